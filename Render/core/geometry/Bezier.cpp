@@ -94,11 +94,13 @@ void Bezier::rebuildDerivatives()
     }
 }
 
-void Bezier::forgetDerived()
+void Bezier::rebuild()
 {
     mDerivativePoints.clear();
     mLut.clear();
     mLutCount = -1;
+    markDirty();
+    updateCache();
 }
 
 void Bezier::cache()
@@ -316,43 +318,28 @@ Vec2 Bezier::project(Vec2 p, float* t, float* distance)
 void Bezier::transform(const AffineT<float>& m)
 {
     mapPoints(m);
-    markDirty();
-    updateCache();
-    mLut.clear();
-    mLutCount = -1;
+    rebuild();
 }
 
 void Bezier::offset(Vec2 d)
 {
-    if (d.x == 0 && d.y == 0) {
-        return;
+    if (offsetPoints(d)) {
+        rebuild();
     }
-    forgetDerived();
-    offsetPoints(d);
-    markDirty();
-    updateCache();
 }
 
 void Bezier::rotate(Vec2 centre, float degrees)
 {
-    if (degrees == 0) {
-        return;
+    if (rotatePoints(centre, degrees)) {
+        rebuild();
     }
-    forgetDerived();
-    rotatePoints(centre, degrees);
-    markDirty();
-    updateCache();
 }
 
 void Bezier::scale(float factor)
 {
-    if (factor == 1) {
-        return;
+    if (scalePoints(factor)) {
+        rebuild();
     }
-    forgetDerived();
-    scalePoints(factor);
-    markDirty();
-    updateCache();
 }
 
 float Bezier::getTForX(float x, int tableSize)

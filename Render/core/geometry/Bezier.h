@@ -65,7 +65,8 @@ public:
 private:
     void setControlPoints(std::vector<Vec2T<float>> points);
     void rebuildDerivatives();
-    void forgetDerived();
+    // Drops the derived data after an edit of the points and computes it again.
+    void rebuild();
     // Tangent at an end; a vanishing derivative falls back on the direction to the next distinct control point.
     Vec2T<float> endTangent(bool atEnd) const;
 

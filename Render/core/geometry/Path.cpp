@@ -16,12 +16,6 @@ using Vec2 = Vec2T<float>;
 
 const float kDegreesToRadians = 0.017453292f;
 
-// Clamps to [0, 1]; a non-number becomes 0.
-float clampUnit(float t)
-{
-    return t > 1 ? 1.0f : (t >= 0 ? t : 0.0f);
-}
-
 Vec2 mapPoint(const AffineT<float>& m, const Vec2& p)
 {
     return Vec2(m.a * p.x + m.b * p.y + m.tx, m.c * p.x + m.d * p.y + m.ty);
@@ -303,22 +297,9 @@ void Path::cache()
     if (mSegmentFractions.size() < n) {
         mSegmentFractions.resize(n);
     }
-    mLength = 0;
-    if (n == 0) {
-        return;
-    }
-    mBbox = mSegments[0]->getBbox();
-    for (size_t i = 1; i < n; ++i) {
-        mBbox = GeometryUtil::boxUnion(mBbox, mSegments[i]->getBbox());
-    }
-    for (size_t i = 0; i < n; ++i) {
-        mSegmentLengths[i] = mSegments[i]->length();
-        mLength += mSegmentLengths[i];
-    }
-    for (size_t i = 0; i < n; ++i) {
-        // A path of zero length has no meaningful fractions; every segment then gets 0.
-        mSegmentFractions[i] = mLength > 0 ? mSegmentLengths[i] / mLength : 0.0f;
-    }
+    GeometryUtil::measureParts(
+        mSegments, [](Line* s) { return s->getBbox(); }, [](Line* s) { return s->length(); }, &mBbox, &mSegmentLengths,
+        &mSegmentFractions, &mLength);
 }
 
 float Path::getLength()
@@ -335,17 +316,7 @@ RectT<float> Path::getBbox()
 
 int Path::segmentAt(float t, float* u) const
 {
-    float acc = 0;
-    for (size_t i = 0; i < mSegments.size(); ++i) {
-        const float f = mSegmentFractions[i];
-        if (t <= acc + f) {
-            // A zero-length segment answers with its start point.
-            *u = f > 0 ? (t - acc) / f : 0.0f;
-            return static_cast<int>(i);
-        }
-        acc += f;
-    }
-    return -1;
+    return GeometryUtil::partAt(mSegmentFractions, mSegments.size(), t, u);
 }
 
 Vec2 Path::getPointAt(float t)
@@ -355,7 +326,7 @@ Vec2 Path::getPointAt(float t)
         return mStartPoint;
     }
     float u = 0;
-    const int k = segmentAt(clampUnit(t), &u);
+    const int k = segmentAt(GeometryUtil::clampUnit(t), &u);
     if (k < 0) {
         return mSegments.back()->get(1);
     }
@@ -460,12 +431,10 @@ void Path::markPathSegmentDirty(size_t index)
 std::pair<Path*, Path*> Path::split(float t)
 {
     updateCache();
-    t = clampUnit(t);
-    if (t <= 1e-6f) {
-        return {new Path(), duplicate()};
-    }
-    if (1 - t <= 1e-6f) {
-        return {duplicate(), new Path()};
+    t = GeometryUtil::clampUnit(t);
+    std::pair<Path*, Path*> atEnd;
+    if (GeometryUtil::splitAtEnd(*this, t, &atEnd)) {
+        return atEnd;
     }
     float u = 0;
     const int k = segmentAt(t, &u);
@@ -516,17 +485,7 @@ std::pair<Path*, Path*> Path::split(float t)
 
 Path* Path::split(float t1, float t2)
 {
-    t1 = clampUnit(t1);
-    t2 = clampUnit(t2);
-    if (t1 == t2) {
-        return new Path();
-    }
-    std::pair<Path*, Path*> ab = split(t1);
-    std::pair<Path*, Path*> cd = ab.second->split((t2 - t1) / (1 - t1));
-    delete ab.first;
-    delete ab.second;
-    delete cd.second;
-    return cd.first;
+    return GeometryUtil::splitBetween(*this, t1, t2);
 }
 
 // ---- Curve fitting of point strips ----

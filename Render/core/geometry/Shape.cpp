@@ -15,11 +15,6 @@ using Vec2 = Vec2T<float>;
 const float kTwoPi = 6.2831855f;
 const float kKappa = 0.5522848f;
 
-float clampUnit(float t)
-{
-    return t > 1 ? 1.0f : (t >= 0 ? t : 0.0f);
-}
-
 // A JSON point [x, y] of two numbers that stay finite in single precision.
 bool readPoint(const rapidjson::Value& v, Vec2* out)
 {
@@ -483,19 +478,9 @@ void Shape::cache()
     }
     mPathLengths.assign(n, 0.0f);
     mPathFractions.assign(n, 0.0f);
-    mLength = 0;
-    mBbox = mPaths[0]->getBbox();
-    for (size_t i = 1; i < n; ++i) {
-        mBbox = GeometryUtil::boxUnion(mBbox, mPaths[i]->getBbox());
-    }
-    for (size_t i = 0; i < n; ++i) {
-        mPathLengths[i] = mPaths[i]->getLength();
-        mLength += mPathLengths[i];
-    }
-    for (size_t i = 0; i < n; ++i) {
-        // Paths of zero length all get 0.
-        mPathFractions[i] = mLength > 0 ? mPathLengths[i] / mLength : 0.0f;
-    }
+    GeometryUtil::measureParts(
+        mPaths, [](Path* p) { return p->getBbox(); }, [](Path* p) { return p->getLength(); }, &mBbox, &mPathLengths,
+        &mPathFractions, &mLength);
 }
 
 float Shape::getLength()
@@ -536,26 +521,15 @@ void Shape::markShapePathDirty(size_t index)
 std::pair<Shape*, Shape*> Shape::split(float t)
 {
     updateCache();
-    t = clampUnit(t);
-    if (t <= 1e-6f) {
-        return {new Shape(), duplicate()};
-    }
-    if (1 - t <= 1e-6f) {
-        return {duplicate(), new Shape()};
+    t = GeometryUtil::clampUnit(t);
+    std::pair<Shape*, Shape*> atEnd;
+    if (GeometryUtil::splitAtEnd(*this, t, &atEnd)) {
+        return atEnd;
     }
     const size_t n = mPaths.size();
-    size_t k = n;
     float u = 0;
-    float acc = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const float f = mPathFractions[i];
-        if (t <= acc + f) {
-            k = i;
-            u = f > 0 ? (t - acc) / f : 0.0f;
-            break;
-        }
-        acc += f;
-    }
+    const int found = GeometryUtil::partAt(mPathFractions, n, t, &u);
+    const size_t k = found < 0 ? n : static_cast<size_t>(found);
     Shape* first = new Shape();
     Shape* second = new Shape();
     for (size_t i = 0; i < k && i < n; ++i) {
@@ -584,17 +558,7 @@ std::pair<Shape*, Shape*> Shape::split(float t)
 
 Shape* Shape::split(float t1, float t2)
 {
-    t1 = clampUnit(t1);
-    t2 = clampUnit(t2);
-    if (t1 == t2) {
-        return new Shape();
-    }
-    std::pair<Shape*, Shape*> ab = split(t1);
-    std::pair<Shape*, Shape*> cd = ab.second->split((t2 - t1) / (1 - t1));
-    delete ab.first;
-    delete ab.second;
-    delete cd.second;
-    return cd.first;
+    return GeometryUtil::splitBetween(*this, t1, t2);
 }
 
 // ---- Factories ----

@@ -15,16 +15,6 @@ using geomtest::near;
 using geomtest::Vec2;
 
 namespace {
-struct Pieces {
-    std::vector<Bezier*> list;
-    ~Pieces()
-    {
-        for (Bezier* b : list) {
-            delete b;
-        }
-    }
-};
-
 // The pieces cover [0, 1] without gaps, each is simple and follows the curve.
 void expectCoverage(const Bezier& curve, const std::vector<Bezier*>& pieces)
 {
@@ -155,7 +145,7 @@ TEST(BezierReduceTest, PiecesAreSimpleAndCoverTheCurve)
 {
     Bezier quad(0, 0, 5, 5, 10, 0);
     EXPECT_FALSE(quad.simple());
-    Pieces halves;
+    geomtest::OwnedList<Bezier> halves;
     quad.reduce(&halves.list);
     ASSERT_EQ(halves.list.size(), 2u);
     EXPECT_FLOAT_EQ(halves.list[0]->getT1(), 0);
@@ -170,7 +160,7 @@ TEST(BezierReduceTest, PiecesAreSimpleAndCoverTheCurve)
         Bezier(0, 0, 3, 0, 7, 0, 10, 0), // straight
     };
     for (const Bezier& c : curves) {
-        Pieces pieces;
+        geomtest::OwnedList<Bezier> pieces;
         c.reduce(&pieces.list);
         expectCoverage(c, pieces.list);
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Vec2T.h"
@@ -35,6 +37,28 @@ inline ::testing::AssertionResult near(
     }
     return ::testing::AssertionSuccess();
 }
+
+// Owns the objects of a result list.
+template <class T> struct OwnedList {
+    std::vector<T*> list;
+    ~OwnedList()
+    {
+        for (T* p : list) {
+            delete p;
+        }
+    }
+};
+
+// Owns both parts of a split.
+template <class T> struct OwnedPair {
+    std::unique_ptr<T> first;
+    std::unique_ptr<T> second;
+    explicit OwnedPair(std::pair<T*, T*> p)
+        : first(p.first)
+        , second(p.second)
+    {
+    }
+};
 
 // Runs fn with standard output captured and returns what it wrote.
 template <class Fn> std::string captureStdout(Fn fn)

@@ -28,15 +28,6 @@ std::vector<Vec2> ends(const Path& p)
     return out;
 }
 
-struct Halves {
-    std::unique_ptr<Path> first;
-    std::unique_ptr<Path> second;
-    explicit Halves(std::pair<Path*, Path*> p)
-        : first(p.first)
-        , second(p.second)
-    {
-    }
-};
 } // namespace
 
 TEST(PathTest, BuildersChainSegmentsFromTheCurrentPoint)
@@ -156,17 +147,17 @@ TEST(PathTest, SplitAtLengthFractions)
     std::unique_ptr<Path> p = polyline({{0, 0}, {10, 0}, {10, 10}});
     p->setDirection(Path2DirectionCW);
     {
-        Halves h(p->split(0));
+        geomtest::OwnedPair<Path> h(p->split(0));
         EXPECT_TRUE(h.first->getSegments().empty());
         EXPECT_EQ(h.second->getSegments().size(), 2u);
     }
     {
-        Halves h(p->split(1));
+        geomtest::OwnedPair<Path> h(p->split(1));
         EXPECT_EQ(h.first->getSegments().size(), 2u);
         EXPECT_TRUE(h.second->getSegments().empty());
     }
     {
-        Halves h(p->split(0.25f));
+        geomtest::OwnedPair<Path> h(p->split(0.25f));
         EXPECT_TRUE(near(ends(*h.first), {{5, 0}}));
         EXPECT_TRUE(near(ends(*h.second), {{10, 0}, {10, 10}}));
         EXPECT_TRUE(near(h.first->getLastPoint(), Vec2(5, 0)));
@@ -178,7 +169,7 @@ TEST(PathTest, SplitAtLengthFractions)
     }
     {
         // At a segment boundary the whole segment ends the first half.
-        Halves h(p->split(0.5f));
+        geomtest::OwnedPair<Path> h(p->split(0.5f));
         EXPECT_TRUE(near(ends(*h.first), {{10, 0}}));
         EXPECT_TRUE(near(ends(*h.second), {{10, 10}}));
         EXPECT_TRUE(near(h.second->getFirstPoint(), Vec2(10, 0)));
@@ -196,11 +187,11 @@ TEST(PathTest, SplitAtLengthFractions)
 
     // Inside a curve the cut is at the curve's own parameter.
     std::unique_ptr<Path> curve(Path::bezier(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(10, 0)));
-    Halves c(curve->split(0.5f));
+    geomtest::OwnedPair<Path> c(curve->split(0.5f));
     EXPECT_TRUE(near(c.first->getLastPoint(), Vec2(1.25f, 0)));
 
     Path empty;
-    Halves e(empty.split(0.5f));
+    geomtest::OwnedPair<Path> e(empty.split(0.5f));
     EXPECT_TRUE(e.first->getSegments().empty());
     EXPECT_TRUE(e.second->getSegments().empty());
 }

@@ -14,16 +14,6 @@ using geomtest::near;
 using geomtest::Vec2;
 
 namespace {
-struct Polygons {
-    std::vector<Polygon*> list;
-    ~Polygons()
-    {
-        for (Polygon* p : list) {
-            delete p;
-        }
-    }
-};
-
 const std::vector<Vec2> kSquare{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
 } // namespace
 
@@ -76,7 +66,7 @@ TEST(PolygonTest, ExpandGrowsAndShrinks)
 {
     const Polygon square(kSquare);
     {
-        Polygons out;
+        geomtest::OwnedList<Polygon> out;
         square.expandPolygon(out.list, 1);
         ASSERT_EQ(out.list.size(), 1u);
         EXPECT_NEAR(out.list[0]->getArea(), 16, 1e-3f);
@@ -87,31 +77,31 @@ TEST(PolygonTest, ExpandGrowsAndShrinks)
         }
     }
     {
-        Polygons out;
+        geomtest::OwnedList<Polygon> out;
         square.expandPolygon(out.list, -0.5f);
         ASSERT_EQ(out.list.size(), 1u);
         EXPECT_NEAR(out.list[0]->getArea(), 1, 1e-3f);
     }
-    Polygons gone;
+    geomtest::OwnedList<Polygon> gone;
     square.expandPolygon(gone.list, -1);
     EXPECT_TRUE(gone.list.empty());
 }
 
 TEST(PolygonTest, SplitOverlapsIntoSimplePolygons)
 {
-    Polygons eight;
+    geomtest::OwnedList<Polygon> eight;
     Polygon({{0, 0}, {4, 4}, {4, 0}, {0, 4}}).splitOverlapPolygon(eight.list);
     ASSERT_EQ(eight.list.size(), 2u);
     EXPECT_NEAR(eight.list[0]->getArea(), 4, 1e-3f);
     EXPECT_NEAR(eight.list[1]->getArea(), 4, 1e-3f);
 
-    Polygons simple;
+    geomtest::OwnedList<Polygon> simple;
     Polygon({{0, 0}, {4, 0}, {0, 3}}).splitOverlapPolygon(simple.list);
     ASSERT_EQ(simple.list.size(), 1u);
     EXPECT_NEAR(simple.list[0]->getArea(), 6, 1e-3f);
 
     // A loop wound twice counts once under the non-zero rule.
-    Polygons twice;
+    geomtest::OwnedList<Polygon> twice;
     Polygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 2}, {0, 2}}).splitOverlapPolygon(twice.list);
     ASSERT_EQ(twice.list.size(), 1u);
     EXPECT_NEAR(twice.list[0]->getArea(), 4, 1e-3f);
@@ -158,12 +148,12 @@ TEST(PolygonTest, NonFiniteCoordinatesNeverReachTheClipper)
     p.addPoint(nan, nan);
     EXPECT_EQ(p.getPointCount(), 4);
 
-    Polygons grown;
+    geomtest::OwnedList<Polygon> grown;
     p.expandPolygon(grown.list, 1);
     ASSERT_EQ(grown.list.size(), 1u);
     EXPECT_NEAR(grown.list[0]->getArea(), 16, 1e-3f);
     for (float delta : {nan, inf, -inf, 1e30f}) {
-        Polygons none;
+        geomtest::OwnedList<Polygon> none;
         p.expandPolygon(none.list, delta);
         EXPECT_TRUE(none.list.empty()) << delta;
     }
@@ -180,7 +170,7 @@ TEST(PolygonTest, NonFiniteCoordinatesNeverReachTheClipper)
     for (const Vec2& v : fromShape.points()) {
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
     }
-    Polygons split;
+    geomtest::OwnedList<Polygon> split;
     fromShape.splitOverlapPolygon(split.list);
     EXPECT_EQ(split.list.size(), 1u);
 }

@@ -70,15 +70,6 @@ std::string toJson(const Shape& shape)
     return buffer.GetString();
 }
 
-struct Parts {
-    std::unique_ptr<Shape> first;
-    std::unique_ptr<Shape> second;
-    explicit Parts(std::pair<Shape*, Shape*> p)
-        : first(p.first)
-        , second(p.second)
-    {
-    }
-};
 } // namespace
 
 TEST(ShapeTest, BuilderContoursAndCurrentPath)
@@ -429,7 +420,7 @@ TEST(ShapeTest, CopiesAndSplits)
     two.moveTo(0, 5);
     two.lineTo(10, 5);
     {
-        Parts halves(two.split(0.5f));
+        geomtest::OwnedPair<Shape> halves(two.split(0.5f));
         ASSERT_EQ(halves.first->getPaths().size(), 1u);
         EXPECT_TRUE(near(halves.first->getPaths()[0]->getLastPoint(), Vec2(10, 0)));
         ASSERT_EQ(halves.second->getPaths().size(), 1u);
@@ -437,13 +428,13 @@ TEST(ShapeTest, CopiesAndSplits)
         EXPECT_FALSE(halves.first->isDirty());
     }
     {
-        Parts quarter(two.split(0.75f));
+        geomtest::OwnedPair<Shape> quarter(two.split(0.75f));
         ASSERT_EQ(quarter.first->getPaths().size(), 2u);
         EXPECT_TRUE(near(quarter.first->getPaths()[1]->getLastPoint(), Vec2(5, 5)));
         EXPECT_TRUE(near(quarter.second->getPaths()[0]->getFirstPoint(), Vec2(5, 5)));
     }
     {
-        Parts ends(two.split(0));
+        geomtest::OwnedPair<Shape> ends(two.split(0));
         EXPECT_TRUE(ends.first->getPaths().empty());
         EXPECT_EQ(ends.second->getPaths().size(), 2u);
     }
@@ -454,7 +445,7 @@ TEST(ShapeTest, CopiesAndSplits)
     EXPECT_TRUE(nothing->getPaths().empty());
 
     Shape empty;
-    Parts e(empty.split(0.5f));
+    geomtest::OwnedPair<Shape> e(empty.split(0.5f));
     EXPECT_TRUE(e.first->getPaths().empty());
     EXPECT_TRUE(e.second->getPaths().empty());
 }
