@@ -2,8 +2,7 @@
 
 #include "core/ChangeMarker.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "properties/PropertyJson.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +12,6 @@ namespace NQVideoEngine {
 namespace Core {
 
 class GroupStream;
-
-// The compact JSON writer every stream and value writes itself with.
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // A node of a parameter tree: a keyframe stream (leaf) or a group of streams.
 class BaseStream : public ChangeMarker {

@@ -1,5 +1,7 @@
 #include "properties/NamedGroupStream.h"
 
+#include "properties/KeyframeStream.h"
+
 #include <utility>
 
 namespace NQVideoEngine {
@@ -113,6 +115,68 @@ std::shared_ptr<BaseStream> NamedGroupStream::stream(const std::string& matchNam
 {
     auto it = mStreams.find(matchName);
     return it == mStreams.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<KeyframeStream> NamedGroupStream::fileKeyframeStream(
+    const std::string& key, const std::function<std::shared_ptr<KeyframeStream>()>& make)
+{
+    auto it = mStreams.find(key);
+    if (it != mStreams.end()) {
+        const std::shared_ptr<BaseStream>& existing = it->second;
+        if (!existing || existing->groupingType() != kGroupingLeaf) {
+            return nullptr;
+        }
+        return std::dynamic_pointer_cast<KeyframeStream>(existing);
+    }
+    std::shared_ptr<KeyframeStream> stream = make();
+    stream->setParent(this);
+    mStreams.emplace(key, stream);
+    markChanged();
+    return stream;
+}
+
+std::shared_ptr<KeyframeStream> NamedGroupStream::addKeyframeStream(
+    std::string matchName, std::string name, int valueType)
+{
+    return fileKeyframeStream(matchName, [&] { return std::make_shared<KeyframeStream>(matchName, name, valueType); });
+}
+
+std::shared_ptr<KeyframeStream> NamedGroupStream::addKeyframeStreamByCopy(const std::shared_ptr<KeyframeStream>& source)
+{
+    if (!source) {
+        return nullptr;
+    }
+    return fileKeyframeStream(source->matchName(), [&] { return std::make_shared<KeyframeStream>(*source); });
+}
+
+void NamedGroupStream::addMatchNameForStream(std::string key, std::shared_ptr<KeyframeStream> stream)
+{
+    if (!stream) {
+        return;
+    }
+    std::shared_ptr<BaseStream> old = std::exchange(mStreams[key], stream);
+    if (old != stream) {
+        detach(old.get());
+    }
+}
+
+std::shared_ptr<KeyframeStream> NamedGroupStream::getKeyframeStreamByMatchName(const std::string& key) const
+{
+    auto it = mStreams.find(key);
+    if (it == mStreams.end() || !it->second || it->second->groupingType() != kGroupingLeaf) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<KeyframeStream>(it->second);
+}
+
+std::shared_ptr<KeyframeStream> NamedGroupStream::getKeyframeStreamByName(const std::string& name) const
+{
+    for (const auto& entry : mStreams) {
+        if (entry.second && entry.second->groupingType() == kGroupingLeaf && entry.second->name() == name) {
+            return std::dynamic_pointer_cast<KeyframeStream>(entry.second);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace Core

@@ -2,6 +2,7 @@
 
 #include "properties/GroupStream.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace NQVideoEngine {
 namespace Core {
+
+class KeyframeStream;
 
 // A group that files its children by match name, in byte-wise key order.
 class NamedGroupStream : public GroupStream {
@@ -33,7 +36,20 @@ public:
     void clear() override;
     std::shared_ptr<BaseStream> stream(const std::string& matchName) const;
 
+    // A new keyframe stream filed under its match name; for a taken key, the keyframe stream already filed there
+    // (unchanged, nothing marked) or null when that child is not a keyframe stream.
+    std::shared_ptr<KeyframeStream> addKeyframeStream(std::string matchName, std::string name, int valueType);
+    // The same with a deep copy of source under source's match name.
+    std::shared_ptr<KeyframeStream> addKeyframeStreamByCopy(const std::shared_ptr<KeyframeStream>& source);
+    // Files an existing keyframe stream under one more key; marks nothing and sets no parent.
+    void addMatchNameForStream(std::string key, std::shared_ptr<KeyframeStream> stream);
+    std::shared_ptr<KeyframeStream> getKeyframeStreamByMatchName(const std::string& key) const;
+    // The first leaf child in key order whose display name is name, if it is a keyframe stream.
+    std::shared_ptr<KeyframeStream> getKeyframeStreamByName(const std::string& name) const;
+
 private:
+    std::shared_ptr<KeyframeStream> fileKeyframeStream(
+        const std::string& key, const std::function<std::shared_ptr<KeyframeStream>()>& make);
     bool isFiled(const BaseStream* child) const;
     void detach(BaseStream* child) const;
 
