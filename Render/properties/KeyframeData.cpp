@@ -56,40 +56,34 @@ void KeyframeData::setInterpolator(ProgressInterpolatorType type)
     markChanged();
 }
 
+template <class Record, class Tangent>
+void KeyframeData::setTangent(std::unique_ptr<Record>& record, Tangent Record::*half, const Tangent& tangent)
+{
+    if (!record) {
+        record.reset(new Record());
+    }
+    (*record).*half = tangent;
+    markChanged();
+}
+
 void KeyframeData::setEaseCureInTangent(const Vec2T<float>& tangent)
 {
-    if (!mEase) {
-        mEase.reset(new EaseTangents());
-    }
-    mEase->in = tangent;
-    markChanged();
+    setTangent(mEase, &EaseTangents::in, tangent);
 }
 
 void KeyframeData::setEaseCureOutTangent(const Vec2T<float>& tangent)
 {
-    if (!mEase) {
-        mEase.reset(new EaseTangents());
-    }
-    mEase->out = tangent;
-    markChanged();
+    setTangent(mEase, &EaseTangents::out, tangent);
 }
 
 void KeyframeData::setSpatialInTangent(const Vec3T<float>& tangent)
 {
-    if (!mSpatial) {
-        mSpatial.reset(new SpatialTangents());
-    }
-    mSpatial->in = tangent;
-    markChanged();
+    setTangent(mSpatial, &SpatialTangents::in, tangent);
 }
 
 void KeyframeData::setSpatialOutTangent(const Vec3T<float>& tangent)
 {
-    if (!mSpatial) {
-        mSpatial.reset(new SpatialTangents());
-    }
-    mSpatial->out = tangent;
-    markChanged();
+    setTangent(mSpatial, &SpatialTangents::out, tangent);
 }
 
 Vec2T<float> KeyframeData::easeCureInTangent() const

@@ -73,6 +73,10 @@ public:
         const std::shared_ptr<KeyframeData>& next, float ratio, const KeyframeInterpolatorFunc& custom);
 
 private:
+    // Creates the record (both halves zero) when absent, sets one half and marks the keyframe changed.
+    template <class Record, class Tangent>
+    void setTangent(std::unique_ptr<Record>& record, Tangent Record::*half, const Tangent& tangent);
+
     std::shared_ptr<PropertyValue> mValue;
     ProgressInterpolatorType mType;
     std::unique_ptr<EaseTangents> mEase;

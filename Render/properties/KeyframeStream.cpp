@@ -106,6 +106,13 @@ void KeyframeStream::setMaxValue(const PropertyValue& value)
     markChanged();
 }
 
+void KeyframeStream::setBezier(KeyframeData& key, const Vec2T<float>& easeIn, const Vec2T<float>& easeOut)
+{
+    key.setInterpolator(kInterpolatorBezier);
+    key.setEaseCureInTangent(easeIn);
+    key.setEaseCureOutTangent(easeOut);
+}
+
 std::shared_ptr<KeyframeData> KeyframeStream::keyframeAt(long long time) const
 {
     auto it = mKeyframes.find(time);
@@ -128,9 +135,7 @@ void KeyframeStream::addKeyframe(
 {
     if (auto key = keyframeAt(time)) {
         key->setValue(value);
-        key->setInterpolator(kInterpolatorBezier);
-        key->setEaseCureInTangent(easeIn);
-        key->setEaseCureOutTangent(easeOut);
+        setBezier(*key, easeIn, easeOut);
     } else {
         mKeyframes.emplace(time, std::make_shared<KeyframeData>(value, easeIn, easeOut));
     }
@@ -183,51 +188,38 @@ bool KeyframeStream::setKeyFrameTime(long long from, long long to)
     return true;
 }
 
-bool KeyframeStream::setKeyframeValue(long long time, const PropertyValue& value)
+template <class Edit> bool KeyframeStream::editKeyframe(long long time, Edit edit)
 {
     const auto key = keyframeAt(time);
     if (!key) {
         return false;
     }
-    key->setValue(value);
+    edit(*key);
     markChanged();
     return true;
+}
+
+bool KeyframeStream::setKeyframeValue(long long time, const PropertyValue& value)
+{
+    return editKeyframe(time, [&](KeyframeData& key) { key.setValue(value); });
 }
 
 bool KeyframeStream::setKeyframeInterpolator(long long time, ProgressInterpolatorType type)
 {
-    const auto key = keyframeAt(time);
-    if (!key) {
-        return false;
-    }
-    key->setInterpolator(type);
-    markChanged();
-    return true;
+    return editKeyframe(time, [&](KeyframeData& key) { key.setInterpolator(type); });
 }
 
 bool KeyframeStream::setKeyframeInterpolator(long long time, const Vec2T<float>& easeIn, const Vec2T<float>& easeOut)
 {
-    const auto key = keyframeAt(time);
-    if (!key) {
-        return false;
-    }
-    key->setInterpolator(kInterpolatorBezier);
-    key->setEaseCureInTangent(easeIn);
-    key->setEaseCureOutTangent(easeOut);
-    markChanged();
-    return true;
+    return editKeyframe(time, [&](KeyframeData& key) { setBezier(key, easeIn, easeOut); });
 }
 
 bool KeyframeStream::setKeyframeSpatialTangent(long long time, const Vec3T<float>& in, const Vec3T<float>& out)
 {
-    const auto key = keyframeAt(time);
-    if (!key) {
-        return false;
-    }
-    key->setSpatialInTangent(in);
-    key->setSpatialOutTangent(out);
-    markChanged();
-    return true;
+    return editKeyframe(time, [&](KeyframeData& key) {
+        key.setSpatialInTangent(in);
+        key.setSpatialOutTangent(out);
+    });
 }
 
 void KeyframeStream::setKeyframesDifference(const PropertyValue& delta)

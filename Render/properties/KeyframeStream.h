@@ -108,6 +108,9 @@ private:
     // The eased ratio of a segment for its effective type (hold gives the plain ratio).
     static float easedRatio(const Segment& segment, int type);
     std::shared_ptr<KeyframeData> keyframeAt(long long time) const;
+    // Applies an edit to the keyframe at time and marks the stream; false when there is none.
+    template <class Edit> bool editKeyframe(long long time, Edit edit);
+    static void setBezier(KeyframeData& key, const Vec2T<float>& easeIn, const Vec2T<float>& easeOut);
 
     int32_t mValueType;
     std::shared_ptr<PropertyValue> mDefault;

@@ -28,6 +28,23 @@ bool sameFamily(int a, int b)
     return family(a) != 0 && family(a) == family(b);
 }
 
+// Number of inline float components of the vector and colour types, 0 for the others.
+int floatComponents(int type)
+{
+    switch (type) {
+    case PropertyValue::kSpatial3D:
+    case PropertyValue::k3D:
+        return 3;
+    case PropertyValue::kSpatial2D:
+    case PropertyValue::k2D:
+        return 2;
+    case PropertyValue::kColor:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 float mixFloat(float a, float b, float t)
 {
     return a == b ? a : a * (1.0f - t) + b * t;
@@ -270,39 +287,29 @@ std::shared_ptr<PropertyValue> PropertyValue::lerpValue(const std::shared_ptr<Pr
         return nullptr;
     }
     const PropertyValue& o = *other;
-    switch (mType) {
-    case kSpatial3D:
-    case k3D:
-    case kSpatial2D:
-    case k2D: {
+    if (const int n = floatComponents(mType)) {
+        // Colours do not overshoot: their t is clamped to 0..1.
+        const float tt = mType == kColor ? (t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t)) : t;
         auto out = std::make_shared<PropertyValue>(*this);
-        const int n = mType <= k3D ? 3 : 2;
         for (int i = 0; i < n; ++i) {
-            out->mPayload.v[i] = mixFloat(mPayload.v[i], o.mPayload.v[i], t);
+            out->mPayload.v[i] = mixFloat(mPayload.v[i], o.mPayload.v[i], tt);
         }
         return out;
     }
+    switch (mType) {
     case kOneD: {
         const double a = mPayload.number;
         const double b = o.mPayload.number;
         const double dt = t;
         return std::make_shared<PropertyValue>(a == b ? a : (1.0 - dt) * a + dt * b, kOneD);
     }
-    case kColor: {
-        const float tc = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-        auto out = std::make_shared<PropertyValue>(*this);
-        for (int i = 0; i < 4; ++i) {
-            out->mPayload.v[i] = mixFloat(mPayload.v[i], o.mPayload.v[i], tc);
-        }
-        return out;
-    }
-    case kLayerId:
-    case kMaskId:
-        return std::make_shared<PropertyValue>(t < 1.0f ? *this : o);
     case kPath:
         return std::make_shared<PropertyValue>(PLPathData::Lerp(*mPayload.path, *o.mPayload.path, t));
+    case kLayerId:
+    case kMaskId:
     case kTextDocument:
     case kText:
+        // Steps: the left value until the end of the segment.
         return std::make_shared<PropertyValue>(t < 1.0f ? *this : o);
     default:
         return nullptr;
@@ -311,20 +318,15 @@ std::shared_ptr<PropertyValue> PropertyValue::lerpValue(const std::shared_ptr<Pr
 
 void PropertyValue::toJson(JsonWriter& writer) const
 {
-    switch (mType) {
-    case kSpatial3D:
-    case k3D:
-    case kSpatial2D:
-    case k2D:
-    case kColor: {
-        const int n = mType == kColor ? 4 : (mType <= k3D ? 3 : 2);
+    if (const int n = floatComponents(mType)) {
         writer.StartArray();
         for (int i = 0; i < n; ++i) {
             PropertyJson::writeDouble(writer, mPayload.v[i]);
         }
         writer.EndArray();
-        break;
+        return;
     }
+    switch (mType) {
     case kOneD:
         PropertyJson::writeDouble(writer, mPayload.number);
         break;
@@ -349,21 +351,16 @@ void PropertyValue::toJson(JsonWriter& writer) const
 
 void PropertyValue::fromJson(const rapidjson::Value& json)
 {
-    switch (mType) {
-    case kSpatial3D:
-    case k3D:
-    case kSpatial2D:
-    case k2D:
-    case kColor: {
-        const size_t n = mType == kColor ? 4 : (mType <= k3D ? 3 : 2);
+    if (const int n = floatComponents(mType)) {
         double v[4];
-        if (PropertyJson::readNumbers(json, n, v)) {
-            for (size_t i = 0; i < n; ++i) {
+        if (PropertyJson::readNumbers(json, static_cast<size_t>(n), v)) {
+            for (int i = 0; i < n; ++i) {
                 mPayload.v[i] = static_cast<float>(v[i]);
             }
         }
-        break;
+        return;
     }
+    switch (mType) {
     case kOneD:
     case kLayerId:
     case kMaskId:

@@ -1,3 +1,5 @@
+#include "PropertyTestUtil.h"
+
 #include "properties/IndexedGroupStream.h"
 #include "properties/NamedGroupStream.h"
 
@@ -19,22 +21,6 @@ public:
     }
     std::shared_ptr<BaseStream> copy() const override { return std::make_shared<Leaf>(*this); }
 };
-
-std::string json(const BaseStream& s)
-{
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartObject();
-    s.toJson(writer);
-    writer.EndObject();
-    return buffer.GetString();
-}
-
-template <class T> std::shared_ptr<T> handled(std::shared_ptr<T> s)
-{
-    s->handleChanged();
-    return s;
-}
 
 } // namespace
 
@@ -214,13 +200,13 @@ TEST(StreamTreeTest, CopiesHaveNoChildrenNoParentAndStartChanged)
     EXPECT_EQ(named->streamSize(), 0u);
     EXPECT_EQ(copy->parent(), nullptr);
     EXPECT_TRUE(copy->stateChanged());
-    EXPECT_EQ(json(*copy), R"({"m":"JX_Group","d":"Group","g":1,"f":11,"gs":[]})");
+    EXPECT_EQ(nqtest::jsonStream(*copy), R"({"m":"JX_Group","d":"Group","g":1,"f":11,"gs":[]})");
 
     IndexedGroupStream indexed("JX_List", "List");
     indexed.addStream(std::make_shared<Leaf>("x"));
     auto indexedCopy = indexed.copy();
     EXPECT_TRUE(std::dynamic_pointer_cast<IndexedGroupStream>(indexedCopy));
-    EXPECT_EQ(json(*indexedCopy), R"({"m":"JX_List","d":"List","g":2,"f":1,"gs":[]})");
+    EXPECT_EQ(nqtest::jsonStream(*indexedCopy), R"({"m":"JX_List","d":"List","g":2,"f":1,"gs":[]})");
 
     // Assignment copies the names and flags but keeps the target's own parent.
     Leaf target("t");
@@ -232,7 +218,8 @@ TEST(StreamTreeTest, CopiesHaveNoChildrenNoParentAndStartChanged)
     EXPECT_EQ(target.matchName(), "s");
     EXPECT_EQ(target.parent(), parent.get());
     EXPECT_TRUE(target.stateChanged());
-    EXPECT_EQ(json(target), R"({"m":"s","d":"Source","g":0,"f":-2147483647})") << "flags as signed 32 bits";
+    EXPECT_EQ(nqtest::jsonStream(target), R"({"m":"s","d":"Source","g":0,"f":-2147483647})")
+        << "flags as signed 32 bits";
 }
 
 TEST(StreamTreeTest, GroupJsonListsChildrenInGroupOrder)
@@ -243,7 +230,7 @@ TEST(StreamTreeTest, GroupJsonListsChildrenInGroupOrder)
     list->addStream(std::make_shared<Leaf>("a", "Ay"));
     root.addStream(list);
     root.addStream(std::make_shared<Leaf>("b"));
-    EXPECT_EQ(json(root),
+    EXPECT_EQ(nqtest::jsonStream(root),
         R"({"m":"root","d":"Root","g":1,"f":1,"gs":[{"m":"b","d":"","g":0,"f":1},)"
         R"({"m":"list","d":"","g":2,"f":1,"gs":[{"m":"z","d":"Zed","g":0,"f":1},)"
         R"({"m":"a","d":"Ay","g":0,"f":1}]}]})");

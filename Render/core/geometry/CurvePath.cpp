@@ -95,20 +95,22 @@ Point3D CurvePath::getPointAt(float progress) const
         return point(mSamples.front());
     }
     const float target = progress * mLength;
-    for (size_t i = 0; i + 1 < mSamples.size(); ++i) {
-        const PointData& a = mSamples[i];
-        const PointData& b = mSamples[i + 1];
-        if (a.cumulativeLength <= target && target < b.cumulativeLength) {
-            const float u = (target - a.cumulativeLength) / b.segmentLength;
-            const float ac[3] = {a.x, a.y, a.z};
-            const float bc[3] = {b.x, b.y, b.z};
-            float out[3] = {0, 0, 0};
-            const int dims = std::min(a.dimensions, 3);
-            for (int c = 0; c < dims; ++c) {
-                out[c] = ac[c] + (bc[c] - ac[c]) * u;
-            }
-            return Point3D(out[0], out[1], out[2], dims);
+    // The first sample whose cumulative length exceeds the target ends the stretch that holds it; stretches of
+    // zero length never hold a target.
+    auto next = std::upper_bound(
+        mSamples.begin(), mSamples.end(), target, [](float t, const PointData& s) { return t < s.cumulativeLength; });
+    if (next != mSamples.end() && next != mSamples.begin()) {
+        const PointData& a = *(next - 1);
+        const PointData& b = *next;
+        const float u = (target - a.cumulativeLength) / b.segmentLength;
+        const float ac[3] = {a.x, a.y, a.z};
+        const float bc[3] = {b.x, b.y, b.z};
+        float out[3] = {0, 0, 0};
+        const int dims = std::min(a.dimensions, 3);
+        for (int c = 0; c < dims; ++c) {
+            out[c] = ac[c] + (bc[c] - ac[c]) * u;
         }
+        return Point3D(out[0], out[1], out[2], dims);
     }
     return point(mSamples.back());
 }

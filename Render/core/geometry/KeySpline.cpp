@@ -29,22 +29,6 @@ void KeySpline::CalcSampleValues()
     }
 }
 
-double KeySpline::CalcBezier(double t, double a1, double a2)
-{
-    const double a = 1.0 - 3.0 * a2 + 3.0 * a1;
-    const double b = 3.0 * a2 - 6.0 * a1;
-    const double c = 3.0 * a1;
-    return ((a * t + b) * t + c) * t;
-}
-
-double KeySpline::GetSlope(double t, double a1, double a2)
-{
-    const double a = 1.0 - 3.0 * a2 + 3.0 * a1;
-    const double b = 3.0 * a2 - 6.0 * a1;
-    const double c = 3.0 * a1;
-    return 3.0 * a * t * t + 2.0 * b * t + c;
-}
-
 double KeySpline::GetSplineValue(double x) const
 {
     if (isLinear()) {

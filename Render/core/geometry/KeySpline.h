@@ -21,8 +21,13 @@ public:
     double GetTForX(double x) const;
     void GetSplineDerivativeValues(double x, double& dx, double& dy) const;
 
-    static double CalcBezier(double t, double a1, double a2);
-    static double GetSlope(double t, double a1, double a2);
+    // One coordinate of the curve at t for control coordinates a1, a2 (end points 0 and 1).
+    static double CalcBezier(double t, double a1, double a2) { return ((A(a1, a2) * t + B(a1, a2)) * t + C(a1)) * t; }
+    // Its derivative at t.
+    static double GetSlope(double t, double a1, double a2)
+    {
+        return 3.0 * A(a1, a2) * t * t + 2.0 * B(a1, a2) * t + C(a1);
+    }
 
     double NewtonRaphsonIterate(double x, double guessT) const;
     double BinarySubdivide(double x, double a, double b) const;
@@ -34,6 +39,10 @@ public:
     bool isLinear() const { return mX1 == mY1 && mX2 == mY2; }
 
 private:
+    static double A(double a1, double a2) { return 1.0 - 3.0 * a2 + 3.0 * a1; }
+    static double B(double a1, double a2) { return 3.0 * a2 - 6.0 * a1; }
+    static double C(double a1) { return 3.0 * a1; }
+
     double mX1 = 0;
     double mY1 = 0;
     double mX2 = 0;
