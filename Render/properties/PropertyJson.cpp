@@ -21,11 +21,6 @@ void writeString(JsonWriter& writer, const std::string& text)
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void writeKey(JsonWriter& writer, const char* key)
-{
-    writer.Key(key);
-}
-
 const rapidjson::Value* member(const rapidjson::Value& value, const char* key)
 {
     if (!value.IsObject()) {

@@ -21,7 +21,6 @@ namespace PropertyJson {
 // Writes a double; JSON has no NaN or infinity, so those are written as null.
 void writeDouble(JsonWriter& writer, double value);
 void writeString(JsonWriter& writer, const std::string& text);
-void writeKey(JsonWriter& writer, const char* key);
 
 // The member of an object, or null when value is not an object or has no such member.
 const rapidjson::Value* member(const rapidjson::Value& value, const char* key);
