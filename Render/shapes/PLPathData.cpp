@@ -8,6 +8,14 @@ bool PLPathData::operator==(const PLPathData& other) const
     return closed == other.closed && points == other.points;
 }
 
+void PLPathData::addPathPoint(
+    const Vec2T<double>& vertex, const Vec2T<double>& inTangent, const Vec2T<double>& outTangent)
+{
+    const bool curved = !inTangent.isZero() || (!points.empty() && !points.back().outTangent.isZero());
+    commands.push_back(curved ? kCommandCubic : kCommandLine);
+    points.push_back({vertex, inTangent, outTangent});
+}
+
 void PLPathData::toJson(JsonWriter& writer) const
 {
     writer.StartObject();
@@ -74,10 +82,7 @@ PLPathData PLPathData::Lerp(const PLPathData& a, const PLPathData& b, float t)
     for (size_t i = 0; i < a.points.size(); ++i) {
         const PLPathPointData& p = a.points[i];
         const PLPathPointData& q = b.points[i];
-        PLPathPointData m{mix(p.point, q.point), mix(p.inTangent, q.inTangent), mix(p.outTangent, q.outTangent)};
-        const bool curved = !m.inTangent.isZero() || (i > 0 && !out.points.back().outTangent.isZero());
-        out.commands.push_back(curved ? kCommandCubic : kCommandLine);
-        out.points.push_back(m);
+        out.addPathPoint(mix(p.point, q.point), mix(p.inTangent, q.inTangent), mix(p.outTangent, q.outTangent));
     }
     out.closed = a.closed;
     return out;

@@ -33,6 +33,11 @@ public:
     std::vector<uint8_t> commands;
     bool closed = false;
 
+    // Appends a point with its tangents (relative to the point); the segment to it is cubic when the previous
+    // point's out tangent or this in tangent is not zero.
+    void addPathPoint(const Vec2T<double>& vertex, const Vec2T<double>& inTangent, const Vec2T<double>& outTangent);
+    void closePath() { closed = true; }
+
     // Closed flags and points compared; the command bytes are not.
     bool operator==(const PLPathData& other) const;
     bool operator!=(const PLPathData& other) const { return !(*this == other); }

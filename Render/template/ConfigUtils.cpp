@@ -1,0 +1,71 @@
+#include "template/ConfigUtils.h"
+
+#include "core/Unique.h"
+#include "template/TemplateJson.h"
+#include "template/bodymovin/BM_ConfigUtils.h"
+#include "template/jx1/JX1_ConfigUtils.h"
+#include "template/jx2/JX2_ConfigUtils.h"
+
+#include <rapidjson/pointer.h>
+
+namespace NQVideoEngine {
+namespace Core {
+
+ConfigUtils::ConfigUtils()
+    : mPrefix(Unique::getUniqueCounter() + "&")
+{
+}
+
+ConfigUtils* ConfigUtils::CreateConfigUtils(const std::string& text, unsigned long count)
+{
+    return CreateConfigUtils(text, std::vector<JxReplaceableAssetInfo>(count), false);
+}
+
+ConfigUtils* ConfigUtils::CreateConfigUtils(
+    const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo)
+{
+    rapidjson::Document document;
+    if (!TemplateJson::parse(document, text, false) || !document.IsObject()) {
+        return nullptr;
+    }
+    if (document.HasMember("v") && document.HasMember("fr")) {
+        return new BM_ConfigUtils(text, false);
+    }
+    bool jx1 = false;
+    const auto version = document.FindMember("config_v");
+    if (version != document.MemberEnd() && version->value.IsInt()) {
+        jx1 = version->value.GetInt() < 3;
+    } else {
+        const rapidjson::Value* type = rapidjson::Pointer("/type").Get(document);
+        if (type == nullptr || !type->IsInt()) {
+            return nullptr;
+        }
+        // The older format names a layer's source by a string "source".
+        const char* probe
+            = (type->GetInt() & TemplateTypeDynamic) ? "/segments/0/layers/0/source" : "/comps/0/layers/0/source";
+        const rapidjson::Value* source = rapidjson::Pointer(probe).Get(document);
+        jx1 = source != nullptr && source->IsString();
+    }
+    if (jx1) {
+        return new JX1_ConfigUtils(text, files, adaptVideo, false);
+    }
+    return JX2_ConfigUtils::CreateConfigUtils(text, files, adaptVideo, false);
+}
+
+ConfigUtils* ConfigUtils::CreateConfigUtils(const std::string& text, const std::string& replaceJson, bool adaptVideo)
+{
+    rapidjson::Document document;
+    if (!TemplateJson::parse(document, text, false) || !document.IsObject()) {
+        return nullptr;
+    }
+    const auto typeMember = document.FindMember("type");
+    const int type = (typeMember != document.MemberEnd() && typeMember->value.IsInt()) ? typeMember->value.GetInt() : 1;
+    std::vector<JxReplaceableAssetInfo> files;
+    if (JX1_ConfigUtils::ParseReplaceJson(static_cast<TemplateType>(type), replaceJson, files)) {
+        return CreateConfigUtils(text, files, adaptVideo);
+    }
+    return CreateConfigUtils(text, std::vector<JxReplaceableAssetInfo>(), false);
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

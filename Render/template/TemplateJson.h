@@ -1,0 +1,29 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace NQVideoEngine {
+namespace Core {
+
+// Parsing and writing of template JSON that comes from outside: iterative parsing and a nesting limit, so
+// that neither parsing nor a later walk or write of the tree can exhaust the stack.
+class TemplateJson {
+public:
+    // Deepest nesting of arrays and objects accepted.
+    static constexpr int kMaxDepth = 512;
+
+    // Parses text into document. With skipBom a leading UTF-8 byte order mark (each of its bytes in turn) is
+    // skipped. On failure document holds an error or a null root and error (when given) the reason in
+    // English; false then.
+    static bool parse(
+        rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error = nullptr);
+    // Compact JSON (no spaces) of value.
+    static std::string write(const rapidjson::Value& value);
+    // Nesting depth of value: 0 for a scalar, 1 for a flat array or object.
+    static int depth(const rapidjson::Value& value);
+};
+
+} // namespace Core
+} // namespace NQVideoEngine
