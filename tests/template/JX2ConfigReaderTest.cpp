@@ -5,6 +5,7 @@
 #include "template/jx2/JX2_ConfigUtils.h"
 #include "template/jx2/JX2_ConfigUtils_Normal.h"
 
+#include "FakeDynamicKind.h"
 #include "TemplateTestUtil.h"
 #include "support/LogCapture.h"
 
@@ -37,41 +38,6 @@ const char* kNormal = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [100, 50], 
                       " 'assets': [{'key': '3', 'type': 1, 'name': 'a.png', 'ui_key': 'photo', 'ui': {'audio': 0}},"
                       "            {'key': 'c1', 'type': 3, 'name': 'pre', 'ui': {}},"
                       "            {'key': 12, 'type': 4, 'name': '#FFFFFF'}]}";
-
-// A stand-in dynamic kind, to show how the dynamic reader plugs into the factories.
-class FakeDynamic : public JX2_ConfigUtils {
-public:
-    FakeDynamic(const std::string& text, rapidjson::Document& document, bool summaryOnly, bool resolve)
-    {
-        loadCommon(text, document, summaryOnly, resolve,
-            [](ConflictResolver& resolver) { resolver.rewriteMember("segments"); });
-        checkValid();
-    }
-    bool isNormal() const override { return false; }
-    TemplateAsset getAssetByUIKey(const std::string&) override { return {}; }
-    std::vector<TemplateAsset> getRelatedAssetForFile(int) override { return {}; }
-    std::vector<TemplateAssetTimeRange> getReplaceableAssetTimeRange() override { return {}; }
-    size_t placed = 0;
-};
-
-class DynamicKindScope {
-public:
-    DynamicKindScope()
-    {
-        JX2_ConfigUtils::DynamicKind kind;
-        kind.create
-            = [](const std::string& text, rapidjson::Document& document, bool summaryOnly,
-                  bool resolve) -> JX2_ConfigUtils* { return new FakeDynamic(text, document, summaryOnly, resolve); };
-        kind.copy = [](const JX2_ConfigUtils& other) -> JX2_ConfigUtils* {
-            return new FakeDynamic(static_cast<const FakeDynamic&>(other));
-        };
-        kind.setReplaceFile = [](JX2_ConfigUtils& reader, const std::vector<JxReplaceableAssetInfo>& files, bool) {
-            static_cast<FakeDynamic&>(reader).placed = files.size();
-        };
-        JX2_ConfigUtils::setDynamicKind(kind);
-    }
-    ~DynamicKindScope() { JX2_ConfigUtils::setDynamicKind({}); }
-};
 
 } // namespace
 
@@ -302,13 +268,13 @@ TEST(JX2ConfigReaderTest, DynamicDocumentsGoToTheDynamicKind)
         EXPECT_EQ(none, nullptr);
         EXPECT_NE(log.find("dynamic templates are not supported"), std::string::npos);
     }
-    DynamicKindScope scope;
+    nqtest::DynamicKindScope scope;
     const std::unique_ptr<JX2_ConfigUtils> reader(
         JX2_ConfigUtils::CreateConfigUtils(dynamic, std::vector<JxReplaceableAssetInfo>(3), false, true));
     ASSERT_TRUE(reader);
     EXPECT_FALSE(reader->isNormal());
     EXPECT_EQ(reader->getTemplateType(), TemplateTypeDynamic);
-    EXPECT_EQ(static_cast<FakeDynamic&>(*reader).placed, 3u);
+    EXPECT_EQ(static_cast<nqtest::FakeDynamic&>(*reader).placed, 3u);
     const rapidjson::Document content = parseJson(reader->configContent());
     EXPECT_EQ(content["segments"]["name"].GetString(), reader->prefix() + "s");
     EXPECT_EQ(content["segments"]["layers"][0]["s"].GetString(), reader->prefix() + "a");
@@ -364,7 +330,7 @@ TEST(ConfigUtilsTest, DetectsTheFormat)
         }
     }
     // With the dynamic kind present a bare dynamic document is JX2.
-    DynamicKindScope scope;
+    nqtest::DynamicKindScope scope;
     ConfigUtils* created = nullptr;
     nqtest::captureLog([&] { created = ConfigUtils::CreateConfigUtils(q("{'type': 2}"), 0ul); });
     const std::unique_ptr<ConfigUtils> dynamic(created);

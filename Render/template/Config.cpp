@@ -1,0 +1,592 @@
+#include "template/Config.h"
+
+#include "core/FileManager.h"
+#include "core/StringUtil.h"
+#include "core/Unique.h"
+#include "core/corelog.h"
+#include "runtime/RenderSettings.h"
+#include "template/FileCodec.h"
+#include "template/TemplateJson.h"
+#include "template/TemplatePath.h"
+#include "template/bodymovin/BM_ConfigUtils.h"
+#include "template/jx1/JX1_ConfigUtils.h"
+#include "template/jx2/JX2_ConfigUtils.h"
+
+#include <rapidjson/pointer.h>
+
+#include <cstring>
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+bool isInt(const rapidjson::Value& value, int32_t& out)
+{
+    if (!value.IsInt()) {
+        return false;
+    }
+    out = value.GetInt();
+    return true;
+}
+
+// The main file's text parsed, or false.
+bool parseContent(ConfigUtils& reader, rapidjson::Document& document)
+{
+    return TemplateJson::parse(document, reader.configContent(), true) && document.IsObject();
+}
+
+const rapidjson::Value* objectMember(const rapidjson::Value& root, const char* name)
+{
+    const auto member = root.FindMember(name);
+    return (member != root.MemberEnd() && member->value.IsObject()) ? &member->value : nullptr;
+}
+
+} // namespace
+
+Config::Config(int width, int height, double fps, unsigned long frames, const std::string& name, TemplateType type)
+    : mFormat(ConfigTypeJX1)
+    , mReader(new JX1_ConfigUtils(width, height, fps, frames, name, type))
+{
+}
+
+Config::Config(std::string folder, bool summaryOnly)
+    : mFolder(withSlash(std::move(folder)))
+{
+    struct MainFile {
+        const char* name;
+        ConfigType format;
+    };
+    static const MainFile kMainFiles[]
+        = {{"jx.json", ConfigTypeJX2}, {"config.json", ConfigTypeJX1}, {"data.json", ConfigTypeBodymovin}};
+    std::string path;
+    for (const MainFile& file : kMainFiles) {
+        if (FileManager::exist(mFolder + file.name)) {
+            path = mFolder + file.name;
+            mFormat = file.format;
+            break;
+        }
+    }
+    if (path.empty()) {
+        JXLogError("Template invalid: %s", mFolder.c_str());
+        usePlaceholderReader();
+        return;
+    }
+    std::string text;
+    {
+        FileCodec codec(FileCodec::getFileCodecVersion(path));
+        if (codec.decodePack(path)) {
+            text = codec.text();
+        } else {
+            JXLogError("Template main file unreadable: %s", path.c_str());
+            path.clear();
+        }
+    }
+    if (!path.empty()) {
+        switch (mFormat) {
+        case ConfigTypeJX1:
+            mReader.reset(new JX1_ConfigUtils(summaryOnly, text, true));
+            break;
+        case ConfigTypeJX2: {
+            JX2_ConfigUtils* reader = JX2_ConfigUtils::CreateConfigUtils(text, summaryOnly, true);
+            if (reader != nullptr) {
+                mKeyInterpolationOff = !reader->interpolateKey();
+            }
+            mReader.reset(reader);
+            break;
+        }
+        case ConfigTypeBodymovin:
+            mReader.reset(new BM_ConfigUtils(text, summaryOnly));
+            break;
+        default:
+            break;
+        }
+    }
+    if (!mReader) {
+        usePlaceholderReader();
+    }
+    resolveOtherProperty();
+}
+
+Config::Config(const std::string& mainFileText, std::string folder, ConfigType type)
+    : mFormat(type)
+    , mFolder(withSlash(std::move(folder)))
+{
+    JXLogInfo("Template path:%s", mFolder.c_str());
+    if (!FileManager::exist(mFolder)) {
+        JXLogError("Template invalid");
+        usePlaceholderReader();
+        return;
+    }
+    switch (type) {
+    case ConfigTypeBodymovin:
+        mReader.reset(new BM_ConfigUtils(mainFileText, false));
+        break;
+    case ConfigTypeJX2: {
+        JX2_ConfigUtils* reader = JX2_ConfigUtils::CreateConfigUtils(mainFileText, false, true);
+        if (reader != nullptr) {
+            mKeyInterpolationOff = !reader->interpolateKey();
+        }
+        mReader.reset(reader);
+        break;
+    }
+    case ConfigTypeJX1:
+        mReader.reset(new JX1_ConfigUtils(mainFileText, 0ul, true));
+        break;
+    default:
+        break;
+    }
+    if (!mReader) {
+        usePlaceholderReader();
+    }
+    resolveOtherProperty();
+}
+
+Config::Config(const Config& other)
+    : mFormat(other.mFormat)
+    , mBackgroundOverride(other.mBackgroundOverride)
+    , mMusicFile(other.mMusicFile)
+    , mMusicLoop(other.mMusicLoop)
+    , mKeyInterpolationOff(other.mKeyInterpolationOff)
+    , mMusicVolume(other.mMusicVolume)
+    , mMusicFadeoutDuration(other.mMusicFadeoutDuration)
+    , mFolder(other.mFolder)
+    , mReplaceableFiles(other.mReplaceableFiles)
+    , mReplaceJson(other.mReplaceJson)
+    , mAdaptVideo(other.mAdaptVideo)
+    , mAudioTracks(other.mAudioTracks)
+{
+    if (other.mStickerData) {
+        mStickerData = std::make_unique<StickerData>(*other.mStickerData);
+    }
+    if (other.mSettings) {
+        mSettings = std::make_unique<RenderSettings>(*other.mSettings);
+    }
+    if (other.mCameraData) {
+        mCameraData = std::make_unique<CameraTemplateData>(*other.mCameraData);
+    }
+    ConfigUtils* source = other.mReader.get();
+    switch (mFormat) {
+    case ConfigTypeBodymovin:
+        if (auto* reader = dynamic_cast<BM_ConfigUtils*>(source)) {
+            mReader.reset(new BM_ConfigUtils(*reader));
+        }
+        break;
+    case ConfigTypeJX2:
+        mReader.reset(JX2_ConfigUtils::CreateConfigUtils(dynamic_cast<JX2_ConfigUtils*>(source)));
+        break;
+    case ConfigTypeJX1:
+        if (auto* reader = dynamic_cast<JX1_ConfigUtils*>(source)) {
+            mReader.reset(new JX1_ConfigUtils(*reader));
+        }
+        break;
+    default:
+        break;
+    }
+    if (!mReader) {
+        usePlaceholderReader();
+    }
+}
+
+Config::~Config() = default;
+
+std::string Config::withSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+void Config::usePlaceholderReader()
+{
+    mReader.reset(new JX1_ConfigUtils(0, 0, 0, 0, "", TemplateTypeNone));
+}
+
+void Config::resolveOtherProperty()
+{
+    mMusicFile = mFolder + "music.mp3";
+    for (const char* extension : {"mp3", "aac", "wav", "MP3", "AAC", "WAV"}) {
+        const std::string music = mFolder + "music." + extension;
+        if (FileManager::exist(music)) {
+            mMusicFile = music;
+            break;
+        }
+        const std::string bg = mFolder + "bg." + extension;
+        if (FileManager::exist(bg)) {
+            mMusicFile = bg;
+            break;
+        }
+    }
+    const int type = templateType();
+    if (type & TemplateTypeCamera) {
+        loadCameraTemplateData();
+    } else if (type & ~(TemplateTypeSticker - 1)) {
+        loadStickerData();
+    }
+}
+
+void Config::loadCameraTemplateData()
+{
+    rapidjson::Document document;
+    if (mCameraData || !parseContent(*mReader, document)) {
+        return;
+    }
+    const rapidjson::Value* camera = objectMember(document, "camera");
+    if (camera == nullptr) {
+        return;
+    }
+    auto data = std::make_unique<CameraTemplateData>();
+    for (const auto& member : camera->GetObject()) {
+        const char* key = member.name.GetString();
+        const rapidjson::Value& value = member.value;
+        if (std::strcmp(key, "loop_type") == 0) {
+            isInt(value, data->loopType);
+        } else if (std::strcmp(key, "start_time") == 0) {
+            isInt(value, data->startTime);
+        } else if (std::strcmp(key, "end_time") == 0) {
+            isInt(value, data->endTime);
+        } else if (std::strcmp(key, "loop_num") == 0) {
+            isInt(value, data->loopNum);
+        } else if (std::strcmp(key, "interval") == 0) {
+            isInt(value, data->interval);
+        } else if (std::strcmp(key, "filling") == 0) {
+            isInt(value, data->fillMode);
+        } else if (std::strcmp(key, "loop") == 0 && value.IsBool()) {
+            data->loop = value.IsTrue();
+        } else if (std::strcmp(key, "camera_Key") == 0 && value.IsString()) {
+            data->cameraKey = mReader->prefix() + std::string(value.GetString(), value.GetStringLength());
+        }
+    }
+    mCameraData = std::move(data);
+}
+
+void Config::loadStickerData()
+{
+    rapidjson::Document document;
+    if (mStickerData || !parseContent(*mReader, document)) {
+        return;
+    }
+    const rapidjson::Value* sticker = objectMember(document, "sticker");
+    if (sticker == nullptr) {
+        return;
+    }
+    auto data = std::make_unique<StickerData>();
+    for (const auto& member : sticker->GetObject()) {
+        const char* key = member.name.GetString();
+        const rapidjson::Value& value = member.value;
+        if (std::strcmp(key, "absolute") == 0 && value.IsBool()) {
+            data->absolute = value.IsTrue();
+        } else if (std::strcmp(key, "loop") == 0 && value.IsBool()) {
+            data->loop = value.IsTrue();
+        } else if (std::strcmp(key, "anchor") == 0) {
+            isInt(value, data->anchor);
+        } else if (std::strcmp(key, "start_time") == 0) {
+            isInt(value, data->startTime);
+        } else if (std::strcmp(key, "end_time") == 0) {
+            isInt(value, data->endTime);
+        } else if (std::strcmp(key, "interval") == 0) {
+            isInt(value, data->interval);
+        } else if (std::strcmp(key, "loop_type") == 0) {
+            isInt(value, data->loopType);
+        } else if (std::strcmp(key, "loop_num") == 0) {
+            if (isInt(value, data->loopNum)) {
+                data->remainLoopNum = data->loopNum;
+            }
+        } else if (std::strcmp(key, "position") == 0 && value.IsArray() && value.Size() == 2 && value[0].IsNumber()
+            && value[1].IsNumber()) {
+            data->positionX = static_cast<float>(value[0].GetDouble());
+            data->positionY = static_cast<float>(value[1].GetDouble());
+        }
+    }
+    mStickerData = std::move(data);
+}
+
+TemplateType Config::templateType() const
+{
+    return mReader->getTemplateType();
+}
+
+bool Config::isValid() const
+{
+    return mReader && mReader->isValid();
+}
+
+std::string Config::prefix() const
+{
+    return mReader->prefix();
+}
+
+std::string Config::version() const
+{
+    return mReader->getVersion();
+}
+
+std::string Config::uiVersion() const
+{
+    return mReader->getUIVersion();
+}
+
+std::vector<TemplateAsset> Config::replaceableAssets() const
+{
+    return mReader->getReplaceableAsset();
+}
+
+std::string Config::configContent() const
+{
+    return mReader->configContent();
+}
+
+std::string Config::description() const
+{
+    return mReader->getDescription();
+}
+
+std::string Config::uuid() const
+{
+    return mReader->getUUid();
+}
+
+std::string Config::mainCompName() const
+{
+    return mReader->getMainCompName();
+}
+
+int Config::moduleType() const
+{
+    return mReader->getModuleType();
+}
+
+int Config::attrSettings() const
+{
+    return mReader->attrSettings();
+}
+
+int Config::mainCompWidth() const
+{
+    return mReader->getWidth();
+}
+
+int Config::mainCompHeight() const
+{
+    return mReader->getHeight();
+}
+
+double Config::frameRate() const
+{
+    return mReader->getFps();
+}
+
+ColorT<float> Config::backgroundColor() const
+{
+    const ColorT<float>& o = mBackgroundOverride;
+    if (o.r >= 0 && o.g >= 0 && o.b >= 0 && o.a >= 0) {
+        return o;
+    }
+    return mReader->getBackgroundColor();
+}
+
+void Config::setBackgroundColor(const ColorT<float>& color)
+{
+    mBackgroundOverride = color;
+}
+
+unsigned long Config::duration() const
+{
+    return mDurationOverride != static_cast<unsigned long>(-1) ? mDurationOverride : mReader->getFrameCount();
+}
+
+void Config::setDuration(unsigned long frames)
+{
+    mDurationOverride = frames;
+}
+
+double Config::durationInSeconds() const
+{
+    const double fps = frameRate();
+    return fps > 0 ? static_cast<double>(duration()) / fps : 0;
+}
+
+int Config::outputWidth()
+{
+    return getSettings()->convertByResolutionRatio(mainCompWidth());
+}
+
+int Config::outputHeight()
+{
+    return getSettings()->convertByResolutionRatio(mainCompHeight());
+}
+
+RenderSettings* Config::getSettings()
+{
+    if (!mSettings) {
+        mSettings = std::make_unique<RenderSettings>();
+    }
+    return mSettings.get();
+}
+
+std::string Config::assetFolder() const
+{
+    return mFolder + "assets/";
+}
+
+std::string Config::assetFile(const std::string& name) const
+{
+    return TemplatePath::join(assetFolder(), name);
+}
+
+std::string Config::dataFile(const std::string& name) const
+{
+    return TemplatePath::join(mFolder + "datas/", name);
+}
+
+FileCodec* Config::loadDataFile(const std::string& name) const
+{
+    const std::string path = dataFile(name);
+    if (path.empty() || !FileManager::isFile(path)) {
+        return nullptr;
+    }
+    auto* codec = new FileCodec(FileCodec::getFileCodecVersion(path));
+    codec->decodePack(path);
+    return codec;
+}
+
+void Config::setMusicFile(const std::string& path)
+{
+    if (path.empty()) {
+        mMusicFile.clear();
+        return;
+    }
+    const std::string extension = StringUtil::strToLower(FileManager::suffix(path));
+    if (extension == "mp3" || extension == "aac" || extension == "wav" || extension == "m4a") {
+        mMusicFile = path;
+    }
+}
+
+void Config::setMusicPath(const std::string& path)
+{
+    if (FileManager::exist(path)) {
+        setMusicFile(path);
+    }
+}
+
+void Config::setReplaceableFilePaths(const std::vector<std::string>& paths, bool adaptVideo)
+{
+    const bool dynamic = (templateType() & TemplateTypeDynamic) != 0;
+    mReplaceableFiles.clear();
+    for (const std::string& path : paths) {
+        if (dynamic && path.empty()) {
+            continue;
+        }
+        JxReplaceableAssetInfo info;
+        info.path = path;
+        mReplaceableFiles.push_back(info);
+    }
+    if (dynamic) {
+        mAdaptVideo = adaptVideo;
+    }
+}
+
+bool Config::setReplaceableConfig(const std::string& json, bool adaptVideo)
+{
+    if (json.empty()) {
+        return false;
+    }
+    rapidjson::Document document;
+    if (!TemplateJson::parse(document, json, true) || !document.IsArray()) {
+        JXLogError("ReplaceJson parse error!");
+        return false;
+    }
+    const bool dynamic = (templateType() & TemplateTypeDynamic) != 0;
+    std::vector<JxReplaceableAssetInfo> files;
+    for (const rapidjson::Value& element : document.GetArray()) {
+        JxReplaceableAssetInfo info;
+        if (const rapidjson::Value* volume = rapidjson::Pointer("/volume").Get(element); volume && volume->IsNumber()) {
+            info.volume = static_cast<float>(volume->GetDouble());
+        }
+        if (const rapidjson::Value* loop = rapidjson::Pointer("/loop").Get(element); loop && loop->IsInt()) {
+            info.loop = loop->GetInt();
+        }
+        const rapidjson::Value* attr = rapidjson::Pointer("/attr").Get(element);
+        if (attr && attr->IsObject()) {
+            for (const auto& member : attr->GetObject()) {
+                const char* key = member.name.GetString();
+                const rapidjson::Value& value = member.value;
+                if (std::strcmp(key, "volume") == 0 && value.IsNumber()) {
+                    info.volume = static_cast<float>(value.GetDouble());
+                } else if (std::strcmp(key, "loop") == 0 && value.IsInt()) {
+                    info.loop = value.GetInt();
+                } else if (std::strcmp(key, "clip_start") == 0 && value.IsNumber()) {
+                    info.clipStart = static_cast<float>(value.GetDouble());
+                } else if (std::strcmp(key, "clip_end") == 0 && value.IsNumber()) {
+                    info.clipEnd = static_cast<float>(value.GetDouble());
+                } else if (std::strcmp(key, "matting") == 0 && value.IsBool()) {
+                    info.matting = value.IsTrue();
+                }
+            }
+        }
+        const rapidjson::Value* mainFile = rapidjson::Pointer("/main_file").Get(element);
+        if (dynamic && mainFile && mainFile->IsString() && mainFile->GetStringLength() > 0) {
+            info.path.assign(mainFile->GetString(), mainFile->GetStringLength());
+            files.push_back(info);
+        }
+    }
+    // Replaced only now: a refused document keeps the previous list and text.
+    mReplaceableFiles = std::move(files);
+    mReplaceJson = json;
+    if (dynamic) {
+        mAdaptVideo = adaptVideo;
+    }
+    return true;
+}
+
+bool Config::setReplaceableConfig(const std::string& json, ProviderMap providers, bool adaptVideo)
+{
+    if (!setReplaceableConfig(json, adaptVideo)) {
+        return false;
+    }
+    mCustomProviders = std::move(providers);
+    return true;
+}
+
+std::shared_ptr<BaseVideoSourceProvider> Config::getProviderByKey(const std::string& key) const
+{
+    const auto it = mCustomProviders.find(key);
+    return it != mCustomProviders.end() ? it->second : nullptr;
+}
+
+void Config::setFileForAsset(const std::string& key, const std::string& file)
+{
+    if (!key.empty()) {
+        mAssetFiles[key] = file;
+    }
+}
+
+std::string Config::getAssetJsonForUIKey(const std::string& uiKey) const
+{
+    if (uiKey.empty()) {
+        return "";
+    }
+    if (mFormat == ConfigTypeJX2) {
+        if (const auto* reader = dynamic_cast<const JX2_ConfigUtils*>(mReader.get())) {
+            return reader->getAssetJsonForUIKey(uiKey);
+        }
+    } else if (mFormat == ConfigTypeJX1) {
+        if (const auto* reader = dynamic_cast<const JX1_ConfigUtils*>(mReader.get())) {
+            return reader->getAssetJsonForUIKey(uiKey);
+        }
+    }
+    return "";
+}
+
+std::string Config::addAudioTrack(AudioTrackInfo& track)
+{
+    if (track.id.empty()) {
+        track.id = Unique::GenerateID();
+    }
+    mAudioTracks.push_back(track);
+    return track.id;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine
