@@ -1,5 +1,7 @@
 #include "runtime/TemplateEditableMember.h"
 
+#include "template/TemplateJson.h"
+
 #include <cstring>
 
 namespace NQVideoEngine {
@@ -20,14 +22,14 @@ void TemplateEditableMember::loadFromJson(const rapidjson::Value& json)
         const rapidjson::Value& value = member.value;
         if (std::strcmp(key, "t") == 0 && value.IsInt()) {
             isGroup = value.GetInt() == 1;
-        } else if (std::strcmp(key, "id") == 0 && value.IsString()) {
-            id.assign(value.GetString(), value.GetStringLength());
-        } else if (std::strcmp(key, "n") == 0 && value.IsString()) {
-            name.assign(value.GetString(), value.GetStringLength());
-        } else if (std::strcmp(key, "g") == 0 && value.IsString()) {
-            groupId.assign(value.GetString(), value.GetStringLength());
-        } else if (std::strcmp(key, "i") == 0 && value.IsInt()) {
-            index = value.GetInt();
+        } else if (std::strcmp(key, "id") == 0) {
+            TemplateJson::readString(value, id);
+        } else if (std::strcmp(key, "n") == 0) {
+            TemplateJson::readString(value, name);
+        } else if (std::strcmp(key, "g") == 0) {
+            TemplateJson::readString(value, groupId);
+        } else if (std::strcmp(key, "i") == 0) {
+            TemplateJson::readInt(value, index);
         }
     }
 }

@@ -14,32 +14,46 @@
 
 #include <rapidjson/pointer.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace NQVideoEngine {
 namespace Core {
 
 namespace {
 
-bool isInt(const rapidjson::Value& value, int32_t& out)
+template <class Record> struct IntField {
+    const char* key;
+    int32_t Record::*field;
+};
+
+// A fresh record from the main file's object member name, or null when there is none: integer members named
+// in fields set their field when they fit 32 bits, every other member goes to other(key, value, record).
+template <class Record, size_t N, class Other>
+std::unique_ptr<Record> readSettings(
+    ConfigUtils& reader, const char* name, const IntField<Record> (&fields)[N], Other other)
 {
-    if (!value.IsInt()) {
-        return false;
+    rapidjson::Document document;
+    if (!TemplateJson::parse(document, reader.configContent(), true) || !document.IsObject()) {
+        return nullptr;
     }
-    out = value.GetInt();
-    return true;
-}
-
-// The main file's text parsed, or false.
-bool parseContent(ConfigUtils& reader, rapidjson::Document& document)
-{
-    return TemplateJson::parse(document, reader.configContent(), true) && document.IsObject();
-}
-
-const rapidjson::Value* objectMember(const rapidjson::Value& root, const char* name)
-{
-    const auto member = root.FindMember(name);
-    return (member != root.MemberEnd() && member->value.IsObject()) ? &member->value : nullptr;
+    const auto object = document.FindMember(name);
+    if (object == document.MemberEnd() || !object->value.IsObject()) {
+        return nullptr;
+    }
+    auto record = std::make_unique<Record>();
+    for (const auto& member : object->value.GetObject()) {
+        const char* key = member.name.GetString();
+        const auto field = std::find_if(std::begin(fields), std::end(fields),
+            [key](const IntField<Record>& f) { return std::strcmp(key, f.key) == 0; });
+        if (field != std::end(fields)) {
+            TemplateJson::readInt(member.value, (*record).*(field->field));
+        } else {
+            other(key, member.value, *record);
+        }
+    }
+    return record;
 }
 
 } // namespace
@@ -228,78 +242,54 @@ void Config::resolveOtherProperty()
 
 void Config::loadCameraTemplateData()
 {
-    rapidjson::Document document;
-    if (mCameraData || !parseContent(*mReader, document)) {
+    if (mCameraData) {
         return;
     }
-    const rapidjson::Value* camera = objectMember(document, "camera");
-    if (camera == nullptr) {
-        return;
-    }
-    auto data = std::make_unique<CameraTemplateData>();
-    for (const auto& member : camera->GetObject()) {
-        const char* key = member.name.GetString();
-        const rapidjson::Value& value = member.value;
-        if (std::strcmp(key, "loop_type") == 0) {
-            isInt(value, data->loopType);
-        } else if (std::strcmp(key, "start_time") == 0) {
-            isInt(value, data->startTime);
-        } else if (std::strcmp(key, "end_time") == 0) {
-            isInt(value, data->endTime);
-        } else if (std::strcmp(key, "loop_num") == 0) {
-            isInt(value, data->loopNum);
-        } else if (std::strcmp(key, "interval") == 0) {
-            isInt(value, data->interval);
-        } else if (std::strcmp(key, "filling") == 0) {
-            isInt(value, data->fillMode);
-        } else if (std::strcmp(key, "loop") == 0 && value.IsBool()) {
-            data->loop = value.IsTrue();
-        } else if (std::strcmp(key, "camera_Key") == 0 && value.IsString()) {
-            data->cameraKey = mReader->prefix() + std::string(value.GetString(), value.GetStringLength());
-        }
-    }
-    mCameraData = std::move(data);
+    static const IntField<CameraTemplateData> kFields[] = {
+        {"loop_type", &CameraTemplateData::loopType},
+        {"start_time", &CameraTemplateData::startTime},
+        {"end_time", &CameraTemplateData::endTime},
+        {"loop_num", &CameraTemplateData::loopNum},
+        {"interval", &CameraTemplateData::interval},
+        {"filling", &CameraTemplateData::fillMode},
+    };
+    const std::string& prefix = mReader->prefix();
+    mCameraData = readSettings(*mReader, "camera", kFields,
+        [&prefix](const char* key, const rapidjson::Value& value, CameraTemplateData& data) {
+            if (std::strcmp(key, "loop") == 0 && value.IsBool()) {
+                data.loop = value.IsTrue();
+            } else if (std::strcmp(key, "camera_Key") == 0 && TemplateJson::readString(value, data.cameraKey)) {
+                data.cameraKey = prefix + data.cameraKey;
+            }
+        });
 }
 
 void Config::loadStickerData()
 {
-    rapidjson::Document document;
-    if (mStickerData || !parseContent(*mReader, document)) {
+    if (mStickerData) {
         return;
     }
-    const rapidjson::Value* sticker = objectMember(document, "sticker");
-    if (sticker == nullptr) {
-        return;
-    }
-    auto data = std::make_unique<StickerData>();
-    for (const auto& member : sticker->GetObject()) {
-        const char* key = member.name.GetString();
-        const rapidjson::Value& value = member.value;
-        if (std::strcmp(key, "absolute") == 0 && value.IsBool()) {
-            data->absolute = value.IsTrue();
-        } else if (std::strcmp(key, "loop") == 0 && value.IsBool()) {
-            data->loop = value.IsTrue();
-        } else if (std::strcmp(key, "anchor") == 0) {
-            isInt(value, data->anchor);
-        } else if (std::strcmp(key, "start_time") == 0) {
-            isInt(value, data->startTime);
-        } else if (std::strcmp(key, "end_time") == 0) {
-            isInt(value, data->endTime);
-        } else if (std::strcmp(key, "interval") == 0) {
-            isInt(value, data->interval);
-        } else if (std::strcmp(key, "loop_type") == 0) {
-            isInt(value, data->loopType);
-        } else if (std::strcmp(key, "loop_num") == 0) {
-            if (isInt(value, data->loopNum)) {
-                data->remainLoopNum = data->loopNum;
+    static const IntField<StickerData> kFields[] = {
+        {"anchor", &StickerData::anchor},
+        {"start_time", &StickerData::startTime},
+        {"end_time", &StickerData::endTime},
+        {"interval", &StickerData::interval},
+        {"loop_type", &StickerData::loopType},
+    };
+    mStickerData = readSettings(
+        *mReader, "sticker", kFields, [](const char* key, const rapidjson::Value& value, StickerData& data) {
+            if (std::strcmp(key, "absolute") == 0 && value.IsBool()) {
+                data.absolute = value.IsTrue();
+            } else if (std::strcmp(key, "loop") == 0 && value.IsBool()) {
+                data.loop = value.IsTrue();
+            } else if (std::strcmp(key, "loop_num") == 0 && TemplateJson::readInt(value, data.loopNum)) {
+                data.remainLoopNum = data.loopNum;
+            } else if (std::strcmp(key, "position") == 0 && value.IsArray() && value.Size() == 2 && value[0].IsNumber()
+                && value[1].IsNumber()) {
+                data.positionX = static_cast<float>(value[0].GetDouble());
+                data.positionY = static_cast<float>(value[1].GetDouble());
             }
-        } else if (std::strcmp(key, "position") == 0 && value.IsArray() && value.Size() == 2 && value[0].IsNumber()
-            && value[1].IsNumber()) {
-            data->positionX = static_cast<float>(value[0].GetDouble());
-            data->positionY = static_cast<float>(value[1].GetDouble());
-        }
-    }
-    mStickerData = std::move(data);
+        });
 }
 
 TemplateType Config::templateType() const

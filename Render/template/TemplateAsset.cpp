@@ -25,25 +25,15 @@ void TemplateAsset::loadFromValue(const rapidjson::Value& object)
         const char* name = member.name.GetString();
         const rapidjson::Value& value = member.value;
         if (std::strcmp(name, "key") == 0) {
-            if (value.IsString()) {
-                key.assign(value.GetString(), value.GetStringLength());
-            }
+            TemplateJson::readString(value, key);
         } else if (std::strcmp(name, "ui_key") == 0) {
-            if (value.IsString()) {
-                uiKey.assign(value.GetString(), value.GetStringLength());
-            }
+            TemplateJson::readString(value, uiKey);
         } else if (std::strcmp(name, "name") == 0) {
-            if (value.IsString()) {
-                this->name.assign(value.GetString(), value.GetStringLength());
-            }
+            TemplateJson::readString(value, this->name);
         } else if (std::strcmp(name, "type") == 0) {
-            if (value.IsInt()) {
-                type = value.GetInt();
-            }
+            TemplateJson::readInt(value, type);
         } else if (std::strcmp(name, "num") == 0) {
-            if (value.IsInt()) {
-                num = value.GetInt();
-            }
+            TemplateJson::readInt(value, num);
         } else if (std::strcmp(name, "size") == 0) {
             if (value.IsArray() && value.Size() >= 2 && value[0].IsInt() && value[1].IsInt()) {
                 width = value[0].GetInt();
@@ -66,8 +56,8 @@ void TemplateAsset::loadFromValue(const rapidjson::Value& object)
                 hasUi = true;
                 audio = true;
                 for (const auto& ui : value.GetObject()) {
-                    if (std::strcmp(ui.name.GetString(), "type") == 0 && ui.value.IsInt()) {
-                        uiType = ui.value.GetInt();
+                    if (std::strcmp(ui.name.GetString(), "type") == 0) {
+                        TemplateJson::readInt(ui.value, uiType);
                     } else if (std::strcmp(ui.name.GetString(), "audio") == 0 && ui.value.IsNumber()) {
                         audio = static_cast<float>(ui.value.GetDouble()) > 0.0f;
                     }

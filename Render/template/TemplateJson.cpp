@@ -50,6 +50,24 @@ std::string TemplateJson::write(const rapidjson::Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+bool TemplateJson::readString(const rapidjson::Value& value, std::string& out)
+{
+    if (!value.IsString()) {
+        return false;
+    }
+    out.assign(value.GetString(), value.GetStringLength());
+    return true;
+}
+
+bool TemplateJson::readInt(const rapidjson::Value& value, int32_t& out)
+{
+    if (!value.IsInt()) {
+        return false;
+    }
+    out = value.GetInt();
+    return true;
+}
+
 int TemplateJson::depth(const rapidjson::Value& value)
 {
     // Explicit stack: the tree may be deeper than the call stack allows.

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <string>
 
 namespace NQVideoEngine {
@@ -21,6 +22,10 @@ public:
         rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error = nullptr);
     // Compact JSON (no spaces) of value.
     static std::string write(const rapidjson::Value& value);
+    // Typed reads of one value: false, with out unchanged, for a value of another type.
+    static bool readString(const rapidjson::Value& value, std::string& out);
+    static bool readInt(const rapidjson::Value& value, int32_t& out);
+
     // Nesting depth of value: 0 for a scalar, 1 for a flat array or object.
     static int depth(const rapidjson::Value& value);
 };

@@ -7,8 +7,10 @@
 
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace NQVideoEngine {
 namespace Core {
@@ -125,21 +127,26 @@ void JX2_ConfigUtils::loadSimple(const rapidjson::Value& root)
     if (!root.IsObject()) {
         return;
     }
+    static const std::pair<const char*, std::string JX2_ConfigUtils::*> kTexts[] = {
+        {"uuid", &JX2_ConfigUtils::mUuid},
+        {"description", &JX2_ConfigUtils::mDescription},
+        {"version", &JX2_ConfigUtils::mVersion},
+        {"minimal_core_version", &JX2_ConfigUtils::mMinCoreVersion},
+        {"ui_version", &JX2_ConfigUtils::mUiVersion},
+    };
     for (const auto& member : root.GetObject()) {
         const char* key = member.name.GetString();
         const rapidjson::Value& value = member.value;
-        if (std::strcmp(key, "type") == 0) {
+        const auto text = std::find_if(std::begin(kTexts), std::end(kTexts),
+            [key](const auto& entry) { return std::strcmp(key, entry.first) == 0; });
+        if (text != std::end(kTexts)) {
+            TemplateJson::readString(value, this->*(text->second));
+        } else if (std::strcmp(key, "type") == 0) {
             if (value.IsInt()) {
                 mTemplateType = static_cast<TemplateType>(value.GetInt() & ~TemplateTypeTextAnimation);
             }
-        } else if (std::strcmp(key, "uuid") == 0) {
-            if (value.IsString()) {
-                mUuid = stringOf(value);
-            }
         } else if (std::strcmp(key, "mod_type") == 0) {
-            if (value.IsInt()) {
-                mModuleType = value.GetInt();
-            }
+            TemplateJson::readInt(value, mModuleType);
         } else if (std::strcmp(key, "duration") == 0) {
             // Frame counts are unsigned: a negative count is of the wrong type.
             if (value.IsUint64()) {
@@ -150,25 +157,9 @@ void JX2_ConfigUtils::loadSimple(const rapidjson::Value& root)
                 mWidth = value[0].GetInt();
                 mHeight = value[1].GetInt();
             }
-        } else if (std::strcmp(key, "description") == 0) {
-            if (value.IsString()) {
-                mDescription = stringOf(value);
-            }
         } else if (std::strcmp(key, "fps") == 0) {
             if (value.IsNumber()) {
                 mFps = static_cast<float>(value.GetDouble());
-            }
-        } else if (std::strcmp(key, "version") == 0) {
-            if (value.IsString()) {
-                mVersion = stringOf(value);
-            }
-        } else if (std::strcmp(key, "minimal_core_version") == 0) {
-            if (value.IsString()) {
-                mMinCoreVersion = stringOf(value);
-            }
-        } else if (std::strcmp(key, "ui_version") == 0) {
-            if (value.IsString()) {
-                mUiVersion = stringOf(value);
             }
         } else if (std::strcmp(key, "bg") == 0) {
             if (value.IsString()) {
@@ -177,8 +168,8 @@ void JX2_ConfigUtils::loadSimple(const rapidjson::Value& root)
         } else if (std::strcmp(key, "settings") == 0) {
             if (value.IsObject()) {
                 const auto attr = value.FindMember("attr");
-                if (attr != value.MemberEnd() && attr->value.IsInt()) {
-                    mAttrSettings = attr->value.GetInt();
+                if (attr != value.MemberEnd()) {
+                    TemplateJson::readInt(attr->value, mAttrSettings);
                 }
             }
         } else if (std::strcmp(key, "interpolate_key") == 0) {
@@ -203,8 +194,8 @@ std::shared_ptr<JX2_ConfigUtils::CompData> JX2_ConfigUtils::parseComp(const rapi
     for (const auto& member : record.GetObject()) {
         const char* key = member.name.GetString();
         const rapidjson::Value& value = member.value;
-        if (std::strcmp(key, "name") == 0 && value.IsString()) {
-            comp->name = stringOf(value);
+        if (std::strcmp(key, "name") == 0) {
+            TemplateJson::readString(value, comp->name);
         } else if (std::strcmp(key, "duration") == 0 && value.IsInt64()) {
             comp->duration = value.GetInt64();
         } else if (std::strcmp(key, "fps") == 0 && value.IsNumber()) {
@@ -232,12 +223,12 @@ void JX2_ConfigUtils::parseLayer(const rapidjson::Value& record, const std::shar
     for (const auto& member : record.GetObject()) {
         const char* key = member.name.GetString();
         const rapidjson::Value& value = member.value;
-        if (std::strcmp(key, "ui_key") == 0 && value.IsString()) {
-            layer->uiKey = stringOf(value);
+        if (std::strcmp(key, "ui_key") == 0) {
+            TemplateJson::readString(value, layer->uiKey);
         } else if (std::strcmp(key, "a") == 0 && value.IsInt64()) {
             layer->layerId = std::to_string(value.GetInt64());
-        } else if (std::strcmp(key, "s") == 0 && value.IsString()) {
-            layer->source = stringOf(value);
+        } else if (std::strcmp(key, "s") == 0) {
+            TemplateJson::readString(value, layer->source);
         } else if (std::strcmp(key, "e") == 0 && value.IsNumber()) {
             layer->stretch = static_cast<float>(value.GetDouble());
         } else if (std::strcmp(key, "r") == 0 && value.IsArray() && value.Size() > 2 && value[0].IsNumber()
