@@ -1,6 +1,7 @@
 #include "template/ConfigUtils.h"
 
 #include "core/Unique.h"
+#include "core/corelog.h"
 #include "template/TemplateJson.h"
 #include "template/bodymovin/BM_ConfigUtils.h"
 #include "template/jx1/JX1_ConfigUtils.h"
@@ -18,6 +19,10 @@ ConfigUtils::ConfigUtils()
 
 ConfigUtils* ConfigUtils::CreateConfigUtils(const std::string& text, unsigned long count)
 {
+    if (count > kMaxReplaceFiles) {
+        JXLogError("CreateConfigUtils: %lu replacement files refused", count);
+        return nullptr;
+    }
     return CreateConfigUtils(text, std::vector<JxReplaceableAssetInfo>(count), false);
 }
 

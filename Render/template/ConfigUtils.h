@@ -43,11 +43,14 @@ public:
     virtual std::vector<TemplateAssetTimeRange> getReplaceableAssetTimeRange() = 0;
     virtual std::vector<std::shared_ptr<TemplateEditableMember>> getEditablePropertys() = 0;
 
+    static constexpr unsigned long kMaxReplaceFiles = 1ul << 20;
+
     // The identifier prefix: a process-wide counter value followed by "&".
     const std::string& prefix() const { return mPrefix; }
 
     // Format detection on main-file text; the caller owns the reader. Null for text that is not a JSON
     // object of a known format.
+    // count empty replacement files; more than kMaxReplaceFiles is refused.
     static ConfigUtils* CreateConfigUtils(const std::string& text, unsigned long count);
     static ConfigUtils* CreateConfigUtils(
         const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo);

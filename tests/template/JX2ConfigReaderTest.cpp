@@ -243,6 +243,16 @@ TEST(JX2ConfigReaderTest, SkipsMembersAndRecordsOfTheWrongShape)
     }
 }
 
+TEST(JX2ConfigReaderTest, ANormalReaderOnARootOfAnotherTypeIsEmpty)
+{
+    rapidjson::Document array = parseJson("[1, 2]");
+    std::unique_ptr<JX2_ConfigUtils_Normal> reader;
+    nqtest::captureLog([&] { reader = std::make_unique<JX2_ConfigUtils_Normal>("[1, 2]", array, false, true); });
+    EXPECT_FALSE(reader->isValid());
+    EXPECT_EQ(reader->configContent(), "[1, 2]");
+    EXPECT_TRUE(reader->getReplaceableAssetTimeRange().empty());
+}
+
 TEST(JX2ConfigReaderTest, CopiesShareTheRecords)
 {
     const auto reader = readJx2(kNormal);
@@ -344,6 +354,10 @@ TEST(ConfigUtilsTest, TheReplacementDocumentFactoryFallsBackToNoFiles)
     ASSERT_TRUE(reader);
     EXPECT_TRUE(reader->isValid());
     EXPECT_EQ(ConfigUtils::CreateConfigUtils(std::string("[1]"), std::string("[]"), false), nullptr);
+    // An absurd number of files is refused, not allocated.
+    ConfigUtils* huge = reader.get();
+    nqtest::captureLog([&] { huge = ConfigUtils::CreateConfigUtils(q("{'config_v': 3}"), ~0ul); });
+    EXPECT_EQ(huge, nullptr);
 }
 
 TEST(ConfigUtilsTest, ParametricJx1Summary)

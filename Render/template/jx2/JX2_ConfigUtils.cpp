@@ -104,7 +104,8 @@ std::string JX2_ConfigUtils::getAssetJsonForUIKey(const std::string& uiKey) cons
 bool JX2_ConfigUtils::loadCommon(const std::string& text, rapidjson::Document& document, bool summaryOnly,
     bool resolveConflicts, const Walker& walker)
 {
-    if (summaryOnly) {
+    // A root of another type is an empty template (the factories never pass one).
+    if (summaryOnly || !document.IsObject()) {
         mContent = text;
         loadSimple(document);
         return false;
