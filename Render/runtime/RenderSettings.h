@@ -1,0 +1,32 @@
+#pragma once
+
+namespace NQVideoEngine {
+namespace Core {
+
+// Render settings of a template: output scale, filtering of layer textures, audio.
+class RenderSettings {
+public:
+    RenderSettings();
+
+    // The factor by which output sizes are scaled (1.0 by default).
+    float resolutionRatio() const { return mResolutionRatio; }
+    void setResolutionRatio(float ratio);
+
+    // Mipmaps on layer textures, with anisotropic filtering when anisotropic is set as well (both off).
+    void enableMipmap(bool mipmap, bool anisotropic);
+    bool mipmapEnabled() const { return mMipmap; }
+    bool anisotropicEnabled() const { return mAnisotropic; }
+
+    // Whether the template gets an audio track manager (on by default).
+    bool audioManagerEnabled() const { return mAudioManager; }
+    void setAudioManagerEnabled(bool enabled);
+
+private:
+    float mResolutionRatio;
+    bool mMipmap;
+    bool mAnisotropic;
+    bool mAudioManager;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine
