@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QProcess>
 #include <QStringList>
 
@@ -49,6 +51,35 @@ inline void writeBytes(const std::string& path, const std::vector<unsigned char>
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// RGBA8 pixels of a colour texture (bottom row first), read through a temporary framebuffer object.
+inline std::vector<unsigned char> readTexture(GLuint texture, int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+    GLint previous = 0;
+    f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    f->glGenFramebuffers(1, &fbo);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    f->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    f->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    f->glDeleteFramebuffers(1, &fbo);
+    return pixels;
+}
+
+// A GL texture parameter of a texture.
+inline GLint textureParameter(GLuint texture, GLenum name)
+{
+    QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+    GLint value = 0;
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+    f->glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    return value;
 }
 
 } // namespace gltest
