@@ -195,53 +195,55 @@ void FFAudioComposer::setTrackStartTime(size_t index, float x, bool keep)
 
 void FFAudioComposer::setTrackInPoint(size_t index, float x)
 {
-    if (AudioTrack* track = getAudioTrack(index)) {
-        track->setInPoint(x);
-    }
+    withTrack(index, &AudioTrack::setInPoint, x);
 }
 
 void FFAudioComposer::setTrackDuration(size_t index, float x)
 {
-    if (AudioTrack* track = getAudioTrack(index)) {
-        track->setDuration(x);
-    }
+    withTrack(index, &AudioTrack::setDuration, x);
 }
 
 void FFAudioComposer::setTrackVolume(size_t index, float x)
 {
+    withTrack(index, &AudioTrack::setVolume, x);
+}
+
+void FFAudioComposer::withTrack(size_t index, void (AudioTrack::*setter)(float), float x)
+{
     if (AudioTrack* track = getAudioTrack(index)) {
-        track->setVolume(x);
+        (track->*setter)(x);
     }
+}
+
+float FFAudioComposer::trackValue(size_t index, float (AudioTrack::*getter)() const) const
+{
+    const AudioTrack* track = getAudioTrack(index);
+    return track != nullptr ? (track->*getter)() : 0;
 }
 
 float FFAudioComposer::getStartTimeForTrack(size_t index) const
 {
-    const AudioTrack* track = getAudioTrack(index);
-    return track != nullptr ? track->getStartTime() : 0;
+    return trackValue(index, &AudioTrack::getStartTime);
 }
 
 float FFAudioComposer::getInPointForTrack(size_t index) const
 {
-    const AudioTrack* track = getAudioTrack(index);
-    return track != nullptr ? track->getInPoint() : 0;
+    return trackValue(index, &AudioTrack::getInPoint);
 }
 
 float FFAudioComposer::getOutPointForTrack(size_t index) const
 {
-    const AudioTrack* track = getAudioTrack(index);
-    return track != nullptr ? track->getOutPoint() : 0;
+    return trackValue(index, &AudioTrack::getOutPoint);
 }
 
 float FFAudioComposer::getVolumeForTrack(size_t index) const
 {
-    const AudioTrack* track = getAudioTrack(index);
-    return track != nullptr ? track->getVolume() : 0;
+    return trackValue(index, &AudioTrack::getVolume);
 }
 
 float FFAudioComposer::getDurationForTrack(size_t index) const
 {
-    const AudioTrack* track = getAudioTrack(index);
-    return track != nullptr ? track->getDuration() : 0;
+    return trackValue(index, &AudioTrack::getDuration);
 }
 
 bool FFAudioComposer::isTrackTrimmed(size_t index) const

@@ -128,6 +128,8 @@ public:
     std::string filterDescription() const;
 
 private:
+    float trackValue(size_t index, float (AudioTrack::*getter)() const) const;
+    void withTrack(size_t index, void (AudioTrack::*setter)(float), float x);
     double frameDuration() const { return static_cast<double>(mSamplesPerFrame) / mSampleRate; }
     bool prepareForExport();
     bool initFilters(const std::string& description);

@@ -209,21 +209,11 @@ bool FFAudioReader::readNextAudioPacket()
     if (mStream == nullptr) {
         return false;
     }
-    AVPacket* packet = mResult.packet;
-    for (;;) {
-        if (av_read_frame(mFormat, packet) < 0) {
-            av_packet_unref(packet);
-            packet->data = nullptr;
-            packet->size = 0;
-            packet->stream_index = mStreamIndex;
-            fprintf(stderr, "Failed to read next audio frame\n");
-            return false;
-        }
-        if (packet->stream_index == mStreamIndex) {
-            return true;
-        }
-        av_packet_unref(packet);
+    if (!FFFileAccess::readStreamPacket(mFormat, mStreamIndex, mResult.packet, false)) {
+        fprintf(stderr, "Failed to read next audio frame\n");
+        return false;
     }
+    return true;
 }
 
 bool FFAudioReader::readNextAudioFrame()

@@ -8,7 +8,6 @@ extern "C" {
 
 #include "core/corelog.h"
 #include "media/FFEncodeUtils.h"
-#include "media/FFFileAccess.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -17,10 +16,7 @@ FFAudioWriter::FFAudioWriter(const char* path)
     : mPath(path != nullptr ? path : "")
 {
     JXLogInfo("FFAudioWriter(): %s", mPath.c_str());
-    const int ret = avformat_alloc_output_context2(&mFormat, nullptr, nullptr, FFFileAccess::localURL(mPath).c_str());
-    if (ret < 0 || mFormat == nullptr) {
-        JXLogError("Could not create output context:%d", ret);
-    }
+    mFormat = FFEncodeUtils::allocateOutput(mPath);
 }
 
 FFAudioWriter::~FFAudioWriter()
@@ -91,16 +87,10 @@ bool FFAudioWriter::addAudioInput(
 
 bool FFAudioWriter::addAudioInput(AVCodecParameters* parameters)
 {
-    AVStream* stream = mFormat != nullptr && parameters != nullptr ? avformat_new_stream(mFormat, nullptr) : nullptr;
+    AVStream* stream = FFEncodeUtils::addCopyStream(mFormat, parameters);
     if (stream == nullptr) {
-        JXLogInfo("Failed allocating output stream\n");
         return false;
     }
-    if (avcodec_parameters_copy(stream->codecpar, parameters) < 0) {
-        JXLogInfo("Failed to copy codec parameters\n");
-        return false;
-    }
-    stream->codecpar->codec_tag = 0;
     mStream = stream;
     return true;
 }
@@ -111,17 +101,8 @@ bool FFAudioWriter::start()
         return false;
     }
     AVDictionary* options = nullptr;
-    const int ret = FFEncodeUtils::openAndWriteHeader(mFormat, mPath.c_str(), &options);
-    if (ret == 1) {
-        JXLogInfo("Could not open output file");
-        return false;
-    }
-    if (ret == 2) {
-        JXLogInfo("Error occurred when write media header to output file");
-        return false;
-    }
-    mStarted = true;
-    return true;
+    mStarted = FFEncodeUtils::openAndWriteHeader(mFormat, mPath, &options, false);
+    return mStarted;
 }
 
 int FFAudioWriter::writeAudioFrame(AVFrame* frame, int64_t pts, int* gotPacket)
@@ -141,16 +122,10 @@ int FFAudioWriter::writeAudioFrame(AVFrame* frame, int64_t pts, int* gotPacket)
 
 int FFAudioWriter::writeAudioPacket(AVPacket* packet, AVStream* input)
 {
-    if (mHasAudioInput || mStream == nullptr || packet == nullptr || input == nullptr || !mStarted || mClosed) {
+    if (mHasAudioInput || !mStarted || mClosed) {
         return -1;
     }
-    FFEncodeUtils::rescalePacketTs(input->time_base, mStream, packet);
-    packet->pos = -1;
-    const int ret = av_interleaved_write_frame(mFormat, packet);
-    if (ret < 0) {
-        JXLogInfo("av_interleaved_write_frame(): error, %d", ret);
-    }
-    return ret;
+    return FFEncodeUtils::writeCopiedPacket(mFormat, packet, input, mStream, "av_interleaved_write_frame(): error, %d");
 }
 
 int FFAudioWriter::flushAudioStream()

@@ -74,19 +74,69 @@ int FFEncodeUtils::encodeAndWrite(AVCodecContext* codec, AVStream* stream, AVFor
     return result;
 }
 
-int FFEncodeUtils::openAndWriteHeader(AVFormatContext* format, const char* path, AVDictionary** options)
+AVFormatContext* FFEncodeUtils::allocateOutput(const std::string& path)
 {
-    if (format == nullptr) {
-        av_dict_free(options);
-        return 1;
+    AVFormatContext* format = nullptr;
+    const int ret = avformat_alloc_output_context2(&format, nullptr, nullptr, FFFileAccess::localURL(path).c_str());
+    if (ret < 0 || format == nullptr) {
+        JXLogError("Could not create output context:%d", ret);
+        avformat_free_context(format);
+        return nullptr;
     }
-    if ((format->oformat->flags & AVFMT_NOFILE) == 0 && FFFileAccess::openOutput(format, path) < 0) {
+    return format;
+}
+
+bool FFEncodeUtils::openAndWriteHeader(
+    AVFormatContext* format, const std::string& path, AVDictionary** options, bool errorLevel)
+{
+    auto fail = [&](const char* message) {
+        if (errorLevel) {
+            JXLogError("%s", message);
+        } else {
+            JXLogInfo("%s", message);
+        }
         av_dict_free(options);
-        return 1;
+        return false;
+    };
+    if (format == nullptr
+        || ((format->oformat->flags & AVFMT_NOFILE) == 0 && FFFileAccess::openOutput(format, path) < 0)) {
+        return fail("Could not open output file");
     }
-    const int ret = avformat_write_header(format, options);
+    if (avformat_write_header(format, options) < 0) {
+        return fail("Error occurred when write media header to output file");
+    }
     av_dict_free(options);
-    return ret < 0 ? 2 : 0;
+    return true;
+}
+
+AVStream* FFEncodeUtils::addCopyStream(AVFormatContext* format, AVCodecParameters* parameters)
+{
+    AVStream* stream = format != nullptr && parameters != nullptr ? avformat_new_stream(format, nullptr) : nullptr;
+    if (stream == nullptr) {
+        JXLogInfo("Failed allocating output stream\n");
+        return nullptr;
+    }
+    if (avcodec_parameters_copy(stream->codecpar, parameters) < 0) {
+        JXLogInfo("Failed to copy codec parameters\n");
+        return nullptr;
+    }
+    stream->codecpar->codec_tag = 0;
+    return stream;
+}
+
+int FFEncodeUtils::writeCopiedPacket(
+    AVFormatContext* format, AVPacket* packet, AVStream* input, AVStream* output, const char* writeError)
+{
+    if (packet == nullptr || input == nullptr || output == nullptr) {
+        return -1;
+    }
+    rescalePacketTs(input->time_base, output, packet);
+    packet->pos = -1;
+    const int ret = av_interleaved_write_frame(format, packet);
+    if (ret < 0) {
+        JXLogInfo(writeError, ret);
+    }
+    return ret;
 }
 
 void FFEncodeUtils::closeOutput(AVFormatContext** format)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <string>
+
 extern "C" {
 #include <libavutil/rational.h>
 }
 
 struct AVCodecContext;
+struct AVCodecParameters;
 struct AVDictionary;
 struct AVFormatContext;
 struct AVFrame;
@@ -38,10 +41,17 @@ public:
             }
         }
     }
-    // Opens the output file unless the muxer writes no file, then writes the header with the options
-    // (a dictionary the call frees). Returns 1 when the file could not be opened, 2 when the header failed,
-    // 0 on success.
-    static int openAndWriteHeader(AVFormatContext* format, const char* path, AVDictionary** options);
+    // An output context whose format is guessed from the path (error "Could not create output context:%d").
+    static AVFormatContext* allocateOutput(const std::string& path);
+    // Opens the output file unless the muxer writes no file, then writes the header with the options (a
+    // dictionary the call frees). Failures are logged as errors or as information.
+    static bool openAndWriteHeader(
+        AVFormatContext* format, const std::string& path, AVDictionary** options, bool errorLevel);
+    // A stream without encoder that takes the given parameters (codec tag cleared).
+    static AVStream* addCopyStream(AVFormatContext* format, AVCodecParameters* parameters);
+    // Writes a packet of the input stream into the copy stream, time stamps rescaled.
+    static int writeCopiedPacket(
+        AVFormatContext* format, AVPacket* packet, AVStream* input, AVStream* output, const char* writeError);
     // Closes the output file unless the muxer writes no file, then frees the context.
     static void closeOutput(AVFormatContext** format);
 };

@@ -57,6 +57,23 @@ int FFFileAccess::openOutput(AVFormatContext* context, const std::string& path)
     return ret;
 }
 
+bool FFFileAccess::readStreamPacket(AVFormatContext* context, int streamIndex, AVPacket* packet, bool skipEmpty)
+{
+    for (;;) {
+        if (av_read_frame(context, packet) < 0) {
+            av_packet_unref(packet);
+            packet->data = nullptr;
+            packet->size = 0;
+            packet->stream_index = streamIndex;
+            return false;
+        }
+        if (packet->stream_index == streamIndex && (!skipEmpty || packet->size > 0)) {
+            return true;
+        }
+        av_packet_unref(packet);
+    }
+}
+
 std::string FFFileAccess::errorText(int error)
 {
     char text[64] = {0};

@@ -3,6 +3,7 @@
 #include <string>
 
 struct AVFormatContext;
+struct AVPacket;
 
 namespace NQVideoEngine {
 namespace Core {
@@ -21,6 +22,9 @@ public:
     // Restricts an output context (and the files its muxer opens) to the file protocol and opens the path
     // for writing into its pb.
     static int openOutput(AVFormatContext* context, const std::string& path);
+    // Reads packets, dropping those of other streams (and empty ones when asked), until one of the stream
+    // arrives. At the end of the input the packet is left empty with the stream's index and false returned.
+    static bool readStreamPacket(AVFormatContext* context, int streamIndex, AVPacket* packet, bool skipEmpty);
     // FFmpeg's text for an error code, at most 64 characters.
     static std::string errorText(int error);
 };

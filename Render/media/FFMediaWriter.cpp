@@ -38,28 +38,18 @@ bool supportsSampleFormat(const AVCodec* codec, AVSampleFormat format)
 } // namespace
 
 FFMediaWriter::FFMediaWriter(const char* path, const char* encoderName)
-    : MediaWriter(MediaWriterTypeFFmpeg)
-    , mPath(path != nullptr ? path : "")
+    : FFVideoWriterBase(MediaWriterTypeFFmpeg, path)
 {
     if (encoderName != nullptr) {
         mEncoderName = encoderName;
     }
-    const int ret = avformat_alloc_output_context2(&mFormat, nullptr, nullptr, FFFileAccess::localURL(mPath).c_str());
-    if (ret < 0 || mFormat == nullptr) {
-        JXLogError("Could not create output context:%d", ret);
-    }
+    allocateOutput();
 }
 
 FFMediaWriter::~FFMediaWriter()
 {
-    if (mAudioCodec != nullptr) {
-        swr_free(&mSwr);
-    }
     freeAudioConvertContext();
-    freeSwsScaleContexts();
-    mVideo.freeCodec();
     avcodec_free_context(&mAudioCodec);
-    FFEncodeUtils::closeOutput(&mFormat);
 }
 
 bool FFMediaWriter::addVideoInput(int width, int height, float fps, int* error)
@@ -85,46 +75,29 @@ bool FFMediaWriter::addVideoInput(int width, int height, float fps, int* error)
         JXLogInfo("Could not find encoder: %s", avcodec_get_name(id));
         return false;
     }
-    mVideo.stream = avformat_new_stream(mFormat, nullptr);
-    AVCodecContext* c = mVideo.stream != nullptr ? avcodec_alloc_context3(encoder) : nullptr;
-    if (c == nullptr) {
-        JXLogInfo("Fail to allocating output video stream");
-        return false;
-    }
-    c->width = width;
-    c->height = height;
-    c->framerate = AVRational{static_cast<int>(fps), 1};
-    c->sample_aspect_ratio = AVRational{1, 1};
-    mVideo.stream->sample_aspect_ratio = AVRational{1, 1};
-    c->time_base = AVRational{1000, static_cast<int>(1000 * fps)};
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->bit_rate = static_cast<int64_t>(static_cast<float>(width * height) * fps * mBitrateFactor);
-    c->color_primaries = AVCOL_PRI_BT709;
-    c->color_trc = AVCOL_TRC_BT709;
-    c->colorspace = AVCOL_SPC_BT709;
-    c->color_range = AVCOL_RANGE_MPEG;
-    if (formatIs(mFormat, "avi")) {
-        mVideo.stream->time_base = c->time_base;
-    }
-    if (mFormat->oformat->flags & AVFMT_GLOBALHEADER) {
-        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", "ultrafast", 0);
-    const int ret = avcodec_open2(c, encoder, &options);
-    av_dict_free(&options);
-    if (ret < 0) {
-        avcodec_free_context(&c);
-        JXLogInfo("Fail to avcodec_open2 video_codec:%s", FFFileAccess::errorText(ret).c_str());
-        return false;
-    }
-    mVideo.codec = c;
-    avcodec_parameters_from_context(mVideo.stream->codecpar, c);
-    mVideo.stream->sample_aspect_ratio = mVideo.stream->codecpar->sample_aspect_ratio;
-    if (error != nullptr) {
-        *error = 0;
-    }
-    return true;
+    auto configure = [&](AVCodecContext* c) {
+        c->width = width;
+        c->height = height;
+        c->framerate = AVRational{static_cast<int>(fps), 1};
+        c->sample_aspect_ratio = AVRational{1, 1};
+        mVideo.stream->sample_aspect_ratio = AVRational{1, 1};
+        c->time_base = AVRational{1000, static_cast<int>(1000 * fps)};
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->bit_rate = static_cast<int64_t>(static_cast<float>(width * height) * fps * mBitrateFactor);
+        c->color_primaries = AVCOL_PRI_BT709;
+        c->color_trc = AVCOL_TRC_BT709;
+        c->colorspace = AVCOL_SPC_BT709;
+        c->color_range = AVCOL_RANGE_MPEG;
+        if (formatIs(mFormat, "avi")) {
+            mVideo.stream->time_base = c->time_base;
+        }
+        if (mFormat->oformat->flags & AVFMT_GLOBALHEADER) {
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        }
+    };
+    return openVideoStream(encoder, configure, &options, error);
 }
 
 bool FFMediaWriter::addAudioInput(
@@ -182,16 +155,10 @@ bool FFMediaWriter::addAudioInput(
 
 bool FFMediaWriter::addAudioInput(AVCodecParameters* parameters)
 {
-    AVStream* stream = mFormat != nullptr && parameters != nullptr ? avformat_new_stream(mFormat, nullptr) : nullptr;
+    AVStream* stream = FFEncodeUtils::addCopyStream(mFormat, parameters);
     if (stream == nullptr) {
-        JXLogInfo("Failed allocating output stream\n");
         return false;
     }
-    if (avcodec_parameters_copy(stream->codecpar, parameters) < 0) {
-        JXLogInfo("Failed to copy codec parameters\n");
-        return false;
-    }
-    stream->codecpar->codec_tag = 0;
     mAudioStream = stream;
     return true;
 }
@@ -225,7 +192,7 @@ void FFMediaWriter::freeAudioConvertContext()
 
 bool FFMediaWriter::start()
 {
-    if (mFormat == nullptr || mStarted) {
+    if (mFormat == nullptr) {
         return false;
     }
     AVDictionary* options = nullptr;
@@ -235,16 +202,9 @@ bool FFMediaWriter::start()
         av_dict_set(&options, "packetsize", "2048", 0);
     }
     av_dict_set(&options, "movflags", "faststart", 0);
-    const int ret = FFEncodeUtils::openAndWriteHeader(mFormat, mPath.c_str(), &options);
-    if (ret == 1) {
-        JXLogError("Could not open output file");
+    if (!startOutput(&options, true)) {
         return false;
     }
-    if (ret == 2) {
-        JXLogError("Error occurred when write media header to output file");
-        return false;
-    }
-    mStarted = true;
     if (mHasVideoInput && mVideo.codec != nullptr) {
         initSwsScaleContexts();
     }
@@ -259,23 +219,6 @@ bool FFMediaWriter::initSwsScaleContexts()
 void FFMediaWriter::freeSwsScaleContexts()
 {
     mVideo.freeConversion();
-}
-
-int FFMediaWriter::writeVideoFrameData(unsigned char* pixels, int pts, int, int* gotPacket)
-{
-    if (!mHasVideoInput || !mStarted || mClosed) {
-        return -1;
-    }
-    return mVideo.writeRGBA(mFormat, pixels, pts, gotPacket);
-}
-
-int FFMediaWriter::writeVideoFrame(AVFrame* frame, int* gotPacket)
-{
-    if (!mHasVideoInput || !mStarted || mClosed) {
-        return -1;
-    }
-    return mVideo.writeFrame(
-        mFormat, frame, gotPacket, "avcodec_encode_video2() error", "av_interleaved_write_frame(): error");
 }
 
 int FFMediaWriter::writeAudioFrame(AVFrame* frame, int64_t, int* gotPacket)
@@ -380,31 +323,11 @@ int FFMediaWriter::encodeAudioFrame(AVFrame* frame, int* gotPacket)
 
 int FFMediaWriter::writeAudioPacket(AVPacket* packet, AVStream* input)
 {
-    if (mHasAudioInput || mAudioStream == nullptr || packet == nullptr || input == nullptr || !mStarted || mClosed) {
+    if (mHasAudioInput || !mStarted || mClosed) {
         return -1;
     }
-    rescalePacketTs(input, mAudioStream, packet);
-    packet->pos = -1;
-    const int ret = av_interleaved_write_frame(mFormat, packet);
-    if (ret < 0) {
-        JXLogInfo("av_interleaved_write_frame(): error");
-    }
-    return ret;
-}
-
-void FFMediaWriter::rescalePacketTs(AVCodecContext* codec, AVStream* stream, AVPacket* packet)
-{
-    FFEncodeUtils::rescalePacketTs(codec->time_base, stream, packet);
-}
-
-void FFMediaWriter::rescalePacketTs(AVStream* from, AVStream* to, AVPacket* packet)
-{
-    FFEncodeUtils::rescalePacketTs(from->time_base, to, packet);
-}
-
-int FFMediaWriter::flushVideoStream()
-{
-    return FFEncodeUtils::drain([this](int* got) { return writeVideoFrame(nullptr, got); });
+    return FFEncodeUtils::writeCopiedPacket(
+        mFormat, packet, input, mAudioStream, "av_interleaved_write_frame(): error");
 }
 
 int FFMediaWriter::flushAudioStream()

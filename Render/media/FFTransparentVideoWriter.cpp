@@ -11,29 +11,20 @@ extern "C" {
 #include "core/FileManager.h"
 #include "core/StringUtil.h"
 #include "core/corelog.h"
-#include "media/FFEncodeUtils.h"
-#include "media/FFFileAccess.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 FFTransparentVideoWriter::FFTransparentVideoWriter(const char* path)
-    : MediaWriter(MediaWriterTypeTransparentVideo)
-    , mPath(path != nullptr ? path : "")
+    : FFVideoWriterBase(MediaWriterTypeTransparentVideo, path)
 {
     JXLogInfo("FFTransparentVideoWriter(): %s", mPath.c_str());
     mKind = StringUtil::strToLower(FileManager::suffix(mPath)) == "mov" ? ContainerMov : ContainerWebm;
-    const int ret = avformat_alloc_output_context2(&mFormat, nullptr, nullptr, FFFileAccess::localURL(mPath).c_str());
-    if (ret < 0 || mFormat == nullptr) {
-        JXLogError("Could not create output context:%d", ret);
-    }
+    allocateOutput();
 }
 
 FFTransparentVideoWriter::~FFTransparentVideoWriter()
 {
-    mVideo.freeConversion();
-    mVideo.freeCodec();
-    FFEncodeUtils::closeOutput(&mFormat);
     JXLogInfo("FFTransparentVideoWriter release finish");
 }
 
@@ -72,103 +63,44 @@ bool FFTransparentVideoWriter::addEncodedVideoInput(const char* encoderName, con
         JXLogInfo("%s", missingMessage);
         return false;
     }
-    mVideo.stream = avformat_new_stream(mFormat, nullptr);
-    AVCodecContext* c = mVideo.stream != nullptr ? avcodec_alloc_context3(encoder) : nullptr;
-    if (c == nullptr) {
-        JXLogInfo("Fail to allocating output video stream");
-        return false;
-    }
-    c->width = width;
-    c->height = height;
-    c->sample_aspect_ratio = AVRational{1, 1};
-    c->time_base = AVRational{1000, static_cast<int>(1000 * fps)};
-    c->gop_size = static_cast<int>(fps);
-    c->bit_rate = static_cast<int64_t>(static_cast<float>(width * height) * fps);
-    c->refs = 4;
-    c->pix_fmt = static_cast<AVPixelFormat>(pixelFormat);
-    const char* name = mFormat->oformat->name;
-    if (strcmp(name, "mp4") == 0 || strcmp(name, "mov") == 0 || strcmp(name, "3gp") == 0
-        || (mFormat->oformat->flags & AVFMT_GLOBALHEADER)) {
-        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
     AVDictionary* dictionary = nullptr;
     for (int i = 0; i < optionCount; ++i) {
         av_dict_set(&dictionary, options[i][0], options[i][1], 0);
     }
-    const int ret = avcodec_open2(c, encoder, &dictionary);
-    av_dict_free(&dictionary);
-    if (ret < 0) {
-        avcodec_free_context(&c);
-        JXLogInfo("Fail to avcodec_open2 video_codec:%s", FFFileAccess::errorText(ret).c_str());
-        return false;
-    }
-    mVideo.codec = c;
-    mVideo.stream->sample_aspect_ratio = c->sample_aspect_ratio;
-    avcodec_parameters_from_context(mVideo.stream->codecpar, c);
-    if (error != nullptr) {
-        *error = 0;
-    }
-    return true;
+    auto configure = [&](AVCodecContext* c) {
+        c->width = width;
+        c->height = height;
+        c->sample_aspect_ratio = AVRational{1, 1};
+        c->time_base = AVRational{1000, static_cast<int>(1000 * fps)};
+        c->gop_size = static_cast<int>(fps);
+        c->bit_rate = static_cast<int64_t>(static_cast<float>(width * height) * fps);
+        c->refs = 4;
+        c->pix_fmt = static_cast<AVPixelFormat>(pixelFormat);
+        const char* name = mFormat->oformat->name;
+        if (strcmp(name, "mp4") == 0 || strcmp(name, "mov") == 0 || strcmp(name, "3gp") == 0
+            || (mFormat->oformat->flags & AVFMT_GLOBALHEADER)) {
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        }
+    };
+    return openVideoStream(encoder, configure, &dictionary, error);
 }
 
 bool FFTransparentVideoWriter::start()
 {
-    if (mFormat == nullptr || mStarted) {
-        return false;
-    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "faststart", 0);
-    const int ret = FFEncodeUtils::openAndWriteHeader(mFormat, mPath.c_str(), &options);
-    if (ret == 1) {
-        JXLogInfo("Could not open output file");
+    if (!startOutput(&options, false)) {
         return false;
     }
-    if (ret == 2) {
-        JXLogInfo("Error occurred when write media header to output file");
-        return false;
-    }
-    mStarted = true;
     if (mVideo.codec != nullptr) {
         mVideo.initConversion(mWidth, mHeight, mKind == ContainerMov ? SWS_BICUBIC : SWS_FAST_BILINEAR, false);
     }
     return true;
 }
 
-int FFTransparentVideoWriter::writeVideoFrameData(unsigned char* pixels, int pts, int, int* gotPacket)
-{
-    if (!mHasVideoInput || !mStarted || mClosed) {
-        return -1;
-    }
-    return mVideo.writeRGBA(mFormat, pixels, pts, gotPacket);
-}
-
-int FFTransparentVideoWriter::writeVideoFrame(AVFrame* frame, int* gotPacket)
-{
-    if (!mHasVideoInput || !mStarted || mClosed) {
-        return -1;
-    }
-    return mVideo.writeFrame(
-        mFormat, frame, gotPacket, "avcodec_encode_video2() error", "av_interleaved_write_frame(): error");
-}
-
-int FFTransparentVideoWriter::flushVideoStream()
-{
-    return FFEncodeUtils::drain([this](int* got) { return writeVideoFrame(nullptr, got); });
-}
-
 bool FFTransparentVideoWriter::flush()
 {
     return flushVideoStream() < 0;
-}
-
-void FFTransparentVideoWriter::rescalePacketTs(AVCodecContext* codec, AVStream* stream, AVPacket* packet)
-{
-    FFEncodeUtils::rescalePacketTs(codec->time_base, stream, packet);
-}
-
-void FFTransparentVideoWriter::rescalePacketTs(AVStream* from, AVStream* to, AVPacket* packet)
-{
-    FFEncodeUtils::rescalePacketTs(from->time_base, to, packet);
 }
 
 bool FFTransparentVideoWriter::close()

@@ -70,12 +70,10 @@ int FFVideoEncodeStream::writeRGBA(AVFormatContext* format, const unsigned char*
     sws_scale(mSws, source, sourceStride, 0, mHeight, mFrame->data, mFrame->linesize);
     mFrame->pict_type = AV_PICTURE_TYPE_NONE;
     mFrame->pts = pts;
-    return writeFrame(
-        format, mFrame, gotPacket, "avcodec_encode_video2() error", "av_interleaved_write_frame(): error");
+    return writeFrame(format, mFrame, gotPacket);
 }
 
-int FFVideoEncodeStream::writeFrame(
-    AVFormatContext* format, AVFrame* frame, int* gotPacket, const char* encodeError, const char* writeError)
+int FFVideoEncodeStream::writeFrame(AVFormatContext* format, AVFrame* frame, int* gotPacket)
 {
     if (codec == nullptr || stream == nullptr) {
         return -1;
@@ -83,7 +81,8 @@ int FFVideoEncodeStream::writeFrame(
     if (frame != nullptr && codec->codec_id != AV_CODEC_ID_H264) {
         frame->quality = codec->global_quality;
     }
-    return FFEncodeUtils::encodeAndWrite(codec, stream, format, frame, gotPacket, &packets, encodeError, writeError);
+    return FFEncodeUtils::encodeAndWrite(codec, stream, format, frame, gotPacket, &packets,
+        "avcodec_encode_video2() error", "av_interleaved_write_frame(): error");
 }
 
 void FFVideoEncodeStream::freeCodec()

@@ -25,8 +25,7 @@ public:
     // Converts the caller's pixels (wrapped, not copied) and encodes them with the given pts.
     int writeRGBA(AVFormatContext* format, const unsigned char* pixels, int pts, int* gotPacket);
     // Encodes a frame (null drains the encoder) and writes its packets.
-    int writeFrame(
-        AVFormatContext* format, AVFrame* frame, int* gotPacket, const char* encodeError, const char* writeError);
+    int writeFrame(AVFormatContext* format, AVFrame* frame, int* gotPacket);
     void freeCodec();
 
     AVCodecContext* codec = nullptr;

@@ -283,19 +283,8 @@ bool FFVideoReader::readNextFrame()
             return false;
         }
         AVPacket* packet = mContext.packet;
-        for (;;) {
-            if (av_read_frame(mFormat, packet) < 0) {
-                av_packet_unref(packet);
-                packet->data = nullptr;
-                packet->size = 0;
-                packet->stream_index = mStreamIndex;
-                mDraining = true;
-                break;
-            }
-            if (packet->size > 0 && packet->stream_index == mStreamIndex) {
-                break;
-            }
-            av_packet_unref(packet);
+        if (!FFFileAccess::readStreamPacket(mFormat, mStreamIndex, packet, true)) {
+            mDraining = true;
         }
         ret = avcodec_send_packet(mCodec, packet);
         av_packet_unref(packet);

@@ -5,27 +5,25 @@
 namespace NQVideoEngine {
 namespace Core {
 
+namespace {
+
+// A JSON key and the member it fills.
+template <class T> struct Member {
+    const char* key;
+    T* target;
+};
+
+} // namespace
+
 void VideoSourceMetadata::loadJson(const rapidjson::Value& value)
 {
     if (!value.IsObject()) {
         return;
     }
-    struct IntMember {
-        const char* key;
-        int32_t* target;
-    };
-    struct Int64Member {
-        const char* key;
-        int64_t* target;
-    };
-    struct DoubleMember {
-        const char* key;
-        double* target;
-    };
-    struct BoolMember {
-        const char* key;
-        bool* target;
-    };
+    using IntMember = Member<int32_t>;
+    using Int64Member = Member<int64_t>;
+    using DoubleMember = Member<double>;
+    using BoolMember = Member<bool>;
     const IntMember ints[] = {{"channels", &channels}, {"format", &format}, {"width", &width}, {"height", &height}};
     const Int64Member int64s[] = {{"bitRate", &bitRate}, {"frameCount", &frameCount}};
     const DoubleMember doubles[]

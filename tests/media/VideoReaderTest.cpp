@@ -175,6 +175,30 @@ TEST(VideoReader, ConvertsToRgbaWithTheWidthRoundedDownToEightPixels)
     EXPECT_EQ(wideReader.getColorConvertedFrame()->linesize[0], 1912 * 4);
 }
 
+TEST(VideoReader, OtherRgbTargets)
+{
+    const std::string ramp = mediatest::fixture("ramp.mp4");
+    ASSERT_FALSE(ramp.empty());
+    struct Case {
+        ColorFormat format;
+        AVPixelFormat pixel;
+        int bytesPerPixel;
+        int fullScale; // the largest channel value
+    };
+    for (const Case& c :
+        {Case{ColorFormatRGB, AV_PIX_FMT_RGB24, 3, 255}, Case{ColorFormatRGBA16LE, AV_PIX_FMT_RGBA64LE, 8, 65535}}) {
+        FFVideoReader reader(ramp, c.format, 1);
+        EXPECT_EQ(reader.getMetadata()->format, c.format);
+        ASSERT_TRUE(reader.readFrame(middleOfFrame(50)));
+        AVFrame* frame = reader.getColorConvertedFrame();
+        EXPECT_EQ(frame->format, c.pixel);
+        EXPECT_EQ(frame->linesize[0], 64 * c.bytesPerPixel);
+        const uint8_t* px = frame->data[0] + frame->linesize[0] * 24 + 32 * c.bytesPerPixel;
+        const int red = c.bytesPerPixel == 8 ? px[0] | (px[1] << 8) : px[0];
+        EXPECT_NEAR(red / static_cast<double>(c.fullScale), 116 / 255.0, 0.01) << c.format;
+    }
+}
+
 TEST(VideoReader, NativeAndYuvTargetsHandBackTheDecodedFrame)
 {
     const std::string ramp = mediatest::fixture("ramp.mp4");
