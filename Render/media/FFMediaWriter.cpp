@@ -85,6 +85,7 @@ bool FFMediaWriter::addVideoInput(int width, int height, float fps, int* error)
         mVideo.stream->sample_aspect_ratio = AVRational{1, 1};
         c->time_base = AVRational{1000, static_cast<int>(1000 * fps)};
         c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->thread_count = 0; // the encoder's own choice, as the ffmpeg tool leaves it
         c->bit_rate = static_cast<int64_t>(static_cast<float>(width * height) * fps * mBitrateFactor);
         c->color_primaries = AVCOL_PRI_BT709;
         c->color_trc = AVCOL_TRC_BT709;

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -10,6 +11,12 @@ extern "C" {
 
 namespace NQVideoEngine {
 namespace Core {
+
+namespace {
+
+constexpr int kConversionThreads = 4;
+
+} // namespace
 
 FFVideoEncodeStream::~FFVideoEncodeStream()
 {
@@ -23,11 +30,21 @@ bool FFVideoEncodeStream::initConversion(int width, int height, int swsFlags, bo
     if (codec == nullptr) {
         return false;
     }
-    mWidth = width;
-    mHeight = height;
-    mSws = sws_getContext(width, height, AV_PIX_FMT_RGBA, codec->width, codec->height, codec->pix_fmt, swsFlags,
-        nullptr, nullptr, nullptr);
+    // Sliced over a few threads: at export sizes the conversion costs about as much as the encoder.
+    mSws = sws_alloc_context();
     if (mSws == nullptr) {
+        return false;
+    }
+    av_opt_set_int(mSws, "srcw", width, 0);
+    av_opt_set_int(mSws, "srch", height, 0);
+    av_opt_set_int(mSws, "src_format", AV_PIX_FMT_RGBA, 0);
+    av_opt_set_int(mSws, "dstw", codec->width, 0);
+    av_opt_set_int(mSws, "dsth", codec->height, 0);
+    av_opt_set_int(mSws, "dst_format", codec->pix_fmt, 0);
+    av_opt_set_int(mSws, "sws_flags", swsFlags, 0);
+    av_opt_set_int(mSws, "threads", kConversionThreads, 0);
+    if (sws_init_context(mSws, nullptr, nullptr) < 0) {
+        freeConversion();
         return false;
     }
     if (bt709Limited) {
@@ -35,7 +52,8 @@ bool FFVideoEncodeStream::initConversion(int width, int height, int swsFlags, bo
             mSws, sws_getCoefficients(0), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
     }
     mFrame = av_frame_alloc();
-    if (mFrame == nullptr) {
+    mSource = av_frame_alloc();
+    if (mFrame == nullptr || mSource == nullptr) {
         freeConversion();
         return false;
     }
@@ -46,6 +64,10 @@ bool FFVideoEncodeStream::initConversion(int width, int height, int swsFlags, bo
         freeConversion();
         return false;
     }
+    mSource->format = AV_PIX_FMT_RGBA;
+    mSource->width = width;
+    mSource->height = height;
+    mSource->linesize[0] = width * 4;
     return true;
 }
 
@@ -54,6 +76,7 @@ void FFVideoEncodeStream::freeConversion()
     sws_freeContext(mSws);
     mSws = nullptr;
     av_frame_free(&mFrame);
+    av_frame_free(&mSource);
 }
 
 int FFVideoEncodeStream::writeRGBA(AVFormatContext* format, const unsigned char* pixels, int pts, int* gotPacket)
@@ -65,9 +88,12 @@ int FFVideoEncodeStream::writeRGBA(AVFormatContext* format, const unsigned char*
     if (av_frame_make_writable(mFrame) < 0) {
         return AVERROR(ENOMEM);
     }
-    const uint8_t* source[4] = {pixels, nullptr, nullptr, nullptr};
-    const int sourceStride[4] = {mWidth * 4, 0, 0, 0};
-    sws_scale(mSws, source, sourceStride, 0, mHeight, mFrame->data, mFrame->linesize);
+    mSource->data[0] = const_cast<uint8_t*>(pixels);
+    const int ret = sws_scale_frame(mSws, mFrame, mSource);
+    mSource->data[0] = nullptr;
+    if (ret < 0) {
+        return ret;
+    }
     mFrame->pict_type = AV_PICTURE_TYPE_NONE;
     mFrame->pts = pts;
     return writeFrame(format, mFrame, gotPacket);

@@ -35,8 +35,7 @@ public:
 private:
     SwsContext* mSws = nullptr;
     AVFrame* mFrame = nullptr; // encoder-side frame
-    int mWidth = 0;
-    int mHeight = 0;
+    AVFrame* mSource = nullptr; // wraps the caller's pixels
 };
 
 } // namespace Core

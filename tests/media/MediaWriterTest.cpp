@@ -93,7 +93,12 @@ TEST(MediaWriter, ExportsH264AndAacWithTheIndexInFront)
         int64_t samples = 0;
         int audioPackets = 0;
         for (int n = 0; n < frames; ++n) {
-            const std::vector<unsigned char> pixels = greyFrame(width, height, n * 5);
+            std::vector<unsigned char> pixels = greyFrame(width, height, n * 5);
+            if (n == frames - 1) {
+                for (size_t i = 0; i < pixels.size(); i += 4) {
+                    pixels[i + 1] = pixels[i + 2] = 0; // red
+                }
+            }
             ASSERT_EQ(writer.writeVideoFrameData(const_cast<unsigned char*>(pixels.data()), n, 0, nullptr), 0);
             while (samples < (n + 1) * 44100 / 25) {
                 AudioBlock block(2, 1024, samples);
@@ -146,12 +151,16 @@ TEST(MediaWriter, ExportsH264AndAacWithTheIndexInFront)
 
     // The pictures: full-range grey g becomes BT.709 limited luma 16 + g * 219 / 255.
     FFVideoReader reader(path, ColorFormatNative, 1);
-    for (int n : {0, 10, 30, 49}) {
+    auto lumaAt = [&](int n) {
         reader.readFrame(TimeUnit((n + 0.5) / 25.0, 25.0));
         AVFrame* frame = reader.getFrame();
-        const int luma = frame->data[0][frame->linesize[0] * (height / 2) + width / 2];
-        EXPECT_NEAR(luma, 16 + n * 5 * 219 / 255, 3) << "frame " << n;
+        return static_cast<int>(frame->data[0][frame->linesize[0] * (height / 2) + width / 2]);
+    };
+    for (int n : {0, 10, 30, 48}) {
+        EXPECT_NEAR(lumaAt(n), 16 + n * 5 * 219 / 255, 3) << "frame " << n;
     }
+    // The last frame is red: BT.709 luma 16 + 219 * 0.2126 (BT.601 would give 82).
+    EXPECT_NEAR(lumaAt(49), 63, 3);
     unlink(path.c_str());
 }
 
