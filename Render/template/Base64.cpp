@@ -1,11 +1,11 @@
 #include "template/Base64.h"
 
-namespace NQVideoEngine {
-namespace Core {
-
 namespace {
 
-int sextet(char c)
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The 6-bit value of an alphabet character, -1 for any other byte.
+int sextet(unsigned char c)
 {
     if (c >= 'A' && c <= 'Z') {
         return c - 'A';
@@ -27,37 +27,52 @@ int sextet(char c)
 
 } // namespace
 
-int base64_decode(const char* text, int length, char* out)
+int base64_encode(const unsigned char* in, uint32_t len, char* out)
 {
-    if (text == nullptr || out == nullptr || length < 0 || length % 4 != 0) {
-        return 0;
-    }
     int written = 0;
-    unsigned bits = 0;
-    int count = 0;
-    for (int i = 0; i < length && text[i] != '='; ++i) {
-        const int value = sextet(text[i]);
-        if (value < 0) {
-            return 0;
-        }
-        bits = (bits << 6) | static_cast<unsigned>(value);
-        if (++count == 4) {
-            out[written++] = static_cast<char>((bits >> 16) & 0xFF);
-            out[written++] = static_cast<char>((bits >> 8) & 0xFF);
-            out[written++] = static_cast<char>(bits & 0xFF);
-            bits = 0;
-            count = 0;
-        }
+    uint32_t i = 0;
+    for (; i + 3 <= len; i += 3) {
+        const uint32_t v = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
+        out[written++] = kAlphabet[(v >> 18) & 63];
+        out[written++] = kAlphabet[(v >> 12) & 63];
+        out[written++] = kAlphabet[(v >> 6) & 63];
+        out[written++] = kAlphabet[v & 63];
     }
-    if (count == 2) {
-        out[written++] = static_cast<char>((bits >> 4) & 0xFF);
-    } else if (count == 3) {
-        out[written++] = static_cast<char>((bits >> 10) & 0xFF);
-        out[written++] = static_cast<char>((bits >> 2) & 0xFF);
+    const uint32_t rest = len - i;
+    if (rest > 0) {
+        const uint32_t v = (uint32_t(in[i]) << 16) | (rest == 2 ? uint32_t(in[i + 1]) << 8 : 0);
+        out[written++] = kAlphabet[(v >> 18) & 63];
+        out[written++] = kAlphabet[(v >> 12) & 63];
+        out[written++] = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        out[written++] = '=';
     }
     out[written] = '\0';
     return written;
 }
 
-} // namespace Core
-} // namespace NQVideoEngine
+int base64_decode(const char* in, int len, char* out)
+{
+    if (len < 0 || len % 4 != 0) {
+        return 0;
+    }
+    int end = 0;
+    while (end < len && in[end] != '=') {
+        if (sextet(static_cast<unsigned char>(in[end])) < 0) {
+            return 0;
+        }
+        ++end;
+    }
+    int written = 0;
+    uint32_t bits = 0;
+    int count = 0;
+    for (int i = 0; i < end; ++i) {
+        bits = (bits << 6) | static_cast<uint32_t>(sextet(static_cast<unsigned char>(in[i])));
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out[written++] = static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    out[written] = '\0';
+    return written;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "text/PerCharStyle.h"
+
+#include <string>
+
+namespace NQVideoEngine {
+namespace Core {
+
+// One run of a styled text: UTF-8 text whose set style fields override the default style.
+struct TextStyledPiece {
+    std::string text;
+    PerCharStyle style;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine
