@@ -105,12 +105,12 @@ TEST_F(GLTest, GlErrorIsLoggedWithItsText)
     setLoggerLevel(3);
     OpenGLSuite* gl = Driver::GL();
     while (gl->glGetError() != GL_NO_ERROR) { }
-    std::string log = gltest::captureStdout([] { NQGetGlError("draw"); });
+    std::string log = nqtest::captureLog([] { NQGetGlError("draw"); });
     EXPECT_NE(log.find("[INFO]"), std::string::npos) << log;
     EXPECT_NE(log.find("]: draw-->GL_NO_ERROR\n"), std::string::npos) << log;
 
     gl->glEnable(0xFFFF);
-    log = gltest::captureStdout([] { NQGetGlError("enable"); });
+    log = nqtest::captureLog([] { NQGetGlError("enable"); });
     EXPECT_NE(log.find("]: enable-->GL_INVALID_ENUM\n"), std::string::npos) << log;
 
     const struct {

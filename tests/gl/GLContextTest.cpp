@@ -78,7 +78,7 @@ TEST_F(GLTest, WorkerThreadDrawsOnItsOwnOffscreenContext)
     QOpenGLContext* mainContext = QOpenGLContext::currentContext();
     for (bool fourArguments : {false, true}) {
         WorkerResult result;
-        const std::string log = gltest::captureStdout([&] {
+        const std::string log = nqtest::captureLog([&] {
             std::thread worker([&] { result = clearOnOwnContext(nullptr, fourArguments, mainContext); });
             worker.join();
         });

@@ -10,7 +10,6 @@
 #include "gl/GLTextureManager.h"
 #include "runtime/RenderSettings.h"
 #include "support/GLTestFixture.h"
-#include "template/Base64.h"
 #include "template/Config.h"
 
 using namespace NQVideoEngine::Core;
@@ -179,32 +178,4 @@ TEST_F(GLTest, BuiltInPictureGoesIntoATextureGivenAnId)
     const std::vector<unsigned char> pixels = gltest::readTexture(id, 102, 76);
     EXPECT_EQ(pixels[3], 255);
     EXPECT_GT(pixels[38 * 102 * 4 + 51 * 4], 200) << "a white disc in the middle";
-}
-
-TEST(Base64Test, DecodesStandardBase64)
-{
-    const struct {
-        const char* text;
-        const char* bytes;
-        int length;
-    } cases[] = {
-        {"TWFu", "Man", 3},
-        {"TWE=", "Ma", 2},
-        {"TQ==", "M", 1},
-        {"", "", 0},
-        {"+/+/", "\xfb\xff\xbf", 3},
-        {"TWFuTQ==", "ManM", 4},
-        {"TWF", "", 0},
-        {"TW!u", "", 0},
-    };
-    for (const auto& c : cases) {
-        const int length = static_cast<int>(strlen(c.text));
-        std::vector<char> out(static_cast<size_t>(length) / 4 * 3 + 1, 'x');
-        const int written = base64_decode(c.text, length, out.data());
-        EXPECT_EQ(written, c.length) << c.text;
-        if (written > 0) {
-            EXPECT_EQ(std::string(out.data(), static_cast<size_t>(written)), c.bytes) << c.text;
-            EXPECT_EQ(out[static_cast<size_t>(written)], '\0') << c.text;
-        }
-    }
 }

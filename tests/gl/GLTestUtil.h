@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "support/LogCapture.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,16 +16,6 @@
 #include <vector>
 
 namespace gltest {
-
-// Runs fn with standard output captured and returns what it wrote (the engine log goes there).
-template <class Fn> std::string captureStdout(Fn fn)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    fn();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 // Runs a command-line tool with an argument list (no shell); true when it exits with status 0.
 inline bool runTool(const QString& program, const QStringList& arguments)

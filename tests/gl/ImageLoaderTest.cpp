@@ -244,7 +244,7 @@ TEST_F(ImageLoaderTest, ContentWinsOverTheNameAndUnknownFilesFailAsSpecified)
         ColorFormat format = ColorFormat::ColorFormatRGBA;
         bool loaded = false;
         unsigned char* pixels = nullptr;
-        const std::string log = gltest::captureStdout([&] { pixels = loader()->load(c.path, w, h, format, loaded); });
+        const std::string log = nqtest::captureLog([&] { pixels = loader()->load(c.path, w, h, format, loaded); });
         EXPECT_EQ(pixels != nullptr, c.decodes) << c.path;
         EXPECT_EQ(loaded, c.decodes) << c.path;
         if (*c.log) {
@@ -281,7 +281,7 @@ TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
     int w = 0, h = 0;
     ColorFormat format = ColorFormat::ColorFormatRGBA;
     bool loaded = false;
-    const std::string log = gltest::captureStdout([&] {
+    const std::string log = nqtest::captureLog([&] {
         EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
         EXPECT_EQ(loader()->load(bmp.data(), static_cast<unsigned>(bmp.size()), w, h, format, loaded), nullptr);
     });

@@ -134,14 +134,14 @@ TEST_F(GLTest, BindingAgainChangesOnlyWhatDiffers)
     destination.bind(false, kRed);
     // Detach behind the destination's back: a bind with nothing changed does not notice.
     gl()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    std::string log = gltest::captureStdout([&] { destination.bind(false, kRed); });
+    std::string log = nqtest::captureLog([&] { destination.bind(false, kRed); });
     EXPECT_NE(log.find("framebuffer incomplete:" + std::to_string(destination.framebuffer())), std::string::npos)
         << log;
     EXPECT_EQ(attachedName(GL_COLOR_ATTACHMENT0), 0);
 
     // Forced re-attachment repairs it on the next bind.
     destination.setForceReattach(true);
-    log = gltest::captureStdout([&] { destination.bind(true, kBlue); });
+    log = nqtest::captureLog([&] { destination.bind(true, kBlue); });
     EXPECT_EQ(log, "");
     EXPECT_EQ(attachedName(GL_COLOR_ATTACHMENT0), static_cast<GLint>(texture->id));
     expectFilled(texture, {0, 0, 255, 255}, "re-attached");

@@ -201,8 +201,7 @@ TEST_F(ShaderTest, CompileAndLinkFailuresAreLoggedAndLeaveNoProgram)
     for (const auto& c : cases) {
         GLShader shader(c.vertex, c.fragment, GLShaderTypeES2);
         std::vector<uint8_t> pixel;
-        std::string log
-            = gltest::captureStdout([&] { pixel = drawQuad(*settings, shader, ColorT<float>(1, 1, 1, 1)); });
+        std::string log = nqtest::captureLog([&] { pixel = drawQuad(*settings, shader, ColorT<float>(1, 1, 1, 1)); });
         EXPECT_EQ(shader.program(), 0u) << c.label;
         EXPECT_NE(log.find("[WARN]"), std::string::npos) << c.label << ": " << log;
         const size_t at = log.find(c.log);
@@ -215,7 +214,7 @@ TEST_F(ShaderTest, CompileAndLinkFailuresAreLoggedAndLeaveNoProgram)
         EXPECT_EQ(current, 0);
 
         // Not retried: a second use fails quietly.
-        log = gltest::captureStdout([&] { EXPECT_FALSE(shader.useProgram()); });
+        log = nqtest::captureLog([&] { EXPECT_FALSE(shader.useProgram()); });
         EXPECT_EQ(log, "") << c.label;
     }
 }

@@ -144,7 +144,7 @@ TEST_F(GLTest, TextureRecordWithIdZeroLogsAndStillConstructs)
 {
     setLoggerLevel(3);
     GLTexture texture;
-    const std::string log = gltest::captureStdout([&] { texture = GLTexture(0, 4, 4, true, ColorFormatRGB); });
+    const std::string log = nqtest::captureLog([&] { texture = GLTexture(0, 4, 4, true, ColorFormatRGB); });
     EXPECT_NE(log.find("]: texture id = 0 !\n"), std::string::npos) << log;
     EXPECT_EQ(texture.width, 4);
     EXPECT_TRUE(texture.flipped);
