@@ -98,7 +98,7 @@ void GLGlobalSettings::initDefaultGLSource()
     }
     if (mBuiltinImageTexture.id != 0) {
         std::vector<char> jpeg(static_cast<size_t>(kGLBuiltinImageBase64Length) / 4 * 3 + 1);
-        const int length = base64_decode(kGLBuiltinImageBase64, kGLBuiltinImageBase64Length, jpeg.data());
+        const int length = ::base64_decode(kGLBuiltinImageBase64, kGLBuiltinImageBase64Length, jpeg.data());
         if (length > 0
             && UpdateImageTexture(reinterpret_cast<unsigned char*>(jpeg.data()), static_cast<unsigned long>(length),
                 mBuiltinImageTexture)) {
