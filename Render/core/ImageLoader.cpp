@@ -68,6 +68,17 @@ bool exifSwapsSides(FIBITMAP* dib)
     return orientation >= 5 && orientation <= 8;
 }
 
+// The upright size of a loaded header (EXIF-turned JPEG and JP2 pictures swap their sides); releases it.
+void takeHeaderSize(FREE_IMAGE_FORMAT fif, FIBITMAP* header, int& width, int& height)
+{
+    width = static_cast<int>(FreeImage_GetWidth(header));
+    height = static_cast<int>(FreeImage_GetHeight(header));
+    if ((fif == FIF_JPEG || fif == FIF_JP2) && exifSwapsSides(header)) {
+        std::swap(width, height);
+    }
+    FreeImage_Unload(header);
+}
+
 // Header-only load where the codec supports it; the size check then happens before the pixels are decoded.
 template <class LoadHeader> bool headerWithinLimits(FREE_IMAGE_FORMAT fif, LoadHeader loadHeader)
 {
@@ -186,12 +197,7 @@ bool ImageLoader::getImageInfo(const std::string& path, int& width, int& height)
         JXLogError("image(%s) load failed!", path.c_str());
         return false;
     }
-    width = static_cast<int>(FreeImage_GetWidth(header));
-    height = static_cast<int>(FreeImage_GetHeight(header));
-    if ((fif == FIF_JPEG || fif == FIF_JP2) && exifSwapsSides(header)) {
-        std::swap(width, height);
-    }
-    FreeImage_Unload(header);
+    takeHeaderSize(fif, header, width, height);
     return true;
 }
 
@@ -220,12 +226,7 @@ bool ImageLoader::getImageInfo(const char* data, unsigned long length, int& widt
         JXLogError("image data load failed!");
         return false;
     }
-    width = static_cast<int>(FreeImage_GetWidth(header));
-    height = static_cast<int>(FreeImage_GetHeight(header));
-    if ((fif == FIF_JPEG || fif == FIF_JP2) && exifSwapsSides(header)) {
-        std::swap(width, height);
-    }
-    FreeImage_Unload(header);
+    takeHeaderSize(fif, header, width, height);
     return true;
 }
 

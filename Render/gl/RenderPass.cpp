@@ -43,26 +43,25 @@ void RenderPass::prepareForFrame(const TimeUnit&) { }
 
 void RenderPass::loadFromJson(const rapidjson::Value&, Config*) { }
 
-int RenderPass::width(bool scaled) const
+int RenderPass::followLayer(int stored, bool scaled, int (RenderLayer::*layerSize)(bool) const) const
 {
     if (mParent == nullptr) {
-        return mWidth;
+        return stored;
     }
-    if (mWidth == 0) {
-        return mParent->width(scaled);
+    if (stored == 0) {
+        return (mParent->*layerSize)(scaled);
     }
-    return scaled ? mParent->convertByResolutionRatio(mWidth) : mWidth;
+    return scaled ? mParent->convertByResolutionRatio(stored) : stored;
+}
+
+int RenderPass::width(bool scaled) const
+{
+    return followLayer(mWidth, scaled, &RenderLayer::width);
 }
 
 int RenderPass::height(bool scaled) const
 {
-    if (mParent == nullptr) {
-        return mHeight;
-    }
-    if (mHeight == 0) {
-        return mParent->height(scaled);
-    }
-    return scaled ? mParent->convertByResolutionRatio(mHeight) : mHeight;
+    return followLayer(mHeight, scaled, &RenderLayer::height);
 }
 
 void RenderPass::setSize(int width, int height)

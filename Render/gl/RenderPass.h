@@ -51,6 +51,9 @@ public:
     RenderLayer* parent() const { return mParent; }
 
 protected:
+    // The size rule: the stored value, or the layer's when it is 0; scaled by the layer's ratio when asked.
+    int followLayer(int stored, bool scaled, int (RenderLayer::*layerSize)(bool) const) const;
+
     int mWidth;
     int mHeight;
     RenderLayer* mParent;
