@@ -75,11 +75,12 @@ std::shared_ptr<GLShader> GLShaderManager::getCompositeShader(const std::string&
 
 void GLShaderManager::commit()
 {
+    // The changed mark is tested and cleared under the mutex that addShader sets it under.
+    std::lock_guard<std::mutex> lock(mMutex);
     if (!stateChanged()) {
         return;
     }
     handleChanged();
-    std::lock_guard<std::mutex> lock(mMutex);
     for (const auto& shaders : mShaders) {
         for (const auto& entry : shaders) {
             entry.second->buildShader();
