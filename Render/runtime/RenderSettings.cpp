@@ -5,11 +5,17 @@
 namespace NQVideoEngine {
 namespace Core {
 
+RenderSettings::RenderSettings()
+    : mResolutionRatio(1.0f)
+    , mMipmap(false)
+    , mAnisotropic(false)
+    , mAudioManager(true)
+{
+}
+
 void RenderSettings::setResolutionRatio(float ratio)
 {
-    if (ratio > 0 && ratio <= 2.0f) {
-        mResolutionRatio = ratio;
-    }
+    mResolutionRatio = ratio;
 }
 
 int RenderSettings::convertByResolutionRatio(int value) const
@@ -20,6 +26,17 @@ int RenderSettings::convertByResolutionRatio(int value) const
     const double scaled = static_cast<double>(value) * mResolutionRatio;
     const double nearest = std::round(scaled);
     return static_cast<int>(std::fabs(scaled - nearest) < 0.001 ? nearest : std::floor(scaled));
+}
+
+void RenderSettings::enableMipmap(bool mipmap, bool anisotropic)
+{
+    mMipmap = mipmap;
+    mAnisotropic = anisotropic;
+}
+
+void RenderSettings::setAudioManagerEnabled(bool enabled)
+{
+    mAudioManager = enabled;
 }
 
 } // namespace Core

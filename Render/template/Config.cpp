@@ -58,6 +58,11 @@ std::unique_ptr<Record> readSettings(
 
 } // namespace
 
+Config::Config()
+{
+    usePlaceholderReader();
+}
+
 Config::Config(int width, int height, double fps, unsigned long frames, const std::string& name, TemplateType type)
     : mFormat(ConfigTypeJX1)
     , mReader(new JX1_ConfigUtils(width, height, fps, frames, name, type))
@@ -174,7 +179,7 @@ Config::Config(const Config& other)
         mStickerData = std::make_unique<StickerData>(*other.mStickerData);
     }
     if (other.mSettings) {
-        mSettings = std::make_unique<RenderSettings>(*other.mSettings);
+        mSettings = std::make_shared<RenderSettings>(*other.mSettings);
     }
     if (other.mCameraData) {
         mCameraData = std::make_unique<CameraTemplateData>(*other.mCameraData);
@@ -407,12 +412,12 @@ int Config::outputHeight()
     return getSettings()->convertByResolutionRatio(mainCompHeight());
 }
 
-RenderSettings* Config::getSettings()
+std::shared_ptr<RenderSettings> Config::getSettings()
 {
     if (!mSettings) {
-        mSettings = std::make_unique<RenderSettings>();
+        mSettings = std::make_shared<RenderSettings>();
     }
-    return mSettings.get();
+    return mSettings;
 }
 
 std::string Config::assetFolder() const

@@ -31,6 +31,8 @@ class Config {
 public:
     using ProviderMap = std::map<std::string, std::shared_ptr<BaseVideoSourceProvider>>;
 
+    // An empty, invalid handle (no folder, no main file).
+    Config();
     // A template without files, described by its summary.
     Config(int width, int height, double fps, unsigned long frames, const std::string& name, TemplateType type);
     // Opens a template folder; with summaryOnly the reader loads only the main file's top-level fields.
@@ -73,8 +75,8 @@ public:
     double durationInSeconds() const;
     int outputWidth();
     int outputHeight();
-    // Made with its defaults on first use; owned by the handle.
-    RenderSettings* getSettings();
+    // Made with its defaults on first use; owned by the handle (a copied handle makes its own); never null.
+    std::shared_ptr<RenderSettings> getSettings();
 
     // The template folder, ending in "/".
     const std::string& folder() const { return mFolder; }
@@ -155,7 +157,7 @@ private:
     bool mAdaptVideo = false;
     std::vector<AudioTrackInfo> mAudioTracks;
     std::unique_ptr<StickerData> mStickerData;
-    std::unique_ptr<RenderSettings> mSettings;
+    std::shared_ptr<RenderSettings> mSettings;
     std::unique_ptr<CameraTemplateData> mCameraData;
     std::unique_ptr<ConfigUtils> mReader;
     ProviderMap mCustomProviders;

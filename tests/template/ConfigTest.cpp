@@ -213,8 +213,14 @@ TEST(ConfigTest, OpensMainFileText)
     EXPECT_FALSE(fromText("{}", ConfigTypeNone)->isValid());
 }
 
-TEST(ConfigTest, ParametricTemplate)
+TEST(ConfigTest, ParametricAndEmptyTemplates)
 {
+    const Config empty;
+    EXPECT_FALSE(empty.isValid());
+    EXPECT_EQ(empty.configType(), ConfigTypeNone);
+    EXPECT_EQ(empty.musicFile(), "");
+    ASSERT_NE(empty.configUtils(), nullptr);
+
     Config config(1280, 720, 25, 100, "main", TemplateTypeNormal);
     EXPECT_TRUE(config.isValid());
     EXPECT_EQ(config.configType(), ConfigTypeJX1);
@@ -237,13 +243,25 @@ TEST(ConfigTest, OverridesAndSettings)
     EXPECT_EQ(config->duration(), 90u);
     EXPECT_DOUBLE_EQ(config->durationInSeconds(), 3.6);
 
-    RenderSettings* settings = config->getSettings();
+    const std::shared_ptr<RenderSettings> settings = config->getSettings();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(config->getSettings(), settings);
     EXPECT_EQ(config->outputWidth(), 101);
     settings->setResolutionRatio(0.5f);
     EXPECT_EQ(config->outputWidth(), 50);
     EXPECT_EQ(config->outputHeight(), 25);
+
+    struct Scale {
+        float ratio;
+        int value;
+        int expected;
+    };
+    const Scale scales[] = {{1.0f, 101, 101}, {0.3f, 10, 3}, {0.7f, 10, 7}, {0.9f, 11, 9}, {1.5f, 3, 4}};
+    for (const Scale& c : scales) {
+        RenderSettings scaled;
+        scaled.setResolutionRatio(c.ratio);
+        EXPECT_EQ(scaled.convertByResolutionRatio(c.value), c.expected) << c.ratio << " x " << c.value;
+    }
 
     config->setFileForAsset("", "x.png");
     config->setFileForAsset("k", "y.png");

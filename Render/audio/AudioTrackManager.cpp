@@ -1,0 +1,10 @@
+#include "audio/AudioTrackManager.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+AudioTrackManager::AudioTrackManager() = default;
+AudioTrackManager::~AudioTrackManager() = default;
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,354 @@
+#include "core/ImageLoader.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/FileManager.h"
+#include "core/corelog.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+constexpr int kExifOrientationTag = 274;
+
+bool isAllowedFormat(FREE_IMAGE_FORMAT fif)
+{
+    switch (fif) {
+    case FIF_BMP:
+    case FIF_JPEG:
+    case FIF_PNG:
+    case FIF_GIF:
+    case FIF_J2K:
+    case FIF_JP2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool canRead(FREE_IMAGE_FORMAT fif)
+{
+    return isAllowedFormat(fif) && FreeImage_FIFSupportsReading(fif);
+}
+
+FREE_IMAGE_FORMAT formatOfFile(const std::string& path)
+{
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
+    if (fif == FIF_UNKNOWN) {
+        fif = FreeImage_GetFIFFromFilename(path.c_str());
+    }
+    return isAllowedFormat(fif) ? fif : FIF_UNKNOWN;
+}
+
+// Header sizes drive allocations: reject empty, negative and absurd sizes before anything is allocated.
+bool sizeAcceptable(long long width, long long height)
+{
+    return width > 0 && height > 0 && width * height <= ImageLoader::kMaxPixels;
+}
+
+// True when the image's main EXIF block turns it by a quarter (orientations 5 to 8).
+bool exifSwapsSides(FIBITMAP* dib)
+{
+    FITAG* tag = nullptr;
+    if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, dib, "Orientation", &tag) || tag == nullptr) {
+        return false;
+    }
+    if (FreeImage_GetTagID(tag) != kExifOrientationTag || FreeImage_GetTagType(tag) != FIDT_SHORT
+        || FreeImage_GetTagCount(tag) < 1 || FreeImage_GetTagValue(tag) == nullptr) {
+        return false;
+    }
+    const WORD orientation = *static_cast<const WORD*>(FreeImage_GetTagValue(tag));
+    return orientation >= 5 && orientation <= 8;
+}
+
+// The upright size of a loaded header (EXIF-turned JPEG and JP2 pictures swap their sides); releases it.
+void takeHeaderSize(FREE_IMAGE_FORMAT fif, FIBITMAP* header, int& width, int& height)
+{
+    width = static_cast<int>(FreeImage_GetWidth(header));
+    height = static_cast<int>(FreeImage_GetHeight(header));
+    if ((fif == FIF_JPEG || fif == FIF_JP2) && exifSwapsSides(header)) {
+        std::swap(width, height);
+    }
+    FreeImage_Unload(header);
+}
+
+// Header-only load where the codec supports it; the size check then happens before the pixels are decoded.
+template <class LoadHeader> bool headerWithinLimits(FREE_IMAGE_FORMAT fif, LoadHeader loadHeader)
+{
+    if (!FreeImage_FIFSupportsNoPixels(fif)) {
+        return true;
+    }
+    FIBITMAP* header = loadHeader();
+    if (header == nullptr) {
+        return false;
+    }
+    const bool ok = sizeAcceptable(FreeImage_GetWidth(header), FreeImage_GetHeight(header));
+    FreeImage_Unload(header);
+    return ok;
+}
+
+// Converts a decoded image to premultiplied 32-bit BGRA in a new malloc'd block; releases dib.
+// Returns null (and sets zeroSize when a side is 0) on failure.
+unsigned char* toPremultipliedBGRA(FIBITMAP* dib, int& width, int& height, bool& zeroSize)
+{
+    zeroSize = false;
+    width = static_cast<int>(FreeImage_GetWidth(dib));
+    height = static_cast<int>(FreeImage_GetHeight(dib));
+    if (width == 0 || height == 0) {
+        zeroSize = true;
+        FreeImage_Unload(dib);
+        return nullptr;
+    }
+    if (!sizeAcceptable(width, height)) {
+        FreeImage_Unload(dib);
+        return nullptr;
+    }
+    FIBITMAP* bgra = dib;
+    const FREE_IMAGE_COLOR_TYPE colorType = FreeImage_GetColorType(dib);
+    const bool plain32 = FreeImage_GetImageType(dib) == FIT_BITMAP && FreeImage_GetBPP(dib) == 32
+        && (colorType == FIC_RGB || colorType == FIC_RGBALPHA);
+    if (!plain32) {
+        bgra = FreeImage_ConvertTo32Bits(dib);
+        FreeImage_Unload(dib);
+        if (bgra == nullptr) {
+            return nullptr;
+        }
+    }
+    FreeImage_PreMultiplyWithAlpha(bgra);
+
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    unsigned char* pixels = static_cast<unsigned char*>(malloc(rowBytes * static_cast<size_t>(height)));
+    if (pixels != nullptr) {
+        for (int y = 0; y < height; ++y) {
+            memcpy(pixels + rowBytes * static_cast<size_t>(y), FreeImage_GetScanLine(bgra, y), rowBytes);
+        }
+    }
+    FreeImage_Unload(bgra);
+    return pixels;
+}
+
+} // namespace
+
+ImageLoader* ImageLoader::sInstance = nullptr;
+
+ImageLoader* ImageLoader::instance()
+{
+    if (sInstance == nullptr) {
+        sInstance = new ImageLoader();
+    }
+    return sInstance;
+}
+
+ImageLoader::ImageLoader()
+{
+    // Only the six codecs of the engine are reachable: the other decoders must never see outside files.
+    const int count = FreeImage_GetFIFCount();
+    for (int i = 0; i < count; ++i) {
+        const FREE_IMAGE_FORMAT fif = static_cast<FREE_IMAGE_FORMAT>(i);
+        FreeImage_SetPluginEnabled(fif, isAllowedFormat(fif) ? TRUE : FALSE);
+    }
+}
+
+ImageLoader::~ImageLoader()
+{
+    if (sInstance == this) {
+        sInstance = nullptr;
+    }
+}
+
+int ImageLoader::getImageType(const std::string& path)
+{
+    switch (formatOfFile(path)) {
+    case FIF_UNKNOWN:
+        return ImageTypeUnknown;
+    case FIF_JPEG:
+        return ImageTypeJPEG;
+    case FIF_JP2:
+        return ImageTypeJP2;
+    case FIF_BMP:
+        return ImageTypeBMP;
+    case FIF_GIF:
+        return ImageTypeGIF;
+    case FIF_PNG:
+        return ImageTypePNG;
+    default:
+        return ImageTypeOther;
+    }
+}
+
+bool ImageLoader::getImageInfo(const std::string& path, int& width, int& height)
+{
+    if (path.empty()) {
+        return false;
+    }
+    const FREE_IMAGE_FORMAT fif = formatOfFile(path);
+    if (fif == FIF_UNKNOWN) {
+        return false;
+    }
+    FIBITMAP* header = canRead(fif) ? FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS) : nullptr;
+    if (header == nullptr) {
+        JXLogError("image(%s) load failed!", path.c_str());
+        return false;
+    }
+    takeHeaderSize(fif, header, width, height);
+    return true;
+}
+
+bool ImageLoader::getImageInfo(const char* data, unsigned long length, int& width, int& height)
+{
+    if (data == nullptr || length == 0 || length > UINT32_MAX) {
+        return false;
+    }
+    FIMEMORY* stream
+        = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data)), static_cast<DWORD>(length));
+    if (stream == nullptr) {
+        return false;
+    }
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
+    if (!isAllowedFormat(fif)) {
+        FreeImage_CloseMemory(stream);
+        return false;
+    }
+    FIBITMAP* header = nullptr;
+    if (canRead(fif)) {
+        FreeImage_SeekMemory(stream, 0, SEEK_SET);
+        header = FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
+    }
+    FreeImage_CloseMemory(stream);
+    if (header == nullptr) {
+        JXLogError("image data load failed!");
+        return false;
+    }
+    takeHeaderSize(fif, header, width, height);
+    return true;
+}
+
+unsigned char* ImageLoader::load(
+    const std::string& path, int& width, int& height, ColorFormat& format, bool& loaded, bool)
+{
+    if (path.empty()) {
+        return nullptr;
+    }
+    const FREE_IMAGE_FORMAT fif = formatOfFile(path);
+    if (fif == FIF_UNKNOWN) {
+        return nullptr;
+    }
+    if (!canRead(fif)
+        || !headerWithinLimits(fif, [&] { return FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS); })) {
+        JXLogError("image(%s) load failed!", path.c_str());
+        return nullptr;
+    }
+    const int flags = (fif == FIF_JPEG || fif == FIF_JP2) ? JPEG_EXIFROTATE : 0;
+    FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), flags);
+    if (dib == nullptr) {
+        JXLogError("image(%s) load failed!", path.c_str());
+        return nullptr;
+    }
+    bool zeroSize = false;
+    unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
+    if (pixels == nullptr) {
+        if (zeroSize) {
+            JXLogError("image(%s) size = 0 !", path.c_str());
+        } else {
+            JXLogError("image(%s) load failed!", path.c_str());
+        }
+        return nullptr;
+    }
+    format = ColorFormatBGRA;
+    loaded = true;
+    return pixels;
+}
+
+unsigned char* ImageLoader::load(
+    unsigned char* data, unsigned int length, int& width, int& height, ColorFormat& format, bool& loaded)
+{
+    if (data == nullptr || length == 0) {
+        return nullptr;
+    }
+    FIMEMORY* stream = FreeImage_OpenMemory(data, length);
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
+    if (!isAllowedFormat(fif)) {
+        FreeImage_CloseMemory(stream);
+        return nullptr;
+    }
+    FIBITMAP* dib = nullptr;
+    if (canRead(fif) && headerWithinLimits(fif, [&] {
+            FreeImage_SeekMemory(stream, 0, SEEK_SET);
+            return FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
+        })) {
+        FreeImage_SeekMemory(stream, 0, SEEK_SET);
+        dib = FreeImage_LoadFromMemory(fif, stream, fif == FIF_JPEG ? JPEG_EXIFROTATE : 0);
+    }
+    FreeImage_CloseMemory(stream);
+    if (dib == nullptr) {
+        JXLogError("image load failed!");
+        return nullptr;
+    }
+    bool zeroSize = false;
+    unsigned char* pixels = toPremultipliedBGRA(dib, width, height, zeroSize);
+    if (pixels == nullptr) {
+        if (zeroSize) {
+            JXLogError("image size = 0 !");
+        } else {
+            JXLogError("image load failed!");
+        }
+        return nullptr;
+    }
+    format = ColorFormatBGRA;
+    loaded = true;
+    return pixels;
+}
+
+bool ImageLoader::saveToImage(
+    unsigned char* pixels, int width, int height, int pitch, const std::string& path, bool swapRedBlue)
+{
+    if (pixels == nullptr || path.empty() || !sizeAcceptable(width, height)
+        || static_cast<long long>(pitch) < static_cast<long long>(width) * 4) {
+        return false;
+    }
+    std::string suffix = FileManager::suffix(path);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const bool png = suffix == "PNG";
+
+    FIBITMAP* dib
+        = FreeImage_ConvertFromRawBits(pixels, width, height, pitch, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, TRUE);
+    if (dib == nullptr) {
+        return false;
+    }
+    if (swapRedBlue) {
+        for (int y = 0; y < height; ++y) {
+            BYTE* row = FreeImage_GetScanLine(dib, y);
+            for (int x = 0; x < width; ++x) {
+                std::swap(row[4 * x], row[4 * x + 2]);
+            }
+        }
+    }
+    bool saved = false;
+    if (png) {
+        saved = FreeImage_Save(FIF_PNG, dib, path.c_str(), PNG_DEFAULT) != FALSE;
+    } else {
+        // The JPEG writer takes 24-bit pictures only; dropping alpha from premultiplied colour is the
+        // picture over black.
+        FIBITMAP* rgb = FreeImage_ConvertTo24Bits(dib);
+        if (rgb != nullptr) {
+            saved = FreeImage_Save(FIF_JPEG, rgb, path.c_str(), JPEG_DEFAULT) != FALSE;
+            FreeImage_Unload(rgb);
+        }
+    }
+    FreeImage_Unload(dib);
+    return saved;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

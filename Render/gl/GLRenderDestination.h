@@ -1,0 +1,114 @@
+#pragma once
+
+#include <qopengl.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/ColorT.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+class GLTexture;
+
+// One framebuffer object and what should be attached to it. Attachments are applied lazily at bind: only
+// what differs from the last applied state is changed. A wrapped destination (a framebuffer given at
+// construction, 0 meaning the context's default framebuffer) is bound as it is and never changed or deleted.
+class GLRenderDestination {
+public:
+    enum Attachment {
+        DepthAttachment = GL_DEPTH_ATTACHMENT,
+        StencilAttachment = GL_STENCIL_ATTACHMENT,
+    };
+
+    struct ColorAttachmentData {
+        uint8_t index = 0;
+        std::shared_ptr<GLTexture> texture;
+        bool enabled = false;
+    };
+
+    struct ColorAttachmentData2 {
+        uint8_t index = 0;
+        GLuint texture = 0;
+        bool enabled = false;
+    };
+
+    // The wanted state.
+    struct BufferSate {
+        int depth = -1;
+        bool depthIsTexture = false;
+        int stencil = -1;
+        bool stencilIsTexture = false;
+        std::map<uint8_t, ColorAttachmentData> colors;
+        bool depthEnabled = false;
+        bool stencilEnabled = false;
+    };
+
+    static constexpr unsigned kMaxColorAttachments = 32;
+
+    GLRenderDestination(int width, int height, GLuint framebuffer);
+    GLRenderDestination(int width, int height);
+    explicit GLRenderDestination(const std::shared_ptr<GLTexture>& texture);
+    ~GLRenderDestination();
+    GLRenderDestination(const GLRenderDestination&) = delete;
+    GLRenderDestination& operator=(const GLRenderDestination&) = delete;
+
+    // Binds the framebuffer, brings its attachments up to date, sets the viewport and optionally clears the
+    // colour buffer.
+    void bind(bool clear, const ColorT<float>& color);
+    // Forgets that the framebuffer is bound (no GL call); the next bind binds it again.
+    void unbind() { mBound = false; }
+
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    GLuint framebuffer() const { return mFramebuffer; }
+    bool wrapped() const { return mWrapped; }
+    bool bound() const { return mBound; }
+
+    void setTexture(const std::shared_ptr<GLTexture>& texture);
+    void setColorAttachment(unsigned char index, const std::shared_ptr<GLTexture>& texture);
+    void setColorAttachmentEnable(unsigned char index, bool enabled);
+    void removeColorAttachment(unsigned char index);
+    void removeAllColorAttachment();
+    std::shared_ptr<GLTexture> colorAttachmentTexture(unsigned char index) const;
+    std::shared_ptr<GLTexture> texture() const;
+
+    void setAttachment(Attachment attachment, int name, bool isTexture);
+    void setDepthBufferEnable(bool enabled) { mWanted.depthEnabled = enabled; }
+    void setStencilBufferEnable(bool enabled) { mWanted.stencilEnabled = enabled; }
+    void setAttachmentEnable(bool depth, bool stencil);
+
+    void save();
+    void restore();
+
+    // When set, every bind re-attaches every colour attachment.
+    void setForceReattach(bool force) { mForceReattach = force; }
+    bool forceReattach() const { return mForceReattach; }
+
+    // The draw-buffer list the wanted colour attachments give.
+    std::vector<GLenum> drawBufferList() const;
+
+private:
+    void applyDepthOrStencil(GLenum attachment, GLenum test, bool enabled, int wanted, bool wantedIsTexture,
+        int& attached, bool& attachedIsTexture);
+
+    GLuint mFramebuffer;
+    bool mWrapped;
+    int mAttachedDepth;
+    bool mAttachedDepthIsTexture;
+    int mAttachedStencil;
+    bool mAttachedStencilIsTexture;
+    std::map<uint8_t, ColorAttachmentData2> mAttachedColors;
+    std::vector<BufferSate> mSaved;
+    BufferSate mWanted;
+    int mWidth;
+    int mHeight;
+    bool mBound;
+    bool mForceReattach;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,654 @@
+#include "media/FFVideoReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libavutil/mathematics.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/JxSeconds.h"
+#include "core/corelog.h"
+#include "media/FFFileAccess.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+constexpr int kMaxSeekRetries = 10;
+
+bool isRealVideo(const AVCodecContext* codec)
+{
+    return codec->codec_id == AV_CODEC_ID_RV30 || codec->codec_id == AV_CODEC_ID_RV40;
+}
+
+} // namespace
+
+FFVideoReader::FFVideoReader(std::string path, ColorFormat format, int threads)
+    : mPath(std::move(path))
+    , mColorFormat(format)
+    , mThreads(threads)
+{
+    mScratch = av_frame_alloc();
+    av_log_set_level(AV_LOG_ERROR);
+    mContext.pts = AV_NOPTS_VALUE;
+
+    int ret = FFFileAccess::openInput(&mFormat, mPath);
+    if (ret < 0) {
+        JXLogError("Could not open source file %s error: %d", mPath.c_str(), ret);
+        return;
+    }
+    ret = avformat_find_stream_info(mFormat, nullptr);
+    if (ret < 0) {
+        JXLogError("Could not find stream file %s error: %d", mPath.c_str(), ret);
+        return;
+    }
+    if (openCodecContext() < 0) {
+        mMetadata.hasVideo = false;
+        return;
+    }
+    mDecoderOpened = true;
+
+    mSourcePixelFormat = mCodec->pix_fmt;
+    mTargetPixelFormat
+        = mColorFormat == ColorFormatNative ? mSourcePixelFormat : AVPixelFormatFromAVSourceColorFormat(mColorFormat);
+
+    mContext.packet = av_packet_alloc();
+    mContext.frame = av_frame_alloc();
+    mContext.gopSize = mCodec->gop_size != 0 ? mCodec->gop_size : 15;
+    mContext.pts = AV_NOPTS_VALUE;
+
+    mStartOffset = mFormat->start_time == AV_NOPTS_VALUE ? 0 : mFormat->start_time;
+    readMetadata();
+}
+
+FFVideoReader::~FFVideoReader()
+{
+    destroyColorConversion();
+    avcodec_free_context(&mCodec);
+    av_packet_free(&mContext.packet);
+    av_frame_free(&mContext.frame);
+    avformat_close_input(&mFormat);
+}
+
+int FFVideoReader::openCodecContext()
+{
+    const AVCodec* decoder = nullptr;
+    const char* type = av_get_media_type_string(AVMEDIA_TYPE_VIDEO);
+    int ret = av_find_best_stream(mFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (ret < 0) {
+        return ret;
+    }
+    mStreamIndex = ret;
+    mStream = mFormat->streams[ret];
+    mCodec = avcodec_alloc_context3(decoder);
+    if (mCodec == nullptr) {
+        JXLogError("Failed to allocate the %s codec context\n", type);
+        return AVERROR(ENOMEM);
+    }
+    ret = avcodec_parameters_to_context(mCodec, mStream->codecpar);
+    if (ret < 0) {
+        JXLogError("Failed to copy %s codec parameters to decoder context\n", type);
+        return ret;
+    }
+    mCodec->thread_count = mThreads;
+    mCodec->pkt_timebase = mStream->time_base;
+    ret = avcodec_open2(mCodec, decoder, nullptr);
+    if (ret < 0) {
+        JXLogWarn("Failed to open %s codec", type);
+        return ret;
+    }
+    return 0;
+}
+
+void FFVideoReader::readMetadata()
+{
+    VideoSourceMetadata& m = mMetadata;
+    const AVCodecParameters* par = mStream->codecpar;
+    if (mStream->nb_frames != 0) {
+        m.frameCount = mStream->nb_frames;
+    }
+    if (par->color_trc == AVCOL_TRC_ARIB_STD_B67) {
+        m.colorTrc = 1;
+    } else if (par->color_trc == AVCOL_TRC_SMPTE2084) {
+        m.colorTrc = 2;
+    }
+    m.colorPrimaries = par->color_primaries == AVCOL_PRI_BT2020 ? 1 : 0;
+    m.hasVideo = (mStream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
+    m.fps = getFPSFromAVStream(mStream);
+    m.duration = static_cast<double>(getFixedDuration()) / 1000000.0;
+    m.rotation = getRotation(mStream);
+    m.width = mCodec->width;
+    m.height = mCodec->height;
+    m.format = AVSourceColorFormatFromAVPixelFormat(static_cast<AVPixelFormat>(mTargetPixelFormat));
+    m.bitRate = mCodec->bit_rate;
+    m.timeBase = TimeUnit(static_cast<long long>(mCodec->time_base.num), static_cast<double>(mCodec->time_base.den));
+    const AVRational sar = mStream->sample_aspect_ratio;
+    m.pixelRaio = sar.den != 0 ? static_cast<float>(sar.num) / static_cast<float>(sar.den) : 0.0f;
+
+    if (!m.hasVideo) {
+        JXLogWarn("Media file %s has no h264 video stream", mPath.c_str());
+        return;
+    }
+
+    if (std::fabs(static_cast<float>(m.duration)) <= 1e-6f) {
+        if (m.fps > 0) {
+            m.duration = static_cast<double>(m.frameCount) / m.fps;
+        }
+    } else if (m.fps == 0) {
+        m.fps = static_cast<double>(m.frameCount) / m.duration;
+    }
+    if (std::fabs(static_cast<float>(m.frameCount)) <= 1e-6f) {
+        m.frameCount = static_cast<int64_t>(std::trunc(m.duration * m.fps));
+    }
+    if (JxSecondsLEqualThan(m.duration, 0, true)) {
+        probeDuration();
+    }
+}
+
+void FFVideoReader::probeDuration()
+{
+    Stream s;
+    s.index = mStreamIndex;
+    s.stream = mStream;
+    s.codec = mCodec;
+    if (mStream->r_frame_rate.num != 0 && mStream->r_frame_rate.den != 0) {
+        s.rateNum = mStream->r_frame_rate.num;
+        s.rateDen = mStream->r_frame_rate.den;
+    }
+    if (mStream->sample_aspect_ratio.num != 0) {
+        s.pixelAspect = av_q2d(mStream->sample_aspect_ratio);
+    } else if (mCodec->sample_aspect_ratio.num != 0) {
+        s.pixelAspect = av_q2d(mCodec->sample_aspect_ratio);
+    }
+    s.delayed = mCodec->codec != nullptr && (mCodec->codec->capabilities & AV_CODEC_CAP_DELAY) != 0;
+    s.startPts = getStreamStartTime(s);
+    s.frames = getStreamFrames(s);
+    if (mDecoderOpened && s.frames >= 2 && mMetadata.fps > 0) {
+        mMetadata.duration = static_cast<double>(s.frames) / mMetadata.fps;
+    }
+}
+
+int64_t FFVideoReader::getStreamStartTime(Stream& s)
+{
+    if (s.stream->start_time != AV_NOPTS_VALUE) {
+        return s.stream->start_time;
+    }
+    avcodec_flush_buffers(s.codec);
+    if (av_seek_frame(mFormat, s.index, 0, 0) < 0) {
+        return 0;
+    }
+    AVPacket* packet = av_packet_alloc();
+    int64_t start = 0;
+    while (packet != nullptr && av_read_frame(mFormat, packet) >= 0) {
+        const bool found = packet->stream_index == s.index && packet->pts != AV_NOPTS_VALUE;
+        if (found) {
+            start = packet->pts;
+        }
+        av_packet_unref(packet);
+        if (found) {
+            break;
+        }
+    }
+    av_packet_free(&packet);
+    return start;
+}
+
+int64_t FFVideoReader::getStreamFrames(Stream& s)
+{
+    const AVRational tb = s.stream->time_base;
+    const int64_t rateTicks = static_cast<int64_t>(s.rateNum) * tb.num;
+    const int64_t frameTicks = static_cast<int64_t>(tb.den) * s.rateDen;
+    if (rateTicks <= 0 || frameTicks <= 0) {
+        return 0;
+    }
+    avcodec_flush_buffers(s.codec);
+    // 2^29 frame periods past the start: a backward seek lands on the last key frame.
+    const int64_t farAhead = av_rescale(int64_t(1) << 29, static_cast<int64_t>(s.rateDen) * tb.den, rateTicks);
+    av_seek_frame(mFormat, s.index, s.startPts + farAhead, AVSEEK_FLAG_BACKWARD);
+
+    AVPacket* packet = av_packet_alloc();
+    int64_t maxPts = s.startPts;
+    while (packet != nullptr && av_read_frame(mFormat, packet) >= 0) {
+        if (packet->stream_index == s.index && packet->pts != AV_NOPTS_VALUE) {
+            maxPts = std::max(maxPts, packet->pts);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    s.frames = static_cast<int32_t>((tb.num * static_cast<int64_t>(s.rateNum) * (maxPts - s.startPts)) / frameTicks);
+    if (av_seek_frame(mFormat, s.index, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+        // A stream that cannot seek (a raw elementary stream) was read to its end: start it afresh.
+        reopenInput();
+    }
+    if (mCodec != nullptr) {
+        avcodec_flush_buffers(mCodec);
+    }
+    return s.frames + 1;
+}
+
+bool FFVideoReader::reopenInput()
+{
+    avformat_close_input(&mFormat);
+    mStream = nullptr;
+    if (FFFileAccess::openInput(&mFormat, mPath) < 0 || avformat_find_stream_info(mFormat, nullptr) < 0
+        || mStreamIndex >= static_cast<int>(mFormat->nb_streams)) {
+        avformat_close_input(&mFormat);
+        mDecoderOpened = false;
+        mMetadata.hasVideo = false;
+        return false;
+    }
+    mStream = mFormat->streams[mStreamIndex];
+    mDraining = false;
+    mEndOfStream = false;
+    return true;
+}
+
+bool FFVideoReader::readNextFrame()
+{
+    if (!mDecoderOpened) {
+        return false;
+    }
+    // Takes what the decoder has before feeding it; a packet that fails to decode in a RealVideo stream
+    // is skipped and the loop goes on with the next one.
+    for (;;) {
+        if (mEndOfStream) {
+            return false;
+        }
+        int ret = avcodec_receive_frame(mCodec, mScratch);
+        if (ret == 0) {
+            break;
+        }
+        if (ret == AVERROR_EOF) {
+            mEndOfStream = true;
+            av_frame_unref(mScratch);
+            return false;
+        }
+        if (ret != AVERROR(EAGAIN)) {
+            av_frame_unref(mScratch);
+            JXLogWarn("Error during decoding video, %d", ret);
+            return false;
+        }
+        if (mDraining) {
+            mEndOfStream = true;
+            return false;
+        }
+        AVPacket* packet = mContext.packet;
+        if (!FFFileAccess::readStreamPacket(mFormat, mStreamIndex, packet, true)) {
+            mDraining = true;
+        }
+        ret = avcodec_send_packet(mCodec, packet);
+        av_packet_unref(packet);
+        if (ret < 0) {
+            JXLogWarn("Error sending a packet for decoding:%s", FFFileAccess::errorText(ret).c_str());
+            if (!mDraining && isRealVideo(mCodec)) {
+                continue;
+            }
+            return false;
+        }
+    }
+
+    const int64_t pts = mScratch->best_effort_timestamp;
+    mScratch->pts = pts;
+    mContext.time = av_q2d(mStream->time_base) * static_cast<double>(pts);
+    av_frame_unref(mContext.frame);
+    av_frame_move_ref(mContext.frame, mScratch);
+    mContext.hasFrame = true;
+    mContext.needsConversion = true;
+    mContext.pts = pts;
+    const double tb = av_q2d(mStream->time_base);
+    if (mContext.frame->pkt_duration > 1) {
+        mContext.duration = mContext.frame->pkt_duration;
+    } else if (mMetadata.fps > 0 && tb > 0) {
+        mContext.duration = static_cast<int64_t>(std::trunc((1.0 / mMetadata.fps) / tb));
+    } else {
+        mContext.duration = 0;
+    }
+    return true;
+}
+
+bool FFVideoReader::readFrame(const TimeUnit& t)
+{
+    if (!mDecoderOpened) {
+        return false;
+    }
+    const double tb = av_q2d(mStream->time_base);
+    if (!(tb > 0)) {
+        return false;
+    }
+    const double s = JxSecondsClamp(t.seconds(), 0, mMetadata.duration);
+    const int64_t target = llround((s + static_cast<double>(mStartOffset) / 1000000.0) / tb);
+
+    const int64_t streamStart = mStream->start_time;
+    if (streamStart != AV_NOPTS_VALUE && streamStart >= target && mContext.pts == streamStart) {
+        return false;
+    }
+    if (mContext.pts != AV_NOPTS_VALUE) {
+        if (mContext.pts <= target && target < mContext.pts + mContext.duration) {
+            return false;
+        }
+        const double fps = mMetadata.fps;
+        if (target > mContext.pts && fps > 0 && llround(mContext.gopSize / fps / tb) >= target - mContext.pts) {
+            bool decoded = false;
+            while (mContext.pts + mContext.duration <= target) {
+                if (!readNextFrame()) {
+                    break;
+                }
+                decoded = true;
+            }
+            return decoded;
+        }
+    }
+    if (mFormat->iformat->flags & (AVFMT_TS_DISCONT | AVFMT_TS_NONSTRICT | AVFMT_TS_NEGATIVE)) {
+        return seekToMicroseconds(static_cast<int64_t>(std::trunc(s * 1000000.0 + mStartOffset)));
+    }
+    return seek(target);
+}
+
+bool FFVideoReader::seek(int64_t ts)
+{
+    if (!mDecoderOpened) {
+        return false;
+    }
+    mDraining = false;
+    mEndOfStream = false;
+    if (av_seek_frame(mFormat, mStreamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+        JXLogError("av_seek_frame failed.\n");
+        return false;
+    }
+    avcodec_flush_buffers(mCodec);
+    if (!readNextFrame()) {
+        JXLogWarn("Seek error, maybe come to the end of video");
+        return false;
+    }
+    while (mContext.pts + mContext.duration <= ts) {
+        if (!readNextFrame()) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool FFVideoReader::keyFrameSeek(int64_t ms)
+{
+    const int64_t ts = av_rescale_q(std::max<int64_t>(ms, 0), AVRational{1, 1000}, mStream->time_base);
+    if (av_seek_frame(mFormat, mStreamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+        JXLogWarn("av_seek_frame failed.\n");
+        return false;
+    }
+    mDraining = false;
+    mEndOfStream = false;
+    avcodec_flush_buffers(mCodec);
+    return true;
+}
+
+double FFVideoReader::safeFps()
+{
+    if (mMetadata.fps == 0 && mMetadata.duration > 0) {
+        mMetadata.fps = static_cast<double>(mMetadata.frameCount) / mMetadata.duration;
+    }
+    return mMetadata.fps;
+}
+
+bool FFVideoReader::seekToMicroseconds(int64_t T)
+{
+    if (!mDecoderOpened) {
+        return false;
+    }
+    mDraining = false;
+    mEndOfStream = false;
+    if (mMetadata.duration == 0 && mMetadata.fps > 0) {
+        mMetadata.duration = static_cast<double>(mMetadata.frameCount) / mMetadata.fps;
+    }
+    const double fps = safeFps();
+    if (!(fps > 0)) {
+        return false;
+    }
+    const int64_t tailStart = static_cast<int64_t>(std::trunc(mMetadata.duration * 1000000.0 - 1000000.0));
+    const double tolerance = 500000.0 / fps;
+
+    int64_t seekPos = T;
+    int64_t step = 2;
+    int64_t previous = T;
+    int retries = 0;
+    for (;;) {
+        keyFrameSeek(seekPos / 1000);
+        if (!readNextFrame()) {
+            if (tailStart >= T) {
+                return false;
+            }
+            seekPos -= 500000;
+            if (++retries >= kMaxSeekRetries) {
+                return false;
+            }
+            continue;
+        }
+        int64_t p = static_cast<int64_t>(std::trunc(mContext.time * 1000000.0));
+        int64_t diff = p - T;
+        if (p == previous) {
+            ++retries;
+        }
+        if (p > T) {
+            if (std::llabs(diff) <= tolerance) {
+                return true;
+            }
+            seekPos -= diff * step;
+            ++step;
+            previous = p;
+            if (retries >= kMaxSeekRetries) {
+                return true;
+            }
+            continue;
+        }
+        if (std::llabs(diff) <= tolerance) {
+            return true;
+        }
+        for (;;) {
+            if (!readNextFrame()) {
+                return false;
+            }
+            p = static_cast<int64_t>(std::trunc(mContext.time * 1000000.0));
+            if (p == previous) {
+                ++retries;
+            }
+            previous = p;
+            if (p >= T || std::llabs(p - T) <= tolerance || retries >= kMaxSeekRetries) {
+                return true;
+            }
+        }
+    }
+}
+
+bool FFVideoReader::seekToFrame(int64_t frame)
+{
+    const double fps = safeFps();
+    if (!(fps > 0)) {
+        return false;
+    }
+    return seekToMicroseconds(static_cast<int64_t>(std::trunc(frame / fps * 1000000.0)) + mStartOffset);
+}
+
+bool FFVideoReader::roughSeekToMilliseconds(int64_t ms)
+{
+    if (!mDecoderOpened) {
+        return false;
+    }
+    return keyFrameSeek(ms);
+}
+
+AVFrame* FFVideoReader::getFrame()
+{
+    return mContext.frame;
+}
+
+void FFVideoReader::setupColorConversion(const AVFrame* source)
+{
+    if (mTargetPixelFormat < 0 || source->format < 0) {
+        return;
+    }
+    const int width = mMetadata.width / 8 * 8;
+    const int height = mMetadata.height;
+    mSws = sws_getCachedContext(mSws, source->width, source->height, static_cast<AVPixelFormat>(source->format), width,
+        height, static_cast<AVPixelFormat>(mTargetPixelFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (mSws == nullptr) {
+        return;
+    }
+    mSwsWidth = source->width;
+    mSwsHeight = source->height;
+    mSwsFormat = source->format;
+    int colorSpace = source->colorspace;
+    if (colorSpace == AVCOL_SPC_UNSPECIFIED) {
+        colorSpace = AVCOL_SPC_BT709;
+    }
+    const int fullRange = source->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    sws_setColorspaceDetails(mSws, sws_getCoefficients(colorSpace), fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
+        fullRange, 0, 1 << 16, 1 << 16);
+    if (mConverted == nullptr) {
+        mConverted = av_frame_alloc();
+        if (mConverted != nullptr) {
+            mConverted->width = width;
+            mConverted->height = height;
+            mConverted->format = mTargetPixelFormat;
+        }
+        if (mConverted == nullptr || av_frame_get_buffer(mConverted, 1) < 0) {
+            av_frame_free(&mConverted);
+            sws_freeContext(mSws);
+            mSws = nullptr;
+        }
+    }
+}
+
+AVFrame* FFVideoReader::getColorConvertedFrame()
+{
+    AVFrame* frame = mContext.frame;
+    if (!mMetadata.hasVideo || !mContext.hasFrame || mColorFormat == ColorFormatNative) {
+        return frame;
+    }
+    if (mSourcePixelFormat < 0) {
+        mSourcePixelFormat = frame->format;
+    }
+    if (mTargetPixelFormat < 0 || frame->format == mTargetPixelFormat) {
+        return frame;
+    }
+    // The conversion follows the frame's own geometry, so a stream that changes size or format on the way
+    // is never scaled from a picture smaller than the context expects.
+    if (mSws == nullptr || frame->width != mSwsWidth || frame->height != mSwsHeight || frame->format != mSwsFormat) {
+        setupColorConversion(frame);
+        if (mSws == nullptr) {
+            return frame;
+        }
+        mContext.needsConversion = true;
+    }
+    if (mContext.needsConversion) {
+        sws_scale(mSws, frame->data, frame->linesize, 0, frame->height, mConverted->data, mConverted->linesize);
+        mContext.needsConversion = false;
+    }
+    return mConverted;
+}
+
+void FFVideoReader::destroyColorConversion()
+{
+    sws_freeContext(mSws);
+    mSws = nullptr;
+    av_frame_free(&mConverted);
+    av_frame_free(&mScratch);
+}
+
+int64_t FFVideoReader::getFixedDuration()
+{
+    if (mFormat == nullptr) {
+        return 0;
+    }
+    const int64_t duration = mFormat->duration;
+    const int64_t start = mFormat->start_time;
+    const bool useStart = start != AV_NOPTS_VALUE && start > 0 && strcmp(mFormat->iformat->name, "mpegts") != 0;
+    const int64_t offset = useStart ? start : 0;
+    if (duration < 0 || duration < offset) {
+        return 0;
+    }
+    return duration - offset;
+}
+
+double FFVideoReader::getFPSFromAVStream(AVStream* stream)
+{
+    if (stream == nullptr) {
+        return 0;
+    }
+    if (stream->avg_frame_rate.num != 0 && stream->avg_frame_rate.den != 0) {
+        return av_q2d(stream->avg_frame_rate);
+    }
+    if (stream->r_frame_rate.num != 0 && stream->r_frame_rate.den != 0) {
+        return av_q2d(stream->r_frame_rate);
+    }
+    if (stream->time_base.num != 0 && stream->time_base.den != 0) {
+        return 1.0 / av_q2d(stream->time_base);
+    }
+    return 0;
+}
+
+double FFVideoReader::getRotation(AVStream* stream)
+{
+    if (stream == nullptr) {
+        return 0;
+    }
+    double rotation = 0;
+    const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "rotate", nullptr, 0);
+    if (tag != nullptr && tag->value != nullptr && tag->value[0] != '\0' && strcmp(tag->value, "0") != 0) {
+        char* end = nullptr;
+        const double value = strtod(tag->value, &end);
+        rotation = (end != tag->value && *end == '\0' && std::isfinite(value)) ? value : 0;
+    }
+    if (rotation == 0) {
+        size_t size = 0;
+        const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+        if (matrix != nullptr && size >= 9 * sizeof(int32_t)) {
+            const double angle = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+            rotation = std::isfinite(angle) ? -angle : 0;
+        }
+    }
+    return rotation - 360.0 * std::floor(rotation / 360.0 + 0.0025);
+}
+
+AVPixelFormat FFVideoReader::AVPixelFormatFromAVSourceColorFormat(ColorFormat format)
+{
+    switch (format) {
+    case ColorFormatRGB:
+        return AV_PIX_FMT_RGB24;
+    case ColorFormatRGBA:
+        return AV_PIX_FMT_RGBA;
+    case ColorFormatYUV420P:
+        return AV_PIX_FMT_YUV420P;
+    case ColorFormatRGBA16LE:
+        return AV_PIX_FMT_RGBA64LE;
+    default:
+        return AV_PIX_FMT_NONE;
+    }
+}
+
+ColorFormat FFVideoReader::AVSourceColorFormatFromAVPixelFormat(AVPixelFormat format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+        return ColorFormatYUV420P;
+    case AV_PIX_FMT_RGB24:
+        return ColorFormatRGB;
+    case AV_PIX_FMT_RGBA:
+        return ColorFormatRGBA;
+    case AV_PIX_FMT_RGBA64LE:
+        return ColorFormatRGBA16LE;
+    default:
+        return ColorFormatNative;
+    }
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include "core/TimeUnit.h"
+#include "gl/ColorFormat.h"
+#include "media/VideoSourceMetadata.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+namespace NQVideoEngine {
+namespace Core {
+
+// The current frame of a video reader.
+struct DecodeFrameContext {
+    bool hasFrame = false;
+    bool needsConversion = false; // the current frame has not been converted yet
+    double time = 0; // presentation time of the current frame, seconds
+    int32_t gopSize = 15;
+    int64_t pts = 0; // stream time base; AV_NOPTS_VALUE before the first frame
+    int64_t duration = 0; // stream time base
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+};
+
+// Decodes the video stream of one media file (software decoding) and converts its frames with swscale.
+class FFVideoReader {
+public:
+    // Record used while probing a file whose duration is unknown.
+    struct Stream {
+        int index = -1;
+        AVStream* stream = nullptr;
+        AVCodecContext* codec = nullptr;
+        int rateNum = 1;
+        int rateDen = 1;
+        int64_t startPts = 0;
+        int64_t frames = 0;
+        double pixelAspect = 1.0;
+        bool delayed = false; // the codec has delayed output
+    };
+
+    FFVideoReader(std::string path, ColorFormat format, int threads);
+    virtual ~FFVideoReader();
+    FFVideoReader(const FFVideoReader&) = delete;
+    FFVideoReader& operator=(const FFVideoReader&) = delete;
+
+    // Decodes the next frame in presentation order.
+    bool readNextFrame();
+    // Makes the frame shown at t current; true only when a different frame became current.
+    bool readFrame(const TimeUnit& t);
+    // Key-frame seek to a stream time-base value, then decodes up to it.
+    bool seek(int64_t ts);
+    // Exact seek on the microsecond time line that includes the start offset.
+    bool seekToMicroseconds(int64_t us);
+    bool seekToFrame(int64_t frame);
+    // Key-frame seek only; no frame is decoded.
+    bool roughSeekToMilliseconds(int64_t ms);
+
+    // The current frame in the requested format (the decoded frame when no conversion applies).
+    AVFrame* getColorConvertedFrame();
+    AVFrame* getFrame();
+    VideoSourceMetadata* getMetadata() { return &mMetadata; }
+    DecodeFrameContext* getDecodeFrameContext() { return &mContext; }
+    const std::string& getFilePath() const { return mPath; }
+    bool validForDecode() const { return mDecoderOpened || mMetadata.hasVideo; }
+    // Container duration less the start offset, microseconds; 0 when negative.
+    int64_t getFixedDuration();
+
+    static double getFPSFromAVStream(AVStream* stream);
+    static double getRotation(AVStream* stream);
+    static AVPixelFormat AVPixelFormatFromAVSourceColorFormat(ColorFormat format);
+    static ColorFormat AVSourceColorFormatFromAVPixelFormat(AVPixelFormat format);
+
+private:
+    int openCodecContext();
+    void readMetadata();
+    void probeDuration();
+    int64_t getStreamStartTime(Stream& stream);
+    int64_t getStreamFrames(Stream& stream);
+    bool reopenInput();
+    bool keyFrameSeek(int64_t ts);
+    double safeFps();
+    void setupColorConversion(const AVFrame* source);
+    void destroyColorConversion();
+
+    std::string mPath;
+    ColorFormat mColorFormat;
+    int mThreads;
+
+    AVFormatContext* mFormat = nullptr;
+    int mStreamIndex = -1;
+    AVCodecContext* mCodec = nullptr;
+    AVStream* mStream = nullptr;
+    bool mDecoderOpened = false;
+
+    int mSourcePixelFormat = -1;
+    int mTargetPixelFormat = -1;
+    SwsContext* mSws = nullptr;
+    // Source geometry the conversion was set up for.
+    int mSwsWidth = 0;
+    int mSwsHeight = 0;
+    int mSwsFormat = -1;
+    AVFrame* mConverted = nullptr;
+    AVFrame* mScratch = nullptr;
+
+    int64_t mStartOffset = 0; // microseconds
+    bool mDraining = false;
+    bool mEndOfStream = false;
+
+    DecodeFrameContext mContext;
+    VideoSourceMetadata mMetadata;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,357 @@
+#include "core/ImageLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GLTestUtil.h"
+
+using NQVideoEngine::Core::ColorFormat;
+using NQVideoEngine::Core::ColorFormatBGRA;
+using NQVideoEngine::Core::ImageLoader;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// The 4 x 2 source picture, top row first.
+const Rgba kPicture[8] = {
+    {255, 0, 0, 255},
+    {0, 255, 0, 255},
+    {0, 0, 255, 255},
+    {255, 255, 255, 255},
+    {0, 0, 0, 255},
+    {255, 0, 0, 128},
+    {10, 20, 30, 0},
+    {128, 128, 128, 255},
+};
+
+std::string pamPath()
+{
+    return gltest::workPath("loader_src.pam");
+}
+
+void writePam()
+{
+    std::string header = "P7\nWIDTH 4\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    std::vector<unsigned char> bytes(header.begin(), header.end());
+    for (const Rgba& p : kPicture) {
+        bytes.insert(bytes.end(),
+            {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g), static_cast<unsigned char>(p.b),
+                static_cast<unsigned char>(p.a)});
+    }
+    gltest::writeBytes(pamPath(), bytes);
+}
+
+bool convert(const QStringList& arguments)
+{
+    return gltest::runTool("convert", arguments);
+}
+
+// A JPEG of a 40 x 20 picture whose left 10 columns are blue and the rest red, with an EXIF block that
+// says "turn a quarter clockwise to show" (orientation 6).
+std::string makeRotatedJpeg()
+{
+    const std::string plain = gltest::workPath("loader_plain40x20.jpg");
+    if (!convert({"-size", "40x20", "xc:red", "-fill", "blue", "-draw", "rectangle 0,0 9,19", "-quality", "95",
+            QString::fromStdString(plain)})) {
+        return std::string();
+    }
+    std::vector<unsigned char> jpeg = gltest::readBytes(plain);
+    const unsigned char app1[] = {
+        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, // marker, length 34, "Exif\0\0"
+        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00, // little-endian TIFF header, IFD at 8
+        0x01, 0x00, // one entry
+        0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, // Orientation (274), SHORT, count 1
+        0x06, 0x00, 0x00, 0x00, // value 6
+        0x00, 0x00, 0x00, 0x00, // no next IFD
+    };
+    jpeg.insert(jpeg.begin() + 2, std::begin(app1), std::end(app1));
+    const std::string rotated = gltest::workPath("loader_orient6.jpg");
+    gltest::writeBytes(rotated, jpeg);
+    return rotated;
+}
+
+// Expected premultiplied BGRA byte of the decoded picture (rows bottom-up) at pixel x, row y.
+Rgba expectedAt(int x, int row, bool withAlpha)
+{
+    const Rgba p = kPicture[(1 - row) * 4 + x];
+    if (!withAlpha) {
+        return {p.r, p.g, p.b, 255};
+    }
+    auto pre = [&](int c) { return (c * p.a + 127) / 255; };
+    return {pre(p.r), pre(p.g), pre(p.b), p.a};
+}
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        writePam();
+        ImageLoader::instance();
+    }
+    ImageLoader* loader() { return ImageLoader::instance(); }
+};
+
+void expectPicture(const unsigned char* pixels, bool withAlpha, int tolerance, const std::string& label)
+{
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 0; x < 4; ++x) {
+            const unsigned char* px = pixels + (row * 4 + x) * 4;
+            const Rgba want = expectedAt(x, row, withAlpha);
+            EXPECT_NEAR(px[0], want.b, tolerance) << label << " x " << x << " row " << row;
+            EXPECT_NEAR(px[1], want.g, tolerance) << label << " x " << x << " row " << row;
+            EXPECT_NEAR(px[2], want.r, tolerance) << label << " x " << x << " row " << row;
+            EXPECT_EQ(px[3], want.a) << label << " x " << x << " row " << row;
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, DecodesEveryCodecFromFileAndMemoryIntoPremultipliedBGRA)
+{
+    struct Case {
+        const char* file;
+        QStringList options;
+        int type;
+        bool alpha;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"loader.bmp", {"-alpha", "off", "BMP3:"}, ImageLoader::ImageTypeBMP, false, 0},
+        {"loader.png", {"-alpha", "off"}, ImageLoader::ImageTypePNG, false, 0},
+        {"loader_alpha.png", {"PNG32:"}, ImageLoader::ImageTypePNG, true, 0},
+        {"loader_palette.png", {"-type", "PaletteAlpha"}, ImageLoader::ImageTypePNG, true, 0},
+        {"loader.gif", {"-alpha", "off"}, ImageLoader::ImageTypeGIF, false, 0},
+        {"loader.jpg", {"-alpha", "off", "-quality", "100"}, ImageLoader::ImageTypeJPEG, false, 12},
+        {"loader.jp2", {"-alpha", "off", "-quality", "100"}, ImageLoader::ImageTypeJP2, false, 0},
+        {"loader.j2k", {"-alpha", "off", "-quality", "100"}, ImageLoader::ImageTypeOther, false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = gltest::workPath(c.file);
+        QStringList args{QString::fromStdString(pamPath())};
+        QString target = QString::fromStdString(path);
+        for (const QString& option : c.options) {
+            if (option.endsWith(':')) {
+                target = option + target;
+            } else {
+                args << option;
+            }
+        }
+        ASSERT_TRUE(convert(args << target)) << c.file;
+        EXPECT_EQ(loader()->getImageType(path), c.type) << c.file;
+
+        int w = 0, h = 0;
+        ASSERT_TRUE(loader()->getImageInfo(path, w, h)) << c.file;
+        EXPECT_EQ(w, 4);
+        EXPECT_EQ(h, 2);
+
+        ColorFormat format = ColorFormat::ColorFormatRGBA;
+        bool loaded = false;
+        unsigned char* pixels = loader()->load(path, w, h, format, loaded);
+        ASSERT_NE(pixels, nullptr) << c.file;
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(format, ColorFormatBGRA);
+        ASSERT_EQ(w, 4);
+        ASSERT_EQ(h, 2);
+        expectPicture(pixels, c.alpha, c.tolerance, std::string(c.file) + " file");
+        free(pixels);
+
+        std::vector<unsigned char> bytes = gltest::readBytes(path);
+        w = h = 0;
+        ASSERT_TRUE(loader()->getImageInfo(reinterpret_cast<const char*>(bytes.data()), bytes.size(), w, h));
+        EXPECT_EQ(w * 10 + h, 42) << c.file;
+        loaded = false;
+        pixels = loader()->load(bytes.data(), static_cast<unsigned>(bytes.size()), w, h, format, loaded);
+        ASSERT_NE(pixels, nullptr) << c.file;
+        EXPECT_TRUE(loaded);
+        expectPicture(pixels, c.alpha, c.tolerance, std::string(c.file) + " memory");
+        free(pixels);
+    }
+}
+
+TEST_F(ImageLoaderTest, JpegWithExifOrientationSixComesOutUpright)
+{
+    const std::string path = makeRotatedJpeg();
+    ASSERT_FALSE(path.empty());
+    int w = 0, h = 0;
+    ASSERT_TRUE(loader()->getImageInfo(path, w, h));
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 40);
+
+    const std::vector<unsigned char> bytes = gltest::readBytes(path);
+    struct Source {
+        const char* label;
+        bool memory;
+    };
+    for (const Source& source : {Source{"file", false}, Source{"memory", true}}) {
+        ColorFormat format = ColorFormat::ColorFormatRGBA;
+        bool loaded = false;
+        w = h = 0;
+        std::vector<unsigned char> copy = bytes;
+        unsigned char* pixels = source.memory
+            ? loader()->load(copy.data(), static_cast<unsigned>(copy.size()), w, h, format, loaded)
+            : loader()->load(path, w, h, format, loaded);
+        ASSERT_NE(pixels, nullptr) << source.label;
+        ASSERT_EQ(w, 20) << source.label;
+        ASSERT_EQ(h, 40) << source.label;
+        // The stored picture's left columns (blue) become the top rows; rows are bottom-up.
+        const unsigned char* top = pixels + (38 * 20 + 10) * 4;
+        const unsigned char* bottom = pixels + (2 * 20 + 10) * 4;
+        EXPECT_GT(top[0], 200) << source.label;
+        EXPECT_LT(top[2], 60) << source.label;
+        EXPECT_LT(bottom[0], 60) << source.label;
+        EXPECT_GT(bottom[2], 200) << source.label;
+        free(pixels);
+    }
+}
+
+TEST_F(ImageLoaderTest, ContentWinsOverTheNameAndUnknownFilesFailAsSpecified)
+{
+    ASSERT_TRUE(convert({QString::fromStdString(pamPath()), "-alpha", "off",
+        QString::fromStdString(gltest::workPath("loader_jpeg_data.jpg"))}));
+    const std::string disguised = gltest::workPath("photo.png");
+    gltest::writeBytes(disguised, gltest::readBytes(gltest::workPath("loader_jpeg_data.jpg")));
+    EXPECT_EQ(loader()->getImageType(disguised), ImageLoader::ImageTypeJPEG);
+
+    const std::string text = "this is not an image at all";
+    gltest::writeBytes(gltest::workPath("x.png"), std::vector<unsigned char>(text.begin(), text.end()));
+    gltest::writeBytes(gltest::workPath("notes.qqq"), std::vector<unsigned char>(text.begin(), text.end()));
+    // Debian's FreeImage also reads TIFF; that decoder must be unreachable.
+    ASSERT_TRUE(convert({QString::fromStdString(pamPath()), QString::fromStdString(gltest::workPath("loader.tif"))}));
+
+    struct Case {
+        std::string path;
+        bool decodes;
+        const char* log; // expected log text, or empty for none
+    };
+    const Case cases[] = {
+        {disguised, true, ""},
+        {gltest::workPath("x.png"), false, "load failed!"},
+        {gltest::workPath("notes.qqq"), false, ""},
+        {gltest::workPath("loader.tif"), false, ""},
+        {gltest::workPath("missing.bmp"), false, "load failed!"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        ColorFormat format = ColorFormat::ColorFormatRGBA;
+        bool loaded = false;
+        unsigned char* pixels = nullptr;
+        const std::string log = nqtest::captureLog([&] { pixels = loader()->load(c.path, w, h, format, loaded); });
+        EXPECT_EQ(pixels != nullptr, c.decodes) << c.path;
+        EXPECT_EQ(loaded, c.decodes) << c.path;
+        if (*c.log) {
+            EXPECT_NE(log.find("image(" + c.path + ") load failed!"), std::string::npos) << c.path << ": " << log;
+        } else {
+            EXPECT_EQ(log, "") << c.path;
+        }
+        free(pixels);
+    }
+    EXPECT_EQ(loader()->getImageType(gltest::workPath("loader.tif")), ImageLoader::ImageTypeUnknown);
+}
+
+TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
+{
+    // A 24-bit BMP header that claims 100000 x 100000 pixels and carries none.
+    std::vector<unsigned char> bmp(54, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        }
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 100000);
+    put32(22, 100000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const std::string path = gltest::workPath("loader_huge.bmp");
+    gltest::writeBytes(path, bmp);
+
+    int w = 0, h = 0;
+    ColorFormat format = ColorFormat::ColorFormatRGBA;
+    bool loaded = false;
+    const std::string log = nqtest::captureLog([&] {
+        EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
+        EXPECT_EQ(loader()->load(bmp.data(), static_cast<unsigned>(bmp.size()), w, h, format, loaded), nullptr);
+    });
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(log.find("image(" + path + ") load failed!"), std::string::npos) << log;
+    EXPECT_NE(log.find("image load failed!"), std::string::npos) << log;
+}
+
+TEST_F(ImageLoaderTest, SavesPngAndJpegBySuffix)
+{
+    // 3 x 2 blocks of 16 x 16 BGRA pixels, top row first, opaque; each row has 4 padding bytes.
+    const int block = 16, width = 3 * block, height = 2 * block, pitch = width * 4 + 4;
+    std::vector<unsigned char> bgra(pitch * height, 0xEE);
+    const unsigned char colours[6][4] = {
+        {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {40, 80, 120, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            memcpy(&bgra[y * pitch + x * 4], colours[(y / block) * 3 + x / block], 4);
+        }
+    }
+
+    struct Case {
+        const char* name;
+        bool swap;
+        bool png;
+    };
+    const Case cases[] = {
+        {"saved.Png", false, true},
+        {"saved_swapped.PNG", true, true},
+        {"saved.jpg", false, false},
+        {"saved.jpeg", false, false},
+        {"saved_without_dot", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = gltest::workPath(c.name);
+        const std::vector<unsigned char> before = bgra;
+        ASSERT_TRUE(loader()->saveToImage(bgra.data(), width, height, pitch, path, c.swap)) << c.name;
+        EXPECT_EQ(bgra, before) << "the caller's pixels stay unchanged";
+        const std::vector<unsigned char> file = gltest::readBytes(path);
+        ASSERT_GE(file.size(), 4u);
+        if (c.png) {
+            EXPECT_EQ(file[1], 'P') << c.name;
+            EXPECT_EQ(file[2], 'N') << c.name;
+        } else {
+            EXPECT_EQ(file[0], 0xFF) << c.name;
+            EXPECT_EQ(file[1], 0xD8) << c.name;
+        }
+
+        int w = 0, h = 0;
+        ColorFormat format = ColorFormat::ColorFormatRGBA;
+        bool loaded = false;
+        unsigned char* pixels = loader()->load(path, w, h, format, loaded);
+        ASSERT_NE(pixels, nullptr) << c.name;
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        const int tolerance = c.png ? 0 : 6;
+        for (int i = 0; i < 6; ++i) {
+            // Block centres; decoded rows are bottom-up.
+            const int x = (i % 3) * block + block / 2, y = height - 1 - ((i / 3) * block + block / 2);
+            const unsigned char* got = pixels + (y * width + x) * 4;
+            const unsigned char* want = colours[i];
+            EXPECT_NEAR(got[0], want[c.swap ? 2 : 0], tolerance) << c.name << " pixel " << i;
+            EXPECT_NEAR(got[1], want[1], tolerance) << c.name << " pixel " << i;
+            EXPECT_NEAR(got[2], want[c.swap ? 0 : 2], tolerance) << c.name << " pixel " << i;
+            EXPECT_EQ(got[3], 255) << c.name << " pixel " << i;
+        }
+        free(pixels);
+    }
+
+    EXPECT_FALSE(loader()->saveToImage(nullptr, width, height, pitch, gltest::workPath("bad.png"), false));
+    EXPECT_FALSE(loader()->saveToImage(bgra.data(), width, height, width * 4 - 1, gltest::workPath("bad.png"), false));
+    EXPECT_FALSE(loader()->saveToImage(bgra.data(), 0, height, pitch, gltest::workPath("bad.png"), false));
+}

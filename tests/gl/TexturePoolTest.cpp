@@ -1,0 +1,190 @@
+#include "gl/GLTextureManager.h"
+
+#include "gl/Driver.h"
+#include "support/GLTestFixture.h"
+
+using namespace NQVideoEngine::Core;
+using nqtest::GLTest;
+
+namespace {
+
+bool isTexture(GLuint id)
+{
+    return Driver::GL()->glIsTexture(id) == GL_TRUE;
+}
+
+} // namespace
+
+TEST_F(GLTest, PoolReusesTexturesByExactSizeAndFormat)
+{
+    GLTextureManager pool;
+    std::shared_ptr<GLTexture> first = pool.generateTexture(256, 128, ColorFormatRGBA);
+    std::shared_ptr<GLTexture> second = pool.generateTexture(256, 128, ColorFormatRGBA);
+    ASSERT_NE(first->id, 0u);
+    EXPECT_NE(first->id, second->id);
+    EXPECT_EQ(first->pool(), &pool);
+    EXPECT_EQ(first->width, 256);
+    EXPECT_EQ(first->height, 128);
+    EXPECT_EQ(pool.inUseCount(), 2u);
+
+    const GLuint firstId = first->id;
+    first->flipped = true;
+    first->enableMipmap(true, false, false);
+    first.reset();
+    EXPECT_EQ(pool.freeCount(), 1u);
+    EXPECT_EQ(pool.inUseCount(), 1u);
+
+    // Another size or format does not take it.
+    std::shared_ptr<GLTexture> other = pool.generateTexture(256, 129, ColorFormatRGBA);
+    std::shared_ptr<GLTexture> r8 = pool.generateTexture(256, 128, ColorFormatR8);
+    EXPECT_NE(other->id, firstId);
+    EXPECT_NE(r8->id, firstId);
+    EXPECT_EQ(r8->format, ColorFormatR8);
+
+    std::shared_ptr<GLTexture> again = pool.generateTexture(256, 128, ColorFormatRGBA);
+    EXPECT_EQ(again->id, firstId);
+    EXPECT_FALSE(again->flipped);
+    EXPECT_EQ(again->mipmap, 0);
+    EXPECT_EQ(pool.freeCount(), 0u);
+}
+
+TEST_F(GLTest, FreeTexturesExpireAfterTheirNumberOfUpdates)
+{
+    const struct {
+        bool mipmap;
+        int survives;
+    } cases[] = {{false, 16}, {true, 4}};
+    for (const auto& c : cases) {
+        GLTextureManager pool;
+        std::shared_ptr<GLTexture> texture = pool.generateTexture(64, 64, ColorFormatRGBA);
+        const GLuint id = texture->id;
+        if (c.mipmap) {
+            texture->enableMipmap(true, false, false);
+        }
+        texture.reset();
+        for (int i = 1; i <= c.survives; ++i) {
+            pool.update(false);
+            ASSERT_TRUE(isTexture(id)) << "mipmap " << c.mipmap << " update " << i;
+        }
+        pool.update(false);
+        EXPECT_FALSE(isTexture(id)) << "mipmap " << c.mipmap;
+        EXPECT_EQ(pool.freeCount(), 0u);
+    }
+}
+
+TEST_F(GLTest, ExpiryDeletesTheOldestFreeTextureOfAKey)
+{
+    GLTextureManager pool;
+    std::shared_ptr<GLTexture> old = pool.generateTexture(32, 32, ColorFormatRGBA);
+    std::shared_ptr<GLTexture> young = pool.generateTexture(32, 32, ColorFormatRGBA);
+    const GLuint oldId = old->id, youngId = young->id;
+    old.reset();
+    for (int i = 0; i < 8; ++i) {
+        pool.update(false);
+    }
+    young.reset();
+    for (int i = 0; i < 9; ++i) {
+        pool.update(false);
+    }
+    // The key's first countdown expired: the front (oldest) texture went.
+    EXPECT_FALSE(isTexture(oldId));
+    EXPECT_TRUE(isTexture(youngId));
+    EXPECT_EQ(pool.freeCount(), 1u);
+    EXPECT_EQ(pool.generateTexture(32, 32, ColorFormatRGBA)->id, youngId);
+}
+
+TEST_F(GLTest, ForcedUpdateDeletesEveryFreeTextureAndNoneInUse)
+{
+    GLTextureManager pool;
+    std::shared_ptr<GLTexture> held = pool.generateTexture(16, 16, ColorFormatRGBA);
+    GLuint freed[3];
+    for (int i = 0; i < 3; ++i) {
+        std::shared_ptr<GLTexture> t = pool.generateTexture(16 + i, 16, ColorFormatRGBA);
+        freed[i] = t->id;
+    }
+    EXPECT_EQ(pool.freeCount(), 3u);
+    pool.update(true);
+    EXPECT_EQ(pool.freeCount(), 0u);
+    for (GLuint id : freed) {
+        EXPECT_FALSE(isTexture(id));
+    }
+    EXPECT_TRUE(isTexture(held->id));
+}
+
+TEST_F(GLTest, ImageFormatRequestsGiveRGBATexturesOfTheRGBAKey)
+{
+    GLTextureManager pool;
+    std::shared_ptr<GLTexture> texture = pool.generateTexture(20, 10, ColorFormatBGRA);
+    EXPECT_EQ(texture->format, ColorFormatRGBA);
+    const GLuint id = texture->id;
+    texture.reset();
+    EXPECT_EQ(pool.inUseCount(), 0u);
+    EXPECT_EQ(pool.generateTexture(20, 10, ColorFormatRGBA)->id, id);
+}
+
+TEST_F(GLTest, CopiesOfAPooledRecordReturnItsTextureOnce)
+{
+    GLTextureManager pool;
+    {
+        std::shared_ptr<GLTexture> texture = pool.generateTexture(8, 8, ColorFormatRGBA);
+        GLTexture copy = *texture;
+        EXPECT_EQ(copy.id, texture->id);
+        EXPECT_EQ(copy.pool(), nullptr) << "copies never carry the pool link";
+        std::vector<GLTexture> more(3, copy);
+    }
+    EXPECT_EQ(pool.freeCount(), 1u);
+    std::shared_ptr<GLTexture> a = pool.generateTexture(8, 8, ColorFormatRGBA);
+    std::shared_ptr<GLTexture> b = pool.generateTexture(8, 8, ColorFormatRGBA);
+    EXPECT_NE(a->id, b->id) << "two owners never share one texture";
+
+    // Moving takes the link along; assigning over a linked record gives its texture back first.
+    GLTexture moved = std::move(*a);
+    EXPECT_EQ(moved.pool(), &pool);
+    EXPECT_EQ(a->pool(), nullptr);
+    const GLuint movedId = moved.id;
+    moved = GLTexture();
+    EXPECT_EQ(pool.freeCount(), 1u);
+    EXPECT_EQ(pool.generateTexture(8, 8, ColorFormatRGBA)->id, movedId);
+}
+
+TEST_F(GLTest, PoolNeverDeletesTexturesItDidNotHandOut)
+{
+    GLuint callerName = 0;
+    gl()->glGenTextures(1, &callerName);
+    gl()->glBindTexture(GL_TEXTURE_2D, callerName);
+    gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl()->glBindTexture(GL_TEXTURE_2D, 0);
+    {
+        GLTextureManager pool;
+        auto caller = std::make_shared<GLTexture>(callerName, 4, 4, false, ColorFormatRGBA);
+        std::shared_ptr<GLTexture> pooled = pool.generateTexture(4, 4, ColorFormatRGBA);
+        caller.reset();
+        pool.update(true);
+    }
+    EXPECT_TRUE(isTexture(callerName));
+    gl()->glDeleteTextures(1, &callerName);
+}
+
+TEST_F(GLTest, PoolDestructionDeletesItsTexturesAndOutlivingRecordsStaySafe)
+{
+    auto pool = std::make_unique<GLTextureManager>();
+    std::shared_ptr<GLTexture> held = pool->generateTexture(12, 12, ColorFormatRGBA);
+    GLuint freeId = pool->generateTexture(12, 12, ColorFormatRGBA)->id;
+    const GLuint heldId = held->id;
+    pool.reset();
+    EXPECT_FALSE(isTexture(heldId));
+    EXPECT_FALSE(isTexture(freeId));
+    held.reset(); // its pool is gone: nothing to return to
+}
+
+TEST_F(GLTest, TextureResizedWhileInUseLeavesNoStaleRecord)
+{
+    GLTextureManager pool;
+    std::shared_ptr<GLTexture> texture = pool.generateTexture(6, 6, ColorFormatRGBA);
+    const GLuint id = texture->id;
+    texture->width = 9;
+    texture.reset();
+    EXPECT_EQ(pool.inUseCount(), 0u);
+    pool.update(true);
+    EXPECT_FALSE(isTexture(id));
+}
