@@ -97,12 +97,14 @@ protected:
         return shape;
     }
 
-    // One frame as the render manager runs it; the picture the shape drew.
+    // One frame as the render manager runs it, without GL errors; the picture the shape drew.
     Picture frame(DrawableShape& shape, const std::shared_ptr<GLTexture>& texture = nullptr, bool* drawn = nullptr)
     {
+        while (gl()->glGetError() != GL_NO_ERROR) { }
         settings->updateBeforeDraw(TimeUnit());
         const bool result = shape.draw(texture, TimeUnit());
         settings->updateAfterDraw(TimeUnit());
+        EXPECT_EQ(gl()->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         if (drawn) {
             *drawn = result;
         }
