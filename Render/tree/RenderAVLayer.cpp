@@ -3,8 +3,13 @@
 namespace NQVideoEngine {
 namespace Core {
 
+RenderAVLayer::RenderAVLayer(RenderComp* comp)
+    : RenderLayer(comp, kKindAV)
+{
+}
+
 RenderAVLayer::RenderAVLayer(const std::string& matchName, int width, int height)
-    : RenderLayer(matchName, width, height, 0)
+    : RenderLayer(matchName, width, height, kKindAV)
 {
 }
 

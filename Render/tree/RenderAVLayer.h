@@ -11,6 +11,8 @@ namespace Core {
 // copy of the layer, or a colour, behind it.
 class RenderAVLayer : public RenderLayer {
 public:
+    explicit RenderAVLayer(RenderComp* comp);
+    // A layer outside any composition with a fixed size (a host for passes driven on their own).
     RenderAVLayer(const std::string& matchName, int width, int height);
     ~RenderAVLayer() override;
 
