@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "PassTestSupport.h"
+#include "CompositeTestSupport.h"
 #include "gl/passes/AEBlendPass.h"
 #include "gl/passes/AEBlendPass2.h"
 #include "support/BlendReference.h"
@@ -58,10 +58,13 @@ Rgba premultipliedBlend(BlendMode mode, const Rgba& s, const Rgba& p)
     return out;
 }
 
-// The blend in un-premultiplied space: s over p with B, re-premultiplied by outAlpha.
-Rgba straightBlend(BlendMode mode, const Rgba& s, const Rgba& p, double outAlpha)
+// The blend in un-premultiplied space: s over p with B, s weighted by s.a / a, re-premultiplied by outAlpha;
+// a is the combined alpha s.a over p.a unless given.
+Rgba straightBlend(BlendMode mode, const Rgba& s, const Rgba& p, double outAlpha, double a = -1)
 {
-    const double a = s.a + p.a * (1.0 - s.a);
+    if (a < 0) {
+        a = s.a + p.a * (1.0 - s.a);
+    }
     if (a == 0) {
         return {};
     }
@@ -78,13 +81,25 @@ Rgba straightBlend(BlendMode mode, const Rgba& s, const Rgba& p, double outAlpha
     return out;
 }
 
-class BlendFormulaTest : public PassTest {
+// The compositing pass of an adjustment layer: the picture below shows through by 1 - opacity, and the blend in
+// un-premultiplied space is re-premultiplied by the combined alpha.
+Rgba adjustmentBlend(BlendMode mode, const Rgba& faded, const Rgba& p, float opacity)
+{
+    const double a = faded.a + p.a * (1.0 - opacity);
+    return straightBlend(mode, faded, p, a, a);
+}
+
+class BlendFormulaTest : public CompositeTest {
 protected:
-    BlendFormulaTest() { layerWidth = kPairCount, layerHeight = 1; }
+    BlendFormulaTest()
+    {
+        layerWidth = compWidth = kPairCount;
+        layerHeight = compHeight = 1;
+    }
 
     void SetUp() override
     {
-        PassTest::SetUp();
+        CompositeTest::SetUp();
         std::vector<Rgba> source;
         std::vector<Rgba> previous;
         for (const Pair& pair : kPairs) {
@@ -98,7 +113,7 @@ protected:
     {
         DeleteTexture(*sourceTexture);
         DeleteTexture(*previousTexture);
-        PassTest::TearDown();
+        CompositeTest::TearDown();
     }
 
     template <class Pass>
@@ -118,6 +133,47 @@ protected:
 };
 
 } // namespace
+
+// The compositing pass of every mode: with opacity applied here, as an adjustment layer and with opacity left
+// to a later step (output alpha = the source's own).
+TEST_F(BlendFormulaTest, EveryModeOfTheCompositingPassMatchesThePremultipliedFormula)
+{
+    constexpr float kTolerance = 2.5f / 255.0f;
+    constexpr float kOpacity = 0.8f;
+    const struct {
+        bool asFinal;
+        bool adjustment;
+    } cases[] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        layer->setLayerFlags(RenderLayer::kDefaultFlags | (c.adjustment ? RenderLayer::kFlagAdjustment : 0));
+        for (int m = 0; m < BlendModes::kModeCount; ++m) {
+            const BlendMode mode = static_cast<BlendMode>(m);
+            auto pass = makePass(mode);
+            pass->setAlpha(kOpacity);
+            pass->setDrawAsFinal(c.asFinal);
+            const std::vector<Rgba> pixels = composite(*pass, sourceTexture, previousTexture);
+            EXPECT_EQ(pass->shaderKey(),
+                std::string("JX_Composite_Pass_") + std::to_string(m) + "_0_1_0_0_0_0_" + (c.adjustment ? "1" : "0")
+                    + (c.asFinal ? "_1" : "_0"));
+            for (int i = 0; i < kPairCount; ++i) {
+                const Rgba s = premultiply(kPairs[i].source);
+                const Rgba p = premultiply(kPairs[i].previous);
+                const Rgba faded{s.r * kOpacity, s.g * kOpacity, s.b * kOpacity, s.a * kOpacity};
+                Rgba expected;
+                if (!c.asFinal) {
+                    expected = straightBlend(mode, s, p, s.a);
+                } else if (c.adjustment) {
+                    expected = adjustmentBlend(mode, faded, p, kOpacity);
+                } else {
+                    expected = premultipliedBlend(mode, faded, p);
+                }
+                expectPixel(pixels[i], expected, kTolerance,
+                    BlendModes::GetBlendName(mode) + " final " + std::to_string(c.asFinal) + " adjustment "
+                        + std::to_string(c.adjustment) + " pair " + std::to_string(i));
+            }
+        }
+    }
+}
 
 // Each blend pass of every mode against the formula its mode generates, evaluated on the 8-bit inputs.
 TEST_F(BlendFormulaTest, EveryModeOfTheBlendPassesMatchesTheFormula)
