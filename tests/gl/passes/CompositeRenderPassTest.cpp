@@ -3,38 +3,10 @@
 #include <vector>
 
 #include "CompositeTestSupport.h"
-#include "core/QuaternionT.h"
-#include "gl/passes/AddBackgroundPass.h"
 
 using namespace passtest;
 
 namespace {
-
-// Pixels of a w x h picture (rows bottom-up) from a function of (x, row).
-template <class F>
-std::vector<Rgba> picture(int w, int h, F f)
-{
-    std::vector<Rgba> out;
-    for (int row = 0; row < h; ++row) {
-        for (int x = 0; x < w; ++x) {
-            out.push_back(quantized(f(x, row)));
-        }
-    }
-    return out;
-}
-
-Rgba scaled(const Rgba& c, float k)
-{
-    return {c.r * k, c.g * k, c.b * k, c.a * k};
-}
-
-Mat4T<float> rotationZ(float radians, float cx, float cy)
-{
-    QuaternionT<float> q(0, 0, std::sin(radians / 2), std::cos(radians / 2));
-    Mat4T<float> r;
-    r.setWithQuaternion(q);
-    return Mat4T<float>::translation(cx, cy, 0) * r * Mat4T<float>::translation(-cx, -cy, 0);
-}
 
 class CompositePassTest : public CompositeTest {
 protected:

@@ -72,6 +72,24 @@ inline void expectPixel(const Rgba& actual, const Rgba& expected, float toleranc
     }
 }
 
+// Pixels of a w x h picture (rows bottom-up) from a function of (x, row).
+template <class F>
+inline std::vector<Rgba> picture(int w, int h, F f)
+{
+    std::vector<Rgba> out;
+    for (int row = 0; row < h; ++row) {
+        for (int x = 0; x < w; ++x) {
+            out.push_back(quantized(f(x, row)));
+        }
+    }
+    return out;
+}
+
+inline Rgba scaled(const Rgba& c, float k)
+{
+    return {c.r * k, c.g * k, c.b * k, c.a * k};
+}
+
 // A layer with its own template GL settings, inside one frame for the whole test.
 class PassTest : public nqtest::GLTest {
 protected:
