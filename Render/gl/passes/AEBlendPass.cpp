@@ -41,9 +41,10 @@ std::string fragmentSource(bool usePrevious, BlendMode mode)
     if (mode == BlendNormal) {
         return s + "    gl_FragColor = sourceColor + (1.0 - sourceColor.a) * previousColor;\n}\n";
     }
-    return s + "    float a = sourceColor.a + previousColor.a * (1.0 - sourceColor.a);\n"
-               "    vec3 rgb = (1.0 - sourceColor.a) * previousColor.rgb + (1.0 - previousColor.a) * sourceColor.rgb"
-               " + sourceColor.a * previousColor.a * "
+    return s
+        + "    float a = sourceColor.a + previousColor.a * (1.0 - sourceColor.a);\n"
+          "    vec3 rgb = (1.0 - sourceColor.a) * previousColor.rgb + (1.0 - previousColor.a) * sourceColor.rgb"
+          " + sourceColor.a * previousColor.a * "
         + BlendModes::GetBlendName(mode)
         + "(JX_DivideAlpha_4(previousColor).rgb, JX_DivideAlpha_4(sourceColor).rgb);\n"
           "    gl_FragColor = vec4(rgb, a);\n"

@@ -96,8 +96,8 @@ private:
 };
 
 template <class Build>
-void AEBlendPass::selectShader(RenderLayer* layer, const std::string& key, std::shared_ptr<GLShader>& shader,
-    std::string& heldKey, Build build)
+void AEBlendPass::selectShader(
+    RenderLayer* layer, const std::string& key, std::shared_ptr<GLShader>& shader, std::string& heldKey, Build build)
 {
     if (shader && heldKey == key) {
         return;

@@ -31,19 +31,20 @@ std::string fragmentSource(bool usePrevious, BlendMode mode)
     if (!usePrevious) {
         return s + "    gl_FragColor = texture2D(texture_j1x, textureCoords) * alpha;\n}\n";
     }
-    return s + "    vec4 sourceColor = texture2D(texture_j1x, textureCoords);\n"
-               "    float sourceAlpha = sourceColor.a;\n"
-               "    sourceColor *= alpha;\n"
-               "    vec2 screen = location.xy / location.w / 2.0 + 0.5;\n"
-               "    screen = vec2(screen.x, screen.y * sign(flip_previous) + step(flip_previous, 0.0));\n"
-               "    vec4 p = JX_DivideAlpha_4(texture2D(previousTexture, screen));\n"
-               "    vec4 s = JX_DivideAlpha_4(sourceColor);\n"
-               "    float a = s.a + p.a * (1.0 - s.a);\n"
-               "    if (a == 0.0) {\n"
-               "        gl_FragColor = vec4(0.0);\n"
-               "        return;\n"
-               "    }\n"
-               "    vec3 rgb = (1.0 - s.a / a) * p.rgb + (s.a / a) * ((1.0 - p.a) * s.rgb + p.a * "
+    return s
+        + "    vec4 sourceColor = texture2D(texture_j1x, textureCoords);\n"
+          "    float sourceAlpha = sourceColor.a;\n"
+          "    sourceColor *= alpha;\n"
+          "    vec2 screen = location.xy / location.w / 2.0 + 0.5;\n"
+          "    screen = vec2(screen.x, screen.y * sign(flip_previous) + step(flip_previous, 0.0));\n"
+          "    vec4 p = JX_DivideAlpha_4(texture2D(previousTexture, screen));\n"
+          "    vec4 s = JX_DivideAlpha_4(sourceColor);\n"
+          "    float a = s.a + p.a * (1.0 - s.a);\n"
+          "    if (a == 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 rgb = (1.0 - s.a / a) * p.rgb + (s.a / a) * ((1.0 - p.a) * s.rgb + p.a * "
         + BlendModes::GetBlendName(mode)
         + "(p.rgb, s.rgb));\n"
           "    float outAlpha = mix(sourceAlpha, s.a, asFinal);\n"

@@ -40,7 +40,8 @@ Vec2T<double> deviceOf(const Mat4T<float>& m, double x, double y)
     const double px = m.m[0] * x + m.m[4] * y + m.m[12];
     const double py = m.m[1] * x + m.m[5] * y + m.m[13];
     const double pw = m.m[3] * x + m.m[7] * y + m.m[15];
-    return Vec2T<double>(static_cast<float>(px) / static_cast<float>(pw), static_cast<float>(py) / static_cast<float>(pw));
+    return Vec2T<double>(
+        static_cast<float>(px) / static_cast<float>(pw), static_cast<float>(py) / static_cast<float>(pw));
 }
 
 double dot(double ax, double ay, double bx, double by)
@@ -425,8 +426,8 @@ bool CompositeRenderPass::drawSelf(const std::shared_ptr<GLTexture>& previousTex
         bool clear = true;
         if (!previous && mBackgroundPass != nullptr && destination) {
             destination->save();
-            destination->setTexture(
-                mParent->textureManager()->generateTexture(destination->width(), destination->height(), ColorFormatRGBA));
+            destination->setTexture(mParent->textureManager()->generateTexture(
+                destination->width(), destination->height(), ColorFormatRGBA));
             mBackgroundPass->setAlpha(mAlpha);
             auto* av = dynamic_cast<RenderAVLayer*>(mParent);
             mBackgroundPass->setBlurAmount(av ? av->backgroundBlurAmount() : 0);
@@ -455,8 +456,8 @@ bool CompositeRenderPass::drawSelf(const std::shared_ptr<GLTexture>& previousTex
 
     gl->glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     auto drawStrip = [&](const std::vector<float>& data) {
-        gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-            GL_DYNAMIC_DRAW);
+        gl->glBufferData(
+            GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
         mShader->setAttribute2fv(0, nullptr, 24);
         mShader->setAttribute4fv(1, reinterpret_cast<const float*>(8), 24);
         gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(data.size() / 6));

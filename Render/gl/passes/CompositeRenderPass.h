@@ -34,7 +34,8 @@ class CompositeRenderPass : public RenderPass {
 public:
     static const char* const kMatchName;
 
-    CompositeRenderPass(RenderLayer* layer, BlendMode mode, int matteType, int width, int height, bool useScreenTexture);
+    CompositeRenderPass(
+        RenderLayer* layer, BlendMode mode, int matteType, int width, int height, bool useScreenTexture);
     ~CompositeRenderPass() override;
     CompositeRenderPass(const CompositeRenderPass&) = delete;
     CompositeRenderPass& operator=(const CompositeRenderPass&) = delete;

@@ -21,10 +21,11 @@ const char kVertexShader[] = "attribute vec2 position;\n"
                              "    textureCoords = inCoords;\n"
                              "}\n";
 
-const char kPixelStrength[] = "float pixelStrength(vec2 p)\n"
-                              "{\n"
-                              "    return step(0.0, p.x) * (1.0 - step(1.0, p.x)) * step(0.0, p.y) * (1.0 - step(1.0, p.y));\n"
-                              "}\n";
+const char kPixelStrength[]
+    = "float pixelStrength(vec2 p)\n"
+      "{\n"
+      "    return step(0.0, p.x) * (1.0 - step(1.0, p.x)) * step(0.0, p.y) * (1.0 - step(1.0, p.y));\n"
+      "}\n";
 
 // y of a texture coordinate for a flip value: y for 1, 1 - y for -1.
 std::string flipped(const std::string& coord, const std::string& flip)
@@ -55,8 +56,8 @@ const char* matteAlphaLine(int matteType)
 std::string CompositeShaderVariant::key(const std::string& matchName) const
 {
     auto b = [](bool v) { return v ? "_1" : "_0"; };
-    return matchName + "_" + std::to_string(static_cast<int>(mode)) + "_" + std::to_string(matteType)
-        + b(usePrevious) + b(oit) + b(sourceDepth) + b(mask) + b(discardTransparent) + b(adjustment) + b(applyAlpha);
+    return matchName + "_" + std::to_string(static_cast<int>(mode)) + "_" + std::to_string(matteType) + b(usePrevious)
+        + b(oit) + b(sourceDepth) + b(mask) + b(discardTransparent) + b(adjustment) + b(applyAlpha);
 }
 
 GLShaderType CompositeShaderVariant::shaderType() const

@@ -14,14 +14,13 @@ namespace Core {
 
 const char* const MultiplyAlphaPass::kMatchName = "JX_DivideAlphaPass";
 
-const char* const MultiplyAlphaPass::kFragmentShader
-    = "varying vec2 textureCoords;\n"
-      "uniform sampler2D texture_j1x;\n"
-      "void main()\n"
-      "{\n"
-      "    vec4 color = texture2D(texture_j1x, textureCoords);\n"
-      "    gl_FragColor = vec4(color.rgb * color.a, color.a);\n"
-      "}\n";
+const char* const MultiplyAlphaPass::kFragmentShader = "varying vec2 textureCoords;\n"
+                                                       "uniform sampler2D texture_j1x;\n"
+                                                       "void main()\n"
+                                                       "{\n"
+                                                       "    vec4 color = texture2D(texture_j1x, textureCoords);\n"
+                                                       "    gl_FragColor = vec4(color.rgb * color.a, color.a);\n"
+                                                       "}\n";
 
 MultiplyAlphaPass::MultiplyAlphaPass(RenderLayer* layer)
     : RenderPass(layer, kMatchName, 0, 0)

@@ -1,6 +1,7 @@
 #include "gl/passes/SuperResolutionPass.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -88,15 +89,26 @@ const NetworkWeights& weights()
     return w;
 }
 
-std::string number(double v)
+// The shortest decimal text that reads back as the float v.
+std::string number(float v)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%.9g", v);
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof(buffer), "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buffer, nullptr) == v) {
+            break;
+        }
+    }
     std::string s = buffer;
     if (s.find_first_of(".e") == std::string::npos) {
         s += ".0";
     }
     return s;
+}
+
+std::string number(int v)
+{
+    return std::to_string(v) + ".0";
 }
 
 std::string vec4Of(const float* v, int stride)
@@ -150,8 +162,8 @@ std::string buildFeatureSource()
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 6; ++x) {
             s += "    sum += weights[" + std::to_string((y * 6 + x) * 6)
-                + " + tile] * texture(texture_s, flipUv((local + 0.5 + vec2(" + number(x - 2) + ", "
-                + number(3 - y) + ")) / tileSize)).a;\n";
+                + " + tile] * texture(texture_s, flipUv((local + 0.5 + vec2(" + number(x - 2) + ", " + number(3 - y)
+                + ")) / tileSize)).a;\n";
         }
     }
     s += "    fragColor = max(sum + biases[tile], vec4(0.0));\n"
@@ -193,8 +205,8 @@ std::string buildMappingSource()
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 2; ++x) {
                 const int index = (((g / 4) * 4 + y * 2 + x) * 4) * 3;
-                s += "    c = texture(texture_s, (vec2(" + number(column) + ", " + number(row) + ") * inputTile + base + vec2("
-                    + number(x - 1) + ", " + number(1 - y) + ")) / sourceSize);\n";
+                s += "    c = texture(texture_s, (vec2(" + number(column) + ", " + number(row)
+                    + ") * inputTile + base + vec2(" + number(x - 1) + ", " + number(1 - y) + ")) / sourceSize);\n";
                 s += "    sum += weights[" + std::to_string(index) + " + tile] * c.x + weights["
                     + std::to_string(index + 3) + " + tile] * c.y + weights[" + std::to_string(index + 6)
                     + " + tile] * c.z + weights[" + std::to_string(index + 9) + " + tile] * c.w;\n";
@@ -233,9 +245,9 @@ std::string buildReconstructionSource()
     for (int g = 0; g < kMappedChannels; g += 4) {
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 6; ++x) {
-                s += "    luma += dot(" + vec4Of(w.reconstruction[g / 4][y * 6 + x], 1)
-                    + ", texture(texture_s, (vec2(" + number(g / 4) + " * tileSize.x, 0.0) + base + vec2("
-                    + number(x) + ", " + number(4 - y) + ")) / sourceSize));\n";
+                s += "    luma += dot(" + vec4Of(w.reconstruction[g / 4][y * 6 + x], 1) + ", texture(texture_s, (vec2("
+                    + number(g / 4) + " * tileSize.x, 0.0) + base + vec2(" + number(x) + ", " + number(4 - y)
+                    + ")) / sourceSize));\n";
             }
         }
     }

@@ -116,8 +116,7 @@ protected:
         CompositeTest::TearDown();
     }
 
-    template <class Pass>
-    std::vector<Rgba> run(Pass& pass)
+    template <class Pass> std::vector<Rgba> run(Pass& pass)
     {
         pass.setViewSize(kPairCount, 1);
         pass.setSourceTextureSize(kPairCount, 1);

@@ -111,8 +111,8 @@ TEST_F(CompositeGeometryTest, ThreeDimensionalMatrixPlacesTheLayer)
             inside += in ? 1 : 0;
             // Layer y runs down, so y < 8 is the top half.
             const Rgba want = in ? quadrant(x < 8, y < 8) : quantized(kGrey);
-            expectPixel(pixels[row * 32 + px], want, 1.5f / 255,
-                "pixel " + std::to_string(px) + "," + std::to_string(row));
+            expectPixel(
+                pixels[row * 32 + px], want, 1.5f / 255, "pixel " + std::to_string(px) + "," + std::to_string(row));
         }
     }
     EXPECT_GT(inside, 60);
@@ -236,7 +236,6 @@ TEST_F(CompositeGeometryTest, SolidAndBlurredBackgroundBehindTheLayer)
     EXPECT_FALSE(pass->backgroundPass());
     DeleteTexture(*flatSource);
 }
-
 
 TEST_F(CompositeGeometryTest, DepthPeelingLeavesBlendingOffAndWritesNearerDepth)
 {

@@ -19,7 +19,9 @@ protected:
     {
         CompositeTest::SetUp();
         // Opaque source with a colour per texel.
-        sourcePixels = picture(4, 4, [](int x, int row) { return Rgba{0.2f + 0.2f * x, 0.8f - 0.2f * row, 0.5f, 1.0f}; });
+        sourcePixels = picture(4, 4, [](int x, int row) {
+            return Rgba{0.2f + 0.2f * x, 0.8f - 0.2f * row, 0.5f, 1.0f};
+        });
         source = makeTexture(4, 4, sourcePixels);
     }
     void TearDown() override
@@ -50,7 +52,8 @@ TEST_F(CompositePassTest, VariantKeysAndWarmUpVariants)
     const char* warmUp[] = {"0_0_0_0_0_0_0_0_1", "0_0_0_0_0_1_0_0_1", "0_0_0_0_0_0_1_0_1", "0_0_0_0_0_1_1_0_1",
         "0_0_1_0_0_0_0_0_1", "0_0_1_0_0_1_0_0_1", "0_0_1_0_0_0_1_0_1", "0_0_1_0_0_1_1_0_1"};
     for (const char* fields : warmUp) {
-        std::shared_ptr<GLShader> shader = settings->shaderManager()->getShader(std::string("JX_Composite_Pass_") + fields);
+        std::shared_ptr<GLShader> shader
+            = settings->shaderManager()->getShader(std::string("JX_Composite_Pass_") + fields);
         ASSERT_TRUE(shader) << fields;
         EXPECT_EQ(shader->type(), GLShaderTypeES2) << fields;
     }
@@ -138,8 +141,9 @@ TEST_F(CompositePassTest, ShaderIsChosenByKeyAndReusedWhileTheStateHolds)
 // mask alpha, matte factor and opacity.
 TEST_F(CompositePassTest, OpacityMaskAndTrackMatte)
 {
-    const std::vector<Rgba> maskPixels
-        = picture(4, 4, [](int x, int row) { return Rgba{0.3f, 0.3f, 0.3f, 0.25f * x + 0.05f * row}; });
+    const std::vector<Rgba> maskPixels = picture(4, 4, [](int x, int row) {
+        return Rgba{0.3f, 0.3f, 0.3f, 0.25f * x + 0.05f * row};
+    });
     const std::vector<Rgba> mattePixels = picture(4, 4, [](int x, int row) {
         return Rgba{0.9f - 0.2f * row, 0.1f + 0.2f * x, 0.4f, 0.2f + 0.2f * x};
     });
@@ -202,13 +206,12 @@ TEST_F(CompositePassTest, OpacityMaskAndTrackMatte)
             for (int x = 0; x < 4; ++x) {
                 const int i = row * 4 + x;
                 const float maskAlpha = c.mask ? maskPixels[c.flippedMask ? (3 - row) * 4 + x : i].a : 1.0f;
-                const float factor = matteFactor(c.matteType, matteShown ? mattePixels[i] : Rgba{},
-                    matteShown ? kMatteAlpha : 0.0f);
+                const float factor
+                    = matteFactor(c.matteType, matteShown ? mattePixels[i] : Rgba{}, matteShown ? kMatteAlpha : 0.0f);
                 expectPixel(pixels[i], scaled(sourcePixels[i], maskAlpha * factor * kOpacity), 1.5f / 255,
                     "matte " + std::to_string(c.matteType) + " mask " + std::to_string(c.mask) + " flipped "
-                        + std::to_string(c.flippedMask) + " texture " + std::to_string(c.matteTexture)
-                        + " degenerate " + std::to_string(c.degenerate) + " at " + std::to_string(x) + ","
-                        + std::to_string(row));
+                        + std::to_string(c.flippedMask) + " texture " + std::to_string(c.matteTexture) + " degenerate "
+                        + std::to_string(c.degenerate) + " at " + std::to_string(x) + "," + std::to_string(row));
             }
         }
     }
@@ -245,8 +248,9 @@ TEST_F(CompositePassTest, MatteTransformFlags)
 // layer coordinates, and the mask read through its own matrix, clipped to its bounds or not.
 TEST_F(CompositePassTest, FullScreenSourceWithLayerCoordinateFields)
 {
-    const std::vector<Rgba> previousPixels
-        = picture(4, 4, [](int x, int row) { return Rgba{0.1f * x, 0.2f * row, 0.9f, 1.0f}; });
+    const std::vector<Rgba> previousPixels = picture(4, 4, [](int x, int row) {
+        return Rgba{0.1f * x, 0.2f * row, 0.9f, 1.0f};
+    });
     auto previous = makeTexture(4, 4, previousPixels);
     const Rgba half{0.4f, 0.2f, 0.1f, 0.5f};
     auto translucent = makeTexture(4, 4, std::vector<Rgba>(16, half));
@@ -261,16 +265,17 @@ TEST_F(CompositePassTest, FullScreenSourceWithLayerCoordinateFields)
         for (int row = 0; row < 4; ++row) {
             for (int x = 0; x < 4; ++x) {
                 const Rgba& p = previousPixels[row * 4 + (layerCoords ? 3 - x : x)];
-                const Rgba want{s.r + (1 - s.a) * p.r, s.g + (1 - s.a) * p.g, s.b + (1 - s.a) * p.b, s.a + (1 - s.a) * p.a};
+                const Rgba want{
+                    s.r + (1 - s.a) * p.r, s.g + (1 - s.a) * p.g, s.b + (1 - s.a) * p.b, s.a + (1 - s.a) * p.a};
                 expectPixel(pixels[row * 4 + x], want, 1.5f / 255,
-                    "layer coords " + std::to_string(layerCoords) + " at " + std::to_string(x) + "," + std::to_string(row));
+                    "layer coords " + std::to_string(layerCoords) + " at " + std::to_string(x) + ","
+                        + std::to_string(row));
             }
         }
     }
 
     // Mask alpha by column pairs: (0.2, 0.2, 0.8, 0.8); uv = 2 x layer coordinates.
-    const std::vector<Rgba> maskPixels
-        = picture(4, 4, [](int x, int) { return Rgba{0, 0, 0, x < 2 ? 0.2f : 0.8f}; });
+    const std::vector<Rgba> maskPixels = picture(4, 4, [](int x, int) { return Rgba{0, 0, 0, x < 2 ? 0.2f : 0.8f}; });
     auto mask = makeTexture(4, 4, maskPixels);
     for (bool clip : {false, true}) {
         auto pass = makePass();

@@ -34,8 +34,8 @@ protected:
     }
 
     // One draw of the pass with source over previous into a fresh target of the composition's size.
-    std::vector<Rgba> composite(CompositeRenderPass& pass, const std::shared_ptr<GLTexture>& source,
-        const std::shared_ptr<GLTexture>& previous)
+    std::vector<Rgba> composite(
+        CompositeRenderPass& pass, const std::shared_ptr<GLTexture>& source, const std::shared_ptr<GLTexture>& previous)
     {
         auto output = target(compWidth, compHeight);
         pass.setSourceTexture(source);

@@ -30,7 +30,8 @@ struct Rgba {
 };
 
 // An 8-bit RGBA texture of the given pixels (rows bottom-up, as GL stores them).
-inline std::shared_ptr<GLTexture> makeTexture(int width, int height, const std::vector<Rgba>& pixels, bool flipped = false)
+inline std::shared_ptr<GLTexture> makeTexture(
+    int width, int height, const std::vector<Rgba>& pixels, bool flipped = false)
 {
     std::vector<unsigned char> bytes;
     for (const Rgba& p : pixels) {
@@ -59,7 +60,8 @@ inline std::vector<Rgba> readBack(const GLTexture& texture)
     const std::vector<unsigned char> bytes = gltest::readTexture(texture.id, texture.width, texture.height);
     std::vector<Rgba> out(bytes.size() / 4);
     for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = {bytes[4 * i] / 255.0f, bytes[4 * i + 1] / 255.0f, bytes[4 * i + 2] / 255.0f, bytes[4 * i + 3] / 255.0f};
+        out[i]
+            = {bytes[4 * i] / 255.0f, bytes[4 * i + 1] / 255.0f, bytes[4 * i + 2] / 255.0f, bytes[4 * i + 3] / 255.0f};
     }
     return out;
 }
@@ -73,8 +75,7 @@ inline void expectPixel(const Rgba& actual, const Rgba& expected, float toleranc
 }
 
 // Pixels of a w x h picture (rows bottom-up) from a function of (x, row).
-template <class F>
-inline std::vector<Rgba> picture(int w, int h, F f)
+template <class F> inline std::vector<Rgba> picture(int w, int h, F f)
 {
     std::vector<Rgba> out;
     for (int row = 0; row < h; ++row) {
