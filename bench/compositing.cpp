@@ -1,15 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include "GLBenchMain.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "core/TimeUnit.h"
 #include "gl/Driver.h"
-#include "gl/GLContext.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -77,21 +74,5 @@ BENCHMARK(BM_CompositePass)->Arg(BlendNormal)->Arg(BlendMultiply)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    if (getenv("DISPLAY") == nullptr && getenv("QT_QPA_PLATFORM") == nullptr) {
-        fprintf(stderr, "no DISPLAY: run under xvfb-run\n");
-        return 1;
-    }
-    QGuiApplication app(argc, argv);
-    void* context = GLContextGet(64, 64, nullptr);
-    if (!GLContextMakeCurrent(context)) {
-        fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    fprintf(stderr, "GL_VERSION %s\nGL_RENDERER %s\n", Driver::GL()->glGetString(GL_VERSION),
-        Driver::GL()->glGetString(GL_RENDERER));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GLContextDoneUse(context);
-    return 0;
+    return runGLBenchmarks(argc, argv);
 }

@@ -81,9 +81,7 @@ AEBlendPass::AEBlendPass(const AEBlendPass& other)
 
 AEBlendPass::~AEBlendPass()
 {
-    if (mVertexBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-    }
+    deleteBuffer(mVertexBuffer);
 }
 
 Mat4T<float> AEBlendPass::orthographic(int width, int height)
@@ -175,24 +173,38 @@ void AEBlendPass::setFlip(bool horizontal, bool vertical)
     mFlipChanged = true;
 }
 
-std::shared_ptr<GLShader> AEBlendPass::buildShader(bool usePrevious, BlendMode mode, bool registerOnly)
+std::shared_ptr<GLShader> AEBlendPass::buildVariant(RenderLayer* layer, OwnVariants& own, const std::string& matchName,
+    bool usePrevious, BlendMode mode, bool registerOnly, const std::string& fragment)
 {
-    const std::string key = variantKey(kMatchName, usePrevious, mode);
+    const std::string key = variantKey(matchName, usePrevious, mode);
     if (registerOnly) {
-        PassDrawing::registerProgram(mParent, key, vertexSource(usePrevious), fragmentSource(usePrevious, mode),
-            GLShaderTypeES2, GLShaderCachePriority2);
+        PassDrawing::registerProgram(
+            layer, key, vertexSource(usePrevious), fragment, GLShaderTypeES2, GLShaderCachePriority2);
         return nullptr;
     }
-    auto found = mOwnShaders.find(key);
-    if (found != mOwnShaders.end()) {
+    auto found = own.find(key);
+    if (found != own.end()) {
         return found->second;
     }
-    auto shader
-        = std::make_shared<GLShader>(vertexSource(usePrevious), fragmentSource(usePrevious, mode), GLShaderTypeES2);
+    auto shader = std::make_shared<GLShader>(vertexSource(usePrevious), fragment, GLShaderTypeES2);
     shader->addAttributeBinding("position", 0);
     shader->addAttributeBinding("inCoords", 1);
-    mOwnShaders[key] = shader;
+    own[key] = shader;
     return shader;
+}
+
+void AEBlendPass::deleteBuffer(GLuint& buffer)
+{
+    if (buffer != 0) {
+        Driver::GL()->glDeleteBuffers(1, &buffer);
+        buffer = 0;
+    }
+}
+
+std::shared_ptr<GLShader> AEBlendPass::buildShader(bool usePrevious, BlendMode mode, bool registerOnly)
+{
+    return buildVariant(
+        mParent, mOwnShaders, kMatchName, usePrevious, mode, registerOnly, fragmentSource(usePrevious, mode));
 }
 
 void AEBlendPass::prepareForFrame(const TimeUnit& time)
@@ -263,10 +275,7 @@ void AEBlendPass::unprepare()
 {
     mShader.reset();
     mShaderKey.clear();
-    if (mVertexBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-        mVertexBuffer = 0;
-    }
+    deleteBuffer(mVertexBuffer);
     mPreviousTexture.reset();
 }
 

@@ -54,6 +54,12 @@ public:
     static Mat4T<float> orthographic(int width, int height);
     static std::string variantKey(const std::string& matchName, bool usePrevious, BlendMode mode);
     static std::string vertexSource(bool usePrevious);
+    using OwnVariants = std::map<std::string, std::shared_ptr<GLShader>>;
+    // buildShader of both passes: registers the variant, or returns the one in own, building it on first request.
+    static std::shared_ptr<GLShader> buildVariant(RenderLayer* layer, OwnVariants& own, const std::string& matchName,
+        bool usePrevious, BlendMode mode, bool registerOnly, const std::string& fragment);
+    // Deletes the buffer when there is one and zeroes the name.
+    static void deleteBuffer(GLuint& buffer);
     // The unit quad as a triangle strip of (x, y, u, v), y down.
     static GLuint createQuadBuffer();
     // The variant for key: the held one when its key matches, else the manager's, else build(); stores the key.
@@ -80,7 +86,7 @@ private:
     std::shared_ptr<GLTexture> mPreviousTexture;
     std::shared_ptr<GLShader> mShader;
     std::string mShaderKey;
-    std::map<std::string, std::shared_ptr<GLShader>> mOwnShaders;
+    OwnVariants mOwnShaders;
     BlendMode mBlendMode = BlendNormal;
     bool mVerticalFlip = false;
     bool mHorizontalFlip = false;

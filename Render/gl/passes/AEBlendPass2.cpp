@@ -77,9 +77,7 @@ AEBlendPass2::AEBlendPass2(const AEBlendPass2& other)
 
 AEBlendPass2::~AEBlendPass2()
 {
-    if (mVertexBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-    }
+    AEBlendPass::deleteBuffer(mVertexBuffer);
 }
 
 void AEBlendPass2::setViewSize(int width, int height)
@@ -99,22 +97,8 @@ void AEBlendPass2::setAlpha(float alpha, bool asFinal)
 
 std::shared_ptr<GLShader> AEBlendPass2::buildShader(bool usePrevious, BlendMode mode, bool registerOnly)
 {
-    const std::string key = AEBlendPass::variantKey(kMatchName, usePrevious, mode);
-    const std::string vertex = AEBlendPass::vertexSource(usePrevious);
-    if (registerOnly) {
-        PassDrawing::registerProgram(
-            mParent, key, vertex, fragmentSource(usePrevious, mode), GLShaderTypeES2, GLShaderCachePriority2);
-        return nullptr;
-    }
-    auto found = mOwnShaders.find(key);
-    if (found != mOwnShaders.end()) {
-        return found->second;
-    }
-    auto shader = std::make_shared<GLShader>(vertex, fragmentSource(usePrevious, mode), GLShaderTypeES2);
-    shader->addAttributeBinding("position", 0);
-    shader->addAttributeBinding("inCoords", 1);
-    mOwnShaders[key] = shader;
-    return shader;
+    return AEBlendPass::buildVariant(
+        mParent, mOwnShaders, kMatchName, usePrevious, mode, registerOnly, fragmentSource(usePrevious, mode));
 }
 
 void AEBlendPass2::prepareForFrame(const TimeUnit& time)
@@ -144,10 +128,7 @@ void AEBlendPass2::unprepare()
 {
     mShader.reset();
     mShaderKey.clear();
-    if (mVertexBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-        mVertexBuffer = 0;
-    }
+    AEBlendPass::deleteBuffer(mVertexBuffer);
     mPreviousTexture.reset();
 }
 

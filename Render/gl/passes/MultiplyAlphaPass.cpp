@@ -5,8 +5,8 @@
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/FullScreenRenderPass.h"
 #include "gl/passes/PassDrawing.h"
-#include "gl/passes/RotateRenderPass.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -25,8 +25,8 @@ const char* const MultiplyAlphaPass::kFragmentShader = "varying vec2 textureCoor
 MultiplyAlphaPass::MultiplyAlphaPass(RenderLayer* layer)
     : RenderPass(layer, kMatchName, 0, 0)
 {
-    PassDrawing::registerProgram(
-        mParent, kMatchName, RotateRenderPass::kVertexShader, kFragmentShader, GLShaderTypeES2, GLShaderCachePriority2);
+    PassDrawing::registerProgram(mParent, kMatchName, FullScreenRenderPass::kVertexShader, kFragmentShader,
+        GLShaderTypeES2, GLShaderCachePriority2);
 }
 
 MultiplyAlphaPass::MultiplyAlphaPass(const MultiplyAlphaPass& other)

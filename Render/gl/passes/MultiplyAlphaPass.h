@@ -10,7 +10,7 @@ namespace Core {
 class GLShader;
 
 // Premultiplies the input's colour by its alpha into the layer's current destination (cleared first). The vertex stage
-// is the rotation pass's unrotated textured quad.
+// is the output pass's textured quad.
 class MultiplyAlphaPass : public RenderPass {
 public:
     static const char* const kMatchName;

@@ -6,6 +6,8 @@
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/AEBlendPass.h"
+#include "gl/passes/FullScreenRenderPass.h"
 #include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
@@ -13,17 +15,6 @@ namespace NQVideoEngine {
 namespace Core {
 
 const char* const RotateRenderPass::kMatchName = "JX_Rotate_Pass";
-
-const char* const RotateRenderPass::kVertexShader
-    = "attribute vec2 position;\n"
-      "attribute vec2 inCoords;\n"
-      "uniform lowp float flip;\n"
-      "varying vec2 textureCoords;\n"
-      "void main()\n"
-      "{\n"
-      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-      "    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip) + step(flip, 0.0));\n"
-      "}\n";
 
 const char* const RotateRenderPass::kFragmentShader = R"(varying vec2 textureCoords;
 uniform sampler2D texture_j1x;
@@ -157,15 +148,13 @@ RotateRenderPass::RotateRenderPass(RenderLayer* layer, int width, int height, in
 
 RotateRenderPass::~RotateRenderPass()
 {
-    if (mVertexBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-    }
+    AEBlendPass::deleteBuffer(mVertexBuffer);
 }
 
 void RotateRenderPass::registerShader()
 {
-    PassDrawing::registerProgram(
-        mParent, kMatchName, kVertexShader, kFragmentShader, GLShaderTypeES2, GLShaderCachePriority2);
+    PassDrawing::registerProgram(mParent, kMatchName, FullScreenRenderPass::kVertexShader, kFragmentShader,
+        GLShaderTypeES2, GLShaderCachePriority2);
 }
 
 void RotateRenderPass::setRotationType(RotationType rotation)
@@ -236,10 +225,7 @@ bool RotateRenderPass::drawSelf(const std::shared_ptr<GLTexture>& texture, const
 void RotateRenderPass::unprepare()
 {
     mShader.reset();
-    if (mVertexBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-        mVertexBuffer = 0;
-    }
+    AEBlendPass::deleteBuffer(mVertexBuffer);
     RenderPass::unprepare();
 }
 

@@ -21,7 +21,6 @@ using RotationType = int;
 class RotateRenderPass : public RenderPass {
 public:
     static const char* const kMatchName;
-    static const char* const kVertexShader;
     static const char* const kFragmentShader;
 
     RotateRenderPass(RenderLayer* layer, int width, int height, RotationType rotation, VideoSourceMetadata& metadata);

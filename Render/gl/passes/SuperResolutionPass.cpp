@@ -128,6 +128,16 @@ std::string vec4Array(const std::string& name, const std::vector<std::string>& i
     return s;
 }
 
+// The biases of a layer, one vec4 per tile of four channels.
+std::string biasArray(const float* biases, int tiles)
+{
+    std::vector<std::string> items;
+    for (int tile = 0; tile < tiles; ++tile) {
+        items.push_back(vec4Of(&biases[tile * 4], 1));
+    }
+    return vec4Array("biases", items);
+}
+
 const char kHeader[] = "uniform vec2 viewSize;\n"
                        "uniform vec2 sourceSize;\n"
                        "uniform sampler2D texture_s;\n"
@@ -147,11 +157,7 @@ std::string buildFeatureSource()
             taps.push_back(vec4Of(&w.feature[t][tile * 4], 1));
         }
     }
-    std::vector<std::string> biases;
-    for (int tile = 0; tile < 6; ++tile) {
-        biases.push_back(vec4Of(&w.featureBias[tile * 4], 1));
-    }
-    std::string s = kHeader + vec4Array("weights", taps) + vec4Array("biases", biases);
+    std::string s = kHeader + vec4Array("weights", taps) + biasArray(w.featureBias, 6);
     s += "void main()\n"
          "{\n"
          "    vec2 stc = floor(gl_FragCoord.xy);\n"
@@ -184,11 +190,7 @@ std::string buildMappingSource()
             }
         }
     }
-    std::vector<std::string> biases;
-    for (int tile = 0; tile < 3; ++tile) {
-        biases.push_back(vec4Of(&w.mappingBias[tile * 4], 1));
-    }
-    std::string s = kHeader + vec4Array("weights", items) + vec4Array("biases", biases);
+    std::string s = kHeader + vec4Array("weights", items) + biasArray(w.mappingBias, 3);
     s += "void main()\n"
          "{\n"
          "    vec2 stc = floor(gl_FragCoord.xy);\n"
