@@ -48,6 +48,13 @@ TEST_F(CompositePassTest, VariantKeysAndWarmUpVariants)
     all.applyAlpha = false;
     EXPECT_EQ(all.key("JX_Composite_Pass"), "JX_Composite_Pass_28_4_1_1_1_1_1_1_0");
 
+    // Lines the generated text carries verbatim.
+    EXPECT_NE(all.vertexSource().find("result = vec4(result.x, - result.y, result.zw);"), std::string::npos);
+    EXPECT_NE(all.fragmentSource().find("if (sign(sourceColor.a) == 0.0){discard;}"), std::string::npos);
+    EXPECT_NE(all.fragmentSource().find("layout(location=1) out float jx_depth;"), std::string::npos);
+    EXPECT_EQ(normal.fragmentSource().find("discard"), std::string::npos);
+    EXPECT_EQ(normal.fragmentSource().find("matteTexture"), std::string::npos);
+
     auto pass = makePass();
     const char* warmUp[] = {"0_0_0_0_0_0_0_0_1", "0_0_0_0_0_1_0_0_1", "0_0_0_0_0_0_1_0_1", "0_0_0_0_0_1_1_0_1",
         "0_0_1_0_0_0_0_0_1", "0_0_1_0_0_1_0_0_1", "0_0_1_0_0_0_1_0_1", "0_0_1_0_0_1_1_0_1"};
