@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TemplateTestUtil.h"
+#include "properties/KeyframeStream.h"
+#include "template/jx2/JX2_LayerConstructor.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderCameraLayer.h"
+#include "tree/RenderComp.h"
+#include "tree/RenderLayer.h"
+#include "tree/RenderLightLayer.h"
+#include "tree/TransformManager.h"
+
+using namespace NQVideoEngine::Core;
+using nqtest::parseJson;
+using nqtest::q;
+
+namespace {
+
+class JX2LayerConstructorTest : public testing::Test {
+protected:
+    std::unique_ptr<RenderLayer> make(const std::string& record)
+    {
+        rapidjson::Document doc = parseJson(q(record));
+        return std::unique_ptr<RenderLayer>(JX2_LayerConstructor::ConstructLayer(&comp, doc));
+    }
+
+    RenderComp comp{nullptr, 100, 100, 300, "comp"};
+};
+
+TEST_F(JX2LayerConstructorTest, ClassFromKindAndFlags)
+{
+    struct Case {
+        const char* record;
+        int kind;
+        int flags;
+    };
+    const Case cases[] = {
+        {"{'l': 0, 'f': 3}", RenderLayer::kKindAV, 3},
+        {"{'l': 1, 'f': 1, 'lt': 2}", RenderLayer::kKindLight, 1},
+        {"{'l': 2, 'f': 4294969345}", RenderLayer::kKindCamera, 0x801},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<RenderLayer> layer = make(c.record);
+        ASSERT_TRUE(layer) << c.record;
+        EXPECT_EQ(layer->kind(), c.kind) << c.record;
+        EXPECT_EQ(layer->layerFlags(), c.flags) << c.record;
+        EXPECT_EQ(layer->parentComp(), &comp);
+    }
+    EXPECT_TRUE(dynamic_cast<RenderAVLayer*>(make("{'l': 0, 'f': 3}").get()));
+    EXPECT_TRUE(dynamic_cast<RenderLightLayer*>(make("{'l': 1, 'f': 3, 'lt': 0}").get()));
+    EXPECT_TRUE(dynamic_cast<RenderCameraLayer*>(make("{'l': 2, 'f': 3}").get()));
+
+    for (const char* bad : {"{'l': 0, 'f': 3.0}", "{'l': 0}", "{'f': 3}", "{'l': 5, 'f': 3}", "{'l': -1, 'f': 3}",
+             "{'l': 1, 'f': 3}", "{'l': 1, 'f': 3, 'lt': 'x'}", "[]", "{'l': '0', 'f': 3}"}) {
+        EXPECT_FALSE(make(bad)) << bad;
+    }
+}
+
+TEST_F(JX2LayerConstructorTest, CommonKeys)
+{
+    comp.setFrameRate(25.0);
+    std::unique_ptr<RenderLayer> layer = make("{'l': 0, 'f': 3, 'a': 12, 'ui_key': 'img_1', 'e': 2.0,"
+                                              " 'r': [1.5, 2, 10], 'ss': {'m': 'ADBE AV Layer', 'g': 1, 'gs': ["
+                                              "  {'m': 'ADBE Transform Group', 'g': 1, 'gs': ["
+                                              "   {'m': 'ADBE Opacity', 'g': 0, 't': 5, 'v': 25}]}]}}");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->layerID(), "12");
+    EXPECT_EQ(layer->uiKey(), "img_1");
+    EXPECT_DOUBLE_EQ(layer->stretch(), 2.0);
+    EXPECT_DOUBLE_EQ(layer->layerStartTime().seconds(), 1.5);
+    EXPECT_EQ(layer->layerStartTime().frame(), 37);
+    EXPECT_EQ(layer->layerInPoint().frame(), 50);
+    EXPECT_EQ(layer->layerDuration().frame(), 250);
+    EXPECT_DOUBLE_EQ(layer->transformManager()->opacityStream()->defaultValue()->number(), 25.0);
+
+    std::unique_ptr<RenderLayer> named = make("{'l': 0, 'f': 3, 'a': '12', 'p': 7, 'r': [1, 2], 'e': 'x'}");
+    EXPECT_EQ(named->layerID(), "12");
+    EXPECT_EQ(named->linkedLayerID(), "7");
+    EXPECT_DOUBLE_EQ(named->stretch(), 1.0);
+    EXPECT_DOUBLE_EQ(named->layerInPoint().seconds(), 0.0) << "'r' with fewer than 3 elements is ignored";
+    EXPECT_EQ(make("{'l': 0, 'f': 3, 'p': '7'}")->linkedLayerID(), "7");
+
+    std::unique_ptr<RenderLayer> plain = make("{'l': 0, 'f': 3, 'a': 1.5, 'ui_key': 3}");
+    EXPECT_EQ(plain->layerID().rfind("jx_", 0), 0u) << "the class's own id stays";
+    EXPECT_EQ(plain->uiKey(), "");
+}
+
+} // namespace
