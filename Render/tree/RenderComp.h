@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <set>
 #include <string>
@@ -136,6 +137,22 @@ public:
     RenderLayer* duplicateLayer(RenderLayer* layer);
     // A copy of layer by its kind, or null for a kind without a copy.
     static RenderLayer* copyLayer(const RenderLayer& layer);
+
+    // Queries over the composition tree (nested compositions are reached through the layers that show them;
+    // a composition already on the search path is not entered again).
+    // The first layer of this composition with that UI key; null for an empty key.
+    RenderLayer* getLayerByUIKey(const std::string& key) const;
+    // Every layer with that UI key, nested compositions included, each nested match after the layer showing it.
+    void digLayersByUIKey(const std::string& key, std::vector<RenderLayer*>& out) const;
+    // The layers of this composition (or, dig, of the tree) whose UI key begins with a non-empty prefix.
+    void getLayersWithUIKeyStartWith(const std::string& prefix, std::vector<RenderLayer*>& out) const;
+    void digLayersWithUIKeyStartWith(const std::string& prefix, std::vector<RenderLayer*>& out) const;
+    // True when this composition or one shown by one of its layers has changed content.
+    bool isContentDirty() const;
+    // The stream path of the stream that names lead to from layer's stream tree; the composition part is the
+    // composition's name without compPrefix's length. Empty when a name leads nowhere.
+    std::string getStreamPath(
+        const std::string& compPrefix, RenderLayer* layer, const std::list<std::string>& names) const;
 
 protected:
     // The output pass when enabled, created on first need.
