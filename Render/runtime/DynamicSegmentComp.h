@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/DynamicComp.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+// A segment of a dynamic template: a composition whose layers show slots.
+class DynamicSegmentComp : public DynamicComp {
+public:
+    DynamicSegmentComp(RenderComp* parent, const std::string& name);
+
+    // For the entrance and exit segments.
+protected:
+    DynamicSegmentComp(RenderComp* parent, const std::string& name, DynamicElementType element);
+};
+
+} // namespace Core
+} // namespace NQVideoEngine
