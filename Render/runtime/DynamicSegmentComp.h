@@ -12,8 +12,8 @@ class DynamicSegmentComp : public DynamicComp {
 public:
     DynamicSegmentComp(RenderComp* parent, const std::string& name);
 
-    // For the entrance and exit segments.
 protected:
+    // For the entrance and exit segments.
     DynamicSegmentComp(RenderComp* parent, const std::string& name, DynamicElementType element);
 };
 
