@@ -22,11 +22,7 @@ struct NQPixelData {
 
     NQPixelData() = default;
     NQPixelData(uint8_t* pixels_, int32_t width_, int32_t height_, ColorFormat format_, int32_t pitch_ = 0)
-        : pixels(pixels_)
-        , width(width_)
-        , height(height_)
-        , pitch(pitch_)
-        , format(format_)
+        : pixels(pixels_), width(width_), height(height_), pitch(pitch_), format(format_)
     {
     }
     NQPixelData(const NQPixelData&) = delete;
