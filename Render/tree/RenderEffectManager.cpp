@@ -1,0 +1,48 @@
+#include "tree/RenderEffectManager.h"
+
+#include "tree/RenderEffect.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+std::map<std::string, RenderEffectManager::CreateFunc>& RenderEffectManager::constructors()
+{
+    static std::map<std::string, CreateFunc> table;
+    return table;
+}
+
+std::map<std::string, RenderEffectManager::CloneFunc>& RenderEffectManager::copyConstructors()
+{
+    static std::map<std::string, CloneFunc> table;
+    return table;
+}
+
+void RenderEffectManager::registerEffect(std::string matchName, CreateFunc create, CloneFunc clone)
+{
+    constructors()[matchName] = std::move(create);
+    copyConstructors()[std::move(matchName)] = std::move(clone);
+}
+
+RenderEffect* RenderEffectManager::createEffect(const std::string& matchName, RenderLayer* host)
+{
+    auto it = constructors().find(matchName);
+    if (it == constructors().end() || !it->second) {
+        return nullptr;
+    }
+    return it->second(host);
+}
+
+RenderEffect* RenderEffectManager::cloneEffect(RenderEffect* source, RenderLayer* host)
+{
+    if (source == nullptr) {
+        return nullptr;
+    }
+    auto it = copyConstructors().find(source->matchName());
+    if (it == copyConstructors().end() || !it->second) {
+        return nullptr;
+    }
+    return it->second(source, host);
+}
+
+} // namespace Core
+} // namespace NQVideoEngine
