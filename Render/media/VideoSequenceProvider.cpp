@@ -105,7 +105,8 @@ bool VideoSequenceProvider::readNextFrame(RenderManager* manager)
     if (!(fps > 0)) {
         return false;
     }
-    return read(manager, mLastTime + 1.0 / fps);
+    // Before the first read the next frame is the first one.
+    return read(manager, mLastTime < 0 ? 0.0 : mLastTime + 1.0 / fps);
 }
 
 bool VideoSequenceProvider::updateTextureWithCurrentFrameData(
