@@ -1,0 +1,125 @@
+// Decoding a 1080p H.264 file into GL textures through the video source provider, against the ffmpeg command
+// line decoding the same file to nothing in one run. The counters give frames per second, the command line's
+// time and the ratio ours / its.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "gl/Driver.h"
+#include "gl/GLContext.h"
+#include "gl/GLTexture.h"
+#include "media/VideoSourceProvider.h"
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+constexpr int kFrames = 150;
+
+const std::string& workDir()
+{
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/nq-bench-runtime-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr) {
+            throw std::runtime_error("no scratch folder");
+        }
+        return std::string(made);
+    }();
+    return dir;
+}
+
+double runTimed(const std::string& command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("failed: " + command);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+const std::string& fixture()
+{
+    static const std::string path = [] {
+        const std::string p = workDir() + "/1080p.mp4";
+        runTimed("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30 -frames:v "
+            + std::to_string(kFrames) + " -c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p " + p);
+        return p;
+    }();
+    return path;
+}
+
+// Every frame decoded, converted to RGBA and uploaded into one texture; finished on the GPU.
+double decodeToTextures(const std::string& path, int& frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VideoSourceProvider provider(path, nullptr, 4);
+    std::shared_ptr<GLTexture> texture;
+    frames = 0;
+    while (provider.readNextFrame(nullptr)) {
+        if (provider.updateTextureWithCurrentFrameData(nullptr, texture)) {
+            ++frames;
+        }
+    }
+    Driver::GL()->glFinish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (texture) {
+        DeleteTexture(*texture);
+    }
+    return seconds;
+}
+
+void BM_DecodeToTextures(benchmark::State& state)
+{
+    const std::string& path = fixture();
+    const std::string cli = "ffmpeg -hide_banner -loglevel error -nostdin -threads 4 -i " + path + " -f null -";
+    double ours = 0;
+    double theirs = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const double t = decodeToTextures(path, frames);
+        theirs += runTimed(cli);
+        ours += t;
+        state.SetIterationTime(t);
+    }
+    if (frames != kFrames) {
+        state.SkipWithError("wrong frame count");
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frames"] = frames;
+    state.counters["fps"] = frames * n / ours;
+    state.counters["cli_null_s"] = theirs / n;
+    state.counters["ours/cli_null"] = ours / theirs;
+}
+
+BENCHMARK(BM_DecodeToTextures)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (getenv("DISPLAY") == nullptr && getenv("QT_QPA_PLATFORM") == nullptr) {
+        fprintf(stderr, "no DISPLAY: run under xvfb-run\n");
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    void* context = GLContextGet(64, 64, nullptr);
+    if (!GLContextMakeCurrent(context)) {
+        fprintf(stderr, "no OpenGL context\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GLContextDoneUse(context);
+    std::system(("rm -rf " + workDir()).c_str());
+    return 0;
+}
