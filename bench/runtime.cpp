@@ -4,58 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "MediaBench.h"
 #include "gl/Driver.h"
 #include "gl/GLContext.h"
 #include "gl/GLTexture.h"
 #include "media/VideoSourceProvider.h"
 
 using namespace NQVideoEngine::Core;
+using mediabench::kFrames;
 
 namespace {
-
-constexpr int kFrames = 150;
-
-const std::string& workDir()
-{
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/nq-bench-runtime-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            throw std::runtime_error("no scratch folder");
-        }
-        return std::string(made);
-    }();
-    return dir;
-}
-
-double runTimed(const std::string& command)
-{
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-        throw std::runtime_error("failed: " + command);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-const std::string& fixture()
-{
-    static const std::string path = [] {
-        const std::string p = workDir() + "/1080p.mp4";
-        runTimed("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30 -frames:v "
-            + std::to_string(kFrames) + " -c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p " + p);
-        return p;
-    }();
-    return path;
-}
 
 // Every frame decoded, converted to RGBA and uploaded into one texture; finished on the GPU.
 double decodeToTextures(const std::string& path, int& frames)
@@ -79,14 +44,14 @@ double decodeToTextures(const std::string& path, int& frames)
 
 void BM_DecodeToTextures(benchmark::State& state)
 {
-    const std::string& path = fixture();
+    const std::string& path = mediabench::decodeFixture();
     const std::string cli = "ffmpeg -hide_banner -loglevel error -nostdin -threads 4 -i " + path + " -f null -";
     double ours = 0;
     double theirs = 0;
     int frames = 0;
     for (auto _ : state) {
         const double t = decodeToTextures(path, frames);
-        theirs += runTimed(cli);
+        theirs += mediabench::runTimed(cli);
         ours += t;
         state.SetIterationTime(t);
     }
@@ -120,6 +85,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     GLContextDoneUse(context);
-    std::system(("rm -rf " + workDir()).c_str());
+    mediabench::removeWorkDir();
     return 0;
 }
