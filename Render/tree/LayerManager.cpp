@@ -138,16 +138,15 @@ void LayerManager::insertLayerAt(RenderLayer* layer, size_t index, LayerGroupTyp
 
 void LayerManager::insertLayerAbove(RenderLayer* layer, RenderLayer* reference)
 {
-    removeLayer(layer);
-    const int index = indexOf(reference);
-    const LayerGroupType group = index < 0 ? LayerGroupNone : groupOfIndex(index);
-    if (group == LayerGroupNone) {
-        return;
-    }
-    insertLayerAt(layer, static_cast<size_t>(index - groupRange(group)[0] + 1), group);
+    insertNextTo(layer, reference, 1);
 }
 
 void LayerManager::insertLayerBelow(RenderLayer* layer, RenderLayer* reference)
+{
+    insertNextTo(layer, reference, 0);
+}
+
+void LayerManager::insertNextTo(RenderLayer* layer, RenderLayer* reference, int above)
 {
     removeLayer(layer);
     const int index = indexOf(reference);
@@ -155,7 +154,7 @@ void LayerManager::insertLayerBelow(RenderLayer* layer, RenderLayer* reference)
     if (group == LayerGroupNone) {
         return;
     }
-    insertLayerAt(layer, static_cast<size_t>(index - groupRange(group)[0]), group);
+    insertLayerAt(layer, static_cast<size_t>(index - groupRange(group)[0] + above), group);
 }
 
 void LayerManager::swapLayer(RenderLayer* a, RenderLayer* b)
@@ -215,32 +214,31 @@ std::vector<RenderLayer*> LayerManager::layers() const
     return std::vector<RenderLayer*>(mLayers.begin(), mLayers.end());
 }
 
-RenderLayer* LayerManager::nextLayer(const std::string& id) const
+namespace {
+
+// The entry after the first one with that id, walking from first to last.
+template <class Iterator> RenderLayer* entryAfter(Iterator first, Iterator last, const std::string& id)
 {
     if (id.empty()) {
         return nullptr;
     }
-    for (auto it = mLayers.begin(); it != mLayers.end(); ++it) {
-        if ((*it)->layerID() == id) {
-            auto next = std::next(it);
-            return next == mLayers.end() ? nullptr : *next;
-        }
+    auto it = std::find_if(first, last, [&id](const RenderLayer* layer) { return layer->layerID() == id; });
+    if (it == last || std::next(it) == last) {
+        return nullptr;
     }
-    return nullptr;
+    return *std::next(it);
+}
+
+} // namespace
+
+RenderLayer* LayerManager::nextLayer(const std::string& id) const
+{
+    return entryAfter(mLayers.begin(), mLayers.end(), id);
 }
 
 RenderLayer* LayerManager::lastLayer(const std::string& id) const
 {
-    if (id.empty()) {
-        return nullptr;
-    }
-    for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it) {
-        if ((*it)->layerID() == id) {
-            auto below = std::next(it);
-            return below == mLayers.rend() ? nullptr : *below;
-        }
-    }
-    return nullptr;
+    return entryAfter(mLayers.rbegin(), mLayers.rend(), id);
 }
 
 LayerGroupType LayerManager::layerGroup(const std::string& id)

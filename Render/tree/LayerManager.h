@@ -61,6 +61,8 @@ private:
     // The group whose range holds index, or LayerGroupNone.
     LayerGroupType groupOfIndex(int index) const;
     void insertAt(RenderLayer* layer, int index);
+    // Takes the layer out, then inserts it at reference's place plus above (0 or 1) within reference's group.
+    void insertNextTo(RenderLayer* layer, RenderLayer* reference, int above);
 
     List mLayers;
     std::map<int, int> mGroupEnds;

@@ -275,6 +275,8 @@ void RenderComp::buildOrthoProjection()
 void RenderComp::setCompSize(int width, int height)
 {
     setSize(width, height);
+    // The composition's content is its frame: every frame of the layer starts from that size.
+    layerSizeExtendData().baseSize = Vec2i(width, height);
     buildOrthoProjection();
 }
 
@@ -352,8 +354,7 @@ void RenderComp::resetCompSize(int width, int height)
     const float oldWidth = static_cast<float>(compWidth(false));
     const float oldHeight = static_cast<float>(compHeight(false));
     unprepare();
-    setSize(width, height);
-    buildOrthoProjection();
+    setCompSize(width, height);
     // The composition sources that show this composition are bound again by the render manager.
     if (oldWidth <= 0 || oldHeight <= 0) {
         return;

@@ -103,70 +103,61 @@ void RenderLightLayer::prepareForFrame(const TimeUnit& t)
     KeyframeStream::LoadValueForTime(mStreams[ShadowDiffusionStream], ms, &mShadowDiffusion, false);
 }
 
-void RenderLightLayer::resetStream(Stream which, const PropertyValue& value)
+template <class T> void RenderLightLayer::assign(Stream which, T& field, const T& value, const PropertyValue& stored)
 {
+    field = value;
     mStreams[which]->clearKeyframes();
-    mStreams[which]->setDefaultValue(value);
+    mStreams[which]->setDefaultValue(stored);
 }
 
 void RenderLightLayer::setIntensity(float value)
 {
-    mIntensity = value;
-    resetStream(IntensityStream, number(value));
+    assign(IntensityStream, mIntensity, value, number(value));
 }
 
 void RenderLightLayer::setColor(const ColorT<float>& value)
 {
-    mColor = value;
-    resetStream(ColorStream, PropertyValue(value));
+    assign(ColorStream, mColor, value, PropertyValue(value));
 }
 
 void RenderLightLayer::setConeAngle(float value)
 {
-    mConeAngle = value;
-    resetStream(ConeAngleStream, number(value));
+    assign(ConeAngleStream, mConeAngle, value, number(value));
 }
 
 void RenderLightLayer::setConeFeather(float value)
 {
-    mConeFeather = value;
-    resetStream(ConeFeatherStream, number(value));
+    assign(ConeFeatherStream, mConeFeather, value, number(value));
 }
 
 void RenderLightLayer::setFalloff(int value)
 {
-    mFalloff = value;
-    resetStream(FalloffStream, PropertyValue(value));
+    assign(FalloffStream, mFalloff, value, PropertyValue(value));
 }
 
 void RenderLightLayer::setRadius(float value)
 {
-    mRadius = value;
-    resetStream(RadiusStream, number(value));
+    assign(RadiusStream, mRadius, value, number(value));
 }
 
 void RenderLightLayer::setFalloffDistance(float value)
 {
-    mFalloffDistance = value;
-    resetStream(FalloffDistanceStream, number(value));
+    assign(FalloffDistanceStream, mFalloffDistance, value, number(value));
 }
 
 void RenderLightLayer::setCastsShadow(bool value)
 {
-    mCastsShadow = value;
-    resetStream(CastsShadowStream, PropertyValue(value));
+    assign(CastsShadowStream, mCastsShadow, value, PropertyValue(value));
 }
 
 void RenderLightLayer::setShadowDarkness(float value)
 {
-    mShadowDarkness = value;
-    resetStream(ShadowDarknessStream, number(value));
+    assign(ShadowDarknessStream, mShadowDarkness, value, number(value));
 }
 
 void RenderLightLayer::setShadowDiffusion(float value)
 {
-    mShadowDiffusion = value;
-    resetStream(ShadowDiffusionStream, number(value));
+    assign(ShadowDiffusionStream, mShadowDiffusion, value, number(value));
 }
 
 } // namespace Core

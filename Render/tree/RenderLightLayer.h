@@ -70,7 +70,8 @@ private:
         ShadowDiffusionStream,
         StreamCount,
     };
-    void resetStream(Stream which, const PropertyValue& value);
+    // Stores value in field and stored as the stream's only value.
+    template <class T> void assign(Stream which, T& field, const T& value, const PropertyValue& stored);
 
     int mLightType;
     float mIntensity = 100;

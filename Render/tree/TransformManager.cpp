@@ -500,39 +500,26 @@ std::shared_ptr<KeyframeStream> TransformManager::stream(const std::string& matc
     return rootStream()->getKeyframeStreamByMatchName(matchName);
 }
 
-namespace {
-
-// The matrix of (x, y, z) -> (sx * x + tx, sy * y + ty, -z).
-Mat4T<float> frameChange(float tx, float sx, float ty, float sy)
-{
-    Mat4T<float> c;
-    c.at(0, 0) = sx;
-    c.at(1, 1) = sy;
-    c.at(2, 2) = -1;
-    c.at(0, 3) = tx;
-    c.at(1, 3) = ty;
-    return c;
-}
-
-} // namespace
-
 Mat4T<float> TransformManager::CenteredFrame(float w, float h)
 {
-    return frameChange(-w / 2, 1, h / 2, -1);
+    Mat4T<float> c;
+    c.at(1, 1) = -1;
+    c.at(2, 2) = -1;
+    c.at(0, 3) = -w / 2;
+    c.at(1, 3) = h / 2;
+    return c;
 }
 
 Mat4T<float> TransformManager::ConvertCoordinateFrom2DTo3D(const Mat4T<float>& m, float w, float h)
 {
-    const Mat4T<float> c = frameChange(-w / 2, 1, h / 2, -1);
-    const Mat4T<float> inverse = frameChange(w / 2, 1, h / 2, -1);
-    return c * m * inverse;
+    const Mat4T<float> c = CenteredFrame(w, h);
+    return c * m * c.inverse();
 }
 
 Mat4T<float> TransformManager::ConvertCoordinateFrom3DTo2D(const Mat4T<float>& m, float w, float h)
 {
-    const Mat4T<float> c = frameChange(w / 2, 1, h / 2, -1);
-    const Mat4T<float> inverse = frameChange(-w / 2, 1, h / 2, -1);
-    return c * m * inverse;
+    const Mat4T<float> c = CenteredFrame(w, h);
+    return c.inverse() * m * c;
 }
 
 } // namespace Core

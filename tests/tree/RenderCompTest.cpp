@@ -112,6 +112,8 @@ TEST(RenderCompTest, ResetSizeRescalesTheLayers)
 
     comp.resetCompSize(1920, 1080);
     EXPECT_EQ(comp.compWidth(false), 1920);
+    comp.draw(nullptr, TimeUnit(0.0, 30.0));
+    EXPECT_EQ(comp.compHeight(false), 1080) << "a frame starts from the composition's own size";
     EXPECT_EQ(tm.positionStream()->defaultValue()->vec3(), Vec3T<float>(200, 100, 7));
     EXPECT_EQ(tm.scaleStream()->defaultValue()->vec3(), Vec3T<float>(200, 160, 100));
     EXPECT_DOUBLE_EQ(tm.positionXStream()->progress(0)->number(), 20.0);
