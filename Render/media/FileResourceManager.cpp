@@ -1,5 +1,6 @@
 #include "media/FileResourceManager.h"
 
+#include "core/ImageLoader.h"
 #include "core/corelog.h"
 #include "media/AudioResource.h"
 #include "media/FileResource.h"
@@ -22,7 +23,11 @@ void logTypeMismatch(const FileResource* cached)
 
 } // namespace
 
-FileResourceManager::FileResourceManager() = default;
+FileResourceManager::FileResourceManager()
+{
+    // Image resources are made on any thread; the image loader must exist before two of them race to make it.
+    ImageLoader::instance();
+}
 
 FileResourceManager::~FileResourceManager() = default;
 

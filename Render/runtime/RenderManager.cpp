@@ -123,14 +123,7 @@ bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUn
     Driver::GL()->glDisable(GL_CULL_FACE);
     mDrawLock.wait();
     mGLSettings->updateBeforeDraw(currentLocalTime());
-    const int width = compWidth(false);
-    const int height = compHeight(false);
     RenderComp::draw(texture, time);
-    // The layer step of the frame starts from the size-extension base, which compositions do not set: the
-    // main composition keeps its own size.
-    if (compWidth(false) != width || compHeight(false) != height) {
-        setCompSize(width, height);
-    }
     drawOutput(texture, time);
     mGLSettings->updateAfterDraw(time);
     mDrawLock.signal(1);

@@ -60,8 +60,8 @@ TEST(MediaPathResolverTest, VariantsAreFoundLargestFirst)
     const struct {
         double scale;
         const char* file;
-    } scales[] = {{1.0, "/clip.mp4"}, {0.9, "/clip.mp4"}, {0.8, "/clip.mp4"}, {0.5, "/clip_jx50.mp4"},
-        {0.2, "/clip_jx25.mp4"}};
+    } scales[] = {
+        {1.0, "/clip.mp4"}, {0.9, "/clip.mp4"}, {0.8, "/clip.mp4"}, {0.5, "/clip_jx50.mp4"}, {0.2, "/clip_jx25.mp4"}};
     for (const auto& s : scales) {
         EXPECT_EQ(MediaPathResolver::GetPathWithResolutionScale(full, s.scale), dir + s.file) << s.scale;
     }

@@ -108,6 +108,7 @@ TEST_F(RenderContextTest, InvalidContextsReturnNoFrame)
         std::unique_ptr<Config> config;
         const char* log;
     } cases[] = {
+        {"no config", nullptr, nullptr},
         {"zero width", sizesConfig(0, kHeight), nullptr},
         {"no frames", sizesConfig(kWidth, kHeight, 0), nullptr},
         {"format without a loader", std::unique_ptr<Config>(new Config(folder, false)), "no loader for templates"},
