@@ -3,17 +3,15 @@
 // time and the ratio ours / its.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "GLBenchMain.h"
 #include "MediaBench.h"
 #include "gl/Driver.h"
-#include "gl/GLContext.h"
 #include "gl/GLTexture.h"
 #include "media/VideoSourceProvider.h"
 
@@ -71,20 +69,7 @@ BENCHMARK(BM_DecodeToTextures)->Iterations(5)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    if (getenv("DISPLAY") == nullptr && getenv("QT_QPA_PLATFORM") == nullptr) {
-        fprintf(stderr, "no DISPLAY: run under xvfb-run\n");
-        return 1;
-    }
-    QGuiApplication app(argc, argv);
-    void* context = GLContextGet(64, 64, nullptr);
-    if (!GLContextMakeCurrent(context)) {
-        fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GLContextDoneUse(context);
+    const int result = runGLBenchmarks(argc, argv);
     mediabench::removeWorkDir();
-    return 0;
+    return result;
 }
