@@ -6,6 +6,7 @@
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyJson.h"
+#include "runtime/RenderManager.h"
 #include "runtime/TemplateStreamPathData.h"
 #include "template/jx2/JX2_ValueLoader.h"
 #include "tree/LayerTimeExtendData.h"
@@ -66,6 +67,14 @@ std::shared_ptr<KeyframeStream> walkPath(
 }
 
 } // namespace
+
+void JX2_AnimationConstructor::ParseAnimation(RenderManager* manager, const rapidjson::Value& records,
+    const std::map<long long, std::string>& compNamesById, bool holdKeyframes)
+{
+    ParseAnimation(
+        manager, [manager](const std::string& name) { return manager->comp(name); }, records, compNamesById,
+        holdKeyframes);
+}
 
 void JX2_AnimationConstructor::ParseAnimation(RenderComp* root, const CompLookup& lookup,
     const rapidjson::Value& records, const std::map<long long, std::string>& compNamesById, bool holdKeyframes)

@@ -13,6 +13,7 @@ namespace Core {
 class KeyframeStream;
 class RenderComp;
 class RenderLayer;
+class RenderManager;
 struct LayerTimeExtendData;
 
 // Keyframe arrays of JX2 templates into keyframe streams, and time-extension markers into a layer's
@@ -24,7 +25,9 @@ public:
 
     // Applies the records of "animation.json": keyframes to the streams their paths name, markers to their
     // layers. Records of the wrong shape and paths that name nothing are skipped.
-    // The composition named like root is root itself, the others come from the lookup.
+    static void ParseAnimation(RenderManager* manager, const rapidjson::Value& records,
+        const std::map<long long, std::string>& compNamesById, bool holdKeyframes);
+    // The same with the composition named like root being root itself and the others from the lookup.
     static void ParseAnimation(RenderComp* root, const CompLookup& lookup, const rapidjson::Value& records,
         const std::map<long long, std::string>& compNamesById, bool holdKeyframes);
 

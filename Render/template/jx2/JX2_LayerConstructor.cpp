@@ -5,6 +5,7 @@
 
 #include "core/TimeUnit.h"
 #include "properties/PropertyJson.h"
+#include "runtime/RenderManager.h"
 #include "template/jx2/JX2_StreamConstructor.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderCameraLayer.h"
@@ -94,7 +95,10 @@ void JX2_LayerConstructor::ConstructBaseLayer(RenderLayer* layer, const rapidjso
     const rapidjson::Value* r = PropertyJson::member(record, "r");
     if (r != nullptr && r->IsArray() && r->Size() >= 3) {
         RenderComp* comp = layer->parentComp();
-        const double fps = comp != nullptr ? comp->frameRate() : 0.0;
+        double fps = comp != nullptr ? comp->frameRate() : 0.0;
+        if (fps == 0.0 && layer->manager() != nullptr) {
+            fps = layer->manager()->frameRate();
+        }
         double times[3] = {0, 0, 0};
         for (rapidjson::SizeType i = 0; i < 3; ++i) {
             PropertyJson::readNumber((*r)[i], times[i]);

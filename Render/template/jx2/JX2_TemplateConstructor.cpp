@@ -1,0 +1,273 @@
+#include "template/jx2/JX2_TemplateConstructor.h"
+
+#include <memory>
+
+#include "core/corelog.h"
+#include "properties/PropertyJson.h"
+#include "runtime/DynamicComp.h"
+#include "runtime/DynamicEntranceComp.h"
+#include "runtime/DynamicExitComp.h"
+#include "runtime/DynamicSegmentComp.h"
+#include "runtime/DynamicSourceComp.h"
+#include "runtime/RenderContext.h"
+#include "runtime/RenderManager.h"
+#include "template/Config.h"
+#include "template/FileCodec.h"
+#include "template/TemplateType.h"
+#include "template/jx2/JX2_AnimationConstructor.h"
+#include "template/jx2/JX2_ConfigUtils_Dynamic.h"
+#include "template/jx2/JX2_LayerConstructor.h"
+#include "tree/RenderComp.h"
+#include "tree/RenderLayer.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+const rapidjson::Value* member(const rapidjson::Value& value, const char* key)
+{
+    return PropertyJson::member(value, key);
+}
+
+std::string text(const rapidjson::Value& value)
+{
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+} // namespace
+
+JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config* config, const CompFactory& compFactory)
+    : mConfig(config)
+    , mManager(manager)
+{
+    if (manager == nullptr || config == nullptr) {
+        JXLogError("Error jx2 template constructor");
+        return;
+    }
+    rapidjson::Document document;
+    const std::string content = config->configContent();
+    document.Parse<rapidjson::kParseIterativeFlag>(content.c_str(), content.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        JXLogError("Error jx2 template constructor");
+        return;
+    }
+    mValid = true;
+    if ((config->templateType() & TemplateTypeDynamic) != 0) {
+        ConstructDynamicComps(document);
+    } else {
+        ConstructComps(document, compFactory);
+    }
+    ConstructAssets();
+    for (const auto& entry : mCompsByName) {
+        if (entry.second != nullptr) {
+            entry.second->setOITBlend((config->attrSettings() & 1) != 0);
+            entry.second->contentLoaded();
+        }
+    }
+
+    std::unique_ptr<FileCodec> animation(config->loadDataFile("animation.json"));
+    if (animation) {
+        rapidjson::Document records;
+        records.Parse<rapidjson::kParseIterativeFlag>(animation->text().c_str(), animation->text().size());
+        if (!records.HasParseError() && records.IsArray()) {
+            JX2_AnimationConstructor::ParseAnimation(manager, records, mCompNamesById, config->keyInterpolationOff());
+        }
+    }
+}
+
+JX2_TemplateConstructor::~JX2_TemplateConstructor()
+{
+    for (RenderComp* comp : mUnregistered) {
+        delete comp;
+    }
+}
+
+void JX2_TemplateConstructor::adopt(RenderComp* comp)
+{
+    if (comp != nullptr && comp != mManager && !mManager->addComp(comp)) {
+        mUnregistered.push_back(comp);
+    }
+}
+
+void JX2_TemplateConstructor::recordComp(RenderComp* comp, const rapidjson::Value& record, bool idIs64Bit)
+{
+    mCompsByName[comp->name()] = comp;
+    const rapidjson::Value* id = member(record, "id");
+    if (id != nullptr && (idIs64Bit ? id->IsInt64() : id->IsInt())) {
+        mCompNamesById[id->GetInt64()] = text(*member(record, "name"));
+    }
+}
+
+void JX2_TemplateConstructor::ConstructComps(const rapidjson::Document& document, const CompFactory& compFactory)
+{
+    const rapidjson::Value* comps = member(document, "comps");
+    if (comps == nullptr || !comps->IsArray() || comps->Empty()) {
+        return;
+    }
+    const std::string mainName = mConfig->mainCompName();
+    for (const rapidjson::Value& record : comps->GetArray()) {
+        const rapidjson::Value* name = member(record, "name");
+        if (name == nullptr || !name->IsString()) {
+            continue;
+        }
+        const std::string compName = text(*name);
+        RenderComp* comp = nullptr;
+        if (compName == mainName) {
+            comp = compFactory ? compFactory(mManager, compName) : mManager;
+        } else {
+            comp = new RenderComp(mManager, compName);
+            adopt(comp);
+        }
+        if (comp == nullptr) {
+            continue;
+        }
+        ConstructComp(comp, record);
+        recordComp(comp, record, true);
+    }
+}
+
+void JX2_TemplateConstructor::ConstructComp(RenderComp* comp, const rapidjson::Value& record)
+{
+    const rapidjson::Value* fps = member(record, "fps");
+    if (fps != nullptr && fps->IsNumber()) {
+        comp->setFrameRate(fps->GetDouble());
+    }
+    const rapidjson::Value* duration = member(record, "duration");
+    if (duration != nullptr && duration->IsInt() && duration->GetInt() >= 0) {
+        comp->setCompDuration(static_cast<unsigned long>(duration->GetInt()), false);
+    }
+    const rapidjson::Value* size = member(record, "size");
+    if (size != nullptr && size->IsArray() && size->Size() >= 2 && (*size)[0].IsInt() && (*size)[1].IsInt()) {
+        comp->setCompSize((*size)[0].GetInt(), (*size)[1].GetInt());
+    }
+    const rapidjson::Value* layers = member(record, "layers");
+    if (layers == nullptr || !layers->IsArray()) {
+        return;
+    }
+    for (const rapidjson::Value& layerRecord : layers->GetArray()) {
+        RenderLayer* layer = JX2_LayerConstructor::ConstructLayer(comp, layerRecord);
+        if (layer == nullptr) {
+            continue;
+        }
+        comp->addLayer(layer, false, LayerGroupContent);
+    }
+}
+
+template <class T>
+void JX2_TemplateConstructor::ConstructDynamicComps(
+    const rapidjson::Document& document, const char* key, const std::function<T*(const std::string&)>& makeComp)
+{
+    const rapidjson::Value* value = member(document, key);
+    if (value == nullptr) {
+        return;
+    }
+    const auto process = [&](const rapidjson::Value& record) {
+        const rapidjson::Value* name = member(record, "name");
+        if (name == nullptr || !name->IsString()) {
+            return;
+        }
+        T* comp = makeComp(text(*name));
+        if (comp == nullptr) {
+            return;
+        }
+        ConstructComp(comp, record);
+        recordComp(comp, record, false);
+    };
+    if (value->IsArray()) {
+        for (const rapidjson::Value& record : value->GetArray()) {
+            if (record.IsObject()) {
+                process(record);
+            }
+        }
+    } else if (value->IsObject()) {
+        process(*value);
+    }
+}
+
+void JX2_TemplateConstructor::ConstructDynamicComps(const rapidjson::Document& document)
+{
+    // A player of a template is a render context; a bare render manager plays its role otherwise.
+    RenderComp* context = dynamic_cast<RenderContext*>(mManager);
+    if (context == nullptr) {
+        context = mManager;
+    }
+    context->setCompSize(mConfig->mainCompWidth(), mConfig->mainCompHeight());
+    const auto* dynamicReader = dynamic_cast<const JX2_ConfigUtils_Dynamic*>(mConfig->configUtils());
+    const int fillType = dynamicReader != nullptr ? dynamicReader->fillType() : 0;
+    const auto made = [this](auto* comp) {
+        adopt(comp);
+        return comp;
+    };
+
+    ConstructDynamicComps<DynamicSourceComp>(document, "sources", [&](const std::string& name) {
+        auto* comp = made(new DynamicSourceComp(context, name));
+        comp->setFillType(fillType);
+        mSourceComps.push_back(comp);
+        return comp;
+    });
+    ConstructDynamicComps<RenderComp>(
+        document, "others", [&](const std::string& name) { return made(new RenderComp(context, name)); });
+    ConstructDynamicComps<DynamicEntranceComp>(document, "entrance",
+        [&](const std::string& name) { return mEntranceComp = made(new DynamicEntranceComp(context, name)); });
+    ConstructDynamicComps<DynamicExitComp>(document, "exit",
+        [&](const std::string& name) { return mExitComp = made(new DynamicExitComp(context, name)); });
+    ConstructDynamicComps<DynamicComp>(document, "foreground", [&](const std::string& name) {
+        return mForegroundComp = made(new DynamicComp(context, name, DynamicElementForeground));
+    });
+    ConstructDynamicComps<DynamicComp>(document, "background", [&](const std::string& name) {
+        return mBackgroundComp = made(new DynamicComp(context, name, DynamicElementBackground));
+    });
+    ConstructDynamicComps<DynamicSegmentComp>(document, "segments", [&](const std::string& name) {
+        auto* comp = made(new DynamicSegmentComp(context, name));
+        mSegmentComps.push_back(comp);
+        return comp;
+    });
+
+    const rapidjson::Value* offsets = member(document, "offsets");
+    if (offsets == nullptr || !offsets->IsObject()) {
+        return;
+    }
+    for (const auto& entry : offsets->GetObject()) {
+        RenderComp* comp = mManager->comp(text(entry.name));
+        auto* dynamic = comp != nullptr && comp->isDynamic() ? dynamic_cast<DynamicComp*>(comp) : nullptr;
+        if (dynamic == nullptr) {
+            continue;
+        }
+        if (entry.value.IsInt()) {
+            dynamic->setEntranceDuration(entry.value.GetInt());
+        } else if (entry.value.IsObject()) {
+            const rapidjson::Value* time = member(entry.value, "time");
+            if (time != nullptr && time->IsInt()) {
+                dynamic->setEntranceDuration(time->GetInt());
+            }
+            const rapidjson::Value* style = member(entry.value, "style");
+            if (style != nullptr && style->IsInt()) {
+                dynamic->setDynamicStyle(style->GetInt());
+            }
+        }
+    }
+}
+
+void JX2_TemplateConstructor::ConstructAssets()
+{
+    mSourcesByKey.clear();
+}
+
+bool JX2_TemplateConstructor::RegisterLoader()
+{
+    RenderContext::registerTemplateLoader(ConfigTypeJX2, [](RenderContext& context, Config& config) {
+        JX2_TemplateConstructor constructor(&context, &config, nullptr);
+        return constructor.valid();
+    });
+    return true;
+}
+
+namespace {
+
+const bool registered = JX2_TemplateConstructor::RegisterLoader();
+
+} // namespace
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace NQVideoEngine {
+namespace Core {
+
+class AVSource;
+class Config;
+class DynamicComp;
+class DynamicEntranceComp;
+class DynamicExitComp;
+class DynamicSegmentComp;
+class DynamicSourceComp;
+class RenderComp;
+class RenderContext;
+class RenderManager;
+class RenderTextLayer;
+
+// Builds the render tree of a JX2 template into a render manager: its compositions with their layers, the
+// sources of its assets and the keyframes of its "animation.json". The whole build runs in the constructor;
+// the tree belongs to the render manager afterwards.
+class JX2_TemplateConstructor {
+public:
+    using CompFactory = std::function<RenderComp*(RenderManager*, const std::string&)>;
+
+    // compFactory, when set, makes the main composition instead of the render manager itself.
+    JX2_TemplateConstructor(RenderManager* manager, Config* config, const CompFactory& compFactory);
+    JX2_TemplateConstructor(const JX2_TemplateConstructor&) = delete;
+    JX2_TemplateConstructor& operator=(const JX2_TemplateConstructor&) = delete;
+    ~JX2_TemplateConstructor();
+
+    // False when the main file could not be read; nothing was built then.
+    bool valid() const { return mValid; }
+
+    // Registers the loader of JX2 templates with the template player (done once at library load).
+    static bool RegisterLoader();
+
+private:
+    void ConstructComps(const rapidjson::Document& document, const CompFactory& compFactory);
+    void ConstructComp(RenderComp* comp, const rapidjson::Value& record);
+    void ConstructDynamicComps(const rapidjson::Document& document);
+    template <class T>
+    void ConstructDynamicComps(
+        const rapidjson::Document& document, const char* key, const std::function<T*(const std::string&)>& makeComp);
+    void ConstructAssets();
+    // A composition made here goes to the manager's table; one the table refuses is deleted after the build.
+    void adopt(RenderComp* comp);
+    void recordComp(RenderComp* comp, const rapidjson::Value& record, bool idIs64Bit);
+
+    Config* mConfig;
+    RenderManager* mManager;
+    bool mValid = false;
+    std::map<std::string, RenderComp*> mCompsByName;
+    std::map<std::string, AVSource*> mSourcesByKey;
+    std::map<long long, std::string> mCompNamesById;
+    std::map<std::string, RenderTextLayer*> mTextLayersBySourceId;
+    std::vector<DynamicSourceComp*> mSourceComps;
+    std::vector<DynamicSegmentComp*> mSegmentComps;
+    DynamicEntranceComp* mEntranceComp = nullptr;
+    DynamicExitComp* mExitComp = nullptr;
+    DynamicComp* mForegroundComp = nullptr;
+    DynamicComp* mBackgroundComp = nullptr;
+    std::vector<RenderComp*> mUnregistered;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

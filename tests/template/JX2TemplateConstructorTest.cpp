@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "TemplateTestUtil.h"
+#include "properties/KeyframeStream.h"
+#include "runtime/DynamicComp.h"
+#include "runtime/DynamicEntranceComp.h"
+#include "runtime/DynamicSegmentComp.h"
+#include "runtime/DynamicSourceComp.h"
+#include "runtime/RenderContext.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
+#include "template/jx2/JX2_TemplateConstructor.h"
+#include "tree/LayerTimeExtendData.h"
+#include "tree/RenderLayer.h"
+#include "tree/TransformManager.h"
+
+using namespace NQVideoEngine::Core;
+using nqtest::q;
+
+namespace {
+
+// A template folder written by the test: "jx.json" and optional data files.
+std::string writeTemplate(const std::string& name, const std::string& main, const std::string& animation = "")
+{
+    const std::string folder = std::string(NQ_TEST_WORK_DIR) + "/jx2ctor_" + name + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "datas");
+    std::ofstream(folder + "jx.json") << q(main);
+    if (!animation.empty()) {
+        std::ofstream(folder + "datas/animation.json") << q(animation);
+    }
+    return folder;
+}
+
+std::string normalTemplate(const std::string& comps, int attr = 0)
+{
+    return "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'attr': "
+        + std::to_string(attr) + ", 'comps': [" + comps + "], 'assets': []}";
+}
+
+struct Loaded {
+    std::unique_ptr<Config> config;
+    std::unique_ptr<RenderContext> context;
+    std::string log;
+    std::string prefix;
+};
+
+Loaded load(const std::string& folder)
+{
+    Loaded loaded;
+    loaded.log = nqtest::captureLog([&] {
+        loaded.config = std::make_unique<Config>(folder, false);
+        loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
+    });
+    loaded.prefix = loaded.config->prefix();
+    return loaded;
+}
+
+TEST(JX2TemplateConstructorTest, CompositionsAndLayersOfTheMainFile)
+{
+    const std::string folder = writeTemplate("comps",
+        normalTemplate("{'name': 'main', 'id': 1, 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+                       " {'l': 0, 'f': 3, 'a': 1, 'ui_key': 'bottom'}, {'l': 9, 'f': 3}, 'x',"
+                       " {'l': 0, 'f': 3, 'a': 2, 'ui_key': 'top', 'r': [0, 0, 2]}]},"
+                       "{'name': 'pre', 'id': 7.0, 'fps': 30, 'duration': 90, 'size': [10, 20],"
+                       " 'layers': [{'l': 2, 'f': 3, 'a': 3}]},"
+                       "{'name': 'twice', 'size': [1, 1]}, {'name': 'twice', 'size': [2, 2]}, {'id': 5}, 4"));
+    Loaded t = load(folder);
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    RenderContext& main = *t.context;
+    ASSERT_EQ(main.layerCount(), 2u) << "records the layer constructor rejects are skipped";
+    EXPECT_EQ(main.layers()[0]->uiKey(), "bottom") << "the first record ends at the bottom";
+    EXPECT_EQ(main.layers()[1]->uiKey(), "top");
+    EXPECT_EQ(main.compWidth(false), 64);
+
+    RenderComp* pre = main.comp(t.prefix + "pre");
+    ASSERT_NE(pre, nullptr);
+    EXPECT_DOUBLE_EQ(pre->frameRate(), 30.0);
+    EXPECT_EQ(pre->durationFrame(), 90);
+    EXPECT_EQ(pre->compWidth(false), 10);
+    EXPECT_EQ(pre->compHeight(false), 20);
+    EXPECT_EQ(pre->layerCount(), 1u);
+    EXPECT_EQ(pre->parentComp(), &main);
+
+    RenderComp* twice = main.comp(t.prefix + "twice");
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->compWidth(false), 1) << "the render manager keeps the first of a name";
+}
+
+TEST(JX2TemplateConstructorTest, AnimationFileAddsKeyframesThroughCompositionIds)
+{
+    const std::string comps = "{'name': 'main', 'id': 3, 'layers': [{'l': 0, 'f': 3, 'a': 12, 'r': [0, 0, 2]}]},"
+                              "{'name': 'pre', 'id': 7.0, 'layers': [{'l': 0, 'f': 3, 'a': 12}]},"
+                              "{'name': 'other', 'id': 8, 'layers': [{'l': 0, 'f': 3, 'a': 4}]}";
+    const std::string animation
+        = "[{'p': '003:12$$0:ADBE Transform Group$$1:ADBE Opacity', 'k': [{'t': 0, 'i': 2, 'v': 0,"
+          "   'e': [0, 1, 0, 1]}, {'t': 1, 'i': 1, 'v': 100}]},"
+          " {'p': '7:12$$0:ADBE Transform Group$$1:ADBE Opacity', 'k': [{'t': 0, 'i': 1, 'v': 0}]},"
+          " {'p': '8:4$$0:ADBE Transform Group$$1:ADBE Opacity', 'k': [{'t': 0, 'i': 1, 'v': 0}]},"
+          " {'p': '3:12$$0:ADBE Marker', 'k': [{'v': {'c': '$$jx_timeloop$$', 't': 1}}]}]";
+    for (bool interpolate : {true, false}) {
+        std::string main = normalTemplate(comps);
+        main.insert(1, std::string("'interpolate_key': ") + (interpolate ? "true" : "false") + ", ");
+        Loaded t = load(writeTemplate(interpolate ? "anim_on" : "anim_off", main, animation));
+        ASSERT_TRUE(t.context->isValid()) << t.log;
+        const auto& opacity = t.context->layers()[0]->transformManager()->opacityStream();
+        const auto keys = opacity->keyframes();
+        ASSERT_EQ(keys.size(), 2u);
+        EXPECT_EQ(keys.at(0)->interpolatorType(), interpolate ? kInterpolatorBezier : kInterpolatorHold);
+        ASSERT_TRUE(t.context->layers()[0]->timeExtendData());
+        EXPECT_EQ(t.context->layers()[0]->timeExtendData()->type, LayerTimeExtendData::TimeLoop);
+
+        RenderComp* pre = t.context->comp(t.prefix + "pre");
+        ASSERT_NE(pre, nullptr);
+        EXPECT_EQ(pre->layers()[0]->transformManager()->opacityStream()->keyframeSize(), 0u)
+            << "an id written as 7.0 is not an id";
+        RenderComp* other = t.context->comp(t.prefix + "other");
+        EXPECT_EQ(other->layers()[0]->transformManager()->opacityStream()->keyframeSize(), 1u);
+    }
+}
+
+TEST(JX2TemplateConstructorTest, DynamicCompositionsAndOffsets)
+{
+    const std::string main
+        = "{'config_v': 3, 'type': 2, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main',"
+          " 'sources': [{'name': 'slot1', 'id': 1, 'size': [32, 32]}, {'name': 'slot2'}],"
+          " 'entrance': {'name': 'intro', 'duration': 10}, 'segments': [{'name': 'seg', 'layers': []}],"
+          " 'background': {'name': 'back'}, 'foreground': [{'name': 'front'}], 'others': {'name': 'plain'},"
+          " 'offsets': {'intro': 12, 'seg': {'time': 5, 'style': 1}, 'plain': 3, 'nothing': 4}, 'assets': []}";
+    Loaded t = load(writeTemplate("dynamic", main));
+    ASSERT_TRUE(t.config->isValid()) << t.log;
+    RenderContext& context = *t.context;
+    EXPECT_EQ(context.compWidth(false), 64);
+    auto* slot = dynamic_cast<DynamicSourceComp*>(context.comp(t.prefix + "slot1"));
+    ASSERT_NE(slot, nullptr) << t.log;
+    EXPECT_EQ(slot->dynamicElement(), DynamicElementSource);
+    EXPECT_EQ(slot->compWidth(false), 32);
+    EXPECT_NE(dynamic_cast<DynamicSourceComp*>(context.comp(t.prefix + "slot2")), nullptr);
+    auto* intro = dynamic_cast<DynamicEntranceComp*>(context.comp(t.prefix + "intro"));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->entranceDuration(), 12);
+    auto* seg = dynamic_cast<DynamicSegmentComp*>(context.comp(t.prefix + "seg"));
+    ASSERT_NE(seg, nullptr);
+    EXPECT_EQ(seg->entranceDuration(), 5);
+    EXPECT_EQ(seg->getDynamicStyle(), 1);
+    auto* back = dynamic_cast<DynamicComp*>(context.comp(t.prefix + "back"));
+    auto* front = dynamic_cast<DynamicComp*>(context.comp(t.prefix + "front"));
+    ASSERT_TRUE(back && front);
+    EXPECT_EQ(back->dynamicElement(), DynamicElementBackground);
+    EXPECT_EQ(front->dynamicElement(), DynamicElementForeground);
+    RenderComp* plain = context.comp(t.prefix + "plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->isDynamic());
+}
+
+TEST(JX2TemplateConstructorTest, UnreadableMainFileIsAFailedLoad)
+{
+    Config config(q(normalTemplate("{'name': 'main'}")), writeTemplate("text", "{}"), ConfigTypeJX2);
+    RenderManager manager(&config, false, 0, -1);
+    std::string log = nqtest::captureLog([&] {
+        JX2_TemplateConstructor ok(&manager, &config, nullptr);
+        EXPECT_TRUE(ok.valid());
+        JX2_TemplateConstructor none(&manager, nullptr, nullptr);
+        EXPECT_FALSE(none.valid());
+    });
+    EXPECT_NE(log.find("Error jx2 template constructor"), std::string::npos) << log;
+}
+
+} // namespace
