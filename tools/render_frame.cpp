@@ -1,0 +1,110 @@
+// render_frame <template folder> <time in seconds> <out.png>: loads a template, draws the frame at that time on
+// an offscreen GL context and writes it as a PNG (RGBA, not premultiplied). Exit status 0 when the frame was
+// written, 1 when the template does not load or the frame cannot be drawn or written, 2 for wrong arguments.
+// Engine messages go to standard error.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/TimeUnit.h"
+#include "runtime/RenderContext.h"
+#include "template/Config.h"
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+bool parseTime(const char* text, double& seconds)
+{
+    char* end = nullptr;
+    errno = 0;
+    seconds = std::strtod(text, &end);
+    return errno == 0 && end != text && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
+}
+
+int render(const std::string& folder, double seconds, const std::string& out)
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 2);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setStencilBufferSize(8);
+    format.setDepthBufferSize(24);
+    QOpenGLContext context;
+    context.setFormat(format);
+    QOffscreenSurface surface;
+    if (!context.create()) {
+        std::fprintf(stderr, "render_frame: no OpenGL context\n");
+        return 1;
+    }
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface)) {
+        std::fprintf(stderr, "render_frame: the OpenGL context cannot be made current\n");
+        return 1;
+    }
+
+    int status = 1;
+    {
+        Config config(folder, false);
+        if (!config.isValid()) {
+            std::fprintf(stderr, "render_frame: not a valid template: %s\n", folder.c_str());
+            return 1;
+        }
+        RenderContext player(&config, &context, false, 0, -1);
+        if (!player.isValid()) {
+            std::fprintf(stderr, "render_frame: the template does not load: %s\n", folder.c_str());
+            return 1;
+        }
+        player.setCurrentCompTime(TimeUnit(seconds, config.frameRate()));
+        int width = 0;
+        int height = 0;
+        unsigned char* pixels = player.drawToMemory(width, height, true);
+        if (pixels == nullptr) {
+            std::fprintf(stderr, "render_frame: the frame cannot be drawn\n");
+        } else {
+            const QImage frame(pixels, width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+            if (frame.convertToFormat(QImage::Format_RGBA8888).save(QString::fromStdString(out), "PNG")) {
+                status = 0;
+            } else {
+                std::fprintf(stderr, "render_frame: cannot write %s\n", out.c_str());
+            }
+            free(pixels);
+        }
+        player.unprepare();
+    }
+    context.doneCurrent();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = 0;
+    if (argc != 4 || !parseTime(argv[2], seconds)) {
+        std::fprintf(stderr, "usage: %s <template folder> <time in seconds> <out.png>\n", argc > 0 ? argv[0] : "");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    // The engine logs to standard output; keep it for messages only.
+    const int savedOut = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    const int status = render(argv[1], seconds, argv[3]);
+    std::fflush(stdout);
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedOut);
+    return status;
+}
