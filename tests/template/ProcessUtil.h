@@ -17,8 +17,8 @@ struct ProgramRun {
 };
 
 // Runs a program (searched in PATH unless it has a "/") with an argument list, never through a shell; standard
-// error goes to /dev/null.
-inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args)
+// error goes to /dev/null, or with withErrors into out as well.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, bool withErrors = false)
 {
     ProgramRun run;
     int pipeFds[2];
@@ -29,7 +29,11 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 1 /* O_WRONLY */, 0);
+    if (withErrors) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 1 /* O_WRONLY */, 0);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));

@@ -146,6 +146,10 @@ void JX2_TemplateConstructor::ConstructComp(RenderComp* comp, const rapidjson::V
         return;
     }
     for (const rapidjson::Value& layerRecord : layers->GetArray()) {
+        const rapidjson::Value* sourceId = member(layerRecord, "s");
+        if (sourceId != nullptr && sourceId->IsString()) {
+            mSourceIdsByComp[comp->name()].insert(text(*sourceId));
+        }
         RenderLayer* layer = JX2_LayerConstructor::ConstructLayer(comp, layerRecord);
         if (layer == nullptr) {
             continue;
@@ -247,6 +251,33 @@ void JX2_TemplateConstructor::ConstructDynamicComps(const rapidjson::Document& d
             }
         }
     }
+}
+
+bool JX2_TemplateConstructor::showsItself(const std::string& compName) const
+{
+    std::set<std::string> seen;
+    std::vector<std::string> pending{compName};
+    while (!pending.empty()) {
+        const std::string current = pending.back();
+        pending.pop_back();
+        const auto ids = mSourceIdsByComp.find(current);
+        if (ids == mSourceIdsByComp.end()) {
+            continue;
+        }
+        for (const std::string& id : ids->second) {
+            const auto shown = mCompByAssetKey.find(id);
+            if (shown == mCompByAssetKey.end()) {
+                continue;
+            }
+            if (shown->second == compName) {
+                return true;
+            }
+            if (seen.insert(shown->second).second) {
+                pending.push_back(shown->second);
+            }
+        }
+    }
+    return false;
 }
 
 void JX2_TemplateConstructor::ConstructAssets()

@@ -53,6 +53,8 @@ private:
     // A composition made here goes to the manager's table; one the table refuses is deleted after the build.
     void adopt(RenderComp* comp);
     void recordComp(RenderComp* comp, const rapidjson::Value& record, bool idIs64Bit);
+    // True when the composition of that name shows itself, directly or through other compositions.
+    bool showsItself(const std::string& compName) const;
 
     Config* mConfig;
     RenderManager* mManager;
@@ -68,6 +70,9 @@ private:
     DynamicComp* mForegroundComp = nullptr;
     DynamicComp* mBackgroundComp = nullptr;
     std::vector<RenderComp*> mUnregistered;
+    // The source ids of the layer records of each composition, and the composition each composition asset shows.
+    std::map<std::string, std::set<std::string>> mSourceIdsByComp;
+    std::map<std::string, std::string> mCompByAssetKey;
 };
 
 } // namespace Core
