@@ -73,11 +73,7 @@ void DropShadowLayerStyle::prepareForFrame(const TimeUnit& time)
 {
     RenderLayerStyle::prepareForFrame(time);
     const long long ms = LayerStyleSupport::streamTime(time);
-    int mode = mBlendMode;
-    KeyframeStream::LoadValueForTime(mModeStream, ms, &mode, false);
-    mBlendMode = static_cast<BlendMode>(mode);
-    KeyframeStream::LoadValueForTime(mColorStream, ms, &mColor);
-    KeyframeStream::LoadValueForTime(mOpacityStream, ms, &mOpacity, true);
+    LayerStyleSupport::sampleCommon(mModeStream, mColorStream, mOpacityStream, ms, mBlendMode, mColor, mOpacity);
     KeyframeStream::LoadValueForTime(mAngleStream, ms, &mAngle, false);
     KeyframeStream::LoadValueForTime(mDistanceStream, ms, &mDistance, false);
     KeyframeStream::LoadValueForTime(mBlurStream, ms, &mBlurSize, false);

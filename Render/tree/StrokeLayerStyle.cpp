@@ -122,12 +122,8 @@ void StrokeLayerStyle::prepareForFrame(const TimeUnit& time)
 {
     RenderLayerStyle::prepareForFrame(time);
     const long long ms = LayerStyleSupport::streamTime(time);
-    int mode = mBlendMode;
-    KeyframeStream::LoadValueForTime(mModeStream, ms, &mode, false);
-    mBlendMode = static_cast<BlendMode>(mode);
-    KeyframeStream::LoadValueForTime(mColorStream, ms, &mColor);
+    LayerStyleSupport::sampleCommon(mModeStream, mColorStream, mOpacityStream, ms, mBlendMode, mColor, mOpacity);
     KeyframeStream::LoadValueForTime(mSizeStream, ms, &mSize, false);
-    KeyframeStream::LoadValueForTime(mOpacityStream, ms, &mOpacity, true);
     KeyframeStream::LoadValueForTime(mPositionStream, ms, &mStrokePosition, false);
 }
 

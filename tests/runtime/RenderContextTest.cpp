@@ -14,6 +14,7 @@
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
+#include "template/jx2/JX2_TemplateConstructor.h"
 
 using namespace NQVideoEngine::Core;
 using nqtest::GLTest;
@@ -102,6 +103,8 @@ TEST_F(RenderContextTest, SizesOnlyConfigReadsBackItsBackgroundInBothByteOrders)
 TEST_F(RenderContextTest, InvalidContextsReturnNoFrame)
 {
     const std::string folder = std::string(NQ_TEST_DATA_DIR) + "/templates/normal";
+    // The library registers the JX2 loader; this test needs a format without one.
+    RenderContext::registerTemplateLoader(ConfigTypeJX2, nullptr);
     ASSERT_FALSE(RenderContext::hasTemplateLoader(ConfigTypeJX2));
     const struct {
         const char* label;
@@ -130,6 +133,7 @@ TEST_F(RenderContextTest, InvalidContextsReturnNoFrame)
         EXPECT_EQ(context->drawToMemory(width, height, true), nullptr) << c.label;
         context->draw();
     }
+    JX2_TemplateConstructor::RegisterLoader();
 }
 
 TEST_F(RenderContextTest, RegisteredLoaderBuildsTemplateFolders)

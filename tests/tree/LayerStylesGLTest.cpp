@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "TextureReadback.h"
 #include "effects/blur/GaussianBlurEffect.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -115,13 +116,7 @@ protected:
         if (drew) {
             *drew = result;
         }
-        GLuint fbo = 0;
-        gl()->glGenFramebuffers(1, &fbo);
-        gl()->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->id, 0);
-        Pixels out = nqtest::readPixelsRGBA(0, 0, W, H);
-        gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl()->glDeleteFramebuffers(1, &fbo);
+        Pixels out = treetest::readTexture(target);
         return out;
     }
 
@@ -270,13 +265,7 @@ TEST_F(LayerStyleGLTest, ColorOverlayTurnsAFlippedInputUpright)
     settings->frameBufferManager()->pushDestination(std::make_shared<GLRenderDestination>(target));
     overlay.draw(input, time);
     settings->frameBufferManager()->popDestination();
-    GLuint fbo = 0;
-    gl()->glGenFramebuffers(1, &fbo);
-    gl()->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->id, 0);
-    const Pixels out = nqtest::readPixelsRGBA(0, 0, W, H);
-    gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl()->glDeleteFramebuffers(1, &fbo);
+    const Pixels out = treetest::readTexture(target);
     EXPECT_EQ(at(out, 3, H - 1)[3], 255);
     EXPECT_EQ(at(out, 3, 0)[3], 0);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TextureReadback.h"
 #include "core/geometry/Shape.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -140,13 +141,7 @@ protected:
         settings->frameBufferManager()->pushDestination(std::make_shared<GLRenderDestination>(target));
         drew = mask.draw(source, time);
         settings->frameBufferManager()->popDestination();
-        GLuint fbo = 0;
-        gl()->glGenFramebuffers(1, &fbo);
-        gl()->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl()->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->id, 0);
-        std::vector<uint8_t> out = nqtest::readPixelsRGBA(0, 0, W, H);
-        gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl()->glDeleteFramebuffers(1, &fbo);
+        std::vector<uint8_t> out = treetest::readTexture(target);
         DeleteTexture(*source);
         DeleteTexture(*target);
         return out;
