@@ -4,6 +4,8 @@
 #include "gl/GLGlobalSettings.h"
 #include "properties/KeyframeStream.h"
 #include "tree/LayerSizeExtendData.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -20,6 +22,7 @@ RenderEffect::RenderEffect(const RenderEffect& other)
     , mUseOwnSize(other.mUseOwnSize)
     , mDefineVersion(other.mDefineVersion)
     , mOriginalDataRatio(other.mOriginalDataRatio)
+    , mFollowAdjustmentHost(other.mFollowAdjustmentHost)
 {
 }
 
@@ -43,12 +46,17 @@ bool RenderEffect::supported()
     if (settings && settings->glVersion()) {
         version = *settings->glVersion();
     }
-    const bool ok = version >= 3 && !(version >= 20 && version <= 30);
+    const bool ok = versionSupported(version);
     if (!ok) {
         JXLogError("%s effect requires Opengl ES3 or higher.", matchName().c_str());
     }
     mSupportedCache = std::make_unique<bool>(ok);
     return ok;
+}
+
+bool RenderEffect::versionSupported(int versionCode)
+{
+    return versionCode >= 3 && !(versionCode >= 20 && versionCode <= 30);
 }
 
 bool RenderEffect::hasAnimation()
@@ -70,9 +78,61 @@ bool RenderEffect::willExtendLayerSize(LayerSizeExtendData&, const TimeUnit&)
     return false;
 }
 
+void RenderEffect::generateSourceTime(
+    const TimeUnit&, std::map<std::string, std::vector<double>>&, std::set<std::string>&)
+{
+}
+
 bool RenderEffect::deviceDetect()
 {
     return false;
+}
+
+void RenderEffect::setFollowAdjustmentHost(bool follow)
+{
+    mFollowAdjustmentHost = follow;
+}
+
+RenderAVLayer* RenderEffect::getLayerFromParam(const std::string& layerId, const TimeUnit& time) const
+{
+    RenderComp* comp = mParent ? mParent->parentComp() : nullptr;
+    if (comp == nullptr || layerId.empty()) {
+        return nullptr;
+    }
+    auto* layer = dynamic_cast<RenderAVLayer*>(comp->layer(layerId));
+    return layer && layer->visibleAt(time) ? layer : nullptr;
+}
+
+RenderLayer* RenderEffect::getLayerFromParam(int index, const TimeUnit& time) const
+{
+    RenderComp* comp = mParent ? mParent->parentComp() : nullptr;
+    if (comp == nullptr || index < 0 || static_cast<size_t>(index) >= comp->layerCount()) {
+        return nullptr;
+    }
+    const std::vector<RenderLayer*> layers = comp->layers();
+    RenderLayer* layer = layers[layers.size() - 1 - static_cast<size_t>(index)];
+    return layer->visibleAt(time) ? layer : nullptr;
+}
+
+bool RenderEffect::adjustmentHostInfo(Vec2T<float>& position, float& scale, Vec2T<float>& center,
+    Vec2T<float>& scaledSize, Vec2T<float>& rectOrigin, Vec2T<float>& rectSize) const
+{
+    RenderComp* comp = mParent ? mParent->parentComp() : nullptr;
+    if (!mFollowAdjustmentHost || comp == nullptr) {
+        return false;
+    }
+    const AdjustmentHostContext& context = comp->adjustmentHostContext();
+    if (context.host == nullptr || !(context.scale > 0.0001f) || !(context.scaledSize.x > 0)
+        || !(context.scaledSize.y > 0) || !(context.rectSize.x > 0) || !(context.rectSize.y > 0)) {
+        return false;
+    }
+    position = context.position;
+    scale = context.scale;
+    center = context.center;
+    scaledSize = context.scaledSize;
+    rectOrigin = context.rectOrigin;
+    rectSize = context.rectSize;
+    return true;
 }
 
 Vec2i RenderEffect::workingSize() const

@@ -1,5 +1,6 @@
 #include "tree/RenderEffectManager.h"
 
+#include "tree/RegistryLookup.h"
 #include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
@@ -25,23 +26,12 @@ void RenderEffectManager::registerEffect(std::string matchName, CreateFunc creat
 
 RenderEffect* RenderEffectManager::createEffect(const std::string& matchName, RenderLayer* host)
 {
-    auto it = constructors().find(matchName);
-    if (it == constructors().end() || !it->second) {
-        return nullptr;
-    }
-    return it->second(host);
+    return callRegistered(constructors(), matchName, host);
 }
 
 RenderEffect* RenderEffectManager::cloneEffect(RenderEffect* source, RenderLayer* host)
 {
-    if (source == nullptr) {
-        return nullptr;
-    }
-    auto it = copyConstructors().find(source->matchName());
-    if (it == copyConstructors().end() || !it->second) {
-        return nullptr;
-    }
-    return it->second(source, host);
+    return source ? callRegistered(copyConstructors(), source->matchName(), source, host) : nullptr;
 }
 
 } // namespace Core

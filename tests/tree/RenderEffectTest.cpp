@@ -10,6 +10,8 @@
 #include "properties/NamedGroupStream.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -104,4 +106,119 @@ TEST_F(GLTest, EffectIsSupportedOnTheDesktopContext)
     host.setGLGlobalSettings(settings);
     ShaderHungryEffect hungry(&host, "JX_Hungry");
     EXPECT_TRUE(hungry.supported()) << *settings->glVersion();
+}
+
+TEST(RenderEffectTest, VersionCodesThatCarryTheShaders)
+{
+    const struct {
+        int code;
+        bool supported;
+    } cases[] = {{0, false}, {2, false}, {3, true}, {5, true}, {20, false}, {27, false}, {30, false}, {31, true},
+        {35, true}, {36, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RenderEffect::versionSupported(c.code), c.supported) << c.code;
+    }
+}
+
+TEST(RenderEffectTest, LayersFromParameters)
+{
+    const TimeUnit now(1.0, 30.0);
+    RenderComp comp(nullptr, 20, 20, 90, "comp");
+    auto addLayer = [&](const std::string& id, double in) {
+        auto* layer = new RenderAVLayer(&comp);
+        layer->setLayerId(id);
+        layer->setLayerInPoint(TimeUnit(in, 30.0));
+        layer->setLayerDuration(TimeUnit(2.0, 30.0));
+        comp.addLayer(layer, false, LayerGroupContent);
+        return layer;
+    };
+    RenderAVLayer* bottom = addLayer("bottom", 0.0);
+    RenderAVLayer* later = addLayer("later", 5.0);
+    auto* plain = new RenderLayer(&comp, RenderLayer::kKindAV);
+    plain->setLayerId("plain");
+    plain->setLayerDuration(TimeUnit(2.0, 30.0));
+    comp.addLayer(plain, false, LayerGroupContent);
+    RenderAVLayer* top = addLayer("top", 0.0);
+    RenderEffect effect(bottom, "JX_Test");
+
+    EXPECT_EQ(effect.getLayerFromParam(std::string("top"), now), top);
+    EXPECT_EQ(effect.getLayerFromParam(std::string("bottom"), now), bottom);
+    EXPECT_EQ(effect.getLayerFromParam(std::string("later"), now), nullptr) << "not visible yet";
+    EXPECT_EQ(effect.getLayerFromParam(std::string("later"), TimeUnit(6.0, 30.0)), later);
+    EXPECT_EQ(effect.getLayerFromParam(std::string(""), now), nullptr);
+    EXPECT_EQ(effect.getLayerFromParam(std::string("missing"), now), nullptr);
+    EXPECT_EQ(effect.getLayerFromParam(std::string("plain"), now), nullptr) << "not an AV layer";
+
+    EXPECT_EQ(effect.getLayerFromParam(0, now), top) << "counted from the top";
+    EXPECT_EQ(effect.getLayerFromParam(1, now), plain);
+    EXPECT_EQ(effect.getLayerFromParam(2, now), nullptr) << "not visible";
+    EXPECT_EQ(effect.getLayerFromParam(3, now), bottom);
+    EXPECT_EQ(effect.getLayerFromParam(-1, now), nullptr);
+    EXPECT_EQ(effect.getLayerFromParam(4, now), nullptr);
+
+    RenderLayer loose("loose", 4, 4);
+    RenderEffect outside(&loose, "JX_Test");
+    EXPECT_EQ(outside.getLayerFromParam(std::string("top"), now), nullptr);
+    EXPECT_EQ(outside.getLayerFromParam(0, now), nullptr);
+}
+
+TEST(RenderEffectTest, AdjustmentHostInfo)
+{
+    RenderComp comp(nullptr, 20, 20, 90, "comp");
+    auto* layer = new RenderLayer(&comp, RenderLayer::kKindAV);
+    comp.addLayer(layer, false, LayerGroupContent);
+    RenderLayer host("host", 4, 4);
+    AdjustmentHostContext valid;
+    valid.host = &host;
+    valid.position = Vec2T<float>(3, 4);
+    valid.scale = 0.5f;
+    valid.center = Vec2T<float>(5, 6);
+    valid.scaledSize = Vec2T<float>(7, 8);
+    valid.rectOrigin = Vec2T<float>(0.1f, 0.2f);
+    valid.rectSize = Vec2T<float>(0.3f, 0.4f);
+
+    RenderEffect effect(layer, "JX_Test");
+    Vec2T<float> position(-1, -1), center, scaledSize, rectOrigin, rectSize;
+    float scale = -1;
+    auto query = [&] { return effect.adjustmentHostInfo(position, scale, center, scaledSize, rectOrigin, rectSize); };
+    comp.setAdjustmentHostContext(valid);
+    EXPECT_FALSE(query()) << "the effect does not follow the host";
+
+    effect.setFollowAdjustmentHost(true);
+    auto spoilt = [&](void (*spoil)(AdjustmentHostContext&)) {
+        AdjustmentHostContext context = valid;
+        spoil(context);
+        return context;
+    };
+    const AdjustmentHostContext refused[] = {
+        spoilt([](AdjustmentHostContext& c) { c.host = nullptr; }),
+        spoilt([](AdjustmentHostContext& c) { c.scale = 0.0001f; }),
+        spoilt([](AdjustmentHostContext& c) { c.scaledSize.x = 0; }),
+        spoilt([](AdjustmentHostContext& c) { c.scaledSize.y = -1; }),
+        spoilt([](AdjustmentHostContext& c) { c.rectSize.x = 0; }),
+        spoilt([](AdjustmentHostContext& c) { c.rectSize.y = 0; }),
+    };
+    for (const AdjustmentHostContext& context : refused) {
+        comp.setAdjustmentHostContext(context);
+        EXPECT_FALSE(query());
+        EXPECT_FLOAT_EQ(scale, -1) << "nothing is written on failure";
+        EXPECT_FLOAT_EQ(position.x, -1);
+    }
+
+    comp.setAdjustmentHostContext(valid);
+    ASSERT_TRUE(query());
+    EXPECT_EQ(position, valid.position);
+    EXPECT_FLOAT_EQ(scale, 0.5f);
+    EXPECT_EQ(center, valid.center);
+    EXPECT_EQ(scaledSize, valid.scaledSize);
+    EXPECT_EQ(rectOrigin, valid.rectOrigin);
+    EXPECT_EQ(rectSize, valid.rectSize);
+    EXPECT_TRUE(RenderEffect(effect).followAdjustmentHost()) << "the copy follows too";
+
+    RenderLayer loose("loose", 4, 4);
+    RenderEffect outside(&loose, "JX_Test");
+    outside.setFollowAdjustmentHost(true);
+    loose.setAdjustmentHostContext(valid);
+    EXPECT_FALSE(outside.adjustmentHostInfo(position, scale, center, scaledSize, rectOrigin, rectSize))
+        << "a host layer without a composition";
 }
