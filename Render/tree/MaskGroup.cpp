@@ -155,6 +155,12 @@ void MaskGroup::clearMask()
     mMasks.clear();
 }
 
+void MaskGroup::useContentProjection()
+{
+    rebuildProjection();
+    markChanged();
+}
+
 void MaskGroup::setProjection(const Mat4T<float>& m)
 {
     mProjection = m;

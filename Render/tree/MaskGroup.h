@@ -52,6 +52,8 @@ public:
     const std::vector<std::shared_ptr<MaskPath>>& masks() const { return mMasks; }
 
     void setProjection(const Mat4T<float>& m);
+    // Back to the projection of the content size.
+    void useContentProjection();
     void setTransform(const Mat4T<float>& m);
     void setLocalTransform(const Mat4T<float>& m);
     const Mat4T<float>& projection() const { return mProjection; }
