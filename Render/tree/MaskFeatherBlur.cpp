@@ -9,6 +9,7 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -56,22 +57,7 @@ GLShader* makeProgram(const std::string& vertex, const std::string& fragment)
 
 float flipOf(const std::shared_ptr<GLTexture>& texture)
 {
-    return texture && texture->flipped ? -1.0f : 1.0f;
-}
-
-void drawQuad(RenderLayer* layer)
-{
-    std::shared_ptr<GLGlobalSettings> settings = layer->glGlobalSettings();
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    gl->glEnableVertexAttribArray(0);
-    gl->glEnableVertexAttribArray(1);
-    gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    gl->glDisableVertexAttribArray(0);
-    gl->glDisableVertexAttribArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return texture ? PassDrawing::flipValue(*texture) : 1.0f;
 }
 
 void unbindTextures(int units)
@@ -256,7 +242,7 @@ void MaskFeatherBlur::drawPass(GLShader* program, int pairs, RenderLayer* layer,
             program->setUniform1fv("pairWeight", kernel->pairWeights, count);
             program->setUniform1fv("pairOffset", kernel->pairOffsets, count);
         }
-        drawQuad(layer);
+        PassDrawing::drawQuad(*program, layer->glGlobalSettings()->quadBuffer(), GL_TRIANGLE_FAN);
         program->unuseProgram();
         unbindTextures(1);
     }
@@ -302,7 +288,7 @@ void MaskFeatherBlur::combine(RenderLayer* layer, const Vec2i& size, const std::
         mCombineProgram->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(source->id), 0);
         mCombineProgram->setUniformTexture("coverageTexture", GL_TEXTURE_2D, static_cast<int>(coverage->id), 1);
         mCombineProgram->setUniform1f("flip", flipOf(source));
-        drawQuad(layer);
+        PassDrawing::drawQuad(*mCombineProgram, layer->glGlobalSettings()->quadBuffer(), GL_TRIANGLE_FAN);
         mCombineProgram->unuseProgram();
         unbindTextures(2);
     }

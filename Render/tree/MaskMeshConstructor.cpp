@@ -274,76 +274,68 @@ void MaskMeshConstructor::chooseBevel(bool bevel, const PLPathFlattenPoint& p0, 
     }
 }
 
+void MaskMeshConstructor::joinPairs(const PLPathFlattenPoint& p0, const PLPathFlattenPoint& p1, float lw, float rw,
+    double (&open)[4], double (&close)[4])
+{
+    const bool innerBevel = (p1.flags & PLPathFlattenPoint::kInnerBevel) != 0;
+    if ((p1.flags & PLPathFlattenPoint::kLeft) != 0) {
+        chooseBevel(innerBevel, p0, p1, lw, open[0], open[1], close[0], close[1]);
+        open[2] = p1.x - p0.dy * rw;
+        open[3] = p1.y + p0.dx * rw;
+        close[2] = p1.x - p1.dy * rw;
+        close[3] = p1.y + p1.dx * rw;
+    } else {
+        chooseBevel(innerBevel, p0, p1, -rw, open[2], open[3], close[2], close[3]);
+        open[0] = p1.x + p0.dy * lw;
+        open[1] = p1.y - p0.dx * lw;
+        close[0] = p1.x + p1.dy * lw;
+        close[1] = p1.y - p1.dx * lw;
+    }
+}
+
 void MaskMeshConstructor::roundJoin(
     const PLPathFlattenPoint& p0, const PLPathFlattenPoint& p1, float lw, float rw, float lu, float ru, int ncap)
 {
-    const double dlx0 = p0.dy;
-    const double dly0 = -p0.dx;
-    const double dlx1 = p1.dy;
-    const double dly1 = -p1.dx;
-    const bool innerBevel = (p1.flags & PLPathFlattenPoint::kInnerBevel) != 0;
-    if ((p1.flags & PLPathFlattenPoint::kLeft) != 0) {
-        double lx0, ly0, lx1, ly1;
-        chooseBevel(innerBevel, p0, p1, lw, lx0, ly0, lx1, ly1);
-        const double a0 = std::atan2(-dly0, -dlx0);
-        double a1 = std::atan2(-dly1, -dlx1);
-        if (a1 > a0) {
-            a1 -= kPi * 2;
-        }
-        vertexSet(lx0, ly0, lu, 1);
-        vertexSet(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
-        const int n = std::max(2, std::min(ncap, static_cast<int>(std::ceil((a0 - a1) / kPi * ncap))));
-        for (int i = 0; i < n; ++i) {
-            const double a = a0 + static_cast<double>(i) / (n - 1) * (a1 - a0);
+    double open[4];
+    double close[4];
+    joinPairs(p0, p1, lw, rw, open, close);
+    vertexSet(open[0], open[1], lu, 1);
+    vertexSet(open[2], open[3], ru, 1);
+    const bool left = (p1.flags & PLPathFlattenPoint::kLeft) != 0;
+    // The arc runs around the outer side of the turn: the right side on a left turn and the other way round.
+    const double sign = left ? -1.0 : 1.0;
+    const double a0 = std::atan2(sign * -p0.dx, sign * p0.dy);
+    double a1 = std::atan2(sign * -p1.dx, sign * p1.dy);
+    if (left && a1 > a0) {
+        a1 -= kPi * 2;
+    } else if (!left && a1 < a0) {
+        a1 += kPi * 2;
+    }
+    const int n = std::max(2, std::min(ncap, static_cast<int>(std::ceil(std::fabs(a1 - a0) / kPi * ncap))));
+    for (int i = 0; i < n; ++i) {
+        const double a = a0 + static_cast<double>(i) / (n - 1) * (a1 - a0);
+        if (left) {
             vertexSet(p1.x, p1.y, 0.5f, 1);
             vertexSet(p1.x + std::cos(a) * rw, p1.y + std::sin(a) * rw, ru, 1);
-        }
-        vertexSet(lx1, ly1, lu, 1);
-        vertexSet(p1.x - dlx1 * rw, p1.y - dly1 * rw, ru, 1);
-    } else {
-        double rx0, ry0, rx1, ry1;
-        chooseBevel(innerBevel, p0, p1, -rw, rx0, ry0, rx1, ry1);
-        const double a0 = std::atan2(dly0, dlx0);
-        double a1 = std::atan2(dly1, dlx1);
-        if (a1 < a0) {
-            a1 += kPi * 2;
-        }
-        vertexSet(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
-        vertexSet(rx0, ry0, ru, 1);
-        const int n = std::max(2, std::min(ncap, static_cast<int>(std::ceil((a1 - a0) / kPi * ncap))));
-        for (int i = 0; i < n; ++i) {
-            const double a = a0 + static_cast<double>(i) / (n - 1) * (a1 - a0);
+        } else {
             vertexSet(p1.x + std::cos(a) * lw, p1.y + std::sin(a) * lw, lu, 1);
             vertexSet(p1.x, p1.y, 0.5f, 1);
         }
-        vertexSet(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
-        vertexSet(rx1, ry1, ru, 1);
     }
+    vertexSet(close[0], close[1], lu, 1);
+    vertexSet(close[2], close[3], ru, 1);
 }
 
 void MaskMeshConstructor::bevelJoin(
     const PLPathFlattenPoint& p0, const PLPathFlattenPoint& p1, float lw, float rw, float lu, float ru)
 {
-    const double dlx0 = p0.dy;
-    const double dly0 = -p0.dx;
-    const double dlx1 = p1.dy;
-    const double dly1 = -p1.dx;
-    const bool innerBevel = (p1.flags & PLPathFlattenPoint::kInnerBevel) != 0;
-    if ((p1.flags & PLPathFlattenPoint::kLeft) != 0) {
-        double lx0, ly0, lx1, ly1;
-        chooseBevel(innerBevel, p0, p1, lw, lx0, ly0, lx1, ly1);
-        vertexSet(lx0, ly0, lu, 1);
-        vertexSet(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
-        vertexSet(lx1, ly1, lu, 1);
-        vertexSet(p1.x - dlx1 * rw, p1.y - dly1 * rw, ru, 1);
-    } else {
-        double rx0, ry0, rx1, ry1;
-        chooseBevel(innerBevel, p0, p1, -rw, rx0, ry0, rx1, ry1);
-        vertexSet(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
-        vertexSet(rx0, ry0, ru, 1);
-        vertexSet(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
-        vertexSet(rx1, ry1, ru, 1);
-    }
+    double open[4];
+    double close[4];
+    joinPairs(p0, p1, lw, rw, open, close);
+    vertexSet(open[0], open[1], lu, 1);
+    vertexSet(open[2], open[3], ru, 1);
+    vertexSet(close[0], close[1], lu, 1);
+    vertexSet(close[2], close[3], ru, 1);
 }
 
 void MaskMeshConstructor::expandStroke(const ClipperLib::Path& contour, PLLineJoinStyle join, float w, float)

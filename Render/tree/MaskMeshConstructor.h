@@ -73,6 +73,9 @@ public:
     void roundCapEnd(const PLPathFlattenPoint& p, float dx, float dy, float w, int ncap, float u0, float u1);
 
 private:
+    // The vertex pairs (left x, y, right x, y) that open and close a join at p1.
+    static void joinPairs(const PLPathFlattenPoint& p0, const PLPathFlattenPoint& p1, float lw, float rw,
+        double (&open)[4], double (&close)[4]);
     void clipFill(const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion);
     void recursive(const ClipperLib::PolyNode* node);
 

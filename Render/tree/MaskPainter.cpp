@@ -6,6 +6,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/MaskGroup.h"
 #include "tree/MaskMeshConstructor.h"
 #include "tree/RenderLayer.h"
@@ -192,7 +193,7 @@ bool MaskPainter::draw(const std::shared_ptr<GLTexture>& source)
     shader.setUniform2f("viewPort", static_cast<float>(size.x), static_cast<float>(size.y));
     if (source) {
         shader.setUniformTexture("jx1_texture", GL_TEXTURE_2D, static_cast<int>(source->id), 0);
-        shader.setUniform1f("flip", source->flipped ? -1.0f : 1.0f);
+        shader.setUniform1f("flip", PassDrawing::flipValue(*source));
     }
 
     OpenGLSuite* gl = Driver::GL();

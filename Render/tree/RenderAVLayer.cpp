@@ -110,11 +110,7 @@ RenderAVLayer::RenderAVLayer(const RenderAVLayer& other)
             setAVSource(table->source(id));
         }
     }
-    for (const auto& entry : other.mStyles) {
-        if (RenderLayerStyle* copy = RenderLayerStyleManager::cloneLayerStyle(entry.second.get(), this)) {
-            addLayerStyle(std::shared_ptr<RenderLayerStyle>(copy));
-        }
-    }
+    cloneStylesOf(other);
 }
 
 RenderAVLayer::RenderAVLayer(RenderAVLayer* other)
@@ -124,7 +120,12 @@ RenderAVLayer::RenderAVLayer(RenderAVLayer* other)
     mSourceID = other->mSourceID;
     AVSourceTable* table = sources();
     setAVSource(table != nullptr ? table->source(mSourceID) : other->mSource);
-    for (const auto& entry : other->mStyles) {
+    cloneStylesOf(*other);
+}
+
+void RenderAVLayer::cloneStylesOf(const RenderAVLayer& other)
+{
+    for (const auto& entry : other.mStyles) {
         if (RenderLayerStyle* copy = RenderLayerStyleManager::cloneLayerStyle(entry.second.get(), this)) {
             addLayerStyle(std::shared_ptr<RenderLayerStyle>(copy));
         }
@@ -692,7 +693,8 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
         endFrame();
         return true;
     }
-    if (hasMask()) {
+    // Without pixels there is nothing to mask (the coverage alone would show as a black shape).
+    if (hasMask() && src) {
         drawMask(src, local);
         src = mMaskedTexture;
     }
@@ -1139,6 +1141,57 @@ Vec2T<float> RenderAVLayer::getLimitDistanceToCamera(const TimeUnit& time, bool 
         farthest = std::max(farthest, -q.z);
     }
     return Vec2T<float>(nearest, farthest);
+}
+
+void RenderAVLayer::placeMasks(RenderComp*, bool) { }
+
+void RenderAVLayer::drawPlacedContent(
+    const std::shared_ptr<GLTexture>& target, const TimeUnit& time, unsigned depthTexture)
+{
+    if (parentComp() == nullptr || !frameBufferManager() || !frameBufferManager()->currentDestination()) {
+        endFrame();
+        return;
+    }
+    RenderComp* realComp = parentComp()->realRenderComp();
+    const TimeUnit local = parentTimeToLocalTime(time);
+    CompositeRenderPass* pass = mCompositePass;
+    std::shared_ptr<GLTexture> src = getPureSourceTexture();
+
+    if (!isAdjustmentLayer()) {
+        // Without pixels there is nothing to mask (the coverage alone would show as a black shape).
+        if (hasMask() && src) {
+            placeMasks(realComp, false);
+            drawMask(src, local);
+            src = maskedTexture();
+            pass->setMaskTexture(maskedTexture());
+        } else {
+            pass->setMaskTexture(nullptr);
+        }
+        src = runEffects(src, time);
+    } else {
+        src = runEffects(target, time);
+        if (hasMask()) {
+            placeMasks(realComp, true);
+            drawMask(getPureSourceTexture(), local);
+            pass->setMaskTexture(maskedTexture());
+        } else {
+            pass->setMaskTexture(getPureSourceTexture());
+        }
+    }
+    beginComposite(time);
+    pass->setAlpha(getCurrentAlpha());
+    pass->setCamera(Mat4T<float>());
+    pass->setTransform(Mat4T<float>());
+    pass->setProjection(realComp->compOrthoProjectionMatrix());
+    pass->setSourceTexture(contentOrNothing(src));
+    pass->setSourceSize(realComp->width(false), realComp->height(false));
+    if (!isAdjustmentLayer()) {
+        pass->setSourceDepthTexture(static_cast<int>(depthTexture));
+    }
+    setUpMatte(pass, realComp);
+    finishComposite(target, local);
+    pass->setSourceDepthTexture(0);
+    endFrame();
 }
 
 } // namespace Core

@@ -162,10 +162,16 @@ protected:
     // still reaches the composition's new target.
     std::shared_ptr<GLTexture> contentOrNothing(const std::shared_ptr<GLTexture>& src) const;
     void endFrame();
+    // Drawing of content that is composition-sized and already placed (text, shape): masks placed by
+    // placeMasks, the effect chain, and the final composite with identity transforms.
+    void drawPlacedContent(const std::shared_ptr<GLTexture>& target, const TimeUnit& time, unsigned depthTexture);
+    // Puts the mask group where placed content lies before its masks are drawn; nothing here.
+    virtual void placeMasks(RenderComp* realComp, bool adjustment);
 
 private:
     void init();
     void copyFrom(const RenderAVLayer& other);
+    void cloneStylesOf(const RenderAVLayer& other);
     void drawAdjustment(
         const std::shared_ptr<GLTexture>& target, const TimeUnit& time, RenderComp* realComp, const TimeUnit& local);
     void drawCollapsed(const std::shared_ptr<GLTexture>& target, const TimeUnit& time, RenderComp* realComp,

@@ -148,7 +148,7 @@ void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
     RenderAVLayer::prepareForFrame(time);
 }
 
-void RenderShapeLayer::placeMasks(RenderComp* realComp)
+void RenderShapeLayer::placeMasks(RenderComp* realComp, bool)
 {
     const std::shared_ptr<MaskGroup>& masks = maskGroup();
     if (is3D()) {
@@ -164,52 +164,11 @@ void RenderShapeLayer::placeMasks(RenderComp* realComp)
 
 bool RenderShapeLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time)
 {
-    if (parentComp() == nullptr || !frameBufferManager() || !frameBufferManager()->currentDestination()) {
-        endFrame();
-        return true;
-    }
-    RenderComp* realComp = parentComp()->realRenderComp();
-    const TimeUnit local = parentTimeToLocalTime(time);
-    CompositeRenderPass* pass = compositeRenderPass();
-    std::shared_ptr<GLTexture> src = getPureSourceTexture();
-
-    if (!isAdjustmentLayer()) {
-        if (hasMask()) {
-            placeMasks(realComp);
-            drawMask(src, local);
-            src = maskedTexture();
-            pass->setMaskTexture(maskedTexture());
-        } else {
-            pass->setMaskTexture(nullptr);
-        }
-        src = runEffects(src, time);
-    } else {
-        src = runEffects(target, time);
-        if (hasMask()) {
-            placeMasks(realComp);
-            drawMask(getPureSourceTexture(), local);
-            pass->setMaskTexture(maskedTexture());
-        } else {
-            pass->setMaskTexture(getPureSourceTexture());
-        }
-    }
-    beginComposite(time);
-    pass->setAlpha(getCurrentAlpha());
-    pass->setCamera(Mat4T<float>());
-    pass->setTransform(Mat4T<float>());
-    pass->setProjection(realComp->compOrthoProjectionMatrix());
-    pass->setSourceTexture(contentOrNothing(src));
-    pass->setSourceSize(realComp->width(false), realComp->height(false));
-    if (!isAdjustmentLayer()) {
-        pass->setSourceDepthTexture(static_cast<int>(mDepthTexture.id));
-    }
-    setUpMatte(pass, realComp);
-    finishComposite(target, local);
-    pass->setSourceDepthTexture(0);
+    drawPlacedContent(target, time, mDepthTexture.id);
+    // The texture source holds the shape picture only between preparation and drawing.
     if (AVSource* source = attachedSource()) {
         source->setMainTexture(nullptr);
     }
-    endFrame();
     return true;
 }
 

@@ -36,7 +36,7 @@ public:
 private:
     void attachOwnSource();
     void releaseGL();
-    void placeMasks(RenderComp* realComp);
+    void placeMasks(RenderComp* realComp, bool adjustment) override;
 
     std::shared_ptr<PLGroup> mRootGroup;
     GLTexture mDepthTexture;

@@ -152,49 +152,7 @@ void RenderTextLayer::placeMasks(RenderComp* realComp, bool adjustment)
 
 bool RenderTextLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time)
 {
-    if (parentComp() == nullptr || !frameBufferManager() || !frameBufferManager()->currentDestination()) {
-        endFrame();
-        return true;
-    }
-    RenderComp* realComp = parentComp()->realRenderComp();
-    const TimeUnit local = parentTimeToLocalTime(time);
-    CompositeRenderPass* pass = compositeRenderPass();
-    std::shared_ptr<GLTexture> src = getPureSourceTexture();
-
-    if (!isAdjustmentLayer()) {
-        if (hasMask()) {
-            placeMasks(realComp, false);
-            drawMask(src, local);
-            src = maskedTexture();
-            pass->setMaskTexture(maskedTexture());
-        } else {
-            pass->setMaskTexture(nullptr);
-        }
-        src = runEffects(src, time);
-    } else {
-        src = runEffects(target, time);
-        if (hasMask()) {
-            placeMasks(realComp, true);
-            drawMask(getPureSourceTexture(), local);
-            pass->setMaskTexture(maskedTexture());
-        } else {
-            pass->setMaskTexture(getPureSourceTexture());
-        }
-    }
-    beginComposite(time);
-    pass->setAlpha(getCurrentAlpha());
-    pass->setCamera(Mat4T<float>());
-    pass->setTransform(Mat4T<float>());
-    pass->setProjection(realComp->compOrthoProjectionMatrix());
-    pass->setSourceTexture(contentOrNothing(src));
-    pass->setSourceSize(realComp->width(false), realComp->height(false));
-    if (!isAdjustmentLayer()) {
-        pass->setSourceDepthTexture(static_cast<int>(mProvider->depthTexture()));
-    }
-    setUpMatte(pass, realComp);
-    finishComposite(target, local);
-    pass->setSourceDepthTexture(0);
-    endFrame();
+    drawPlacedContent(target, time, mProvider->depthTexture());
     return true;
 }
 

@@ -41,7 +41,7 @@ public:
 
 private:
     void attachOwnSource();
-    void placeMasks(RenderComp* realComp, bool adjustment);
+    void placeMasks(RenderComp* realComp, bool adjustment) override;
 
     std::shared_ptr<TextSourceProvider> mProvider;
     Mat4T<float> mMVP;

@@ -3,11 +3,9 @@
 #include <memory>
 
 #include "CompTestUtil.h"
-#include "gl/Driver.h"
-#include "gl/GLShader.h"
+#include "InvertEffect.h"
 #include "support/GLTestFixture.h"
 #include "tree/RenderAdjustmentLayer.h"
-#include "tree/RenderEffect.h"
 #include "tree/RenderNullLayer.h"
 
 using namespace NQVideoEngine::Core;
@@ -15,58 +13,6 @@ using namespace comptest;
 using namespace drawtest;
 using namespace masktest;
 using nqtest::GLTest;
-
-namespace {
-
-// Inverts the colour of its input (premultiplied), and remembers the adjustment host it saw.
-class InvertEffect : public RenderEffect {
-public:
-    explicit InvertEffect(RenderLayer* host)
-        : RenderEffect(host, "Test_Invert")
-        , shader("attribute vec2 position;\n"
-                 "attribute vec2 inCoords;\n"
-                 "varying vec2 uv;\n"
-                 "void main() { uv = inCoords; gl_Position = vec4(position, 0.0, 1.0); }\n",
-              "varying vec2 uv;\n"
-              "uniform sampler2D image;\n"
-              "void main() { vec4 c = texture2D(image, uv); gl_FragColor = vec4(c.a - c.rgb, c.a); }\n",
-              GLShaderTypeES2)
-    {
-        shader.addAttributeBinding("position", 0);
-        shader.addAttributeBinding("inCoords", 1);
-        setFollowAdjustmentHost(true);
-    }
-
-    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&) override
-    {
-        Vec2T<float> position, center, scaled, origin, size;
-        float scale = 0;
-        sawHost = adjustmentHostInfo(position, scale, center, scaled, origin, size);
-        hostScale = scale;
-        if (!input) {
-            return false;
-        }
-        parent()->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-        OpenGLSuite* gl = Driver::GL();
-        shader.useProgram();
-        shader.setUniformTexture("image", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-        gl->glBindBuffer(GL_ARRAY_BUFFER, parent()->glGlobalSettings()->quadBuffer());
-        shader.setAttribute2fv(0, nullptr, 16);
-        shader.setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-        gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        shader.disableVertexAttributeArray(0);
-        shader.disableVertexAttributeArray(1);
-        shader.unuseProgram();
-        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-        return true;
-    }
-
-    GLShader shader;
-    bool sawHost = false;
-    float hostScale = 0;
-};
-
-} // namespace
 
 TEST_F(GLTest, AdjustmentLayerProcessesWhatLiesBelowInsideItsMask)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CompTestUtil.h"
+#include "InvertEffect.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 
@@ -216,4 +217,53 @@ TEST_F(GLTest, OutputPassDrawsTheBackgroundAndOnlyWhenNeeded)
     EXPECT_TRUE(pixelNear(p, 12, 8, 0, 255, 0, 255, 0));
     p = t.draw();
     EXPECT_TRUE(pixelNear(p, 12, 8, 0, 0, 0, 0, 0));
+}
+
+TEST_F(GLTest, TrackMattesOfEveryTypeRawAndPreRendered)
+{
+    // The matte: a grey square (luma 0.5, alpha 1) covering the left half of a red layer. With a mask on the
+    // matte it is drawn into a composition-sized texture first; the result must be the same.
+    struct Case {
+        int type;
+        int left;
+        int right;
+    } cases[] = {
+        {RenderAVLayer::kMatteAlpha, 255, 0},
+        {RenderAVLayer::kMatteInvertedAlpha, 0, 255},
+        {RenderAVLayer::kMatteLuma, 128, 0},
+        {RenderAVLayer::kMatteInvertedLuma, 127, 255},
+    };
+    for (bool preRendered : {false, true}) {
+        for (const Case& c : cases) {
+            Template t(32, 16);
+            RenderAVLayer* layer = t.solid(rgb(1, 0, 0), 24, 8, 4, 4);
+            layer->setMatteType(c.type);
+            RenderAVLayer* matte = t.solid(rgb(0.5f, 0.5f, 0.5f), 12, 16, 4, 0);
+            matte->setEnabled(false);
+            if (preRendered) {
+                matte->maskGroup()->addMask(mask(boxData(-5, -5, 30, 30)));
+            }
+            const Picture p = t.draw();
+            EXPECT_EQ(layer->mattePreRendered(), false) << "reset at the end of the frame";
+            EXPECT_NEAR(p.alpha(8, 8), c.left, 2) << "type " << c.type << (preRendered ? " pre-rendered" : "");
+            EXPECT_NEAR(p.alpha(24, 8), c.right, 2) << "type " << c.type << (preRendered ? " pre-rendered" : "");
+            EXPECT_EQ(p.alpha(2, 8), 0);
+        }
+    }
+}
+
+TEST_F(GLTest, CollapsedLayerWithEffectsIsFlattenedFirst)
+{
+    Template t(32, 32);
+    t.solid(rgb(1, 1, 1), 32, 32, 0, 0);
+    RenderAVLayer* layer = t.solid(rgb(1, 0, 0), 8, 8, 4, 4);
+    layer->addLayerFlags(RenderLayer::kFlagCollapse);
+    layer->addEffect(new InvertEffect(layer));
+    layer->setAlpha(0.5f);
+    EXPECT_TRUE(layer->shouldCollapse());
+    const Picture p = t.draw();
+    // The effect runs on the flattened composition-sized picture of the layer (red at half opacity, clear
+    // elsewhere), so its result covers only the layer's place.
+    EXPECT_TRUE(pixelNear(p, 8, 8, 128, 255, 255, 255, 2));
+    EXPECT_TRUE(pixelNear(p, 20, 20, 255, 255, 255, 255, 0));
 }

@@ -194,3 +194,28 @@ TEST_F(GLTest, DepthRangeOfLayersInFrontOfTheCamera)
     EXPECT_EQ(empty.x, 3.4028235e38f);
     EXPECT_EQ(empty.y, -3.4028235e38f);
 }
+
+TEST_F(GLTest, FlatLayersSplitTheDepthGroups)
+{
+    for (bool split : {false, true}) {
+        Template t(32, 32);
+        t.main().addCamera(Vec2T<float>(16, 16));
+        RenderAVLayer* nearRed = t.solid(rgb(1, 0, 0), 16, 16, 8, 8);
+        nearRed->addLayerFlags(RenderLayer::kFlag3D);
+        // The camera of a 32-pixel composition is 44 pixels in front of it.
+        nearRed->setPosition(Vec3T<float>(8, 8, -20));
+        if (split) {
+            t.solid(rgb(0, 1, 0), 4, 4, 0, 0);
+        }
+        RenderAVLayer* farBlue = t.solid(rgb(0, 0, 1), 16, 16, 8, 8);
+        farBlue->addLayerFlags(RenderLayer::kFlag3D);
+        farBlue->setPosition(Vec3T<float>(8, 8, 50));
+        const Picture p = t.draw();
+        if (split) {
+            EXPECT_TRUE(pixelNear(p, 16, 16, 0, 0, 255, 255, 0)) << "a new group starts with a cleared depth buffer";
+            EXPECT_TRUE(pixelNear(p, 1, 1, 0, 255, 0, 255, 0));
+        } else {
+            EXPECT_TRUE(pixelNear(p, 16, 16, 255, 0, 0, 255, 0)) << "one group shares the depth test";
+        }
+    }
+}
