@@ -136,9 +136,16 @@ void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const 
     if (pass == nullptr) {
         return;
     }
-    // The output pass over the background; the layers' picture is the transparent placeholder until
-    // compositions draw their layers.
-    const auto picture = std::make_shared<GLTexture>(mGLSettings->emptyTexture());
+    // The composition's own output step has already put the frame into a custom output.
+    if (outputPassDrawn() && pass->useCustomOutputDestination() && !texture) {
+        return;
+    }
+    // The composed frame over the background; a frame the output step already put over the background is
+    // copied as it is.
+    std::shared_ptr<GLTexture> picture = getDestination() ? getOutputTexture() : nullptr;
+    if (!picture) {
+        picture = std::make_shared<GLTexture>(mGLSettings->emptyTexture());
+    }
     std::shared_ptr<GLRenderDestination> destination;
     if (texture) {
         destination = std::make_shared<GLRenderDestination>(texture);
@@ -153,8 +160,19 @@ void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const 
         }
         destination = mOutputDestination;
     }
+    // Flipped and over its background already: copied unchanged.
+    const bool flip = pass->flip();
+    if (outputPassDrawn()) {
+        pass->setJustCopy(true);
+        pass->setFlip(picture->flipped);
+    }
+    auto restore = [&] {
+        pass->setJustCopy(false);
+        pass->setFlip(flip);
+    };
     if (!destination) {
         pass->draw(picture, time);
+        restore();
         return;
     }
     std::shared_ptr<GLFrameBufferManager> framebuffers = mGLSettings->frameBufferManager();
@@ -162,6 +180,7 @@ void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const 
     pass->drawToCurrentDestination = true;
     pass->draw(picture, time);
     pass->drawToCurrentDestination = false;
+    restore();
     framebuffers->popDestination();
 }
 

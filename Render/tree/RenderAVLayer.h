@@ -1,27 +1,201 @@
 #pragma once
 
-#include <string>
+#include <qopengl.h>
 
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Mat4T.h"
+#include "core/RectT.h"
+#include "core/Vec2T.h"
+#include "tree/BlendModes.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-// An audio-visual layer (kind 0). Its background settings ask the layer's compositing pass to put a blurred
-// copy of the layer, or a colour, behind it.
+class AEBlendPass;
+class AEBlendPass2;
+class AVSource;
+class AVSourceTable;
+class CompositeRenderPass;
+class MaskGroup;
+class NamedGroupStream;
+class RenderCameraLayer;
+class RenderLayerStyle;
+
+// The layer that shows pixels: it draws its source (solid, composition, texture, text, media) through its
+// masks, effect chain, layer styles and track matte, and composites the result with its blend mode over what
+// its composition has drawn below it. Text, shape and adjustment layers derive from it. Its background settings
+// ask the compositing pass to put a blurred copy of the layer, or a colour, behind it. Render thread only.
 class RenderAVLayer : public RenderLayer {
 public:
+    enum MatteType { kMatteNone = 0, kMatteAlpha, kMatteInvertedAlpha, kMatteLuma, kMatteInvertedLuma };
+    static const char* const kLayerStylesMatchName;
+
     explicit RenderAVLayer(RenderComp* comp);
+    RenderAVLayer(RenderComp* comp, int kind);
     // A layer outside any composition with a fixed size (a host for passes driven on their own).
     RenderAVLayer(const std::string& matchName, int width, int height);
+    // A copy with a duplicate of the other layer's source under a new id.
+    RenderAVLayer(const RenderAVLayer& other);
+    // A copy that shares the other layer's source.
+    explicit RenderAVLayer(RenderAVLayer* other);
+    RenderAVLayer& operator=(const RenderAVLayer&) = delete;
     ~RenderAVLayer() override;
+
+    // Draws the layer over target into the current destination; always true.
+    bool drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time) override;
+    void contentLoaded() override;
+    void unprepare() override;
+    void prepareForFrame(const TimeUnit& time) override;
+    bool hasAnimation() override;
+    bool hasContent() const override;
+    void setParentComp(RenderComp* comp) override;
+    std::shared_ptr<BaseStream> layerStream(const std::string& matchName) override;
+    RenderComp* nestedComp() const override;
+    bool hasTimeDependentSource() const override;
+
+    virtual void setAVSource(AVSource* source);
+    virtual bool updatesSourceOnPrepare() const;
+    // Whether the layer must be drawn on its own rather than inside a shared depth test.
+    virtual bool break3DDepthTest();
+    // The four corners of the layer (top-left, top-right, bottom-right, bottom-left) in the parent
+    // composition's pixels at time.
+    virtual void getLayerTightBoundingBox(const TimeUnit& time, Vec2T<float>& topLeft, Vec2T<float>& topRight,
+        Vec2T<float>& bottomRight, Vec2T<float>& bottomLeft, bool convert);
+    // The corners of layerRect() in the outermost composition of a chain of composition layers, and the
+    // opacity accumulated on the way.
+    virtual void getLayerTightBoundingBox(std::vector<RenderAVLayer*>& chain, const TimeUnit& time,
+        Vec2T<float>& topLeft, Vec2T<float>& topRight, Vec2T<float>& bottomRight, Vec2T<float>& bottomLeft,
+        float& alpha, bool convert);
+    virtual RectT<float> layerRect();
+    virtual void generateSourceTime(const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes,
+        std::set<std::string>& visitedLayers);
+
+    // Source binding. Sources are found by id in the source table of the layer's composition chain.
+    void setSourceID(const std::string& id, bool attach);
+    const std::string& sourceID() const { return mSourceID; }
+    AVSource* layerSource();
+    AVSource* attachedSource() const { return mSource; }
+    void removeSource();
+    bool replacedSource() const { return mReplacedSource; }
+    void setReplacedSource(bool on) { mReplacedSource = on; }
+
+    void setBlendMode(BlendMode mode);
+    BlendMode blendMode() const { return mBlendMode; }
+    void setMatteType(int type);
+    int matteType() const { return mMatteType; }
+    // The layer above this one in its composition when a matte type is set (never a camera), else null.
+    RenderLayer* matteLayer() const;
+
+    void addLayerStyle(const std::shared_ptr<RenderLayerStyle>& style);
+    void removeLayerStyle(const std::string& matchName);
+    unsigned numValidLayerStyle() const;
+    std::shared_ptr<RenderLayerStyle> lastValidLayerStyle() const;
+    const std::map<int, std::shared_ptr<RenderLayerStyle>>& layerStyles() const { return mStyles; }
+    const std::shared_ptr<NamedGroupStream>& layerStylesGroup() const { return mLayerStylesGroup; }
+
+    // Whether the layer has masks that take part and are enabled.
+    bool hasMask() const;
+    const std::shared_ptr<MaskGroup>& maskGroup() const { return mMaskGroup; }
+    CompositeRenderPass* compositeRenderPass() const { return mCompositePass; }
+    // Screen-texture mode of the compositing pass (adjustment layers).
+    void setCompositeUseScreenTexture(bool on);
+    bool compositeUsesScreenTexture() const { return mCompositeUsesScreenTexture; }
+
+    void prepareForFrameForce(const TimeUnit& time);
+    void prepareForFrameWith(const TimeUnit& time, bool drawMasks, bool prepareMatteLayer, bool forceSourceUpdate);
+    // The source with the masks applied (or the coverage alone without a source) into the masked texture.
+    void drawMask(const std::shared_ptr<GLTexture>& source, const TimeUnit& localTime);
+    void prepareMatte(const TimeUnit& time);
+    void startToDrawStyle(const TimeUnit& time);
+    void endOfDrawStyle(const std::shared_ptr<GLTexture>& target, const TimeUnit& localTime);
+
+    std::shared_ptr<GLTexture> getPureSourceTexture() const;
+    std::shared_ptr<GLTexture> getSourceTexture() const;
+    const std::shared_ptr<GLTexture>& maskedTexture() const { return mMaskedTexture; }
+    const std::shared_ptr<GLTexture>& matteTexture() const { return mMatteTexture; }
+    bool mattePreRendered() const { return mMattePreRendered; }
+    bool isCompositeLayer() const;
+    bool isBareLayer() const { return false; }
+    void useOITLastDepthTexture(unsigned texture, unsigned char index);
+
+    // Geometry.
+    void getLayerTightBoundingBox(Vec2T<float>& topLeft, Vec2T<float>& topRight, Vec2T<float>& bottomRight,
+        Vec2T<float>& bottomLeft, bool convert);
+    // The chain variant at the current time of the outermost composition.
+    void getLayerTightBoundingBox(std::vector<RenderAVLayer*>& chain, Vec2T<float>& topLeft, Vec2T<float>& topRight,
+        Vec2T<float>& bottomRight, Vec2T<float>& bottomLeft, float& alpha, bool convert);
+    RectT<float> getLayerBoundingBox(bool convert);
+    bool isPointInLayerTightBoundingBox(const TimeUnit& time, const Vec2T<float>& point, bool convert);
+    bool isPointInLayerTightBoundingBox(const Vec2T<float>& point, bool convert);
+    bool isPointInLayerTightBoundingBox(std::vector<RenderAVLayer*>& chain, std::vector<Vec2T<float>>& corners,
+        const TimeUnit& time, const Vec2T<float>& point, float& alpha, bool convert);
+    bool isPointInLayerTightBoundingBox(std::vector<RenderAVLayer*>& chain, std::vector<Vec2T<float>>& corners,
+        const Vec2T<float>& point, float& alpha, bool convert);
+    // (nearest, farthest) distance of the layer's corners in front of the camera; an empty range for 2-D layers.
+    Vec2T<float> getLimitDistanceToCamera(const TimeUnit& time, bool useFinalSize);
 
     bool backgroundEnabled() const { return mBackgroundEnabled; }
     void setBackgroundEnabled(bool enabled) { mBackgroundEnabled = enabled; }
     int backgroundBlurAmount() const { return mBackgroundBlurAmount; }
     void setBackgroundBlurAmount(int amount) { mBackgroundBlurAmount = amount; }
 
+protected:
+    // The source table of the composition chain, or null.
+    AVSourceTable* sources() const;
+    // The attached source, else the one registered under the source id.
+    AVSource* currentSource() const;
+    // Placement of a composite pass: through the camera of realComp (3-D) or its flat projection (2-D).
+    void placeOnPass(CompositeRenderPass* pass, RenderComp* realComp, const Mat4T<float>& transform);
+    void setUpMatte(CompositeRenderPass* pass, RenderComp* realComp);
+    // Style start when styles are valid, else drawing straight into the composition.
+    void beginComposite(const TimeUnit& time);
+    void finishComposite(const std::shared_ptr<GLTexture>& target, const TimeUnit& localTime);
+    // Runs the effect chain on src in a saved destination; the chain's output, or src when no effect drew.
+    std::shared_ptr<GLTexture> runEffects(const std::shared_ptr<GLTexture>& src, const TimeUnit& time);
+    // src, or the GL settings' transparent texture when there is nothing to show, so that what lies below
+    // still reaches the composition's new target.
+    std::shared_ptr<GLTexture> contentOrNothing(const std::shared_ptr<GLTexture>& src) const;
+    void endFrame();
+    // Drawing of content that is composition-sized and already placed (text, shape): masks placed by
+    // placeMasks, the effect chain, and the final composite with identity transforms.
+    void drawPlacedContent(const std::shared_ptr<GLTexture>& target, const TimeUnit& time, unsigned depthTexture);
+    // Puts the mask group where placed content lies before its masks are drawn; nothing here.
+    virtual void placeMasks(RenderComp* realComp, bool adjustment);
+
 private:
+    void init();
+    void copyFrom(const RenderAVLayer& other);
+    void cloneStylesOf(const RenderAVLayer& other);
+    void drawAdjustment(
+        const std::shared_ptr<GLTexture>& target, const TimeUnit& time, RenderComp* realComp, const TimeUnit& local);
+    void drawCollapsed(const std::shared_ptr<GLTexture>& target, const TimeUnit& time, RenderComp* realComp,
+        const TimeUnit& local, std::shared_ptr<GLTexture> src);
+    bool featheredMask(const std::shared_ptr<GLTexture>& source, const TimeUnit& localTime, const Vec2i& full);
+    void deleteDepthRenderbuffer();
+
+    bool mReplacedSource = false;
+    GLuint mDepthRenderbuffer = 0;
+    std::shared_ptr<GLTexture> mMatteTexture;
+    std::shared_ptr<GLTexture> mMaskedTexture;
+    bool mMattePreRendered = false;
+    AVSource* mSource = nullptr;
+    std::string mSourceID;
+    int mMatteType = kMatteNone;
+    BlendMode mBlendMode = static_cast<BlendMode>(0);
+    std::shared_ptr<NamedGroupStream> mLayerStylesGroup;
+    std::map<int, std::shared_ptr<RenderLayerStyle>> mStyles;
+    std::shared_ptr<MaskGroup> mMaskGroup;
+    CompositeRenderPass* mCollapsePass = nullptr;
+    CompositeRenderPass* mCompositePass = nullptr;
+    AEBlendPass* mStyleBlendPass = nullptr;
+    AEBlendPass2* mStyleCopyPass = nullptr;
+    bool mCompositeUsesScreenTexture = false;
     bool mBackgroundEnabled = false;
     int mBackgroundBlurAmount = 10;
 };

@@ -2,18 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 #include <unordered_set>
 
+#include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
+#include "gl/passes/CoveragePass.h"
 #include "gl/passes/FullScreenRenderPass.h"
+#include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "properties/StreamNames.h"
 #include "runtime/RenderSettings.h"
 #include "tree/LayerTimeExtendData.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderAdjustmentLayer.h"
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderLightLayer.h"
+#include "tree/RenderNullLayer.h"
+#include "tree/RenderShapeLayer.h"
+#include "tree/RenderTextLayer.h"
 #include "tree/TransformManager.h"
 
 namespace NQVideoEngine {
@@ -118,6 +134,7 @@ RenderComp::~RenderComp()
     destroyLayers();
     delete mDefaultCamera;
     mDefaultCamera = nullptr;
+    releaseDrawing();
     if (mOutputPass != nullptr) {
         mOutputPass->unprepare();
         delete mOutputPass;
@@ -141,6 +158,28 @@ RenderLayer* RenderComp::copyLayer(const RenderLayer& layer)
         return new RenderLightLayer(static_cast<const RenderLightLayer&>(layer));
     case kKindCamera:
         return new RenderCameraLayer(static_cast<const RenderCameraLayer&>(layer));
+    case kKindText:
+        if (auto* text = dynamic_cast<const RenderTextLayer*>(&layer)) {
+            return new RenderTextLayer(*text);
+        }
+        return nullptr;
+    case kKindShape:
+        if (auto* shape = dynamic_cast<const RenderShapeLayer*>(&layer)) {
+            return new RenderShapeLayer(*shape);
+        }
+        return nullptr;
+    case kKindAV:
+        if (auto* null = dynamic_cast<const RenderNullLayer*>(&layer)) {
+            return new RenderNullLayer(*null);
+        }
+        if (auto* adjustment = dynamic_cast<const RenderAdjustmentLayer*>(&layer)) {
+            return new RenderAdjustmentLayer(*adjustment);
+        }
+        // Only the AV layer itself: a class derived from it that is not listed here has no copy.
+        if (typeid(layer) == typeid(RenderAVLayer)) {
+            return new RenderAVLayer(static_cast<const RenderAVLayer&>(layer));
+        }
+        return nullptr;
     default:
         return nullptr;
     }
@@ -188,9 +227,12 @@ void RenderComp::contentLoaded()
 
 void RenderComp::unprepare()
 {
+    releaseDrawing();
     for (RenderLayer* layer : layers()) {
         layer->unprepare();
     }
+    mDestinationTexture.reset();
+    mDestination.reset();
     delete mDefaultCamera;
     mDefaultCamera = nullptr;
     if (mOutputPass != nullptr) {
@@ -559,6 +601,386 @@ RenderLayer* RenderComp::duplicateLayer(RenderLayer* layer)
     }
     insertLayerBelow(copy, layer);
     return copy;
+}
+
+// ---- drawing ----
+
+AVSourceTable* RenderComp::sourceTable() const
+{
+    std::unordered_set<const RenderComp*> seen;
+    for (const RenderComp* comp = this; comp != nullptr && seen.insert(comp).second; comp = comp->parentComp()) {
+        if (comp->mSourceTable) {
+            return comp->mSourceTable.get();
+        }
+    }
+    return nullptr;
+}
+
+void RenderComp::releaseDrawing()
+{
+    if (mDepthRenderbuffer >= 0 || mStencilRenderbuffer >= 0) {
+        OpenGLSuite* gl = Driver::GL();
+        if (mDepthRenderbuffer >= 0) {
+            const GLuint id = static_cast<GLuint>(mDepthRenderbuffer);
+            gl->glDeleteRenderbuffers(1, &id);
+        }
+        if (mStencilRenderbuffer >= 0 && !mSharedDepthStencil) {
+            const GLuint id = static_cast<GLuint>(mStencilRenderbuffer);
+            gl->glDeleteRenderbuffers(1, &id);
+        }
+    }
+    mDepthRenderbuffer = -1;
+    mStencilRenderbuffer = -1;
+    mSharedDepthStencil = false;
+    mOITDepthTextures.clear();
+    mOITDestinations.clear();
+    delete mCoveragePass;
+    mCoveragePass = nullptr;
+}
+
+void RenderComp::prepareDataForTime(const TimeUnit& t)
+{
+    mActiveCamera = cameraLayerInternal(t);
+    for (RenderLayer* layer : layers()) {
+        layer->transformManager()->prepareForTime(layer->currentLocalTime());
+        if (layer->visibleAt(t)) {
+            if (!layer->hasContent()) {
+                layer->prepareForFrame(t);
+            }
+        } else {
+            layer->unprepare();
+        }
+    }
+}
+
+void RenderComp::prepareForFrame(const TimeUnit& t)
+{
+    prepareDataForTime(t);
+    const int w = compWidth(true);
+    const int h = compHeight(true);
+    if (mDepthRenderbuffer < 0 && glGlobalSettings()) {
+        OpenGLSuite* gl = Driver::GL();
+        GLint previous = 0;
+        gl->glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
+        GLuint id = 0;
+        gl->glGenRenderbuffers(1, &id);
+        gl->glBindRenderbuffer(GL_RENDERBUFFER, id);
+        gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        gl->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous));
+        mDepthRenderbuffer = static_cast<GLint>(id);
+        mStencilRenderbuffer = mDepthRenderbuffer;
+        mSharedDepthStencil = true;
+    }
+    if (!mDestination && mDepthRenderbuffer >= 0) {
+        mDestination = std::make_shared<GLRenderDestination>(w, h);
+        mDestination->setAttachment(GLRenderDestination::DepthAttachment, mDepthRenderbuffer, false);
+        mDestination->setAttachment(GLRenderDestination::StencilAttachment, mStencilRenderbuffer, false);
+        mDestination->setAttachmentEnable(false, false);
+    }
+}
+
+bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
+{
+    std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
+    if (!settings || !mDestination) {
+        JXLogError("composition %s has no GL settings to draw with", mName.c_str());
+        return true;
+    }
+    if (mDrawing) {
+        JXLogError("composition %s is drawn inside itself; the inner drawing is left out", mName.c_str());
+        return true;
+    }
+    mDrawing = true;
+    if (mOitBlend && settings->glVersion() != nullptr && *settings->glVersion() <= 2) {
+        mOitBlend = false;
+    }
+    std::shared_ptr<GLFrameBufferManager> framebuffers = settings->frameBufferManager();
+    framebuffers->pushDestination(mDestination);
+    mDestination->setTexture(nullptr);
+    if (mRenderWindowOverride.initialContentTexture) {
+        mDestinationTexture = mRenderWindowOverride.initialContentTexture;
+        mRenderWindowOverride.initialContentTexture.reset();
+    } else {
+        mDestinationTexture = std::make_shared<GLTexture>(settings->emptyTexture());
+    }
+    DrawList list;
+    layersReserve(this, list, t);
+    drawLayers(list, nullptr, t);
+    drawOutput();
+    mDrawing = false;
+    return true;
+}
+
+void RenderComp::layersReserve(RenderComp* comp, DrawList& list, const TimeUnit& t)
+{
+    if (comp == nullptr) {
+        return;
+    }
+    if (!mInlining.insert(comp).second) {
+        JXLogError("composition %s is shown collapsed inside itself; the inner one is left out", comp->name().c_str());
+        return;
+    }
+    for (RenderLayer* layer : comp->layers()) {
+        if (!layer->enabled() || !layer->visibleAtCurrentTime()) {
+            continue;
+        }
+        layer->preparePropertyForFrame(t);
+        if (!layer->hasContent()) {
+            continue;
+        }
+        auto* av = dynamic_cast<RenderAVLayer*>(layer);
+        if (av == nullptr) {
+            continue;
+        }
+        if (av->isCompositeLayer() && av->isCollapse() && !av->break3DDepthTest()) {
+            AVSource* source = av->layerSource();
+            RenderComp* nested = source != nullptr ? source->sourceComp() : nullptr;
+            if (nested != nullptr) {
+                source->update(av, av->parentTimeToSourceTime(t), false);
+                // The nested composition is not drawn by itself: its layers are brought to its time here.
+                nested->prepareDataForTime(nested->currentLocalTime());
+                layersReserve(nested, list, nested->currentLocalTime());
+            }
+            continue;
+        }
+        if (!av->is3D() || av->isAdjustmentLayer() || av->break3DDepthTest()) {
+            drawLayers(list, av, t);
+            list.clear();
+            continue;
+        }
+        list.emplace_back(av, t);
+    }
+    mInlining.erase(comp);
+}
+
+bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth)
+{
+    // An adjustment layer with nothing to do, or with nothing below it yet, is skipped.
+    if (layer->isAdjustmentLayer() && (layer->numValidEffects() == 0 || !mDestinationTexture)) {
+        return false;
+    }
+    mDestination->setTexture(generateTexture(mDestination->width(), mDestination->height()));
+    if (clearDepth) {
+        std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+        OpenGLSuite* gl = Driver::GL();
+        mDestination->setDepthBufferEnable(true);
+        framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+        gl->glClearDepthf(1.0f);
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        mDestination->setDepthBufferEnable(false);
+    }
+    if (auto* av = dynamic_cast<RenderAVLayer*>(layer)) {
+        av->useOITLastDepthTexture(0, 0);
+    }
+    layer->draw(mDestinationTexture, t);
+    mDestinationTexture = mDestination->texture();
+    return true;
+}
+
+void RenderComp::drawLayers(const DrawList& group, RenderLayer* single, const TimeUnit& t)
+{
+    if (group.size() >= 2 && mOitBlend) {
+        drawPeeled(group, t);
+    } else {
+        bool first = true;
+        for (const auto& entry : group) {
+            if (drawOne(entry.first, entry.second, first)) {
+                first = false;
+            }
+        }
+    }
+    if (single != nullptr) {
+        drawOne(single, t, single->is3D());
+    }
+}
+
+void RenderComp::swapOITReadAndWrite(bool init)
+{
+    const int w = compWidth(true);
+    const int h = compHeight(true);
+    if (mOITDestinations.empty()) {
+        mOITDestinations.push_back(std::make_shared<GLRenderDestination>(w, h));
+        mOITDestinations.push_back(std::make_shared<GLRenderDestination>(w, h));
+    }
+    if (mCoveragePass == nullptr) {
+        mCoveragePass = new CoveragePass(this);
+    }
+    mOITReadIndex = 1 - mOITReadIndex;
+    if (!init) {
+        return;
+    }
+    std::shared_ptr<GLTextureManager> textures = textureManager();
+    mOITDepthTextures
+        = {textures->generateTexture(w, h, ColorFormatR32F), textures->generateTexture(w, h, ColorFormatR32F)};
+    // The read side starts farther than anything: the first pass finds the farthest surfaces.
+    const std::shared_ptr<GLRenderDestination>& read = mOITDestinations[static_cast<size_t>(mOITReadIndex)];
+    read->setColorAttachment(1, mOITDepthTextures[static_cast<size_t>(mOITReadIndex)]);
+    read->setColorAttachmentEnable(0, false);
+    read->setColorAttachmentEnable(1, true);
+    std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+    framebuffers->pushDestination(read);
+    framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+    OpenGLSuite* gl = Driver::GL();
+    gl->glClearColor(9999.0f, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    read->setColorAttachmentEnable(0, true);
+    read->setColorAttachmentEnable(1, false);
+    framebuffers->popDestination();
+}
+
+void RenderComp::drawPeeled(const DrawList& group, const TimeUnit& t)
+{
+    std::vector<RenderAVLayer*> avs;
+    for (const auto& entry : group) {
+        if (auto* av = dynamic_cast<RenderAVLayer*>(entry.first)) {
+            avs.push_back(av);
+        }
+    }
+    float minNear = std::numeric_limits<float>::max();
+    float maxFar = 0;
+    for (RenderAVLayer* av : avs) {
+        const Vec2T<float> d = av->getLimitDistanceToCamera(t, true);
+        minNear = std::min(minNear, d.x);
+        maxFar = std::max(maxFar, d.y);
+    }
+    const float range = std::max(10.0f, maxFar - std::max(0.0f, minNear));
+    const float nearPlane = std::max(1.0f, minNear - 0.1f * range);
+    const float farPlane = nearPlane + 1.0f + 5.0f * range;
+    RenderComp* real = realRenderComp();
+    RenderCameraLayer* camera = real->mActiveCamera != nullptr ? real->mActiveCamera : real->getDefaultCamera();
+    camera->setNearFar(nearPlane, farPlane, true);
+
+    std::vector<AVSource*> cached;
+    for (const auto& entry : group) {
+        auto* av = dynamic_cast<RenderAVLayer*>(entry.first);
+        if (av != nullptr && av->isCompositeLayer()) {
+            if (AVSource* source = av->layerSource()) {
+                source->setCacheCompTextureForOIT(true);
+                cached.push_back(source);
+            }
+            av->prepareForFrame(entry.second);
+        }
+    }
+
+    std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
+    std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+    mDestination->setTexture(nullptr);
+    mDestination->save();
+    swapOITReadAndWrite(true);
+    const size_t n = group.size();
+    for (size_t pass = 0; pass <= n; ++pass) {
+        const std::shared_ptr<GLTexture> input = mDestinationTexture;
+        const size_t write = static_cast<size_t>(1 - mOITReadIndex);
+        const std::shared_ptr<GLRenderDestination>& target = mOITDestinations[write];
+        target->setColorAttachment(0, generateTexture(target->width(), target->height()));
+        target->setColorAttachment(1, mOITDepthTextures[write]);
+        target->setColorAttachmentEnable(0, true);
+        target->setColorAttachmentEnable(1, true);
+        framebuffers->pushDestination(target);
+        framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+        target->setColorAttachmentEnable(1, false);
+        const GLuint lastDepth = mOITDepthTextures[static_cast<size_t>(mOITReadIndex)]->id;
+        for (size_t i = 0; i < n; ++i) {
+            RenderLayer* layer = group[i].first;
+            if (auto* av = dynamic_cast<RenderAVLayer*>(layer)) {
+                av->useOITLastDepthTexture(lastDepth, static_cast<unsigned char>(n - 1 - i));
+            }
+            layer->draw(input, group[i].second);
+        }
+        if (pass > 0) {
+            if (input && input->id != settings->emptyTexture().id) {
+                const std::shared_ptr<GLTexture> peeled = target->texture();
+                target->setTexture(generateTexture(target->width(), target->height()));
+                mCoveragePass->draw(input, peeled);
+            }
+            mDestinationTexture = target->texture();
+        }
+        framebuffers->popDestination();
+        swapOITReadAndWrite(false);
+    }
+    for (const std::shared_ptr<GLRenderDestination>& destination : mOITDestinations) {
+        destination->removeAllColorAttachment();
+    }
+    mOITDepthTextures.clear();
+    for (AVSource* source : cached) {
+        source->setCacheCompTextureForOIT(false);
+    }
+    for (RenderAVLayer* av : avs) {
+        av->useOITLastDepthTexture(0, 0);
+    }
+    camera->setNearFar(1.0f, 200000.0f, true);
+    mDestination->restore();
+}
+
+bool RenderComp::shouldDrawFlipVerticalPass()
+{
+    if (!mOutputPassEnabled) {
+        return false;
+    }
+    if (JxSecondsGreaterThan(mBackgroundColor.a, 0.0, true)) {
+        return outputPass() != nullptr;
+    }
+    return mOutputPass != nullptr && (mFlipVertical || mOutputPass->useCustomOutputDestination());
+}
+
+void RenderComp::drawOutput()
+{
+    std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+    mOutputPassDrawn = shouldDrawFlipVerticalPass();
+    if (!mOutputPassDrawn) {
+        framebuffers->popDestination();
+        return;
+    }
+    FullScreenRenderPass* pass = mOutputPass;
+    const TimeUnit now = currentLocalTime();
+    if (!pass->useCustomOutputDestination()) {
+        pass->setJustCopy(false);
+        mDestination->setTexture(generateTexture(mDestination->width(), mDestination->height()));
+        framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+        pass->draw(mDestinationTexture, now);
+        framebuffers->popDestination();
+        mDestinationTexture = mDestination->texture();
+        return;
+    }
+    if (!mDrawToTextureFirst) {
+        framebuffers->popDestination();
+        pass->setJustCopy(false);
+        pass->draw(mDestinationTexture, now);
+        return;
+    }
+    mDestination->setTexture(generateTexture(mDestination->width(), mDestination->height()));
+    pass->setJustCopy(false);
+    pass->drawToCurrentDestination = true;
+    pass->draw(mDestinationTexture, now);
+    framebuffers->popDestination();
+    mDestinationTexture = mDestination->texture();
+    pass->setJustCopy(true);
+    pass->drawToCurrentDestination = false;
+    pass->draw(mDestinationTexture, now);
+}
+
+std::shared_ptr<GLTexture> RenderComp::getOutputTexture()
+{
+    if (mOutputPassDrawn && mOutputPass != nullptr && mOutputPass->useCustomOutputDestination()) {
+        if (!mDrawToTextureFirst || mOutputTexture != 0) {
+            return mOutputPass->getOutputTexture();
+        }
+        return mDestinationTexture;
+    }
+    if (mDestination) {
+        return mDestinationTexture;
+    }
+    JXLogWarn("Comp %s cannot get the output texture! Do not reuse collapsed comp!", mName.c_str());
+    return nullptr;
+}
+
+void RenderComp::releaseDistTexture()
+{
+    mDestinationTexture.reset();
+    if (mDestination) {
+        mDestination->setTexture(nullptr);
+    }
 }
 
 } // namespace Core

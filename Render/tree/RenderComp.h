@@ -1,9 +1,12 @@
 #pragma once
 
+#include <qopengl.h>
+
 #include <list>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ColorT.h"
@@ -16,7 +19,10 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class AVSourceTable;
+class CoveragePass;
 class FullScreenRenderPass;
+class GLRenderDestination;
 class GLTexture;
 class RenderCameraLayer;
 class RenderLightLayer;
@@ -50,8 +56,15 @@ public:
     RenderComp& operator=(const RenderComp&) = delete;
     ~RenderComp() override;
 
+    using DrawList = std::vector<std::pair<RenderLayer*, TimeUnit>>;
+
     void contentLoaded() override;
+    // Releases the buffers, destinations and textures of drawing, and unprepares every layer.
     void unprepare() override;
+    // Prepares the layers for t and makes the depth-stencil buffer and the destination on first use.
+    void prepareForFrame(const TimeUnit& t) override;
+    // Draws the visible layers bottom to top into the composition's destination, then the output step; true.
+    bool drawSelf(const std::shared_ptr<GLTexture>& texture, const TimeUnit& t) override;
     // With a collapsing owner, the size of the composition the owner draws into.
     int width(bool scaled) const override;
     int height(bool scaled) const override;
@@ -130,6 +143,28 @@ public:
     FullScreenRenderPass* flipVerticalPass() const { return mOutputPass; }
     bool outputPassEnabled() const { return mOutputPassEnabled; }
 
+    // Drawing.
+    // The active camera for t; transforms of every layer; preparation of the layers without content, and
+    // unprepare of those not visible at t.
+    void prepareDataForTime(const TimeUnit& t);
+    // Appends comp's layers to the draw list (2-D layers and depth breakers are drawn at once, closing the
+    // pending 3-D group); collapsed nested compositions are drawn inside this one.
+    void layersReserve(RenderComp* comp, DrawList& list, const TimeUnit& t);
+    // Draws the pending 3-D group (depth-peeled with order-independent blending), then single when given.
+    void drawLayers(const DrawList& group, RenderLayer* single, const TimeUnit& t);
+    void swapOITReadAndWrite(bool init);
+    bool shouldDrawFlipVerticalPass();
+    // The composition's final image; null, with a warning, for a composition that never drew itself.
+    std::shared_ptr<GLTexture> getOutputTexture();
+    std::shared_ptr<GLRenderDestination> getDestination() const { return mDestination; }
+    const std::shared_ptr<GLTexture>& destinationTexture() const { return mDestinationTexture; }
+    void releaseDistTexture();
+    bool outputPassDrawn() const { return mOutputPassDrawn; }
+
+    // The sources of the template: this composition's table, else the one of the composition above.
+    AVSourceTable* sourceTable() const;
+    void setSourceTable(const std::shared_ptr<AVSourceTable>& table) { mSourceTable = table; }
+
     // Adds a camera looking at point of the composition from the zoom distance.
     RenderCameraLayer* addCamera(const Vec2T<float>& point);
     // A copy of a layer of this composition, placed directly below it; null for a layer of another composition
@@ -160,6 +195,11 @@ protected:
 
 private:
     void init(const std::string& name, bool output, bool flipVertical, unsigned outputTexture, int outputFramebuffer);
+    // False when the layer is skipped.
+    bool drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth);
+    void drawPeeled(const DrawList& group, const TimeUnit& t);
+    void drawOutput();
+    void releaseDrawing();
     void buildOrthoProjection();
     // The collapsing owner's composition, or null.
     RenderComp* collapseParent() const;
@@ -187,6 +227,21 @@ private:
     std::vector<RenderCameraLayer*> mCameraList;
     RenderCameraLayer* mActiveCamera = nullptr;
     RenderCameraLayer* mDefaultCamera = nullptr;
+
+    std::shared_ptr<GLRenderDestination> mDestination;
+    std::shared_ptr<GLTexture> mDestinationTexture;
+    GLint mDepthRenderbuffer = -1;
+    GLint mStencilRenderbuffer = -1;
+    bool mSharedDepthStencil = false;
+    std::vector<std::shared_ptr<GLTexture>> mOITDepthTextures;
+    std::vector<std::shared_ptr<GLRenderDestination>> mOITDestinations;
+    int mOITReadIndex = 0;
+    CoveragePass* mCoveragePass = nullptr;
+    bool mOutputPassDrawn = false;
+    std::shared_ptr<AVSourceTable> mSourceTable;
+    // Compositions being drawn or inlined right now: a composition that shows itself is cut there.
+    bool mDrawing = false;
+    std::set<const RenderComp*> mInlining;
 };
 
 } // namespace Core

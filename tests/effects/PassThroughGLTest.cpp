@@ -70,11 +70,13 @@ protected:
         settings->updateAfterDraw(time);
     }
 
-    // The picture the layer's chain ends with after drawing its one effect.
+    // The picture the layer's chain ends with after drawing its one effect (the effect chain alone, without
+    // the AV layer's compositing).
     std::shared_ptr<GLTexture> drawWith(RenderEffect* effect)
     {
         layer->addEffect(effect);
-        const bool drew = layer->draw(input, time);
+        layer->RenderLayer::prepareForFrame(time);
+        const bool drew = layer->RenderLayer::drawSelf(input, time);
         layer->removeEffect(effect, true);
         return drew ? destination->texture() : nullptr;
     }

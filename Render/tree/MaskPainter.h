@@ -1,0 +1,56 @@
+#pragma once
+
+#include <qopengl.h>
+
+#include <memory>
+#include <string>
+
+namespace NQVideoEngine {
+namespace Core {
+
+class GLShader;
+class GLTexture;
+class MaskGroup;
+
+// Draws the mask mesh of a group into the current render destination of the group's layer: coverage alone
+// (black, coverage in alpha) or a source texture times coverage. Edges are anti-aliased with the mesh's
+// fringe strip: the fringe is drawn with maximum blending, then the interior with subtractive blending.
+class MaskPainter {
+public:
+    static const char* const kNoSourceProgram;
+    static const char* const kSourceProgram;
+
+    explicit MaskPainter(MaskGroup* owner);
+    ~MaskPainter();
+    MaskPainter(const MaskPainter&) = delete;
+    MaskPainter& operator=(const MaskPainter&) = delete;
+
+    // Clears the destination and paints the mesh; always true.
+    bool draw(const std::shared_ptr<GLTexture>& source);
+    void prepareArrayBuffer();
+    void prepareAntiArrayBuffer();
+    // Deletes the buffers; the next draw makes them again.
+    void unprepare();
+
+    int vertexCapacity() const { return mVertexCapacity; }
+    int indexCapacity() const { return mIndexCapacity; }
+    int fringeCapacity() const { return mFringeCapacity; }
+    GLuint vertexBuffer() const { return mVertexBuffer; }
+    GLuint fringeBuffer() const { return mFringeBuffer; }
+
+private:
+    void registerPrograms();
+
+    MaskGroup* mOwner;
+    GLuint mFringeBuffer = 0;
+    GLuint mVertexBuffer = 0;
+    GLuint mIndexBuffer = 0;
+    int mVertexCapacity = 0;
+    int mIndexCapacity = 0;
+    int mFringeCapacity = 0;
+    std::shared_ptr<GLShader> mShader;
+    std::string mShaderName;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

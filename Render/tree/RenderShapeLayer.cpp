@@ -1,0 +1,203 @@
+#include "tree/RenderShapeLayer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/Unique.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/passes/CompositeRenderPass.h"
+#include "media/AVSource.h"
+#include "media/AVSourceTable.h"
+#include "properties/IndexedGroupStream.h"
+#include "shapes/PLPath.h"
+#include "tree/MaskGroup.h"
+#include "tree/RenderCameraLayer.h"
+#include "tree/RenderComp.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+const char* const RenderShapeLayer::kRootContentsMatchName = "ADBE Root Vectors Group";
+
+RenderShapeLayer::RenderShapeLayer(RenderComp* comp)
+    : RenderAVLayer(comp, kKindShape)
+    , mRootGroup(std::make_shared<PLGroup>(this, kRootContentsMatchName))
+{
+    addLayerFlags(kFlagCollapse);
+    attachOwnSource();
+}
+
+RenderShapeLayer::RenderShapeLayer(const RenderShapeLayer& other)
+    : RenderAVLayer(static_cast<const RenderAVLayer&>(other))
+    , mRootGroup(std::make_shared<PLGroup>(*other.mRootGroup))
+{
+    // The base copy attached a duplicate of the other's source; the copy gets a texture source of its own.
+    const std::string duplicate = sourceID();
+    removeSource();
+    if (AVSourceTable* table = sources()) {
+        table->removeSource(duplicate, true);
+    }
+    mRootGroup->setParent(this);
+    attachOwnSource();
+}
+
+RenderShapeLayer::~RenderShapeLayer()
+{
+    releaseGL();
+    RenderAVLayer::unprepare();
+    const std::string id = sourceID();
+    removeSource();
+    if (AVSourceTable* table = sources()) {
+        table->removeSource(id, true);
+    }
+}
+
+void RenderShapeLayer::attachOwnSource()
+{
+    rootStream()->addStream(mRootGroup->contentsGroup());
+    if (AVSourceTable* table = sources()) {
+        RenderComp* comp = parentComp();
+        const int w = comp != nullptr ? comp->compWidth(false) : 0;
+        const int h = comp != nullptr ? comp->compHeight(false) : 0;
+        setSourceID(table->createTextureSource(nullptr, ColorFormatRGBA, w, h, Unique::GenerateID()), true);
+    }
+}
+
+void RenderShapeLayer::releaseGL()
+{
+    if (mDepthTexture.id != 0) {
+        DeleteTexture(mDepthTexture);
+    }
+    mDepthTexture = GLTexture();
+    mRootGroup->unprepare();
+}
+
+void RenderShapeLayer::unprepare()
+{
+    releaseGL();
+    RenderAVLayer::unprepare();
+}
+
+Mat4T<float> RenderShapeLayer::mvpMatrix()
+{
+    return mMVP;
+}
+
+void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
+{
+    layerSizeExtendData().baseSize = Vec2i(width(false), height(false));
+    RenderComp* comp = parentComp();
+    std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+    std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
+    if (comp == nullptr || !destination) {
+        RenderAVLayer::prepareForFrame(time);
+        return;
+    }
+    RenderComp* realComp = comp->realRenderComp();
+    const TimeUnit local = parentTimeToLocalTime(time);
+    if (is3D()) {
+        if (RenderCameraLayer* camera = realComp->cameraLayer()) {
+            mMVP = camera->getProjectionMatrix() * camera->getCurrentWorldAETransformWithLocal().inverse()
+                * getCurrentWorldAETransformWithLocal();
+        }
+    } else {
+        mMVP = realComp->compOrthoProjectionMatrix() * getCurrentWorldAETransformWithLocal();
+    }
+
+    destination->save();
+    mRootGroup->prepareForTime(local);
+    mCollect = PLGroup::ShapeCollectData();
+    std::shared_ptr<GLTexture> tex;
+    if (is3D()) {
+        std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
+        const int version = settings && settings->glVersion() ? *settings->glVersion() : 0;
+        if (version < 3) {
+            destination->setDepthBufferEnable(true);
+        } else if (comp->oitBlend()) {
+            if (mDepthTexture.id == 0) {
+                mDepthTexture = CreateTextureR32(comp->width(true), comp->height(true));
+            }
+            destination->setColorAttachment(1, std::make_shared<GLTexture>(mDepthTexture));
+            destination->setColorAttachmentEnable(0, false);
+            destination->setColorAttachmentEnable(1, true);
+            framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+            destination->setColorAttachmentEnable(0, true);
+            destination->setColorAttachmentEnable(1, false);
+        } else {
+            destination->setDepthBufferEnable(true);
+        }
+        if (mRootGroup->draw(local, mCollect)) {
+            tex = destination->texture();
+        }
+        if (mDepthTexture.id != 0) {
+            destination->removeColorAttachment(1);
+        } else {
+            destination->setDepthBufferEnable(false);
+        }
+    } else if (mRootGroup->draw(local, mCollect)) {
+        tex = destination->texture();
+    }
+    destination->restore();
+    mRootGroup->handleChanged();
+    if (AVSource* source = attachedSource()) {
+        source->setSize(Vec2i(width(false), height(false)));
+        source->setMainTexture(tex);
+    }
+    RenderAVLayer::prepareForFrame(time);
+}
+
+void RenderShapeLayer::placeMasks(RenderComp* realComp, bool)
+{
+    const std::shared_ptr<MaskGroup>& masks = maskGroup();
+    if (is3D()) {
+        RenderCameraLayer* camera = realComp->cameraLayer();
+        masks->setProjection(camera->getProjectionMatrix());
+        masks->setTransform(
+            camera->getCurrentWorldAETransformWithLocal().inverse() * getCurrentWorldAETransformWithLocal());
+        return;
+    }
+    masks->setProjection(realComp->compOrthoProjectionMatrix());
+    masks->setTransform(getCurrentWorldAETransformWithLocal());
+}
+
+bool RenderShapeLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time)
+{
+    drawPlacedContent(target, time, mDepthTexture.id);
+    // The texture source holds the shape picture only between preparation and drawing.
+    if (AVSource* source = attachedSource()) {
+        source->setMainTexture(nullptr);
+    }
+    return true;
+}
+
+RectT<float> RenderShapeLayer::layerRect()
+{
+    if (mCollect.paths.empty()) {
+        return RectT<float>();
+    }
+    double minX = std::numeric_limits<double>::max();
+    double minY = minX;
+    double maxX = -minX;
+    double maxY = -minX;
+    for (size_t i = 0; i < mCollect.paths.size(); ++i) {
+        const RectT<double> box = mCollect.paths[i]->boundingBox();
+        const AffineT<double> m = i < mCollect.transforms.size() ? mCollect.transforms[i] : AffineT<double>();
+        const double corners[4][2] = {{box.x, box.y}, {box.x, box.y + box.height}, {box.x + box.width, box.y},
+            {box.x + box.width, box.y + box.height}};
+        for (const auto& c : corners) {
+            const double x = m.a * c[0] + m.b * c[1] + m.tx;
+            const double y = m.c * c[0] + m.d * c[1] + m.ty;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    }
+    return RectT<float>(static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX - minX),
+        static_cast<float>(maxY - minY));
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

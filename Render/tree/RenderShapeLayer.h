@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "core/Mat4T.h"
+#include "gl/GLTexture.h"
+#include "shapes/PLGroup.h"
+#include "tree/RenderAVLayer.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+// A vector shape layer: its shape tree is drawn in composition space with the layer's model-view-projection
+// matrix into a texture that its own texture source hands to the AV layer's compositing.
+class RenderShapeLayer : public RenderAVLayer {
+public:
+    static const char* const kRootContentsMatchName;
+
+    explicit RenderShapeLayer(RenderComp* comp);
+    // A copy with a deep copy of the shape tree and a texture source of its own.
+    RenderShapeLayer(const RenderShapeLayer& other);
+    RenderShapeLayer& operator=(const RenderShapeLayer&) = delete;
+    // Also takes the layer's texture source out of the source table and deletes it.
+    ~RenderShapeLayer() override;
+
+    bool drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time) override;
+    void unprepare() override;
+    void prepareForFrame(const TimeUnit& time) override;
+    Mat4T<float> mvpMatrix() override;
+    // The box of the paths the last drawing collected, each path's box mapped by its transform.
+    RectT<float> layerRect() override;
+
+    const std::shared_ptr<PLGroup>& rootGroup() const { return mRootGroup; }
+    const GLTexture& depthTexture() const { return mDepthTexture; }
+
+private:
+    void attachOwnSource();
+    void releaseGL();
+    void placeMasks(RenderComp* realComp, bool adjustment) override;
+
+    std::shared_ptr<PLGroup> mRootGroup;
+    GLTexture mDepthTexture;
+    Mat4T<float> mMVP;
+    PLGroup::ShapeCollectData mCollect;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

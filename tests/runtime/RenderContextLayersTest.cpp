@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "core/Unique.h"
+#include "media/AVSourceTable.h"
+#include "runtime/RenderContext.h"
+#include "support/GLTestFixture.h"
+#include "template/Config.h"
+#include "tree/RenderAVLayer.h"
+
+using namespace NQVideoEngine::Core;
+using nqtest::GLTest;
+
+// The main composition's layers reach the player's output over the background, once, the right way up.
+TEST_F(GLTest, PlayerOutputShowsTheComposedLayers)
+{
+    Config config(8, 6, 25.0, 10, "main", TemplateTypeNormal);
+    config.setBackgroundColor(ColorT<float>(0, 0, 1, 1));
+    RenderContext context(&config, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    auto table = std::make_shared<AVSourceTable>();
+    context.setSourceTable(table);
+    // Red over the left half and the top row of the right half at half opacity.
+    auto* left = new RenderAVLayer(&context);
+    context.addLayer(left, false, LayerGroupContent);
+    left->setSourceID(table->createSolidSource(ColorT<float>(1, 0, 0, 1), 4, 6, Unique::GenerateID(), ""), true);
+    left->setLayerDuration(context.compDuration());
+    auto* top = new RenderAVLayer(&context);
+    context.addLayer(top, false, LayerGroupContent);
+    top->setSourceID(table->createSolidSource(ColorT<float>(1, 0, 0, 1), 4, 1, Unique::GenerateID(), ""), true);
+    top->setLayerDuration(context.compDuration());
+    top->setPosition(Vec3T<float>(4, 0, 0));
+    top->setAlpha(0.5f);
+
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = context.drawToMemory(width, height, true);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(width, 8);
+    auto at = [&](int x, int row) { return pixels + (static_cast<size_t>(row) * 8 + static_cast<size_t>(x)) * 4; };
+    // Memory rows run from the top of the picture.
+    EXPECT_EQ(std::vector<unsigned char>(at(1, 3), at(1, 3) + 4), (std::vector<unsigned char>{255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<unsigned char>(at(6, 3), at(6, 3) + 4), (std::vector<unsigned char>{0, 0, 255, 255}));
+    const unsigned char* blend = at(6, 0);
+    EXPECT_NEAR(blend[0], 128, 2) << "half red over the blue background, in the top row";
+    EXPECT_NEAR(blend[2], 127, 2);
+    EXPECT_NEAR(at(6, 5)[2], 255, 0);
+    free(pixels);
+    context.removeLayer(left);
+    context.removeLayer(top);
+    delete left;
+    delete top;
+}

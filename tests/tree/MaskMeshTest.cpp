@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "MaskTestUtil.h"
+#include "tree/MaskMeshConstructor.h"
+
+using namespace NQVideoEngine::Core;
+using namespace masktest;
+
+namespace {
+
+double triangleArea(const MaskMeshConstructor& mesh)
+{
+    double sum = 0;
+    const auto& v = mesh.vertices();
+    const auto& idx = mesh.indices();
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const PLVertex& a = v[idx[i]];
+        const PLVertex& b = v[idx[i + 1]];
+        const PLVertex& c = v[idx[i + 2]];
+        sum += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+    }
+    return sum;
+}
+
+ClipperLib::IntRect unitBounds(const MaskMeshConstructor& mesh)
+{
+    ClipperLib::Paths paths;
+    ClipperLib::ClosedPathsFromPolyTree(const_cast<ClipperLib::PolyTree&>(mesh.resultTree()), paths);
+    ClipperLib::Clipper c;
+    c.AddPaths(paths, ClipperLib::ptSubject, true);
+    return c.GetBounds();
+}
+
+} // namespace
+
+TEST(MaskMesh, ModesCombineWithTheRunningResult)
+{
+    // Two 10 x 10 squares overlapping in a 5 x 5 corner.
+    struct Case {
+        int mode;
+        double area;
+    } cases[] = {
+        {MaskPath::kModeAdd, 175},
+        {MaskPath::kModeLighten, 175},
+        {MaskPath::kModeSubtract, 75},
+        {MaskPath::kModeIntersect, 25},
+        {MaskPath::kModeDarken, 25},
+        {MaskPath::kModeDifference, 150},
+        {42, 175},
+    };
+    for (const Case& c : cases) {
+        MaskMeshConstructor mesh;
+        mesh.addClipPath({path(boxData(0, 0, 10, 10))}, MaskPath::kModeSubtract, 0);
+        mesh.addClipPath({path(boxData(5, 5, 10, 10))}, c.mode, 0);
+        EXPECT_EQ(mesh.combinedCount(), 2);
+        EXPECT_NEAR(areaOf(mesh.resultTree()), c.area, 1e-9) << "mode " << c.mode << " (the first path unites)";
+        mesh.construct();
+        EXPECT_NEAR(triangleArea(mesh), c.area, 1e-3) << "mode " << c.mode;
+        ASSERT_EQ(mesh.drawCommands().size(), 1u);
+        EXPECT_EQ(mesh.drawCommands()[0].count, static_cast<int>(mesh.indices().size()));
+    }
+}
+
+TEST(MaskMesh, ModeZeroAndShortOutlinesAddNothing)
+{
+    MaskMeshConstructor mesh;
+    mesh.handleChanged();
+    mesh.addClipPath({path(boxData(0, 0, 10, 10))}, MaskPath::kModeNone, 0);
+    mesh.addClipPath({}, MaskPath::kModeAdd, 0);
+    EXPECT_EQ(mesh.combinedCount(), 0);
+    EXPECT_FALSE(mesh.stateChanged());
+
+    mesh.addClipPath({path(boxData(0, 0, 10, 10))}, MaskPath::kModeAdd, 0);
+    mesh.addClipPath({path(polygonData({{1, 1}, {5, 5}}))}, MaskPath::kModeIntersect, 0);
+    EXPECT_TRUE(mesh.stateChanged());
+    EXPECT_EQ(areaOf(mesh.resultTree()), 0) << "intersecting with a two-point outline empties the result";
+    mesh.construct();
+    EXPECT_TRUE(mesh.vertices().empty());
+    EXPECT_TRUE(mesh.fringeVertices().empty());
+    ASSERT_EQ(mesh.drawCommands().size(), 1u);
+    EXPECT_EQ(mesh.drawCommands()[0].count, 0);
+}
+
+TEST(MaskMesh, ExpansionBelowATenthOfAPixelLeavesTheOutline)
+{
+    struct Case {
+        float expansion;
+        ClipperLib::cInt left;
+    } cases[] = {{0.09f, 0}, {-0.09f, 0}, {0.1f, -100}, {-0.1f, 100}, {2.0f, -2000}};
+    for (const Case& c : cases) {
+        MaskMeshConstructor mesh;
+        mesh.addClipPath({path(boxData(0, 0, 10, 10))}, MaskPath::kModeAdd, c.expansion);
+        EXPECT_EQ(unitBounds(mesh).left, c.left) << "expansion " << c.expansion;
+    }
+    MaskMeshConstructor grown;
+    grown.addClipPath({path(boxData(0, 0, 10, 10))}, MaskPath::kModeAdd, 1.0f);
+    // Round joins at a quarter-pixel arc tolerance: between a cut corner and a true quarter circle.
+    EXPECT_GE(areaOf(grown.resultTree()), 100 + 40 + 2 - 1e-9);
+    EXPECT_LE(areaOf(grown.resultTree()), 100 + 40 + M_PI);
+}
+
+TEST(MaskMesh, InvertedOpenPathIsOffsetAsAnOpenLine)
+{
+    const PLPathData open = polygonData({{10, 10}, {50, 10}, {50, 40}}, false);
+    const std::shared_ptr<PLPath> rect = path(boxData(-1000, -1000, 2000, 2000));
+
+    MaskMeshConstructor plain;
+    plain.addClipPath({path(open)}, MaskPath::kModeAdd, 2.0f);
+    MaskMeshConstructor inverted;
+    inverted.addClipPath({rect, path(open)}, MaskPath::kModeAdd, 2.0f);
+
+    const double band = areaOf(plain.resultTree());
+    EXPECT_GT(band, 2 * 2 * 70) << "a band along the line, not a filled triangle";
+    EXPECT_LT(band, 0.5 * 40 * 30 + 4 * 120);
+    EXPECT_NEAR(areaOf(inverted.resultTree()), 2000.0 * 2000.0 - band, 1e-3);
+}
+
+TEST(MaskMesh, SubtractInsideAddMakesAHoleWithItsOwnFringe)
+{
+    MaskMeshConstructor mesh;
+    mesh.setFringeWidth(2.0f);
+    mesh.addClipPath({path(boxData(0, 0, 100, 100))}, MaskPath::kModeAdd, 0);
+    mesh.addClipPath({path(boxData(20, 30, 40, 40))}, MaskPath::kModeAdd, 0);
+    ASSERT_EQ(mesh.resultTree().ChildCount(), 1) << "overlapping add masks make one outline";
+    mesh.addClipPath({path(boxData(40, 40, 20, 20))}, MaskPath::kModeSubtract, 0);
+    mesh.construct();
+
+    const ClipperLib::PolyNode* outer = mesh.resultTree().Childs[0];
+    ASSERT_EQ(mesh.resultTree().ChildCount(), 1);
+    ASSERT_EQ(outer->ChildCount(), 1);
+    EXPECT_TRUE(outer->Childs[0]->IsHole());
+    EXPECT_NEAR(triangleArea(mesh), 100 * 100 - 20 * 20, 1e-3) << "the hole is triangulated with its outline";
+
+    // Two strips, each starting and ending with a doubled vertex; both reach 2 pixels to each side.
+    const auto& fringe = mesh.fringeVertices();
+    int doubled = 0;
+    float minX = std::numeric_limits<float>::max();
+    float maxX = -minX;
+    bool holeOutside = false;
+    bool holeInside = false;
+    for (size_t i = 0; i + 1 < fringe.size(); ++i) {
+        if (fringe[i].x == fringe[i + 1].x && fringe[i].y == fringe[i + 1].y && fringe[i].u == fringe[i + 1].u) {
+            ++doubled;
+        }
+    }
+    for (const PLVertexAnti& v : fringe) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        EXPECT_LE(v.v, 1.0f);
+        if (v.y > 39.9f && v.y < 60.1f) {
+            holeOutside = holeOutside || std::fabs(v.x - 38) < 1e-3;
+            holeInside = holeInside || std::fabs(v.x - 42) < 1e-3;
+        }
+    }
+    EXPECT_GE(doubled, 4);
+    EXPECT_NEAR(minX, -2, 1e-3);
+    EXPECT_NEAR(maxX, 102, 1e-3);
+    EXPECT_TRUE(holeOutside && holeInside) << "the hole's strip reaches 2 pixels to each side of its edge";
+}
+
+TEST(MaskMesh, RoundJoinsNeverUseMoreThanNcapSegments)
+{
+    for (float w : {1.0f, 2.5f, 8.0f}) {
+        const int ncap = MaskMeshConstructor::curveDivs(w, static_cast<float>(M_PI), 0.25f);
+        EXPECT_EQ(ncap, std::max(2, static_cast<int>(std::ceil(M_PI / (2 * std::acos(w / (w + 0.25f)))))));
+        MaskMeshConstructor mesh;
+        mesh.setFringeWidth(w);
+        // A star: sharp turns both ways.
+        std::vector<Vec2T<double>> star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 == 0 ? 50 : 20;
+            star.emplace_back(60 + r * std::cos(i * M_PI / 5), 60 + r * std::sin(i * M_PI / 5));
+        }
+        mesh.addClipPath({path(polygonData(star))}, MaskPath::kModeAdd, 0);
+        mesh.construct();
+        const size_t points = 10;
+        // Per point: two vertices before and two after the arc, two per arc step; plus the strip's doubled start,
+        // closing pair and doubled end.
+        EXPECT_LE(mesh.fringeVertices().size(), 4 + points * (4 + 2 * static_cast<size_t>(ncap))) << "w " << w;
+        EXPECT_GE(mesh.fringeVertices().size(), 4 + points * (4 + 2 * 2)) << "w " << w;
+    }
+}
+
+TEST(MaskMesh, PointTestUsesEvenOddAndCountsEdgesAsInside)
+{
+    MaskMeshConstructor mesh;
+    mesh.addClipPath({path(boxData(0, 0, 100, 100))}, MaskPath::kModeAdd, 0);
+    mesh.addClipPath({path(boxData(40, 40, 20, 20))}, MaskPath::kModeSubtract, 0);
+    struct Case {
+        Vec2T<float> point;
+        bool inside;
+    } cases[] = {
+        {{10, 10}, true},
+        {{50, 50}, false},
+        {{150, 50}, false},
+        {{0, 50}, true},
+        {{100, 100}, true},
+        {{40, 50}, true},
+        {{50, 60}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mesh.isPointInPolygon(c.point), c.inside) << c.point.x << ", " << c.point.y;
+    }
+}
+
+TEST(MaskMesh, ResetForgetsResultAndOutputsClearOnlyTheResult)
+{
+    MaskMeshConstructor mesh;
+    mesh.addClipPath({path(boxData(0, 0, 10, 10))}, MaskPath::kModeAdd, 0);
+    mesh.construct();
+    ASSERT_FALSE(mesh.vertices().empty());
+    mesh.handleChanged();
+    mesh.clear();
+    EXPECT_EQ(mesh.combinedCount(), 0);
+    EXPECT_FALSE(mesh.vertices().empty());
+    EXPECT_FALSE(mesh.stateChanged());
+    mesh.reset();
+    EXPECT_TRUE(mesh.vertices().empty());
+    EXPECT_TRUE(mesh.stateChanged());
+}
