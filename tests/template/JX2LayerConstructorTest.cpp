@@ -7,10 +7,14 @@
 #include "properties/KeyframeStream.h"
 #include "template/jx2/JX2_LayerConstructor.h"
 #include "tree/RenderAVLayer.h"
+#include "tree/RenderAdjustmentLayer.h"
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 #include "tree/RenderLightLayer.h"
+#include "tree/RenderNullLayer.h"
+#include "tree/RenderShapeLayer.h"
+#include "tree/RenderTextLayer.h"
 #include "tree/TransformManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -49,6 +53,24 @@ TEST_F(JX2LayerConstructorTest, ClassFromKindAndFlags)
         EXPECT_EQ(layer->layerFlags(), c.flags) << c.record;
         EXPECT_EQ(layer->parentComp(), &comp);
     }
+    struct Class {
+        const char* record;
+        bool (*is)(RenderLayer*);
+    };
+    const Class classes[] = {
+        {"{'l': 3, 'f': 65539}", [](RenderLayer* l) { return dynamic_cast<RenderNullLayer*>(l) != nullptr; }},
+        {"{'l': 0, 'f': 515}", [](RenderLayer* l) { return dynamic_cast<RenderAdjustmentLayer*>(l) != nullptr; }},
+        {"{'l': 3, 'f': 515}",
+            [](RenderLayer* l) { return dynamic_cast<RenderTextLayer*>(l) != nullptr && l->isAdjustmentLayer(); }},
+        {"{'l': 4, 'f': 515}", [](RenderLayer* l) { return dynamic_cast<RenderShapeLayer*>(l) != nullptr; }},
+        {"{'l': 3, 'f': 3}", [](RenderLayer* l) { return dynamic_cast<RenderTextLayer*>(l) != nullptr; }},
+        {"{'l': 4, 'f': 3}", [](RenderLayer* l) { return dynamic_cast<RenderShapeLayer*>(l) != nullptr; }},
+    };
+    for (const Class& c : classes) {
+        std::unique_ptr<RenderLayer> layer = make(c.record);
+        ASSERT_TRUE(layer) << c.record;
+        EXPECT_TRUE(c.is(layer.get())) << c.record;
+    }
     EXPECT_TRUE(dynamic_cast<RenderAVLayer*>(make("{'l': 0, 'f': 3}").get()));
     EXPECT_TRUE(dynamic_cast<RenderLightLayer*>(make("{'l': 1, 'f': 3, 'lt': 0}").get()));
     EXPECT_TRUE(dynamic_cast<RenderCameraLayer*>(make("{'l': 2, 'f': 3}").get()));
@@ -82,6 +104,17 @@ TEST_F(JX2LayerConstructorTest, CommonKeys)
     EXPECT_DOUBLE_EQ(named->stretch(), 1.0);
     EXPECT_DOUBLE_EQ(named->layerInPoint().seconds(), 0.0) << "'r' with fewer than 3 elements is ignored";
     EXPECT_EQ(make("{'l': 0, 'f': 3, 'p': '7'}")->linkedLayerID(), "7");
+
+    std::unique_ptr<RenderLayer> blended = make("{'l': 0, 'f': 3, 's': 'key', 't': [5, 0, 1]}");
+    auto* av = dynamic_cast<RenderAVLayer*>(blended.get());
+    EXPECT_EQ(av->blendMode(), BlendMultiply);
+    EXPECT_EQ(av->matteType(), 1);
+    EXPECT_EQ(av->sourceID(), "key");
+    auto* unblended = dynamic_cast<RenderAVLayer*>(make("{'l': 0, 'f': 3, 's': '', 't': [5, 0]}").release());
+    EXPECT_EQ(unblended->blendMode(), BlendNormal);
+    EXPECT_EQ(unblended->matteType(), 0);
+    EXPECT_EQ(unblended->sourceID(), "");
+    delete unblended;
 
     std::unique_ptr<RenderLayer> plain = make("{'l': 0, 'f': 3, 'a': 1.5, 'ui_key': 3}");
     EXPECT_EQ(plain->layerID().rfind("jx_", 0), 0u) << "the class's own id stays";

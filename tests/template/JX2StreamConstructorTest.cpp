@@ -11,9 +11,13 @@
 #include "support/LogCapture.h"
 #include "template/jx2/JX2_StreamConstructor.h"
 #include "tree/LayerTimeExtendData.h"
+#include "tree/MaskGroup.h"
+#include "tree/MaskPath.h"
+#include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderEffect.h"
 #include "tree/RenderLayer.h"
+#include "tree/RenderLayerStyle.h"
 #include "tree/TransformManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -52,12 +56,13 @@ protected:
 TEST_F(JX2StreamConstructorTest, KeyframeStreamsTakeKeyframesOrDefaultAndFlags)
 {
     RenderLayer* l = layer();
-    build(l, transform("{'m': 'ADBE Opacity', 'g': 0, 't': 5, 'f': 3, 'v': 40, 'k': [{'t': 0, 'i': 1, 'v': 10},"
-                       " {'t': 1, 'i': 1, 'v': 90}]},"
-                       "{'m': 'ADBE Scale', 'g': 0, 't': 1, 'v': [50, 60, 100]},"
-                       "{'m': 'ADBE Rotate Z', 'g': 0, 'f': 0},"
-                       "{'m': 'ADBE Anchor Point', 'g': 1, 't': 1, 'v': [9, 9, 9]},"
-                       "{'m': 'ADBE Unknown', 'g': 0, 't': 5, 'v': 1}, {'g': 0}, 5"));
+    build(l,
+        transform("{'m': 'ADBE Opacity', 'g': 0, 't': 5, 'f': 3, 'v': 40, 'k': [{'t': 0, 'i': 1, 'v': 10},"
+                  " {'t': 1, 'i': 1, 'v': 90}]},"
+                  "{'m': 'ADBE Scale', 'g': 0, 't': 1, 'v': [50, 60, 100]},"
+                  "{'m': 'ADBE Rotate Z', 'g': 0, 'f': 0},"
+                  "{'m': 'ADBE Anchor Point', 'g': 1, 't': 1, 'v': [9, 9, 9]},"
+                  "{'m': 'ADBE Unknown', 'g': 0, 't': 5, 'v': 1}, {'g': 0}, 5"));
     const auto& tm = l->transformManager();
     EXPECT_EQ(tm->opacityStream()->keyframeSize(), 2u);
     EXPECT_DOUBLE_EQ(tm->opacityStream()->defaultValue()->number(), 100.0) << "with 'k' the default stays";
@@ -109,6 +114,40 @@ TEST_F(JX2StreamConstructorTest, EffectsAreCreatedByMatchNameAndUnknownOnesSkipp
     auto scale = blur->rootStream()->getKeyframeStreamByMatchName("JX_Gaussian_Blur-0001");
     ASSERT_TRUE(scale);
     EXPECT_DOUBLE_EQ(scale->defaultValue()->number(), 12.0);
+}
+
+TEST_F(JX2StreamConstructorTest, LayerStylesAndMasksOfAnAVLayer)
+{
+    auto* av = new RenderAVLayer(&comp);
+    comp.addLayer(av, false, LayerGroupContent);
+    build(av,
+        "{'m': 'ADBE Layer Styles', 'g': 1, 'f': 1, 'gs': ["
+        " {'m': 'solidFill/enabled', 'g': 1, 'gs': [{'m': 'solidFill/opacity', 'g': 0, 't': 5, 'v': 40}]},"
+        " {'m': 'unknownStyle/enabled', 'g': 1, 'gs': []}]},"
+        "{'m': 'ADBE Mask Parade', 'g': 2, 'gs': ["
+        " {'m': 'ADBE Mask Atom', 'g': 1, 'i': 0, 'mm': 3, 'mi': true, 'mid': 9, 'gs': ["
+        "  {'m': 'ADBE Mask Opacity', 'g': 0, 't': 5, 'v': 50}]},"
+        " {'m': 'ADBE Mask Atom', 'g': 1, 'i': 0, 'mm': 2, 'mi': 1, 'gs': []},"
+        " {'m': 'ADBE Mask Atom', 'g': 1, 'i': 0},"
+        " {'m': 'ADBE Other Atom', 'g': 1, 'i': 0, 'gs': []}]}");
+    ASSERT_EQ(av->layerStyles().size(), 1u);
+    const auto& style = av->layerStyles().begin()->second;
+    EXPECT_EQ(style->rootStream()->matchName(), "solidFill/enabled");
+    EXPECT_DOUBLE_EQ(
+        style->rootStream()->getKeyframeStreamByMatchName("solidFill/opacity")->defaultValue()->number(), 40.0);
+
+    const auto& masks = av->maskGroup()->masks();
+    ASSERT_EQ(masks.size(), 2u) << "an atom without 'gs' and other names are skipped";
+    EXPECT_EQ(masks[0]->maskMode(), 3);
+    EXPECT_TRUE(masks[0]->inverse());
+    EXPECT_EQ(masks[0]->maskId(), 9);
+    EXPECT_DOUBLE_EQ(masks[0]->opacityStream()->defaultValue()->number(), 50.0);
+    EXPECT_EQ(masks[1]->maskMode(), 2);
+    EXPECT_FALSE(masks[1]->inverse()) << "'mi' must be a bool";
+    EXPECT_EQ(masks[1]->maskId(), 0);
+
+    RenderLayer* plain = layer();
+    build(plain, "{'m': 'ADBE Layer Styles', 'g': 1, 'gs': [{'m': 'solidFill/enabled', 'g': 1, 'gs': []}]}");
 }
 
 TEST_F(JX2StreamConstructorTest, MarkerNodesAddUpToOneRecord)

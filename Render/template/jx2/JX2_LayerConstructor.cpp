@@ -6,12 +6,17 @@
 #include "core/TimeUnit.h"
 #include "properties/PropertyJson.h"
 #include "runtime/RenderManager.h"
+#include "template/TypeConverter.h"
 #include "template/jx2/JX2_StreamConstructor.h"
 #include "tree/RenderAVLayer.h"
+#include "tree/RenderAdjustmentLayer.h"
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 #include "tree/RenderLightLayer.h"
+#include "tree/RenderNullLayer.h"
+#include "tree/RenderShapeLayer.h"
+#include "tree/RenderTextLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -38,6 +43,19 @@ bool idText(const rapidjson::Value& record, const char* key, std::string& out)
 
 RenderLayer* makeLayer(RenderComp* comp, int kind, int flags, const rapidjson::Value& record)
 {
+    if ((flags & RenderLayer::kFlagNull) != 0) {
+        return new RenderNullLayer(comp);
+    }
+    if ((flags & RenderLayer::kFlagAdjustment) != 0) {
+        switch (kind) {
+        case RenderLayer::kKindText:
+            return new RenderTextLayer(comp);
+        case RenderLayer::kKindShape:
+            return new RenderShapeLayer(comp);
+        default:
+            return new RenderAdjustmentLayer(comp);
+        }
+    }
     switch (kind) {
     case RenderLayer::kKindAV:
         return new RenderAVLayer(comp);
@@ -47,8 +65,11 @@ RenderLayer* makeLayer(RenderComp* comp, int kind, int flags, const rapidjson::V
     }
     case RenderLayer::kKindCamera:
         return new RenderCameraLayer(comp);
+    case RenderLayer::kKindText:
+        return new RenderTextLayer(comp);
+    case RenderLayer::kKindShape:
+        return new RenderShapeLayer(comp);
     default:
-        (void)flags;
         return nullptr;
     }
 }
@@ -85,12 +106,27 @@ void JX2_LayerConstructor::ConstructBaseLayer(RenderLayer* layer, const rapidjso
     if (uiKey != nullptr && uiKey->IsString()) {
         layer->setUIKey(std::string(uiKey->GetString(), uiKey->GetStringLength()));
     }
+    auto* av = dynamic_cast<RenderAVLayer*>(layer);
+    const rapidjson::Value* s = PropertyJson::member(record, "s");
+    if (av != nullptr && s != nullptr && s->IsString() && s->GetStringLength() > 0) {
+        av->setSourceID(std::string(s->GetString(), s->GetStringLength()), false);
+    }
     if (idText(record, "p", text)) {
         layer->setLinkedLayerID(text, false);
     }
     const rapidjson::Value* e = PropertyJson::member(record, "e");
     if (e != nullptr && e->IsNumber()) {
         layer->setStretch(e->GetDouble());
+    }
+    const rapidjson::Value* t = PropertyJson::member(record, "t");
+    if (av != nullptr && t != nullptr && t->IsArray() && t->Size() >= 3) {
+        double mode = 0;
+        double matte = 0;
+        PropertyJson::readNumber((*t)[0], mode);
+        PropertyJson::readNumber((*t)[2], matte);
+        av->setBlendMode(
+            static_cast<BlendMode>(TypeConverter::ConvertTransferToBlendMode(PropertyJson::toInt32(mode))));
+        av->setMatteType(PropertyJson::toInt32(matte));
     }
     const rapidjson::Value* r = PropertyJson::member(record, "r");
     if (r != nullptr && r->IsArray() && r->Size() >= 3) {

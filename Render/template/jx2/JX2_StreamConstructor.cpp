@@ -9,9 +9,14 @@
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_ValueLoader.h"
 #include "tree/LayerTimeExtendData.h"
+#include "tree/MaskGroup.h"
+#include "tree/MaskPath.h"
+#include "tree/RenderAVLayer.h"
 #include "tree/RenderEffect.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
+#include "tree/RenderLayerStyle.h"
+#include "tree/RenderLayerStyleManager.h"
 #include "tree/TransformManager.h"
 
 namespace NQVideoEngine {
@@ -21,6 +26,8 @@ namespace {
 
 constexpr const char* kEffectParade = "ADBE Effect Parade";
 constexpr const char* kMarker = "ADBE Marker";
+constexpr const char* kMaskParade = "ADBE Mask Parade";
+constexpr const char* kMaskAtom = "ADBE Mask Atom";
 constexpr const char* kSeparatedPosition = "ADBE Position_";
 
 std::string stringOf(const rapidjson::Value& value)
@@ -121,9 +128,18 @@ void JX2_StreamConstructor::ConstructNamedStream(
 bool JX2_StreamConstructor::ConstructMissingChild(RenderLayer* layer, const std::shared_ptr<NamedGroupStream>& group,
     const std::string& matchName, const rapidjson::Value& child, void* context, std::shared_ptr<BaseStream>& created)
 {
-    (void)group;
     (void)context;
-    (void)created;
+    if (group->matchName() == RenderAVLayer::kLayerStylesMatchName) {
+        auto* av = dynamic_cast<RenderAVLayer*>(layer);
+        RenderLayerStyle* style = av != nullptr ? RenderLayerStyleManager::createLayerStyle(matchName, av) : nullptr;
+        if (style == nullptr) {
+            return true;
+        }
+        std::shared_ptr<RenderLayerStyle> shared(style);
+        av->addLayerStyle(shared);
+        created = style->rootStream();
+        return false;
+    }
     if (matchName == kMarker) {
         ConstructMarker(layer, child);
         return true;
@@ -178,6 +194,8 @@ void JX2_StreamConstructor::ConstructIndexedStream(
             if (g->GetInt() == BaseStream::kGroupingNamed) {
                 ConstructEffect(layer, matchName, i->GetInt(), child);
             }
+        } else if (groupName == kMaskParade) {
+            ConstructMask(layer, matchName, child);
         }
     }
 }
@@ -210,6 +228,28 @@ void JX2_StreamConstructor::ConstructEffect(
     } else if (follow != nullptr && follow->IsInt()) {
         effect->setFollowAdjustmentHost(follow->GetInt() != 0);
     }
+}
+
+void JX2_StreamConstructor::ConstructMask(
+    RenderLayer* layer, const std::string& matchName, const rapidjson::Value& node)
+{
+    auto* av = dynamic_cast<RenderAVLayer*>(layer);
+    if (av == nullptr || !av->maskGroup() || matchName != kMaskAtom) {
+        return;
+    }
+    auto mask = std::make_shared<MaskPath>();
+    if (const rapidjson::Value* mode = intMember(node, "mm")) {
+        mask->setMaskMode(mode->GetInt());
+    }
+    const rapidjson::Value* inverse = PropertyJson::member(node, "mi");
+    if (inverse != nullptr && inverse->IsBool()) {
+        mask->setInverse(inverse->GetBool());
+    }
+    if (const rapidjson::Value* id = intMember(node, "mid")) {
+        mask->setMaskId(id->GetInt());
+    }
+    av->maskGroup()->addMask(mask);
+    ConstructNamedStream(layer, mask->rootStream(), node, nullptr);
 }
 
 void JX2_StreamConstructor::ConstructMarker(RenderLayer* layer, const rapidjson::Value& node)

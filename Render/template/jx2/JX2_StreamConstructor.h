@@ -36,6 +36,7 @@ private:
         const std::string& matchName, const rapidjson::Value& node);
     static void ConstructEffect(
         RenderLayer* layer, const std::string& matchName, int index, const rapidjson::Value& node);
+    static void ConstructMask(RenderLayer* layer, const std::string& matchName, const rapidjson::Value& node);
     // One "ADBE Marker" node: merged into the layer's time-extension record.
     static void ConstructMarker(RenderLayer* layer, const rapidjson::Value& node);
 };
