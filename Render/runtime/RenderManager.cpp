@@ -9,6 +9,7 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/FullScreenRenderPass.h"
+#include "media/AVSourceTable.h"
 #include "runtime/RenderSettings.h"
 #include "template/Config.h"
 
@@ -38,6 +39,7 @@ RenderManager::RenderManager(
     , mGLContext(glContext)
     , mGLSettings(std::make_shared<GLGlobalSettings>(config))
 {
+    setSourceTable(std::make_shared<AVSourceTable>());
     if (config == nullptr) {
         return;
     }
@@ -238,6 +240,43 @@ bool RenderManager::addComp(RenderComp* comp)
     }
     std::lock_guard<std::mutex> lock(mCompMutex);
     return mComps.emplace(comp->name(), comp).second;
+}
+
+AVSource* RenderManager::source(const std::string& key)
+{
+    return sourceTable()->source(key);
+}
+
+std::map<std::string, AVSource*> RenderManager::allSources()
+{
+    return sourceTable()->allSources();
+}
+
+void RenderManager::removeSource(const std::string& key, bool deleteSource)
+{
+    sourceTable()->removeSource(key, deleteSource);
+}
+
+std::string RenderManager::duplicateSource(const std::string& key)
+{
+    return sourceTable()->duplicateSource(key);
+}
+
+std::string RenderManager::createSolidSource(
+    const ColorT<float>& color, int width, int height, const std::string& key, const std::string& assetJson)
+{
+    return sourceTable()->createSolidSource(color, width, height, key, assetJson);
+}
+
+std::string RenderManager::createCompSource(RenderComp* comp, const std::string& key, const std::string& assetJson)
+{
+    return sourceTable()->createCompSource(comp, key, assetJson);
+}
+
+std::string RenderManager::createTextSource(
+    const std::shared_ptr<TextSourceProvider>& provider, const std::string& key, const std::string& assetJson)
+{
+    return sourceTable()->createTextSource(provider, key, assetJson);
 }
 
 RenderComp* RenderManager::comp(const std::string& name)

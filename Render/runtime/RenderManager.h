@@ -15,10 +15,12 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class AVSource;
 class AudioTrackManager;
 class Config;
 class GLGlobalSettings;
 class GLRenderDestination;
+class TextSourceProvider;
 struct DynamicConstructResult;
 
 // The root of one render tree: the main composition itself, with the template's Config (not owned), the GL
@@ -75,6 +77,19 @@ public:
     // the manager deletes it. False when nothing was registered (invalid manager, null, taken name).
     bool addComp(RenderComp* comp);
     RenderComp* comp(const std::string& name);
+
+    // The template's sources, by key (the table of this composition, shared by the whole tree).
+    AVSource* source(const std::string& key);
+    std::map<std::string, AVSource*> allSources();
+    void removeSource(const std::string& key, bool deleteSource);
+    // A copy of a source under a new key; empty for an unknown key.
+    std::string duplicateSource(const std::string& key);
+    // Source factories: each registers a new source and returns its key, empty when it registered none.
+    std::string createSolidSource(
+        const ColorT<float>& color, int width, int height, const std::string& key, const std::string& assetJson);
+    std::string createCompSource(RenderComp* comp, const std::string& key, const std::string& assetJson);
+    std::string createTextSource(
+        const std::shared_ptr<TextSourceProvider>& provider, const std::string& key, const std::string& assetJson);
 
     // The template's audio track manager, or null when audio is off.
     AudioTrackManager* audioManager();

@@ -2,8 +2,14 @@
 
 #include <memory>
 
+#include "core/ColorT.h"
+#include "core/Vec2i.h"
 #include "core/corelog.h"
+#include "media/AVSource.h"
+#include "properties/KeyframeStream.h"
 #include "properties/PropertyJson.h"
+#include "properties/PropertyValue.h"
+#include "properties/TextDocument.h"
 #include "runtime/DynamicComp.h"
 #include "runtime/DynamicEntranceComp.h"
 #include "runtime/DynamicExitComp.h"
@@ -13,12 +19,17 @@
 #include "runtime/RenderManager.h"
 #include "template/Config.h"
 #include "template/FileCodec.h"
+#include "template/JxReplaceableAssetInfo.h"
+#include "template/TemplateAsset.h"
 #include "template/TemplateType.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_ConfigUtils_Dynamic.h"
 #include "template/jx2/JX2_LayerConstructor.h"
+#include "template/jx2/JX2_ValueLoader.h"
+#include "text/TextSourceProvider.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
+#include "tree/RenderTextLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -155,6 +166,10 @@ void JX2_TemplateConstructor::ConstructComp(RenderComp* comp, const rapidjson::V
             continue;
         }
         comp->addLayer(layer, false, LayerGroupContent);
+        auto* text = layer->kind() == RenderLayer::kKindText ? dynamic_cast<RenderTextLayer*>(layer) : nullptr;
+        if (text != nullptr) {
+            mTextLayersBySourceId.emplace(text->sourceID(), text);
+        }
     }
 }
 
@@ -283,6 +298,132 @@ bool JX2_TemplateConstructor::showsItself(const std::string& compName) const
 void JX2_TemplateConstructor::ConstructAssets()
 {
     mSourcesByKey.clear();
+    const auto* reader = dynamic_cast<const JX2_ConfigUtils*>(mConfig->configUtils());
+    if (reader == nullptr) {
+        return;
+    }
+    const std::map<std::string, std::shared_ptr<TemplateAsset>> assets = reader->assets();
+    const std::map<std::string, std::string> files = mConfig->assetFiles();
+    std::map<std::string, JxReplaceableAssetInfo> replacements;
+    const std::vector<TemplateAsset> replaceable = mConfig->replaceableAssets();
+    const std::vector<JxReplaceableAssetInfo>& userFiles = mConfig->replaceableFiles();
+    for (size_t i = 0; i < replaceable.size() && i < userFiles.size(); ++i) {
+        replacements[replaceable[i].key] = userFiles[i];
+    }
+    const auto replacementPath = [&](const std::string& key) {
+        std::string path;
+        const auto replaced = replacements.find(key);
+        if (replaced != replacements.end()) {
+            path = replaced->second.path;
+        }
+        const auto file = files.find(key);
+        if (file != files.end()) {
+            path = file->second;
+        }
+        return path;
+    };
+    for (const auto& asset : assets) {
+        if (asset.second && asset.second->type == TemplateAsset::kComposition) {
+            mCompByAssetKey[asset.first] = asset.second->name;
+        }
+    }
+
+    for (const auto& entry : assets) {
+        if (!entry.second) {
+            continue;
+        }
+        const TemplateAsset& asset = *entry.second;
+        const std::string& key = entry.first;
+        std::string made;
+        switch (asset.type) {
+        case TemplateAsset::kMedia:
+            JXLogDebug("no media source for asset '%s': media files are not opened by this build", key.c_str());
+            break;
+        case TemplateAsset::kComposition: {
+            RenderComp* comp = mManager->comp(asset.name);
+            if (comp == nullptr && asset.name == mManager->name()) {
+                comp = mManager;
+            }
+            if (comp == nullptr) {
+                break;
+            }
+            if (showsItself(asset.name)) {
+                JXLogError("cyclic composition '%s': it is not shown inside itself", asset.name.c_str());
+                break;
+            }
+            made = mManager->createCompSource(comp, key, asset.assetJson);
+            break;
+        }
+        case TemplateAsset::kSolid:
+            if (!replacementPath(key).empty()) {
+                JXLogDebug("no media source for the replacement of asset '%s'", key.c_str());
+                break;
+            }
+            made = mManager->createSolidSource(
+                ColorT<float>(asset.name), asset.width, asset.height, key, asset.assetJson);
+            break;
+        case TemplateAsset::kText:
+            made = ConstructTextSource(asset);
+            break;
+        default:
+            break;
+        }
+        if (made.empty()) {
+            continue;
+        }
+        AVSource* source = mManager->source(made);
+        mSourcesByKey[made] = source;
+        if (source != nullptr && (source->width(nullptr) == 0 || source->height(nullptr) == 0)) {
+            source->setSize(Vec2i(asset.width, asset.height));
+        }
+    }
+}
+
+std::string JX2_TemplateConstructor::ConstructTextSource(const TemplateAsset& asset)
+{
+    const auto layer = mTextLayersBySourceId.find(asset.key);
+    if (layer == mTextLayersBySourceId.end() || layer->second == nullptr) {
+        return std::string();
+    }
+    const std::shared_ptr<TextSourceProvider>& provider = layer->second->provider();
+    const std::string made = mManager->createTextSource(provider, asset.key, asset.assetJson);
+    const std::shared_ptr<KeyframeStream> documents = provider ? provider->documentStream() : nullptr;
+    if (made.empty() || !documents) {
+        return made;
+    }
+    rapidjson::Document json;
+    size_t start = asset.assetJson.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    json.Parse<rapidjson::kParseIterativeFlag>(asset.assetJson.c_str() + start, asset.assetJson.size() - start);
+    if (json.HasParseError() || !json.IsObject()) {
+        return made;
+    }
+    if (const rapidjson::Value* ui = member(json, "ui")) {
+        JX2_ValueLoader::loadTextUi(*ui, documents);
+        return made;
+    }
+    // Without UI settings the text adapts to its box, with the template's own line spacing.
+    const auto adapted = [](const std::shared_ptr<PropertyValue>& value, TextDocument& out) {
+        if (!value || value->document() == nullptr) {
+            return false;
+        }
+        out = *value->document();
+        out.adaptive = true;
+        out.standardLineSpace = false;
+        return true;
+    };
+    TextDocument document;
+    if (documents->keyframeSize() == 0) {
+        if (adapted(documents->defaultValue(), document)) {
+            documents->setDefaultValue(PropertyValue(document));
+        }
+        return made;
+    }
+    for (const auto& key : documents->keyframes()) {
+        if (adapted(key.second->value(), document)) {
+            documents->setKeyframeValue(key.first, PropertyValue(document));
+        }
+    }
+    return made;
 }
 
 bool JX2_TemplateConstructor::RegisterLoader()

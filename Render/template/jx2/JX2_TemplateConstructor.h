@@ -22,6 +22,7 @@ class RenderComp;
 class RenderContext;
 class RenderManager;
 class RenderTextLayer;
+class TemplateAsset;
 
 // Builds the render tree of a JX2 template into a render manager: its compositions with their layers, the
 // sources of its assets and the keyframes of its "animation.json". The whole build runs in the constructor;
@@ -50,6 +51,8 @@ private:
     void ConstructDynamicComps(
         const rapidjson::Document& document, const char* key, const std::function<T*(const std::string&)>& makeComp);
     void ConstructAssets();
+    // The source of a text asset, through the text layer of its key; empty without one.
+    std::string ConstructTextSource(const TemplateAsset& asset);
     // A composition made here goes to the manager's table; one the table refuses is deleted after the build.
     void adopt(RenderComp* comp);
     void recordComp(RenderComp* comp, const rapidjson::Value& record, bool idIs64Bit);

@@ -1,0 +1,150 @@
+#include "ProcessUtil.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kTemplates = std::string(NQ_TEST_DATA_DIR) + "/templates/";
+const std::string kGoldens = std::string(NQ_TEST_DATA_DIR) + "/goldens/";
+
+struct Frame {
+    int status = -1;
+    std::string log;
+    QImage image;
+};
+
+Frame renderFrame(const std::string& folder, const std::string& time)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string out = std::string(NQ_TEST_WORK_DIR) + "/" + info->name() + "_" + folder + "_" + time + ".png";
+    std::remove(out.c_str());
+    const nqtest::ProgramRun run
+        = nqtest::runProgram(std::string(NQ_BINARY_DIR) + "/bin/render_frame", {kTemplates + folder, time, out}, true);
+    Frame frame;
+    frame.status = run.status;
+    frame.log = run.out;
+    if (run.status == 0) {
+        frame.image.load(QString::fromStdString(out));
+    }
+    return frame;
+}
+
+struct Probe {
+    int x;
+    int y;
+    QColor colour;
+};
+
+testing::AssertionResult matches(const QImage& image, const Probe& p)
+{
+    if (p.x >= image.width() || p.y >= image.height()) {
+        return testing::AssertionFailure() << "outside the " << image.width() << " x " << image.height() << " frame";
+    }
+    const QColor got = image.pixelColor(p.x, p.y);
+    const auto off = [](int a, int b) { return std::abs(a - b) > 3; };
+    if (off(got.red(), p.colour.red()) || off(got.green(), p.colour.green()) || off(got.blue(), p.colour.blue())
+        || off(got.alpha(), p.colour.alpha())) {
+        return testing::AssertionFailure()
+            << "(" << p.x << ", " << p.y << ") is " << got.red() << "," << got.green() << "," << got.blue() << ","
+            << got.alpha() << " not " << p.colour.red() << "," << p.colour.green() << "," << p.colour.blue() << ","
+            << p.colour.alpha();
+    }
+    return testing::AssertionSuccess();
+}
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGrey(128, 128, 128);
+const QColor kWhite(255, 255, 255);
+const QColor kYellow(255, 255, 0);
+
+TEST(RenderFrameToolTest, FramesOfTemplatesShowTheirLayers)
+{
+    struct Case {
+        const char* folder;
+        const char* time;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        // The blue square moves from x 16 to 48 over the first second, at half opacity from 1.5 s.
+        {"render_solids", "0", {{16, 32, kBlue}, {30, 32, kRed}, {48, 32, kRed}, {32, 8, kRed}}},
+        {"render_solids", "0.5", {{32, 32, kBlue}, {25, 32, kBlue}, {20, 32, kRed}, {44, 32, kRed}}},
+        {"render_solids", "1.6", {{48, 32, QColor(128, 0, 127)}, {32, 32, kRed}}},
+        // Colour overlay turns the green square blue; the stroke is 4 px of yellow outside it.
+        {"render_effect_style", "0", {{32, 32, kBlue}, {17, 32, kBlue}, {14, 32, kYellow}, {4, 4, kGrey}}},
+        // Red masked to [8, 28) x [8, 56); blue shown only right of x 36.
+        {"render_masks", "0", {{16, 32, kRed}, {48, 32, kBlue}, {32, 32, kWhite}, {16, 4, kWhite}}},
+        // The yellow composition through the white square's alpha.
+        {"render_nested_matte", "0", {{32, 32, kYellow}, {20, 20, kYellow}, {8, 8, kGrey}, {56, 32, kGrey}}},
+    };
+    for (const Case& c : cases) {
+        const Frame frame = renderFrame(c.folder, c.time);
+        ASSERT_EQ(frame.status, 0) << c.folder << "\n" << frame.log;
+        ASSERT_EQ(frame.image.width(), 64) << c.folder;
+        ASSERT_EQ(frame.image.height(), 64) << c.folder;
+        for (const Probe& p : c.probes) {
+            EXPECT_TRUE(matches(frame.image, p)) << c.folder << " at " << c.time << " s";
+        }
+    }
+}
+
+TEST(RenderFrameToolTest, FramesEqualTheirGoldens)
+{
+    struct Case {
+        const char* folder;
+        const char* time;
+        const char* golden;
+    };
+    for (const Case& c : {Case{"render_solids", "0.5", "render_solids_0.5.png"},
+             Case{"render_effect_style", "0", "render_effect_style.png"}, Case{"render_masks", "0", "render_masks.png"},
+             Case{"render_nested_matte", "0", "render_nested_matte.png"}}) {
+        const Frame frame = renderFrame(c.folder, c.time);
+        ASSERT_EQ(frame.status, 0) << frame.log;
+        QImage golden(QString::fromStdString(kGoldens + c.golden));
+        ASSERT_FALSE(golden.isNull()) << c.golden;
+        golden = golden.convertToFormat(QImage::Format_RGBA8888);
+        const QImage got = frame.image.convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_EQ(got.size(), golden.size()) << c.golden;
+        int different = 0;
+        for (int y = 0; y < got.height(); ++y) {
+            for (int x = 0; x < got.width(); ++x) {
+                different += matches(got, {x, y, golden.pixelColor(x, y)}) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(different, 0) << c.golden;
+    }
+}
+
+TEST(RenderFrameToolTest, DynamicAndCyclicTemplatesLoadAndDraw)
+{
+    const Frame dynamic = renderFrame("render_dynamic", "0");
+    EXPECT_EQ(dynamic.status, 0) << dynamic.log;
+    EXPECT_EQ(dynamic.image.width(), 64);
+
+    const Frame cyclic = renderFrame("render_cyclic", "0");
+    ASSERT_EQ(cyclic.status, 0) << cyclic.log;
+    EXPECT_NE(cyclic.log.find("cyclic composition"), std::string::npos) << cyclic.log;
+    EXPECT_TRUE(matches(cyclic.image, {32, 32, kGrey})) << "the composition that shows itself is left out";
+}
+
+TEST(RenderFrameToolTest, FailuresAreReported)
+{
+    const Frame malformed = renderFrame("malformed", "0");
+    EXPECT_EQ(malformed.status, 1);
+    EXPECT_NE(malformed.log.find("render_frame:"), std::string::npos) << malformed.log;
+
+    const Frame missing = renderFrame("no_such_template", "0");
+    EXPECT_EQ(missing.status, 1);
+    for (const char* time : {"x", "-1", "nan", ""}) {
+        EXPECT_EQ(renderFrame("render_solids", time).status, 2) << time;
+    }
+}
+
+} // namespace
