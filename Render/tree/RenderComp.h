@@ -3,6 +3,7 @@
 #include <qopengl.h>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,15 +16,18 @@
 #include "core/Vec2T.h"
 #include "tree/LayerManager.h"
 #include "tree/RenderLayer.h"
+#include "tree/TimeData.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 class AVSourceTable;
 class CoveragePass;
+class DynamicSourceComp;
 class FullScreenRenderPass;
 class GLRenderDestination;
 class GLTexture;
+class RenderAVLayer;
 class RenderCameraLayer;
 class RenderLightLayer;
 
@@ -188,6 +192,22 @@ public:
     // composition's name without compPrefix's length. Empty when a name leads nowhere.
     std::string getStreamPath(
         const std::string& compPrefix, RenderLayer* layer, const std::list<std::string>& names) const;
+    // The AV layers with content visible at each composition's current time, nested compositions included.
+    void visibleAtCurrentTimeLayers(std::vector<RenderAVLayer*>& out) const;
+    // The visible AV layers under a point of this composition, each nested hit after the layer showing it.
+    virtual void hitPoint(float x, float y, std::vector<RenderAVLayer*>& hits);
+    // The same with each hit's outline in composition pixels, its scale and a copy of the chain of composition
+    // layers above it; chain holds the layers above this composition.
+    virtual void hitPoint(std::vector<RenderAVLayer*>& chain, float x, float y, std::vector<RenderAVLayer*>& hits,
+        std::vector<std::vector<Vec2T<float>>>& polygons, std::vector<float>& scales,
+        std::vector<std::vector<RenderAVLayer*>>& chains);
+    // Every dynamic slot composition shown in the tree, once, with the first layer that shows it.
+    void digCompForDynamicSources(std::vector<DynamicSourceComp*>& comps, std::vector<RenderAVLayer*>& layers) const;
+    // The source times the layers visible at t need, by source key.
+    virtual void generateSourceTime(const TimeUnit& t, std::map<std::string, std::vector<double>>& times);
+    // The spans of use of every source shown in this composition and below, by source key, clipped to parent.
+    void sourceTimeRange(std::map<std::string, std::vector<TimeData>>& spans, const TimeData& parent,
+        RenderLayer* extendLayer, bool onlyEnabled, bool muted) const;
 
 protected:
     // The output pass when enabled, created on first need.
@@ -227,6 +247,8 @@ private:
     std::vector<RenderCameraLayer*> mCameraList;
     RenderCameraLayer* mActiveCamera = nullptr;
     RenderCameraLayer* mDefaultCamera = nullptr;
+    // Set while a virtual tree query runs in this composition, so that a cycle ends there.
+    bool mQueryActive = false;
 
     std::shared_ptr<GLRenderDestination> mDestination;
     std::shared_ptr<GLTexture> mDestinationTexture;

@@ -1,9 +1,15 @@
 // The composition-tree queries of RenderComp.
+#include <algorithm>
 #include <set>
 
+#include "media/AVSource.h"
 #include "properties/IndexedGroupStream.h"
 #include "properties/NamedGroupStream.h"
+#include "runtime/DynamicComp.h"
+#include "runtime/DynamicSourceComp.h"
 #include "runtime/TemplateStreamPathData.h"
+#include "tree/LayerTimeExtendData.h"
+#include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
@@ -64,7 +70,210 @@ bool dirtyContent(const RenderComp& comp, Path& path)
     return dirty;
 }
 
+// Marks a composition as searched for as long as a virtual query runs in it; false when it already is.
+class QueryGuard {
+public:
+    explicit QueryGuard(bool& active)
+        : mActive(active)
+        , mEntered(!active)
+    {
+        mActive = true;
+    }
+    ~QueryGuard()
+    {
+        if (mEntered) {
+            mActive = false;
+        }
+    }
+    QueryGuard(const QueryGuard&) = delete;
+    QueryGuard& operator=(const QueryGuard&) = delete;
+    bool entered() const { return mEntered; }
+
+private:
+    bool& mActive;
+    bool mEntered;
+};
+
+// The visible AV layers with content of a composition.
+std::vector<RenderAVLayer*> visibleContentLayers(const RenderComp& comp)
+{
+    std::vector<RenderAVLayer*> out;
+    for (RenderLayer* layer : comp.layers()) {
+        auto* av = dynamic_cast<RenderAVLayer*>(layer);
+        if (av != nullptr && av->visibleAtCurrentTime() && av->hasContent()) {
+            out.push_back(av);
+        }
+    }
+    return out;
+}
+
+void visibleLayers(const RenderComp& comp, std::vector<RenderAVLayer*>& out, Path& path)
+{
+    path.insert(&comp);
+    for (RenderAVLayer* av : visibleContentLayers(comp)) {
+        out.push_back(av);
+        RenderComp* nested = av->isCompositeLayer() ? enterable(av, path) : nullptr;
+        if (nested != nullptr) {
+            visibleLayers(*nested, out, path);
+        }
+    }
+    path.erase(&comp);
+}
+
+void dynamicSources(
+    const RenderComp& comp, std::vector<DynamicSourceComp*>& comps, std::vector<RenderAVLayer*>& layers, Path& path)
+{
+    path.insert(&comp);
+    for (RenderLayer* layer : comp.layers()) {
+        auto* av = dynamic_cast<RenderAVLayer*>(layer);
+        RenderComp* nested = av != nullptr ? enterable(av, path) : nullptr;
+        if (nested == nullptr) {
+            continue;
+        }
+        auto* dynamic = nested->isDynamic() ? dynamic_cast<DynamicComp*>(nested) : nullptr;
+        if (dynamic == nullptr || dynamic->dynamicElement() != DynamicElementSource) {
+            dynamicSources(*nested, comps, layers, path);
+            continue;
+        }
+        bool listed = false;
+        for (const DynamicSourceComp* known : comps) {
+            listed = listed || known->name() == nested->name();
+        }
+        auto* slot = dynamic_cast<DynamicSourceComp*>(nested);
+        if (!listed && slot != nullptr) {
+            comps.push_back(slot);
+            layers.push_back(av);
+        }
+    }
+    path.erase(&comp);
+}
+
+void timeRanges(const RenderComp& comp, std::map<std::string, std::vector<TimeData>>& spans, const TimeData& parent,
+    RenderLayer* extendLayer, bool onlyEnabled, bool muted, Path& path)
+{
+    path.insert(&comp);
+    const double base = parent.inPoint - parent.startOffset;
+    for (RenderLayer* layer : comp.layers()) {
+        auto* av = dynamic_cast<RenderAVLayer*>(layer);
+        if (av == nullptr || (onlyEnabled && !av->enabled() && !av->replacedSource())) {
+            continue;
+        }
+        const double a = base + av->layerInPoint().seconds();
+        const double b = a + av->layerDuration().seconds();
+        TimeData span;
+        span.inPoint = std::max(a, parent.inPoint);
+        span.outPoint = std::min(b, parent.outPoint);
+        span.startOffset = span.inPoint - (base + av->layerStartTime().seconds());
+        span.extendStretch = av->stretch();
+        RenderLayer* extended = av->timeExtendData() ? av : nullptr;
+        if (extended == nullptr && extendLayer != nullptr && extendLayer->timeExtendData()) {
+            extended = extendLayer;
+        }
+        if (extended != nullptr) {
+            const double s = extended->stretch();
+            span.extendData = std::make_shared<LayerTimeExtendData>(*extended->timeExtendData());
+            span.extendData->inExtent *= s;
+            span.extendData->outExtent *= s;
+            span.extendDuration = extended->localDuration() * s;
+            span.extendInOffset = extended->localInPoint() * s;
+            span.extendStartTime = extended->layerStartTime().seconds();
+            span.extendStretch = s;
+        }
+        AVSource* source = av->layerSource();
+        if (source == nullptr || span.outPoint - span.inPoint <= 0.01) {
+            continue;
+        }
+        const bool spanMuted = muted || !av->audioEnabled() || av->hasTimeRemapping();
+        span.volume = spanMuted ? 0.0f : 1.0f;
+        spans[source->key()].push_back(span);
+        RenderComp* nested = source->sourceType() == AVSourceTypeComposition ? source->sourceComp() : nullptr;
+        if (nested != nullptr && path.count(nested) == 0) {
+            timeRanges(*nested, spans, span, av, onlyEnabled, spanMuted, path);
+        }
+    }
+    path.erase(&comp);
+}
+
 } // namespace
+
+void RenderComp::visibleAtCurrentTimeLayers(std::vector<RenderAVLayer*>& out) const
+{
+    Path path;
+    visibleLayers(*this, out, path);
+}
+
+void RenderComp::hitPoint(float x, float y, std::vector<RenderAVLayer*>& hits)
+{
+    QueryGuard guard(mQueryActive);
+    if (!guard.entered()) {
+        return;
+    }
+    for (RenderAVLayer* av : visibleContentLayers(*this)) {
+        if (!av->isPointInLayerTightBoundingBox(Vec2T<float>(x, y), false)) {
+            continue;
+        }
+        hits.push_back(av);
+        RenderComp* nested = av->isCompositeLayer() ? av->nestedComp() : nullptr;
+        if (nested != nullptr) {
+            nested->hitPoint(x, y, hits);
+        }
+    }
+}
+
+void RenderComp::hitPoint(std::vector<RenderAVLayer*>& chain, float x, float y, std::vector<RenderAVLayer*>& hits,
+    std::vector<std::vector<Vec2T<float>>>& polygons, std::vector<float>& scales,
+    std::vector<std::vector<RenderAVLayer*>>& chains)
+{
+    QueryGuard guard(mQueryActive);
+    if (!guard.entered()) {
+        return;
+    }
+    for (RenderAVLayer* av : visibleContentLayers(*this)) {
+        std::vector<Vec2T<float>> polygon;
+        float scale = 1.0f;
+        if (av->isPointInLayerTightBoundingBox(chain, polygon, Vec2T<float>(x, y), scale, false)) {
+            hits.push_back(av);
+            polygons.push_back(polygon);
+            scales.push_back(scale);
+            chains.push_back(chain);
+        }
+        RenderComp* nested = av->isCompositeLayer() ? av->nestedComp() : nullptr;
+        if (nested != nullptr) {
+            chain.push_back(av);
+            nested->hitPoint(chain, x, y, hits, polygons, scales, chains);
+            chain.pop_back();
+        }
+    }
+}
+
+void RenderComp::digCompForDynamicSources(
+    std::vector<DynamicSourceComp*>& comps, std::vector<RenderAVLayer*>& layers) const
+{
+    Path path;
+    dynamicSources(*this, comps, layers, path);
+}
+
+void RenderComp::generateSourceTime(const TimeUnit& t, std::map<std::string, std::vector<double>>& times)
+{
+    QueryGuard guard(mQueryActive);
+    if (!guard.entered()) {
+        return;
+    }
+    std::set<std::string> visited;
+    for (RenderLayer* layer : layers()) {
+        auto* av = dynamic_cast<RenderAVLayer*>(layer);
+        if (av != nullptr && av->enabled() && av->visibleAt(t) && av->hasContent()) {
+            av->generateSourceTime(t, times, visited);
+        }
+    }
+}
+
+void RenderComp::sourceTimeRange(std::map<std::string, std::vector<TimeData>>& spans, const TimeData& parent,
+    RenderLayer* extendLayer, bool onlyEnabled, bool muted) const
+{
+    Path path;
+    timeRanges(*this, spans, parent, extendLayer, onlyEnabled, muted, path);
+}
 
 RenderLayer* RenderComp::getLayerByUIKey(const std::string& key) const
 {
