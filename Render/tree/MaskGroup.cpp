@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AffineT.h"
 #include "core/TimeUnit.h"
+#include "gl/shape/DrawableShape.h"
 #include "properties/IndexedGroupStream.h"
 #include "shapes/PLPath.h"
 #include "tree/LayerSizeExtendData.h"
@@ -11,6 +13,8 @@
 #include "tree/MaskMeshConstructor.h"
 #include "tree/MaskPainter.h"
 #include "tree/MaskPath.h"
+#include "tree/MaskRender.h"
+#include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -56,6 +60,9 @@ MaskGroup::MaskGroup(const MaskGroup& other)
     for (const auto& mask : other.mMasks) {
         addMask(std::make_shared<MaskPath>(*mask));
     }
+    if (mCompatible && other.mMaskRender) {
+        mMaskRender = std::make_unique<MaskRender>(*other.mMaskRender);
+    }
     mPainter = std::make_shared<MaskPainter>(this);
     mMesh = std::make_shared<MaskMeshConstructor>();
     mMesh->setAntiAlias(true);
@@ -89,6 +96,9 @@ void MaskGroup::handleChanged()
 void MaskGroup::setParent(RenderLayer* layer)
 {
     mLayer = layer;
+    if (mCompatible && mMaskRender) {
+        mMaskRender->setParent(layer);
+    }
     if (layer != nullptr && (layer->width(false) != mContentSize.x || layer->height(false) != mContentSize.y)) {
         mContentSize = Vec2i(layer->width(false), layer->height(false));
         rebuildProjection();
@@ -146,6 +156,9 @@ void MaskGroup::removeMask(const std::shared_ptr<MaskPath>& mask)
 void MaskGroup::clearMask()
 {
     if (mCompatible) {
+        if (mMaskRender) {
+            mMaskRender->setShapeData({}, true);
+        }
         markChanged();
         return;
     }
@@ -163,19 +176,38 @@ void MaskGroup::useContentProjection()
 
 void MaskGroup::setProjection(const Mat4T<float>& m)
 {
-    mProjection = m;
+    if (mCompatible) {
+        if (mMaskRender) {
+            mMaskRender->getDrawableShape()->setProjection(m);
+        }
+    } else {
+        mProjection = m;
+    }
     markChanged();
 }
 
 void MaskGroup::setTransform(const Mat4T<float>& m)
 {
-    mTransform = m;
+    if (mCompatible) {
+        if (mMaskRender) {
+            mMaskRender->getDrawableShape()->setThirdTransform(m);
+        }
+    } else {
+        mTransform = m;
+    }
     markChanged();
 }
 
 void MaskGroup::setLocalTransform(const Mat4T<float>& m)
 {
-    mLocalTransform = m;
+    if (mCompatible) {
+        if (mMaskRender) {
+            const float* v = m.m;
+            mMaskRender->getDrawableShape()->setLocalTransform(AffineT<float>(v[0], v[4], v[12], v[1], v[5], v[13]));
+        }
+    } else {
+        mLocalTransform = m;
+    }
     markChanged();
 }
 
@@ -183,12 +215,20 @@ void MaskGroup::setEnable(bool on)
 {
     if (!mCompatible) {
         mEnabled = on;
+    } else if (mMaskRender) {
+        mMaskRender->setEnable(on);
     }
 }
 
 void MaskGroup::setInverse(bool on)
 {
-    if (mCompatible || on == mInverse) {
+    if (mCompatible) {
+        if (mMaskRender) {
+            mMaskRender->setShapeInverse(on);
+        }
+        return;
+    }
+    if (on == mInverse) {
         return;
     }
     mInverse = on;
@@ -198,7 +238,7 @@ void MaskGroup::setInverse(bool on)
 bool MaskGroup::hasMask() const
 {
     if (mCompatible) {
-        return false;
+        return mMaskRender && mMaskRender->isEnable();
     }
     return std::any_of(mMasks.begin(), mMasks.end(),
         [](const std::shared_ptr<MaskPath>& mask) { return mask->maskMode() != MaskPath::kModeNone; });
@@ -214,7 +254,34 @@ void MaskGroup::setFringeWidth(float width)
 
 void MaskGroup::setCompatible(bool on)
 {
+    if (on == mCompatible) {
+        return;
+    }
+    if (!on) {
+        mMaskRender.reset();
+    }
     mCompatible = on;
+}
+
+void MaskGroup::removeMaskRender()
+{
+    mMaskRender.reset();
+}
+
+void MaskGroup::setMaskShapeData(const std::vector<Shape*>& shapes, bool takeOwnership)
+{
+    if (!mMaskRender) {
+        if (!mCompatible || shapes.empty()) {
+            return;
+        }
+        RenderLayer* owner = mLayer;
+        if (owner != nullptr && owner->isAdjustmentLayer() && owner->parentComp() != nullptr) {
+            owner = owner->parentComp();
+        }
+        mMaskRender = std::make_unique<MaskRender>(owner);
+    }
+    mMaskRender->setShapeData(shapes, takeOwnership);
+    mMaskRender->setEnable(!shapes.empty());
 }
 
 void MaskGroup::prepareForTime(const TimeUnit& time)
@@ -290,8 +357,9 @@ void MaskGroup::rebuild(const TimeUnit& time, float scale)
 bool MaskGroup::draw(const std::shared_ptr<GLTexture>& source, const TimeUnit& time)
 {
     if (mCompatible) {
+        const bool drew = mMaskRender && mMaskRender->draw(source, time);
         handleChanged();
-        return false;
+        return drew;
     }
     prepareForTime(time);
     mPainter->draw(source);
@@ -303,6 +371,8 @@ void MaskGroup::unprepare()
 {
     if (!mCompatible) {
         mPainter->unprepare();
+    } else if (mMaskRender) {
+        mMaskRender->unprepare();
     }
     if (mFeatherBlur) {
         mFeatherBlur->unprepare();

@@ -16,6 +16,8 @@ class MaskFeatherBlur;
 class MaskMeshConstructor;
 class MaskPainter;
 class MaskPath;
+class MaskRender;
+class Shape;
 class RenderLayer;
 class TimeUnit;
 
@@ -71,9 +73,16 @@ public:
     void setFringeWidth(float width);
     float fringeWidth() const { return mFringeWidth; }
     float maxFeather() const { return mMaxFeather; }
-    // Masks of older templates are given as shapes; in this mode the group draws nothing itself.
+    // Masks of older templates are given as shapes, one per frame, and drawn by a mask render; switching the
+    // mode off deletes the render.
     void setCompatible(bool on);
     bool compatible() const { return mCompatible; }
+    void removeMaskRender();
+    // In compatible mode makes the mask render on the first non-empty list (for the layer, or for its
+    // composition when the layer is an adjustment layer); an existing render takes the shapes and is enabled
+    // exactly when there are some.
+    void setMaskShapeData(const std::vector<Shape*>& shapes, bool takeOwnership);
+    MaskRender* maskRender() const { return mMaskRender.get(); }
 
     // Evaluates the masks at the layer's local time and rebuilds the mesh when something changed.
     void prepareForTime(const TimeUnit& time);
@@ -104,6 +113,7 @@ private:
     float mFringeWidth = 1.0f;
     std::shared_ptr<MaskMeshConstructor> mMesh;
     bool mCompatible = false;
+    std::unique_ptr<MaskRender> mMaskRender;
 };
 
 } // namespace Core

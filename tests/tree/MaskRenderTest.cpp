@@ -18,6 +18,7 @@
 #include "gl/shape/DrawableShape.h"
 #include "support/GLTestFixture.h"
 #include "template/Config.h"
+#include "tree/MaskGroup.h"
 #include "tree/MaskRender.h"
 #include "tree/RenderAVLayer.h"
 
@@ -125,6 +126,49 @@ TEST(MaskRenderTest, DataFilesOfTheWrongShapeLeaveNoShapes)
     MaskRender mask(&layer);
     load(mask, "\"../datas/m.json\"", folder.config.get());
     EXPECT_TRUE(mask.shapeData().empty());
+}
+
+TEST(MaskRenderTest, CompatibleMaskGroupHandsItsShapesToTheRender)
+{
+    RenderAVLayer layer("layer", W, H);
+    MaskGroup& group = *layer.maskGroup();
+    auto shape = [] {
+        auto* s = new Shape();
+        rapidjson::Document doc;
+        doc.Parse(squareJson(0, 4, 0, 4).c_str());
+        s->addPathFromJson(doc);
+        return s;
+    };
+    Shape* kept = shape();
+    group.setMaskShapeData({kept}, false);
+    EXPECT_EQ(group.maskRender(), nullptr) << "outside compatible mode nothing happens";
+
+    group.setCompatible(true);
+    group.setMaskShapeData({}, true);
+    EXPECT_EQ(group.maskRender(), nullptr) << "an empty list makes no render";
+    group.setMaskShapeData({kept}, false);
+    ASSERT_NE(group.maskRender(), nullptr);
+    EXPECT_EQ(group.maskRender()->parent(), &layer);
+    ASSERT_EQ(group.maskRender()->shapeData().size(), 1u);
+    EXPECT_NE(group.maskRender()->shapeData()[0], kept) << "a copy when the group does not take the shapes";
+    EXPECT_TRUE(group.hasMask());
+    group.setInverse(true);
+    EXPECT_TRUE(group.maskRender()->isShapeInverse());
+    group.setEnable(false);
+    EXPECT_FALSE(group.hasMask());
+    group.setMaskShapeData({shape(), shape()}, true);
+    EXPECT_EQ(group.maskRender()->shapeData().size(), 2u);
+    EXPECT_TRUE(group.hasMask()) << "a non-empty list enables the render";
+
+    MaskGroup copy(group);
+    ASSERT_NE(copy.maskRender(), nullptr);
+    EXPECT_EQ(copy.maskRender()->shapeData().size(), 2u);
+
+    group.clearMask();
+    EXPECT_TRUE(group.maskRender()->shapeData().empty());
+    group.setCompatible(false);
+    EXPECT_EQ(group.maskRender(), nullptr);
+    delete kept;
 }
 
 class MaskRenderGLTest : public nqtest::GLTest {
