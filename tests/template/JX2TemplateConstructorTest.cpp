@@ -4,9 +4,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TemplateTestUtil.h"
+#include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
+#include "properties/PropertyValue.h"
+#include "properties/TextDocument.h"
 #include "runtime/DynamicComp.h"
 #include "runtime/DynamicEntranceComp.h"
 #include "runtime/DynamicSegmentComp.h"
@@ -14,9 +18,13 @@
 #include "runtime/RenderContext.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
+#include "template/TemplateAsset.h"
 #include "template/jx2/JX2_TemplateConstructor.h"
+#include "text/TextSourceProvider.h"
 #include "tree/LayerTimeExtendData.h"
+#include "tree/RenderAVLayer.h"
 #include "tree/RenderLayer.h"
+#include "tree/RenderTextLayer.h"
 #include "tree/TransformManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -156,6 +164,95 @@ TEST(JX2TemplateConstructorTest, DynamicCompositionsAndOffsets)
     RenderComp* plain = context.comp(t.prefix + "plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->isDynamic());
+}
+
+TEST(JX2TemplateConstructorTest, AssetsBecomeSources)
+{
+    const std::string main
+        = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': ["
+          " {'name': 'main', 'layers': [{'l': 0, 'f': 3, 'a': 1, 's': 'red'}, {'l': 0, 'f': 3, 'a': 2, 's': 'pre'},"
+          "  {'l': 3, 'f': 3, 'a': 3, 's': 'title'}, {'l': 3, 'f': 3, 'a': 4, 's': 'plain'}]},"
+          " {'name': 'pre', 'layers': []}],"
+          " 'assets': [{'key': 'red', 'type': 4, 'name': '#ff0000', 'size': [100, 50]},"
+          "  {'key': 'pre', 'type': 3, 'name': 'pre', 'size': [64, 48]},"
+          "  {'key': 'lost', 'type': 3, 'name': 'nowhere', 'size': [64, 48]},"
+          "  {'key': 'photo', 'type': 1, 'name': 'photo.jpg', 'size': [64, 48]},"
+          "  {'key': 'title', 'type': 6, 'name': 'title', 'ui': {'max': 5, 'adapt': false}},"
+          "  {'key': 'plain', 'type': 6, 'name': 'plain'}, {'key': 'orphan', 'type': 6, 'name': 'orphan'}]}";
+    Loaded t = load(writeTemplate("assets", main));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    RenderContext& context = *t.context;
+    AVSource* red = context.source(t.prefix + "red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->sourceType(), AVSourceTypeSolid);
+    EXPECT_EQ(red->width(nullptr), 100);
+    EXPECT_EQ(red->height(nullptr), 50);
+    AVSource* pre = context.source(t.prefix + "pre");
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(pre->sourceComp(), context.comp(t.prefix + "pre"));
+    EXPECT_EQ(context.source(t.prefix + "lost"), nullptr);
+    EXPECT_EQ(context.source(t.prefix + "photo"), nullptr) << "media files are not opened by this build";
+    EXPECT_EQ(context.source(t.prefix + "orphan"), nullptr) << "a text asset needs its text layer";
+
+    auto* redLayer = dynamic_cast<RenderAVLayer*>(context.layers()[0]);
+    ASSERT_NE(redLayer, nullptr);
+    EXPECT_EQ(redLayer->layerSource(), red) << "layers find their sources when the content is loaded";
+
+    const auto document = [&](size_t index) {
+        auto* text = dynamic_cast<RenderTextLayer*>(context.layers()[index]);
+        EXPECT_NE(text, nullptr);
+        EXPECT_NE(context.source(text->sourceID()), nullptr);
+        return text->provider()->documentStream()->defaultValue()->document();
+    };
+    ASSERT_NE(document(2), nullptr);
+    EXPECT_EQ(document(2)->maxCount, 5u);
+    EXPECT_FALSE(document(2)->adaptive);
+    ASSERT_NE(document(3), nullptr);
+    EXPECT_TRUE(document(3)->adaptive) << "without UI settings the text adapts";
+    EXPECT_FALSE(document(3)->standardLineSpace);
+}
+
+TEST(JX2TemplateConstructorTest, MediaFilesStayInTheAssetFolder)
+{
+    Config config(q(normalTemplate("{'name': 'main'}")), writeTemplate("media", "{}"), ConfigTypeJX2);
+    const std::string assets = config.assetFolder();
+    struct Case {
+        const char* name;
+        int num;
+        std::vector<std::string> preset;
+        std::string replacement;
+        std::vector<std::string> files;
+        bool sequence;
+    };
+    const Case cases[] = {
+        {"photo.jpg", 1, {}, "", {assets + "photo.jpg"}, false},
+        {"img.png", 3, {}, "", {assets + "img_0.png", assets + "img_1.png", assets + "img_2.png"}, true},
+        {"img", 2, {}, "", {assets + "img_0", assets + "img_1"}, true},
+        {"photo.jpg", 1, {"p/a.mp4", "p/b.mp4"}, "/user/file.mp4", {assets + "p/a.mp4"}, false},
+        {"photo.jpg", 2, {"p/a.png", "p/b.png"}, "", {assets + "p/a.png", assets + "p/b.png"}, true},
+        {"photo.jpg", 1, {}, "/user/file.mp4", {"/user/file.mp4"}, false},
+        {"../../etc/passwd", 1, {}, "", {}, false},
+        {"photo.jpg", 1, {"/home/u/.ssh/id_rsa"}, "", {}, false},
+        {"a.png", 2, {"ok.png", "../x.png"}, "", {}, true},
+        {"../img.png", 3, {}, "", {}, true},
+        {"big.png", 1000000, {}, "", {}, false},
+    };
+    for (const Case& c : cases) {
+        TemplateAsset asset;
+        asset.key = "k";
+        asset.type = TemplateAsset::kMedia;
+        asset.name = c.name;
+        asset.num = c.num;
+        asset.preset = c.preset;
+        bool sequence = false;
+        std::vector<std::string> files;
+        nqtest::captureLog(
+            [&] { files = JX2_TemplateConstructor::MediaFiles(config, asset, c.replacement, sequence); });
+        EXPECT_EQ(files, c.files) << c.name << " " << c.num;
+        if (!c.files.empty()) {
+            EXPECT_EQ(sequence, c.sequence) << c.name << " " << c.num;
+        }
+    }
 }
 
 TEST(JX2TemplateConstructorTest, UnreadableMainFileIsAFailedLoad)

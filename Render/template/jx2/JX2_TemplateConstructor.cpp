@@ -21,6 +21,7 @@
 #include "template/FileCodec.h"
 #include "template/JxReplaceableAssetInfo.h"
 #include "template/TemplateAsset.h"
+#include "template/TemplatePath.h"
 #include "template/TemplateType.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_ConfigUtils_Dynamic.h"
@@ -268,6 +269,56 @@ void JX2_TemplateConstructor::ConstructDynamicComps(const rapidjson::Document& d
     }
 }
 
+std::vector<std::string> JX2_TemplateConstructor::MediaFiles(
+    const Config& config, const TemplateAsset& asset, const std::string& replacement, bool& sequence)
+{
+    // More numbered files than any template holds is a damaged record.
+    constexpr int kMaxSequenceFiles = 100000;
+    sequence = false;
+    std::vector<std::string> files;
+    const std::string folder = config.assetFolder();
+    const auto add = [&](const std::string& name) {
+        std::string path = TemplatePath::join(folder, name);
+        if (path.empty()) {
+            return false;
+        }
+        files.push_back(std::move(path));
+        return true;
+    };
+    if (!asset.preset.empty()) {
+        sequence = asset.num >= 2;
+        for (const std::string& preset : asset.preset) {
+            if (!add(preset)) {
+                return {};
+            }
+            if (!sequence) {
+                break;
+            }
+        }
+        return files;
+    }
+    if (!replacement.empty()) {
+        return {replacement};
+    }
+    if (asset.num < 2) {
+        return add(asset.name) ? files : std::vector<std::string>();
+    }
+    if (asset.num > kMaxSequenceFiles) {
+        JXLogError("image sequence '%s' of %d files is refused", asset.key.c_str(), asset.num);
+        return {};
+    }
+    sequence = true;
+    const size_t dot = asset.name.rfind('.');
+    const std::string base = dot == std::string::npos ? asset.name : asset.name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : asset.name.substr(dot);
+    for (int i = 0; i < asset.num; ++i) {
+        if (!add(base + "_" + std::to_string(i) + ext)) {
+            return {};
+        }
+    }
+    return files;
+}
+
 bool JX2_TemplateConstructor::showsItself(const std::string& compName) const
 {
     std::set<std::string> seen;
@@ -336,9 +387,13 @@ void JX2_TemplateConstructor::ConstructAssets()
         const std::string& key = entry.first;
         std::string made;
         switch (asset.type) {
-        case TemplateAsset::kMedia:
-            JXLogDebug("no media source for asset '%s': media files are not opened by this build", key.c_str());
+        case TemplateAsset::kMedia: {
+            bool sequence = false;
+            if (!MediaFiles(*mConfig, asset, replacementPath(key), sequence).empty()) {
+                JXLogDebug("no media source for asset '%s': media files are not opened by this build", key.c_str());
+            }
             break;
+        }
         case TemplateAsset::kComposition: {
             RenderComp* comp = mManager->comp(asset.name);
             if (comp == nullptr && asset.name == mManager->name()) {

@@ -40,6 +40,12 @@ public:
     // False when the main file could not be read; nothing was built then.
     bool valid() const { return mValid; }
 
+    // The files of a media asset: its preset, else the user's replacement file, else its file in the asset folder,
+    // or the numbered files of an image sequence (name_0.ext, name_1.ext, ...). Names from the template stay
+    // inside the asset folder; empty when one is refused.
+    static std::vector<std::string> MediaFiles(
+        const Config& config, const TemplateAsset& asset, const std::string& replacement, bool& sequence);
+
     // Registers the loader of JX2 templates with the template player (done once at library load).
     static bool RegisterLoader();
 
