@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "TextureReadback.h"
+#include "LayerGLTest.h"
 #include "effects/blur/GaussianBlurEffect.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -75,22 +75,14 @@ testing::AssertionResult rgbaNear(const Rgba& actual, const Rgba& expected)
 
 #define EXPECT_RGBA_NEAR(actual, expected) EXPECT_TRUE(rgbaNear((actual), (expected)))
 
-class LayerStyleGLTest : public nqtest::GLTest {
+class LayerStyleGLTest : public treetest::LayerGLTest<W, H> {
 protected:
-    void SetUp() override
-    {
-        nqtest::GLTest::SetUp();
-        settings = std::make_shared<GLGlobalSettings>(nullptr);
-        settings->updateBeforeDraw(time);
-        layer = std::make_unique<RenderAVLayer>("layer", W, H);
-        layer->setGLGlobalSettings(settings);
-    }
     void TearDown() override
     {
         for (const auto& t : made) {
             DeleteTexture(*t);
         }
-        settings->updateAfterDraw(time);
+        treetest::LayerGLTest<W, H>::TearDown();
     }
     std::shared_ptr<GLTexture> texture(Pixels pixels, bool flipped = false)
     {
@@ -120,9 +112,6 @@ protected:
         return out;
     }
 
-    const TimeUnit time{0.0, 30.0};
-    std::shared_ptr<GLGlobalSettings> settings;
-    std::unique_ptr<RenderAVLayer> layer;
     std::vector<std::shared_ptr<GLTexture>> made;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TextureReadback.h"
+#include "LayerGLTest.h"
 #include "core/geometry/Shape.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -171,7 +171,7 @@ TEST(MaskRenderTest, CompatibleMaskGroupHandsItsShapesToTheRender)
     delete kept;
 }
 
-class MaskRenderGLTest : public nqtest::GLTest {
+class MaskRenderGLTest : public treetest::LayerGLTest<W, H> {
 protected:
     std::vector<uint8_t> drawThrough(MaskRender& mask, bool& drew)
     {
@@ -192,20 +192,6 @@ protected:
     }
     static int alphaAt(const std::vector<uint8_t>& p, int x, int y) { return p[(y * W + x) * 4 + 3]; }
     static int redAt(const std::vector<uint8_t>& p, int x, int y) { return p[(y * W + x) * 4]; }
-
-    void SetUp() override
-    {
-        nqtest::GLTest::SetUp();
-        settings = std::make_shared<GLGlobalSettings>(nullptr);
-        settings->updateBeforeDraw(time);
-        layer = std::make_unique<RenderAVLayer>("layer", W, H);
-        layer->setGLGlobalSettings(settings);
-    }
-    void TearDown() override { settings->updateAfterDraw(time); }
-
-    const TimeUnit time{0LL, 30.0};
-    std::shared_ptr<GLGlobalSettings> settings;
-    std::unique_ptr<RenderAVLayer> layer;
 };
 
 TEST_F(MaskRenderGLTest, SourceIsDrawnThroughTheShape)

@@ -447,7 +447,7 @@ std::string JX2_TemplateConstructor::ConstructTextSource(const TemplateAsset& as
         return made;
     }
     rapidjson::Document json;
-    size_t start = asset.assetJson.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const size_t start = asset.assetJson.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     json.Parse<rapidjson::kParseIterativeFlag>(asset.assetJson.c_str() + start, asset.assetJson.size() - start);
     if (json.HasParseError() || !json.IsObject()) {
         return made;
@@ -457,27 +457,10 @@ std::string JX2_TemplateConstructor::ConstructTextSource(const TemplateAsset& as
         return made;
     }
     // Without UI settings the text adapts to its box, with the template's own line spacing.
-    const auto adapted = [](const std::shared_ptr<PropertyValue>& value, TextDocument& out) {
-        if (!value || value->document() == nullptr) {
-            return false;
-        }
-        out = *value->document();
-        out.adaptive = true;
-        out.standardLineSpace = false;
-        return true;
-    };
-    TextDocument document;
-    if (documents->keyframeSize() == 0) {
-        if (adapted(documents->defaultValue(), document)) {
-            documents->setDefaultValue(PropertyValue(document));
-        }
-        return made;
-    }
-    for (const auto& key : documents->keyframes()) {
-        if (adapted(key.second->value(), document)) {
-            documents->setKeyframeValue(key.first, PropertyValue(document));
-        }
-    }
+    JX2_ValueLoader::editTextDocuments(documents, [](TextDocument& document) {
+        document.adaptive = true;
+        document.standardLineSpace = false;
+    });
     return made;
 }
 

@@ -179,15 +179,26 @@ void JX2_ValueLoader::loadTextUi(const rapidjson::Value& ui, const std::shared_p
             adapt = member.value.IsTrue();
         }
     }
+    editTextDocuments(documentStream, [&](TextDocument& document) {
+        document.maxCount = maxCount;
+        document.adaptive = adapt;
+        document.standardLineSpace = false;
+    });
+}
+
+void JX2_ValueLoader::editTextDocuments(
+    const std::shared_ptr<KeyframeStream>& documentStream, const std::function<void(TextDocument&)>& edit)
+{
+    if (!documentStream) {
+        return;
+    }
     // Stored values are never changed in place: each is replaced by an edited copy.
     auto edited = [&](const std::shared_ptr<PropertyValue>& value, TextDocument& out) {
         if (!value || value->document() == nullptr) {
             return false;
         }
         out = *value->document();
-        out.maxCount = maxCount;
-        out.adaptive = adapt;
-        out.standardLineSpace = false;
+        edit(out);
         return true;
     };
     TextDocument document;

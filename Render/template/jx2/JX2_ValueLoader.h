@@ -5,11 +5,14 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace NQVideoEngine {
 namespace Core {
+
+class TextDocument;
 
 // Decoder of the stream values of JX2 templates.
 class JX2_ValueLoader {
@@ -22,6 +25,9 @@ public:
     static std::shared_ptr<PropertyValue> LoadTextDocument(const rapidjson::Value& value);
     // Applies the "ui" settings of a text asset ("max", "adapt") to every value of a document stream.
     static void loadTextUi(const rapidjson::Value& ui, const std::shared_ptr<KeyframeStream>& documentStream);
+    // Replaces every value of a document stream (its default value when it has no keyframes) by an edited copy.
+    static void editTextDocuments(
+        const std::shared_ptr<KeyframeStream>& documentStream, const std::function<void(TextDocument&)>& edit);
 
 private:
     static double convertOneD(double value, const std::string& matchName);
