@@ -122,6 +122,13 @@ TEST(RenderFrameToolTest, FramesEqualTheirGoldens)
     }
 }
 
+TEST(RenderFrameToolTest, UnknownEffectsAreReportedAndSkipped)
+{
+    const Frame frame = renderFrame("render_effect_style", "0");
+    ASSERT_EQ(frame.status, 0) << frame.log;
+    EXPECT_NE(frame.log.find("Unsupported effect: 'No Such Effect'"), std::string::npos) << frame.log;
+}
+
 TEST(RenderFrameToolTest, DynamicAndCyclicTemplatesLoadAndDraw)
 {
     const Frame dynamic = renderFrame("render_dynamic", "0");
@@ -138,7 +145,8 @@ TEST(RenderFrameToolTest, FailuresAreReported)
 {
     const Frame malformed = renderFrame("malformed", "0");
     EXPECT_EQ(malformed.status, 1);
-    EXPECT_NE(malformed.log.find("render_frame:"), std::string::npos) << malformed.log;
+    EXPECT_NE(malformed.log.find("render_frame: not a valid template"), std::string::npos) << malformed.log;
+    EXPECT_NE(malformed.log.find("[ERROR]"), std::string::npos) << "the engine says why: " << malformed.log;
 
     const Frame missing = renderFrame("no_such_template", "0");
     EXPECT_EQ(missing.status, 1);
