@@ -1,9 +1,55 @@
 #include "runtime/RenderSettings.h"
 
+#include <mutex>
+
 #include <cmath>
 
 namespace NQVideoEngine {
 namespace Core {
+
+namespace {
+
+struct ModelPaths {
+    std::mutex mutex;
+    std::string detect;
+    std::string landmark;
+};
+
+ModelPaths& modelPaths()
+{
+    static ModelPaths paths;
+    return paths;
+}
+
+} // namespace
+
+void RenderSettings::SetFaceDetectModelPath(const std::string& path)
+{
+    ModelPaths& paths = modelPaths();
+    std::lock_guard<std::mutex> lock(paths.mutex);
+    paths.detect = path;
+}
+
+void RenderSettings::SetFaceLandmarkModelPath(const std::string& path)
+{
+    ModelPaths& paths = modelPaths();
+    std::lock_guard<std::mutex> lock(paths.mutex);
+    paths.landmark = path;
+}
+
+std::string RenderSettings::faceDetectModelPath()
+{
+    ModelPaths& paths = modelPaths();
+    std::lock_guard<std::mutex> lock(paths.mutex);
+    return paths.detect;
+}
+
+std::string RenderSettings::faceLandmarkModelPath()
+{
+    ModelPaths& paths = modelPaths();
+    std::lock_guard<std::mutex> lock(paths.mutex);
+    return paths.landmark;
+}
 
 RenderSettings::RenderSettings()
     : mResolutionRatio(1.0f)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -7,6 +9,12 @@ namespace Core {
 class RenderSettings {
 public:
     RenderSettings();
+
+    // Process-wide paths of the face-detection and face-landmark models (not checked for existence).
+    static void SetFaceDetectModelPath(const std::string& path);
+    static void SetFaceLandmarkModelPath(const std::string& path);
+    static std::string faceDetectModelPath();
+    static std::string faceLandmarkModelPath();
 
     // The factor by which output sizes are scaled (1.0 by default).
     float resolutionRatio() const { return mResolutionRatio; }
