@@ -71,6 +71,16 @@ bool skipSubBlocks(ByteReader& in)
     }
 }
 
+// Reads one data sub-block (at most 255 bytes); its length, 0 for the terminator, -1 on a read error.
+int readSubBlock(ByteReader& in, uint8_t* data)
+{
+    const int length = in.byte();
+    if (length <= 0) {
+        return length;
+    }
+    return in.read(data, static_cast<size_t>(length)) ? length : -1;
+}
+
 // Reads the blocks; ended is set at the trailer or a byte that starts no block, not at the end of the file.
 bool scanBlocks(ByteReader& in, std::vector<GifFrameInfo>& frames, int& completeImages, int& loopCount, bool& ended)
 {
@@ -130,34 +140,20 @@ bool scanBlocks(ByteReader& in, std::vector<GifFrameInfo>& frames, int& complete
                     return true;
                 }
             } else if (label == 0xFF) {
-                const int length = in.byte();
+                uint8_t block[255];
+                int length = readSubBlock(in, block);
+                if (length == 11) {
+                    length = readSubBlock(in, block);
+                    if (length == 3 && block[0] == 1) {
+                        loopCount = block[1] | block[2] << 8;
+                    }
+                }
                 if (length < 0) {
                     return false;
                 }
                 if (length == 0) {
-                    ended = true;
+                    ended = true; // an empty application block ends the scan
                     return true;
-                }
-                uint8_t block[255];
-                if (!in.read(block, static_cast<size_t>(length))) {
-                    return false;
-                }
-                if (length == 11) {
-                    const int subLength = in.byte();
-                    if (subLength < 0) {
-                        return false;
-                    }
-                    if (subLength == 0) {
-                        ended = true;
-                        return true;
-                    }
-                    uint8_t data[255];
-                    if (!in.read(data, static_cast<size_t>(subLength))) {
-                        return false;
-                    }
-                    if (subLength == 3 && data[0] == 1) {
-                        loopCount = data[1] | data[2] << 8;
-                    }
                 }
             } else if (label < 0) {
                 return true;
