@@ -277,6 +277,10 @@ int MediaUtils::muxVideoFile(MediaMuxData* data)
 
 void MediaUtils::setFFmpegProgram(const std::string& path)
 {
+    if (!path.empty() && path[0] != '/') {
+        JXLogError("ffmpeg program must be an absolute path: %s", path.c_str());
+        return;
+    }
     std::lock_guard<std::mutex> lock(stateMutex());
     programSetting() = path;
 }

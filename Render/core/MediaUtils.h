@@ -27,8 +27,9 @@ public:
     // outputPath + ".ffmpeg.log", which stays only after a failure. 0 or 20010.
     static int muxVideoFile(MediaMuxData* data);
 
-    // The ffmpeg program to run, an absolute path the host application may set. Empty (the default) means
-    // "ffmpeg" on the executable search path as found at the next use, else /usr/bin/ffmpeg.
+    // The ffmpeg program to run, an absolute path the host application may set (a relative one is refused).
+    // Empty (the default) means "ffmpeg" on the executable search path as found at the next use, else
+    // /usr/bin/ffmpeg. Every run logs the program it starts.
     static void setFFmpegProgram(const std::string& path);
     static std::string ffmpegProgram();
 

@@ -1,4 +1,6 @@
 #include "core/ResourceString.h"
+#include "core/NQJXVideoSDK.h"
+#include "runtime/RenderSettings.h"
 
 #include "template/Base64.h"
 
@@ -106,4 +108,13 @@ TEST(ResourceStringTest, FaceMaskAndTextureMap)
         EXPECT_GE(value, 0.0f);
         EXPECT_LE(value, 1.0f);
     }
+}
+
+TEST(ResourceStringTest, FaceModelPathsGoToTheRenderSettings)
+{
+    NQJXVideoSDK::SetFaceLandmarkModelPath("/models/detect.bin", "/models/landmark.bin");
+    EXPECT_EQ(RenderSettings::faceDetectModelPath(), "/models/detect.bin");
+    EXPECT_EQ(RenderSettings::faceLandmarkModelPath(), "/models/landmark.bin");
+    NQJXVideoSDK::SetFaceLandmarkModelPath("", "");
+    EXPECT_EQ(RenderSettings::faceDetectModelPath(), "");
 }

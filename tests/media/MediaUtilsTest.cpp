@@ -368,6 +368,9 @@ TEST(MediaUtilsTest, ProgramIsResolvedOnceFromTheSearchPath)
     }
     MediaUtils::setFFmpegProgram("/opt/ffmpeg/bin/ffmpeg");
     EXPECT_EQ(MediaUtils::ffmpegProgram(), "/opt/ffmpeg/bin/ffmpeg");
+    const std::string log = nqtest::captureLog([] { MediaUtils::setFFmpegProgram("bin/ffmpeg"); });
+    EXPECT_NE(log.find("ffmpeg program must be an absolute path: bin/ffmpeg"), std::string::npos) << log;
+    EXPECT_EQ(MediaUtils::ffmpegProgram(), "/opt/ffmpeg/bin/ffmpeg");
     MediaUtils::setFFmpegProgram("");
 }
 
