@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "GLBenchMain.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -89,21 +91,5 @@ int main(int argc, char** argv)
 {
     // Measure real compilation, not Mesa's on-disk shader cache.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    if (getenv("DISPLAY") == nullptr && getenv("QT_QPA_PLATFORM") == nullptr) {
-        fprintf(stderr, "no DISPLAY: run under xvfb-run\n");
-        return 1;
-    }
-    QGuiApplication app(argc, argv);
-    void* context = GLContextGet(64, 64, nullptr);
-    if (!GLContextMakeCurrent(context)) {
-        fprintf(stderr, "no OpenGL context\n");
-        return 1;
-    }
-    fprintf(stderr, "GL_VERSION %s\nGL_RENDERER %s\n", Driver::GL()->glGetString(GL_VERSION),
-        Driver::GL()->glGetString(GL_RENDERER));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GLContextDoneUse(context);
-    return 0;
+    return runGLBenchmarks(argc, argv);
 }

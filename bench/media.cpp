@@ -15,50 +15,21 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "MediaBench.h"
 #include "media/FFMediaWriter.h"
 #include "media/FFVideoReader.h"
 
 using namespace NQVideoEngine::Core;
+using mediabench::decodeFixture;
+using mediabench::kFrames;
+using mediabench::runTimed;
+using mediabench::workDir;
 
 namespace {
 
-constexpr int kFrames = 150;
 constexpr int kEncodeWidth = 1280;
 constexpr int kEncodeHeight = 720;
 constexpr int kDistinctFrames = 30; // the raw input holds one second, looped five times
-
-const std::string& workDir()
-{
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/nq-bench-media-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
-            throw std::runtime_error("no scratch folder");
-        }
-        return std::string(made);
-    }();
-    return dir;
-}
-
-double runTimed(const std::string& command)
-{
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-        throw std::runtime_error("failed: " + command);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-const std::string& decodeFixture()
-{
-    static const std::string path = [] {
-        const std::string p = workDir() + "/1080p.mp4";
-        runTimed("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080:r=30 -frames:v "
-            + std::to_string(kFrames) + " -c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p " + p);
-        return p;
-    }();
-    return path;
-}
 
 const std::string& rawFrames()
 {
@@ -161,6 +132,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::system(("rm -rf " + workDir()).c_str());
+    mediabench::removeWorkDir();
     return 0;
 }

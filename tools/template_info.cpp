@@ -1,9 +1,11 @@
-// template_info <folder>: opens a template folder and prints its summary as JSON on standard output.
-// Exit status 0 for a valid template, 1 for an invalid one, 2 for wrong arguments. Engine messages go to
-// standard error.
+// template_info <folder> [--adapt-video] [--file <path>]...: opens a template folder and prints its summary as
+// JSON on standard output. A dynamic template first places the given files (none without --file), and the
+// summary adds where its sections start and which section shows each file. Exit status 0 for a valid
+// template, 1 for an invalid one, 2 for wrong arguments. Engine messages go to standard error.
 
 #include "template/Config.h"
 #include "template/ConfigUtils.h"
+#include "template/jx2/JX2_ConfigUtils_Dynamic.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace NQVideoEngine::Core;
 
@@ -81,6 +84,43 @@ void writeAsset(Writer& w, const TemplateAssetTimeRange& entry)
     w.EndObject();
 }
 
+// A composition name as the template writes it, without the reader's prefix.
+std::string compName(const Config& config, const std::string& name)
+{
+    const std::string prefix = config.prefix();
+    return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+}
+
+void writePlacement(Writer& w, const Config& config, const JX2_ConfigUtils_Dynamic& reader)
+{
+    w.Key("placement");
+    w.StartObject();
+    w.Key("sections");
+    w.StartArray();
+    for (const auto& ordered : reader.orderedComps()) {
+        w.StartObject();
+        writeString(w, "comp", compName(config, ordered.comp->name));
+        writeNumber(w, "start", ordered.start);
+        w.Key("fileIndex");
+        w.Int(ordered.fileIndex);
+        writeNumber(w, "videoStart", ordered.videoStart);
+        writeNumber(w, "videoLength", ordered.videoLength);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("fileSlots");
+    w.StartArray();
+    for (const auto& [comp, slot] : reader.fileSlots()) {
+        w.StartObject();
+        writeString(w, "comp", compName(config, comp->name));
+        w.Key("slot");
+        w.Int(slot);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
 std::string summary(Config& config)
 {
     rapidjson::StringBuffer buffer;
@@ -110,10 +150,20 @@ std::string summary(Config& config)
     writeString(w, "musicFile", config.musicFile());
     w.Key("replaceableAssets");
     w.StartArray();
-    for (const TemplateAssetTimeRange& entry : config.configUtils()->getReplaceableAssetTimeRange()) {
+    std::vector<TemplateAssetTimeRange> entries = config.configUtils()->getReplaceableAssetTimeRange();
+    // Readers that keep no time spans (dynamic templates) still list their replaceable assets.
+    if (entries.empty()) {
+        for (TemplateAsset& asset : config.configUtils()->getReplaceableAsset()) {
+            entries.push_back({std::move(asset), {}});
+        }
+    }
+    for (const TemplateAssetTimeRange& entry : entries) {
         writeAsset(w, entry);
     }
     w.EndArray();
+    if (const auto* dynamic = dynamic_cast<const JX2_ConfigUtils_Dynamic*>(config.configUtils())) {
+        writePlacement(w, config, *dynamic);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
@@ -122,8 +172,22 @@ std::string summary(Config& config)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: %s <template folder>\n", argc > 0 ? argv[0] : "template_info");
+    bool usage = argc < 2 || argv[1][0] == '\0';
+    bool adaptVideo = false;
+    std::vector<std::string> files;
+    for (int i = 2; i < argc && !usage; ++i) {
+        const std::string option = argv[i];
+        if (option == "--adapt-video") {
+            adaptVideo = true;
+        } else if (option == "--file" && i + 1 < argc) {
+            files.emplace_back(argv[++i]);
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: %s <template folder> [--adapt-video] [--file <path>]...\n",
+            argc > 0 ? argv[0] : "template_info");
         return 2;
     }
     // The engine logs to standard output: send that to standard error while the template loads.
@@ -131,6 +195,10 @@ int main(int argc, char** argv)
     const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
     std::unique_ptr<Config> config(new Config(std::string(argv[1]), false));
+    if (auto* dynamic = dynamic_cast<JX2_ConfigUtils_Dynamic*>(config->configUtils())) {
+        config->setReplaceableFilePaths(files, adaptVideo);
+        dynamic->setReplaceFile(config->replaceableFiles(), config->adaptVideo());
+    }
     std::string text = summary(*config);
     std::fflush(stdout);
     if (savedOut >= 0) {

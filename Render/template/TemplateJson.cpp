@@ -1,6 +1,7 @@
 #include "template/TemplateJson.h"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -20,19 +21,17 @@ size_t bomLength(const std::string& text)
     }
     return n;
 }
-} // namespace
 
-bool TemplateJson::parse(rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error)
+// Error and nesting checks after a parse.
+bool checkParsed(rapidjson::Document& document, std::string* error)
 {
-    const size_t skip = skipBom ? bomLength(text) : 0;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + skip, text.size() - skip);
     if (document.HasParseError()) {
         if (error) {
             *error = rapidjson::GetParseError_En(document.GetParseError());
         }
         return false;
     }
-    if (depth(document) > kMaxDepth) {
+    if (TemplateJson::depth(document) > TemplateJson::kMaxDepth) {
         document.SetNull();
         if (error) {
             *error = "Nesting too deep.";
@@ -40,6 +39,23 @@ bool TemplateJson::parse(rapidjson::Document& document, const std::string& text,
         return false;
     }
     return true;
+}
+} // namespace
+
+bool TemplateJson::parse(rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error)
+{
+    const size_t skip = skipBom ? bomLength(text) : 0;
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + skip, text.size() - skip);
+    return checkParsed(document, error);
+}
+
+bool TemplateJson::parseExact(rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error)
+{
+    const size_t skip = skipBom ? bomLength(text) : 0;
+    // A plain memory stream: the length form of Parse wraps the text in a stream that drops a mark itself.
+    rapidjson::MemoryStream stream(text.data() + skip, text.size() - skip);
+    document.ParseStream<rapidjson::kParseIterativeFlag, rapidjson::UTF8<>>(stream);
+    return checkParsed(document, error);
 }
 
 std::string TemplateJson::write(const rapidjson::Value& value)

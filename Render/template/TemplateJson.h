@@ -20,6 +20,10 @@ public:
     // English; false then.
     static bool parse(
         rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error = nullptr);
+    // Like parse, except that nothing but the one mark of skipBom is skipped: parse also leaves the JSON library's
+    // own skipping of a mark in place (so it takes a mark even without skipBom, and two marks with it).
+    static bool parseExact(
+        rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error = nullptr);
     // Compact JSON (no spaces) of value.
     static std::string write(const rapidjson::Value& value);
     // Typed reads of one value: false, with out unchanged, for a value of another type.

@@ -113,8 +113,8 @@ TEST(ResourceStringTest, FaceMaskAndTextureMap)
 TEST(ResourceStringTest, FaceModelPathsGoToTheRenderSettings)
 {
     NQJXVideoSDK::SetFaceLandmarkModelPath("/models/detect.bin", "/models/landmark.bin");
-    EXPECT_EQ(RenderSettings::faceDetectModelPath(), "/models/detect.bin");
-    EXPECT_EQ(RenderSettings::faceLandmarkModelPath(), "/models/landmark.bin");
+    EXPECT_EQ(RenderSettings::GetFaceDetectModelPath(), "/models/detect.bin");
+    EXPECT_EQ(RenderSettings::GetFaceLandmarkModelPath(), "/models/landmark.bin");
     NQJXVideoSDK::SetFaceLandmarkModelPath("", "");
-    EXPECT_EQ(RenderSettings::faceDetectModelPath(), "");
+    EXPECT_EQ(RenderSettings::GetFaceDetectModelPath(), "");
 }

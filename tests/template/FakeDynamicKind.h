@@ -30,7 +30,7 @@ public:
     size_t placed = 0;
 };
 
-// Installs the stand-in for the scope's lifetime.
+// Installs the stand-in for the scope's lifetime, then restores the kind in use before.
 class DynamicKindScope {
 public:
     DynamicKindScope()
@@ -45,9 +45,17 @@ public:
         kind.setReplaceFile = [](JX2_ConfigUtils& reader, const std::vector<JxReplaceableAssetInfo>& files, bool) {
             static_cast<FakeDynamic&>(reader).placed = files.size();
         };
-        JX2_ConfigUtils::setDynamicKind(kind);
+        mPrevious = JX2_ConfigUtils::setDynamicKind(kind);
     }
-    ~DynamicKindScope() { JX2_ConfigUtils::setDynamicKind({}); }
+    // Installs kind instead of the stand-in (an empty kind: no dynamic reader at all).
+    explicit DynamicKindScope(const JX2_ConfigUtils::DynamicKind& kind)
+        : mPrevious(JX2_ConfigUtils::setDynamicKind(kind))
+    {
+    }
+    ~DynamicKindScope() { JX2_ConfigUtils::setDynamicKind(mPrevious); }
+
+private:
+    JX2_ConfigUtils::DynamicKind mPrevious;
 };
 
 } // namespace nqtest

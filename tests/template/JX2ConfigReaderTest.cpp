@@ -272,6 +272,7 @@ TEST(JX2ConfigReaderTest, DynamicDocumentsGoToTheDynamicKind)
     const std::string dynamic = q("{'type': 514, 'fps': 25, 'size': [10, 10], 'segments': {'name': 's',"
                                   " 'layers': [{'s': 'a'}]}}");
     {
+        const nqtest::DynamicKindScope noKind{JX2_ConfigUtils::DynamicKind()};
         JX2_ConfigUtils* none = nullptr;
         const std::string log
             = nqtest::captureLog([&] { none = JX2_ConfigUtils::CreateConfigUtils(dynamic, false, true); });
@@ -313,8 +314,8 @@ TEST(ConfigUtilsTest, DetectsTheFormat)
         {"{'type': 1, 'comps': [{'layers': []}]}", JX2},
         {"{'type': 1, 'comps': 5}", JX2},
         {"{'type': 2, 'segments': [{'layers': [{'source': 'a'}]}]}", JX1},
-        {"{'type': 2, 'comps': [{'layers': [{'source': 'a'}]}]}", None}, // JX2, dynamic: no dynamic kind here
-        {"{'type': 2}", None},
+        {"{'type': 2, 'comps': [{'layers': [{'source': 'a'}]}]}", JX2}, // dynamic: the probe is the segments
+        {"{'type': 2}", JX2},
         {"[1]", None},
         {"{'fps': 25}", None},
         {"{'type': 1.5}", None},
@@ -339,12 +340,12 @@ TEST(ConfigUtilsTest, DetectsTheFormat)
             break;
         }
     }
-    // With the dynamic kind present a bare dynamic document is JX2.
-    nqtest::DynamicKindScope scope;
+    // Without a dynamic kind a dynamic document gives no reader.
+    const nqtest::DynamicKindScope noKind{JX2_ConfigUtils::DynamicKind()};
     ConfigUtils* created = nullptr;
     nqtest::captureLog([&] { created = ConfigUtils::CreateConfigUtils(q("{'type': 2}"), 0ul); });
     const std::unique_ptr<ConfigUtils> dynamic(created);
-    EXPECT_NE(dynamic_cast<JX2_ConfigUtils*>(dynamic.get()), nullptr);
+    EXPECT_EQ(dynamic, nullptr);
 }
 
 TEST(ConfigUtilsTest, TheReplacementDocumentFactoryFallsBackToNoFiles)

@@ -1,62 +1,25 @@
+#include "ProcessUtil.h"
 #include "TemplateTestUtil.h"
 
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cmath>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
+using ToolRun = nqtest::ProgramRun;
 
-// Runs the tool with an argument list (no shell) and collects its standard output.
 ToolRun runTool(const std::vector<std::string>& args)
 {
     const std::string tool = std::string(NQ_BINARY_DIR) + "/bin/template_info";
-    ToolRun run;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return run;
+    ToolRun run = nqtest::runProgram(tool, args);
+    if (run.status < 0) {
+        ADD_FAILURE() << "cannot run " << tool;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 1 /* O_WRONLY */, 0);
-    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        ADD_FAILURE() << "cannot start " << tool;
-        return run;
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof(buffer))) > 0) {
-        run.out.append(buffer, static_cast<size_t>(n));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
 
@@ -125,4 +88,84 @@ TEST(TemplateInfoToolTest, ReportsInvalidTemplatesAndWrongArguments)
         EXPECT_EQ(doc["format"].GetInt(), c.format) << label;
         EXPECT_EQ(doc["durationSeconds"].GetDouble(), 0) << label;
     }
+}
+
+namespace {
+
+// "comp@start" per placed section and "comp/slot" per file, from the tool's placement object.
+std::string placedSections(const rapidjson::Value& placement)
+{
+    std::string out;
+    for (const auto& section : placement["sections"].GetArray()) {
+        out += std::string(out.empty() ? "" : " ") + section["comp"].GetString() + "@"
+            + std::to_string(std::llround(section["start"].GetDouble()));
+        if (section["fileIndex"].GetInt() >= 0) {
+            out += "(f" + std::to_string(section["fileIndex"].GetInt()) + " "
+                + std::to_string(std::llround(section["videoStart"].GetDouble())) + "+"
+                + std::to_string(std::llround(section["videoLength"].GetDouble())) + ")";
+        }
+    }
+    return out;
+}
+
+std::string fileSlots(const rapidjson::Value& placement)
+{
+    std::string out;
+    for (const auto& slot : placement["fileSlots"].GetArray()) {
+        out += std::string(out.empty() ? "" : " ") + slot["comp"].GetString() + "/"
+            + std::to_string(slot["slot"].GetInt());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TemplateInfoToolTest, ADynamicTemplatePlacesTheGivenFiles)
+{
+    const std::string video = nqtest::workPath("four_seconds.mp4");
+    ASSERT_TRUE(nqtest::makeTestVideo(video, 4));
+    struct Case {
+        std::vector<std::string> files;
+        bool adaptVideo;
+        uint64_t duration;
+        const char* sections;
+        const char* slots;
+    };
+    const Case cases[] = {
+        // segB starts 10 frames late, the exit 5.
+        {{"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"}, false, 375,
+            "intro@0 segA@50 segB@160 segB@245 outro@325", "intro/0 segA/0 segA/1 segB/0 segB/0 outro/0"},
+        {{}, false, 105, "intro@0 outro@55", "intro/0 outro/0"},
+        // Each 4 s video is spread over two single-slot segments of 3 s each (plus the 0.4 s offset).
+        {{"a.png", video, video, "b.png"}, true, 445,
+            "intro@0 segB@60(f1 0+0) segB@145(f1 85+15) segB@230(f2 0+0) segB@315(f2 85+15) outro@395",
+            "intro/0 segB/0 segB/0 outro/0"},
+        {{"a.png", video, video, "b.png"}, false, 205, "intro@0 segA@50 outro@155", "intro/0 segA/0 segA/1 outro/0"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{kTemplates + "dynamic"};
+        if (c.adaptVideo) {
+            args.push_back("--adapt-video");
+        }
+        for (const std::string& file : c.files) {
+            args.push_back("--file");
+            args.push_back(file);
+        }
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0) << c.sections;
+        rapidjson::Document doc;
+        doc.Parse(run.out.c_str());
+        ASSERT_FALSE(doc.HasParseError()) << run.out;
+        EXPECT_EQ(doc["type"].GetInt(), 2);
+        EXPECT_EQ(doc["width"].GetInt(), 720);
+        EXPECT_EQ(doc["duration"].GetUint64(), c.duration);
+        EXPECT_EQ(doc["durationSeconds"].GetDouble(), c.duration / 25.0);
+        EXPECT_EQ(doc["replaceableAssets"].Size(), 3u);
+        ASSERT_TRUE(doc.HasMember("placement"));
+        EXPECT_EQ(placedSections(doc["placement"]), c.sections);
+        EXPECT_EQ(fileSlots(doc["placement"]), c.slots);
+    }
+    // Files are options: anything else is a wrong argument.
+    EXPECT_EQ(runTool({kTemplates + "dynamic", "a.png"}).status, 2);
+    EXPECT_EQ(runTool({kTemplates + "dynamic", "--file"}).status, 2);
 }

@@ -9,6 +9,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -51,17 +52,8 @@ FullScreenRenderPass::~FullScreenRenderPass() = default;
 
 void FullScreenRenderPass::buildShader()
 {
-    std::shared_ptr<GLShaderManager> manager = mParent ? mParent->shaderManager() : nullptr;
-    if (!manager) {
-        return;
-    }
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = kVertexShader;
-    property.fragment = kFragmentShader;
-    property.priority = GLShaderCachePriority0;
-    property.attributes = {{"position", 0}, {"inCoords", 1}};
-    manager->addShader(kMatchName, property);
+    PassDrawing::registerProgram(
+        mParent, kMatchName, kVertexShader, kFragmentShader, GLShaderTypeES2, GLShaderCachePriority0);
 }
 
 void FullScreenRenderPass::setCustomOutput(const std::shared_ptr<GLTexture>& texture)

@@ -28,6 +28,9 @@ public:
     void buildShader();
     void setBackgroundColor(const ColorT<float>& color) { mBackgroundColor = color; }
     void setJustCopy(bool justCopy) { mJustCopy = justCopy; }
+    // Vertical flip of the output (the constructor's flag until changed).
+    bool flip() const { return mFlip; }
+    void setFlip(bool flip) { mFlip = flip; }
     // Takes the caller's texture as the output; an existing destination re-attaches it at its next bind.
     void setCustomOutput(const std::shared_ptr<GLTexture>& texture);
     bool useCustomOutputDestination() const;

@@ -2,6 +2,7 @@
 
 #include "core/corelog.h"
 #include "template/TemplateJson.h"
+#include "template/jx2/JX2_ConfigUtils_Dynamic.h"
 #include "template/jx2/JX2_ConfigUtils_Normal.h"
 #include "template/jx2/JX2_EditablePropsConstructor.h"
 
@@ -18,7 +19,8 @@ namespace Core {
 namespace {
 JX2_ConfigUtils::DynamicKind& dynamicKind()
 {
-    static JX2_ConfigUtils::DynamicKind kind;
+    // Initialised here, so that the dynamic kind is part of every program that uses the factories.
+    static JX2_ConfigUtils::DynamicKind kind = JX2_ConfigUtils_Dynamic::kind();
     return kind;
 }
 
@@ -28,9 +30,11 @@ std::string stringOf(const rapidjson::Value& value)
 }
 } // namespace
 
-void JX2_ConfigUtils::setDynamicKind(const DynamicKind& kind)
+JX2_ConfigUtils::DynamicKind JX2_ConfigUtils::setDynamicKind(const DynamicKind& kind)
 {
+    const DynamicKind previous = dynamicKind();
     dynamicKind() = kind;
+    return previous;
 }
 
 JX2_ConfigUtils* JX2_ConfigUtils::CreateConfigUtils(const std::string& text, bool summaryOnly, bool resolveConflicts)

@@ -43,7 +43,8 @@ public:
         std::vector<std::vector<TemplateAsset>> relatedAssets; // one list per replace key
     };
 
-    // How the dynamic kind plugs into the factories. Without it a dynamic document gives no reader.
+    // How the dynamic kind plugs into the factories (JX2_ConfigUtils_Dynamic unless replaced). Without it a
+    // dynamic document gives no reader.
     struct DynamicKind {
         JX2_ConfigUtils* (*create)(
             const std::string& text, rapidjson::Document& document, bool summaryOnly, bool resolveConflicts)
@@ -53,7 +54,8 @@ public:
             JX2_ConfigUtils& reader, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo)
             = nullptr;
     };
-    static void setDynamicKind(const DynamicKind& kind);
+    // Returns the kind it replaces.
+    static DynamicKind setDynamicKind(const DynamicKind& kind);
 
     // A normal or (type bit 2) dynamic reader; null, with an error logged, when the text is not a JSON
     // object. The caller owns the reader.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "core/ColorT.h"
+#include "effects/PassThroughEffect.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+class KeyframeStream;
+
+class GaussianBlurEffect : public PassThroughEffect {
+public:
+    static const char* const kMatchName;
+
+    explicit GaussianBlurEffect(RenderLayer* host);
+    GaussianBlurEffect(const GaussianBlurEffect& other);
+
+    void setBlurScale(float scale);
+    void setColor(const ColorT<float>& color);
+    const ColorT<float>& color() const { return mColor; }
+
+private:
+    std::shared_ptr<KeyframeStream> mBlurScale;
+    ColorT<float> mColor;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

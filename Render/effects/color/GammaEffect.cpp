@@ -1,0 +1,16 @@
+#include "effects/color/GammaEffect.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+const char* const GammaEffect::kMatchName = "JX_Gamma";
+
+GammaEffect::GammaEffect(RenderLayer* host)
+    : PassThroughEffect(host, kMatchName)
+{
+}
+
+GammaEffect::GammaEffect(const GammaEffect& other) = default;
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,16 @@
+#include "effects/color/LutEffect.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+const char* const LutEffect::kMatchName = "JX_LUT";
+
+LutEffect::LutEffect(RenderLayer* host)
+    : PassThroughEffect(host, kMatchName)
+{
+}
+
+LutEffect::LutEffect(const LutEffect& other) = default;
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,16 @@
+#include "effects/face/FaceLandmarkTessellation.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+const char* const FaceLandmarkTessellation::kMatchName = "JX_Face_Landmark_Tessellation";
+
+FaceLandmarkTessellation::FaceLandmarkTessellation(RenderLayer* host)
+    : PassThroughEffect(host, kMatchName)
+{
+}
+
+FaceLandmarkTessellation::FaceLandmarkTessellation(const FaceLandmarkTessellation& other) = default;
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,52 @@
+#include "gl/passes/PassDrawing.h"
+
+#include "gl/Driver.h"
+#include "gl/GLShader.h"
+#include "gl/GLShaderManager.h"
+#include "gl/GLTexture.h"
+#include "tree/RenderLayer.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+float PassDrawing::flipValue(const GLTexture& texture)
+{
+    return texture.flipped ? -1.0f : 1.0f;
+}
+
+void PassDrawing::registerProgram(RenderLayer* layer, const std::string& name, const std::string& vertex,
+    const std::string& fragment, GLShaderType type, GLShaderCachePriority priority)
+{
+    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
+    if (!manager) {
+        return;
+    }
+    GLShaderProperty property;
+    property.type = type;
+    property.vertex = vertex;
+    property.fragment = fragment;
+    property.priority = priority;
+    property.attributes = {{"position", 0}, {"inCoords", 1}};
+    manager->addShader(name, property);
+}
+
+std::shared_ptr<GLShader> PassDrawing::registeredProgram(RenderLayer* layer, const std::string& name)
+{
+    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
+    return manager ? manager->getShader(name) : nullptr;
+}
+
+void PassDrawing::drawQuad(GLShader& shader, GLuint buffer, GLenum mode)
+{
+    OpenGLSuite* gl = Driver::GL();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    shader.setAttribute2fv(0, nullptr, 16);
+    shader.setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    gl->glDrawArrays(mode, 0, 4);
+    shader.disableVertexAttributeArray(0);
+    shader.disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <qopengl.h>
+
+#include <memory>
+#include <string>
+
+#include "gl/GLShaderProperty.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+class GLShader;
+class GLTexture;
+class RenderLayer;
+
+// Steps the small passes share: the flip value of a texture, program registration with the layer's shader
+// manager and drawing a four-vertex quad of (x, y, u, v) floats.
+class PassDrawing {
+public:
+    // -1 for a texture whose flip flag is set, else 1.
+    static float flipValue(const GLTexture& texture);
+    // Registers the program under name with "position" at 0 and "inCoords" at 1 (a no-op when the name exists or
+    // the layer has no shader manager).
+    static void registerProgram(RenderLayer* layer, const std::string& name, const std::string& vertex,
+        const std::string& fragment, GLShaderType type, GLShaderCachePriority priority);
+    // The program registered under name; empty without a layer, a manager or such a program.
+    static std::shared_ptr<GLShader> registeredProgram(RenderLayer* layer, const std::string& name);
+    // Binds buffer, points attributes 0 and 1 at two floats each (byte offsets 0 and 8, stride 16), draws four
+    // vertices with mode, disables both attributes and unbinds the array buffer.
+    static void drawQuad(GLShader& shader, GLuint buffer, GLenum mode);
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gl/RenderPass.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+class GLRenderDestination;
+class GLShader;
+
+// Draws its input at twice the pass size in both directions into the caller's current destination: a
+// pre-filter, then a small convolutional network on luminance (24 features from 6 x 6 taps, a 2 x 2 mapping to
+// 12 channels, a 6 x 6 reconstruction to one) whose luminance replaces that of a Catmull-Rom enlargement of the
+// pre-filtered picture. Intermediate channels are packed four per texel into tiles of half-float textures.
+//
+// The network's weights here are a PLACEHOLDER, not trained values: apart from the few fixed values they carry,
+// they pass the pre-filtered luminance straight through, so the result is close to a plain bicubic 2x
+// enlargement. Replacing them means replacing the tables in SuperResolutionPass.cpp.
+class SuperResolutionPass : public RenderPass {
+public:
+    static const char* const kMatchName;
+    static const char* const kVertexString;
+    // The four fragment programs (GLSL 3): feature extraction, mapping, reconstruction, pre-filter.
+    static const std::string& ABufferFragString();
+    static const std::string& BBufferFragString();
+    static const std::string& CBufferFragString();
+    static const std::string& DBufferFragString();
+
+    SuperResolutionPass(RenderLayer* layer, int width, int height);
+    ~SuperResolutionPass() override;
+
+    void prepareForFrame(const TimeUnit& time) override;
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void unprepare() override;
+
+private:
+    // Attaches target, binds it cleared, uses program and draws the full-screen quad with the common uniforms.
+    void runStage(GLShader& program, const GLTexture& source, const GLTexture& target);
+
+    std::shared_ptr<GLShader> mFeatureProgram;
+    std::shared_ptr<GLShader> mMappingProgram;
+    std::shared_ptr<GLShader> mReconstructionProgram;
+    std::shared_ptr<GLShader> mPrefilterProgram;
+    std::shared_ptr<GLTexture> mFeatureTexture;
+    std::shared_ptr<GLTexture> mMappingTexture;
+    std::shared_ptr<GLTexture> mPrefilteredTexture;
+    std::shared_ptr<GLRenderDestination> mDestination;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace NQVideoEngine {
+namespace Core {
+
+// End caps of open strokes.
+enum DrawableShapeCapStyle {
+    DrawableShapeCapRound = 0,
+    DrawableShapeCapSquare = 1,
+    DrawableShapeCapButt = 2,
+};
+
+// Corners of strokes.
+enum DrawableShapeJoinStyle {
+    DrawableShapeJoinRound = 0,
+    DrawableShapeJoinBevel = 1,
+    DrawableShapeJoinMiter = 2,
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

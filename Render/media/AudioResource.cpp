@@ -1,0 +1,58 @@
+#include "media/AudioResource.h"
+
+#include "audio/AudioFFmpegReader.h"
+#include "core/FileManager.h"
+#include "core/corelog.h"
+#include "media/MediaPathResolver.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+AudioResource::AudioResource(FileResourceManager* manager, const std::string& path)
+    : FileResource(manager, AVFileTypeAudio, path)
+{
+    if (!FileManager::isFile(MediaPathResolver::FullResolutionPath(this->path))) {
+        JXLogError("File not found: %s", path.c_str());
+        return;
+    }
+    Audio::AudioFFmpegReader reader(this->path.c_str());
+    if (!reader.valid()) {
+        return;
+    }
+    metadata.sampleRate = reader.sampleRate();
+    metadata.channels = reader.channels();
+    metadata.duration = static_cast<float>(static_cast<double>(reader.lengthInSamples()) / reader.sampleRate());
+    valid = true;
+}
+
+AudioResource::AudioResource(FileResourceManager* manager, const std::string& path, const MetaData& metadata)
+    : FileResource(manager, AVFileTypeAudio, path)
+    , metadata(metadata)
+{
+    valid = true;
+}
+
+void AudioResource::toJson(ResourceJsonWriter& writer)
+{
+    writer.StartObject();
+    writer.Key("sampleRate");
+    writer.Double(metadata.sampleRate);
+    writer.Key("channels");
+    writer.Int(metadata.channels);
+    writer.Key("duration");
+    writer.Double(metadata.duration);
+    writeFileKeys(writer);
+    writer.EndObject();
+}
+
+bool AudioResource::isMatchFileType(const std::string& path)
+{
+    if (!FileManager::isFile(path)) {
+        JXLogError("File not found: %s", path.c_str());
+        return false;
+    }
+    return Audio::AudioFFmpegReader(path.c_str()).valid();
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,109 @@
+#include "media/FileResource.h"
+
+#include "core/FileManager.h"
+#include "core/ImageLoader.h"
+#include "core/corelog.h"
+#include "media/FileResourceManager.h"
+#include "media/MediaPathResolver.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+FileResource::FileResource(FileResourceManager* manager, AVFileType fileType, const std::string& path)
+    : Resource(AVSourceTypeFile)
+    , fileType(fileType)
+    , path(path.empty() ? id : path)
+    , manager(manager)
+{
+}
+
+FileResource::~FileResource() = default;
+
+bool FileResource::isValid()
+{
+    return valid && fileExist();
+}
+
+Resource* FileResource::copy()
+{
+    if (manager != nullptr) {
+        manager->retainFileResource(this);
+    } else {
+        ++refCount;
+    }
+    return this;
+}
+
+void FileResource::writeFileKeys(ResourceJsonWriter& writer)
+{
+    writer.Key("path");
+    writer.String(path.c_str());
+    writer.Key("filType");
+    writer.Int(fileType);
+    Resource::toJson(writer);
+}
+
+void FileResource::toJson(ResourceJsonWriter& writer)
+{
+    writer.StartObject();
+    writeFileKeys(writer);
+    writer.EndObject();
+}
+
+bool FileResource::readCachedMetadata(VideoSourceMetadata& out, bool gif)
+{
+    const std::string resolved = MediaPathResolver::FullResolutionPath(path);
+    if (!FileManager::isFile(resolved)) {
+        JXLogError("File not found: %s", path.c_str());
+        return false;
+    }
+    FileResourceManager* cache = FileResourceManager::shared();
+    const VideoSourceMetadata* found = gif ? cache->findGifMetaData(resolved) : cache->findVideoMetaData(resolved);
+    if (found != nullptr) {
+        out = *found;
+    }
+    return true;
+}
+
+bool FileResource::hasPicture(const VideoSourceMetadata& metadata)
+{
+    return metadata.hasVideo && metadata.width > 0 && metadata.height > 0;
+}
+
+std::string FileResource::filePath()
+{
+    return path;
+}
+
+bool FileResource::fileExist() const
+{
+    return FileManager::exist(path);
+}
+
+void FileResource::download(const DownloadCallback&) { }
+
+void FileResource::clearAllCallback(bool) { }
+
+AVFileType FileResource::checkMediaType(const std::string& path)
+{
+    if (FileManager::isDirectory(path)) {
+        return AVFileTypeFolder;
+    }
+    std::string existing = path;
+    float ratio = 1.0f;
+    if (!MediaPathResolver::FileExist(ratio, existing)) {
+        JXLogError("File not found: %s", path.c_str());
+        return AVFileTypeGeneric;
+    }
+    switch (ImageLoader::instance()->getImageType(existing)) {
+    case ImageLoader::ImageTypeUnknown:
+        return AVFileTypeVideo;
+    case ImageLoader::ImageTypeGIF:
+        return AVFileTypeGIF;
+    default:
+        return AVFileTypeImage;
+    }
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_LibraryRec_* FT_Library;
+
+namespace NQVideoEngine {
+namespace Core {
+
+// The process-wide font registry behind RenderSettings' static font operations: every face registered from
+// font files, found by file, PostScript name, family and style, and writing script. Faces stay open until
+// clear(). Names are compared lower-cased (byte by byte).
+class FontRegistry {
+public:
+    static FontRegistry& instance();
+
+    bool loadFontFile(const std::string& path, int64_t priority);
+    bool loadFontFromFolder(const std::string& folder);
+    void loadSystemFont();
+    void setDefaultFont(const std::string& path);
+    std::string defaultFontFile();
+    FT_Face defaultFontFace();
+    FT_Face fileFrontFace(const std::string& path);
+    FT_Face findByName(const std::string& family, const std::string& style, const std::string& postscriptName);
+    FT_Face findByName(
+        std::string& outPath, const std::string& family, const std::string& style, const std::string& postscriptName);
+    FT_Face findByFile(const std::string& path, const std::string& family, const std::string& style,
+        const std::string& postscriptName);
+    std::deque<FT_Face> findByScript(const std::string& script);
+    int faceCount();
+    FT_Library library();
+    void clear();
+    std::vector<std::string> systemFontFiles();
+    void setSystemFontFiles(const std::vector<std::string>& paths);
+
+private:
+    using PriorityFaces = std::multimap<int64_t, FT_Face, std::greater<int64_t>>;
+
+    FontRegistry();
+    FT_Library libraryLocked();
+    FT_Face defaultFontFaceLocked();
+    FT_Face frontFaceLocked(const std::string& path) const;
+    void pushFace(FT_Face face, int64_t priority);
+    // The face of the family's style, else of its first style; null for an unknown family.
+    FT_Face familyFaceLocked(const std::string& family, const std::string& style) const;
+    void reportPath(std::string& outPath, FT_Face face) const;
+
+    // Process-wide and used from any thread that makes render settings; one lock over every table.
+    std::recursive_mutex mMutex;
+    FT_Library mLibrary = nullptr;
+    std::map<std::string, std::deque<FT_Face>> mPathFontMap;
+    std::map<FT_Face, std::string> mFacePath;
+    std::map<FT_Face, std::vector<FT_Face>> mStreamFace;
+    std::map<std::string, std::map<std::string, FT_Face>> mNameFontMap;
+    std::map<std::string, FT_Face> mPostscriptMap;
+    std::map<std::string, PriorityFaces> mScriptFacesMap;
+    std::string mDefaultFontFile;
+    const std::string mDefaultStyleName = "regular";
+    const std::string mAllFacesFlag = "all";
+    int mFontCount = 0;
+    std::vector<std::string> mSystemFontFiles;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

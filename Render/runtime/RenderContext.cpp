@@ -1,0 +1,219 @@
+#include "runtime/RenderContext.h"
+
+#include <QOpenGLContext>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "core/corelog.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/passes/FullScreenRenderPass.h"
+#include "template/Config.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+struct LoaderTable {
+    std::mutex mutex;
+    std::map<ConfigType, RenderContext::TemplateLoader> loaders;
+};
+
+LoaderTable& loaderTable()
+{
+    static LoaderTable* table = new LoaderTable;
+    return *table;
+}
+
+RenderContext::TemplateLoader findLoader(ConfigType format)
+{
+    LoaderTable& table = loaderTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto it = table.loaders.find(format);
+    return it == table.loaders.end() ? RenderContext::TemplateLoader() : it->second;
+}
+
+} // namespace
+
+void RenderContext::registerTemplateLoader(ConfigType format, TemplateLoader loader)
+{
+    LoaderTable& table = loaderTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (loader) {
+        table.loaders[format] = std::move(loader);
+    } else {
+        table.loaders.erase(format);
+    }
+}
+
+bool RenderContext::hasTemplateLoader(ConfigType format)
+{
+    return static_cast<bool>(findLoader(format));
+}
+
+RenderContext::RenderContext(
+    Config* config, void* glContext, bool flipVertical, unsigned outputTexture, int outputFramebuffer)
+    : RenderManager(config, glContext, flipVertical, outputTexture, outputFramebuffer)
+    , mFlipVertical(flipVertical)
+{
+    load(true);
+}
+
+RenderContext::RenderContext(Config* config, bool flipVertical, unsigned outputTexture, int outputFramebuffer)
+    : RenderManager(config, flipVertical, outputTexture, outputFramebuffer)
+    , mFlipVertical(flipVertical)
+{
+    load(false);
+}
+
+RenderContext::~RenderContext()
+{
+    // The buffer belongs to the caller's context; without a current context it cannot be freed here.
+    if (mPixelPackBuffer != 0 && QOpenGLContext::currentContext() != nullptr) {
+        Driver::GL()->glDeleteBuffers(1, &mPixelPackBuffer);
+    }
+}
+
+void RenderContext::load(bool withSourceManager)
+{
+    if (!isValid()) {
+        return;
+    }
+    if (withSourceManager) {
+        createSourceManager();
+    }
+    if (!loadTemplate()) {
+        setValid(false);
+        setCompDuration(0ul, false);
+    }
+    if (withSourceManager) {
+        startSourceManager();
+    }
+}
+
+bool RenderContext::loadTemplate()
+{
+    Config* cfg = config();
+    if (cfg == nullptr || !cfg->isValid()) {
+        return false;
+    }
+    // A config made from sizes has no files: the main composition shows its background.
+    if (cfg->folder().empty()) {
+        return true;
+    }
+    const TemplateLoader loader = findLoader(cfg->configType());
+    if (!loader) {
+        JXLogError(
+            "no loader for templates of format %d: %s", static_cast<int>(cfg->configType()), cfg->folder().c_str());
+        return false;
+    }
+    return loader(*this, *cfg);
+}
+
+DynamicConstructResult* RenderContext::dynamicConstructResult(unsigned long)
+{
+    return nullptr;
+}
+
+void RenderContext::draw()
+{
+    RenderManager::draw();
+}
+
+void RenderContext::draw(bool contentChanged)
+{
+    RenderManager::draw(contentChanged);
+}
+
+void RenderContext::handleConfigReplaceJson(TextPainter textPainter)
+{
+    RenderManager::handleConfigReplaceJson(std::move(textPainter));
+}
+
+unsigned char* RenderContext::drawToMemory(int& width, int& height, bool rgba)
+{
+    Config* cfg = config();
+    width = cfg != nullptr ? cfg->outputWidth() : 0;
+    height = cfg != nullptr ? cfg->outputHeight() : 0;
+    FullScreenRenderPass* pass = flipVerticalPass();
+    if (!isValid() || pass == nullptr || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (pixels > SIZE_MAX / 4 || pixels * 4 > static_cast<uint64_t>(PTRDIFF_MAX)) {
+        JXLogError("output of %d x %d cannot be read back", width, height);
+        return nullptr;
+    }
+    const size_t size = static_cast<size_t>(pixels) * 4;
+
+    pass->setFlip(true);
+    draw();
+    pass->setFlip(mFlipVertical);
+
+    beginReadContent();
+    auto* memory = static_cast<unsigned char*>(malloc(size));
+    OpenGLSuite* gl = Driver::GL();
+    const void* mapped = nullptr;
+    if (memory != nullptr) {
+        if (mPixelPackBuffer == 0) {
+            gl->glGenBuffers(1, &mPixelPackBuffer);
+        }
+        gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, mPixelPackBuffer);
+        // A larger or smaller output than the last one gets a buffer of its size.
+        if (mPixelPackSize != size) {
+            gl->glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_READ);
+            mPixelPackSize = size;
+        }
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl->glReadPixels(0, 0, width, height, rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        mapped = gl->glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(size), GL_MAP_READ_BIT);
+        if (mapped != nullptr) {
+            memcpy(memory, mapped, size);
+            gl->glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        }
+        gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    endReadContent();
+    if (mapped == nullptr) {
+        JXLogError("frame of %d x %d could not be read back", width, height);
+        free(memory);
+        return nullptr;
+    }
+    return memory;
+}
+
+void RenderContext::beginReadContent()
+{
+    if (!isValid()) {
+        return;
+    }
+    std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+    FullScreenRenderPass* pass = flipVerticalPass();
+    std::shared_ptr<GLRenderDestination> destination
+        = pass != nullptr && pass->useCustomOutputDestination() ? pass->getDestination() : outputDestination();
+    mReadPushed = framebuffers && destination;
+    if (!mReadPushed) {
+        return;
+    }
+    framebuffers->pushDestination(destination);
+    framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+}
+
+void RenderContext::endReadContent()
+{
+    if (!isValid() || !mReadPushed) {
+        return;
+    }
+    frameBufferManager()->popDestination();
+    mReadPushed = false;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,251 @@
+#include "tree/LayerManager.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "tree/RenderComp.h"
+#include "tree/RenderLayer.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+LayerManager::LayerManager()
+{
+    resetGroup();
+}
+
+LayerManager::~LayerManager()
+{
+    destroyLayers();
+}
+
+void LayerManager::destroyLayers()
+{
+    List layers;
+    layers.swap(mLayers);
+    for (RenderLayer* layer : layers) {
+        delete layer;
+    }
+    resetGroup();
+}
+
+void LayerManager::layerAdded(RenderLayer*) { }
+
+void LayerManager::layerRemoved(RenderLayer*) { }
+
+RenderLayer* LayerManager::layer(const std::string& id) const
+{
+    if (id.empty()) {
+        return nullptr;
+    }
+    for (RenderLayer* layer : mLayers) {
+        if (layer->layerID() == id) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+LayerManager::List::iterator LayerManager::at(int index)
+{
+    auto it = mLayers.begin();
+    std::advance(it, std::min<int>(index, static_cast<int>(mLayers.size())));
+    return it;
+}
+
+int LayerManager::indexOf(const RenderLayer* layer) const
+{
+    int index = 0;
+    for (RenderLayer* entry : mLayers) {
+        if (entry == layer) {
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
+LayerGroupType LayerManager::groupOfIndex(int index) const
+{
+    int start = 0;
+    for (const auto& entry : mGroupEnds) {
+        if (start <= index && index < entry.second) {
+            return static_cast<LayerGroupType>(entry.first);
+        }
+        start = entry.second;
+    }
+    return LayerGroupNone;
+}
+
+std::vector<int> LayerManager::groupRange(LayerGroupType group)
+{
+    if (group == LayerGroupNone) {
+        return {0, 0};
+    }
+    if (group == LayerGroupLowest) {
+        return {0, mGroupEnds[LayerGroupLowest]};
+    }
+    return {mGroupEnds[group - 1], mGroupEnds[group]};
+}
+
+void LayerManager::updateGroupIndex(LayerGroupType group, int delta)
+{
+    for (auto& entry : mGroupEnds) {
+        if (entry.first >= group) {
+            entry.second += delta;
+        }
+    }
+}
+
+void LayerManager::resetGroup()
+{
+    mGroupEnds.clear();
+    for (int group = LayerGroupLowest; group <= LayerGroupOverlay; ++group) {
+        mGroupEnds[group] = 0;
+    }
+}
+
+void LayerManager::insertAt(RenderLayer* layer, int index)
+{
+    mLayers.insert(at(index), layer);
+}
+
+void LayerManager::addLayer(RenderLayer* layer, bool atStart, LayerGroupType group)
+{
+    if (layer == nullptr || group == LayerGroupNone) {
+        return;
+    }
+    if (RenderComp* comp = layer->parentComp()) {
+        comp->removeLayer(layer);
+    }
+    const std::vector<int> range = groupRange(group);
+    insertAt(layer, atStart ? range[0] : range[1]);
+    layerAdded(layer);
+    updateGroupIndex(group, 1);
+}
+
+void LayerManager::insertLayerAt(RenderLayer* layer, size_t index, LayerGroupType group)
+{
+    if (layer == nullptr || group == LayerGroupNone) {
+        return;
+    }
+    const std::vector<int> range = groupRange(group);
+    const size_t size = static_cast<size_t>(std::max(0, range[1] - range[0]));
+    insertAt(layer, index < size ? range[0] + static_cast<int>(index) : range[1]);
+    layerAdded(layer);
+    updateGroupIndex(group, 1);
+}
+
+void LayerManager::insertLayerAbove(RenderLayer* layer, RenderLayer* reference)
+{
+    insertNextTo(layer, reference, 1);
+}
+
+void LayerManager::insertLayerBelow(RenderLayer* layer, RenderLayer* reference)
+{
+    insertNextTo(layer, reference, 0);
+}
+
+void LayerManager::insertNextTo(RenderLayer* layer, RenderLayer* reference, int above)
+{
+    removeLayer(layer);
+    const int index = indexOf(reference);
+    const LayerGroupType group = index < 0 ? LayerGroupNone : groupOfIndex(index);
+    if (group == LayerGroupNone) {
+        return;
+    }
+    insertLayerAt(layer, static_cast<size_t>(index - groupRange(group)[0] + above), group);
+}
+
+void LayerManager::swapLayer(RenderLayer* a, RenderLayer* b)
+{
+    auto ia = std::find(mLayers.begin(), mLayers.end(), a);
+    auto ib = std::find(mLayers.begin(), mLayers.end(), b);
+    if (ia == mLayers.end() || ib == mLayers.end()) {
+        return;
+    }
+    std::iter_swap(ia, ib);
+}
+
+bool LayerManager::removeLayer(RenderLayer* layer)
+{
+    const int index = indexOf(layer);
+    if (index < 0) {
+        return false;
+    }
+    const LayerGroupType group = groupOfIndex(index);
+    if (group == LayerGroupNone) {
+        return false;
+    }
+    mLayers.erase(at(index));
+    layerRemoved(layer);
+    updateGroupIndex(group, -1);
+    return true;
+}
+
+void LayerManager::clearLayer()
+{
+    for (RenderLayer* layer : mLayers) {
+        layerRemoved(layer);
+    }
+    mLayers.clear();
+    for (auto& entry : mGroupEnds) {
+        entry.second = 0;
+    }
+}
+
+void LayerManager::clearGroup(LayerGroupType group)
+{
+    const std::vector<int> range = groupRange(group);
+    if (range[1] <= range[0]) {
+        return;
+    }
+    auto first = at(range[0]);
+    auto last = at(range[1]);
+    for (auto it = first; it != last; ++it) {
+        layerRemoved(*it);
+    }
+    mLayers.erase(first, last);
+    updateGroupIndex(group, range[0] - range[1]);
+}
+
+std::vector<RenderLayer*> LayerManager::layers() const
+{
+    return std::vector<RenderLayer*>(mLayers.begin(), mLayers.end());
+}
+
+namespace {
+
+// The entry after the first one with that id, walking from first to last.
+template <class Iterator> RenderLayer* entryAfter(Iterator first, Iterator last, const std::string& id)
+{
+    if (id.empty()) {
+        return nullptr;
+    }
+    auto it = std::find_if(first, last, [&id](const RenderLayer* layer) { return layer->layerID() == id; });
+    if (it == last || std::next(it) == last) {
+        return nullptr;
+    }
+    return *std::next(it);
+}
+
+} // namespace
+
+RenderLayer* LayerManager::nextLayer(const std::string& id) const
+{
+    return entryAfter(mLayers.begin(), mLayers.end(), id);
+}
+
+RenderLayer* LayerManager::lastLayer(const std::string& id) const
+{
+    return entryAfter(mLayers.rbegin(), mLayers.rend(), id);
+}
+
+LayerGroupType LayerManager::layerGroup(const std::string& id)
+{
+    const RenderLayer* found = layer(id);
+    return found == nullptr ? LayerGroupNone : groupOfIndex(indexOf(found));
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

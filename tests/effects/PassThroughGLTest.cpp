@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RegisteredRows.h"
+#include "effects/PassThroughEffect.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLTexture.h"
+#include "support/GLTestFixture.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+#include "tree/RenderEffectManager.h"
+
+using namespace NQVideoEngine::Core;
+using nqtest::GLTest;
+
+namespace {
+
+constexpr int kWidth = 3;
+constexpr int kHeight = 2;
+
+// Premultiplied texels, bottom row first: opaque, half-covered, empty and faint ones.
+const std::vector<uint8_t> kPicture = {
+    255, 0, 0, 255, /**/ 0, 128, 0, 128, /**/ 0, 0, 0, 0, //
+    10, 20, 30, 40, /**/ 0, 0, 255, 255, /**/ 200, 100, 50, 255, //
+};
+
+std::vector<uint8_t> readTexture(QOpenGLExtraFunctions* gl, const GLTexture& texture)
+{
+    GLint previous = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    gl->glGenFramebuffers(1, &fbo);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id, 0);
+    std::vector<uint8_t> pixels = nqtest::readPixelsRGBA(0, 0, texture.width, texture.height);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    gl->glDeleteFramebuffers(1, &fbo);
+    return pixels;
+}
+
+// A layer of an 8 x 8 composition whose own content is the 3 x 2 picture, drawing its effect chain.
+class ShellDrawing : public GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        settings = std::make_shared<GLGlobalSettings>(nullptr);
+        settings->updateBeforeDraw(time);
+        layer = new RenderAVLayer(&comp);
+        comp.addLayer(layer, false, LayerGroupContent);
+        layer->setGLGlobalSettings(settings);
+        layer->addLayerFlags(RenderLayer::kFlagEffects);
+        layer->layerSizeExtendData().baseSize = Vec2i(kWidth, kHeight);
+        destination = std::make_shared<GLRenderDestination>(kWidth, kHeight);
+        settings->frameBufferManager()->pushDestination(destination);
+        std::vector<uint8_t> bytes = kPicture;
+        input = std::make_shared<GLTexture>(CreateTexture(kWidth, kHeight, true, bytes.data()));
+    }
+    void TearDown() override
+    {
+        settings->frameBufferManager()->popDestination();
+        DeleteTexture(*input);
+        settings->updateAfterDraw(time);
+    }
+
+    // The picture the layer's chain ends with after drawing its one effect.
+    std::shared_ptr<GLTexture> drawWith(RenderEffect* effect)
+    {
+        layer->addEffect(effect);
+        const bool drew = layer->draw(input, time);
+        layer->removeEffect(effect, true);
+        return drew ? destination->texture() : nullptr;
+    }
+
+    TimeUnit time{0.0, 30.0};
+    RenderComp comp{nullptr, 8, 8, 30, "comp"};
+    std::shared_ptr<GLGlobalSettings> settings;
+    RenderAVLayer* layer = nullptr;
+    std::shared_ptr<GLRenderDestination> destination;
+    std::shared_ptr<GLTexture> input;
+};
+
+} // namespace
+
+TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
+{
+    std::set<std::string> notShells;
+    for (const effecttest::RegisteredRow& row : effecttest::registeredRows()) {
+        SCOPED_TRACE(row.matchName);
+        RenderEffect* effect = RenderEffectManager::createEffect(row.matchName, layer);
+        ASSERT_TRUE(effect);
+        if (dynamic_cast<PassThroughEffect*>(effect) == nullptr) {
+            notShells.insert(row.matchName);
+            delete effect;
+            continue;
+        }
+        std::shared_ptr<GLTexture> output = drawWith(effect);
+        ASSERT_TRUE(output);
+        EXPECT_NE(output->id, input->id);
+        ASSERT_EQ(output->width, kWidth);
+        ASSERT_EQ(output->height, kHeight);
+        EXPECT_FALSE(output->flipped);
+        EXPECT_EQ(readTexture(gl(), *output), kPicture);
+    }
+    EXPECT_EQ(notShells, std::set<std::string>{"JX_Fast_Blur"});
+}
+
+TEST_F(ShellDrawing, AFlippedInputComesOutTheRightWayUp)
+{
+    input->flipped = true;
+    std::shared_ptr<GLTexture> output = drawWith(RenderEffectManager::createEffect("JX_Glow", layer));
+    ASSERT_TRUE(output);
+    EXPECT_FALSE(output->flipped);
+    const size_t row = static_cast<size_t>(kWidth) * 4;
+    std::vector<uint8_t> upright(kPicture.begin() + row, kPicture.end());
+    upright.insert(upright.end(), kPicture.begin(), kPicture.begin() + row);
+    EXPECT_EQ(readTexture(gl(), *output), upright);
+}
+
+TEST_F(ShellDrawing, ShellWithoutInputOrGLDrawsNothing)
+{
+    PassThroughEffect effect(layer, "JX_Test_Shell");
+    EXPECT_FALSE(effect.drawSelf(nullptr, time));
+    RenderAVLayer loose("loose", 4, 4);
+    effect.setParent(&loose);
+    EXPECT_FALSE(effect.drawSelf(input, time)) << "a host without GL settings";
+}

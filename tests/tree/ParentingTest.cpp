@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "TreeTestUtil.h"
+#include "properties/KeyframeStream.h"
+#include "support/LogCapture.h"
+#include "tree/RenderCameraLayer.h"
+#include "tree/RenderComp.h"
+#include "tree/TransformManager.h"
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+const TimeUnit kNow(0.0, 30.0);
+
+void expectVec(const Vec3T<float>& a, const Vec3T<float>& b, const std::string& what, float tolerance = 1e-2f)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+void expectMatrix(const Mat4T<float>& a, const Mat4T<float>& b, const std::string& what, float tolerance = 1e-2f)
+{
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(a.m[i], b.m[i], tolerance) << what << " element " << i;
+    }
+}
+
+class ParentingTest : public testing::Test {
+protected:
+    RenderLayer* add(bool threeD)
+    {
+        auto* layer = new RenderLayer(&comp, RenderLayer::kKindAV);
+        if (threeD) {
+            layer->addLayerFlags(RenderLayer::kFlag3D);
+        }
+        layer->setLayerDuration(TimeUnit(10.0, 30.0));
+        comp.addLayer(layer, false, LayerGroupContent);
+        return layer;
+    }
+
+    RenderComp comp{nullptr, 1920, 1080, 300, "comp"};
+};
+
+} // namespace
+
+TEST_F(ParentingTest, WorldTransformsOfParentedLayers)
+{
+    const struct {
+        bool parent3D, child3D;
+        // Where the child's local point (1, 0, 0) lands in the current-frame and at-time chains.
+        Vec3T<float> current, atTime;
+    } cases[] = {
+        // Parent at (100, 50, 200) rotated 90 degrees about y, child at (10, 0, 0) of it.
+        {false, false, {100, 50, 189}, {100, 50, 189}},
+        {true, true, {100, 50, 189}, {100, 50, 189}},
+        // A 2-D child flattens the 3-D parent chain in the current frame, not in the chain at a time.
+        {true, false, {111, 50, 0}, {100, 50, 189}},
+        {false, true, {100, 50, 189}, {100, 50, 189}},
+    };
+    for (const auto& c : cases) {
+        RenderLayer* parent = add(c.parent3D);
+        parent->setPosition(Vec3T<float>(100, 50, 200));
+        parent->setRotation(Vec3T<float>(0, 90, 0));
+        RenderLayer* child = add(c.child3D);
+        child->setPosition(Vec3T<float>(10, 0, 0));
+        ASSERT_TRUE(child->setLinkedLayerID(parent->layerID()));
+        EXPECT_EQ(child->linkedLayer(), parent);
+        const std::string what = std::to_string(c.parent3D) + std::to_string(c.child3D);
+        expectVec(child->getCurrentWorldAETransform(false).transformPoint(Vec3T<float>(1, 0, 0)), c.current,
+            "current " + what);
+        expectVec(child->getWorldAETransformNoCollapse(kNow, false).transformPoint(Vec3T<float>(1, 0, 0)), c.atTime,
+            "at time " + what);
+    }
+
+    // A dangling id means no parent.
+    RenderLayer* orphan = add(false);
+    orphan->setPosition(Vec3T<float>(5, 6, 0));
+    ASSERT_TRUE(orphan->setLinkedLayerID("jx_no_such_layer"));
+    EXPECT_EQ(orphan->linkedLayer(), nullptr);
+    expectMatrix(orphan->getCurrentWorldAETransform(true), orphan->getAETransform(true), "own transform");
+}
+
+TEST_F(ParentingTest, CollapseOwnerIsTheParentOfANestedComposition)
+{
+    RenderComp nested(&comp, 200, 100, 300, "nested");
+    auto* inner = new RenderLayer(&nested, RenderLayer::kKindAV);
+    nested.addLayer(inner, false, LayerGroupContent);
+    inner->setPosition(Vec3T<float>(1, 2, 0));
+    inner->setAlpha(0.5f);
+
+    RenderLayer* owner = add(false);
+    owner->setPosition(Vec3T<float>(300, 400, 0));
+    owner->setAlpha(0.5f);
+    nested.setCurrentOwner(owner);
+    expectVec(inner->getCurrentWorldAETransform(false).transformPoint(Vec3T<float>()), Vec3T<float>(1, 2, 0),
+        "an owner that does not collapse is no parent");
+    EXPECT_FLOAT_EQ(inner->getCurrentAlpha(), 0.5f);
+
+    owner->addLayerFlags(RenderLayer::kFlagCollapse);
+    EXPECT_EQ(inner->collapseCompLayer(), owner);
+    expectVec(inner->getCurrentWorldAETransform(false).transformPoint(Vec3T<float>()), Vec3T<float>(301, 402, 0),
+        "collapsed");
+    expectVec(inner->getWorldAETransformNoCollapse(kNow, false).transformPoint(Vec3T<float>()), Vec3T<float>(1, 2, 0),
+        "the chain at a time ignores the owner");
+    EXPECT_FLOAT_EQ(inner->getCurrentAlpha(), 0.25f);
+    EXPECT_EQ(nested.realRenderComp(), &comp);
+    EXPECT_EQ(nested.width(false), 1920) << "a collapsed composition takes its owner's frame";
+    EXPECT_EQ(nested.compWidth(false), 200);
+    owner->setNoCollapse(true);
+    EXPECT_EQ(inner->collapseCompLayer(), nullptr);
+    EXPECT_EQ(nested.realRenderComp(), &nested);
+}
+
+TEST_F(ParentingTest, LayerQuadInTheCentredSpaceAndPointConversions)
+{
+    RenderLayer* layer = add(false);
+    const Mat4T<float> m = layer->getWorldTransform3d(kNow);
+    expectVec(m.transformPoint(Vec3T<float>(0, 0, 0)), Vec3T<float>(-960, 540, 0), "origin");
+    expectVec(m.transformPoint(Vec3T<float>(0, 10, 0)), Vec3T<float>(-960, 550, 0), "y up");
+
+    expectVec(layer->localPointToCompPoint(Vec3T<float>(960, 540, 0), 1, kNow), Vec3T<float>(), "centre");
+    expectVec(layer->localPointToCompPoint(Vec3T<float>(960, 540, 0), 5, kNow), Vec3T<float>(960, 540, 0),
+        "other modes leave the point");
+
+    layer->setPosition(Vec3T<float>(100, 200, 0));
+    layer->setScale(Vec3T<float>(2, 2, 1));
+    const Vec3T<float> local(10, 20, 0);
+    expectVec(layer->compPointToLocalPoint(layer->localPointToCompPoint(local, 0, kNow), 0, kNow), local,
+        "round trip in composition pixels");
+    // In the centred mode the local point comes back in the centred convention too.
+    expectVec(layer->compPointToLocalPoint(layer->localPointToCompPoint(local, 1, kNow), 1, kNow),
+        Vec3T<float>(10 - 960, 540 - 20, 0), "round trip in centred coordinates");
+    expectVec(layer->localPointToCompPoint(local, 0, kNow), Vec3T<float>(120, 240, 0), "composition pixels");
+    // Through the orthographic projection the composition pixel comes back.
+    const Vec3T<float> projected = layer->localPointToCompPoint(local, kNow);
+    EXPECT_NEAR(projected.x, 120, 1e-2);
+    EXPECT_NEAR(projected.y, 240, 1e-2);
+    expectVec(layer->compPointToLocalPoint(projected, kNow), local, "projected round trip");
+
+    // A 3-D layer goes through the composition's camera; the centre of the frame stays the centre.
+    RenderLayer* deep = add(true);
+    const Vec3T<float> centre = deep->localPointToCompPoint(Vec3T<float>(960, 540, 0), kNow);
+    EXPECT_NEAR(centre.x, 960, 1e-1);
+    EXPECT_NEAR(centre.y, 540, 1e-1);
+    expectVec(deep->compPointToLocalPoint(centre, kNow), Vec3T<float>(960, 540, 0), "camera round trip", 0.5f);
+}
+
+TEST_F(ParentingTest, KeepInPlaceReparenting)
+{
+    const struct {
+        Vec3T<float> parentPosition, parentRotation, parentScale;
+        bool threeD;
+    } parents[] = {
+        // Exact wherever the parent's scale is uniform (a non-uniform scale does not commute with rotations).
+        {{0, 0, 0}, {0, 0, 0}, {200, 200, 200}, false},
+        {{300, 100, 0}, {0, 0, 90}, {100, 100, 100}, false},
+        {{300, 100, 50}, {0, 30, 45}, {150, 150, 150}, true},
+    };
+    for (const auto& p : parents) {
+        RenderLayer* parent = add(p.threeD);
+        parent->transformManager()->setPosition(p.parentPosition);
+        parent->transformManager()->setRotation(p.parentRotation);
+        parent->transformManager()->setScale(p.parentScale);
+        RenderLayer* child = add(p.threeD);
+        TransformManager& tm = *child->transformManager();
+        tm.setOrientation(Vec3T<float>(10, 0, 0));
+        tm.scaleStream()->addKeyframe(0, PropertyValue(Vec3T<float>(200, 200, 100), false), kInterpolatorLinear);
+        tm.scaleStream()->addKeyframe(1000, PropertyValue(Vec3T<float>(400, 200, 100), false), kInterpolatorLinear);
+        tm.setPosition(Vec3T<float>(500, 250, 0));
+        tm.prepareForTime(kNow);
+        const Mat4T<float> before = child->getCurrentWorldAETransform(true);
+
+        ASSERT_TRUE(child->setLinkedLayerID(parent->layerID(), true));
+        const Mat4T<float> after = child->getCurrentWorldAETransform(true);
+        for (const Vec3T<float>& point : {Vec3T<float>(0, 0, 0), Vec3T<float>(10, 0, 0), Vec3T<float>(0, 10, 0)}) {
+            expectVec(after.transformPoint(point), before.transformPoint(point), "the layer stays in place", 0.05f);
+        }
+        EXPECT_EQ(tm.scaleStream()->keyframeSize(), 2u) << "keyframes are rewritten, not replaced";
+    }
+
+    // A parent scaled 200 % halves the scale keyframes and the static scale.
+    RenderLayer* big = add(false);
+    big->transformManager()->setScale(Vec3T<float>(200, 200, 100));
+    RenderLayer* child = add(false);
+    TransformManager& tm = *child->transformManager();
+    tm.scaleStream()->addKeyframe(0, PropertyValue(Vec3T<float>(200, 200, 100), false), kInterpolatorLinear);
+    tm.scaleStream()->addKeyframe(1000, PropertyValue(Vec3T<float>(100, 100, 100), false), kInterpolatorLinear);
+    tm.setPosition(Vec3T<float>(40, 60, 0));
+    ASSERT_TRUE(child->setLinkedLayerID(big->layerID(), true));
+    expectVec(tm.scaleStream()->progress(0)->vec3(), Vec3T<float>(100, 100, 100), "first scale keyframe");
+    expectVec(tm.scaleStream()->progress(1000)->vec3(), Vec3T<float>(50, 50, 100), "second scale keyframe");
+    expectVec(tm.position(), Vec3T<float>(20, 30, 0), "static position");
+}
+
+TEST_F(ParentingTest, KeepInPlaceCameraRewritesItsPointOfInterestOnly)
+{
+    RenderLayer* parent = add(true);
+    parent->transformManager()->setPosition(Vec3T<float>(100, 0, 0));
+    parent->transformManager()->setScale(Vec3T<float>(200, 200, 200));
+    RenderCameraLayer* camera = comp.addCamera(Vec2T<float>(960, 540));
+    TransformManager& tm = *camera->transformManager();
+    tm.setOrientation(Vec3T<float>(0, 10, 0));
+    const Vec3T<float> scaleBefore = tm.scale();
+    ASSERT_TRUE(camera->setLinkedLayerID(parent->layerID(), true));
+    expectVec(tm.anchor(), Vec3T<float>(430, 270, 0), "point of interest");
+    expectVec(tm.position(), Vec3T<float>(430, 270, -camera->getZoomLength() / 2), "position");
+    expectVec(tm.orientation(), Vec3T<float>(0, 10, 0), "orientation");
+    expectVec(tm.scale(), scaleBefore, "scale");
+}
+
+TEST_F(ParentingTest, CyclicParentingIsRefusedOrCut)
+{
+    RenderLayer* a = add(false);
+    RenderLayer* b = add(false);
+    a->setPosition(Vec3T<float>(1, 0, 0));
+    b->setPosition(Vec3T<float>(0, 1, 0));
+    ASSERT_TRUE(a->setLinkedLayerID(b->layerID()));
+    std::string log = nqtest::captureLog([&] {
+        EXPECT_FALSE(b->setLinkedLayerID(a->layerID()));
+        EXPECT_FALSE(a->setLinkedLayerID(a->layerID()));
+    });
+    EXPECT_NE(log.find("its own parent"), std::string::npos) << log;
+    EXPECT_EQ(b->linkedLayerID(), "");
+    EXPECT_EQ(a->linkedLayerID(), b->layerID());
+
+    // A loop that forms afterwards (ids renamed, as template data may do) is cut when a chain is walked.
+    RenderLayer* c = add(false);
+    ASSERT_TRUE(c->setLinkedLayerID(a->layerID()));
+    ASSERT_TRUE(a->setLinkedLayerID("later"));
+    ASSERT_TRUE(b->setLinkedLayerID(a->layerID()));
+    b->setLayerId("later");
+    ASSERT_EQ(a->linkedLayer(), b);
+    ASSERT_EQ(b->linkedLayer(), a);
+    log = nqtest::captureLog([&] {
+        expectVec(a->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>()), Vec3T<float>(1, 0, 0), "a");
+        b->getWorldAETransformNoCollapse(kNow, true);
+        b->getCurrentWorldAETransform2d(true);
+        a->getWorldTransform3d(kNow);
+        c->getCurrentWorldAETransform(true);
+    });
+    EXPECT_NE(log.find("its own parent"), std::string::npos) << log;
+}
+
+TEST_F(ParentingTest, CompositionShownCollapsedInsideItselfEndsItsWalks)
+{
+    RenderLayer* owner = add(false);
+    owner->addLayerFlags(RenderLayer::kFlagCollapse);
+    owner->setAlpha(0.5f);
+    RenderLayer* layer = add(false);
+    comp.setCurrentOwner(owner);
+    const std::string log = nqtest::captureLog([&] {
+        EXPECT_EQ(comp.realRenderComp(), &comp);
+        EXPECT_EQ(comp.width(false), 1920);
+        EXPECT_NE(comp.cameraLayer(), nullptr);
+        comp.compOrthoProjectionMatrix();
+        EXPECT_FLOAT_EQ(layer->getCurrentAlpha(), 0.5f);
+        EXPECT_FLOAT_EQ(comp.resolutionRatio(true), 1.0f);
+        layer->getCurrentWorldAETransform(true);
+        owner->getCurrentWorldAETransform(true);
+    });
+    EXPECT_NE(log.find("inside itself"), std::string::npos) << log;
+}
