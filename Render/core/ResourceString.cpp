@@ -1,0 +1,188 @@
+#include "core/ResourceString.h"
+
+#include "core/corelog.h"
+#include "template/Base64.h"
+
+#include <FreeImage.h>
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+std::string base64(const uint8_t* data, size_t size)
+{
+    std::string text((size + 2) / 3 * 4 + 1, '\0');
+    text.resize(static_cast<size_t>(base64_encode(data, static_cast<uint32_t>(size), &text[0])));
+    return text;
+}
+
+// The generators below fill the colour (red, green, blue, alpha) of pixel (x, y), y counted from the top row.
+
+// Base64 of a JPEG of the generated picture, encoded with FreeImage; empty on failure.
+template <class Pixel> std::string encodeJPEG(int width, int height, Pixel pixel)
+{
+    const int bitsPerPixel = 24;
+    FIBITMAP* bitmap = FreeImage_Allocate(width, height, bitsPerPixel);
+    if (bitmap == nullptr) {
+        JXLogError("built-in image could not be allocated");
+        return std::string();
+    }
+    const int bytes = bitsPerPixel / 8;
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap, height - 1 - y); // FreeImage keeps the bottom row first
+        for (int x = 0; x < width; ++x) {
+            uint8_t rgba[4] = {0, 0, 0, 255};
+            pixel(x, y, rgba);
+            BYTE* out = row + x * bytes;
+            out[FI_RGBA_RED] = rgba[0];
+            out[FI_RGBA_GREEN] = rgba[1];
+            out[FI_RGBA_BLUE] = rgba[2];
+        }
+    }
+    std::string text;
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (memory != nullptr && FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, JPEG_QUALITYGOOD)
+        && FreeImage_AcquireMemory(memory, &data, &size) && size > 0) {
+        text = base64(data, size);
+    } else {
+        JXLogError("built-in image could not be encoded");
+    }
+    if (memory != nullptr) {
+        FreeImage_CloseMemory(memory);
+    }
+    FreeImage_Unload(bitmap);
+    return text;
+}
+
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu)
+{
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return crc;
+}
+
+void appendChunk(std::vector<uint8_t>& png, const char* type, const uint8_t* data, size_t size)
+{
+    const uint8_t header[8] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+        static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size), static_cast<uint8_t>(type[0]),
+        static_cast<uint8_t>(type[1]), static_cast<uint8_t>(type[2]), static_cast<uint8_t>(type[3])};
+    png.insert(png.end(), header, header + 8);
+    png.insert(png.end(), data, data + size);
+    const uint32_t crc = crc32(data, size, crc32(header + 4, 4)) ^ 0xFFFFFFFFu;
+    const uint8_t tail[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+        static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+    png.insert(png.end(), tail, tail + 4);
+}
+
+// Base64 of an 8-bit RGB or RGBA PNG of the generated picture. The colour type follows the channel count,
+// whatever the alpha values are (FreeImage would drop an alpha channel that is opaque everywhere).
+template <class Pixel> std::string encodePNG(int width, int height, int channels, Pixel pixel)
+{
+    const int rowBytes = width * channels + 1;
+    QByteArray raw(rowBytes * height, '\0');
+    uint8_t* out = reinterpret_cast<uint8_t*>(raw.data());
+    for (int y = 0; y < height; ++y) {
+        // Row filter 1 (each byte less the one a pixel to its left): the smooth cubes shrink to almost nothing.
+        uint8_t* row = out + y * rowBytes;
+        row[0] = 1;
+        uint8_t left[4] = {0, 0, 0, 0};
+        for (int x = 0; x < width; ++x) {
+            uint8_t rgba[4] = {0, 0, 0, 255};
+            pixel(x, y, rgba);
+            for (int c = 0; c < channels; ++c) {
+                row[1 + x * channels + c] = static_cast<uint8_t>(rgba[c] - left[c]);
+                left[c] = rgba[c];
+            }
+        }
+    }
+    // qCompress gives a zlib stream behind a four-byte length. The fastest level: this runs at library load.
+    const QByteArray compressed = qCompress(raw, 1);
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const uint8_t header[13] = {static_cast<uint8_t>(width >> 24), static_cast<uint8_t>(width >> 16),
+        static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), static_cast<uint8_t>(height >> 24),
+        static_cast<uint8_t>(height >> 16), static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height), 8,
+        static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0};
+    appendChunk(png, "IHDR", header, sizeof(header));
+    appendChunk(png, "IDAT", reinterpret_cast<const uint8_t*>(compressed.constData()) + 4,
+        static_cast<size_t>(compressed.size()) - 4);
+    appendChunk(png, "IEND", nullptr, 0);
+    return base64(png.data(), png.size());
+}
+
+uint8_t level(int value, int levels)
+{
+    return static_cast<uint8_t>(std::lround(value * 255.0 / (levels - 1)));
+}
+
+// The identity 64-level cube in 8 x 8 tiles of 64 x 64.
+std::string identityCube64(int channels)
+{
+    return encodePNG(512, 512, channels, [](int x, int y, uint8_t rgba[4]) {
+        rgba[0] = level(x % 64, 64);
+        rgba[1] = level(y % 64, 64);
+        rgba[2] = level(y / 64 * 8 + x / 64, 64);
+    });
+}
+
+// The identity 17-level cube in 17 tiles of 17 x 17 side by side.
+std::string identityCube17()
+{
+    return encodePNG(289, 17, 3, [](int x, int y, uint8_t rgba[4]) {
+        rgba[0] = level(x % 17, 17);
+        rgba[1] = level(y, 17);
+        rgba[2] = level(x / 17, 17);
+    });
+}
+
+// Green: 1 inside a centred ellipse, falling smoothly to 0 over its outer fifth.
+std::string softEllipseMask()
+{
+    return encodeJPEG(256, 256, [](int x, int y, uint8_t rgba[4]) {
+        const double dx = (x + 0.5 - 128.0) / 100.0;
+        const double dy = (y + 0.5 - 128.0) / 120.0;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        const double t = std::min(std::max((1.0 - r) / 0.2, 0.0), 1.0);
+        rgba[0] = 0;
+        rgba[1] = static_cast<uint8_t>(std::lround(255.0 * t * t * (3.0 - 2.0 * t)));
+        rgba[2] = 0;
+    });
+}
+
+// 478 points spread evenly over an ellipse centred in the unit square (golden-angle spiral).
+std::vector<float> spreadPoints()
+{
+    const int count = 478;
+    const double golden = 3.14159265358979323846 * (3.0 - std::sqrt(5.0));
+    std::vector<float> uv;
+    uv.reserve(count * 2);
+    for (int k = 0; k < count; ++k) {
+        const double radius = std::sqrt((k + 0.5) / count);
+        uv.push_back(static_cast<float>(0.5 + 0.4 * radius * std::cos(k * golden)));
+        uv.push_back(static_cast<float>(0.5 + 0.45 * radius * std::sin(k * golden)));
+    }
+    return uv;
+}
+
+} // namespace
+
+const std::string ResourceString::SKIN_LUT = identityCube64(4);
+const std::string ResourceString::BG_LUT = identityCube64(3);
+const std::string ResourceString::MIN_LUT = identityCube17();
+const std::string ResourceString::MAX_LUT = identityCube17();
+const std::string ResourceString::FACE_MASK = softEllipseMask();
+const std::vector<float> ResourceString::STANDARD_UV = spreadPoints();
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace NQVideoEngine {
+namespace Core {
+
+// Built-in images and tables of the face filters, as standard base64 text of PNG or JPEG files, made when the
+// library is loaded.
+//
+// PLACEHOLDER CONTENT: the engine's tuned look-up images, face mask and face-mesh texture map are not part of
+// this code base. What stands here is generated with the layouts the filters read: identity colour cubes, a
+// soft elliptical face mask and an evenly spread point set. Nothing should assert on these contents beyond
+// their formats and sizes.
+class ResourceString {
+public:
+    // PNG 512 x 512 RGBA: 64-level colour cube in 8 x 8 tiles of 64 x 64; blue level s is tile (s mod 8,
+    // s div 8), red runs along x and green down y inside a tile. Placeholder: the identity cube, alpha 255.
+    static const std::string SKIN_LUT;
+    // PNG 512 x 512 RGB, the same layout. Placeholder: the identity cube.
+    static const std::string BG_LUT;
+    // PNG 289 x 17 RGB: 17-level colour cube in 17 tiles of 17 x 17 side by side, blue level l at column l.
+    // Placeholder: the identity cube.
+    static const std::string MIN_LUT;
+    // PNG 289 x 17 RGB, the same layout. Placeholder: the identity cube.
+    static const std::string MAX_LUT;
+    // JPEG 256 x 256, three components, face-mesh texture space: green is the face weight, red the exclusion
+    // weight. Placeholder: a soft centred ellipse in green, no exclusion.
+    static const std::string FACE_MASK;
+    // 478 (u, v) pairs in 0..1, landmark order. Placeholder: a sunflower spread over a centred ellipse.
+    static const std::vector<float> STANDARD_UV;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine
