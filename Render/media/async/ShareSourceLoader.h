@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include "media/async/AsyncSourceLoader.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+class BaseVideoSourceProvider;
+class VideoSequenceData;
+
+// The loader of every file kind: videos, GIFs and video sequences through a frame provider made on the
+// worker thread, images and image sequences through the image loader.
+class ShareSourceLoader : public AsyncPixelSourceLoader {
+public:
+    ShareSourceLoader(
+        AsyncLoaderCenter* center, FileResource* resource, const VideoSourceMetadata& metadata, bool matting);
+    ~ShareSourceLoader() override;
+
+    // Render thread: stores the frame a result carries; a result without one marks its timestamp failed.
+    // One finished task either way.
+    int handleFrameMessage(const std::shared_ptr<BaseWorkerMessage>& result) override;
+    int handleDetachMessage(const std::shared_ptr<BaseWorkerMessage>& result) override;
+
+    // Worker thread.
+    std::shared_ptr<BaseWorkerMessage> requestFrame(const std::shared_ptr<BaseWorkerMessage>& request) override;
+    std::shared_ptr<BaseWorkerMessage> detachLoader(const std::shared_ptr<BaseWorkerMessage>& message) override;
+    std::shared_ptr<BaseWorkerMessage> requestFFVideoFrame(const std::shared_ptr<BaseWorkerMessage>& request);
+    std::shared_ptr<BaseWorkerMessage> requestGifFrame(const std::shared_ptr<BaseWorkerMessage>& request);
+    std::shared_ptr<BaseWorkerMessage> requestImageSequenceFrame(const std::shared_ptr<BaseWorkerMessage>& request);
+    std::shared_ptr<BaseWorkerMessage> requestVideoSequenceFrame(const std::shared_ptr<BaseWorkerMessage>& request);
+    std::shared_ptr<BaseWorkerMessage> requestImageDataFrame(const std::shared_ptr<BaseWorkerMessage>& request);
+    std::shared_ptr<BaseWorkerMessage> requestImageFileFrame(const std::shared_ptr<BaseWorkerMessage>& request);
+
+    // Set by the centre when it makes the loader; both borrowed from their resources.
+    void setImageData(unsigned char* data, unsigned long long size);
+    void setVideoSequence(VideoSequenceData* sequence) { mVideoSequence = sequence; }
+    unsigned char* imageData() const { return mImageData; }
+    unsigned long long imageDataSize() const { return mImageDataSize; }
+    VideoSequenceData* videoSequence() const { return mVideoSequence; }
+
+private:
+    // Reads the provider's frame at the timestamp into a frame result (empty when nothing was decoded).
+    std::shared_ptr<BaseWorkerMessage> providerFrame(const std::shared_ptr<BaseWorkerMessage>& request, bool video);
+    std::shared_ptr<BaseWorkerMessage> imageFrame(
+        const std::shared_ptr<BaseWorkerMessage>& request, unsigned char* pixels, int width, int height,
+        int format, bool flip);
+
+    std::unique_ptr<BaseVideoSourceProvider> mProvider; // worker thread only
+    unsigned char* mImageData = nullptr;
+    unsigned long long mImageDataSize = 0;
+    VideoSequenceData* mVideoSequence = nullptr;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine
