@@ -47,6 +47,7 @@ public:
     void startWorkerPool(AsyncLoaderCenter* center);
     AsyncWorker* worker(unsigned long long id) const;
     size_t workerCount() const { return mWorkers.size(); }
+    const std::map<unsigned long long, std::unique_ptr<AsyncWorker>>& workers() const { return mWorkers; }
     // Each worker drops its queued tasks.
     void removeAllWorkerTasks();
     // Detaches every loader from every worker (task counts 0); the workers stay.
