@@ -23,6 +23,14 @@ using namespace loadertest;
 
 namespace {
 
+// Waits until every task queued so far has run (a synchronous call may overtake queued tasks).
+void finishQueued(RenderThread& thread)
+{
+    Semaphore done(0);
+    thread.async([&done] { done.signal(); }, false);
+    done.wait();
+}
+
 // Pumps the worker until its count is 0 or a second has passed.
 bool drain(AsyncWorker& worker)
 {
@@ -152,6 +160,7 @@ TEST(RenderThreadTest, RunsTasksInOrderAndSyncInline)
     bool nested = false;
     // A sync call from a task of the same thread runs inline instead of deadlocking.
     thread.async([&] { thread.sync([&] { nested = true; }); }, false);
+    finishQueued(thread);
     pthread_t id = 0;
     thread.sync([&] { id = RenderThreadGetThreadID(); });
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -175,7 +184,7 @@ TEST(RenderThreadTest, ClearingQueuesDropsOnlyWhatIsAsked)
     EXPECT_TRUE(thread.hasAsyncTasks());
     EXPECT_EQ(thread.clearAsyncQueue(false), 2u);
     release.signal();
-    thread.sync([] {});
+    finishQueued(thread);
     EXPECT_EQ(ran, std::vector<int>{2});
 
     // clearAllTask waits for the running task, then drops every queued one and says how many.
@@ -186,7 +195,7 @@ TEST(RenderThreadTest, ClearingQueuesDropsOnlyWhatIsAsked)
     thread.async([&] { ran.push_back(5); }, true);
     EXPECT_EQ(thread.clearAllTask(), 2u);
     EXPECT_TRUE(finished.load());
-    thread.sync([] {});
+    finishQueued(thread);
     EXPECT_EQ(ran, std::vector<int>{2});
 }
 
