@@ -143,8 +143,8 @@ void BM_PreloadedPlayback(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DirectPlayback)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreloadedPlayback)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectPlayback)->Arg(1)->Arg(2)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreloadedPlayback)->Arg(1)->Arg(2)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
