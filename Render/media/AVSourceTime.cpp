@@ -117,7 +117,11 @@ long long AVSource::imageIndex(const RenderLayer* layer, const TimeUnit& t) cons
     const double g = reversed ? 1e-5 : 0.0;
     const double s = mExtraAttribute.loop == 1 ? JxSecondsMod(t.seconds() - g, total, true)
                                                : JxSecondsClamp(t.seconds() - g, 0, total - 0.001);
-    const long long i = reversed ? static_cast<long long>(std::floor(s * r + 1e-5)) : JxSeconds2Frames(s, r, false);
+    long long i = reversed ? static_cast<long long>(std::floor(s * r + 1e-5)) : JxSeconds2Frames(s, r, false);
+    if (mExtraAttribute.loop != 1 && i > n - 1) {
+        // At low rates the rounding of the clamped end reaches the next image: stay on the last one.
+        i = n - 1;
+    }
     const long long j = ((i % n) + n) % n;
     // Backwards the first position shows the last image and the last position image 0.
     return mPlayback ? n - 1 - j : j;

@@ -123,6 +123,7 @@ TEST(AVSourceTime, ImageSequenceIndices)
         {"looping", 10, 10, false, true, false, 1.25, 2},
         {"reversed playback starts on the last image", 10, 10, true, false, false, 0, 9},
         {"reversed playback ends on image 0", 10, 10, true, false, false, 3, 0},
+        {"one image a second, clamped before the end", 3, 1, false, false, false, 3.5, 2},
         {"negative stretch at a frame boundary", 100, 25, false, false, true, 2.0, 49},
     };
     for (const Case& c : cases) {
