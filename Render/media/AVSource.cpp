@@ -17,7 +17,7 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/RotateRenderPass.h"
-#include "media/AVSourceLoaderHook.h"
+#include "media/async/AsyncLoaderCenter.h"
 #include "media/AVSourceTable.h"
 #include "media/BaseVideoSourceProvider.h"
 #include "media/CustomProviderResource.h"

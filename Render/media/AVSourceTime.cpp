@@ -180,11 +180,13 @@ bool AVSource::fileMetadata(VideoSourceMetadata& out, bool preferProvider) const
     }
 }
 
-void AVSource::generateSourceTime(RenderAVLayer* layer, const TimeUnit& time, SourceTimes& out)
+void AVSource::generateSourceTime(RenderAVLayer* layer, const TimeUnit& layerTime, SourceTimes& out)
 {
     if (mResource == nullptr || !isValid()) {
         return;
     }
+    // The positions must be those update() asks the preloader for: the same offset, the same loop rule.
+    const TimeUnit time(layerTime.seconds() + mTimeOffset, layerTime.fps());
     switch (mResource->type) {
     case AVSourceTypeComposition: {
         RenderComp* comp = sourceComp();
@@ -209,7 +211,8 @@ void AVSource::generateSourceTime(RenderAVLayer* layer, const TimeUnit& time, So
         case AVFileTypeVideoSequence: {
             VideoSourceMetadata metadata;
             if (fileMetadata(metadata, false)) {
-                InputData(this, out, mediaTime(layer, time, metadata, 0.001).seconds(), time);
+                const double loopTolerance = fileType() == AVFileTypeGIF ? -1 : 0.001;
+                InputData(this, out, mediaTime(layer, time, metadata, loopTolerance).seconds(), time);
             }
             break;
         }

@@ -13,7 +13,8 @@
 #include "gl/GLTextureManager.h"
 #include "gl/passes/RotateRenderPass.h"
 #include "media/AVSource.h"
-#include "media/AVSourceLoaderHook.h"
+#include "media/async/AsyncLoaderCenter.h"
+#include "media/async/SourceFrame.h"
 #include "media/BaseVideoSourceProvider.h"
 #include "media/FileResource.h"
 #include "media/GIFResource.h"
@@ -173,19 +174,19 @@ bool AVSource::updateAVFile(RenderAVLayer* layer, const TimeUnit& t)
 bool AVSource::updateVideo(RenderAVLayer* layer, const TimeUnit& t)
 {
     const bool sequence = fileType() == AVFileTypeVideoSequence;
-    AVSourceLoaderHook* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
     if (loader != nullptr) {
         VideoSourceMetadata metadata;
         if (!fileMetadata(metadata, false)) {
             return false;
         }
         prepareRotatePass(metadata);
-        const TimeUnit m = mediaTime(layer, t, metadata, 1e-6);
-        std::shared_ptr<AVSourceFrame> frame = loader->getDataFromManager(mKey, m.seconds());
-        if (!frame) {
+        const TimeUnit m = mediaTime(layer, t, metadata, 0.001);
+        PixelSourceFrame* frame = loader->getDataFromManager(mKey, m.seconds());
+        if (frame == nullptr) {
             return false;
         }
-        const double s = JxSecondsFromMicro(frame->timestampMicros());
+        const double s = JxSecondsFromMicro(frame->timestamp());
         if (JxSecondsEqual(s, mLastSourceSeconds, 1e-6)) {
             return false;
         }
@@ -230,10 +231,10 @@ bool AVSource::updateImage(RenderAVLayer*, const TimeUnit&)
         return false;
     }
     mLastSourceSeconds = 0;
-    AVSourceLoaderHook* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
     if (loader != nullptr) {
-        std::shared_ptr<AVSourceFrame> frame = loader->getDataFromManager(mKey, 0);
-        if (!frame) {
+        PixelSourceFrame* frame = loader->getDataFromManager(mKey, 0);
+        if (frame == nullptr) {
             return false;
         }
         frame->generateTexture(mMainTexture);
@@ -261,10 +262,10 @@ bool AVSource::updateImageSequence(RenderAVLayer* layer, const TimeUnit& t)
         return true;
     }
     mLastSourceSeconds = static_cast<double>(i) / rate;
-    AVSourceLoaderHook* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
     if (loader != nullptr) {
-        std::shared_ptr<AVSourceFrame> frame = loader->getDataFromManager(mKey, static_cast<double>(i));
-        if (!frame) {
+        PixelSourceFrame* frame = loader->getDataFromManager(mKey, static_cast<double>(i));
+        if (frame == nullptr) {
             return false;
         }
         frame->generateTexture(mMainTexture);
@@ -279,18 +280,18 @@ bool AVSource::updateImageSequence(RenderAVLayer* layer, const TimeUnit& t)
 
 bool AVSource::updateGif(RenderAVLayer* layer, const TimeUnit& t)
 {
-    AVSourceLoaderHook* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
     if (loader != nullptr) {
         VideoSourceMetadata metadata;
         if (!fileMetadata(metadata, false)) {
             return false;
         }
         const TimeUnit m = mediaTime(layer, t, metadata, -1);
-        std::shared_ptr<AVSourceFrame> frame = loader->getDataFromManager(mKey, m.seconds());
-        if (!frame) {
+        PixelSourceFrame* frame = loader->getDataFromManager(mKey, m.seconds());
+        if (frame == nullptr) {
             return false;
         }
-        const double s = JxSecondsFromMicro(frame->timestampMicros());
+        const double s = JxSecondsFromMicro(frame->timestamp());
         if (!JxSecondsEqual(s, mLastSourceSeconds, 1e-6)) {
             mLastSourceSeconds = s;
             frame->generateTexture(mMainTexture);

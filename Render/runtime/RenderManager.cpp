@@ -21,6 +21,7 @@
 #include "media/TextResource.h"
 #include "media/TextureResource.h"
 #include "media/VideoSequenceResource.h"
+#include "media/async/AsyncLoaderCenter.h"
 #include "runtime/DynamicSegmentComp.h"
 #include "tree/RenderAVLayer.h"
 #include "runtime/RenderSettings.h"
@@ -84,7 +85,7 @@ RenderManager::~RenderManager()
         delete layer;
     }
     sourceTable()->clear();
-    mSourceManager.reset();
+    removeSourceManamger();
     mOutputDestination.reset();
 }
 
@@ -137,6 +138,14 @@ void RenderManager::draw(bool contentChanged)
 bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time)
 {
     RenderComp::setCurrentCompTime(time);
+    if (mSourceManager) {
+        // A time not set through setCurrentCompTime still gets its frames preloaded.
+        const long long index = currentLocalTime().frame(false);
+        if (index != mSourceManager->frameIndex()) {
+            mSourceManager->setFrameIndex(index);
+        }
+        mSourceManager->waitForCurrentFrame();
+    }
     Driver::GL()->glDisable(GL_CULL_FACE);
     mDrawLock.wait();
     mGLSettings->updateBeforeDraw(currentLocalTime());
@@ -205,7 +214,11 @@ void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const 
 
 bool RenderManager::setCurrentCompTime(const TimeUnit& time)
 {
-    return RenderComp::setCurrentCompTime(time);
+    const bool inside = RenderComp::setCurrentCompTime(time);
+    if (mSourceManager) {
+        mSourceManager->setFrameIndex(currentLocalTime().frame(false));
+    }
+    return inside;
 }
 
 void RenderManager::setFrameRate(double fps)
@@ -238,13 +251,30 @@ bool RenderManager::isComeToEnd()
 
 void RenderManager::createSourceManager()
 {
-    // Without a frame preloader the media sources read their own frames while drawing.
-    reportNoSourceManager();
+    std::shared_ptr<RenderSettings> settings = renderSettings();
+    if (!mValid || mSourceManager || !settings || !settings->sourceCacheEnabled()) {
+        // Without a frame preloader the media sources read their own frames while drawing.
+        reportNoSourceManager();
+        return;
+    }
+    mSourceManager = std::make_unique<AsyncLoaderCenter>(this, ByteSize(settings->sourceCacheSize()));
 }
 
-void RenderManager::startSourceManager() { }
+void RenderManager::startSourceManager()
+{
+    if (mSourceManager) {
+        mSourceManager->setFrameIndex(0);
+    }
+}
 
-void RenderManager::removeSourceManamger() { }
+void RenderManager::removeSourceManamger()
+{
+    if (mSourceManager) {
+        // No loader may outlive the centre with work or results still queued for it.
+        mSourceManager->removeAllLoaders();
+        mSourceManager.reset();
+    }
+}
 
 // ---- tables ----
 
@@ -388,11 +418,6 @@ void RenderManager::clearUnusedSource(bool onlyReplacementSources, bool alsoComp
 std::map<std::string, std::string>* RenderManager::duplicateSourceKeys() const
 {
     return sourceTable()->duplicateKeys();
-}
-
-void RenderManager::setSourceManager(std::unique_ptr<AVSourceLoaderHook> manager)
-{
-    mSourceManager = std::move(manager);
 }
 
 // ---- source factories ----

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gl/ColorFormat.h"
-#include "media/AVSourceLoaderHook.h"
 #include "runtime/DynamicSourceComp.h"
 
 #include "core/Semaphore.h"
@@ -21,7 +20,7 @@ namespace NQVideoEngine {
 namespace Core {
 
 class AVSource;
-class AVSourceLoaderHook;
+class AsyncLoaderCenter;
 class AudioTrackManager;
 class BaseVideoSourceProvider;
 class FileResource;
@@ -77,10 +76,12 @@ public:
     // True on the last frame and on an invalid manager.
     bool isComeToEnd();
 
-    // The frame preloader; created only when the source cache is on and it is available, else "do not
-    // create source manager" is written to standard output.
+    // The frame preloader, made when the manager is valid and the source cache is on (the cache size is its
+    // budget); otherwise "do not create source manager" is written to standard output.
     void createSourceManager();
+    // Preloading starts from frame 0.
     void startSourceManager();
+    // Drops every loader, then the preloader.
     void removeSourceManamger();
 
     // Registers a composition of the tree under its name (the first one registered under a name stays);
@@ -154,8 +155,7 @@ public:
     void removeWatermark(const std::string& key);
 
     // The frame preloader of the media sources, or null (they decode while drawing).
-    AVSourceLoaderHook* sourceManager() const { return mSourceManager.get(); }
-    void setSourceManager(std::unique_ptr<AVSourceLoaderHook> manager);
+    AsyncLoaderCenter* sourceManager() const { return mSourceManager.get(); }
 
     // The template's audio track manager, or null when audio is off.
     AudioTrackManager* audioManager();
@@ -183,7 +183,7 @@ private:
     std::mutex mCompMutex;
     bool mAdvanceResample = true;
     std::shared_ptr<GLRenderDestination> mOutputDestination;
-    std::unique_ptr<AVSourceLoaderHook> mSourceManager;
+    std::unique_ptr<AsyncLoaderCenter> mSourceManager;
 };
 
 } // namespace Core

@@ -11,6 +11,7 @@
 #include "core/ImageLoader.h"
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
+#include "media/AVSource.h"
 #include "media/FileResource.h"
 #include "media/GIFResource.h"
 #include "media/ImageResource.h"
@@ -211,6 +212,15 @@ AsyncPixelSourceLoader* AsyncLoaderCenter::addLoaderFromAVSource(
     mKeyPaths[key] = path;
     target->addAVSourceReference(key);
     return target;
+}
+
+AsyncPixelSourceLoader* AsyncLoaderCenter::addLoaderFromAVSource(AVSource* source)
+{
+    if (source == nullptr) {
+        return nullptr;
+    }
+    return addLoaderFromAVSource(source->key(), source->sourceType(), source->resource(),
+        source->sourceExtraAttribute().matting, source->frameRate());
 }
 
 void AsyncLoaderCenter::getTimeStampsForAllLoadersAtFrame(long long frame, FrameTable& out)

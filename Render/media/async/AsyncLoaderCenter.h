@@ -18,6 +18,7 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class AVSource;
 class AsyncPixelSourceLoader;
 class FileResource;
 class GLTextureManager;
@@ -71,6 +72,8 @@ public:
     // frameRate is the source's own (0: the composition's). Returns the loader, or null.
     AsyncPixelSourceLoader* addLoaderFromAVSource(
         const std::string& key, AVSourceType sourceType, Resource* resource, bool matting, double frameRate);
+    // The same for a media source, once its information is loaded or matting was switched on.
+    AsyncPixelSourceLoader* addLoaderFromAVSource(AVSource* source);
     // Recomputes and submits the work for the index; true when every frame it needs was already there.
     bool setFrameIndex(long long index);
     long long frameIndex() const { return mFrameIndex; }
