@@ -1,7 +1,8 @@
 // Playback of generated 1080p clips through the frame preloader against decoding each frame directly on the
 // calling thread. The argument is the number of videos played side by side. Counters: frames per second
 // (all videos of one composition frame count as one), the preloader's peak cache and the process's peak
-// resident memory (run one benchmark per process for a fair peak).
+// resident memory (run one benchmark per process for a fair peak). BM_TemplatePlayback draws a 1080p template
+// with two videos through the render manager, source cache off (0) or on (1). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GLBenchMain.h"
 #include "MediaBench.h"
 #include "core/JxSeconds.h"
 #include "media/FileResourceManager.h"
@@ -20,6 +22,13 @@
 #include "media/VideoSourceProvider.h"
 #include "media/async/AsyncLoaderCenter.h"
 #include "media/async/SourceFrame.h"
+#include "runtime/RenderContext.h"
+#include "runtime/RenderSettings.h"
+#include "template/Config.h"
+
+#include <QOpenGLContext>
+
+#include <fstream>
 
 using namespace NQVideoEngine::Core;
 using mediabench::decodeFixture;
@@ -141,16 +150,73 @@ void BM_PreloadedPlayback(benchmark::State& state)
     state.counters["missing"] = static_cast<double>(missing);
 }
 
+// A 1920 x 1080 template at 30 fps as long as the clips: one video over the whole frame, the other in the
+// lower right quarter.
+const std::string& templateFolder()
+{
+    static const std::string folder = [] {
+        const std::vector<std::string> paths = clips(2);
+        const std::string dir = mediabench::workDir() + "/template/";
+        mediabench::runTimed("mkdir -p '" + dir + "assets' && cp '" + paths[0] + "' '" + dir + "assets/a.mp4' && cp '"
+            + paths[1] + "' '" + dir + "assets/b.mp4'");
+        const auto layer = [](int id, const char* key, int x, int y) {
+            return R"({"l": 0, "f": 7, "a": )" + std::to_string(id) + R"(, "s": ")" + key
+                + R"(", "r": [0, 0, 5], "ss": {"m": "ADBE AV Layer", "g": 1, "gs": [{"m": "ADBE Transform Group",
+                "g": 1, "gs": [{"m": "ADBE Position", "g": 0, "t": 1, "v": [)"
+                + std::to_string(x) + ", " + std::to_string(y) + ", 0]}]}]}}";
+        };
+        const std::string frames = std::to_string(kFrames);
+        std::ofstream(dir + "jx.json")
+            << R"({"config_v": 3, "type": 1, "fps": 30, "size": [1920, 1080], "duration": )" + frames
+                + R"(, "main": "main", "assets": [
+                {"key": "a", "type": 1, "name": "a.mp4", "size": [1920, 1080]},
+                {"key": "b", "type": 1, "name": "b.mp4", "size": [1920, 1080]}],
+                "comps": [{"name": "main", "id": 1, "fps": 30, "duration": )"
+                + frames + R"(, "size": [1920, 1080], "layers": [)" + layer(1, "a", 960, 540) + ", "
+                + layer(2, "b", 1440, 810) + "]}]}";
+        return dir;
+    }();
+    return folder;
+}
+
+void BM_TemplatePlayback(benchmark::State& state)
+{
+    const bool cache = state.range(0) != 0;
+    const std::string& folder = templateFolder();
+    long long frames = 0;
+    double cachePeak = 0;
+    for (auto _ : state) {
+        Config config(folder, false);
+        config.getSettings()->enableSourceCache(cache);
+        RenderContext context(&config, QOpenGLContext::currentContext(), false, 0, -1);
+        if (!context.isValid() || (cache && context.sourceManager() == nullptr)) {
+            state.SkipWithError("template not loaded");
+            return;
+        }
+        for (int index = 0; index < kFrames; ++index) {
+            context.setCurrentCompTime(TimeUnit(static_cast<long long>(index), kFps));
+            context.draw();
+            Driver::GL()->glFinish();
+            if (AsyncLoaderCenter* center = context.sourceManager()) {
+                cachePeak = std::max(cachePeak, center->memoryInUse().getMegaBytes());
+            }
+            ++frames;
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["cache_peak_MiB"] = cachePeak;
+    state.counters["rss_peak_MiB"] = peakResidentMiB();
+}
+
 } // namespace
 
+BENCHMARK(BM_TemplatePlayback)->Arg(0)->Arg(1)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectPlayback)->Arg(1)->Arg(2)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreloadedPlayback)->Arg(1)->Arg(2)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runGLBenchmarks(argc, argv);
     mediabench::removeWorkDir();
-    return 0;
+    return result;
 }
