@@ -308,10 +308,20 @@ TEST_F(RenderContextTest, RegisteredCompositionsAreMarkedDirtyAndDeletedWithTheC
 TEST_F(RenderContextTest, OnlyTheConstructorWithAContextHandleAsksForTheSourceManager)
 {
     std::unique_ptr<Config> config = sizesConfig();
-    config->getSettings()->enableSourceCache(true);
-    const std::string withHandle
-        = nqtest::captureLog([&] { RenderContext context(config.get(), nullptr, false, 0, -1); });
-    EXPECT_NE(withHandle.find("do not create source manager"), std::string::npos);
-    const std::string without = nqtest::captureLog([&] { RenderContext context(config.get(), false, 0, -1); });
-    EXPECT_EQ(without.find("do not create source manager"), std::string::npos);
+    for (bool cache : {false, true}) {
+        config->getSettings()->enableSourceCache(cache);
+        bool made = false;
+        const std::string withHandle = nqtest::captureLog([&] {
+            RenderContext context(config.get(), nullptr, false, 0, -1);
+            made = context.sourceManager() != nullptr;
+        });
+        EXPECT_EQ(made, cache);
+        EXPECT_EQ(withHandle.find("do not create source manager") != std::string::npos, !cache);
+        const std::string without = nqtest::captureLog([&] {
+            RenderContext context(config.get(), false, 0, -1);
+            made = context.sourceManager() != nullptr;
+        });
+        EXPECT_FALSE(made);
+        EXPECT_EQ(without.find("do not create source manager"), std::string::npos);
+    }
 }
