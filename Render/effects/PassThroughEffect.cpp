@@ -1,5 +1,7 @@
 #include "effects/PassThroughEffect.h"
 
+#include <utility>
+
 #include "gl/GLTexture.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "properties/KeyframeStream.h"
@@ -32,6 +34,17 @@ PassThroughEffect::StreamDefault::StreamDefault(double number)
 
 PassThroughEffect::StreamDefault::StreamDefault(const PropertyValue& value)
     : mValue(value.copy())
+{
+}
+
+PassThroughEffect::StreamDeclaration::StreamDeclaration(
+    std::string id, std::string displayName, int type, StreamDefault value, bool hold, std::string otherId)
+    : matchName(std::move(id))
+    , name(std::move(displayName))
+    , valueType(type)
+    , defaultValue(std::move(value))
+    , holdOnly(hold)
+    , alias(std::move(otherId))
 {
 }
 

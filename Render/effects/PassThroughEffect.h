@@ -51,11 +51,14 @@ protected:
     // One parameter stream: id, display name, value type, default, hold-only flag and an optional second id the
     // same stream is also filed under.
     struct StreamDeclaration {
+        StreamDeclaration(std::string id, std::string displayName, int type, StreamDefault value = StreamDefault(),
+            bool hold = false, std::string otherId = std::string());
+
         std::string matchName;
         std::string name;
         int valueType;
         StreamDefault defaultValue;
-        bool holdOnly = false;
+        bool holdOnly;
         std::string alias;
     };
 

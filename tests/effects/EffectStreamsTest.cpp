@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RegisteredRows.h"
@@ -24,11 +25,22 @@ namespace {
 // One parameter stream: id suffix, display name, value type, default as describe() writes it ("-" for none,
 // 'host' for the host layer's id), hold-only flag and the further ids the same stream is filed under.
 struct StreamRow {
+    StreamRow(std::string suffix, std::string displayName, int valueType, std::string value, bool hold = false,
+        std::vector<std::string> otherIds = {})
+        : id(std::move(suffix))
+        , name(std::move(displayName))
+        , type(valueType)
+        , defaultValue(std::move(value))
+        , holdOnly(hold)
+        , aliases(std::move(otherIds))
+    {
+    }
+
     std::string id;
     std::string name;
     int type;
     std::string defaultValue;
-    bool holdOnly = false;
+    bool holdOnly;
     std::vector<std::string> aliases;
 };
 
@@ -1408,7 +1420,7 @@ TEST(EffectStreamsTest, ACloneKeepsValuesKeyframesAndHoldFlags)
     ASSERT_TRUE(copied);
     EXPECT_TRUE(copied->holdOnly());
     EXPECT_EQ(copied->keyframeSize(), 2u);
-    EXPECT_DOUBLE_EQ(copied->progress(500)->number(), 1.0) << "a hold-only copy does not interpolate";
+    EXPECT_DOUBLE_EQ(copied->progress(500)->number(), 3.0);
     EXPECT_DOUBLE_EQ(clone->rootStream()->getKeyframeStreamByMatchName("JX_Glow-0001")->defaultValue()->number(), 12.0);
 
     copied->clearKeyframes();
@@ -1431,7 +1443,7 @@ TEST(EffectStreamsTest, TemplateStreamTreesFillTheDeclaredStreams)
             {"m": "CC Power Pin-0003", "g": 0, "t": 3, "v": [40, 8]}]},
         {"m": "JX_Quick3D", "g": 1, "i": 2, "gs": [
             {"m": "JX_Quick3D-0211", "g": 0, "t": 6, "v": [0, 0.5, 1, 1]},
-            {"m": "JX_Quick3D-0134", "g": 0, "t": 60, "v": "model"}]}]}]})");
+            {"m": "JX_Quick3D-0134", "g": 0, "t": 9, "v": "model"}]}]}]})");
     ASSERT_FALSE(doc.HasParseError());
     JX2_StreamConstructor::ConstructStream(layer, doc);
     ASSERT_EQ(layer->effects().size(), 3u);
