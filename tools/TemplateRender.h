@@ -21,12 +21,16 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/TimeUnit.h"
@@ -88,7 +92,7 @@ inline bool parseFps(const std::string& text, double& fps)
 
 inline bool isDirectory(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -248,93 +252,209 @@ private:
 // Called after each frame written: frames done, frames in all.
 using Progress = std::function<void(int done, int total)>;
 
-// Writes every frame of the renderer as H.264 with an AAC track (the renderer's size rounded down to even
-// sides, as the encoder needs). The audio engine hands out no sound yet, so the track is silent, in blocks of
-// 1,024 samples in step with the frames. False with a reason on failure; the partial file is removed.
-inline bool exportVideo(TemplateRenderer& renderer, const std::string& path, const Progress& progress, std::string& error)
-{
-    const int width = renderer.width() & ~1;
-    const int height = renderer.height() & ~1;
-    const float fps = static_cast<float>(renderer.fps());
-    bool ok = false;
+// The encoding side of a video export: one writer, fed from its own thread while the GL thread draws the next
+// frames. Frames pass through a small pool of buffers, so at most kQueued frames wait.
+class VideoEncodeQueue {
+public:
+    static constexpr size_t kQueued = 3;
+
+    VideoEncodeQueue(const std::string& path, int width, int height, double fps, int frames)
+        : mFps(fps)
+        , mTotalSamples(std::llround(frames * static_cast<double>(kAudioSampleRate) / fps))
+        , mWriter(path.c_str(), nullptr)
     {
-        FFMediaWriter writer(path.c_str(), nullptr);
         int code = 0;
-        if (!writer.addVideoInput(width, height, fps, &code)) {
-            error = "the video encoder cannot be set up for " + path;
-        } else if (!writer.addAudioInput(kAudioBitRate, kAudioSampleRate, kAudioChannels,
+        if (!mWriter.addVideoInput(width, height, static_cast<float>(fps), &code)) {
+            mError = "the video encoder cannot be set up for " + path;
+        } else if (!mWriter.addAudioInput(kAudioBitRate, kAudioSampleRate, kAudioChannels,
                        AVRational{1, kAudioSampleRate}, AV_SAMPLE_FMT_FLTP)) {
-            error = "the audio encoder cannot be set up for " + path;
-        } else if (!writer.start()) {
-            error = "cannot write " + path;
+            mError = "the audio encoder cannot be set up for " + path;
+        } else if (!mWriter.start()) {
+            mError = "cannot write " + path;
+        } else if (!makeSilence()) {
+            mError = "out of memory";
         } else {
-            AVFrame* silence = av_frame_alloc();
-            silence->format = AV_SAMPLE_FMT_FLTP;
-            silence->sample_rate = kAudioSampleRate;
-            silence->nb_samples = kAudioBlock;
-            av_channel_layout_default(&silence->ch_layout, kAudioChannels);
-            ok = av_frame_get_buffer(silence, 0) == 0
-                && av_samples_set_silence(silence->extended_data, 0, kAudioBlock, kAudioChannels, AV_SAMPLE_FMT_FLTP)
-                    >= 0;
-            if (!ok) {
-                error = "out of memory";
+            mFree.resize(kQueued);
+            for (auto& buffer : mFree) {
+                buffer.resize(static_cast<size_t>(width) * height * 4);
             }
-            std::vector<unsigned char> rgba;
-            std::vector<unsigned char> even;
-            int64_t samples = 0;
-            const int frames = renderer.frameCount();
-            const int64_t totalSamples = std::llround(frames * static_cast<double>(kAudioSampleRate) / renderer.fps());
-            for (int n = 0; ok && n < frames; ++n) {
-                if (!renderer.render(n, rgba, false)) {
-                    error = "frame " + std::to_string(n) + " cannot be drawn";
-                    ok = false;
-                    break;
-                }
-                unsigned char* pixels = rgba.data();
-                if (width != renderer.width() || height != renderer.height()) {
-                    even.resize(static_cast<size_t>(width) * height * 4);
-                    for (int y = 0; y < height; ++y) {
-                        std::memcpy(&even[static_cast<size_t>(y) * width * 4],
-                            &rgba[static_cast<size_t>(y) * renderer.width() * 4], static_cast<size_t>(width) * 4);
-                    }
-                    pixels = even.data();
-                }
-                if (writer.writeVideoFrameData(pixels, n, 0, nullptr) < 0) {
-                    error = "cannot encode frame " + std::to_string(n);
-                    ok = false;
-                    break;
-                }
-                // Whole blocks as long as the frames so far need them; only the last block is shorter.
-                const int64_t due = std::min(totalSamples,
-                    static_cast<int64_t>(std::ceil((n + 1) * static_cast<double>(kAudioSampleRate) / renderer.fps())));
-                for (; samples < due; samples += silence->nb_samples) {
-                    silence->nb_samples = static_cast<int>(std::min<int64_t>(kAudioBlock, totalSamples - samples));
-                    silence->pts = samples;
-                    if (writer.writeAudioFrame(silence, samples, nullptr) < 0) {
-                        error = "cannot encode the audio";
-                        ok = false;
-                        break;
-                    }
-                }
-                if (progress) {
-                    progress(n + 1, frames);
-                }
+            mThread = std::thread([this] { encodeLoop(); });
+        }
+    }
+
+    ~VideoEncodeQueue()
+    {
+        finish();
+        av_frame_free(&mSilence);
+    }
+
+    bool failed()
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        return !mError.empty();
+    }
+
+    // A buffer of width x height RGBA to fill, or null once encoding failed.
+    std::vector<unsigned char>* take()
+    {
+        std::unique_lock<std::mutex> guard(mLock);
+        mChanged.wait(guard, [this] { return !mFree.empty() || !mError.empty(); });
+        if (!mError.empty()) {
+            return nullptr;
+        }
+        mTaken.splice(mTaken.end(), mFree, mFree.begin());
+        return &mTaken.back();
+    }
+
+    // Queues the buffer last taken as the next frame.
+    void push()
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mQueue.splice(mQueue.end(), mTaken, mTaken.begin());
+        mChanged.notify_all();
+    }
+
+    // Drains the encoders and finishes the file; the error text, empty on success.
+    std::string finish()
+    {
+        if (mThread.joinable()) {
+            {
+                std::lock_guard<std::mutex> guard(mLock);
+                mClosing = true;
+                mChanged.notify_all();
             }
-            av_frame_free(&silence);
-            if (ok && writer.writeAudioFrame(nullptr, 0, nullptr) < 0) {
-                error = "cannot encode the audio";
-                ok = false;
+            mThread.join();
+            if (mError.empty() && mWriter.writeAudioFrame(nullptr, 0, nullptr) < 0) {
+                mError = "cannot encode the audio";
             }
-            if (writer.close() && ok) {
-                error = "cannot finish " + path;
-                ok = false;
+            if (mWriter.close() && mError.empty()) {
+                mError = "cannot finish the file";
+            }
+        }
+        return mError;
+    }
+
+private:
+    bool makeSilence()
+    {
+        mSilence = av_frame_alloc();
+        if (mSilence == nullptr) {
+            return false;
+        }
+        mSilence->format = AV_SAMPLE_FMT_FLTP;
+        mSilence->sample_rate = kAudioSampleRate;
+        mSilence->nb_samples = kAudioBlock;
+        av_channel_layout_default(&mSilence->ch_layout, kAudioChannels);
+        return av_frame_get_buffer(mSilence, 0) == 0
+            && av_samples_set_silence(mSilence->extended_data, 0, kAudioBlock, kAudioChannels, AV_SAMPLE_FMT_FLTP) >= 0;
+    }
+
+    void encodeLoop()
+    {
+        for (int n = 0;; ++n) {
+            std::list<std::vector<unsigned char>> frame;
+            {
+                std::unique_lock<std::mutex> guard(mLock);
+                mChanged.wait(guard, [this] { return !mQueue.empty() || mClosing; });
+                if (mQueue.empty()) {
+                    return;
+                }
+                frame.splice(frame.end(), mQueue, mQueue.begin());
+            }
+            const std::string error = encode(frame.front(), n);
+            std::lock_guard<std::mutex> guard(mLock);
+            mFree.splice(mFree.end(), frame);
+            if (!error.empty()) {
+                mError = error;
+            }
+            mChanged.notify_all();
+            if (!mError.empty()) {
+                return;
             }
         }
     }
-    if (!ok) {
-        unlink(path.c_str());
+
+    // The frame, then silent audio blocks for as long as the frames so far last; only the last block is shorter.
+    std::string encode(std::vector<unsigned char>& rgba, int n)
+    {
+        if (mWriter.writeVideoFrameData(rgba.data(), n, 0, nullptr) < 0) {
+            return "cannot encode frame " + std::to_string(n);
+        }
+        const int64_t due = std::min(
+            mTotalSamples, static_cast<int64_t>(std::ceil((n + 1) * static_cast<double>(kAudioSampleRate) / mFps)));
+        for (; mSamples < due; mSamples += mSilence->nb_samples) {
+            mSilence->nb_samples = static_cast<int>(std::min<int64_t>(kAudioBlock, mTotalSamples - mSamples));
+            mSilence->pts = mSamples;
+            if (mWriter.writeAudioFrame(mSilence, mSamples, nullptr) < 0) {
+                return "cannot encode the audio";
+            }
+        }
+        return std::string();
     }
-    return ok;
+
+    const double mFps;
+    const int64_t mTotalSamples;
+    FFMediaWriter mWriter;
+    AVFrame* mSilence = nullptr;
+    int64_t mSamples = 0;
+
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::list<std::vector<unsigned char>> mFree;
+    std::list<std::vector<unsigned char>> mTaken;
+    std::list<std::vector<unsigned char>> mQueue;
+    bool mClosing = false;
+    std::string mError;
+    std::thread mThread;
+};
+
+// Writes every frame of the renderer as H.264 with an AAC track (the renderer's size rounded down to even
+// sides, as the encoder needs). The audio engine hands out no sound yet, so the track is silent, in blocks of
+// 1,024 samples in step with the frames. Frames are encoded on a second thread while the next ones are drawn.
+// False with a reason on failure; the partial file is removed.
+inline bool exportVideo(
+    TemplateRenderer& renderer, const std::string& path, const Progress& progress, std::string& error)
+{
+    const int width = renderer.width() & ~1;
+    const int height = renderer.height() & ~1;
+    const int frames = renderer.frameCount();
+    error.clear();
+    {
+        VideoEncodeQueue queue(path, width, height, renderer.fps(), frames);
+        std::vector<unsigned char> rgba;
+        for (int n = 0; n < frames && !queue.failed(); ++n) {
+            if (!renderer.render(n, rgba, false)) {
+                error = "frame " + std::to_string(n) + " cannot be drawn";
+                break;
+            }
+            std::vector<unsigned char>* buffer = queue.take();
+            if (buffer == nullptr) {
+                break;
+            }
+            const size_t row = static_cast<size_t>(width) * 4;
+            if (width == renderer.width() && height == renderer.height()) {
+                buffer->swap(rgba);
+                rgba.resize(buffer->size());
+            } else {
+                for (int y = 0; y < height; ++y) {
+                    std::memcpy(&(*buffer)[row * y], &rgba[static_cast<size_t>(y) * renderer.width() * 4], row);
+                }
+            }
+            queue.push();
+            if (progress) {
+                progress(n + 1, frames);
+            }
+        }
+        const std::string finished = queue.finish();
+        if (error.empty() && !finished.empty()) {
+            error = finished == "cannot finish the file" ? "cannot finish " + path : finished;
+        }
+    }
+    if (!error.empty()) {
+        unlink(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The PNG file of frame `index` in a folder: frame_00000.png, frame_00001.png, ...
@@ -360,8 +480,8 @@ inline bool exportFrames(
             error = "frame " + std::to_string(n) + " cannot be drawn";
             return false;
         }
-        const QImage image(rgba.data(), renderer.width(), renderer.height(), renderer.width() * 4,
-            QImage::Format_RGBA8888);
+        const QImage image(
+            rgba.data(), renderer.width(), renderer.height(), renderer.width() * 4, QImage::Format_RGBA8888);
         const std::string path = framePath(folder, n);
         if (!image.save(QString::fromStdString(path), "PNG")) {
             error = "cannot write " + path;

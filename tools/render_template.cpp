@@ -116,8 +116,8 @@ int run(const Arguments& args)
         }
         shown = percent;
         std::fflush(stdout);
-        std::fprintf(stderr, terminal ? "\r%s: frame %d/%d (%d%%)" : "%s: frame %d/%d (%d%%)\n", kName, done, total,
-            percent);
+        std::fprintf(
+            stderr, terminal ? "\r%s: frame %d/%d (%d%%)" : "%s: frame %d/%d (%d%%)\n", kName, done, total, percent);
         if (terminal && done == total) {
             std::fprintf(stderr, "\n");
         }
@@ -131,8 +131,8 @@ int run(const Arguments& args)
         return 1;
     }
     std::fprintf(stderr, "%s: wrote %d frames of %dx%d at %g fps to %s\n", kName, renderer.frameCount(),
-        args.frames ? renderer.width() : renderer.width() & ~1, args.frames ? renderer.height() : renderer.height() & ~1,
-        renderer.fps(), args.out.c_str());
+        args.frames ? renderer.width() : renderer.width() & ~1,
+        args.frames ? renderer.height() : renderer.height() & ~1, renderer.fps(), args.out.c_str());
     return 0;
 }
 

@@ -34,7 +34,7 @@ ToolRun renderTemplate(const std::vector<std::string>& args)
 
 bool exists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(path.c_str(), &st) == 0;
 }
 
@@ -75,8 +75,8 @@ std::vector<uint8_t> decodedFrame(const std::string& path, int index)
 {
     const std::string raw = mediatest::scratchPath("frame.rgba");
     std::vector<uint8_t> bytes;
-    if (mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path + "' -vf 'select=eq(n\\," + std::to_string(index)
-            + ")' -frames:v 1 -f rawvideo -pix_fmt rgba '" + raw + "'")) {
+    if (mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path + "' -vf 'select=eq(n\\,"
+            + std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt rgba '" + raw + "'")) {
         bytes = mediatest::readBytes(raw);
     }
     unlink(raw.c_str());
@@ -93,8 +93,8 @@ testing::AssertionResult pixelNear(
     }
     for (size_t c = 0; c < expected.size(); ++c) {
         if (expected[c] >= 0 && std::abs(rgba[i + c] - expected[c]) > tolerance) {
-            return testing::AssertionFailure() << "(" << x << ", " << y << ") channel " << c << " is "
-                                               << int(rgba[i + c]) << " not " << expected[c];
+            return testing::AssertionFailure()
+                << "(" << x << ", " << y << ") channel " << c << " is " << int(rgba[i + c]) << " not " << expected[c];
         }
     }
     return testing::AssertionSuccess();
@@ -223,7 +223,8 @@ TEST(RenderTemplateToolTest, FailuresGiveOneLineAndAStatus)
         const std::string size = "[" + std::to_string(side) + ", " + std::to_string(side) + "]";
         std::ofstream(folder + "/jx.json") << R"({"config_v": 3, "type": 1, "fps": 25, "size": )" + size
                 + R"(, "duration": 50, "main": "main", "assets": [], "comps": [{"name": "main", "id": 1, "fps": 25,
-            "duration": 50, "size": )" + size + R"(, "layers": []}]})";
+            "duration": 50, "size": )"
+                + size + R"(, "layers": []}]})";
         return folder;
     };
     const std::string huge = templateOfSize("huge_template", 100000);
