@@ -4,6 +4,8 @@
 #include "runtime/CatchLayerMatrix.h"
 #include "runtime/CatchLayerProperty.h"
 #include "runtime/CatchTextBox.h"
+#include "runtime/TemplateEditableGroup.h"
+#include "runtime/TemplateEditableProp.h"
 
 #include <rapidjson/pointer.h>
 
@@ -47,6 +49,18 @@ std::string assetKey(const std::string& assetJson)
     }
     const rapidjson::Value* key = rapidjson::Pointer("/key").Get(document);
     return key != nullptr && key->IsString() ? std::string(key->GetString(), key->GetStringLength()) : std::string();
+}
+
+void writeMemberHead(JsonWriter& w, const TemplateEditableMember& member)
+{
+    w.Key("id");
+    PropertyJson::writeString(w, member.id);
+    w.Key("name");
+    PropertyJson::writeString(w, member.name);
+    w.Key("groupId");
+    PropertyJson::writeString(w, member.groupId);
+    w.Key("index");
+    w.Int(member.index);
 }
 
 } // namespace
@@ -149,6 +163,72 @@ void KeyframeDataHelper::writeKeyframeData(const std::shared_ptr<KeyframeData>& 
     w.EndObject();
 }
 
+void KeyframeDataHelper::writeNewEditableGroup(const std::shared_ptr<TemplateEditableGroup>& group, JsonWriter& w)
+{
+    if (!group) {
+        w.Null();
+        return;
+    }
+    w.StartObject();
+    writeMemberHead(w, *group);
+    w.Key("startTime");
+    PropertyJson::writeDouble(w, group->startTime);
+    w.Key("endTime");
+    PropertyJson::writeDouble(w, group->endTime);
+    w.Key("editables");
+    w.StartArray();
+    for (const std::shared_ptr<TemplateEditableMember>& member : group->editables) {
+        if (!member) {
+            continue;
+        }
+        if (member->isGroup) {
+            if (const auto nested = std::dynamic_pointer_cast<TemplateEditableGroup>(member)) {
+                writeNewEditableGroup(nested, w);
+            }
+        } else if (const auto prop = std::dynamic_pointer_cast<TemplateEditableProp>(member)) {
+            writeNewEditableProperty(prop, w);
+        }
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
+void KeyframeDataHelper::writeNewEditableProperty(const std::shared_ptr<TemplateEditableProp>& prop, JsonWriter& w)
+{
+    if (!prop) {
+        w.Null();
+        return;
+    }
+    w.StartObject();
+    writeMemberHead(w, *prop);
+    w.Key("dataType");
+    w.Int(prop->dataType);
+    w.Key("path");
+    PropertyJson::writeString(w, prop->path);
+    w.Key("controlType");
+    w.Int(prop->controlType);
+    w.Key("is2D");
+    w.Bool(prop->is2D);
+    w.Key("defaultValue");
+    writeMemberValue(w, prop->defaultValue);
+    if (prop->minValue) {
+        w.Key("minValue");
+        writeMemberValue(w, prop->minValue);
+    }
+    if (prop->maxValue) {
+        w.Key("maxValue");
+        writeMemberValue(w, prop->maxValue);
+    }
+    w.Key("menus");
+    w.StartObject();
+    for (const auto& entry : prop->menus) {
+        w.Key(entry.first.c_str(), static_cast<rapidjson::SizeType>(entry.first.size()));
+        PropertyJson::writeString(w, entry.second);
+    }
+    w.EndObject();
+    w.EndObject();
+}
+
 std::string KeyframeDataHelper::writeLayerJson(std::string prefix, std::vector<CatchLayerProperty>& layers)
 {
     rapidjson::StringBuffer buffer;
@@ -184,7 +264,7 @@ std::string KeyframeDataHelper::writeLayerJson(std::string prefix, std::vector<C
         w.EndArray();
         w.Key("multiVertexes");
         w.StartArray();
-        for (const auto& quad : layer.vertexQuads) {
+        for (const auto& quad : layer.multiVertexes) {
             // A quadrilateral: its first four corners (fewer when the record holds fewer).
             w.StartArray();
             for (size_t i = 0; i < std::min<size_t>(quad.size(), 4); ++i) {
@@ -230,7 +310,7 @@ std::string KeyframeDataHelper::writeTextBoxJson(
         w.Key("char");
         PropertyJson::writeString(w, box.character);
         w.Key("bbox");
-        writeNumbers(w, box.boundingBox, 4);
+        writeNumbers(w, box.bbox, 4);
         w.EndObject();
     }
     w.EndArray();
@@ -251,7 +331,7 @@ std::string KeyframeDataHelper::writeLayerMatrices(std::vector<CatchLayerMatrix>
     for (const CatchLayerMatrix& matrix : matrices) {
         w.StartObject();
         w.Key("matrix");
-        writeNumbers(w, matrix.matrix, 16);
+        writeNumbers(w, matrix.matrix.m, 16);
         w.Key("is3D");
         w.Bool(matrix.is3D);
         w.Key("compSize");

@@ -15,6 +15,8 @@ class KeyframeData;
 struct CatchLayerMatrix;
 struct CatchLayerProperty;
 struct CatchTextBox;
+class TemplateEditableGroup;
+class TemplateEditableProp;
 
 // Compact JSON of engine data for callers outside the render tree: typed values and keyframes, and the
 // results of the editable-layer queries. Numbers are written as doubles unless they are counts or codes.
@@ -28,6 +30,13 @@ public:
     static PropertyValue toPropertyValue(int type, std::string json);
     // {"interpolatorType", "inTangent", "outTangent", "data"}; "data" is null for a value without a form.
     static void writeKeyframeData(const std::shared_ptr<KeyframeData>& keyframe, JsonWriter& w);
+
+    // {"id", "name", "groupId", "index", "startTime", "endTime", "editables"}: the members in their order, groups
+    // nested; a member that is not of the class its group mark says is left out.
+    static void writeNewEditableGroup(const std::shared_ptr<TemplateEditableGroup>& group, JsonWriter& w);
+    // {"id", "name", "groupId", "index", "dataType", "path", "controlType", "is2D", "defaultValue", "minValue",
+    // "maxValue", "menus"}; the minimum and maximum only when set, a default without a form as null.
+    static void writeNewEditableProperty(const std::shared_ptr<TemplateEditableProp>& prop, JsonWriter& w);
 
     // The JSON text of an array with one object per hit-test record; every record carries the same prefix.
     static std::string writeLayerJson(std::string prefix, std::vector<CatchLayerProperty>& layers);

@@ -1,141 +1,431 @@
 #include "media/AVSource.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
+#include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+#include "core/FileManager.h"
+#include "core/JxSeconds.h"
+#include "core/Unique.h"
+#include "core/corelog.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/RotateRenderPass.h"
+#include "media/AVSourceLoaderHook.h"
+#include "media/AVSourceTable.h"
+#include "media/BaseVideoSourceProvider.h"
+#include "media/CustomProviderResource.h"
+#include "media/FileResource.h"
+#include "media/FileResourceManager.h"
+#include "media/GIFResource.h"
+#include "media/GifSourceProvider.h"
+#include "media/ImageResource.h"
+#include "media/ImageSequenceResource.h"
+#include "media/MediaPathResolver.h"
+#include "media/RenderCompResource.h"
+#include "media/SolidResource.h"
+#include "media/TextResource.h"
+#include "media/TextureResource.h"
+#include "media/VideoResource.h"
+#include "media/VideoSequenceData.h"
+#include "media/VideoSequenceProvider.h"
+#include "media/VideoSequenceResource.h"
+#include "media/VideoSourceMetadata.h"
+#include "media/VideoSourceProvider.h"
+#include "runtime/RenderManager.h"
+#include "runtime/RenderSettings.h"
 #include "text/TextSourceProvider.h"
+#include "text/UserTextData.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
+unsigned AVSource::mRenderFramebuffer = 0xFFFFFFFFu;
+
 namespace {
 
-uint8_t toByte(float v)
+const TimeUnit kNothingDecoded(-1LL, 1.0);
+const double kNothingDecodedSeconds = -1000;
+
+// Every live source, so that a composition going away can be forgotten by the sources showing it.
+std::mutex& registryMutex()
 {
-    return static_cast<uint8_t>(std::lround(std::max(0.0f, std::min(1.0f, v)) * 255.0f));
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<AVSource*>& registry()
+{
+    static std::set<AVSource*> sources;
+    return sources;
+}
+
+FileResource* asFile(Resource* resource)
+{
+    return resource != nullptr && resource->type == AVSourceTypeFile ? dynamic_cast<FileResource*>(resource)
+                                                                      : nullptr;
+}
+
+RenderComp* compOf(Resource* resource)
+{
+    if (resource == nullptr || resource->type != AVSourceTypeComposition) {
+        return nullptr;
+    }
+    auto* comp = dynamic_cast<RenderCompResource*>(resource);
+    return comp != nullptr ? comp->comp : nullptr;
+}
+
+VideoSourceMetadata sequenceMetadata(const VideoSequenceData& data, bool withDuration)
+{
+    VideoSourceMetadata metadata;
+    metadata.hasVideo = true;
+    metadata.width = data.width;
+    metadata.height = data.height;
+    metadata.rotation = data.rotation;
+    metadata.fps = data.fps;
+    if (withDuration) {
+        metadata.duration = data.duration();
+    }
+    return metadata;
 }
 
 } // namespace
 
-AVSource::AVSource(const std::string& key, AVSourceType type)
-    : mKey(key)
-    , mType(type)
+// ---- construction ----
+
+AVSource::AVSource(std::string key, RenderManager* manager, Resource* resource)
+    : mKey(std::move(key))
+    , mManager(manager)
 {
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        registry().insert(this);
+    }
+    if (mManager != nullptr) {
+        mManager->addSource(this);
+    }
+    if (resource == nullptr) {
+        JXLogError("resource is null");
+        return;
+    }
+    mResource = resource->copy();
+    FileResource* file = asFile(mResource);
+    if (file != nullptr && !file->fileExist()) {
+        const std::string scaled = getFullFilePathWithResolutionRatio(0);
+        if (!scaled.empty() && FileManager::exist(scaled)) {
+            mMediaResource = FileResourceManager::shared()->createMediaResource(scaled);
+        }
+    }
+    if (mMediaResource == nullptr) {
+        mMediaResource = mResource->copy();
+    }
+    loadSourceInfo(true);
 }
 
 AVSource::AVSource(const AVSource& other)
-    : mKey(other.mKey)
-    , mType(other.mType)
+    : mTimeOffset(other.mTimeOffset)
+    , mPlayback(other.mPlayback)
+    , mReplacementMark(other.mReplacementMark)
+    , mEnabled(other.mEnabled)
+    , mSizeFromConfig(other.mSizeFromConfig)
+    , mExtraAttribute(other.mExtraAttribute)
     , mSize(other.mSize)
-    , mColor(other.mColor)
-    , mFormat(other.mFormat)
-    , mComp(other.mComp)
-    , mTextProvider(other.mTextProvider)
-    , mConfiguration(other.mConfiguration)
+    , mCustomSize(other.mCustomSize)
+    , mUseCustomSize(other.mUseCustomSize)
+    , mFrameRate(other.mFrameRate)
+    , mKey(Unique::GenerateID())
+    , mScaledFilePath(other.mScaledFilePath)
+    , mUserTextDirty(other.mUserTextDirty)
+    , mConfigJson(other.mConfigJson)
+    , mScaledSequencePaths(other.mScaledSequencePaths)
+    , mManager(other.mManager)
+    , mTable(other.mTable)
 {
-    // A texture drawn by another owner is shared; one the source made itself is made again.
-    if (!other.mOwnsTexture) {
-        mTexture = other.mTexture;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        registry().insert(this);
     }
+    if (other.mUserTextData != nullptr) {
+        mUserTextData = new UserTextData(*other.mUserTextData);
+    }
+    if (other.mMediaResource != nullptr) {
+        mMediaResource = other.mMediaResource->copy();
+    }
+    if (mManager != nullptr) {
+        mManager->addSource(this);
+    } else if (mTable != nullptr) {
+        mTable->insert(this);
+    }
+    Resource* resource = other.mResource;
+    if (resource == nullptr) {
+        return;
+    }
+    RenderComp* comp = compOf(resource);
+    if (comp != nullptr && mManager != nullptr) {
+        // Within one duplication of a composition tree the sources already copied are reused.
+        std::map<std::string, std::string> fresh;
+        std::map<std::string, std::string>* keys = mManager->duplicateSourceKeys();
+        const std::string name = mManager->duplicateCompWithReusedSource(comp, keys != nullptr ? *keys : fresh);
+        RenderComp* copy = mManager->comp(name);
+        mResource = new RenderCompResource(copy != nullptr ? copy : comp);
+        if (copy != nullptr) {
+            copy->setSourceKey(mKey);
+        }
+        loadSourceInfo(true);
+        return;
+    }
+    if (resource->type == AVSourceTypeText) {
+        auto* text = dynamic_cast<TextResource*>(resource);
+        std::shared_ptr<TextSourceProvider> provider;
+        if (text != nullptr && text->provider) {
+            provider = std::make_shared<TextSourceProvider>(*text->provider);
+        }
+        mResource = new TextResource(provider);
+        loadSourceInfo(false);
+        return;
+    }
+    mResource = resource->copy();
+    loadSourceInfo(false);
 }
 
 AVSource::~AVSource()
 {
-    if (mOwnsTexture && mTexture) {
-        DeleteTexture(*mTexture);
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        registry().erase(this);
+    }
+    forceUnload(true, false);
+    if (mManager != nullptr && mManager->sourceManager() != nullptr) {
+        mManager->sourceManager()->unloadAVSourceRelatedLoader(mKey);
+    }
+    if (RenderComp* comp = sourceComp()) {
+        for (RenderAVLayer* user : mUsers) {
+            if (comp->currentOwner() == user) {
+                comp->setCurrentOwner(nullptr);
+            }
+        }
+    }
+    delete mUserTextData;
+    mUserTextData = nullptr;
+    delete mRotatePass;
+    mRotatePass = nullptr;
+    Resource::ReleaseResource(mResource);
+    mResource = nullptr;
+    Resource::ReleaseResource(mMediaResource);
+    mMediaResource = nullptr;
+    mProvider.reset();
+    mMainTexture.reset();
+    mRotatedTexture.reset();
+}
+
+void AVSource::ForgetComposition(RenderComp* comp)
+{
+    if (comp == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(registryMutex());
+    for (AVSource* source : registry()) {
+        bool shown = false;
+        for (Resource* resource : {source->mResource, source->mMediaResource}) {
+            if (compOf(resource) == comp) {
+                auto* holder = static_cast<RenderCompResource*>(resource);
+                holder->comp = nullptr;
+                holder->valid = false;
+                shown = true;
+            }
+        }
+        if (shown) {
+            source->mOITTextureCache.clear();
+            source->mMainTexture.reset();
+        }
     }
 }
 
-std::unique_ptr<AVSource> AVSource::solid(const std::string& key, const ColorT<float>& color, int width, int height)
+// ---- kind and identity ----
+
+AVSourceType AVSource::sourceType() const
 {
-    std::unique_ptr<AVSource> source(new AVSource(key, AVSourceTypeSolid));
-    source->mColor = color;
-    source->mSize = Vec2i(width, height);
-    return source;
+    return mResource != nullptr ? mResource->type : AVSourceTypeNone;
 }
 
-std::unique_ptr<AVSource> AVSource::composition(const std::string& key, RenderComp* comp)
+AVFileType AVSource::fileType() const
 {
-    std::unique_ptr<AVSource> source(new AVSource(key, AVSourceTypeComposition));
-    source->mComp = comp;
-    return source;
+    FileResource* file = asFile(mResource);
+    return file != nullptr ? file->fileType : AVFileTypeGeneric;
 }
 
-std::unique_ptr<AVSource> AVSource::texture(
-    const std::string& key, const std::shared_ptr<GLTexture>& texture, ColorFormat format, int width, int height)
+bool AVSource::resourceValid() const
 {
-    std::unique_ptr<AVSource> source(new AVSource(key, AVSourceTypeTexture));
-    source->mTexture = texture;
-    source->mFormat = format;
-    source->mSize = Vec2i(width, height);
-    return source;
-}
-
-std::unique_ptr<AVSource> AVSource::text(const std::string& key, const std::shared_ptr<TextSourceProvider>& provider)
-{
-    std::unique_ptr<AVSource> source(new AVSource(key, AVSourceTypeText));
-    source->mTextProvider = provider;
-    return source;
-}
-
-std::unique_ptr<AVSource> AVSource::duplicate(const std::string& key) const
-{
-    std::unique_ptr<AVSource> copy(new AVSource(*this));
-    copy->mKey = key;
-    return copy;
+    if (mResource == nullptr) {
+        return false;
+    }
+    if (mResource->type == AVSourceTypeTexture) {
+        return mSize.x > 0 && mSize.y > 0;
+    }
+    return mResource->isValid();
 }
 
 bool AVSource::isValid() const
 {
-    switch (mType) {
-    case AVSourceTypeSolid:
-        return mSize.x > 0 && mSize.y > 0;
-    case AVSourceTypeComposition:
-        return mComp != nullptr;
+    return mResource != nullptr && mEnabled && resourceValid();
+}
+
+RenderComp* AVSource::sourceComp() const
+{
+    return compOf(mResource);
+}
+
+std::shared_ptr<TextSourceProvider> AVSource::getTextProvider() const
+{
+    if (mResource == nullptr || mResource->type != AVSourceTypeText) {
+        return nullptr;
+    }
+    auto* text = dynamic_cast<TextResource*>(mResource);
+    return text != nullptr ? text->provider : nullptr;
+}
+
+unsigned long AVSource::sequenceLength() const
+{
+    auto* sequence = dynamic_cast<ImageSequenceResource*>(asFile(mResource));
+    return sequence != nullptr ? static_cast<unsigned long>(sequence->resources.size()) : 0;
+}
+
+std::string AVSource::mainFile() const
+{
+    return getFullFilePath(0);
+}
+
+std::string AVSource::getFullFilePath(unsigned long index) const
+{
+    FileResource* file = asFile(mResource);
+    if (file == nullptr) {
+        return std::string();
+    }
+    if (file->fileType == AVFileTypeImageSequence) {
+        auto* sequence = dynamic_cast<ImageSequenceResource*>(file);
+        if (sequence == nullptr || sequence->resources.empty()) {
+            return std::string();
+        }
+        FileResource* image = sequence->resources[std::min<size_t>(index, sequence->resources.size() - 1)];
+        return image != nullptr ? image->filePath() : std::string();
+    }
+    return file->filePath();
+}
+
+std::string AVSource::getFullFilePathWithResolutionRatio(unsigned long index)
+{
+    const std::string path = getFullFilePath(index);
+    if (path.empty()) {
+        return path;
+    }
+    std::string* slot = &mScaledFilePath;
+    if (fileType() == AVFileTypeImageSequence) {
+        const unsigned long count = sequenceLength();
+        if (mScaledSequencePaths.size() != count) {
+            mScaledSequencePaths.assign(count, std::string());
+        }
+        slot = &mScaledSequencePaths[std::min<unsigned long>(index, count - 1)];
+    }
+    if (slot->empty()) {
+        double ratio = 1.0;
+        if (mManager != nullptr) {
+            if (std::shared_ptr<RenderSettings> settings = mManager->renderSettings()) {
+                ratio = settings->resolutionRatio();
+            }
+        }
+        *slot = MediaPathResolver::GetPathWithResolutionScale(path, ratio);
+    }
+    return *slot;
+}
+
+unsigned char* AVSource::imageData() const
+{
+    auto* image = dynamic_cast<ImageResource*>(asFile(mResource));
+    return image != nullptr && image->fileType == AVFileTypeImage ? image->metadata.buffer : nullptr;
+}
+
+unsigned long AVSource::imageSize() const
+{
+    auto* image = dynamic_cast<ImageResource*>(asFile(mResource));
+    return image != nullptr && image->fileType == AVFileTypeImage ? image->metadata.bufferSize : 0;
+}
+
+VideoSequenceData* AVSource::videoSequenceData() const
+{
+    auto* sequence = dynamic_cast<VideoSequenceResource*>(asFile(mResource));
+    return sequence != nullptr ? sequence->sequenceData.get() : nullptr;
+}
+
+bool AVSource::hasAnimatedSource() const
+{
+    switch (sourceType()) {
+    case AVSourceTypeCustomProvider:
     case AVSourceTypeText:
-        return mTextProvider != nullptr;
-    case AVSourceTypeTexture:
         return true;
+    case AVSourceTypeFile: {
+        const AVFileType type = fileType();
+        if (type == AVFileTypeGeneric || type == AVFileTypeImage) {
+            return false;
+        }
+        if (type == AVFileTypeImageSequence) {
+            return sequenceLength() >= 2;
+        }
+        return true;
+    }
+    case AVSourceTypeComposition: {
+        RenderComp* comp = sourceComp();
+        return comp != nullptr && comp->hasAnimation();
+    }
     default:
         return false;
     }
 }
 
-bool AVSource::hasAnimatedSource() const
+ColorT<float> AVSource::sourceColor() const
 {
-    return mType == AVSourceTypeComposition && mComp != nullptr && mComp->hasAnimation();
+    if (mResource != nullptr && mResource->type == AVSourceTypeSolid) {
+        if (auto* solid = dynamic_cast<SolidResource*>(mResource)) {
+            return solid->color;
+        }
+    }
+    return ColorT<float>(1, 1, 1, 1);
 }
 
-int AVSource::width(const RenderAVLayer* layer) const
+int AVSource::width(const RenderLayer* layer) const
 {
-    int w = mSize.x;
-    if (w == 0 && mType == AVSourceTypeComposition && mComp != nullptr) {
-        w = mComp->compWidth(false);
-    }
+    const int w = mUseCustomSize ? mCustomSize.x : mSize.x;
     return layer != nullptr ? layer->convertByResolutionRatio(w) : w;
 }
 
-int AVSource::height(const RenderAVLayer* layer) const
+int AVSource::height(const RenderLayer* layer) const
 {
-    int h = mSize.y;
-    if (h == 0 && mType == AVSourceTypeComposition && mComp != nullptr) {
-        h = mComp->compHeight(false);
-    }
+    const int h = mUseCustomSize ? mCustomSize.y : mSize.y;
     return layer != nullptr ? layer->convertByResolutionRatio(h) : h;
 }
 
-TimeUnit AVSource::sourceDuration() const
+AVSourceTable* AVSource::table() const
 {
-    if (mType == AVSourceTypeComposition && mComp != nullptr) {
-        return mComp->compDuration();
+    if (mManager != nullptr) {
+        return mManager->sourceTable();
     }
-    const double fps = mComp != nullptr ? mComp->frameRate() : 30.0;
-    return TimeUnit(1LL, fps > 0 ? fps : 30.0);
+    return mTable;
 }
+
+double AVSource::managerFrameRate() const
+{
+    const double fps = mManager != nullptr ? mManager->frameRate() : 0.0;
+    return fps > 0 ? fps : 30.0;
+}
+
+// ---- users and unloading ----
 
 void AVSource::useThisSource(RenderAVLayer* layer)
 {
@@ -147,60 +437,276 @@ void AVSource::useThisSource(RenderAVLayer* layer)
 void AVSource::unuseThisSource(RenderAVLayer* layer)
 {
     mUsers.erase(layer);
+    // A layer that no longer shows the composition must not stay its owner.
+    RenderComp* comp = sourceComp();
+    if (comp != nullptr && layer != nullptr && comp->currentOwner() == layer) {
+        comp->setCurrentOwner(nullptr);
+    }
 }
 
 void AVSource::unload(RenderAVLayer* layer)
 {
-    for (RenderAVLayer* user : mUsers) {
-        if (user != layer) {
-            return;
-        }
+    RenderComp* comp = sourceComp();
+    if (comp != nullptr && layer != nullptr && comp->currentOwner() == layer) {
+        comp->setCurrentOwner(nullptr);
     }
-    if (mOwnsTexture && mTexture) {
-        DeleteTexture(*mTexture);
-        mTexture.reset();
-        mOwnsTexture = false;
-    }
-    if (mType == AVSourceTypeComposition) {
-        mTexture.reset();
-        mCachedForOIT = false;
-    }
-}
-
-void AVSource::makeSolidTexture(RenderAVLayer*)
-{
-    if (mTexture || mSize.x <= 0 || mSize.y <= 0) {
+    if (mUsers.empty()) {
+        forceUnload(false, true);
         return;
     }
-    const float a = std::max(0.0f, std::min(1.0f, mColor.a));
-    const uint8_t pixel[4] = {toByte(mColor.r * a), toByte(mColor.g * a), toByte(mColor.b * a), toByte(a)};
-    std::vector<uint8_t> data(static_cast<size_t>(mSize.x) * static_cast<size_t>(mSize.y) * 4);
-    for (size_t i = 0; i < data.size(); i += 4) {
-        std::copy(pixel, pixel + 4, data.begin() + static_cast<std::ptrdiff_t>(i));
+    if (mUnloadRequests.size() >= mUsers.size() || mUsers.count(layer) == 0 || mUnloadRequests.count(layer) != 0) {
+        return;
     }
-    mTexture = std::make_shared<GLTexture>(CreateTexture(mSize.x, mSize.y, true, data.data()));
-    mOwnsTexture = mTexture->id != 0;
-    if (!mOwnsTexture) {
-        mTexture.reset();
+    mUnloadRequests.insert(layer);
+    if (mUnloadRequests.size() >= mUsers.size()) {
+        forceUnload(false, true);
     }
 }
 
-void AVSource::update(RenderAVLayer* layer, const TimeUnit& sourceTime, bool draw)
+void AVSource::handleSourceRelease(bool releaseProvider)
 {
-    switch (mType) {
-    case AVSourceTypeSolid:
-        makeSolidTexture(layer);
-        break;
-    case AVSourceTypeComposition:
-        if (mComp == nullptr) {
+    if (mUsers.empty() || mUnloadRequests.size() >= mUsers.size()) {
+        forceUnload(releaseProvider, true);
+    }
+}
+
+void AVSource::releaseMainTexture()
+{
+    if (mMainTexture && mMainTexture->id != 0 && mMainTexture->pool() == nullptr) {
+        DeleteTexture(*mMainTexture);
+    }
+}
+
+void AVSource::forceUnload(bool releaseProvider, bool unprepareComp)
+{
+    const AVSourceType type = sourceType();
+    if ((type == AVSourceTypeFile || type == AVSourceTypeCustomProvider) && mProvider) {
+        if (!mProvider->ownTexture() && mMainTexture && mMainTexture->id != 0) {
+            DeleteTexture(*mMainTexture);
+        }
+        if (type != AVSourceTypeCustomProvider || releaseProvider) {
+            mProvider.reset();
+        }
+    } else if (type == AVSourceTypeComposition || type == AVSourceTypeSolid || type == AVSourceTypeFile
+        || type == AVSourceTypeCustomProvider) {
+        releaseMainTexture();
+    }
+    if (type == AVSourceTypeComposition) {
+        // The copies go with the frame they were made from.
+        mOITTextureCache.clear();
+    }
+    if (type != AVSourceTypeTexture) {
+        mMainTexture.reset();
+    }
+    if (type == AVSourceTypeComposition && unprepareComp && isValid()) {
+        sourceComp()->unprepare();
+    }
+    if (mRotatePass != nullptr) {
+        mRotatePass->unprepare();
+    }
+    mLastUpdateTime = kNothingDecoded;
+    mLastSourceSeconds = kNothingDecodedSeconds;
+    mUserTextDirty = true;
+    mRotatedTexture.reset();
+}
+
+// ---- information ----
+
+void AVSource::clampClipRange(double duration)
+{
+    if (!(mExtraAttribute.clipEnd > 0.001 || mExtraAttribute.clipStart > 0.001)) {
+        return;
+    }
+    mExtraAttribute.clipStart = JxSecondsClamp(mExtraAttribute.clipStart, 0, duration);
+    mExtraAttribute.clipEnd
+        = mExtraAttribute.clipEnd >= 0 ? JxSecondsClamp(mExtraAttribute.clipEnd, 0, duration) : duration;
+}
+
+void AVSource::loadSourceInfo(bool updateSize)
+{
+    if (!isValid()) {
+        FileResource* file = asFile(mResource);
+        JXLogError("Source not valid: %s", file != nullptr ? file->filePath().c_str() : "");
+        return;
+    }
+    switch (mResource->type) {
+    case AVSourceTypeFile: {
+        const AVFileType type = fileType();
+        if (type == AVFileTypeImageSequence) {
+            if (!updateSize) {
+                break;
+            }
+            auto* sequence = dynamic_cast<ImageSequenceResource*>(mResource);
+            auto* first = sequence != nullptr && !sequence->resources.empty()
+                ? dynamic_cast<ImageResource*>(sequence->resources.front())
+                : nullptr;
+            if (first != nullptr && first->fileExist()) {
+                mSize = Vec2i(first->metadata.width, first->metadata.height);
+            } else if (auto* image = dynamic_cast<ImageResource*>(mMediaResource)) {
+                mSize = Vec2i(image->metadata.width, image->metadata.height);
+            }
             break;
         }
-        mComp->setCurrentOwner(layer);
-        mComp->setCurrentCompTime(sourceTime);
-        if (draw && !(mCacheForOIT && mCachedForOIT)) {
-            mComp->draw(nullptr, sourceTime);
-            mTexture = mComp->getOutputTexture();
-            mCachedForOIT = mCacheForOIT;
+        if (type == AVFileTypeVideoSequence) {
+            delete mRotatePass;
+            mRotatePass = nullptr;
+            VideoSequenceData* data = videoSequenceData();
+            if (data == nullptr) {
+                break;
+            }
+            // The clip range is clamped against the sequence's own duration.
+            VideoSourceMetadata metadata = sequenceMetadata(*data, true);
+            const bool swap = prepareRotatePass(metadata);
+            if (updateSize) {
+                mSize = swap ? Vec2i(data->height, data->width) : Vec2i(data->width, data->height);
+            }
+            mPixelAspectRatio = 1.0f;
+            clampClipRange(MediaDuration(metadata));
+            break;
+        }
+        float scale = 1.0f;
+        std::string path = getFullFilePath(0);
+        MediaPathResolver::FileExist(scale, path);
+        mSizeFromConfig = scale + 0.1f < 1.0f;
+        if (type == AVFileTypeVideo) {
+            delete mRotatePass;
+            mRotatePass = nullptr;
+            auto* video = dynamic_cast<VideoResource*>(mMediaResource);
+            if (video == nullptr) {
+                break;
+            }
+            VideoSourceMetadata metadata = video->metadata;
+            const bool swap = prepareRotatePass(metadata);
+            if (updateSize) {
+                mSize = swap ? Vec2i(metadata.height, metadata.width) : Vec2i(metadata.width, metadata.height);
+            }
+            mPixelAspectRatio = metadata.pixelRaio;
+            clampClipRange(MediaDuration(metadata));
+        } else if (type == AVFileTypeImage) {
+            auto* image = dynamic_cast<ImageResource*>(mMediaResource);
+            if (updateSize && image != nullptr) {
+                mSize = Vec2i(image->metadata.width, image->metadata.height);
+            }
+        } else if (type == AVFileTypeGIF) {
+            auto* gif = dynamic_cast<GIFResource*>(mMediaResource);
+            if (gif == nullptr) {
+                break;
+            }
+            if (updateSize) {
+                mSize = Vec2i(gif->metadata.width, gif->metadata.height);
+            }
+            clampClipRange(MediaDuration(gif->metadata));
+        }
+        break;
+    }
+    case AVSourceTypeTexture:
+        if (auto* texture = dynamic_cast<TextureResource*>(mResource)) {
+            if (updateSize) {
+                mSize = Vec2i(texture->width, texture->height);
+            }
+            mMainTexture = texture->texture;
+        }
+        break;
+    case AVSourceTypeComposition:
+        if (RenderComp* comp = sourceComp()) {
+            comp->setSourceKey(mKey);
+            if (updateSize) {
+                mSize = Vec2i(comp->compWidth(false), comp->compHeight(false));
+            }
+        }
+        break;
+    case AVSourceTypeSolid:
+        if (auto* solid = dynamic_cast<SolidResource*>(mResource)) {
+            if (updateSize) {
+                mSize = Vec2i(solid->width, solid->height);
+            }
+        }
+        break;
+    case AVSourceTypeCustomProvider:
+        if (auto* custom = dynamic_cast<CustomProviderResource*>(mResource)) {
+            mProvider = custom->provider;
+            delete mRotatePass;
+            mRotatePass = nullptr;
+            if (!mProvider) {
+                break;
+            }
+            VideoSourceMetadata metadata = mProvider->getMetadata();
+            if (metadata.hasVideo) {
+                const bool swap = prepareRotatePass(metadata);
+                if (updateSize) {
+                    mSize = swap ? Vec2i(metadata.height, metadata.width) : Vec2i(metadata.width, metadata.height);
+                }
+                mPixelAspectRatio = metadata.pixelRaio;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (mManager != nullptr && mManager->sourceManager() != nullptr) {
+        mManager->sourceManager()->addLoaderFromAVSource(this);
+    }
+}
+
+bool AVSource::prepareRotatePass(VideoSourceMetadata& metadata)
+{
+    if (mRotatePass != nullptr) {
+        return false;
+    }
+    if (metadata.rotation == 0 && metadata.colorPrimaries == 0 && metadata.colorTrc == 0) {
+        return false;
+    }
+    int angle = static_cast<int>(metadata.rotation) % 360;
+    if (angle < 0) {
+        angle += 360;
+    }
+    int type = 0;
+    if (angle >= 46 && angle <= 135) {
+        type = 1;
+    } else if (angle >= 136 && angle <= 225) {
+        type = 2;
+    } else if (angle >= 226 && angle <= 315) {
+        type = 3;
+    }
+    if (type == 0 && metadata.colorPrimaries == 0 && metadata.colorTrc == 0) {
+        mRotationType = 0;
+        return false;
+    }
+    mRotatePass = new RotateRenderPass(mManager, metadata.width, metadata.height, type, metadata);
+    mRotationType = type;
+    return type == 1 || type == 3;
+}
+
+std::shared_ptr<GLTexture> AVSource::glTexture() const
+{
+    std::shared_ptr<GLTexture> texture;
+    if (isValid() && sourceType() == AVSourceTypeComposition) {
+        if (mCacheCompTextureForOIT && !mOITTextureCache.empty()) {
+            texture = mMainTexture;
+        } else {
+            texture = sourceComp()->getDestination() ? sourceComp()->getOutputTexture() : nullptr;
+        }
+    } else {
+        texture = mRotatePass != nullptr ? mRotatedTexture : mMainTexture;
+    }
+    if (!texture && mManager != nullptr) {
+        texture = std::make_shared<GLTexture>(mManager->glGlobalSettings()->emptyTexture());
+    }
+    return texture;
+}
+
+// ---- attributes ----
+
+void AVSource::setMainTexture(const std::shared_ptr<GLTexture>& texture)
+{
+    switch (sourceType()) {
+    case AVSourceTypeSolid:
+        mMainTexture = texture;
+        break;
+    case AVSourceTypeTexture:
+        mMainTexture = texture;
+        if (auto* resource = dynamic_cast<TextureResource*>(mResource)) {
+            resource->setTexture(texture, 0, 0, ColorFormat(0));
         }
         break;
     default:
@@ -208,32 +714,104 @@ void AVSource::update(RenderAVLayer* layer, const TimeUnit& sourceTime, bool dra
     }
 }
 
-std::shared_ptr<GLTexture> AVSource::glTexture() const
+void AVSource::setSourceComp(RenderComp* comp)
 {
-    return isValid() ? mTexture : nullptr;
-}
-
-void AVSource::setMainTexture(const std::shared_ptr<GLTexture>& texture)
-{
-    if (mOwnsTexture && mTexture) {
-        DeleteTexture(*mTexture);
+    if (comp == nullptr || mResource == nullptr || mResource->type != AVSourceTypeComposition) {
+        return;
     }
-    mOwnsTexture = false;
-    mTexture = texture;
+    Resource::ReleaseResource(mResource);
+    mResource = new RenderCompResource(comp);
+    comp->setSourceKey(mKey);
+    loadSourceInfo(true);
 }
 
 void AVSource::setCacheCompTextureForOIT(bool on)
 {
-    mCacheForOIT = on;
+    mCacheCompTextureForOIT = on;
     if (!on) {
-        mCachedForOIT = false;
+        mOITTextureCache.clear();
+        mMainTexture.reset();
     }
 }
 
-void AVSource::generateSourceTime(
-    RenderAVLayer*, const TimeUnit& sourceTime, std::map<std::string, std::vector<double>>& times)
+void AVSource::markDirty(bool dirty)
 {
-    times[mKey].push_back(sourceTime.seconds());
+    for (RenderAVLayer* layer : mUsers) {
+        if (layer->parentComp() != nullptr) {
+            layer->parentComp()->markContentDirty(dirty);
+        }
+    }
+}
+
+void AVSource::setPlayback(bool reverse)
+{
+    if (reverse == mPlayback) {
+        return;
+    }
+    mPlayback = reverse;
+    mLastUpdateTime = kNothingDecoded;
+    mLastSourceSeconds = kNothingDecodedSeconds;
+}
+
+void AVSource::setConfigJson(const std::string& json)
+{
+    mConfigJson = json;
+    if (!mSizeFromConfig || json.empty()) {
+        return;
+    }
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        return;
+    }
+    auto size = document.FindMember("size");
+    if (size == document.MemberEnd() || !size->value.IsArray() || size->value.Size() != 2 || !size->value[0].IsInt()
+        || !size->value[1].IsInt()) {
+        return;
+    }
+    mSize = Vec2i(size->value[0].GetInt(), size->value[1].GetInt());
+    mSizeFromConfig = false;
+}
+
+void AVSource::setSourceExtraAttribute(const JxReplaceableAssetInfo& info)
+{
+    mExtraAttribute = info;
+    const AVFileType type = fileType();
+    if (mEnabled && sourceType() == AVSourceTypeFile && resourceValid()
+        && (type == AVFileTypeVideo || type == AVFileTypeGIF)) {
+        VideoSourceMetadata metadata;
+        if (fileMetadata(metadata, false)) {
+            clampClipRange(MediaDuration(metadata));
+        }
+    }
+    if (mExtraAttribute.matting && mManager != nullptr && mManager->sourceManager() != nullptr) {
+        mManager->sourceManager()->addLoaderFromAVSource(this);
+    }
+}
+
+void AVSource::setUserTextData(const UserTextData& data)
+{
+    if (sourceType() != AVSourceTypeText) {
+        return;
+    }
+    if (mUserTextData == nullptr) {
+        mUserTextData = new UserTextData();
+    }
+    *mUserTextData = data;
+    mUserTextDirty = true;
+}
+
+unsigned AVSource::getRenderFramebuffer()
+{
+    GLuint name = 0;
+    if (mRenderFramebuffer != 0xFFFFFFFFu) {
+        GLuint old = mRenderFramebuffer;
+        Driver::GL()->glDeleteFramebuffers(1, &old);
+    }
+    Driver::GL()->glGenFramebuffers(1, &name);
+    Driver::GL()->glBindFramebuffer(GL_FRAMEBUFFER, name);
+    mRenderFramebuffer = name;
+    return name;
 }
 
 } // namespace Core

@@ -1,102 +1,220 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/ChangeMarker.h"
 #include "core/ColorT.h"
 #include "core/TimeUnit.h"
 #include "core/Vec2i.h"
-#include "gl/ColorFormat.h"
 #include "media/AVTypes.h"
+#include "template/JxReplaceableAssetInfo.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
+class AVSourceTable;
+class BaseVideoSourceProvider;
 class GLTexture;
 class RenderAVLayer;
 class RenderComp;
+class RenderLayer;
+class RenderManager;
+class Resource;
+class RotateRenderPass;
 class TextSourceProvider;
+class UserTextData;
+class VideoSequenceData;
+struct VideoSourceMetadata;
 
-// What an AV layer shows, registered by key in a source table. This build has the sources that need no
-// media files: a solid colour, a composition, a texture drawn elsewhere (shape layers) and text.
+// What a footage layer draws: one resource (a file, an external texture, a nested composition, a solid, a host
+// frame provider or a text provider) turned frame by frame into a GL texture. Registered by key in its
+// manager's source table and shared by any number of layers; decoded content goes only when every user has
+// unloaded it. Render thread only.
 class AVSource {
 public:
-    // A solid of the colour (straight alpha) and size.
-    static std::unique_ptr<AVSource> solid(const std::string& key, const ColorT<float>& color, int width, int height);
-    // A composition drawn into its output texture.
-    static std::unique_ptr<AVSource> composition(const std::string& key, RenderComp* comp);
-    // A texture that its owner draws and installs (setMainTexture); format is the texture's.
-    static std::unique_ptr<AVSource> texture(
-        const std::string& key, const std::shared_ptr<GLTexture>& texture, ColorFormat format, int width, int height);
-    // The source of a text layer.
-    static std::unique_ptr<AVSource> text(const std::string& key, const std::shared_ptr<TextSourceProvider>& provider);
+    using SourceTimes = std::map<std::string, std::vector<double>>;
 
+    // Registers itself with the manager (an existing key keeps its source) and copies the resource; the
+    // caller keeps and releases its own. Without a manager the source belongs to whoever registers it.
+    AVSource(std::string key, RenderManager* manager, Resource* resource);
+    // A copy under a new key, with no users and nothing decoded; a composition source shows a duplicate of
+    // its composition, a text source a text provider of its own.
     AVSource(const AVSource& other);
     AVSource& operator=(const AVSource&) = delete;
     virtual ~AVSource();
 
-    // A copy under another key, with no users and no texture of its own yet.
-    std::unique_ptr<AVSource> duplicate(const std::string& key) const;
-
+    // Kind and identity.
     std::string key() const { return mKey; }
+    AVSourceType sourceType() const;
+    AVFileType fileType() const;
     bool isValid() const;
-    AVSourceType sourceType() const { return mType; }
-    AVFileType fileType() const { return AVFileTypeGeneric; }
+    RenderComp* sourceComp() const;
+    std::shared_ptr<TextSourceProvider> getTextProvider() const;
+    std::string mainFile() const;
+    // An index past the end of an image sequence gives its last image.
+    std::string getFullFilePath(unsigned long index) const;
+    // The file to read at the render settings' resolution ratio, chosen once and kept.
+    std::string getFullFilePathWithResolutionRatio(unsigned long index);
+    unsigned char* imageData() const;
+    unsigned long imageSize() const;
+    VideoSequenceData* videoSequenceData() const;
     bool hasAnimatedSource() const;
+    ColorT<float> sourceColor() const;
+    double pixelAspectRatio() const { return mPixelAspectRatio; }
+    Resource* resource() const { return mResource; }
+    RenderManager* manager() const { return mManager; }
 
-    RenderComp* sourceComp() const { return mComp; }
-    void setSourceComp(RenderComp* comp) { mComp = comp; }
-
-    // The set size (a composition's own size when none was set), scaled by the layer's resolution ratio when a
-    // layer is given.
-    int width(const RenderAVLayer* layer) const;
-    int height(const RenderAVLayer* layer) const;
+    // Size.
+    int width(const RenderLayer* layer) const;
+    int height(const RenderLayer* layer) const;
     void setSize(const Vec2i& size) { mSize = size; }
-    // A composition's duration; one frame for everything else.
-    TimeUnit sourceDuration() const;
+    void setCustomSize(const Vec2i& size) { mCustomSize = size; }
+    void setUseCustomSize(bool use) { mUseCustomSize = use; }
+    bool sizeFromConfig() const { return mSizeFromConfig; }
+    void setSizeFromConfig(bool on) { mSizeFromConfig = on; }
 
+    // Time (rate 0: the media's own).
+    double frameRate() const { return mFrameRate; }
+    void setFrameRate(double fps) { mFrameRate = fps; }
+    bool playback() const { return mPlayback; }
+    void setPlayback(bool reverse);
+    double timeOffset() const { return mTimeOffset; }
+    void setTimeOffset(double seconds) { mTimeOffset = seconds; }
+    TimeUnit sourceDuration() const;
+    double originalFrameRate() const;
+    // Appends, by source key, the positions the preloader must decode for the layer at time.
+    void generateSourceTime(RenderAVLayer* layer, const TimeUnit& time, SourceTimes& out);
+
+    // Users and unloading.
     void useThisSource(RenderAVLayer* layer);
     void unuseThisSource(RenderAVLayer* layer);
-    const std::set<RenderAVLayer*>& passesUseThisSource() const { return mUsers; }
-    // Releases the source for the layer; the content goes when no other layer uses it.
+    bool noneUseThisSource() const { return mUsers.empty(); }
+    std::set<RenderAVLayer*> passesUseThisSource() const { return mUsers; }
     void unload(RenderAVLayer* layer);
+    void handleSourceRelease(bool releaseProvider);
+    // Frees what is decoded and keeps what reloading needs.
+    void forceUnload(bool releaseProvider, bool unprepareComp);
 
-    // Brings the content to the source time for the layer; a composition is told its owner and time and,
-    // with draw set, drawn.
-    void update(RenderAVLayer* layer, const TimeUnit& sourceTime, bool draw);
-    // The current content, empty when there is none.
+    // Content.
+    void loadSourceInfo(bool updateSize);
+    // True when width and height swap.
+    bool prepareRotatePass(VideoSourceMetadata& metadata);
+    int rotationType() const { return mRotationType; }
+    // The current frame; never empty (the empty-texture placeholder when nothing is decoded).
     std::shared_ptr<GLTexture> glTexture() const;
+    void update(RenderAVLayer* layer, const TimeUnit& time, bool draw);
+    bool updateAVFile(RenderAVLayer* layer, const TimeUnit& t);
+    bool updateVideo(RenderAVLayer* layer, const TimeUnit& t);
+    bool updateImage(RenderAVLayer* layer, const TimeUnit& t);
+    bool updateImageSequence(RenderAVLayer* layer, const TimeUnit& t);
+    bool updateGif(RenderAVLayer* layer, const TimeUnit& t);
+    void updateComp(RenderAVLayer* layer, const TimeUnit& t, bool contentChanged, bool draw);
+    void updateSolidColor(RenderAVLayer* layer, const TimeUnit& t);
+    void updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t);
+    void updateText(RenderAVLayer* layer, const TimeUnit& t);
+    void updateTexture(RenderAVLayer* layer, const TimeUnit& t);
+    // Media time of the frame now shown (-1000 when nothing is decoded).
+    double lastSourceSeconds() const { return mLastSourceSeconds; }
+
+    // Attributes.
     void setMainTexture(const std::shared_ptr<GLTexture>& texture);
-    // Keeps the composition's texture across the passes of one depth-peeled group (off forgets it).
+    void setSourceComp(RenderComp* comp);
     void setCacheCompTextureForOIT(bool on);
-    // Appends the source time the layer needs under this source's key.
-    void generateSourceTime(
-        RenderAVLayer* layer, const TimeUnit& sourceTime, std::map<std::string, std::vector<double>>& times);
-    std::shared_ptr<TextSourceProvider> getTextProvider() const { return mTextProvider; }
-    const std::string& configuration() const { return mConfiguration; }
-    void setConfiguration(const std::string& json) { mConfiguration = json; }
+    void markDirty(bool dirty);
+    void markChanged() { mChangeMarker.markChanged(); }
+    std::string getConfigJson() const { return mConfigJson; }
+    void setConfigJson(const std::string& json);
+    const JxReplaceableAssetInfo& sourceExtraAttribute() const { return mExtraAttribute; }
+    void setSourceExtraAttribute(const JxReplaceableAssetInfo& info);
+    UserTextData* getUserTextData() const { return mUserTextData; }
+    void setUserTextData(const UserTextData& data);
+    bool enabled() const { return mEnabled; }
+    void setEnabled(bool enabled) { mEnabled = enabled; }
+    bool replacementMark() const { return mReplacementMark; }
+    void setReplacementMark(bool mark) { mReplacementMark = mark; }
+    bool skinSegEnabled() const { return mSkinSegEnabled; }
+    void setSkinSegEnabled(bool on) { mSkinSegEnabled = on; }
+
+    // A composition is going away: every source showing it forgets it and becomes invalid.
+    static void ForgetComposition(RenderComp* comp);
+
+    static unsigned getRenderFramebuffer();
+    static void setRenderFramebuffer(unsigned id) { mRenderFramebuffer = id; }
 
 private:
-    AVSource(const std::string& key, AVSourceType type);
-    void makeSolidTexture(RenderAVLayer* layer);
+    struct Span {
+        double start = 0;
+        double length = 0;
+    };
+    // Media frame rate and duration with the fallbacks applied.
+    static double MediaFps(const VideoSourceMetadata& metadata);
+    static double MediaDuration(const VideoSourceMetadata& metadata);
+    bool resourceValid() const;
+    bool layerReversed(const RenderLayer* layer) const;
+    Span clipSpan(double duration) const;
+    void clampClipRange(double duration);
+    // Media time of a video, video-sequence or GIF source for layer time t; loopTolerance < 0: no shortcut.
+    TimeUnit mediaTime(const RenderLayer* layer, const TimeUnit& t, const VideoSourceMetadata& metadata,
+        double loopTolerance) const;
+    long long imageIndex(const RenderLayer* layer, const TimeUnit& t) const;
+    double imageSequenceRate(const RenderLayer* layer) const;
+    TimeUnit compTime(const TimeUnit& t) const;
+    bool fileMetadata(VideoSourceMetadata& out, bool preferProvider) const;
+    bool rotateFrame(RenderAVLayer* layer, const std::shared_ptr<GLTexture>& input);
+    double managerFrameRate() const;
+    unsigned long sequenceLength() const;
+    void releaseMainTexture();
+    AVSourceTable* table() const;
 
-    std::string mKey;
-    AVSourceType mType;
-    Vec2i mSize;
-    ColorT<float> mColor;
-    ColorFormat mFormat = ColorFormatRGBA;
-    RenderComp* mComp = nullptr;
-    std::shared_ptr<GLTexture> mTexture;
-    bool mOwnsTexture = false;
-    bool mCacheForOIT = false;
-    bool mCachedForOIT = false;
+    static unsigned mRenderFramebuffer;
+
+    std::set<RenderAVLayer*> mUnloadRequests;
     std::set<RenderAVLayer*> mUsers;
-    std::shared_ptr<TextSourceProvider> mTextProvider;
-    std::string mConfiguration;
+    bool mCacheCompTextureForOIT = false;
+    std::map<int64_t, std::shared_ptr<GLTexture>> mOITTextureCache;
+    double mTimeOffset = 0;
+    bool mPlayback = false;
+    ChangeMarker mChangeMarker;
+    bool mReplacementMark = false;
+    bool mEnabled = true;
+    int32_t mRotationType = 0;
+    bool mSkinSegEnabled = false;
+    bool mSizeFromConfig = true;
+    JxReplaceableAssetInfo mExtraAttribute;
+    Vec2i mSize;
+    Vec2i mCustomSize;
+    bool mUseCustomSize = false;
+    double mFrameRate = 0;
+    std::string mKey;
+    std::string mScaledFilePath;
+    UserTextData* mUserTextData = nullptr;
+    bool mUserTextDirty = true;
+    std::string mConfigJson;
+    std::vector<std::string> mScaledSequencePaths;
+    std::shared_ptr<GLTexture> mMainTexture;
+    std::shared_ptr<GLTexture> mRotatedTexture;
+    TimeUnit mLastUpdateTime = TimeUnit(-1LL, 1.0);
+    double mLastSourceSeconds = -1000;
+    std::shared_ptr<BaseVideoSourceProvider> mProvider;
+    RotateRenderPass* mRotatePass = nullptr;
+    float mPixelAspectRatio = 1.0f;
+    RenderManager* mManager;
+    Resource* mResource = nullptr;
+    Resource* mMediaResource = nullptr;
+    // The table a manager-less source was registered in (copies go there too).
+    AVSourceTable* mTable = nullptr;
+    friend class AVSourceTable;
+    friend class RenderManager;
 };
+
+// Appends the value under the source's key; a source showing a composition collects its layers' positions
+// instead.
+void InputData(AVSource* source, AVSource::SourceTimes& out, double value, const TimeUnit& time);
 
 } // namespace Core
 } // namespace NQVideoEngine

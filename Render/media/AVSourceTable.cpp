@@ -1,101 +1,157 @@
 #include "media/AVSourceTable.h"
 
-#include "core/Unique.h"
+#include <vector>
+
 #include "media/AVSource.h"
+#include "media/RenderCompResource.h"
+#include "media/SolidResource.h"
+#include "media/TextResource.h"
+#include "media/TextureResource.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-AVSourceTable::AVSourceTable() = default;
-
-AVSourceTable::~AVSourceTable() = default;
-
-std::string AVSourceTable::addSource(std::unique_ptr<AVSource> source)
+AVSourceTable::AVSourceTable(RenderManager* manager)
+    : mManager(manager)
 {
-    if (!source || source->key().empty()) {
-        return std::string();
+}
+
+AVSourceTable::~AVSourceTable()
+{
+    clear();
+}
+
+bool AVSourceTable::insert(AVSource* source)
+{
+    if (source == nullptr || source->key().empty()) {
+        return false;
     }
-    const std::string key = source->key();
     std::lock_guard<std::mutex> lock(mMutex);
-    mSources.emplace(key, std::move(source));
-    return key;
+    if (!mSources.emplace(source->key(), source).second) {
+        return false;
+    }
+    source->mTable = this;
+    return true;
 }
 
 AVSource* AVSourceTable::source(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     auto it = mSources.find(key);
-    return it != mSources.end() ? it->second.get() : nullptr;
+    return it != mSources.end() ? it->second : nullptr;
 }
 
 std::map<std::string, AVSource*> AVSourceTable::allSources()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    std::map<std::string, AVSource*> all;
-    for (const auto& entry : mSources) {
-        all[entry.first] = entry.second.get();
-    }
-    return all;
+    return mSources;
 }
 
 void AVSourceTable::removeSource(const std::string& key, bool deleteSource)
 {
-    std::unique_ptr<AVSource> removed;
+    if (key.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mSources.find(key);
+    if (it == mSources.end()) {
+        return;
+    }
+    AVSource* removed = it->second;
+    if (deleteSource) {
+        delete removed;
+    } else if (removed != nullptr) {
+        removed->mTable = nullptr;
+    }
+    mSources.erase(it);
+}
+
+void AVSourceTable::clear()
+{
+    std::map<std::string, AVSource*> sources;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        auto it = mSources.find(key);
-        if (it == mSources.end()) {
-            return;
-        }
-        removed = std::move(it->second);
-        mSources.erase(it);
+        sources.swap(mSources);
     }
-    if (!deleteSource) {
-        removed.release();
+    for (auto& entry : sources) {
+        delete entry.second;
     }
 }
 
 std::string AVSourceTable::duplicateSource(const std::string& key)
 {
-    std::unique_ptr<AVSource> copy;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        auto it = mSources.find(key);
-        if (it == mSources.end()) {
-            return std::string();
+    if (mDuplicateKeys != nullptr) {
+        auto mapped = mDuplicateKeys->find(key);
+        if (mapped != mDuplicateKeys->end() && source(mapped->second) != nullptr) {
+            return mapped->second;
         }
-        copy = it->second->duplicate(Unique::GenerateID());
     }
-    return addSource(std::move(copy));
+    AVSource* original = source(key);
+    if (original == nullptr) {
+        return std::string();
+    }
+    AVSource* copy = adopt(new AVSource(*original));
+    if (copy == nullptr) {
+        return std::string();
+    }
+    if (mDuplicateKeys != nullptr) {
+        (*mDuplicateKeys)[key] = copy->key();
+    }
+    return copy->key();
+}
+
+AVSource* AVSourceTable::adopt(AVSource* made)
+{
+    if (source(made->key()) == made || insert(made)) {
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+std::string AVSourceTable::createSourceWithResource(Resource* resource, const std::string& key)
+{
+    AVSource* made = adopt(new AVSource(key, mManager, resource));
+    return made != nullptr ? made->key() : key;
 }
 
 std::string AVSourceTable::createSolidSource(
-    const ColorT<float>& color, int width, int height, const std::string& key, const std::string& assetJson)
+    const ColorT<float>& color, int width, int height, const std::string& key, const std::string& configJson)
 {
-    std::unique_ptr<AVSource> source = AVSource::solid(key, color, width, height);
-    source->setConfiguration(assetJson);
-    return addSource(std::move(source));
+    SolidResource resource(width, height, color);
+    const std::string made = createSourceWithResource(&resource, key);
+    if (AVSource* source = this->source(made)) {
+        source->setConfigJson(configJson);
+    }
+    return made;
 }
 
-std::string AVSourceTable::createCompSource(RenderComp* comp, const std::string& key, const std::string& assetJson)
+std::string AVSourceTable::createCompSource(RenderComp* comp, const std::string& key, const std::string& configJson)
 {
-    std::unique_ptr<AVSource> source = AVSource::composition(key, comp);
-    source->setConfiguration(assetJson);
-    return addSource(std::move(source));
+    RenderCompResource resource(comp);
+    const std::string made = createSourceWithResource(&resource, key);
+    if (AVSource* source = this->source(made)) {
+        source->setConfigJson(configJson);
+    }
+    return made;
 }
 
 std::string AVSourceTable::createTextSource(
-    const std::shared_ptr<TextSourceProvider>& provider, const std::string& key, const std::string& assetJson)
+    const std::shared_ptr<TextSourceProvider>& provider, const std::string& key, const std::string& configJson)
 {
-    std::unique_ptr<AVSource> source = AVSource::text(key, provider);
-    source->setConfiguration(assetJson);
-    return addSource(std::move(source));
+    TextResource resource(provider);
+    const std::string made = createSourceWithResource(&resource, key);
+    if (AVSource* source = this->source(made)) {
+        source->setConfigJson(configJson);
+    }
+    return made;
 }
 
 std::string AVSourceTable::createTextureSource(
     const std::shared_ptr<GLTexture>& texture, ColorFormat format, int width, int height, const std::string& key)
 {
-    return addSource(AVSource::texture(key, texture, format, width, height));
+    TextureResource resource(texture, width, height, format);
+    return createSourceWithResource(&resource, key);
 }
 
 } // namespace Core

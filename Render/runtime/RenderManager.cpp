@@ -9,7 +9,20 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/FullScreenRenderPass.h"
+#include "core/Unique.h"
+#include "media/AVSource.h"
 #include "media/AVSourceTable.h"
+#include "media/CustomProviderResource.h"
+#include "media/FileResourceManager.h"
+#include "media/ImageResource.h"
+#include "media/ImageSequenceResource.h"
+#include "media/RenderCompResource.h"
+#include "media/SolidResource.h"
+#include "media/TextResource.h"
+#include "media/TextureResource.h"
+#include "media/VideoSequenceResource.h"
+#include "runtime/DynamicSegmentComp.h"
+#include "tree/RenderAVLayer.h"
 #include "runtime/RenderSettings.h"
 #include "template/Config.h"
 
@@ -39,7 +52,7 @@ RenderManager::RenderManager(
     , mGLContext(glContext)
     , mGLSettings(std::make_shared<GLGlobalSettings>(config))
 {
-    setSourceTable(std::make_shared<AVSourceTable>());
+    setSourceTable(std::make_shared<AVSourceTable>(this));
     if (config == nullptr) {
         return;
     }
@@ -70,6 +83,8 @@ RenderManager::~RenderManager()
     for (RenderLayer* layer : layers) {
         delete layer;
     }
+    sourceTable()->clear();
+    mSourceManager.reset();
     mOutputDestination.reset();
 }
 
@@ -242,6 +257,55 @@ bool RenderManager::addComp(RenderComp* comp)
     return mComps.emplace(comp->name(), comp).second;
 }
 
+RenderComp* RenderManager::comp(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mCompMutex);
+    auto it = mComps.find(name);
+    return it == mComps.end() ? nullptr : it->second;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine
+
+namespace NQVideoEngine {
+namespace Core {
+
+void RenderManager::removeComp(const std::string& name, bool deleteComp)
+{
+    if (!mValid || name.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mCompMutex);
+    auto it = mComps.find(name);
+    if (it == mComps.end()) {
+        return;
+    }
+    if (deleteComp) {
+        delete it->second;
+    }
+    mComps.erase(it);
+}
+
+void RenderManager::getCompForUIKey(const std::string& uiKey, std::vector<RenderComp*>& out)
+{
+    if (uiKey.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mCompMutex);
+    for (const auto& entry : mComps) {
+        if (entry.second != nullptr && entry.second->uiKey() == uiKey) {
+            out.push_back(entry.second);
+        }
+    }
+}
+
+// ---- sources ----
+
+bool RenderManager::addSource(AVSource* source)
+{
+    return mValid && source != nullptr && sourceTable()->insert(source);
+}
+
 AVSource* RenderManager::source(const std::string& key)
 {
     return sourceTable()->source(key);
@@ -254,36 +318,315 @@ std::map<std::string, AVSource*> RenderManager::allSources()
 
 void RenderManager::removeSource(const std::string& key, bool deleteSource)
 {
-    sourceTable()->removeSource(key, deleteSource);
+    if (mValid) {
+        sourceTable()->removeSource(key, deleteSource);
+    }
+}
+
+void RenderManager::unloadSource(AVSource* source)
+{
+    if (source != nullptr) {
+        source->forceUnload(true, true);
+    }
+}
+
+void RenderManager::replaceAVSource(AVSource* oldSource, AVSource* newSource)
+{
+    if (oldSource == nullptr || newSource == nullptr || oldSource == newSource) {
+        return;
+    }
+    const std::string oldKey = oldSource->key();
+    const std::string newKey = newSource->key();
+    if (mSourceManager) {
+        mSourceManager->unloadAVSourceRelatedLoader(newKey);
+    }
+    removeSource(oldKey, false);
+    removeSource(newKey, false);
+    newSource->mKey = oldKey;
+    oldSource->mKey = newKey;
+    addSource(newSource);
+    if (mSourceManager) {
+        mSourceManager->addLoaderFromAVSource(newSource);
+    }
+    for (RenderAVLayer* layer : oldSource->passesUseThisSource()) {
+        layer->setSourceID(oldKey, true);
+    }
+    delete oldSource;
 }
 
 std::string RenderManager::duplicateSource(const std::string& key)
 {
-    return sourceTable()->duplicateSource(key);
+    return mValid ? sourceTable()->duplicateSource(key) : std::string();
+}
+
+void RenderManager::clearUnusedSource(bool onlyReplacementSources, bool alsoCompositions)
+{
+    bool restart = true;
+    while (restart) {
+        restart = false;
+        const std::map<std::string, AVSource*> sources = allSources();
+        for (const auto& entry : sources) {
+            AVSource* source = entry.second;
+            if (source == nullptr || !source->noneUseThisSource()
+                || (onlyReplacementSources && !source->replacementMark())) {
+                continue;
+            }
+            RenderComp* shown = alsoCompositions ? source->sourceComp() : nullptr;
+            if (shown != nullptr && shown != this) {
+                removeComp(shown->name(), true);
+                restart = true;
+            }
+            removeSource(entry.first, true);
+            if (restart) {
+                // The composition's layers may have held the last use of further sources.
+                break;
+            }
+        }
+    }
+}
+
+std::map<std::string, std::string>* RenderManager::duplicateSourceKeys() const
+{
+    return sourceTable()->duplicateKeys();
+}
+
+void RenderManager::setSourceManager(std::unique_ptr<AVSourceLoaderHook> manager)
+{
+    mSourceManager = std::move(manager);
+}
+
+// ---- source factories ----
+
+std::string RenderManager::createSourceWithResource(Resource* resource, std::string key)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return sourceTable()->createSourceWithResource(resource, key);
+}
+
+namespace {
+
+// Makes the source over the resource, releases the factory's reference and applies the settings.
+template <typename Apply>
+std::string makeSource(RenderManager* manager, Resource* resource, const std::string& key, Apply apply)
+{
+    const std::string made = manager->createSourceWithResource(resource, key);
+    Resource::ReleaseResource(resource);
+    if (AVSource* source = manager->source(made)) {
+        apply(source);
+    }
+    return made;
+}
+
+} // namespace
+
+std::string RenderManager::createAVFileSource(
+    const std::string& path, std::string key, double fps, const std::string& configJson, bool sizeFromConfig)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(this, FileResourceManager::shared()->createMediaResource(path), key, [&](AVSource* source) {
+        source->setFrameRate(fps);
+        if (!sizeFromConfig) {
+            source->setSizeFromConfig(false);
+        }
+        source->setConfigJson(configJson);
+    });
+}
+
+std::string RenderManager::createImageSequenceSource(
+    const std::vector<std::string>& paths, std::string key, double fps, const std::string& configJson)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(this, FileResourceManager::shared()->createImageSequenceResource(paths), key,
+        [&](AVSource* source) {
+            source->setFrameRate(fps);
+            source->setConfigJson(configJson);
+        });
+}
+
+std::string RenderManager::createVideoSequenceSource(
+    const std::string& path, const VideoSequenceData& data, const std::string& key)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(
+        this, FileResourceManager::shared()->createVideoSequenceResource(path, data), key, [](AVSource*) {});
+}
+
+std::string RenderManager::createVideoSequenceSource(
+    const std::string& path, const std::vector<FileResource*>& files, const std::string& key)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(
+        this, FileResourceManager::shared()->createVideoSequenceResource(path, files), key, [](AVSource*) {});
+}
+
+std::string RenderManager::createImageSourceFromMemory(
+    const char* data, unsigned long length, std::string key, const std::string& configJson)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(this, FileResourceManager::shared()->createImageResource(data, length), key,
+        [&](AVSource* source) { source->setConfigJson(configJson); });
+}
+
+std::string RenderManager::createTextureSource(
+    const std::shared_ptr<GLTexture>& texture, ColorFormat format, int width, int height, std::string key)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(this, new TextureResource(texture, width, height, format), key, [](AVSource*) {});
 }
 
 std::string RenderManager::createSolidSource(
-    const ColorT<float>& color, int width, int height, const std::string& key, const std::string& assetJson)
+    const ColorT<float>& color, int width, int height, std::string key, const std::string& configJson)
 {
-    return sourceTable()->createSolidSource(color, width, height, key, assetJson);
-}
-
-std::string RenderManager::createCompSource(RenderComp* comp, const std::string& key, const std::string& assetJson)
-{
-    return sourceTable()->createCompSource(comp, key, assetJson);
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(this, new SolidResource(width, height, color), key,
+        [&](AVSource* source) { source->setConfigJson(configJson); });
 }
 
 std::string RenderManager::createTextSource(
-    const std::shared_ptr<TextSourceProvider>& provider, const std::string& key, const std::string& assetJson)
+    std::shared_ptr<TextSourceProvider> provider, std::string key, const std::string& configJson)
 {
-    return sourceTable()->createTextSource(provider, key, assetJson);
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(this, new TextResource(std::move(provider)), key,
+        [&](AVSource* source) { source->setConfigJson(configJson); });
 }
 
-RenderComp* RenderManager::comp(const std::string& name)
+std::string RenderManager::createCustomVideoProviderSource(
+    std::shared_ptr<BaseVideoSourceProvider> provider, std::string key, double fps)
 {
-    std::lock_guard<std::mutex> lock(mCompMutex);
-    auto it = mComps.find(name);
-    return it == mComps.end() ? nullptr : it->second;
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(this, new CustomProviderResource(std::move(provider)), key,
+        [&](AVSource* source) { source->setFrameRate(fps); });
+}
+
+std::string RenderManager::createCompSource(RenderComp* comp, std::string key, const std::string& configJson)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return makeSource(this, new RenderCompResource(comp), key,
+        [&](AVSource* source) { source->setConfigJson(configJson); });
+}
+
+// ---- composition factories ----
+
+std::string RenderManager::createPreComp(
+    int width, int height, unsigned long durationFrames, double fps, std::string name)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    auto* comp = new RenderComp(this, width, height, durationFrames, name);
+    comp->setFrameRate(fps);
+    comp->setCompDuration(TimeUnit(static_cast<long long>(durationFrames), fps), false);
+    if (!addComp(comp)) {
+        delete comp;
+        return name;
+    }
+    comp->contentLoaded();
+    return comp->name();
+}
+
+std::string RenderManager::createDynamicSourceComp(
+    int width, int height, unsigned long durationFrames, DynamicSourceFillType fill, std::string name)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    auto* comp = new DynamicSourceComp(this, name);
+    comp->setCompSize(width, height);
+    comp->setFillType(fill);
+    comp->setFrameRate(frameRate());
+    comp->setCompDuration(TimeUnit(static_cast<long long>(durationFrames), frameRate()), false);
+    if (!addComp(comp)) {
+        delete comp;
+        return name;
+    }
+    comp->contentLoaded();
+    return comp->name();
+}
+
+std::string RenderManager::createDynamicSourceComp(
+    int width, int height, TimeUnit duration, DynamicSourceFillType fill, std::string name)
+{
+    const long long frames = duration.convertFrameByFps(frameRate());
+    return createDynamicSourceComp(
+        width, height, static_cast<unsigned long>(frames > 0 ? frames : 0), fill, std::move(name));
+}
+
+std::string RenderManager::duplicateComp(const std::string& name)
+{
+    RenderComp* original = comp(name);
+    return mValid && original != nullptr ? duplicateComp(*original) : std::string();
+}
+
+std::string RenderManager::duplicateComp(const RenderComp& original)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    RenderComp* copy = nullptr;
+    if (original.isDynamic()) {
+        const auto& dynamic = static_cast<const DynamicComp&>(original);
+        switch (dynamic.dynamicElement()) {
+        case DynamicElementSource:
+            copy = new DynamicSourceComp(static_cast<const DynamicSourceComp&>(original));
+            break;
+        case DynamicElementSegment:
+            copy = new DynamicSegmentComp(static_cast<const DynamicSegmentComp&>(original));
+            break;
+        default:
+            copy = new DynamicComp(dynamic);
+            break;
+        }
+    } else {
+        copy = new RenderComp(original);
+    }
+    if (!addComp(copy)) {
+        delete copy;
+        return std::string();
+    }
+    return copy->name();
+}
+
+std::string RenderManager::duplicateCompWithReusedSource(
+    const std::string& name, std::map<std::string, std::string>& sourceKeys)
+{
+    RenderComp* original = comp(name);
+    return mValid && original != nullptr ? duplicateCompWithReusedSource(original, sourceKeys) : std::string();
+}
+
+std::string RenderManager::duplicateCompWithReusedSource(
+    RenderComp* original, std::map<std::string, std::string>& sourceKeys)
+{
+    if (!mValid || original == nullptr) {
+        return std::string();
+    }
+    AVSourceTable* table = sourceTable();
+    std::map<std::string, std::string>* outer = table->duplicateKeys();
+    table->setDuplicateKeys(&sourceKeys);
+    const std::string name = duplicateComp(*original);
+    table->setDuplicateKeys(outer);
+    return name;
 }
 
 } // namespace Core

@@ -8,6 +8,11 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "gl/ColorFormat.h"
+#include "media/AVSourceLoaderHook.h"
+#include "runtime/DynamicSourceComp.h"
 
 #include "core/Semaphore.h"
 #include "tree/RenderComp.h"
@@ -16,7 +21,12 @@ namespace NQVideoEngine {
 namespace Core {
 
 class AVSource;
+class AVSourceLoaderHook;
 class AudioTrackManager;
+class BaseVideoSourceProvider;
+class FileResource;
+class Resource;
+class VideoSequenceData;
 class Config;
 class GLGlobalSettings;
 class GLRenderDestination;
@@ -77,19 +87,75 @@ public:
     // the manager deletes it. False when nothing was registered (invalid manager, null, taken name).
     bool addComp(RenderComp* comp);
     RenderComp* comp(const std::string& name);
+    // Takes the composition out of the table, deleting it when asked.
+    void removeComp(const std::string& name, bool deleteComp);
+    // Compositions of the table with that UI key, in name order.
+    void getCompForUIKey(const std::string& uiKey, std::vector<RenderComp*>& out);
 
     // The template's sources, by key (the table of this composition, shared by the whole tree).
+    bool addSource(AVSource* source);
     AVSource* source(const std::string& key);
     std::map<std::string, AVSource*> allSources();
     void removeSource(const std::string& key, bool deleteSource);
+    void unloadSource(AVSource* source);
+    // The new source takes the old one's key (and its layers); the old source is deleted.
+    void replaceAVSource(AVSource* oldSource, AVSource* newSource);
     // A copy of a source under a new key; empty for an unknown key.
     std::string duplicateSource(const std::string& key);
-    // Source factories: each registers a new source and returns its key, empty when it registered none.
+    // Removes the sources no layer uses (only those with the replacement mark when asked), with the
+    // compositions they show when asked.
+    void clearUnusedSource(bool onlyReplacementSources, bool alsoCompositions);
+
+    // Source factories: each registers a new source and returns its key ("" on an invalid manager).
+    std::string createAVFileSource(const std::string& path, std::string key, double fps,
+        const std::string& configJson, bool sizeFromConfig);
+    std::string createImageSequenceSource(
+        const std::vector<std::string>& paths, std::string key, double fps, const std::string& configJson);
+    std::string createVideoSequenceSource(
+        const std::string& path, const VideoSequenceData& data, const std::string& key);
+    std::string createVideoSequenceSource(
+        const std::string& path, const std::vector<FileResource*>& files, const std::string& key);
+    std::string createImageSourceFromMemory(
+        const char* data, unsigned long length, std::string key, const std::string& configJson);
+    std::string createTextureSource(
+        const std::shared_ptr<GLTexture>& texture, ColorFormat format, int width, int height, std::string key);
     std::string createSolidSource(
-        const ColorT<float>& color, int width, int height, const std::string& key, const std::string& assetJson);
-    std::string createCompSource(RenderComp* comp, const std::string& key, const std::string& assetJson);
+        const ColorT<float>& color, int width, int height, std::string key, const std::string& configJson);
     std::string createTextSource(
-        const std::shared_ptr<TextSourceProvider>& provider, const std::string& key, const std::string& assetJson);
+        std::shared_ptr<TextSourceProvider> provider, std::string key, const std::string& configJson);
+    std::string createCustomVideoProviderSource(
+        std::shared_ptr<BaseVideoSourceProvider> provider, std::string key, double fps);
+    std::string createCompSource(RenderComp* comp, std::string key, const std::string& configJson);
+    // The resource stays the caller's.
+    std::string createSourceWithResource(Resource* resource, std::string key);
+
+    // Composition factories: each returns the new composition's name ("" on an invalid manager).
+    std::string createPreComp(int width, int height, unsigned long durationFrames, double fps, std::string name);
+    std::string createDynamicSourceComp(
+        int width, int height, unsigned long durationFrames, DynamicSourceFillType fill, std::string name);
+    std::string createDynamicSourceComp(
+        int width, int height, TimeUnit duration, DynamicSourceFillType fill, std::string name);
+    // Copies of a composition with copies of its sources; the forms with a map copy a source shared by
+    // several layers once and leave the map from source key to copy key filled.
+    std::string duplicateComp(const std::string& name);
+    std::string duplicateComp(const RenderComp& comp);
+    std::string duplicateCompWithReusedSource(const std::string& name, std::map<std::string, std::string>& sourceKeys);
+    std::string duplicateCompWithReusedSource(RenderComp* comp, std::map<std::string, std::string>& sourceKeys);
+    // The map of the composition duplication in progress, or null.
+    std::map<std::string, std::string>* duplicateSourceKeys() const;
+
+    // A caller's image, image sequence or video over the output (layer group 6, looping); returns its source
+    // key, "" for an empty list. A duration of 0.001 s or less covers the whole composition.
+    std::string addWatermark(const std::vector<std::string>& paths, Vec2T<float> position, Vec2T<float> timeRange,
+        Vec2T<float> scale);
+    std::string addWatermark(
+        const std::string& path, const Vec2T<float>& position, const Vec2T<float>& timeRange, const Vec2T<float>& scale);
+    // Removes the watermark layer showing the key and deletes its source; other keys change nothing.
+    void removeWatermark(const std::string& key);
+
+    // The frame preloader of the media sources, or null (they decode while drawing).
+    AVSourceLoaderHook* sourceManager() const { return mSourceManager.get(); }
+    void setSourceManager(std::unique_ptr<AVSourceLoaderHook> manager);
 
     // The template's audio track manager, or null when audio is off.
     AudioTrackManager* audioManager();
@@ -117,6 +183,7 @@ private:
     std::mutex mCompMutex;
     bool mAdvanceResample = true;
     std::shared_ptr<GLRenderDestination> mOutputDestination;
+    std::unique_ptr<AVSourceLoaderHook> mSourceManager;
 };
 
 } // namespace Core

@@ -8,7 +8,8 @@
 namespace NQVideoEngine {
 namespace Core {
 
-// Base of the editable properties a template lists: a group or a single property.
+// Base of the editable properties a template lists: a group or a single property. Owned through shared
+// pointers of the concrete type.
 class TemplateEditableMember {
 public:
     // The text of groupId that marks a top-level member.
@@ -18,7 +19,8 @@ public:
     explicit TemplateEditableMember(const rapidjson::Value& json);
     virtual ~TemplateEditableMember() = default;
 
-    // Reads "t" (1 marks a group), "id", "n", "g" and "i"; members of the wrong type are ignored.
+    // Reads "t" (1 marks a group), "id", "n", "g" and "i" in document order; members of the wrong type are
+    // ignored.
     virtual void loadFromJson(const rapidjson::Value& json);
 
     std::string id;

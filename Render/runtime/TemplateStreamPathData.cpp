@@ -2,8 +2,7 @@
 
 #include "template/jx2/JX2_Utils.h"
 
-#include <cctype>
-#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace NQVideoEngine {
@@ -11,17 +10,20 @@ namespace Core {
 
 namespace {
 
-bool allDigits(const std::string& text)
+// The leading number of text by strtol rules, clamped to 32 bits; consumed is the count of characters read.
+int32_t leadingNumber(const std::string& text, size_t& consumed)
 {
-    if (text.empty()) {
-        return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const long value = std::strtol(begin, &end, 10);
+    consumed = static_cast<size_t>(end - begin);
+    if (value > INT32_MAX) {
+        return INT32_MAX;
     }
-    for (const char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return false;
-        }
+    if (value < INT32_MIN) {
+        return INT32_MIN;
     }
-    return true;
+    return static_cast<int32_t>(value);
 }
 
 } // namespace
@@ -29,7 +31,7 @@ bool allDigits(const std::string& text)
 std::shared_ptr<TemplateStreamPathData> TemplateStreamPathData::CreateStreamPathData(const std::string& path)
 {
     std::vector<std::string> pieces;
-    JX2_Utils::split(path, pieces, "$$");
+    JX2_Utils::split(path, pieces, "$");
     if (pieces.empty()) {
         return nullptr;
     }
@@ -41,45 +43,38 @@ std::shared_ptr<TemplateStreamPathData> TemplateStreamPathData::CreateStreamPath
     auto data = std::make_shared<TemplateStreamPathData>();
     std::vector<std::string> prefixed;
     JX2_Utils::split(head[0], prefixed, "&");
-    data->compId = prefixed.size() == 2 ? prefixed[1] : head[0];
+    data->compId = prefixed.size() == 2 ? prefixed[1] : (prefixed.empty() ? std::string() : prefixed[0]);
 
     const std::string& layer = head[1];
-    if (layer[0] == '-') {
-        const size_t dash = layer.find('-', 1);
-        data->layerKey = layer.substr(0, dash);
-    } else {
-        data->layerKey = layer.substr(0, layer.find('-'));
-    }
+    std::vector<std::string> layerPieces;
+    JX2_Utils::split(layer, layerPieces, "-");
+    const std::string first = layerPieces.empty() ? std::string() : layerPieces[0];
+    data->layerId = layer[0] == '-' ? "-" + first : first;
 
     for (size_t i = 1; i < pieces.size(); ++i) {
         const std::string& piece = pieces[i];
-        size_t digits = 0;
-        while (digits < piece.size() && std::isdigit(static_cast<unsigned char>(piece[digits]))) {
-            ++digits;
+        Step step;
+        size_t consumed = 0;
+        step.index = leadingNumber(piece, consumed);
+        // The character after the number (normally ':') separates it from the name.
+        if (consumed + 1 < piece.size()) {
+            step.name = piece.substr(consumed + 1);
         }
-        if (digits == 0 || digits > 9 || digits + 1 > piece.size()) {
-            return nullptr;
-        }
-        data->steps.emplace_back(std::atoi(piece.substr(0, digits).c_str()), piece.substr(digits + 1));
+        data->streams.push_back(std::move(step));
     }
     return data;
 }
 
-long long TemplateStreamPathData::getCompIdNumber() const
+long TemplateStreamPathData::getCompIdNumber() const
 {
-    if (!allDigits(compId)) {
-        return -1;
-    }
-    errno = 0;
-    const long long id = std::strtoll(compId.c_str(), nullptr, 10);
-    return errno == ERANGE ? -1 : id;
+    return std::strtol(compId.c_str(), nullptr, 10);
 }
 
 std::string TemplateStreamPathData::generateStreamPath() const
 {
-    std::string path = compId + ":" + layerKey;
-    for (const Step& step : steps) {
-        path += "$$" + std::to_string(step.first) + ":" + step.second;
+    std::string path = compId + ":" + layerId;
+    for (const Step& step : streams) {
+        path += "$$" + std::to_string(step.index) + ":" + step.name;
     }
     return path;
 }

@@ -1,29 +1,36 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace NQVideoEngine {
 namespace Core {
 
 // The address of one stream of one layer: "<comp>:<layer>" followed by "$$<index>:<match name>" for each
-// level of the stream tree below the layer (3:12$$0:ADBE Transform Group$$1:ADBE Position).
+// level of the stream tree below the layer (12:5$$0:ADBE Transform Group$$0:ADBE Opacity). Without steps the
+// text is a layer key. The composition id never carries the template's instance prefix.
 class TemplateStreamPathData {
 public:
-    using Step = std::pair<int, std::string>;
+    struct Step {
+        int32_t index = 0; // the child's position in an indexed group; 0 for a named group
+        std::string name; // the child's match name
 
-    // The pieces of a path, or null when it has no "<comp>:<layer>" head or a step lacks its index.
+        bool operator==(const Step& other) const { return index == other.index && name == other.name; }
+    };
+
+    // The pieces of a path, or null when it has no "<comp>:<layer>" head. "$" and "$$" both separate steps,
+    // an instance prefix before "&" and a suffix after "-" of the layer part are dropped.
     static std::shared_ptr<TemplateStreamPathData> CreateStreamPathData(const std::string& path);
 
-    // The composition part read as a decimal number (-1 when it is not one).
-    long long getCompIdNumber() const;
+    // The composition id read as a decimal number by strtol rules (0 when it has no digits).
+    long getCompIdNumber() const;
     std::string generateStreamPath() const;
 
+    std::string layerId;
     std::string compId;
-    std::string layerKey;
-    std::vector<Step> steps;
+    std::vector<Step> streams;
 };
 
 } // namespace Core

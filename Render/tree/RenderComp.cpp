@@ -140,6 +140,7 @@ RenderComp::~RenderComp()
         delete mOutputPass;
         mOutputPass = nullptr;
     }
+    AVSource::ForgetComposition(this);
 }
 
 FullScreenRenderPass* RenderComp::outputPass()

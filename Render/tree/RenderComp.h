@@ -124,6 +124,9 @@ public:
     // The layer currently showing this composition through its source (not owned).
     RenderLayer* currentOwner() const { return mCurrentOwner; }
     void setCurrentOwner(RenderLayer* owner) { mCurrentOwner = owner; }
+    // The key of the media source that shows this composition.
+    const std::string& sourceKey() const { return mSourceKey; }
+    void setSourceKey(const std::string& key) { mSourceKey = key; }
 
     // Cameras and lights.
     const std::vector<RenderCameraLayer*>& cameraList() const { return mCameraList; }
@@ -239,6 +242,7 @@ private:
     float mResolutionRatio = 1.0f;
     bool mOitBlend = false;
     RenderLayer* mCurrentOwner = nullptr;
+    std::string mSourceKey;
     FullScreenRenderPass* mOutputPass = nullptr;
     bool mOutputPassEnabled = false;
     bool mFlipVertical = false;

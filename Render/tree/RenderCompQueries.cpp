@@ -334,7 +334,7 @@ std::string RenderComp::getStreamPath(
     const RenderComp* owner = layer->parentComp();
     const std::string compName = owner != nullptr ? owner->name() : std::string();
     path.compId = compName.size() > compPrefix.size() ? compName.substr(compPrefix.size()) : std::string();
-    path.layerKey = layer->layerID();
+    path.layerId = layer->layerID();
     std::shared_ptr<BaseStream> current = layer->rootStream();
     for (const std::string& name : names) {
         if (!current) {
@@ -345,12 +345,12 @@ std::string RenderComp::getStreamPath(
         }
         if (auto named = std::dynamic_pointer_cast<NamedGroupStream>(current)) {
             current = named->stream(name);
-            path.steps.emplace_back(0, name);
+            path.streams.push_back({0, name});
         } else if (auto indexed = std::dynamic_pointer_cast<IndexedGroupStream>(current)) {
             const std::vector<std::shared_ptr<BaseStream>> children = indexed->streams();
             for (size_t i = 0; i < children.size(); ++i) {
                 if (children[i] && children[i]->matchName() == name) {
-                    path.steps.emplace_back(static_cast<int>(i), name);
+                    path.streams.push_back({static_cast<int32_t>(i), name});
                     current = children[i];
                     break;
                 }

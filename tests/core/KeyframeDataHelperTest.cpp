@@ -4,6 +4,8 @@
 #include "runtime/CatchLayerMatrix.h"
 #include "runtime/CatchLayerProperty.h"
 #include "runtime/CatchTextBox.h"
+#include "runtime/TemplateEditableGroup.h"
+#include "runtime/TemplateEditableProp.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +147,7 @@ TEST(KeyframeDataHelperTest, LayerRecords)
     const float transform[6] = {1, 0, 0, 1, 10, 20.5f};
     std::copy(transform, transform + 6, shape.transform);
     shape.layerPath = {"main", "L1"};
-    shape.vertexQuads = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    shape.multiVertexes = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
     shape.alphas = {1, 0.25f};
     shape.alpha = 0.5f;
     layers.push_back(shape);
@@ -168,7 +170,7 @@ TEST(KeyframeDataHelperTest, LayerRecords)
         expected += std::string(",{\"key\":\"L2\",\"prefix\":\"comp/\",\"type\":0,\"enabled\":false,\"assetJson\":")
             + escaped.GetString()
             + ",\"assetPath\":\"\",\"alpha\":0.0,\"assetKey\":\"\",\"size\":[0.0,0.0],"
-              "\"transform\":[0.0,0.0,0.0,0.0,0.0,0.0],\"layerPath\":[],\"multiVertexes\":[],\"alphas\":[]}";
+              "\"transform\":[1.0,0.0,0.0,0.0,1.0,0.0],\"layerPath\":[],\"multiVertexes\":[],\"alphas\":[]}";
     }
     expected += "]";
     EXPECT_EQ(KeyframeDataHelper::writeLayerJson("comp/", layers), expected);
@@ -185,7 +187,7 @@ TEST(KeyframeDataHelperTest, TextBoxesAndMatrices)
     box.index = 4;
     box.character = "\xE5\xAD\x97";
     const float bbox[4] = {0, 0, 12, 30};
-    std::copy(bbox, bbox + 4, box.boundingBox);
+    std::copy(bbox, bbox + 4, box.bbox);
     boxes.push_back(box);
     EXPECT_EQ(KeyframeDataHelper::writeTextBoxJson(boxes, false, true, 12.5f),
         "{\"fontSize\":12.5,\"trimEnd\":true,\"isHorizontal\":false,\"layout\":[{\"vertexes\":[[0.0,0.0],[12.0,0.0],"
@@ -193,15 +195,74 @@ TEST(KeyframeDataHelperTest, TextBoxesAndMatrices)
 
     std::vector<CatchLayerMatrix> matrices(2);
     for (int i = 0; i < 16; ++i) {
-        matrices[0].matrix[i] = static_cast<float>(i);
+        matrices[0].matrix.m[i] = static_cast<float>(i);
     }
     matrices[0].is3D = true;
     matrices[0].compSize[0] = 1920;
     matrices[0].compSize[1] = 1080;
     EXPECT_EQ(KeyframeDataHelper::writeLayerMatrices(matrices, RectT<float>(1, 2, 30, 40)),
         "{\"rect\":[1.0,2.0,30.0,40.0],\"matrices\":[{\"matrix\":[0.0,1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0,10.0,11.0,"
-        "12.0,13.0,14.0,15.0],\"is3D\":true,\"compSize\":[1920.0,1080.0]},{\"matrix\":[0.0,0.0,0.0,0.0,0.0,0.0,0.0,"
-        "0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0],\"is3D\":false,\"compSize\":[0.0,0.0]}]}");
+        "12.0,13.0,14.0,15.0],\"is3D\":true,\"compSize\":[1920.0,1080.0]},{\"matrix\":[1.0,0.0,0.0,0.0,0.0,1.0,0.0,"
+        "0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0],\"is3D\":false,\"compSize\":[0.0,0.0]}]}");
     EXPECT_EQ(
         KeyframeDataHelper::writeLayerMatrices({}, RectT<float>()), "{\"rect\":[0.0,0.0,0.0,0.0],\"matrices\":[]}");
+}
+
+TEST(KeyframeDataHelperTest, EditableMembers)
+{
+    auto opacity = std::make_shared<TemplateEditableProp>();
+    opacity->id = "p1";
+    opacity->name = "Opacity";
+    opacity->groupId = "g1";
+    opacity->index = 2;
+    opacity->dataType = 5;
+    opacity->path = "12:5$$0:ADBE Transform Group$$0:ADBE Opacity";
+    opacity->controlType = 3;
+    opacity->defaultValue = std::make_shared<PropertyValue>(80.0);
+    opacity->minValue = std::make_shared<PropertyValue>(0.0);
+    opacity->maxValue = std::make_shared<PropertyValue>(100.0);
+    opacity->menus = {{"b", "Second"}, {"a", "First"}};
+    const std::string opacityJson
+        = "{\"id\":\"p1\",\"name\":\"Opacity\",\"groupId\":\"g1\",\"index\":2,\"dataType\":5,"
+          "\"path\":\"12:5$$0:ADBE Transform Group$$0:ADBE Opacity\",\"controlType\":3,\"is2D\":false,"
+          "\"defaultValue\":[80.0],\"minValue\":[0.0],\"maxValue\":[100.0],\"menus\":{\"a\":\"First\",\"b\":\"Second\"}}";
+    EXPECT_EQ(written([&](JsonWriter& w) { KeyframeDataHelper::writeNewEditableProperty(opacity, w); }), opacityJson);
+
+    // Without minimum and maximum neither key is written; an empty menu map is an empty object; a default
+    // without a form is null.
+    auto position = std::make_shared<TemplateEditableProp>();
+    position->id = "p2";
+    position->groupId = "outermost";
+    position->is2D = true;
+    position->dataType = 3;
+    position->defaultValue = std::make_shared<PropertyValue>(Vec2T<float>(10, 20), true);
+    const std::string positionJson
+        = "{\"id\":\"p2\",\"name\":\"\",\"groupId\":\"outermost\",\"index\":0,\"dataType\":3,\"path\":\"\","
+          "\"controlType\":0,\"is2D\":true,\"defaultValue\":[10.0,20.0],\"menus\":{}}";
+    EXPECT_EQ(written([&](JsonWriter& w) { KeyframeDataHelper::writeNewEditableProperty(position, w); }), positionJson);
+    auto bare = std::make_shared<TemplateEditableProp>();
+    EXPECT_EQ(written([&](JsonWriter& w) { KeyframeDataHelper::writeNewEditableProperty(bare, w); }),
+        "{\"id\":\"\",\"name\":\"\",\"groupId\":\"\",\"index\":0,\"dataType\":0,\"path\":\"\",\"controlType\":0,"
+        "\"is2D\":false,\"defaultValue\":null,\"menus\":{}}");
+
+    // Groups nest; a member whose class does not match its group mark is left out.
+    auto inner = std::make_shared<TemplateEditableGroup>();
+    inner->id = "g1";
+    inner->name = "Look";
+    inner->groupId = "g0";
+    inner->editables = {opacity};
+    auto outer = std::make_shared<TemplateEditableGroup>();
+    outer->id = "g0";
+    outer->groupId = "outermost";
+    outer->index = 1;
+    outer->startTime = 1.5;
+    outer->endTime = 4;
+    auto fake = std::make_shared<TemplateEditableProp>();
+    fake->isGroup = true;
+    outer->editables = {inner, fake, nullptr, position};
+    EXPECT_EQ(written([&](JsonWriter& w) { KeyframeDataHelper::writeNewEditableGroup(outer, w); }),
+        "{\"id\":\"g0\",\"name\":\"\",\"groupId\":\"outermost\",\"index\":1,\"startTime\":1.5,\"endTime\":4.0,"
+        "\"editables\":[{\"id\":\"g1\",\"name\":\"Look\",\"groupId\":\"g0\",\"index\":0,\"startTime\":0.0,"
+        "\"endTime\":0.0,\"editables\":["
+            + opacityJson + "]}," + positionJson + "]}");
 }

@@ -129,18 +129,20 @@ TEST(JX2AnimationTest, StreamPathPieces)
     ASSERT_TRUE(path);
     EXPECT_EQ(path->compId, "007");
     EXPECT_EQ(path->getCompIdNumber(), 7);
-    EXPECT_EQ(path->layerKey, "12");
-    ASSERT_EQ(path->steps.size(), 2u);
-    EXPECT_EQ(path->steps[1], TemplateStreamPathData::Step(1, "ADBE Position"));
+    EXPECT_EQ(path->layerId, "12");
+    ASSERT_EQ(path->streams.size(), 2u);
+    EXPECT_EQ(path->streams[1], (TemplateStreamPathData::Step{1, "ADBE Position"}));
     EXPECT_EQ(path->generateStreamPath(), "007:12$$0:ADBE Transform Group$$1:ADBE Position");
 
     auto negative = TemplateStreamPathData::CreateStreamPathData("4:-12-3");
     ASSERT_TRUE(negative);
-    EXPECT_EQ(negative->layerKey, "-12");
-    for (const char* bad : {"", "3", "1:2:3", "3:12$$ADBE Position", "3:12$$7"}) {
+    EXPECT_EQ(negative->layerId, "-12");
+    for (const char* bad : {"", "3", "1:2:3"}) {
         EXPECT_FALSE(TemplateStreamPathData::CreateStreamPathData(bad)) << bad;
     }
-    EXPECT_EQ(TemplateStreamPathData::CreateStreamPathData("x:1")->getCompIdNumber(), -1);
+    // A step without its index reads index 0; one without a name has an empty name.
+    EXPECT_EQ(TemplateStreamPathData::CreateStreamPathData("3:12$$7")->streams[0], (TemplateStreamPathData::Step{7, ""}));
+    EXPECT_EQ(TemplateStreamPathData::CreateStreamPathData("x:1")->getCompIdNumber(), 0);
 }
 
 class TimeExtendTest : public testing::Test {

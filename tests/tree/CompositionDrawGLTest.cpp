@@ -211,7 +211,8 @@ TEST_F(GLTest, OutputPassDrawsTheBackgroundAndOnlyWhenNeeded)
     t.comp->setInitialContentTexture(
         t.table->source(t.table->createSolidSource(rgb(0, 1, 0), 16, 16, "green", ""))->glTexture());
     AVSource* green = t.table->source("green");
-    green->update(nullptr, TimeUnit(), true);
+    // No layer uses the source: its fill is made directly.
+    green->updateSolidColor(nullptr, TimeUnit());
     t.comp->setInitialContentTexture(green->glTexture());
     p = t.draw();
     EXPECT_TRUE(pixelNear(p, 12, 8, 0, 255, 0, 255, 0));

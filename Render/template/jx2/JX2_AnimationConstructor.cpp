@@ -40,25 +40,25 @@ std::shared_ptr<KeyframeStream> walkPath(
 {
     markerMissing = false;
     std::shared_ptr<BaseStream> current = layer->rootStream();
-    for (const TemplateStreamPathData::Step& step : path.steps) {
+    for (const TemplateStreamPathData::Step& step : path.streams) {
         std::shared_ptr<BaseStream> next;
         if (auto named = std::dynamic_pointer_cast<NamedGroupStream>(current)) {
-            next = named->stream(step.second);
+            next = named->stream(step.name);
             if (!next) {
-                markerMissing = step.second == kMarkerMatchName;
+                markerMissing = step.name == kMarkerMatchName;
                 return nullptr;
             }
         } else if (auto indexed = std::dynamic_pointer_cast<IndexedGroupStream>(current)) {
-            if (step.first < 0) {
+            if (step.index < 0) {
                 return nullptr;
             }
-            next = indexed->stream(static_cast<unsigned>(step.first));
+            next = indexed->stream(static_cast<unsigned>(step.index));
         }
         if (!next) {
             return nullptr;
         }
         if (auto leaf = std::dynamic_pointer_cast<KeyframeStream>(next)) {
-            stepName = step.second;
+            stepName = step.name;
             return leaf;
         }
         current = next;
@@ -101,7 +101,7 @@ void JX2_AnimationConstructor::ParseAnimation(RenderComp* root, const CompLookup
         if (comp == nullptr) {
             continue;
         }
-        RenderLayer* layer = comp->layer(path->layerKey);
+        RenderLayer* layer = comp->layer(path->layerId);
         if (layer == nullptr) {
             continue;
         }

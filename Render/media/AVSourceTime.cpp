@@ -1,0 +1,293 @@
+// Mapping of layer time to the position a media source shows, and its durations and rates.
+#include <cmath>
+
+#include "core/JxSeconds.h"
+#include "media/AVSource.h"
+#include "media/BaseVideoSourceProvider.h"
+#include "media/FileResource.h"
+#include "media/GIFResource.h"
+#include "media/Resource.h"
+#include "media/VideoResource.h"
+#include "media/VideoSequenceData.h"
+#include "media/VideoSourceMetadata.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+bool rateUnset(double rate)
+{
+    return std::fabs(static_cast<float>(rate)) <= 1e-6f;
+}
+
+} // namespace
+
+void InputData(AVSource* source, AVSource::SourceTimes& out, double value, const TimeUnit& time)
+{
+    if (source == nullptr) {
+        return;
+    }
+    if (RenderComp* comp = source->sourceType() == AVSourceTypeComposition ? source->sourceComp() : nullptr) {
+        comp->generateSourceTime(time, out);
+        return;
+    }
+    out[source->key()].push_back(value);
+}
+
+double AVSource::MediaFps(const VideoSourceMetadata& metadata)
+{
+    if (metadata.fps == 0 && metadata.duration > 0) {
+        return static_cast<double>(metadata.frameCount) / metadata.duration;
+    }
+    return metadata.fps;
+}
+
+double AVSource::MediaDuration(const VideoSourceMetadata& metadata)
+{
+    if (metadata.duration == 0 && metadata.fps > 0) {
+        return static_cast<double>(metadata.frameCount) / metadata.fps;
+    }
+    return metadata.duration;
+}
+
+bool AVSource::layerReversed(const RenderLayer* layer) const
+{
+    return layer != nullptr && layer->stretch() < 0;
+}
+
+AVSource::Span AVSource::clipSpan(double duration) const
+{
+    Span span;
+    span.length = duration;
+    if (mExtraAttribute.clipEnd > 0.001 || mExtraAttribute.clipStart > 0.001) {
+        span.start = mExtraAttribute.clipStart;
+        span.length = mExtraAttribute.clipEnd - mExtraAttribute.clipStart;
+    }
+    return span;
+}
+
+TimeUnit AVSource::mediaTime(
+    const RenderLayer* layer, const TimeUnit& t, const VideoSourceMetadata& metadata, double loopTolerance) const
+{
+    const double fps = MediaFps(metadata);
+    const double k = rateUnset(mFrameRate) || fps <= 0 ? 1.0 : mFrameRate / fps;
+    const double g = layerReversed(layer) ? 1e-5 : 0.0;
+    const Span span = clipSpan(MediaDuration(metadata));
+    double m = t.seconds() * k - mExtraAttribute.startOffset;
+    if (span.length <= 1e-6) {
+        m = span.start;
+    } else if (mExtraAttribute.loop == 1) {
+        if (loopTolerance >= 0 && JxSecondsEqual(m, span.length, loopTolerance)) {
+            // The end of the span shows the span's last position, not its start.
+            m = span.start + span.length;
+        } else {
+            m = JxSecondsMod(m - g, span.length, true) + span.start;
+        }
+    } else {
+        m = JxSecondsClamp(m - g, 0, span.length) + span.start;
+    }
+    if (mPlayback) {
+        m = 2 * span.start + span.length - m;
+    }
+    return TimeUnit(m, fps > 0 ? fps : 30.0);
+}
+
+double AVSource::imageSequenceRate(const RenderLayer* layer) const
+{
+    double rate = mFrameRate;
+    if (rateUnset(rate)) {
+        rate = layer != nullptr && layer->parentComp() != nullptr ? layer->parentComp()->frameRate()
+                                                                  : managerFrameRate();
+    }
+    return rate > 0 ? rate : 30.0;
+}
+
+long long AVSource::imageIndex(const RenderLayer* layer, const TimeUnit& t) const
+{
+    const long long n = static_cast<long long>(sequenceLength());
+    if (n <= 0) {
+        return 0;
+    }
+    const double r = imageSequenceRate(layer);
+    const double total = static_cast<double>(n) / r;
+    const bool reversed = layerReversed(layer);
+    const double g = reversed ? 1e-5 : 0.0;
+    const double s = mExtraAttribute.loop == 1 ? JxSecondsMod(t.seconds() - g, total, true)
+                                               : JxSecondsClamp(t.seconds() - g, 0, total - 0.001);
+    long long i = reversed ? static_cast<long long>(std::floor(s * r + 1e-5)) : JxSeconds2Frames(s, r, false);
+    if (mExtraAttribute.loop != 1 && i > n - 1) {
+        // At low rates the rounding of the clamped end reaches the next image: stay on the last one.
+        i = n - 1;
+    }
+    const long long j = ((i % n) + n) % n;
+    // Backwards the first position shows the last image and the last position image 0.
+    return mPlayback ? n - 1 - j : j;
+}
+
+TimeUnit AVSource::compTime(const TimeUnit& t) const
+{
+    RenderComp* comp = sourceComp();
+    const double rate = comp != nullptr && comp->frameRate() > 0 ? comp->frameRate() : 30.0;
+    const double k = rateUnset(mFrameRate) ? 1.0 : mFrameRate / rate;
+    TimeUnit ct(t.seconds() * k, rate);
+    const double duration = comp != nullptr ? comp->duration() : 0.0;
+    if (mExtraAttribute.loop == 1 && duration > 0) {
+        ct = TimeUnit(JxSecondsMod(ct.seconds(), duration, true), rate);
+    }
+    if (mPlayback) {
+        // setCurrentCompTime clamps: the duration itself shows the last frame.
+        ct = TimeUnit(duration - ct.seconds(), rate);
+    }
+    return ct;
+}
+
+bool AVSource::fileMetadata(VideoSourceMetadata& out, bool preferProvider) const
+{
+    if (preferProvider && mProvider) {
+        out = mProvider->getMetadata();
+        return true;
+    }
+    switch (fileType()) {
+    case AVFileTypeVideo:
+        if (auto* video = dynamic_cast<VideoResource*>(mMediaResource != nullptr ? mMediaResource : mResource)) {
+            out = video->metadata;
+            return true;
+        }
+        return false;
+    case AVFileTypeGIF:
+        if (auto* gif = dynamic_cast<GIFResource*>(mMediaResource != nullptr ? mMediaResource : mResource)) {
+            out = gif->metadata;
+            return true;
+        }
+        return false;
+    case AVFileTypeVideoSequence:
+        if (VideoSequenceData* data = videoSequenceData()) {
+            out = VideoSourceMetadata();
+            out.hasVideo = true;
+            out.width = data->width;
+            out.height = data->height;
+            out.rotation = data->rotation;
+            out.fps = data->fps;
+            out.duration = data->duration();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void AVSource::generateSourceTime(RenderAVLayer* layer, const TimeUnit& time, SourceTimes& out)
+{
+    if (mResource == nullptr || !isValid()) {
+        return;
+    }
+    switch (mResource->type) {
+    case AVSourceTypeComposition: {
+        RenderComp* comp = sourceComp();
+        const TimeUnit ct = compTime(time);
+        const TimeUnit before = comp->currentLocalTime();
+        comp->setCurrentCompTime(ct);
+        const TimeUnit c = comp->currentLocalTime();
+        comp->setCurrentCompTime(before);
+        InputData(this, out, c.seconds(), c);
+        break;
+    }
+    case AVSourceTypeFile:
+        switch (fileType()) {
+        case AVFileTypeImage:
+            InputData(this, out, 0, time);
+            break;
+        case AVFileTypeImageSequence:
+            InputData(this, out, static_cast<double>(imageIndex(layer, time)), time);
+            break;
+        case AVFileTypeVideo:
+        case AVFileTypeGIF:
+        case AVFileTypeVideoSequence: {
+            VideoSourceMetadata metadata;
+            if (fileMetadata(metadata, false)) {
+                InputData(this, out, mediaTime(layer, time, metadata, 0.001).seconds(), time);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+TimeUnit AVSource::sourceDuration() const
+{
+    if (!isValid()) {
+        return TimeUnit();
+    }
+    const bool unset = JxSecondsEqual(mFrameRate, 0.0, 1e-6);
+    switch (mResource->type) {
+    case AVSourceTypeCustomProvider: {
+        if (!mProvider) {
+            return TimeUnit();
+        }
+        const VideoSourceMetadata& metadata = mProvider->getMetadata();
+        const double fps = unset ? MediaFps(metadata) : mFrameRate;
+        return TimeUnit(MediaDuration(metadata), fps > 0 ? fps : managerFrameRate());
+    }
+    case AVSourceTypeComposition: {
+        RenderComp* comp = sourceComp();
+        return TimeUnit(comp->duration(), unset ? comp->frameRate() : mFrameRate);
+    }
+    case AVSourceTypeFile: {
+        const AVFileType type = fileType();
+        if (type == AVFileTypeVideo || type == AVFileTypeGIF || type == AVFileTypeVideoSequence) {
+            VideoSourceMetadata metadata;
+            if (!fileMetadata(metadata, type != AVFileTypeVideoSequence)) {
+                return TimeUnit();
+            }
+            const Span span = clipSpan(MediaDuration(metadata));
+            double fps = MediaFps(metadata);
+            if (type == AVFileTypeVideo ? mFrameRate != 0 : !unset) {
+                fps = mFrameRate;
+            }
+            return TimeUnit(span.length + mExtraAttribute.startOffset, fps > 0 ? fps : managerFrameRate());
+        }
+        if (type == AVFileTypeImageSequence) {
+            const double rate = unset ? managerFrameRate() : mFrameRate;
+            return TimeUnit(static_cast<long long>(sequenceLength()), rate);
+        }
+        return TimeUnit(1LL, managerFrameRate());
+    }
+    default:
+        return TimeUnit(1LL, unset ? managerFrameRate() : mFrameRate);
+    }
+}
+
+double AVSource::originalFrameRate() const
+{
+    if (!isValid()) {
+        return 0;
+    }
+    switch (mResource->type) {
+    case AVSourceTypeCustomProvider:
+        return mProvider ? mProvider->getMetadata().fps : 0;
+    case AVSourceTypeComposition:
+        return sourceComp()->frameRate();
+    case AVSourceTypeFile: {
+        const AVFileType type = fileType();
+        if (type == AVFileTypeVideo || type == AVFileTypeGIF || type == AVFileTypeVideoSequence) {
+            VideoSourceMetadata metadata;
+            return fileMetadata(metadata, type != AVFileTypeVideoSequence) ? metadata.fps : 0;
+        }
+        return managerFrameRate();
+    }
+    default:
+        return managerFrameRate();
+    }
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

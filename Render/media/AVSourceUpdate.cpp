@@ -1,0 +1,471 @@
+// The per-frame update of a media source, by the kind of its resource.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/JxSeconds.h"
+#include "core/corelog.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
+#include "gl/passes/RotateRenderPass.h"
+#include "media/AVSource.h"
+#include "media/AVSourceLoaderHook.h"
+#include "media/BaseVideoSourceProvider.h"
+#include "media/FileResource.h"
+#include "media/GIFResource.h"
+#include "media/GifSourceProvider.h"
+#include "media/ImageResource.h"
+#include "media/SolidResource.h"
+#include "media/TextureResource.h"
+#include "media/VideoResource.h"
+#include "media/VideoSequenceData.h"
+#include "media/VideoSequenceProvider.h"
+#include "media/VideoSourceMetadata.h"
+#include "media/VideoSourceProvider.h"
+#include "runtime/RenderManager.h"
+#include "text/TextSourceProvider.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+uint8_t toByte(float v)
+{
+    return static_cast<uint8_t>(std::lround(std::max(0.0f, std::min(1.0f, v)) * 255.0f));
+}
+
+std::shared_ptr<GLFrameBufferManager> framebuffersOf(RenderManager* manager, RenderLayer* layer)
+{
+    if (manager != nullptr) {
+        return manager->frameBufferManager();
+    }
+    return layer != nullptr ? layer->frameBufferManager() : nullptr;
+}
+
+} // namespace
+
+void AVSource::update(RenderAVLayer* layer, const TimeUnit& time, bool draw)
+{
+    if (mUsers.empty() || mResource == nullptr || !isValid()) {
+        return;
+    }
+    mUnloadRequests.erase(layer);
+    const TimeUnit t2(time.seconds() + mTimeOffset, time.fps());
+    switch (mResource->type) {
+    case AVSourceTypeFile:
+        if (JxSecondsEqual(mLastUpdateTime.seconds(), time.seconds(), 0.001)) {
+            return;
+        }
+        if (updateAVFile(layer, t2)) {
+            mLastUpdateTime = time;
+            if (mRotatePass != nullptr && mMainTexture) {
+                auto input = std::make_shared<GLTexture>();
+                input->id = mMainTexture->id;
+                input->width = mMainTexture->width;
+                input->height = mMainTexture->height;
+                input->flipped = mMainTexture->flipped;
+                input->format = ColorFormatRGBA;
+                rotateFrame(layer, input);
+            }
+        }
+        break;
+    case AVSourceTypeTexture:
+        updateTexture(layer, t2);
+        break;
+    case AVSourceTypeComposition: {
+        RenderComp* comp = sourceComp();
+        const bool collapsed = layer != nullptr && layer->isCollapse();
+        const bool changed = mChangeMarker.stateChanged(ChangeMarker::kChanged) || collapsed;
+        mChangeMarker.removeChanged();
+        if (collapsed) {
+            // A collapsed composition counts as changed on every frame.
+            mChangeMarker.markChanged();
+        }
+        comp->setCurrentOwner(layer);
+        if (comp->isContentDirty() || changed) {
+            updateComp(layer, t2, true, draw);
+        } else if (JxSecondsEqual(mLastUpdateTime.seconds(), t2.seconds(), 0.001)) {
+            return;
+        } else {
+            updateComp(layer, t2, false, draw);
+        }
+        mLastUpdateTime = t2;
+        break;
+    }
+    case AVSourceTypeSolid:
+        updateSolidColor(layer, t2);
+        break;
+    case AVSourceTypeCustomProvider:
+        updateCustomProvider(layer, t2);
+        break;
+    case AVSourceTypeText:
+        updateText(layer, t2);
+        mLastUpdateTime = t2;
+        break;
+    default:
+        break;
+    }
+}
+
+bool AVSource::rotateFrame(RenderAVLayer* layer, const std::shared_ptr<GLTexture>& input)
+{
+    const int w = width(layer);
+    const int h = height(layer);
+    std::shared_ptr<GLFrameBufferManager> framebuffers = framebuffersOf(mManager, layer);
+    if (framebuffers == nullptr || w <= 0 || h <= 0) {
+        mRotatedTexture.reset();
+        return false;
+    }
+    std::shared_ptr<GLRenderDestination> destination = framebuffers->currentDestination();
+    const bool pushed = destination == nullptr;
+    if (pushed) {
+        destination = std::make_shared<GLRenderDestination>(w, h);
+        framebuffers->pushDestination(destination);
+    }
+    RenderLayer* owner = mManager != nullptr ? static_cast<RenderLayer*>(mManager) : layer;
+    std::shared_ptr<GLTexture> texture = owner != nullptr ? owner->generateTexture(w, h) : nullptr;
+    bool ok = false;
+    if (texture) {
+        destination->save();
+        destination->setTexture(texture);
+        destination->setDepthBufferEnable(false);
+        ok = mRotatePass->draw(input, TimeUnit());
+        destination->restore();
+    }
+    if (ok) {
+        mRotatedTexture = texture;
+    } else {
+        mRotatedTexture.reset();
+    }
+    if (pushed) {
+        framebuffers->popDestination();
+    }
+    return ok;
+}
+
+bool AVSource::updateAVFile(RenderAVLayer* layer, const TimeUnit& t)
+{
+    if (sourceType() != AVSourceTypeFile) {
+        return true;
+    }
+    switch (fileType()) {
+    case AVFileTypeVideo:
+    case AVFileTypeVideoSequence:
+        return updateVideo(layer, t);
+    case AVFileTypeImage:
+        return updateImage(layer, t);
+    case AVFileTypeImageSequence:
+        return updateImageSequence(layer, t);
+    case AVFileTypeGIF:
+        return updateGif(layer, t);
+    default:
+        return true;
+    }
+}
+
+bool AVSource::updateVideo(RenderAVLayer* layer, const TimeUnit& t)
+{
+    const bool sequence = fileType() == AVFileTypeVideoSequence;
+    AVSourceLoaderHook* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    if (loader != nullptr) {
+        VideoSourceMetadata metadata;
+        if (!fileMetadata(metadata, false)) {
+            return false;
+        }
+        prepareRotatePass(metadata);
+        const TimeUnit m = mediaTime(layer, t, metadata, 1e-6);
+        std::shared_ptr<AVSourceFrame> frame = loader->getDataFromManager(mKey, m.seconds());
+        if (!frame) {
+            return false;
+        }
+        const double s = JxSecondsFromMicro(frame->timestampMicros());
+        if (JxSecondsEqual(s, mLastSourceSeconds, 1e-6)) {
+            return false;
+        }
+        mLastSourceSeconds = s;
+        frame->generateTexture(mMainTexture);
+        return true;
+    }
+    if (!mProvider) {
+        void* context = mManager != nullptr ? mManager->glContext() : nullptr;
+        if (sequence) {
+            if (VideoSequenceData* data = videoSequenceData()) {
+                mProvider = std::make_shared<VideoSequenceProvider>(*data, context);
+            }
+        } else {
+            auto provider
+                = std::make_shared<VideoSourceProvider>(getFullFilePathWithResolutionRatio(0), context, 4);
+            provider->setMattingEnable(mExtraAttribute.matting);
+            mProvider = provider;
+        }
+    }
+    if (!mProvider || !mProvider->isValid()) {
+        JXLogError("Video not find or unsupport video format : %s", mainFile().c_str());
+        return false;
+    }
+    VideoSourceMetadata metadata = mProvider->getMetadata();
+    if (sequence) {
+        fileMetadata(metadata, false);
+    }
+    prepareRotatePass(metadata);
+    const TimeUnit m = mediaTime(layer, t, metadata, 0.001);
+    const bool ok = mProvider->readFrame(mManager, m);
+    if (ok) {
+        mProvider->updateTextureWithCurrentFrameData(mManager, mMainTexture);
+        mLastSourceSeconds = m.seconds();
+    }
+    return ok;
+}
+
+bool AVSource::updateImage(RenderAVLayer*, const TimeUnit&)
+{
+    if (mMainTexture) {
+        return false;
+    }
+    mLastSourceSeconds = 0;
+    AVSourceLoaderHook* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    if (loader != nullptr) {
+        std::shared_ptr<AVSourceFrame> frame = loader->getDataFromManager(mKey, 0);
+        if (!frame) {
+            return false;
+        }
+        frame->generateTexture(mMainTexture);
+        return true;
+    }
+    unsigned char* bytes = imageData();
+    bool ok = false;
+    if (bytes != nullptr && imageSize() > 0) {
+        ok = UpdateImageTexture(bytes, imageSize(), mMainTexture);
+    } else {
+        ok = UpdateImageTexture(getFullFilePathWithResolutionRatio(0), mMainTexture, false);
+    }
+    if (!ok) {
+        JXLogError("image not loaded: %s", mainFile().c_str());
+        mMainTexture.reset();
+    }
+    return true;
+}
+
+bool AVSource::updateImageSequence(RenderAVLayer* layer, const TimeUnit& t)
+{
+    const long long i = imageIndex(layer, t);
+    const double rate = imageSequenceRate(layer);
+    if (i == std::llround(mLastSourceSeconds * rate)) {
+        return true;
+    }
+    mLastSourceSeconds = static_cast<double>(i) / rate;
+    AVSourceLoaderHook* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    if (loader != nullptr) {
+        std::shared_ptr<AVSourceFrame> frame = loader->getDataFromManager(mKey, static_cast<double>(i));
+        if (!frame) {
+            return false;
+        }
+        frame->generateTexture(mMainTexture);
+        return true;
+    }
+    const std::string path = getFullFilePathWithResolutionRatio(static_cast<unsigned long>(i));
+    if (!UpdateImageTexture(path, mMainTexture, false)) {
+        JXLogError("image not loaded: %s", path.c_str());
+    }
+    return true;
+}
+
+bool AVSource::updateGif(RenderAVLayer* layer, const TimeUnit& t)
+{
+    AVSourceLoaderHook* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    if (loader != nullptr) {
+        VideoSourceMetadata metadata;
+        if (!fileMetadata(metadata, false)) {
+            return false;
+        }
+        const TimeUnit m = mediaTime(layer, t, metadata, -1);
+        std::shared_ptr<AVSourceFrame> frame = loader->getDataFromManager(mKey, m.seconds());
+        if (!frame) {
+            return false;
+        }
+        const double s = JxSecondsFromMicro(frame->timestampMicros());
+        if (!JxSecondsEqual(s, mLastSourceSeconds, 1e-6)) {
+            mLastSourceSeconds = s;
+            frame->generateTexture(mMainTexture);
+        }
+        return true;
+    }
+    if (!mProvider) {
+        mProvider = std::make_shared<GifSourceProvider>(getFullFilePathWithResolutionRatio(0), true);
+    }
+    if (!mProvider->isValid()) {
+        JXLogError("Gif(%s) not valid", mainFile().c_str());
+        return false;
+    }
+    const TimeUnit m = mediaTime(layer, t, mProvider->getMetadata(), -1);
+    if (mProvider->readFrame(mManager, m)) {
+        mProvider->updateTextureWithCurrentFrameData(mManager, mMainTexture);
+        mLastSourceSeconds = m.seconds();
+    }
+    return true;
+}
+
+void AVSource::updateComp(RenderAVLayer*, const TimeUnit& t, bool contentChanged, bool draw)
+{
+    RenderComp* comp = sourceComp();
+    const TimeUnit ct = compTime(t);
+    const TimeUnit before = comp->currentLocalTime();
+    comp->setCurrentCompTime(ct);
+    auto drawComp = [&] {
+        if (!contentChanged && comp->getDestination()
+            && JxSecondsEqual(comp->currentLocalTime().seconds(), before.seconds(), 0.001)) {
+            return;
+        }
+        comp->draw(nullptr, comp->currentLocalTime());
+    };
+    if (!draw) {
+        comp->prepareDataForTime(ct);
+    } else if (!mCacheCompTextureForOIT) {
+        drawComp();
+    } else {
+        const int64_t key = JxSeconds2Milli(comp->currentLocalTime().seconds());
+        const GLuint placeholder = mManager != nullptr ? mManager->glGlobalSettings()->emptyTexture().id : 0;
+        auto copyOutput = [&](std::shared_ptr<GLTexture>& into) {
+            std::shared_ptr<GLTexture> output = comp->getDestination() ? comp->getOutputTexture() : nullptr;
+            if (!output || output->id == 0 || output->id == placeholder) {
+                return false;
+            }
+            const int w = comp->compWidth(true);
+            const int h = comp->compHeight(true);
+            if (!into) {
+                into = comp->generateTexture(w, h);
+            }
+            std::shared_ptr<GLFrameBufferManager> framebuffers = comp->frameBufferManager();
+            if (!into || !framebuffers) {
+                return false;
+            }
+            framebuffers->pushDestination(comp->getDestination());
+            framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+            Driver::GL()->glActiveTexture(GL_TEXTURE0);
+            Driver::GL()->glBindTexture(GL_TEXTURE_2D, into->id);
+            Driver::GL()->glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+            Driver::GL()->glBindTexture(GL_TEXTURE_2D, 0);
+            framebuffers->popDestination();
+            return true;
+        };
+        if (contentChanged) {
+            auto found = mOITTextureCache.find(key);
+            std::shared_ptr<GLTexture> cached = found != mOITTextureCache.end() ? found->second : nullptr;
+            drawComp();
+            copyOutput(cached);
+            mMainTexture = cached;
+            mOITTextureCache[key] = mMainTexture;
+        } else {
+            auto found = mOITTextureCache.find(key);
+            if (found != mOITTextureCache.end()) {
+                mMainTexture = found->second;
+            } else {
+                drawComp();
+                std::shared_ptr<GLTexture> copy;
+                mMainTexture = copyOutput(copy) ? copy : nullptr;
+                mOITTextureCache[key] = mMainTexture;
+            }
+        }
+    }
+    comp->markContentDirty(false);
+}
+
+void AVSource::updateSolidColor(RenderAVLayer* layer, const TimeUnit&)
+{
+    if (mMainTexture) {
+        return;
+    }
+    const int w = width(layer);
+    const int h = height(layer);
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    // Textures hold premultiplied colour.
+    const ColorT<float> color = sourceColor();
+    const float a = std::max(0.0f, std::min(1.0f, color.a));
+    const uint8_t pixel[4] = {toByte(color.r * a), toByte(color.g * a), toByte(color.b * a), toByte(a)};
+    std::vector<uint8_t> data(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t i = 0; i < data.size(); i += 4) {
+        std::copy(pixel, pixel + 4, data.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    GLTexture texture = CreateTexture(w, h, true, data.data());
+    if (texture.id != 0) {
+        mMainTexture = std::make_shared<GLTexture>(texture);
+    }
+}
+
+void AVSource::updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t)
+{
+    if (!mProvider) {
+        return;
+    }
+    VideoSourceMetadata& metadata = mProvider->getMetadata();
+    if (metadata.frameCount == 0) {
+        metadata.frameCount = JxSeconds2Frames(metadata.duration, metadata.fps, true);
+    }
+    const double fps = metadata.fps > 0 ? metadata.fps : managerFrameRate();
+    if (metadata.frameCount == 0) {
+        // A live provider: no known length.
+        bool ok = mProvider->readFrame(mManager, t);
+        mLastSourceSeconds = t.seconds();
+        if (!ok) {
+            ok = mProvider->readFrame(mManager, TimeUnit(0LL, fps));
+            mLastUpdateTime = TimeUnit(0LL, fps);
+            mLastSourceSeconds = 0;
+            if (!ok) {
+                return;
+            }
+        }
+        mLastUpdateTime = TimeUnit(mLastUpdateTime.frame() + 1, fps);
+        mProvider->updateTextureWithCurrentFrameData(mManager, mMainTexture);
+        return;
+    }
+    if (!mProvider->isValid()) {
+        JXLogError("Video not find or unsupported video format");
+        return;
+    }
+    VideoSourceMetadata copy = metadata;
+    prepareRotatePass(copy);
+    const double k = std::fabs(static_cast<float>(mFrameRate)) <= 1e-6f ? 1.0 : mFrameRate / fps;
+    double m = t.seconds() * k;
+    const double duration = MediaDuration(metadata);
+    if (mExtraAttribute.loop == 1 && duration > 0) {
+        m = JxSecondsMod(m, duration, true);
+    }
+    if (mProvider->readFrame(mManager, TimeUnit(m, fps))) {
+        mLastSourceSeconds = m;
+        mProvider->updateTextureWithCurrentFrameData(mManager, mMainTexture);
+        if (mRotatePass != nullptr && mMainTexture) {
+            rotateFrame(layer, mMainTexture);
+        }
+    }
+}
+
+void AVSource::updateText(RenderAVLayer*, const TimeUnit&)
+{
+    // The text engine of this build lays out and renders nothing: the source keeps no texture.
+    if (mUserTextData != nullptr && mUserTextDirty) {
+        mUserTextDirty = false;
+    }
+    if (!mMainTexture && (mSize.x <= 0 || mSize.y <= 0)) {
+        mSize = Vec2i(10, 10);
+    }
+}
+
+void AVSource::updateTexture(RenderAVLayer*, const TimeUnit& t)
+{
+    auto* resource = dynamic_cast<TextureResource*>(mResource);
+    if (resource != nullptr && resource->texture) {
+        mLastSourceSeconds = t.seconds();
+    }
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "MediaTestSupport.h"
+#include "core/Unique.h"
+#include "media/AVSource.h"
+#include "runtime/RenderContext.h"
+#include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
+#include "tree/RenderAVLayer.h"
+
+using namespace NQVideoEngine::Core;
+using nqtest::GLTest;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// An 8 x 8 player at 10 fps, 4 s long, over a transparent background.
+struct Player {
+    Config config{8, 8, 10.0, 40, "main", TemplateTypeNormal};
+    std::unique_ptr<RenderContext> context;
+    std::vector<RenderAVLayer*> layers;
+
+    Player()
+    {
+        config.setBackgroundColor(ColorT<float>(0, 0, 0, 0));
+        context = std::make_unique<RenderContext>(&config, false, 0, -1);
+    }
+    ~Player()
+    {
+        for (RenderAVLayer* layer : layers) {
+            context->removeLayer(layer);
+            delete layer;
+        }
+    }
+    RenderAVLayer* show(const std::string& key, RenderComp* comp = nullptr)
+    {
+        RenderComp* into = comp != nullptr ? comp : context.get();
+        auto* layer = new RenderAVLayer(into);
+        into->addLayer(layer, false, LayerGroupContent);
+        layer->setSourceID(key, true);
+        layer->setLayerDuration(context->compDuration());
+        if (comp == nullptr) {
+            layers.push_back(layer);
+        }
+        return layer;
+    }
+    Rgba at(double seconds)
+    {
+        context->setCurrentCompTime(TimeUnit(seconds, 10.0));
+        int w = 0;
+        int h = 0;
+        unsigned char* pixels = context->drawToMemory(w, h, true);
+        Rgba out{-1, -1, -1, -1};
+        if (pixels != nullptr && w == 8 && h == 8) {
+            const unsigned char* p = pixels + (4 * 8 + 4) * 4;
+            out = Rgba{p[0], p[1], p[2], p[3]};
+        }
+        free(pixels);
+        return out;
+    }
+};
+
+::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance)
+{
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
+        && std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
+                                         << ") instead of (" << want.r << ", " << want.g << ", " << want.b << ", "
+                                         << want.a << ")";
+}
+
+// Red, green and blue seconds, one after the other.
+std::string colourVideo()
+{
+    static const std::string path = [] {
+        const std::string out = mediatest::scratchPath("rgb.mp4");
+        const std::string segment = " -f lavfi -i color=c=%s:s=16x16:r=25:d=1";
+        std::string inputs;
+        for (const char* colour : {"red", "lime", "blue"}) {
+            char buffer[96];
+            std::snprintf(buffer, sizeof buffer, segment.c_str(), colour);
+            inputs += buffer;
+        }
+        const bool ok = mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y" + inputs
+            + " -filter_complex concat=n=3:v=1 -c:v libx264 -crf 0 -g 5 -pix_fmt yuv444p '" + out + "'");
+        return ok ? out : std::string();
+    }();
+    return path;
+}
+
+std::string colourImage(const char* colour)
+{
+    const std::string out = mediatest::scratchPath(std::string("still-") + colour + ".png");
+    const bool ok = mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c="
+        + std::string(colour) + ":s=8x8 -frames:v 1 '" + out + "'");
+    return ok ? out : std::string();
+}
+
+} // namespace
+
+TEST_F(GLTest, VideoShowsTheFrameOfTheLayerTime)
+{
+    const std::string video = colourVideo();
+    ASSERT_FALSE(video.empty());
+    Player player;
+    const std::string key = player.context->createAVFileSource(video, "video", 0, "", true);
+    AVSource* source = player.context->source(key);
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->isValid());
+    EXPECT_EQ(source->width(nullptr), 16);
+    player.show(key)->setScale(Vec3T<float>(0.5f, 0.5f, 1));
+    EXPECT_TRUE(near(player.at(0.5), Rgba{255, 0, 0, 255}, 45));
+    EXPECT_TRUE(near(player.at(1.5), Rgba{0, 255, 0, 255}, 45));
+    EXPECT_TRUE(near(player.at(2.5), Rgba{0, 0, 255, 255}, 45));
+    EXPECT_NEAR(source->lastSourceSeconds(), 2.5, 0.05);
+
+    // A clip of the blue second, looped, and played backwards over the whole file.
+    JxReplaceableAssetInfo info;
+    info.clipStart = 2;
+    info.clipEnd = 3;
+    info.loop = 1;
+    source->setSourceExtraAttribute(info);
+    EXPECT_TRUE(near(player.at(0.2), Rgba{0, 0, 255, 255}, 45));
+    source->setSourceExtraAttribute(JxReplaceableAssetInfo());
+    source->setPlayback(true);
+    EXPECT_TRUE(near(player.at(0.5), Rgba{0, 0, 255, 255}, 45));
+    EXPECT_TRUE(near(player.at(2.5), Rgba{255, 0, 0, 255}, 45));
+}
+
+TEST_F(GLTest, ImageSequenceSolidAndNestedComposition)
+{
+    const std::vector<std::string> images{colourImage("red"), colourImage("lime"), colourImage("blue")};
+    for (const std::string& image : images) {
+        ASSERT_FALSE(image.empty());
+    }
+    Player player;
+    // One image per second.
+    const std::string sequence = player.context->createImageSequenceSource(images, "sequence", 1, "");
+    RenderAVLayer* layer = player.show(sequence);
+    EXPECT_TRUE(near(player.at(0.5), Rgba{255, 0, 0, 255}, 3));
+    EXPECT_TRUE(near(player.at(1.5), Rgba{0, 255, 0, 255}, 3));
+    EXPECT_TRUE(near(player.at(3.5), Rgba{0, 0, 255, 255}, 3)) << "past the end the last image stays";
+    player.context->source(sequence)->setPlayback(true);
+    EXPECT_TRUE(near(player.at(0.5), Rgba{0, 0, 255, 255}, 3));
+    EXPECT_TRUE(near(player.at(3.5), Rgba{255, 0, 0, 255}, 3)) << "backwards it ends on image 0";
+    layer->setEnabled(false);
+
+    // A composition holding a half-transparent white solid, shown from its second second on.
+    const std::string name = player.context->createPreComp(8, 8, 40, 10, "inner");
+    RenderComp* inner = player.context->comp(name);
+    ASSERT_NE(inner, nullptr);
+    const std::string solid = player.context->createSolidSource(ColorT<float>(1, 1, 1, 0.5f), 8, 8, "white", "");
+    RenderAVLayer* white = player.show(solid, inner);
+    white->setLayerInPoint(TimeUnit(20LL, 10.0));
+    const std::string nested = player.context->createCompSource(inner, "nested", "");
+    player.show(nested);
+    EXPECT_TRUE(near(player.at(1.0), Rgba{0, 0, 0, 0}, 0));
+    EXPECT_TRUE(near(player.at(2.5), Rgba{128, 128, 128, 128}, 2));
+    EXPECT_EQ(inner->currentLocalTime().frame(), 25);
+}
+
+TEST_F(GLTest, MissingAndTruncatedMediaGiveInvalidSources)
+{
+    Player player;
+    std::string missing;
+    const std::string log = nqtest::captureLog([&] {
+        missing = player.context->createAVFileSource("/nonexistent/clip.mp4", "missing", 0, "", true);
+    });
+    ASSERT_NE(player.context->source(missing), nullptr);
+    EXPECT_FALSE(player.context->source(missing)->isValid());
+    EXPECT_NE(log.find("File not found"), std::string::npos) << log;
+    EXPECT_NE(log.find("resource is null"), std::string::npos) << log;
+
+    const std::string video = colourVideo();
+    ASSERT_FALSE(video.empty());
+    std::vector<uint8_t> bytes = mediatest::readBytes(video);
+    bytes.resize(std::min<size_t>(bytes.size(), 600));
+    const std::string truncated = mediatest::scratchPath("truncated.mp4");
+    ASSERT_TRUE(mediatest::writeBytes(truncated, bytes));
+    const std::string key = player.context->createAVFileSource(truncated, "truncated", 0, "", true);
+    AVSource* source = player.context->source(key);
+    ASSERT_NE(source, nullptr);
+    player.show(key);
+    player.show(missing);
+    Rgba drawn{};
+    const std::string drawLog = nqtest::captureLog([&] { drawn = player.at(0.5); });
+    EXPECT_FALSE(source->isValid()) << drawLog;
+    EXPECT_TRUE(near(drawn, Rgba{0, 0, 0, 0}, 0)) << "nothing drawn";
+}
