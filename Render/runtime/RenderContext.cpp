@@ -14,6 +14,9 @@
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/passes/FullScreenRenderPass.h"
+#include "runtime/CameraTemplateManager.h"
+#include "runtime/FilterManager.h"
+#include "runtime/StickerManager.h"
 #include "template/Config.h"
 
 namespace NQVideoEngine {
@@ -63,6 +66,7 @@ RenderContext::RenderContext(
     : RenderManager(config, glContext, flipVertical, outputTexture, outputFramebuffer)
     , mFlipVertical(flipVertical)
 {
+    createKindManagers();
     load(true);
 }
 
@@ -70,15 +74,29 @@ RenderContext::RenderContext(Config* config, bool flipVertical, unsigned outputT
     : RenderManager(config, flipVertical, outputTexture, outputFramebuffer)
     , mFlipVertical(flipVertical)
 {
+    createKindManagers();
     load(false);
 }
 
 RenderContext::~RenderContext()
 {
+    delete mFilterManager;
+    mFilterManager = nullptr;
+    delete mStickerManager;
+    mStickerManager = nullptr;
+    delete mCameraTemplateManager;
+    mCameraTemplateManager = nullptr;
     // The buffer belongs to the caller's context; without a current context it cannot be freed here.
     if (mPixelPackBuffer != 0 && QOpenGLContext::currentContext() != nullptr) {
         Driver::GL()->glDeleteBuffers(1, &mPixelPackBuffer);
     }
+}
+
+void RenderContext::createKindManagers()
+{
+    mFilterManager = new FilterManager(this);
+    mStickerManager = new StickerManager(this);
+    mCameraTemplateManager = new CameraTemplateManager(this);
 }
 
 void RenderContext::load(bool withSourceManager)
@@ -124,6 +142,11 @@ DynamicConstructResult* RenderContext::dynamicConstructResult(unsigned long)
 
 void RenderContext::draw()
 {
+    if (isValid()) {
+        mFilterManager->clearRemovedFilter(false);
+        mStickerManager->clearRemovedSticker(false);
+        mCameraTemplateManager->checkTemplateChange();
+    }
     RenderManager::draw();
 }
 

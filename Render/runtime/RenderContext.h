@@ -11,6 +11,10 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class CameraTemplateManager;
+class FilterManager;
+class StickerManager;
+
 // The caller's player of one template: loads the template of a Config into its own render tree when it is
 // constructed, then draws it frame by frame into a texture, a framebuffer or memory. Every call runs on the
 // caller's thread with the GL context current; other threads that touch the player between frames hold
@@ -44,7 +48,14 @@ public:
     void beginReadContent();
     void endReadContent();
 
+    // The template kinds laid over the player's own content; owned by the context.
+    FilterManager* filterManager() const { return mFilterManager; }
+    StickerManager* stickerManager() const { return mStickerManager; }
+    CameraTemplateManager* cameraTemplateManager() const { return mCameraTemplateManager; }
+
 private:
+    void createKindManagers();
+
     void load(bool withSourceManager);
     bool loadTemplate();
 
@@ -52,6 +63,9 @@ private:
     GLuint mPixelPackBuffer = 0;
     size_t mPixelPackSize = 0;
     bool mReadPushed = false;
+    FilterManager* mFilterManager = nullptr;
+    StickerManager* mStickerManager = nullptr;
+    CameraTemplateManager* mCameraTemplateManager = nullptr;
 };
 
 } // namespace Core

@@ -39,6 +39,10 @@ public:
 
     // False when the main file could not be read; nothing was built then.
     bool valid() const { return mValid; }
+    // The compositions the build made, by name (those the manager's table refused are deleted with the
+    // constructor), and the sources it registered, by key.
+    const std::map<std::string, RenderComp*>& createdComps() const { return mCompsByName; }
+    const std::map<std::string, AVSource*>& createdSources() const { return mSourcesByKey; }
 
     // The files of a media asset: its preset, else the user's replacement file, else its file in the asset folder,
     // or the numbered files of an image sequence (name_0.ext, name_1.ext, ...). Names from the template stay
