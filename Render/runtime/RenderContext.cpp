@@ -18,6 +18,7 @@
 #include "runtime/FilterManager.h"
 #include "runtime/StickerManager.h"
 #include "template/Config.h"
+#include "template/TemplateType.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -132,12 +133,18 @@ bool RenderContext::loadTemplate()
             "no loader for templates of format %d: %s", static_cast<int>(cfg->configType()), cfg->folder().c_str());
         return false;
     }
-    return loader(*this, *cfg);
+    if (!loader(*this, *cfg)) {
+        return false;
+    }
+    if ((cfg->templateType() & TemplateTypeDynamic) != 0) {
+        return constructDynamicCompWithFiles(cfg->replaceableFiles());
+    }
+    return true;
 }
 
-DynamicConstructResult* RenderContext::dynamicConstructResult(unsigned long)
+DynamicConstructResult* RenderContext::dynamicConstructResult(unsigned long index)
 {
-    return nullptr;
+    return index < mConstructResults.size() ? &mConstructResults[index] : nullptr;
 }
 
 void RenderContext::draw()

@@ -50,6 +50,14 @@ public:
     static std::vector<std::string> MediaFiles(
         const Config& config, const TemplateAsset& asset, const std::string& replacement, bool& sequence);
 
+    // The compositions made for a dynamic template.
+    const std::vector<DynamicSourceComp*>& sourceComps() const { return mSourceComps; }
+    const std::vector<DynamicSegmentComp*>& segmentComps() const { return mSegmentComps; }
+    DynamicEntranceComp* entranceComp() const { return mEntranceComp; }
+    DynamicExitComp* exitComp() const { return mExitComp; }
+    DynamicComp* foregroundComp() const { return mForegroundComp; }
+    DynamicComp* backgroundComp() const { return mBackgroundComp; }
+
     // Registers the loader of JX2 templates with the template player (done once at library load).
     static bool RegisterLoader();
 
