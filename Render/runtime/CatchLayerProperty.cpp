@@ -31,7 +31,7 @@ void CatchLayerProperty::initWithLayer(
 
     AVSource* source = layer->layerSource();
     if (source != nullptr) {
-        assetJson = removeAssetKeyPrefix(source->configuration());
+        assetJson = removeAssetKeyPrefix(source->getConfigJson());
         type = source->sourceType();
     }
     float cx = 0;

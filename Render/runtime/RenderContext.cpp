@@ -14,7 +14,9 @@
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/passes/FullScreenRenderPass.h"
+#include "runtime/ReplaceSourceManager2.h"
 #include "template/Config.h"
+#include "template/TemplateType.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -134,6 +136,11 @@ void RenderContext::draw(bool contentChanged)
 
 void RenderContext::handleConfigReplaceJson(TextPainter textPainter)
 {
+    Config* cfg = config();
+    if (cfg != nullptr && (cfg->templateType() & TemplateTypeDynamic) != 0) {
+        ReplaceSourceManager2::replace(this, cfg->replaceJson(), textPainter);
+        return;
+    }
     RenderManager::handleConfigReplaceJson(std::move(textPainter));
 }
 
