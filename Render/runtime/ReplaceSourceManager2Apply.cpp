@@ -105,7 +105,7 @@ void ReplaceSourceManager2::applyPositional(const std::string& json)
         const PositionalEntry& entry = entries[i];
         bool applyReplaces = true;
         if (mConfig != nullptr) {
-            AVSource* old = i < assets.size() ? mRenderManager->source(assets[i].key) : nullptr;
+            AVSource* old = i < assets.size() ? assetSource(assets[i]) : nullptr;
             if (entry.kind == 3) {
                 if (old != nullptr && assets[i].type == TemplateAsset::kText && entry.hasAttr) {
                     replacePowerText(old, entry.textAttr, nullptr);
@@ -283,6 +283,15 @@ void ReplaceSourceManager2::applyPrecise(const PreciseEntry& entry)
     default:
         break;
     }
+}
+
+AVSource* ReplaceSourceManager2::assetSource(const TemplateAsset& asset) const
+{
+    AVSource* source = mRenderManager->source(asset.key);
+    if (source == nullptr && mConfig != nullptr && !mConfig->prefix().empty()) {
+        source = mRenderManager->source(mConfig->prefix() + asset.key);
+    }
+    return source;
 }
 
 void ReplaceSourceManager2::releaseReplacedSource(AVSource* oldSource)

@@ -302,7 +302,7 @@ bool ReplaceSourceManager2::positionalMediaEntry(
     if (asset.type != TemplateAsset::kMedia && asset.type != TemplateAsset::kSolid) {
         return false;
     }
-    AVSource* old = mRenderManager->source(asset.key);
+    AVSource* old = assetSource(asset);
     if (old == nullptr) {
         return false;
     }

@@ -207,9 +207,9 @@ std::shared_ptr<GLTexture> ReplaceSourceManager2::drawTextImageTexture(rapidjson
     }
     auto picture = std::make_shared<NQPixelData>(image->pixels, image->width, image->height, image->format, image->pitch);
     image->pixels = nullptr;
-    std::shared_ptr<GLTexture> texture
-        = mRenderManager->glGlobalSettings()->textureManager()->generateTexture(image->width, image->height, image->format);
-    if (!texture || !UpdateImageDataSTexture(texture, picture)) {
+    // A texture of its own rather than one of the render-target pool, which recycles its textures.
+    std::shared_ptr<GLTexture> texture;
+    if (!UpdateImageDataSTexture(texture, picture) || !texture) {
         return nullptr;
     }
     return texture;
