@@ -68,16 +68,6 @@ std::set<AVSource*>& registry()
     return sources;
 }
 
-bool rateUnset(double rate)
-{
-    return std::fabs(static_cast<float>(rate)) <= 1e-6f;
-}
-
-uint8_t toByte(float v)
-{
-    return static_cast<uint8_t>(std::lround(std::max(0.0f, std::min(1.0f, v)) * 255.0f));
-}
-
 FileResource* asFile(Resource* resource)
 {
     return resource != nullptr && resource->type == AVSourceTypeFile ? dynamic_cast<FileResource*>(resource)

@@ -144,6 +144,15 @@ public:
     // The map of the composition duplication in progress, or null.
     std::map<std::string, std::string>* duplicateSourceKeys() const;
 
+    // A caller's image, image sequence or video over the output (layer group 6, looping); returns its source
+    // key, "" for an empty list. A duration of 0.001 s or less covers the whole composition.
+    std::string addWatermark(const std::vector<std::string>& paths, Vec2T<float> position, Vec2T<float> timeRange,
+        Vec2T<float> scale);
+    std::string addWatermark(
+        const std::string& path, const Vec2T<float>& position, const Vec2T<float>& timeRange, const Vec2T<float>& scale);
+    // Removes the watermark layer showing the key and deletes its source; other keys change nothing.
+    void removeWatermark(const std::string& key);
+
     // The frame preloader of the media sources, or null (they decode while drawing).
     AVSourceLoaderHook* sourceManager() const { return mSourceManager.get(); }
     void setSourceManager(std::unique_ptr<AVSourceLoaderHook> manager);

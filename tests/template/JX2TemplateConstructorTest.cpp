@@ -1,3 +1,5 @@
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -177,9 +179,18 @@ TEST(JX2TemplateConstructorTest, AssetsBecomeSources)
           "  {'key': 'pre', 'type': 3, 'name': 'pre', 'size': [64, 48]},"
           "  {'key': 'lost', 'type': 3, 'name': 'nowhere', 'size': [64, 48]},"
           "  {'key': 'photo', 'type': 1, 'name': 'photo.jpg', 'size': [64, 48]},"
+          "  {'key': 'still', 'type': 1, 'name': 'still.png', 'size': [64, 48]},"
+          "  {'key': 'frames', 'type': 1, 'name': 'f.png', 'num': 2, 'fps': 10, 'size': [64, 48]},"
           "  {'key': 'title', 'type': 6, 'name': 'title', 'ui': {'max': 5, 'adapt': false}},"
           "  {'key': 'plain', 'type': 6, 'name': 'plain'}, {'key': 'orphan', 'type': 6, 'name': 'orphan'}]}";
-    Loaded t = load(writeTemplate("assets", main));
+    const std::string folder = writeTemplate("assets", main);
+    std::filesystem::create_directories(folder + "assets");
+    QImage still(20, 10, QImage::Format_RGBA8888);
+    still.fill(Qt::blue);
+    for (const char* name : {"still.png", "f_0.png", "f_1.png"}) {
+        ASSERT_TRUE(still.save(QString::fromStdString(folder + "assets/" + name)));
+    }
+    Loaded t = load(folder);
     ASSERT_TRUE(t.context->isValid()) << t.log;
     RenderContext& context = *t.context;
     AVSource* red = context.source(t.prefix + "red");
@@ -191,7 +202,17 @@ TEST(JX2TemplateConstructorTest, AssetsBecomeSources)
     ASSERT_NE(pre, nullptr);
     EXPECT_EQ(pre->sourceComp(), context.comp(t.prefix + "pre"));
     EXPECT_EQ(context.source(t.prefix + "lost"), nullptr);
-    EXPECT_EQ(context.source(t.prefix + "photo"), nullptr) << "media files are not opened by this build";
+    AVSource* photo = context.source(t.prefix + "photo");
+    ASSERT_NE(photo, nullptr) << "a missing file still gets its source";
+    EXPECT_FALSE(photo->isValid());
+    AVSource* image = context.source(t.prefix + "still");
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->isValid());
+    EXPECT_EQ(image->fileType(), AVFileTypeImage);
+    AVSource* frames = context.source(t.prefix + "frames");
+    ASSERT_NE(frames, nullptr);
+    EXPECT_TRUE(frames->isValid());
+    EXPECT_EQ(frames->fileType(), AVFileTypeImageSequence);
     EXPECT_EQ(context.source(t.prefix + "orphan"), nullptr) << "a text asset needs its text layer";
 
     auto* redLayer = dynamic_cast<RenderAVLayer*>(context.layers()[0]);

@@ -386,11 +386,21 @@ void JX2_TemplateConstructor::ConstructAssets()
         const TemplateAsset& asset = *entry.second;
         const std::string& key = entry.first;
         std::string made;
+        bool replaced = false;
         switch (asset.type) {
         case TemplateAsset::kMedia: {
             bool sequence = false;
-            if (!MediaFiles(*mConfig, asset, replacementPath(key), sequence).empty()) {
-                JXLogDebug("no media source for asset '%s': media files are not opened by this build", key.c_str());
+            const std::string replacement = asset.preset.empty() ? replacementPath(key) : std::string();
+            const std::vector<std::string> paths = MediaFiles(*mConfig, asset, replacement, sequence);
+            if (paths.empty()) {
+                break;
+            }
+            if (sequence) {
+                made = mManager->createImageSequenceSource(paths, key, asset.fps, asset.assetJson);
+            } else {
+                made = mManager->createAVFileSource(
+                    paths.front(), key, replacement.empty() ? asset.fps : 0.0, asset.assetJson, true);
+                replaced = !replacement.empty();
             }
             break;
         }
@@ -411,7 +421,8 @@ void JX2_TemplateConstructor::ConstructAssets()
         }
         case TemplateAsset::kSolid:
             if (!replacementPath(key).empty()) {
-                JXLogDebug("no media source for the replacement of asset '%s'", key.c_str());
+                made = mManager->createAVFileSource(replacementPath(key), key, 0.0, asset.assetJson, true);
+                replaced = true;
                 break;
             }
             made = mManager->createSolidSource(
@@ -430,6 +441,13 @@ void JX2_TemplateConstructor::ConstructAssets()
         mSourcesByKey[made] = source;
         if (source != nullptr && (source->width(nullptr) == 0 || source->height(nullptr) == 0)) {
             source->setSize(Vec2i(asset.width, asset.height));
+        }
+        // Audio of the template's own media plays at full volume; so does a replacing video's.
+        if (source != nullptr && asset.audio
+            && (!replaced || (source->isValid() && source->fileType() == AVFileTypeVideo))) {
+            JxReplaceableAssetInfo info = source->sourceExtraAttribute();
+            info.volume = 1.0f;
+            source->setSourceExtraAttribute(info);
         }
     }
 }
