@@ -17,6 +17,7 @@
 #include "runtime/CameraTemplateManager.h"
 #include "runtime/FilterManager.h"
 #include "runtime/StickerManager.h"
+#include "runtime/ReplaceSourceManager2.h"
 #include "template/Config.h"
 #include "template/TemplateType.h"
 
@@ -164,6 +165,11 @@ void RenderContext::draw(bool contentChanged)
 
 void RenderContext::handleConfigReplaceJson(TextPainter textPainter)
 {
+    Config* cfg = config();
+    if (cfg != nullptr && (cfg->templateType() & TemplateTypeDynamic) != 0) {
+        ReplaceSourceManager2::replace(this, cfg->replaceJson(), textPainter);
+        return;
+    }
     RenderManager::handleConfigReplaceJson(std::move(textPainter));
 }
 
