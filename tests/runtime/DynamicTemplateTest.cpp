@@ -261,7 +261,12 @@ TEST_F(DynamicTemplateTest, EntranceSegmentsAndExitArePlacedInTime)
     RenderContext& context = *p.context;
     // Opening 0-50, copies at 25-150 and 125-250 (each one second early, beneath what is placed), exit at 260.
     std::map<long long, RenderAVLayer*> byStart;
-    const std::vector<RenderLayer*> layers = context.layers();
+    std::vector<RenderLayer*> layers;
+    for (RenderLayer* l : context.layers()) {
+        if (context.layerGroup(l->layerID()) == LayerGroupContent) {
+            layers.push_back(l);
+        }
+    }
     ASSERT_EQ(layers.size(), 4u);
     for (RenderLayer* l : layers) {
         byStart[l->layerStartTime().convertFrameByFps(25)] = dynamic_cast<RenderAVLayer*>(l);
