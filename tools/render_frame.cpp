@@ -1,5 +1,6 @@
-// render_frame <template folder> <time in seconds> <out.png>: loads a template, draws the frame at that time on
-// an offscreen GL context and writes it as a PNG (RGBA, not premultiplied). Exit status 0 when the frame was
+// render_frame <template folder> <time in seconds> <out.png> [user file...]: loads a template (a dynamic one with
+// the user files laid out), draws the frame at that time on an offscreen GL context and writes it as a PNG (RGBA,
+// not premultiplied). Exit status 0 when the frame was
 // written, 1 when the template does not load or the frame cannot be drawn or written, 2 for wrong arguments.
 // Engine messages go to standard error.
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/TimeUnit.h"
 #include "runtime/RenderContext.h"
@@ -34,7 +36,7 @@ bool parseTime(const char* text, double& seconds)
     return errno == 0 && end != text && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
 }
 
-int render(const std::string& folder, double seconds, const std::string& out)
+int render(const std::string& folder, double seconds, const std::string& out, const std::vector<std::string>& files)
 {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
@@ -62,6 +64,9 @@ int render(const std::string& folder, double seconds, const std::string& out)
         if (!config.isValid()) {
             std::fprintf(stderr, "render_frame: not a valid template: %s\n", folder.c_str());
             return 1;
+        }
+        if (!files.empty()) {
+            config.setReplaceableFilePaths(files, false);
         }
         RenderContext player(&config, &context, false, 0, -1);
         if (!player.isValid()) {
@@ -94,15 +99,16 @@ int render(const std::string& folder, double seconds, const std::string& out)
 int main(int argc, char** argv)
 {
     double seconds = 0;
-    if (argc != 4 || !parseTime(argv[2], seconds)) {
-        std::fprintf(stderr, "usage: %s <template folder> <time in seconds> <out.png>\n", argc > 0 ? argv[0] : "");
+    if (argc < 4 || !parseTime(argv[2], seconds)) {
+        std::fprintf(stderr, "usage: %s <template folder> <time in seconds> <out.png> [user file...]\n",
+            argc > 0 ? argv[0] : "");
         return 2;
     }
     QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    const int status = render(argv[1], seconds, argv[3]);
+    const int status = render(argv[1], seconds, argv[3], std::vector<std::string>(argv + 4, argv + argc));
     std::fflush(stdout);
     dup2(savedOut, STDOUT_FILENO);
     close(savedOut);

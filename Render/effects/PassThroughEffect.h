@@ -2,20 +2,28 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/ColorT.h"
+#include "core/Vec2T.h"
+#include "core/Vec3T.h"
+#include "properties/PropertyValue.h"
 #include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 class FullScreenRenderPass;
+class KeyframeStream;
 
 // An effect that draws its input unchanged into the current render destination, for the effect classes whose
-// own drawing is not there yet.
+// own drawing is not there yet. Such a class still declares its parameter streams, so that templates fill them
+// and layer copies keep them.
 class PassThroughEffect : public RenderEffect {
 public:
     PassThroughEffect(RenderLayer* host, const std::string& matchName);
-    // The copy makes its own copy pass when it first draws.
+    // The copy makes its own copy pass when it first draws, and holds deep copies of the declared streams (with
+    // their hold-only flags and second ids).
     PassThroughEffect(const PassThroughEffect& other);
     ~PassThroughEffect() override;
 
@@ -24,8 +32,54 @@ public:
     void setParent(RenderLayer* parent) override;
     void unprepare() override;
 
+    // The streams added by declareStreams, in declaration order.
+    const std::vector<std::shared_ptr<KeyframeStream>>& declaredStreams() const { return mDeclared; }
+
+protected:
+    // The default of a declared stream; an empty one keeps the value a new stream of its type starts with.
+    class StreamDefault {
+    public:
+        StreamDefault() = default;
+        StreamDefault(double number);
+        StreamDefault(const PropertyValue& value);
+        const std::shared_ptr<PropertyValue>& value() const { return mValue; }
+
+    private:
+        std::shared_ptr<PropertyValue> mValue;
+    };
+
+    // One parameter stream: id, display name, value type, default, hold-only flag and an optional second id the
+    // same stream is also filed under.
+    struct StreamDeclaration {
+        StreamDeclaration(std::string id, std::string displayName, int type, StreamDefault value = StreamDefault(),
+            bool hold = false, std::string otherId = std::string());
+
+        std::string matchName;
+        std::string name;
+        int valueType;
+        StreamDefault defaultValue;
+        bool holdOnly;
+        std::string alias;
+    };
+
+    static constexpr bool kHoldOnly = true;
+
+    static PropertyValue colour(float r, float g, float b, float a) { return PropertyValue(ColorT<float>(r, g, b, a)); }
+    static PropertyValue point(float x, float y) { return PropertyValue(Vec2T<float>(x, y), true); }
+    static PropertyValue point3(float x, float y, float z) { return PropertyValue(Vec3T<float>(x, y, z), true); }
+    static PropertyValue vector3(float x, float y, float z) { return PropertyValue(Vec3T<float>(x, y, z), false); }
+    static PropertyValue text(const std::string& value) { return PropertyValue(value); }
+    static PropertyValue flag(bool on) { return PropertyValue(on); }
+
+    // Adds the streams to the effect's parameter group in the given order.
+    void declareStreams(const std::vector<StreamDeclaration>& declarations);
+
 private:
+    void fileStream(const std::shared_ptr<KeyframeStream>& stream, bool holdOnly, const std::string& alias);
+
     std::unique_ptr<FullScreenRenderPass> mCopyPass;
+    std::vector<std::shared_ptr<KeyframeStream>> mDeclared;
+    std::vector<std::string> mAliases;
 };
 
 } // namespace Core

@@ -168,6 +168,17 @@ AVSource::AVSource(const AVSource& other)
     if (resource == nullptr) {
         return;
     }
+    struct FaceCopy {
+        AVSource* self;
+        bool attach;
+        int param;
+        ~FaceCopy()
+        {
+            if (attach) {
+                self->addFaceLandmarkDetection(false, param);
+            }
+        }
+    } faceCopy{this, other.mFaceDataProvider != nullptr, other.mFaceLandmarkParam};
     RenderComp* comp = compOf(resource);
     if (comp != nullptr && mManager != nullptr) {
         // Within one duplication of a composition tree the sources already copied are reused.
@@ -203,6 +214,7 @@ AVSource::~AVSource()
         registry().erase(this);
     }
     forceUnload(true, false);
+    removeFaceLandmarkDetection();
     if (mManager != nullptr && mManager->sourceManager() != nullptr) {
         mManager->sourceManager()->unloadAVSourceRelatedLoader(mKey);
     }
@@ -506,6 +518,7 @@ void AVSource::forceUnload(bool releaseProvider, bool unprepareComp)
     }
     mLastUpdateTime = kNothingDecoded;
     mLastSourceSeconds = kNothingDecodedSeconds;
+    clearFaceDataWindow();
     mUserTextDirty = true;
     mRotatedTexture.reset();
 }

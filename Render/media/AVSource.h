@@ -19,6 +19,8 @@ namespace Core {
 
 class AVSourceTable;
 class BaseVideoSourceProvider;
+class FaceDataSequenceProvider;
+struct FaceLandmarkKeyFrame;
 class GLTexture;
 class RenderAVLayer;
 class RenderComp;
@@ -140,6 +142,21 @@ public:
     bool skinSegEnabled() const { return mSkinSegEnabled; }
     void setSkinSegEnabled(bool on) { mSkinSegEnabled = on; }
 
+    // Face landmarks of the shown frame: a live tracker of the host (through MediaFlowFunc) while a handle is
+    // set, else the recorded face data of the resource attached by addFaceLandmarkDetection.
+    void addFaceLandmarkDetection(bool unused, int param);
+    void removeFaceLandmarkDetection();
+    bool hasFaceLandmarkGraph() const;
+    std::vector<FaceLandmarkKeyFrame> getCurrentFaceLandmark();
+    // The host's opaque tracker handle (not owned); null detaches it.
+    void setLiveLandmarkHandle(void* handle) { mLiveLandmarkHandle = handle; }
+    void* liveLandmarkHandle() const { return mLiveLandmarkHandle; }
+    int faceLandmarkParam() const { return mFaceLandmarkParam; }
+    void setSkinSegEnable(bool on) { mSkinSegEnabled = on; }
+    // No mask is produced: always empty.
+    std::shared_ptr<GLTexture> getSkinSegMask(RenderAVLayer* layer, const std::shared_ptr<GLTexture>& input);
+    void faceCheck() {}
+
     // A composition is going away: every source showing it forgets it and becomes invalid.
     static void ForgetComposition(RenderComp* comp);
 
@@ -169,6 +186,8 @@ private:
     double managerFrameRate() const;
     unsigned long sequenceLength() const;
     void releaseMainTexture();
+    // Drops the decoded window of the recorded face data.
+    void clearFaceDataWindow();
     AVSourceTable* table() const;
 
     static unsigned mRenderFramebuffer;
@@ -208,6 +227,9 @@ private:
     Resource* mMediaResource = nullptr;
     // The table a manager-less source was registered in (copies go there too).
     AVSourceTable* mTable = nullptr;
+    void* mLiveLandmarkHandle = nullptr;
+    FaceDataSequenceProvider* mFaceDataProvider = nullptr;
+    int mFaceLandmarkParam = 1;
     friend class AVSourceTable;
     friend class RenderManager;
 };

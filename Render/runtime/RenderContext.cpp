@@ -14,7 +14,12 @@
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/passes/FullScreenRenderPass.h"
+#include "runtime/CameraTemplateManager.h"
+#include "runtime/FilterManager.h"
+#include "runtime/StickerManager.h"
+#include "runtime/ReplaceSourceManager2.h"
 #include "template/Config.h"
+#include "template/TemplateType.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -63,6 +68,7 @@ RenderContext::RenderContext(
     : RenderManager(config, glContext, flipVertical, outputTexture, outputFramebuffer)
     , mFlipVertical(flipVertical)
 {
+    createKindManagers();
     load(true);
 }
 
@@ -70,15 +76,29 @@ RenderContext::RenderContext(Config* config, bool flipVertical, unsigned outputT
     : RenderManager(config, flipVertical, outputTexture, outputFramebuffer)
     , mFlipVertical(flipVertical)
 {
+    createKindManagers();
     load(false);
 }
 
 RenderContext::~RenderContext()
 {
+    delete mFilterManager;
+    mFilterManager = nullptr;
+    delete mStickerManager;
+    mStickerManager = nullptr;
+    delete mCameraTemplateManager;
+    mCameraTemplateManager = nullptr;
     // The buffer belongs to the caller's context; without a current context it cannot be freed here.
     if (mPixelPackBuffer != 0 && QOpenGLContext::currentContext() != nullptr) {
         Driver::GL()->glDeleteBuffers(1, &mPixelPackBuffer);
     }
+}
+
+void RenderContext::createKindManagers()
+{
+    mFilterManager = new FilterManager(this);
+    mStickerManager = new StickerManager(this);
+    mCameraTemplateManager = new CameraTemplateManager(this);
 }
 
 void RenderContext::load(bool withSourceManager)
@@ -114,16 +134,27 @@ bool RenderContext::loadTemplate()
             "no loader for templates of format %d: %s", static_cast<int>(cfg->configType()), cfg->folder().c_str());
         return false;
     }
-    return loader(*this, *cfg);
+    if (!loader(*this, *cfg)) {
+        return false;
+    }
+    if ((cfg->templateType() & TemplateTypeDynamic) != 0) {
+        return constructDynamicCompWithFiles(cfg->replaceableFiles());
+    }
+    return true;
 }
 
-DynamicConstructResult* RenderContext::dynamicConstructResult(unsigned long)
+DynamicConstructResult* RenderContext::dynamicConstructResult(unsigned long index)
 {
-    return nullptr;
+    return index < mConstructResults.size() ? &mConstructResults[index] : nullptr;
 }
 
 void RenderContext::draw()
 {
+    if (isValid()) {
+        mFilterManager->clearRemovedFilter(false);
+        mStickerManager->clearRemovedSticker(false);
+        mCameraTemplateManager->checkTemplateChange();
+    }
     RenderManager::draw();
 }
 
@@ -134,6 +165,11 @@ void RenderContext::draw(bool contentChanged)
 
 void RenderContext::handleConfigReplaceJson(TextPainter textPainter)
 {
+    Config* cfg = config();
+    if (cfg != nullptr && (cfg->templateType() & TemplateTypeDynamic) != 0) {
+        ReplaceSourceManager2::replace(this, cfg->replaceJson(), textPainter);
+        return;
+    }
     RenderManager::handleConfigReplaceJson(std::move(textPainter));
 }
 

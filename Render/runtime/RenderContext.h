@@ -4,12 +4,23 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "runtime/DynamicConstructResult.h"
 #include "runtime/RenderManager.h"
 #include "template/ConfigType.h"
 
 namespace NQVideoEngine {
 namespace Core {
+
+class CameraTemplateManager;
+class FilterManager;
+class StickerManager;
+class DynamicComp;
+class DynamicSegmentComp;
+class DynamicSourceComp;
+class RenderAVLayer;
 
 // The caller's player of one template: loads the template of a Config into its own render tree when it is
 // constructed, then draws it frame by frame into a texture, a framebuffer or memory. Every call runs on the
@@ -19,6 +30,16 @@ class RenderContext : public RenderManager {
 public:
     // Builds the render tree of a template folder into the context; false when the template cannot be built.
     using TemplateLoader = std::function<bool(RenderContext& context, Config& config)>;
+
+    // The compositions a loader made for a dynamic template (owned by the composition table).
+    struct DynamicTemplateComps {
+        std::vector<DynamicSourceComp*> sources;
+        std::vector<DynamicSegmentComp*> segments; // template order
+        DynamicSegmentComp* entrance = nullptr;
+        DynamicSegmentComp* exit = nullptr;
+        DynamicComp* foreground = nullptr;
+        DynamicComp* background = nullptr;
+    };
 
     // The loader of a template format; an empty function removes it. Process-wide.
     static void registerTemplateLoader(ConfigType format, TemplateLoader loader);
@@ -44,7 +65,53 @@ public:
     void beginReadContent();
     void endReadContent();
 
+    // The template kinds laid over the player's own content; owned by the context.
+    FilterManager* filterManager() const { return mFilterManager; }
+    StickerManager* stickerManager() const { return mStickerManager; }
+    CameraTemplateManager* cameraTemplateManager() const { return mCameraTemplateManager; }
+
+    // ---- dynamic templates ----
+
+    // Handed over by the loader of a dynamic template before the construction runs.
+    void setDynamicTemplateComps(const DynamicTemplateComps& comps);
+    // Lays out copies of the segments with the files on the main composition; false, with nothing changed,
+    // unless the template is dynamic with a segment and there is a file.
+    bool constructDynamicCompWithFiles(const std::vector<JxReplaceableAssetInfo>& files);
+    // Places a copy of segment with the files at cursor (moved past it) and returns the main composition's
+    // layer showing it; layers gets the copy's layer of each file.
+    RenderAVLayer* addNewSegmentLayer(TimeUnit& cursor, DynamicSegmentComp* segment,
+        const std::vector<JxReplaceableAssetInfo>& files, std::vector<RenderAVLayer*>* layers);
+    // The first available segment with n slots, in template order.
+    DynamicSegmentComp* getRandomSegmentSupportNumOfSource(int n);
+    DynamicSegmentComp* entranceComp() const { return mDynamic.entrance; }
+    DynamicSegmentComp* exitComp() const { return mDynamic.exit; }
+    DynamicComp* foregroundComp() const { return mDynamic.foreground; }
+    DynamicComp* backgroundComp() const { return mDynamic.background; }
+    DynamicSourceComp* dynamicSourceComp(const std::string& name) const;
+    const std::vector<DynamicSegmentComp*>& availableSegments() const { return mDynamic.segments; }
+    const std::vector<DynamicSegmentComp*>& usedSegments() const { return mUsedSegments; }
+    size_t dynamicConstructResultCount() const { return mConstructResults.size(); }
+    DynamicSegmentComp* segmentThatUsesFile(const std::string& path) const;
+    void segmentsThatUsesFile(const std::string& path, std::vector<DynamicSegmentComp*>& out) const;
+    DynamicSourceComp* sourceCompThatUsesFile(const std::string& path) const;
+    // The used segment whose slots hold the index-th file, counting slots in placing order.
+    DynamicSegmentComp* segmentThatUsesFileAt(int index) const;
+
+    // Most pieces one video is split into.
+    static constexpr size_t kMaxSplitPieces = 10000;
+
 private:
+    void createKindManagers();
+    // Splits video file over one-slot segments from segment index on.
+    void splitVideo(TimeUnit& cursor, const JxReplaceableAssetInfo& file, size_t segmentIndex);
+    // Places segment with the files and records where each went.
+    void placeSegment(TimeUnit& cursor, DynamicSegmentComp* segment, const std::vector<JxReplaceableAssetInfo>& files);
+    // A layer of the main composition showing comp from cursor on, at the top of the content group.
+    RenderAVLayer* addCompLayer(RenderComp* comp);
+    void recordResult(const JxReplaceableAssetInfo& file, DynamicSegmentComp* segment, RenderAVLayer* layer);
+    // Tiles comp over the main composition, beneath (background) or above everything.
+    void tile(RenderComp* comp, bool beneath);
+
     void load(bool withSourceManager);
     bool loadTemplate();
 
@@ -52,6 +119,13 @@ private:
     GLuint mPixelPackBuffer = 0;
     size_t mPixelPackSize = 0;
     bool mReadPushed = false;
+    FilterManager* mFilterManager = nullptr;
+    StickerManager* mStickerManager = nullptr;
+    CameraTemplateManager* mCameraTemplateManager = nullptr;
+    DynamicTemplateComps mDynamic;
+    std::vector<DynamicSegmentComp*> mUsedSegments;
+    std::vector<DynamicConstructResult> mConstructResults;
+    size_t mDynamicFileCount = 0;
 };
 
 } // namespace Core

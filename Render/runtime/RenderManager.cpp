@@ -23,6 +23,7 @@
 #include "media/VideoSequenceResource.h"
 #include "media/async/AsyncLoaderCenter.h"
 #include "runtime/DynamicSegmentComp.h"
+#include "runtime/ReplaceSourceManager2.h"
 #include "tree/RenderAVLayer.h"
 #include "runtime/RenderSettings.h"
 #include "template/Config.h"
@@ -73,6 +74,7 @@ RenderManager::RenderManager(Config* config, bool flipVertical, unsigned outputT
 
 RenderManager::~RenderManager()
 {
+    ReplaceSourceManager2::ClearAdaptTempComps();
     unprepare();
     // The main composition's layers have no other owner; they go after the compositions and sources they show.
     std::vector<RenderLayer*> layers = this->layers();
@@ -114,7 +116,17 @@ DynamicConstructResult* RenderManager::dynamicConstructResult(unsigned long)
     return nullptr;
 }
 
-void RenderManager::handleConfigReplaceJson(TextPainter) { }
+void RenderManager::handleConfigReplaceJson(TextPainter textPainter)
+{
+    if (mConfig == nullptr) {
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const auto& entry : allSources()) {
+        keys.push_back(entry.first);
+    }
+    ReplaceSourceManager2::replace(this, std::move(keys), mConfig->replaceJson(), mConfig, textPainter);
+}
 
 // ---- frame ----
 

@@ -444,9 +444,9 @@ ReplaceSourceManager2::SlotDocumentEntry ReplaceSourceManager2::SlotDocumentEntr
         }
     }
     if (replaces) {
-        record.slots.reserve(replaces->Size());
+        record.slotEntries.reserve(replaces->Size());
         for (const Value& slot : replaces->GetArray()) {
-            record.slots.push_back(SlotEntry::read(slot));
+            record.slotEntries.push_back(SlotEntry::read(slot));
         }
     }
     return record;

@@ -3,6 +3,7 @@
 #include "core/ColorT.h"
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
+#include "gl/ColorFormat.h"
 #include "media/VideoSequenceData.h"
 #include "template/JxReplaceableAssetInfo.h"
 
@@ -10,11 +11,25 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NQVideoEngine {
 namespace Core {
+
+class AVSource;
+class Config;
+class GLTexture;
+class RenderAVLayer;
+class RenderComp;
+class RenderLayer;
+class RenderContext;
+class RenderManager;
+class TemplateAsset;
 
 // How new media is fitted into the space of the content it replaces.
 enum MediaAdaptType : int32_t {
@@ -25,10 +40,13 @@ enum MediaAdaptType : int32_t {
     MediaAdaptTypeTransform = 4, // placed by an affine transform
 };
 
-// Replacement of a template's placeholder media and texts from a replacement document (a JSON array).
-// This part reads the document: the attribute records and one record per entry of either dialect.
+// Replacement of a template's placeholder media and texts from a replacement document (a JSON array), applied
+// to one render tree through its render manager's tables and factories. Runs on the render thread.
 class ReplaceSourceManager2 {
 public:
+    // Text description in, image path and "already drawn" out.
+    using TextPainter = std::function<std::pair<std::string, bool>(const rapidjson::Value&)>;
+
     // Largest width or height accepted from a document for a target or custom size; larger or negative values
     // are refused and treated as absent.
     static constexpr int32_t kMaxReplaceSize = 8192;
@@ -170,7 +188,7 @@ public:
     // One entry of the slot dialect (dynamic templates).
     struct SlotDocumentEntry {
         std::string mainFile; // not empty: a segment entry addressing the next user file
-        std::vector<SlotEntry> slots; // one per element of "replaces": the slot index is the position
+        std::vector<SlotEntry> slotEntries; // one per element of "replaces": the slot index is the position
 
         bool isSegmentEntry() const { return !mainFile.empty(); }
         static SlotDocumentEntry read(const rapidjson::Value& entry);
@@ -182,6 +200,144 @@ public:
     // One record per element of the root array, in order; an empty list for anything but an array.
     static std::vector<PositionalEntry> readPositionalDocument(const rapidjson::Value& root);
     static std::vector<SlotDocumentEntry> readSlotDocument(const rapidjson::Value& root);
+
+    // ---- applying a document ----
+
+    // The layers one slot entry of a dynamic document replaces.
+    struct ReplaceableData {
+        bool valid = false;
+        std::vector<RenderAVLayer*> layers;
+        std::vector<RenderComp*> comps; // where each layer was found
+        std::string mainFile;
+        std::string file;
+        int32_t type = 0; // 1 media, 2 text image, 3 power text
+        MediaAttr mediaAttr;
+        TextAttr textAttr;
+    };
+
+    // What one fitting replacement added to the render manager's tables.
+    struct ReplaceAdaptCompData {
+        std::vector<std::string> comps;
+        std::vector<std::string> sources;
+    };
+
+    // A text drawn into 32-bit pixels; frees them with itself.
+    struct TextImage {
+        bool success = false;
+        int width = 0;
+        int height = 0;
+        int pitch = 0;
+        unsigned char* pixels = nullptr;
+        ColorFormat format = ColorFormatBGRA;
+
+        TextImage() = default;
+        TextImage(const TextImage&) = delete;
+        TextImage& operator=(const TextImage&) = delete;
+        ~TextImage();
+    };
+
+    // Largest width or height of a text image.
+    static constexpr int kMaxTextImageSize = 4096;
+
+    ReplaceSourceManager2(RenderContext* context, TextPainter textPainter);
+    ReplaceSourceManager2(RenderComp* comp, std::vector<std::string> sourceKeys, Config* config, TextPainter textPainter);
+    ReplaceSourceManager2(RenderComp* comp, std::vector<std::string> sourceKeys, TextPainter textPainter);
+    ~ReplaceSourceManager2();
+    ReplaceSourceManager2(const ReplaceSourceManager2&) = delete;
+    ReplaceSourceManager2& operator=(const ReplaceSourceManager2&) = delete;
+
+    // Applies a document: the slot dialect for a dynamic template player, else the positional one. Then removes
+    // unused replacement sources and empties the template handle's custom providers. An empty text does nothing.
+    void replace(const std::string& json);
+    // A temporary manager applies json; what it made stays in the render manager's tables.
+    static void replace(RenderContext* context, const std::string& json, const TextPainter& textPainter);
+    static void replace(RenderComp* comp, std::vector<std::string> sourceKeys, const std::string& json, Config* config,
+        const TextPainter& textPainter);
+    static void replace(
+        RenderComp* comp, std::vector<std::string> sourceKeys, const std::string& json, const TextPainter& textPainter);
+
+    // Sources and fitting compositions made by the replacements so far (only growing).
+    std::vector<std::string>& getNewSources() { return mNewSources; }
+    std::vector<std::string>& getNewComps() { return mNewComps; }
+
+    // Matches a dynamic document to layers; empty unless built on a dynamic template player with a stored document.
+    std::vector<ReplaceableData> getReplacedLayers(const std::string& json);
+    void handleDynamicTemplate(const rapidjson::Value& root, std::vector<ReplaceableData>& out);
+    // One element of a "replaces" list.
+    void preciseReplace(const rapidjson::Value& entry);
+
+    // ---- media ----
+
+    // Prepares newSource to take the place of oldSource; returns what the layers draw: newSource or a fitting
+    // composition source showing it. layer limits re-placement to one layer.
+    AVSource* replaceMediaFile(
+        AVSource* newSource, AVSource* oldSource, const MediaAttr& attr, const TemplateAsset* asset, RenderAVLayer* layer);
+    // A composition of width x height showing source fitted by attr's adapt type; null for type none or a size
+    // outside 1..kMaxReplaceSize.
+    static RenderComp* createCompToCrop(
+        RenderManager* manager, int width, int height, AVSource* source, const MediaAttr& attr, bool longDuration);
+    static RenderComp* createCompToCrop(
+        RenderManager* manager, int width, int height, AVSource* source, MediaAdaptType type);
+    // Removes the compositions of data, and its sources that no layer uses.
+    static void ReleaseAdaptCompData(RenderManager* manager, Config* config, const ReplaceAdaptCompData& data);
+    void preciseMediaReplace(const rapidjson::Value& entry);
+    // Moves the layer so that its anchor lies at (x, y) of its composition, whatever its parents do at its in point.
+    static void placeLayerAt(RenderLayer* layer, float x, float y);
+
+    // The process-wide table of fitting compositions by replaced source key, shared by the render managers of all
+    // threads under one lock. Emptied by every render manager's destructor.
+    static void ClearAdaptTempComps();
+    static bool HasAdaptTempComp(const std::string& key);
+    static size_t AdaptTempCompCount();
+
+    // ---- text ----
+
+    // The text image of a description's "ui" with the attributes written in; null when it cannot be drawn.
+    static std::shared_ptr<TextImage> DrawTextImageData(rapidjson::Document& description, TextAttr& attr);
+    // The painter's image, or the engine's saved to the painter's path; empty when there is none.
+    static std::string DrawTextImage(rapidjson::Document& description, TextAttr& attr, const TextPainter& painter);
+    std::shared_ptr<GLTexture> drawTextImageTexture(rapidjson::Document& description, TextAttr& attr);
+    static void replacePowerText(AVSource* source, const TextAttr& attr, RenderAVLayer* layer);
+    void preciseTextReplace(const rapidjson::Value& entry);
+    void precisePowerTextReplace(const rapidjson::Value& entry);
+
+private:
+    void applyPositional(const std::string& json);
+    void applySlots(const std::string& json);
+    void applyPrecise(const PreciseEntry& entry);
+    bool positionalMediaEntry(size_t index, const PositionalEntry& entry, const std::vector<TemplateAsset>& assets);
+    void dynamicMediaRecord(const ReplaceableData& record);
+    void positionalTextImage(AVSource* oldSource, TextAttr attr);
+    void dynamicTextImageRecord(const ReplaceableData& record);
+    void preciseMediaReplace(const PreciseEntry& entry);
+    void preciseTextReplace(const PreciseEntry& entry);
+    void precisePowerTextReplace(const PreciseEntry& entry);
+    // Segment layers and compositions of user file index from the dynamic construction; false when none.
+    bool segmentLayers(long index, std::vector<RenderAVLayer*>& layers, std::vector<RenderComp*>& comps);
+    // The new source for a media name, or null (a missing provider, a failed factory).
+    AVSource* createMediaSource(const std::string& name, const VideoSequenceData* sequence, const std::string& url,
+        const CustomSize* customSize);
+    // Draws the text image of a parsed description: a path (painter) or a texture.
+    void drawOldText(rapidjson::Document& description, TextAttr& attr, std::string& path,
+        std::shared_ptr<GLTexture>& texture);
+    // A text-image source from a path or a texture, marked as a replacement; null with "draw text failed!".
+    AVSource* makeTextImageSource(const std::string& path, const std::shared_ptr<GLTexture>& texture,
+        const std::string& configJson, const std::string& oldConfigJson, bool checkFile);
+    void releaseReplacedSource(AVSource* oldSource);
+    // The source of a replaceable asset: under its key, or under the key with the template's instance prefix.
+    AVSource* assetSource(const TemplateAsset& asset) const;
+    std::vector<RenderLayer*> layersWithUIKey(RenderComp* comp, const std::string& key) const;
+
+    RenderContext* mRenderContext = nullptr;
+    RenderManager* mRenderManager = nullptr;
+    RenderComp* mComp = nullptr;
+    std::vector<std::string> mSourceKeys;
+    Config* mConfig = nullptr;
+    TextPainter mTextPainter;
+    std::vector<std::string> mNewSources;
+    std::vector<std::string> mNewComps;
+
+    static std::map<std::string, ReplaceAdaptCompData> mAdaptTempComps;
 };
 
 } // namespace Core

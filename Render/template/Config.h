@@ -113,6 +113,7 @@ public:
     bool setReplaceableConfig(const std::string& json, ProviderMap providers, bool adaptVideo);
     std::shared_ptr<BaseVideoSourceProvider> getProviderByKey(const std::string& key) const;
     const ProviderMap& customProviders() const { return mCustomProviders; }
+    void clearCustomProviders() { mCustomProviders.clear(); }
     // Keys of the sources made for custom providers; kept by the replacement manager.
     std::set<std::string>& providerSourceKeys() { return mProviderSourceKeys; }
     const std::string& replaceJson() const { return mReplaceJson; }

@@ -215,6 +215,8 @@ public:
 protected:
     // The output pass when enabled, created on first need.
     FullScreenRenderPass* outputPass();
+    // For compositions with clocks of their own: the current time as given, without clamping.
+    void setCurrentTimeUnclamped(const TimeUnit& t) { mCurrentTime = t; }
 
 private:
     void init(const std::string& name, bool output, bool flipVertical, unsigned outputTexture, int outputFramebuffer);

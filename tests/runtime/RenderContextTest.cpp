@@ -68,6 +68,12 @@ protected:
         GLTest::SetUp();
         setLoggerLevel(3);
     }
+    // Tests here replace the library's JX2 loader; later tests of the binary load JX2 templates.
+    void TearDown() override
+    {
+        JX2_TemplateConstructor::RegisterLoader();
+        GLTest::TearDown();
+    }
 };
 
 } // namespace

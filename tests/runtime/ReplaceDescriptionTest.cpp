@@ -616,16 +616,16 @@ TEST(ReplaceDescriptionTest, SlotDocumentKeepsSlotPositions)
     const std::vector<SlotDocumentEntry> entries = ReplaceSourceManager2::readSlotDocument(document);
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_TRUE(entries[0].isSegmentEntry());
-    ASSERT_EQ(entries[0].slots.size(), 3u);
-    EXPECT_EQ(entries[0].slots[0].file, "x.jpg");
-    EXPECT_EQ(entries[0].slots[1].kind, 0); // not an object: a slot that replaces nothing, position kept
-    EXPECT_EQ(entries[0].slots[2].textAttr.text, "t");
+    ASSERT_EQ(entries[0].slotEntries.size(), 3u);
+    EXPECT_EQ(entries[0].slotEntries[0].file, "x.jpg");
+    EXPECT_EQ(entries[0].slotEntries[1].kind, 0); // not an object: a slot that replaces nothing, position kept
+    EXPECT_EQ(entries[0].slotEntries[2].textAttr.text, "t");
     EXPECT_FALSE(entries[1].isSegmentEntry());
-    ASSERT_EQ(entries[1].slots.size(), 1u);
-    EXPECT_EQ(entries[1].slots[0].dKey, "title");
+    ASSERT_EQ(entries[1].slotEntries.size(), 1u);
+    EXPECT_EQ(entries[1].slotEntries[0].dKey, "title");
     EXPECT_TRUE(entries[2].isSegmentEntry());
-    EXPECT_TRUE(entries[2].slots.empty());
-    EXPECT_TRUE(entries[3].slots.empty());
+    EXPECT_TRUE(entries[2].slotEntries.empty());
+    EXPECT_TRUE(entries[3].slotEntries.empty());
     EXPECT_FALSE(entries[4].isSegmentEntry());
 
     EXPECT_TRUE(ReplaceSourceManager2::readSlotDocument(nqtest::parseJson("{}")).empty());

@@ -71,6 +71,19 @@ Loaded load(const std::string& folder)
     return loaded;
 }
 
+namespace {
+
+// The template's own layers of a player: its content group (the live-camera group below holds the player's
+// camera layer).
+std::vector<RenderLayer*> contentLayers(RenderComp& comp)
+{
+    const std::vector<int> range = comp.groupRange(LayerGroupContent);
+    const std::vector<RenderLayer*> all = comp.layers();
+    return std::vector<RenderLayer*>(all.begin() + range[0], all.begin() + range[1]);
+}
+
+} // namespace
+
 TEST(JX2TemplateConstructorTest, CompositionsAndLayersOfTheMainFile)
 {
     const std::string folder = writeTemplate("comps",
@@ -83,9 +96,9 @@ TEST(JX2TemplateConstructorTest, CompositionsAndLayersOfTheMainFile)
     Loaded t = load(folder);
     ASSERT_TRUE(t.context->isValid()) << t.log;
     RenderContext& main = *t.context;
-    ASSERT_EQ(main.layerCount(), 2u) << "records the layer constructor rejects are skipped";
-    EXPECT_EQ(main.layers()[0]->uiKey(), "bottom") << "the first record ends at the bottom";
-    EXPECT_EQ(main.layers()[1]->uiKey(), "top");
+    ASSERT_EQ(contentLayers(main).size(), 2u) << "records the layer constructor rejects are skipped";
+    EXPECT_EQ(contentLayers(main)[0]->uiKey(), "bottom") << "the first record ends at the bottom";
+    EXPECT_EQ(contentLayers(main)[1]->uiKey(), "top");
     EXPECT_EQ(main.compWidth(false), 64);
 
     RenderComp* pre = main.comp(t.prefix + "pre");
@@ -118,12 +131,12 @@ TEST(JX2TemplateConstructorTest, AnimationFileAddsKeyframesThroughCompositionIds
         main.insert(1, std::string("'interpolate_key': ") + (interpolate ? "true" : "false") + ", ");
         Loaded t = load(writeTemplate(interpolate ? "anim_on" : "anim_off", main, animation));
         ASSERT_TRUE(t.context->isValid()) << t.log;
-        const auto& opacity = t.context->layers()[0]->transformManager()->opacityStream();
+        const auto& opacity = contentLayers(*t.context)[0]->transformManager()->opacityStream();
         const auto keys = opacity->keyframes();
         ASSERT_EQ(keys.size(), 2u);
         EXPECT_EQ(keys.at(0)->interpolatorType(), interpolate ? kInterpolatorBezier : kInterpolatorHold);
-        ASSERT_TRUE(t.context->layers()[0]->timeExtendData());
-        EXPECT_EQ(t.context->layers()[0]->timeExtendData()->type, LayerTimeExtendData::TimeLoop);
+        ASSERT_TRUE(contentLayers(*t.context)[0]->timeExtendData());
+        EXPECT_EQ(contentLayers(*t.context)[0]->timeExtendData()->type, LayerTimeExtendData::TimeLoop);
 
         RenderComp* pre = t.context->comp(t.prefix + "pre");
         ASSERT_NE(pre, nullptr);
@@ -215,12 +228,12 @@ TEST(JX2TemplateConstructorTest, AssetsBecomeSources)
     EXPECT_EQ(frames->fileType(), AVFileTypeImageSequence);
     EXPECT_EQ(context.source(t.prefix + "orphan"), nullptr) << "a text asset needs its text layer";
 
-    auto* redLayer = dynamic_cast<RenderAVLayer*>(context.layers()[0]);
+    auto* redLayer = dynamic_cast<RenderAVLayer*>(contentLayers(context)[0]);
     ASSERT_NE(redLayer, nullptr);
     EXPECT_EQ(redLayer->layerSource(), red) << "layers find their sources when the content is loaded";
 
     const auto document = [&](size_t index) {
-        auto* text = dynamic_cast<RenderTextLayer*>(context.layers()[index]);
+        auto* text = dynamic_cast<RenderTextLayer*>(contentLayers(context)[index]);
         EXPECT_NE(text, nullptr);
         EXPECT_NE(context.source(text->sourceID()), nullptr);
         return text->provider()->documentStream()->defaultValue()->document();

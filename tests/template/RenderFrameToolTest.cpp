@@ -20,13 +20,14 @@ struct Frame {
     QImage image;
 };
 
-Frame renderFrame(const std::string& folder, const std::string& time)
+Frame renderFrame(const std::string& folder, const std::string& time, const std::vector<std::string>& files = {})
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string out = std::string(NQ_TEST_WORK_DIR) + "/" + info->name() + "_" + folder + "_" + time + ".png";
     std::remove(out.c_str());
-    const nqtest::ProgramRun run
-        = nqtest::runProgram(std::string(NQ_BINARY_DIR) + "/bin/render_frame", {kTemplates + folder, time, out}, true);
+    std::vector<std::string> args{kTemplates + folder, time, out};
+    args.insert(args.end(), files.begin(), files.end());
+    const nqtest::ProgramRun run = nqtest::runProgram(std::string(NQ_BINARY_DIR) + "/bin/render_frame", args, true);
     Frame frame;
     frame.status = run.status;
     frame.log = run.out;
@@ -131,9 +132,33 @@ TEST(RenderFrameToolTest, UnknownEffectsAreReportedAndSkipped)
 
 TEST(RenderFrameToolTest, DynamicAndCyclicTemplatesLoadAndDraw)
 {
-    const Frame dynamic = renderFrame("render_dynamic", "0");
-    EXPECT_EQ(dynamic.status, 0) << dynamic.log;
-    EXPECT_EQ(dynamic.image.width(), 64);
+    // Two single-colour images over the one-slot segment: the grey opening until 1 s, then a copy of the segment
+    // per image, each 5 frames after the one before (the second beneath the first), over the grey background.
+    const std::string work = std::string(NQ_TEST_WORK_DIR) + "/render_dynamic_";
+    std::vector<std::string> files;
+    for (const char* colour : {"red", "blue"}) {
+        files.push_back(work + colour + ".png");
+        const nqtest::ProgramRun made = nqtest::runProgram("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin",
+            "-y", "-f", "lavfi", "-i", std::string("color=c=") + colour + ":s=16x8", "-frames:v", "1", files.back()});
+        ASSERT_EQ(made.status, 0) << made.out;
+    }
+    struct Case {
+        const char* time;
+        QColor colour;
+    };
+    for (const Case& c : {Case{"0.5", kGrey}, Case{"1.1", kGrey}, Case{"1.5", kRed}, Case{"3.1", kRed},
+             Case{"3.3", kGrey}, Case{"4", kBlue}, Case{"5.3", kBlue}}) {
+        const Frame dynamic = renderFrame("render_dynamic", c.time, files);
+        ASSERT_EQ(dynamic.status, 0) << dynamic.log;
+        ASSERT_EQ(dynamic.image.width(), 64);
+        // The 16 x 8 image covers the square slot: scaled by 8 around the centre.
+        for (const Probe& p : {Probe{32, 32, c.colour}, Probe{2, 2, c.colour}, Probe{61, 61, c.colour}}) {
+            EXPECT_TRUE(matches(dynamic.image, p)) << "at " << c.time << " s";
+        }
+    }
+    const Frame withoutFiles = renderFrame("render_dynamic", "0");
+    EXPECT_EQ(withoutFiles.status, 1) << "a dynamic template needs files";
+    EXPECT_NE(withoutFiles.log.find("render_frame: the template does not load"), std::string::npos) << withoutFiles.log;
 
     const Frame cyclic = renderFrame("render_cyclic", "0");
     ASSERT_EQ(cyclic.status, 0) << cyclic.log;

@@ -8,6 +8,9 @@ const char* const BilateralBlurEffect::kMatchName = "JX_Bilateral_Blur";
 BilateralBlurEffect::BilateralBlurEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Bilateral_Blur-0001", "Blur Scale", PropertyValue::kOneD, 0},
+    });
 }
 
 BilateralBlurEffect::BilateralBlurEffect(const BilateralBlurEffect& other) = default;

@@ -8,6 +8,10 @@ const char* const DirectionalBlurEffect::kMatchName = "ADBE Motion Blur";
 DirectionalBlurEffect::DirectionalBlurEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"ADBE Motion Blur-0001", "Direction", PropertyValue::kOneD, 0},
+        {"ADBE Motion Blur-0002", "Blur Length", PropertyValue::kOneD, 0},
+    });
 }
 
 DirectionalBlurEffect::DirectionalBlurEffect(const DirectionalBlurEffect& other) = default;

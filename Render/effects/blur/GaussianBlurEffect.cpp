@@ -8,6 +8,19 @@
 namespace NQVideoEngine {
 namespace Core {
 
+namespace {
+
+// The first parameter of each host blur served by this class loads into the blur scale.
+void fileHostBlurIds(NamedGroupStream& group, const std::shared_ptr<KeyframeStream>& scale)
+{
+    for (const char* id :
+        {"ADBE Box Blur2-0001", "ADBE Gaussian Blur 2-0001", "ADBE Gaussian Blur-0001", "ADBE Fast Blur-0001"}) {
+        group.addMatchNameForStream(id, scale);
+    }
+}
+
+} // namespace
+
 const char* const GaussianBlurEffect::kMatchName = "JX_Gaussian_Blur";
 
 GaussianBlurEffect::GaussianBlurEffect(RenderLayer* host)
@@ -15,6 +28,7 @@ GaussianBlurEffect::GaussianBlurEffect(RenderLayer* host)
     , mBlurScale(rootStream()->addKeyframeStream("JX_Gaussian_Blur-0001", "Blur Scale", PropertyValue::kOneD))
     , mColor(-1.0f, -1.0f, -1.0f, -1.0f)
 {
+    fileHostBlurIds(*rootStream(), mBlurScale);
 }
 
 GaussianBlurEffect::GaussianBlurEffect(const GaussianBlurEffect& other)
@@ -22,6 +36,7 @@ GaussianBlurEffect::GaussianBlurEffect(const GaussianBlurEffect& other)
     , mBlurScale(rootStream()->addKeyframeStreamByCopy(other.mBlurScale))
     , mColor(other.mColor)
 {
+    fileHostBlurIds(*rootStream(), mBlurScale);
 }
 
 void GaussianBlurEffect::setBlurScale(float scale)

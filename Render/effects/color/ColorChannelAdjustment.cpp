@@ -8,6 +8,10 @@ const char* const ColorChannelAdjustment::kMatchName = "JX_Color_Channel_Adjustm
 ColorChannelAdjustment::ColorChannelAdjustment(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Color_Channel_Adjustment-0001", "Channels", PropertyValue::k3D, vector3(0, 0, 0)},
+        {"JX_Color_Channel_Adjustment-0002", "Saturations", PropertyValue::kOneD, 1},
+    });
 }
 
 ColorChannelAdjustment::ColorChannelAdjustment(const ColorChannelAdjustment& other) = default;

@@ -1,5 +1,7 @@
 #include "effects/color/ColorCurveEffect.h"
 
+#include "properties/ColorCurveProperty.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -8,6 +10,10 @@ const char* const ColorCurveEffect::kMatchName = "JX_Color_Curve";
 ColorCurveEffect::ColorCurveEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Color_Curve-0003", "Curve Curve", PropertyValue::kArbitrary, ColorCurveProperty()},
+        {"JX_Color_Curve-0006", "Curve Intensity", PropertyValue::kOneD, 100},
+    });
 }
 
 ColorCurveEffect::ColorCurveEffect(const ColorCurveEffect& other) = default;

@@ -1,5 +1,7 @@
 #include "effects/color/ColorWheelEffect.h"
 
+#include "properties/ColorWheelProperty.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -8,6 +10,12 @@ const char* const ColorWheelEffect::kMatchName = "JX_Color_Wheel";
 ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Color_Wheel-0001", "Color Wheels", PropertyValue::kArbitrary, ColorWheelProperty()},
+        {"JX_Color_Wheel-0002", "Lift Offset", PropertyValue::kOneD, 0},
+        {"JX_Color_Wheel-0003", "Gamma Offset", PropertyValue::kOneD, 0},
+        {"JX_Color_Wheel-0004", "Gain Offset", PropertyValue::kOneD, 0},
+    });
 }
 
 ColorWheelEffect::ColorWheelEffect(const ColorWheelEffect& other) = default;

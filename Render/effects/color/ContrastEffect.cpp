@@ -8,6 +8,10 @@ const char* const ContrastEffect::kMatchName = "JX_Contrast";
 ContrastEffect::ContrastEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Contrast-0001", "Contrast Value", PropertyValue::kOneD, 1},
+        {"JX_Contrast-0002", "Brightness Value", PropertyValue::kOneD, 100},
+    });
 }
 
 ContrastEffect::ContrastEffect(const ContrastEffect& other) = default;

@@ -8,6 +8,9 @@ const char* const GammaEffect::kMatchName = "JX_Gamma";
 GammaEffect::GammaEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Gamma-0001", "Gamma Value", PropertyValue::kOneD, 1},
+    });
 }
 
 GammaEffect::GammaEffect(const GammaEffect& other) = default;

@@ -8,6 +8,10 @@ const char* const HueAndSaturationEffect::kMatchName = "JX_Hue_And_Saturation";
 HueAndSaturationEffect::HueAndSaturationEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Hue_And_Saturation-0001", "Hue Value", PropertyValue::kOneD, 1},
+        {"JX_Hue_And_Saturation-0002", "Saturation", PropertyValue::kOneD, 1},
+    });
 }
 
 HueAndSaturationEffect::HueAndSaturationEffect(const HueAndSaturationEffect& other) = default;

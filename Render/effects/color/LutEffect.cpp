@@ -8,6 +8,9 @@ const char* const LutEffect::kMatchName = "JX_LUT";
 LutEffect::LutEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_LUT-0001", "Opacity", PropertyValue::kOneD, 100},
+    });
 }
 
 LutEffect::LutEffect(const LutEffect& other) = default;

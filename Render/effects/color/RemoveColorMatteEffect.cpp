@@ -8,6 +8,10 @@ const char* const RemoveColorMatteEffect::kMatchName = "ADBE Remove Color Mattin
 RemoveColorMatteEffect::RemoveColorMatteEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"ADBE Remove Color Matting-0001", "Background Color", PropertyValue::kColor, colour(0, 0, 0, 1)},
+        {"ADBE Remove Color Matting-0002", "Clipping", PropertyValue::kOneD, flag(true)},
+    });
 }
 
 RemoveColorMatteEffect::RemoveColorMatteEffect(const RemoveColorMatteEffect& other) = default;

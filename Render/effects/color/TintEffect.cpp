@@ -8,6 +8,11 @@ const char* const TintEffect::kMatchName = "ADBE Tint";
 TintEffect::TintEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"ADBE Tint-0001", "Map Black To", PropertyValue::kColor, colour(0, 0, 0, 1)},
+        {"ADBE Tint-0002", "Map White To", PropertyValue::kColor, colour(1, 1, 1, 1)},
+        {"ADBE Tint-0003", "Amount to Tint", PropertyValue::kOneD, 100},
+    });
 }
 
 TintEffect::TintEffect(const TintEffect& other) = default;

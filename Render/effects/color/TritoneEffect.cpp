@@ -8,6 +8,12 @@ const char* const TritoneEffect::kMatchName = "ADBE Tritone";
 TritoneEffect::TritoneEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"ADBE Tritone-0001", "Highlights", PropertyValue::kColor, colour(1, 1, 1, 1)},
+        {"ADBE Tritone-0002", "Midtones", PropertyValue::kColor, colour(0.5, 0.5, 0.5, 1)},
+        {"ADBE Tritone-0003", "Shadows", PropertyValue::kColor, colour(0, 0, 0, 1)},
+        {"ADBE Tritone-0004", "Blend With Original", PropertyValue::kOneD, 0},
+    });
 }
 
 TritoneEffect::TritoneEffect(const TritoneEffect& other) = default;

@@ -8,6 +8,13 @@ const char* const VignetteEffect::kMatchName = "JX_Vignette";
 VignetteEffect::VignetteEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Vignette-0001", "Center", PropertyValue::kSpatial2D, {}},
+        {"JX_Vignette-0002", "Color", PropertyValue::kColor, {}},
+        {"JX_Vignette-0003", "Start", PropertyValue::kOneD, 30},
+        {"JX_Vignette-0004", "End", PropertyValue::kOneD, 75},
+        {"JX_Vignette-0050", "CenterPercent", PropertyValue::kSpatial2D, {}},
+    });
 }
 
 VignetteEffect::VignetteEffect(const VignetteEffect& other) = default;

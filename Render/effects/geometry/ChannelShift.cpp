@@ -8,6 +8,17 @@ const char* const ChannelShift::kMatchName = "JX_Channel_Shift";
 ChannelShift::ChannelShift(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Channel_Shift-0001", "Channel Order", PropertyValue::kOneD, 1, kHoldOnly},
+        {"JX_Channel_Shift-0002", "Shift Angle", PropertyValue::kOneD, 0},
+        {"JX_Channel_Shift-0003", "Shift Distance", PropertyValue::kOneD, 0},
+        {"JX_Channel_Shift-0005", "R Channel", PropertyValue::kOneD, 100},
+        {"JX_Channel_Shift-0006", "G Channel", PropertyValue::kOneD, 100},
+        {"JX_Channel_Shift-0007", "B Channel", PropertyValue::kOneD, 100},
+        {"JX_Channel_Shift-0010", "R Channel", PropertyValue::kOneD, 0},
+        {"JX_Channel_Shift-0011", "B Channel", PropertyValue::kOneD, 0},
+        {"JX_Channel_Shift-0012", "B Channel", PropertyValue::kOneD, 0},
+    });
 }
 
 ChannelShift::ChannelShift(const ChannelShift& other) = default;

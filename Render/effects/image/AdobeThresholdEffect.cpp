@@ -8,6 +8,9 @@ const char* const AdobeThresholdEffect::kMatchName = "ADBE Threshold2";
 AdobeThresholdEffect::AdobeThresholdEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"ADBE Threshold2-0001", "Level", PropertyValue::kOneD, 0.5},
+    });
 }
 
 AdobeThresholdEffect::AdobeThresholdEffect(const AdobeThresholdEffect& other) = default;

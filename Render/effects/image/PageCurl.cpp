@@ -8,6 +8,9 @@ const char* const PageCurl::kMatchName = "JX_Page_Curl";
 PageCurl::PageCurl(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Page_Curl-0001", "Point", PropertyValue::kSpatial2D, {}},
+    });
 }
 
 PageCurl::PageCurl(const PageCurl& other) = default;

@@ -8,6 +8,10 @@ const char* const ReliefEffect::kMatchName = "JX_Relief";
 ReliefEffect::ReliefEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Relief-0001", "Angle", PropertyValue::kOneD, 0},
+        {"JX_Relief-0002", "Distance", PropertyValue::kOneD, 1},
+    });
 }
 
 ReliefEffect::ReliefEffect(const ReliefEffect& other) = default;

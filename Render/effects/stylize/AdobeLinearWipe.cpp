@@ -8,6 +8,11 @@ const char* const AdobeLinearWipe::kMatchName = "ADBE Linear Wipe";
 AdobeLinearWipe::AdobeLinearWipe(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"ADBE Linear Wipe-0001", "Percent", PropertyValue::kOneD, 0},
+        {"ADBE Linear Wipe-0002", "Angle", PropertyValue::kOneD, 90},
+        {"ADBE Linear Wipe-0003", "Emergence", PropertyValue::kOneD, 0},
+    });
 }
 
 AdobeLinearWipe::AdobeLinearWipe(const AdobeLinearWipe& other) = default;

@@ -8,6 +8,10 @@ const char* const SuperGlitch::kMatchName = "JX_Super_Glitch";
 SuperGlitch::SuperGlitch(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
+    declareStreams({
+        {"JX_Super_Glitch-0001", "Glitch Type", PropertyValue::kOneD, 1, kHoldOnly},
+        {"JX_Super_Glitch-0002", "Speed", PropertyValue::kOneD, 1},
+    });
 }
 
 SuperGlitch::SuperGlitch(const SuperGlitch& other) = default;

@@ -486,6 +486,16 @@ bool JX2_TemplateConstructor::RegisterLoader()
 {
     RenderContext::registerTemplateLoader(ConfigTypeJX2, [](RenderContext& context, Config& config) {
         JX2_TemplateConstructor constructor(&context, &config, nullptr);
+        if (constructor.valid() && (config.templateType() & TemplateTypeDynamic) != 0) {
+            RenderContext::DynamicTemplateComps comps;
+            comps.sources = constructor.sourceComps();
+            comps.segments = constructor.segmentComps();
+            comps.entrance = constructor.entranceComp();
+            comps.exit = constructor.exitComp();
+            comps.foreground = constructor.foregroundComp();
+            comps.background = constructor.backgroundComp();
+            context.setDynamicTemplateComps(comps);
+        }
         return constructor.valid();
     });
     return true;

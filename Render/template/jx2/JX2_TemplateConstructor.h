@@ -39,12 +39,24 @@ public:
 
     // False when the main file could not be read; nothing was built then.
     bool valid() const { return mValid; }
+    // The compositions the build made, by name (those the manager's table refused are deleted with the
+    // constructor), and the sources it registered, by key.
+    const std::map<std::string, RenderComp*>& createdComps() const { return mCompsByName; }
+    const std::map<std::string, AVSource*>& createdSources() const { return mSourcesByKey; }
 
     // The files of a media asset: its preset, else the user's replacement file, else its file in the asset folder,
     // or the numbered files of an image sequence (name_0.ext, name_1.ext, ...). Names from the template stay
     // inside the asset folder; empty when one is refused.
     static std::vector<std::string> MediaFiles(
         const Config& config, const TemplateAsset& asset, const std::string& replacement, bool& sequence);
+
+    // The compositions made for a dynamic template.
+    const std::vector<DynamicSourceComp*>& sourceComps() const { return mSourceComps; }
+    const std::vector<DynamicSegmentComp*>& segmentComps() const { return mSegmentComps; }
+    DynamicEntranceComp* entranceComp() const { return mEntranceComp; }
+    DynamicExitComp* exitComp() const { return mExitComp; }
+    DynamicComp* foregroundComp() const { return mForegroundComp; }
+    DynamicComp* backgroundComp() const { return mBackgroundComp; }
 
     // Registers the loader of JX2 templates with the template player (done once at library load).
     static bool RegisterLoader();

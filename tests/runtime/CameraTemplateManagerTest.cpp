@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gl/GLTexture.h"
+#include "media/AVSource.h"
+#include "media/AVSourceFaceHooks.h"
+#include "media/BaseVideoSourceProvider.h"
+#include "runtime/CameraTemplateManager.h"
+#include "runtime/RenderContext.h"
+#include "runtime/TemplateKindFixtures.h"
+#include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderEffect.h"
+
+using namespace NQVideoEngine::Core;
+using kindtest::TemplateFolder;
+using nqtest::GLTest;
+
+namespace {
+
+// A live camera giving frames of one colour.
+class ColourCamera : public BaseVideoSourceProvider {
+public:
+    ColourCamera(int width, int height, unsigned char r, unsigned char g, unsigned char b)
+        : mPixels(static_cast<size_t>(width) * height * 4)
+    {
+        mMetadata.width = width;
+        mMetadata.height = height;
+        mMetadata.fps = 25;
+        mMetadata.hasVideo = true;
+        for (size_t i = 0; i < mPixels.size(); i += 4) {
+            mPixels[i] = r;
+            mPixels[i + 1] = g;
+            mPixels[i + 2] = b;
+            mPixels[i + 3] = 255;
+        }
+    }
+    ~ColourCamera() override
+    {
+        if (mTexture) {
+            DeleteTexture(*mTexture);
+        }
+    }
+    bool isValid() override { return true; }
+    std::string getFilePath() override { return "camera"; }
+    bool readNextFrame(RenderManager*) override { return true; }
+    bool readFrame(RenderManager*, const TimeUnit&) override { return true; }
+    bool ownTexture() override { return true; }
+    bool updateTextureWithCurrentFrameData(RenderManager*, std::shared_ptr<GLTexture>& texture) override
+    {
+        if (!mTexture) {
+            mTexture = std::make_shared<GLTexture>(
+                CreateTexture(mMetadata.width, mMetadata.height, true, mPixels.data()));
+        }
+        texture = mTexture;
+        return true;
+    }
+    int64_t getCurrentFrameSize() override { return static_cast<int64_t>(mPixels.size()); }
+    using BaseVideoSourceProvider::getCurrentFrameData;
+    unsigned char* getCurrentFrameData(unsigned long& lineSize) override
+    {
+        lineSize = 0;
+        return nullptr;
+    }
+    ColorFormat outputColorFormat() override { return ColorFormatRGBA; }
+
+private:
+    std::vector<unsigned char> mPixels;
+    std::shared_ptr<GLTexture> mTexture;
+};
+
+std::vector<int> pixelAt(RenderContext& context, int x, int row)
+{
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = context.drawToMemory(width, height, true);
+    if (pixels == nullptr) {
+        return {};
+    }
+    const unsigned char* p = pixels + (static_cast<size_t>(row) * width + x) * 4;
+    std::vector<int> out(p, p + 4);
+    free(pixels);
+    return out;
+}
+
+std::string cameraJson(const std::string& name, int w, int h, int frames, const std::string& camera)
+{
+    return kindtest::templateJson(TemplateTypeCamera, name, w, h, frames, "#ff0000", R"(,"camera":)" + camera);
+}
+
+RenderEffect* effectNamed(RenderAVLayer* layer, const std::string& name)
+{
+    for (RenderEffect* effect : layer->effects()) {
+        if (effect->matchName() == name) {
+            return effect;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(GLTest, PlainCameraFillsThePlayerFromTheNextFrame)
+{
+    Config player(16, 8, 25.0, 50, "main", TemplateTypeNormal);
+    player.setBackgroundColor(ColorT<float>(0, 0, 1, 1));
+    RenderContext context(&player, false, 0, -1);
+    CameraTemplateManager* camera = context.cameraTemplateManager();
+    ASSERT_NE(camera, nullptr);
+    RenderAVLayer* layer = camera->defaultCameraLayer();
+    EXPECT_EQ(context.layerGroup(layer->layerID()), LayerGroupLiveCamera);
+    EXPECT_FALSE(layer->enabled()) << "no camera yet";
+
+    const std::string log = nqtest::captureLog([&] { EXPECT_FALSE(camera->setTemplate(nullptr, nullptr)); });
+    EXPECT_NE(log.find("no camera provider"), std::string::npos);
+    EXPECT_EQ(pixelAt(context, 8, 4), (std::vector<int>{0, 0, 255, 255}));
+
+    camera->setProvider(std::make_shared<ColourCamera>(4, 4, 0, 255, 0));
+    EXPECT_EQ(camera->cameraSourceKey(), "camera_source___0");
+    // A 4 x 4 camera covers a 16 x 8 frame: scaled by 4, centred.
+    EXPECT_EQ(pixelAt(context, 1, 1), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(context, 14, 6), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_TRUE(layer->enabled());
+    EXPECT_FLOAT_EQ(layer->scale().x, 4.0f);
+    EXPECT_FLOAT_EQ(layer->position().x, 8.0f);
+
+    // Chroma key settings set the dirty bit only when they change; two unset key colours are equal.
+    ChromaKeySettings key;
+    key.enabled = true;
+    camera->setChromaKeySettings(key);
+    EXPECT_EQ(camera->dirtyFlags() & CameraTemplateManager::DirtyChromaKey, CameraTemplateManager::DirtyChromaKey);
+    context.draw();
+    EXPECT_EQ(camera->dirtyFlags() & CameraTemplateManager::DirtyChromaKey, 0);
+    EXPECT_NE(effectNamed(layer, "JX_Chroma_Key"), nullptr);
+    camera->setChromaKeySettings(key);
+    EXPECT_EQ(camera->dirtyFlags() & CameraTemplateManager::DirtyChromaKey, 0);
+    ChromaKeySettings a = key;
+    ChromaKeySettings b = key;
+    a.keyColor = ColorT<float>(-1, 0, 0, 1);
+    b.keyColor = ColorT<float>(0.5f, -2, 0, 1);
+    EXPECT_FALSE(a != b);
+    key.enabled = false;
+    camera->setChromaKeySettings(key);
+    context.draw();
+    EXPECT_EQ(effectNamed(layer, "JX_Chroma_Key"), nullptr);
+}
+
+TEST_F(GLTest, CameraTemplateFitsTheCameraInEachFillMode)
+{
+    // A 128 x 72 camera in a 72 x 128 composition: fx = 0.5625, fy = 1.7778.
+    Config player(72, 128, 25.0, 100, "main", TemplateTypeNormal);
+    RenderContext context(&player, false, 0, -1);
+    CameraTemplateManager* camera = context.cameraTemplateManager();
+    camera->setProvider(std::make_shared<ColourCamera>(128, 72, 0, 255, 0));
+    context.draw();
+
+    const float fx = 72.0f / 128.0f;
+    const float fy = 128.0f / 72.0f;
+    struct Case {
+        int fill;
+        float scale;
+        bool background;
+    };
+    const Case cases[] = {
+        {0, fy, false}, {1, fx, true}, {2, fx, false}, {3, fx, false}, {4, fx, true}, {5, fy, false},
+        {6, fy, true}, {9, 1.0f, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        TemplateFolder folder(cameraJson("camtpl" + std::to_string(index++), 72, 128, 50,
+            R"({"filling":)" + std::to_string(c.fill) + R"(,"camera_Key":"fill"})"));
+        auto config = folder.config();
+        ASSERT_TRUE(config->isValid());
+        bool called = false;
+        ASSERT_TRUE(camera->setTemplate(config.get(), [&called] { called = true; }));
+        context.draw();
+        EXPECT_TRUE(called) << c.fill;
+        ASSERT_NE(camera->currentTemplate(), nullptr) << c.fill;
+        ASSERT_EQ(camera->cameraLayers().size(), 1u) << c.fill;
+        RenderAVLayer* layer = camera->cameraLayers().front();
+        EXPECT_EQ(layer->sourceID(), camera->cameraSourceKey());
+        EXPECT_NEAR(layer->scale().x, c.scale, 1e-4) << c.fill;
+        EXPECT_NEAR(layer->scale().y, c.scale, 1e-4) << c.fill;
+        EXPECT_FLOAT_EQ(layer->anchor().x, 64) << c.fill;
+        EXPECT_FLOAT_EQ(layer->position().y, 64) << c.fill;
+        RenderComp* comp = layer->parentComp();
+        const std::vector<RenderLayer*> layers = comp->layers();
+        ASSERT_EQ(layers.size(), c.background ? 2u : 1u) << c.fill;
+        if (c.background) {
+            auto* background = dynamic_cast<RenderAVLayer*>(layers.front());
+            ASSERT_NE(background, nullptr);
+            EXPECT_EQ(background->sourceID(), camera->cameraSourceKey());
+            EXPECT_NEAR(background->scale().x, fy, 1e-4);
+            EXPECT_NE(effectNamed(background, "JX_Gaussian_Blur"), nullptr);
+        }
+        // The template shows through the default camera layer from its first frame.
+        EXPECT_EQ(camera->defaultCameraLayer()->sourceID(), camera->templateSourceKey());
+        EXPECT_TRUE(camera->defaultCameraLayer()->enabled());
+    }
+    // Anything but a camera template brings the plain camera back at the next frame.
+    EXPECT_FALSE(camera->setTemplate(nullptr, nullptr));
+    context.draw();
+    EXPECT_EQ(camera->currentTemplate(), nullptr);
+    EXPECT_EQ(camera->defaultCameraLayer()->sourceID(), camera->cameraSourceKey());
+}
+
+TEST_F(GLTest, CameraTemplateClock)
+{
+    Config player(72, 128, 25.0, 1000, "main", TemplateTypeNormal);
+    RenderContext context(&player, false, 0, -1);
+    CameraTemplateManager* camera = context.cameraTemplateManager();
+    camera->setProvider(std::make_shared<ColourCamera>(8, 8, 0, 255, 0));
+
+    struct Row {
+        long long f;
+        long long n;
+    };
+    struct Table {
+        int frames;
+        const char* camera;
+        std::vector<Row> rows;
+    };
+    const std::vector<Table> tables = {
+        {100, R"({"loop_type":1,"interval":20})", {{0, 0}, {99, 99}, {100, 99}, {119, 99}, {120, 0}, {-1, 99}}},
+        {100, R"({"loop_type":2,"start_time":10,"end_time":50,"interval":5,"loop":true})",
+            {{5, 5}, {10, 10}, {50, 50}, {54, 50}, {55, 10}, {56, 11}}},
+        // T = 100 + 2 * 45 = 190: intro, two loops, outro, then it all starts again.
+        {100, R"({"loop_type":2,"start_time":10,"end_time":50,"interval":5,"loop_num":2,"loop":false})",
+            {{5, 5}, {55, 10}, {140, 50}, {141, 51}, {189, 99}, {190, 0}}},
+        // Zero-length compositions: no modulo by zero, frame 0.
+        {0, R"({"loop_type":1,"interval":0})", {{0, 0}, {33, 0}}},
+        {0, R"({"loop_type":2,"start_time":0,"end_time":0,"interval":0,"loop":true})", {{0, 0}, {12, 0}}},
+        {0, R"({"loop_type":2,"start_time":0,"end_time":0,"interval":0,"loop_num":0,"loop":false})",
+            {{0, 0}, {12, 0}}},
+    };
+    int index = 0;
+    for (const Table& table : tables) {
+        TemplateFolder folder(cameraJson("clock" + std::to_string(index++), 72, 128, table.frames, table.camera));
+        auto config = folder.config();
+        ASSERT_TRUE(camera->setTemplate(config.get(), nullptr));
+        context.draw();
+        ASSERT_FALSE(camera->templateSourceKey().empty()) << table.camera;
+        ASSERT_NE(camera->currentTemplate(), nullptr);
+        RenderComp* comp = context.comp(camera->currentTemplate()->mainCompName());
+        ASSERT_NE(comp, nullptr) << table.camera;
+        for (const Row& row : table.rows) {
+            EXPECT_TRUE(comp->setCurrentCompTime(TimeUnit(row.f, 25.0)));
+            EXPECT_EQ(comp->currentLocalTime().frame(false), row.n) << table.camera << " at " << row.f;
+        }
+    }
+}
+
+namespace {
+
+void* const kHandle = reinterpret_cast<void*>(0x1234);
+
+int32_t twoFaces(void* handle)
+{
+    return handle == kHandle ? 2 : 0;
+}
+
+void faceOf(void* handle, int32_t index, float** points, int32_t* count, void** extra)
+{
+    if (handle != kHandle) {
+        return;
+    }
+    *count = 3;
+    *points = static_cast<float*>(malloc(3 * sizeof(float)));
+    for (int i = 0; i < 3; ++i) {
+        (*points)[i] = static_cast<float>(index * 10 + i);
+    }
+    *extra = malloc(16);
+}
+
+} // namespace
+
+TEST_F(GLTest, FaceReshapeGetsTheHostTrackersFaces)
+{
+    MediaFlowFunc* host = MediaFlowFunc::instance();
+    ASSERT_EQ(host, MediaFlowFunc::instance());
+    host->faceCount = twoFaces;
+    host->faceLandmark = faceOf;
+
+    Config player(16, 8, 25.0, 50, "main", TemplateTypeNormal);
+    RenderContext context(&player, false, 0, -1);
+    CameraTemplateManager* camera = context.cameraTemplateManager();
+    camera->setProvider(std::make_shared<ColourCamera>(4, 4, 0, 255, 0));
+    AVSource* source = context.source(camera->cameraSourceKey());
+    ASSERT_NE(source, nullptr);
+    source->setLiveLandmarkHandle(kHandle);
+    EXPECT_TRUE(source->hasFaceLandmarkGraph());
+
+    FaceReshapeSettings reshape;
+    reshape.enabled = true;
+    reshape.faceSlim = 40;
+    camera->setFaceReshapeSettings(reshape);
+    context.draw();
+    RenderAVLayer* layer = camera->defaultCameraLayer();
+    EXPECT_NE(effectNamed(layer, "JX_Face_ReShape_Mediapipe"), nullptr);
+    const std::vector<FaceLandmarkKeyFrame>& faces = camera->reshapeFaceData();
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[1].landmarks, (std::vector<float>{10, 11, 12}));
+    EXPECT_EQ(faces[0].transform, Mat4T<float>());
+
+    // Switching the reshape off detaches the face tracking of the camera, whatever else is on.
+    FaceBeautySettings2 beauty;
+    beauty.enabled = true;
+    camera->setFaceBeautySettings2(beauty);
+    reshape.enabled = false;
+    camera->setFaceReshapeSettings(reshape);
+    context.draw();
+    EXPECT_FALSE(source->hasFaceLandmarkGraph());
+    EXPECT_EQ(effectNamed(layer, "JX_Face_ReShape_Mediapipe"), nullptr);
+    EXPECT_NE(effectNamed(layer, "JX_Face_Beauty"), nullptr);
+    EXPECT_TRUE(camera->reshapeFaceData().empty());
+    host->faceCount = nullptr;
+    host->faceLandmark = nullptr;
+}

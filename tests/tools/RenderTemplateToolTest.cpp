@@ -1,0 +1,326 @@
+#include "MediaTestSupport.h"
+#include "TemplateRender.h"
+#include "support/GLTestFixture.h"
+#include "template/ProcessUtil.h"
+
+#include "media/FFTransparentVideoWriter.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kTemplates = std::string(NQ_TEST_DATA_DIR) + "/templates/";
+const std::string kExample = std::string(NQ_EXAMPLES_DIR) + "/title_card";
+
+struct ToolRun {
+    int status = -1;
+    std::string log; // standard output and error
+};
+
+ToolRun renderTemplate(const std::vector<std::string>& args)
+{
+    const nqtest::ProgramRun run = nqtest::runProgram(NQ_RENDER_TEMPLATE_TOOL, args, true);
+    return {run.status, run.out};
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st { };
+    return stat(path.c_str(), &st) == 0;
+}
+
+const rapidjson::Value* streamOfType(const rapidjson::Document& info, const char* type)
+{
+    if (!info.IsObject() || !info.HasMember("streams")) {
+        return nullptr;
+    }
+    for (const auto& s : info["streams"].GetArray()) {
+        if (mediatest::text(s, "codec_type") == type) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the index box comes before the media data ("faststart").
+testing::AssertionResult indexInFront(const std::string& path)
+{
+    size_t moov = 0;
+    size_t mdat = 0;
+    const auto boxes = mediatest::topLevelBoxes(path);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].first == "moov" && moov == 0) {
+            moov = i + 1;
+        } else if (boxes[i].first == "mdat" && mdat == 0) {
+            mdat = i + 1;
+        }
+    }
+    if (moov == 0 || mdat == 0 || moov > mdat) {
+        return testing::AssertionFailure() << "moov box " << moov << ", mdat box " << mdat << " in " << path;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Frame `index` of a video decoded to RGBA.
+std::vector<uint8_t> decodedFrame(const std::string& path, int index)
+{
+    const std::string raw = mediatest::scratchPath("frame.rgba");
+    std::vector<uint8_t> bytes;
+    if (mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path + "' -vf 'select=eq(n\\,"
+            + std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt rgba '" + raw + "'")) {
+        bytes = mediatest::readBytes(raw);
+    }
+    unlink(raw.c_str());
+    return bytes;
+}
+
+// Channels expected as -1 are not compared.
+testing::AssertionResult pixelNear(
+    const std::vector<uint8_t>& rgba, int width, int x, int y, std::vector<int> expected, int tolerance)
+{
+    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    if (i + 3 >= rgba.size()) {
+        return testing::AssertionFailure() << "(" << x << ", " << y << ") is outside the frame";
+    }
+    for (size_t c = 0; c < expected.size(); ++c) {
+        if (expected[c] >= 0 && std::abs(rgba[i + c] - expected[c]) > tolerance) {
+            return testing::AssertionFailure()
+                << "(" << x << ", " << y << ") channel " << c << " is " << int(rgba[i + c]) << " not " << expected[c];
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(RenderTemplateToolTest, ExampleExportsToH264AndAacWithTheIndexInFront)
+{
+    const std::string out = mediatest::scratchPath("title_card.mp4");
+    const ToolRun run = renderTemplate({kExample, out});
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("render_template: frame 150/150 (100%)"), std::string::npos) << run.log;
+
+    const rapidjson::Document info = mediatest::probe(out, "-count_frames");
+    const rapidjson::Value* video = streamOfType(info, "video");
+    const rapidjson::Value* audio = streamOfType(info, "audio");
+    ASSERT_NE(video, nullptr) << out;
+    ASSERT_NE(audio, nullptr) << out;
+    EXPECT_EQ(mediatest::text(*video, "codec_name"), "h264");
+    EXPECT_EQ(mediatest::text(*video, "pix_fmt"), "yuv420p");
+    EXPECT_EQ(mediatest::number(*video, "width"), 1280);
+    EXPECT_EQ(mediatest::number(*video, "height"), 720);
+    EXPECT_EQ(mediatest::number(*video, "nb_read_frames"), 150);
+    EXPECT_EQ(mediatest::text(*video, "avg_frame_rate"), "30/1");
+    EXPECT_NEAR(mediatest::number(*video, "duration"), 5.0, 0.01);
+    EXPECT_EQ(mediatest::text(*audio, "codec_name"), "aac");
+    EXPECT_EQ(mediatest::number(*audio, "sample_rate"), 44100);
+    EXPECT_EQ(mediatest::number(*audio, "channels"), 2);
+    EXPECT_NEAR(mediatest::number(*audio, "duration"), 5.0, 0.03);
+    EXPECT_NEAR(mediatest::number(info["format"], "duration"), 5.0, 0.03);
+    EXPECT_TRUE(indexInFront(out));
+
+    // The pictures are the template's: the backdrop, and the accent square that starts at (80, 620) and
+    // blinks off from 2.5 s to 3 s.
+    const std::vector<uint8_t> first = decodedFrame(out, 0);
+    ASSERT_EQ(first.size(), 1280u * 720 * 4);
+    EXPECT_TRUE(pixelNear(first, 1280, 640, 80, {0x1d, 0x2b, 0x4a}, 8));
+    EXPECT_TRUE(pixelNear(first, 1280, 80, 620, {0xff, 0xc0, 0x43}, 12));
+    const std::vector<uint8_t> blink = decodedFrame(out, 80);
+    ASSERT_EQ(blink.size(), 1280u * 720 * 4);
+    const int accentX = 80 + (1200 - 80) * 80 / 150;
+    EXPECT_TRUE(pixelNear(blink, 1280, accentX, 620, {0x1d, 0x2b, 0x4a}, 8));
+    unlink(out.c_str());
+}
+
+TEST(RenderTemplateToolTest, SizeAndFrameRateOptions)
+{
+    struct Case {
+        std::vector<std::string> options;
+        int width;
+        int height;
+        int frames;
+        const char* rate;
+    };
+    // render_solids: 64 x 64, 2 s at 25 fps.
+    const Case cases[] = {
+        {{}, 64, 64, 50, "25/1"},
+        {{"--size", "32x32", "--fps", "10"}, 32, 32, 20, "10/1"},
+        {{"--fps", "50"}, 64, 64, 100, "50/1"},
+        {{"--size", "33x17"}, 32, 16, 50, "25/1"}, // H.264 takes even sides
+        {{"--size", "128x96", "--fps", "7.5"}, 128, 96, 15, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string out = mediatest::scratchPath("solids.mp4");
+        std::vector<std::string> args{kTemplates + "render_solids", out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = renderTemplate(args);
+        ASSERT_EQ(run.status, 0) << run.log;
+        const rapidjson::Document info = mediatest::probe(out, "-count_frames");
+        const rapidjson::Value* video = streamOfType(info, "video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(mediatest::number(*video, "width"), c.width) << args.back();
+        EXPECT_EQ(mediatest::number(*video, "height"), c.height) << args.back();
+        EXPECT_EQ(mediatest::number(*video, "nb_read_frames"), c.frames) << args.back();
+        if (*c.rate != '\0') {
+            EXPECT_EQ(mediatest::text(*video, "avg_frame_rate"), c.rate);
+        }
+        EXPECT_NEAR(mediatest::number(info["format"], "duration"), 2.0, 0.05) << args.back();
+        EXPECT_NE(streamOfType(info, "audio"), nullptr);
+        EXPECT_TRUE(indexInFront(out));
+        unlink(out.c_str());
+    }
+}
+
+TEST(RenderTemplateToolTest, FramesGoToPngFilesInAFolder)
+{
+    // At 2 fps the frames are 0, 0.5, 1 and 1.5 s; the blue square moves from x 16 to 48 over the first second
+    // and is at half opacity from 1.5 s.
+    const std::string folder = mediatest::scratchPath("frames") + "/";
+    ToolRun run = renderTemplate({kTemplates + "render_solids", folder, "--fps", "2"});
+    ASSERT_EQ(run.status, 0) << run.log;
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_TRUE(exists(nqtool::framePath(folder, n))) << n;
+    }
+    EXPECT_FALSE(exists(nqtool::framePath(folder, 4)));
+    QImage half(QString::fromStdString(nqtool::framePath(folder, 1)));
+    ASSERT_EQ(half.size(), QSize(64, 64));
+    EXPECT_EQ(half.pixelColor(32, 32), QColor(0, 0, 255));
+    EXPECT_EQ(half.pixelColor(20, 32), QColor(255, 0, 0));
+    QImage faded(QString::fromStdString(nqtool::framePath(folder, 3)));
+    EXPECT_NEAR(faded.pixelColor(48, 32).red(), 128, 3);
+    EXPECT_NEAR(faded.pixelColor(48, 32).blue(), 127, 3);
+
+    // An existing folder without the slash, at another size; PNG keeps odd sides and the alpha channel.
+    const std::string existing = mediatest::scratchPath("frames_alpha");
+    mkdir(existing.c_str(), 0755);
+    run = renderTemplate({kTemplates + "render_alpha", existing, "--size", "33x33"});
+    ASSERT_EQ(run.status, 0) << run.log;
+    QImage alpha(QString::fromStdString(nqtool::framePath(existing, 0)));
+    ASSERT_EQ(alpha.size(), QSize(33, 33));
+    EXPECT_EQ(alpha.pixelColor(4, 16).alpha(), 255);
+    EXPECT_NEAR(alpha.pixelColor(28, 4).alpha(), 128, 3);
+    EXPECT_EQ(alpha.pixelColor(28, 28).alpha(), 0);
+    EXPECT_TRUE(exists(nqtool::framePath(existing, 24)));
+    mediatest::run("rm -rf '" + folder + "' '" + existing + "'");
+}
+
+TEST(RenderTemplateToolTest, FailuresGiveOneLineAndAStatus)
+{
+    const std::string out = mediatest::scratchPath("never.mp4");
+    const std::string empty = mediatest::scratchPath("empty_folder");
+    mkdir(empty.c_str(), 0755);
+    // Templates whose own size is absurd.
+    auto templateOfSize = [](const std::string& name, int side) {
+        const std::string folder = mediatest::scratchPath(name);
+        mkdir(folder.c_str(), 0755);
+        const std::string size = "[" + std::to_string(side) + ", " + std::to_string(side) + "]";
+        std::ofstream(folder + "/jx.json") << R"({"config_v": 3, "type": 1, "fps": 25, "size": )" + size
+                + R"(, "duration": 50, "main": "main", "assets": [], "comps": [{"name": "main", "id": 1, "fps": 25,
+            "duration": 50, "size": )"
+                + size + R"(, "layers": []}]})";
+        return folder;
+    };
+    const std::string huge = templateOfSize("huge_template", 100000);
+    const std::string tiny = templateOfSize("tiny_template", 1);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const std::string solids = kTemplates + "render_solids";
+    const Case cases[] = {
+        {{kTemplates + "no_such_template", out}, 1, "render_template: no such template folder: "},
+        {{kTemplates + "malformed", out}, 1, "render_template: not a valid template: "},
+        {{empty, out}, 1, "render_template: not a valid template: "},
+        {{huge, out}, 1, "render_template: not a valid template: "},
+        {{tiny, out}, 1, "render_template: the template's size 1x1 is out of range"},
+        {{solids, "/no/such/folder/out.mp4"}, 1, "render_template: cannot write /no/such/folder/out.mp4"},
+        {{solids, out, "--size", "0x0"}, 2, "render_template: bad size '0x0'"},
+        {{solids, out, "--size", "100000x100000"}, 2, "render_template: bad size '100000x100000'"},
+        {{solids, out, "--size", "1x64"}, 2, "render_template: bad size '1x64'"},
+        {{solids, out, "--size", "64"}, 2, "render_template: bad size '64'"},
+        {{solids, out, "--size", "-64x64"}, 2, "render_template: bad size '-64x64'"},
+        {{solids, out, "--fps", "0"}, 2, "render_template: bad frame rate '0'"},
+        {{solids, out, "--fps", "nan"}, 2, "render_template: bad frame rate 'nan'"},
+        {{solids, out, "--fps", "1000"}, 2, "render_template: bad frame rate '1000'"},
+        {{solids, out, "--fps"}, 2, "render_template: --fps needs a value"},
+        {{solids, out, "--speed", "2"}, 2, "render_template: unknown option --speed"},
+        {{solids}, 2, "render_template: a template folder and an output are needed"},
+        {{solids, mediatest::scratchPath("out.avi")}, 2, "render_template: the output must be a .mp4 file"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = renderTemplate(c.args);
+        EXPECT_EQ(run.status, c.status) << c.message << "\n" << run.log;
+        const size_t at = run.log.find(c.message);
+        ASSERT_NE(at, std::string::npos) << run.log;
+        if (c.status == 2 || c.args[0] == kTemplates + "no_such_template") {
+            // Nothing was loaded: the reason is all there is.
+            EXPECT_EQ(at, 0u) << run.log;
+            EXPECT_EQ(run.log.find('\n'), run.log.size() - 1) << run.log;
+        }
+        EXPECT_FALSE(exists(out)) << c.message;
+    }
+    mediatest::run("rm -rf '" + empty + "' '" + huge + "' '" + tiny + "'");
+}
+
+// Frames of a template drawn through the shared render helper keep their alpha in a transparent video.
+class TransparentExportTest : public nqtest::GLTest { };
+
+TEST_F(TransparentExportTest, RenderedFramesKeepTheirAlpha)
+{
+    struct Case {
+        const char* name;
+        const char* codec;
+        const char* decoder;
+    };
+    for (const Case& c : {Case{"alpha.mov", "prores", ""}, Case{"alpha.webm", "vp8", "-c:v libvpx"}}) {
+        nqtool::TemplateRenderer renderer;
+        std::string error;
+        ASSERT_TRUE(renderer.open(nqtest::GLEnvironment::context(), kTemplates + "render_alpha", 0, 0, 0, error))
+            << error;
+        ASSERT_EQ(renderer.frameCount(), 25);
+        const std::string path = mediatest::scratchPath(c.name);
+        {
+            NQVideoEngine::Core::FFTransparentVideoWriter writer(path.c_str());
+            ASSERT_TRUE(writer.addVideoInput(renderer.width(), renderer.height(), 25, nullptr)) << c.name;
+            ASSERT_TRUE(writer.start()) << c.name;
+            std::vector<unsigned char> rgba;
+            for (int n = 0; n < renderer.frameCount(); ++n) {
+                ASSERT_TRUE(renderer.render(n, rgba, true));
+                ASSERT_EQ(writer.writeVideoFrameData(rgba.data(), n, 0, nullptr), 0) << c.name;
+            }
+            EXPECT_FALSE(writer.close()) << c.name;
+        }
+        const rapidjson::Document info = mediatest::probe(path, "-count_frames");
+        const rapidjson::Value* video = streamOfType(info, "video");
+        ASSERT_NE(video, nullptr) << c.name;
+        EXPECT_EQ(mediatest::text(*video, "codec_name"), c.codec);
+        EXPECT_EQ(mediatest::number(*video, "nb_read_frames"), 25) << c.name;
+        if (std::string(c.codec) == "prores") {
+            EXPECT_EQ(mediatest::text(*video, "profile"), "4444");
+            EXPECT_NE(mediatest::text(*video, "pix_fmt").find("yuva"), std::string::npos) << c.name;
+            EXPECT_TRUE(indexInFront(path));
+        } else {
+            // WebM keeps its alpha as a side channel that the libvpx decoder brings back.
+            EXPECT_EQ(mediatest::text((*video)["tags"], "alpha_mode"), "1");
+        }
+        const std::vector<uint8_t> frames = mediatest::decodeRaw(path, "rgba", c.decoder);
+        ASSERT_EQ(frames.size(), 64u * 64 * 4 * 25) << c.name;
+        const std::vector<uint8_t> last(frames.end() - 64 * 64 * 4, frames.end());
+        for (const auto& frame : {frames, last}) {
+            EXPECT_TRUE(pixelNear(frame, 64, 8, 32, {255, 0, 0, 255}, 6)) << c.name;
+            EXPECT_TRUE(pixelNear(frame, 64, 48, 16, {0, 0, 255, 128}, 6)) << c.name;
+            EXPECT_TRUE(pixelNear(frame, 64, 48, 48, {-1, -1, -1, 0}, 3)) << c.name;
+        }
+        unlink(path.c_str());
+    }
+}
+
+} // namespace

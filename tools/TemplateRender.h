@@ -1,0 +1,497 @@
+// What the command-line tools, their tests and the export benchmark share: an offscreen GL context, a template
+// loaded into a player and drawn frame by frame at a chosen size and frame rate, and the export of those frames
+// into a video file or a folder of PNG images. Header-only; needs a QGuiApplication.
+#pragma once
+
+#include <QDir>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/frame.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/TimeUnit.h"
+#include "media/FFMediaWriter.h"
+#include "runtime/RenderContext.h"
+#include "runtime/RenderSettings.h"
+#include "template/Config.h"
+
+namespace nqtool {
+
+using namespace NQVideoEngine::Core;
+
+// Frame sizes outside [kMinSide, kMaxSide] on either side are refused.
+constexpr int kMinSide = 2;
+constexpr int kMaxSide = 8192;
+constexpr double kMaxFps = 240;
+
+// The export's audio: what the editing export hands the writer.
+constexpr int kAudioSampleRate = 44100;
+constexpr int kAudioChannels = 2;
+constexpr int kAudioBlock = 1024;
+constexpr int64_t kAudioBitRate = 128000;
+
+inline bool sideInRange(long long side)
+{
+    return side >= kMinSide && side <= kMaxSide;
+}
+
+// "WxH" with decimal sides in range; false otherwise.
+inline bool parseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 6 || text.size() - x - 1 > 6) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i != x && (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
+    }
+    const long long w = std::atoll(text.substr(0, x).c_str());
+    const long long h = std::atoll(text.substr(x + 1).c_str());
+    if (!sideInRange(w) || !sideInRange(h)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// A frame rate in (0, kMaxFps].
+inline bool parseFps(const std::string& text, double& fps)
+{
+    char* end = nullptr;
+    errno = 0;
+    fps = std::strtod(text.c_str(), &end);
+    return !text.empty() && errno == 0 && *end == '\0' && std::isfinite(fps) && fps > 0 && fps <= kMaxFps;
+}
+
+inline bool isDirectory(const std::string& path)
+{
+    struct stat st { };
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// An offscreen OpenGL 3.2 core context, current on the calling thread while the object lives.
+class OffscreenGL {
+public:
+    bool create(std::string& error)
+    {
+        QSurfaceFormat format;
+        format.setRenderableType(QSurfaceFormat::OpenGL);
+        format.setVersion(3, 2);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setStencilBufferSize(8);
+        format.setDepthBufferSize(24);
+        mContext.setFormat(format);
+        if (!mContext.create()) {
+            error = "no OpenGL context";
+            return false;
+        }
+        mSurface.setFormat(mContext.format());
+        mSurface.create();
+        if (!mContext.makeCurrent(&mSurface)) {
+            error = "the OpenGL context cannot be made current";
+            return false;
+        }
+        mCurrent = true;
+        return true;
+    }
+    ~OffscreenGL()
+    {
+        if (mCurrent) {
+            mContext.doneCurrent();
+        }
+    }
+    QOpenGLContext* context() { return &mContext; }
+
+private:
+    QOpenGLContext mContext;
+    QOffscreenSurface mSurface;
+    bool mCurrent = false;
+};
+
+// A template played frame by frame at an output size and frame rate. Frames are taken at index / fps seconds
+// and scaled to the output size when the player cannot draw at that size itself.
+class TemplateRenderer {
+public:
+    // width, height or fps 0 keep the template's own. False with a one-line reason when the folder is not a
+    // template that can be played.
+    bool open(QOpenGLContext* gl, const std::string& folder, int width, int height, double fps, std::string& error)
+    {
+        if (!isDirectory(folder)) {
+            error = "no such template folder: " + folder;
+            return false;
+        }
+        mConfig = std::make_unique<Config>(folder, false);
+        if (!mConfig->isValid()) {
+            error = "not a valid template: " + folder;
+            return false;
+        }
+        const int compWidth = mConfig->mainCompWidth();
+        const int compHeight = mConfig->mainCompHeight();
+        if (!sideInRange(compWidth) || !sideInRange(compHeight)) {
+            error = "the template's size " + std::to_string(compWidth) + "x" + std::to_string(compHeight)
+                + " is out of range";
+            return false;
+        }
+        mWidth = width > 0 ? width : compWidth;
+        mHeight = height > 0 ? height : compHeight;
+        mTemplateFps = mConfig->frameRate();
+        mFps = fps > 0 ? fps : mTemplateFps;
+        const double seconds = mConfig->durationInSeconds();
+        if (!(mFps > 0) || !(seconds > 0) || !std::isfinite(seconds)) {
+            error = "the template has no frames: " + folder;
+            return false;
+        }
+        mFrames = static_cast<int>(std::ceil(seconds * mFps - 1e-6));
+        // The same shape smaller or up to twice as big: the player draws at that size directly.
+        if ((mWidth != compWidth || mHeight != compHeight)
+            && static_cast<long long>(mWidth) * compHeight == static_cast<long long>(mHeight) * compWidth) {
+            mConfig->getSettings()->setResolutionRatio(static_cast<float>(mWidth) / static_cast<float>(compWidth));
+        }
+        mPlayer = std::make_unique<RenderContext>(mConfig.get(), gl, false, 0, -1);
+        if (!mPlayer->isValid()) {
+            error = "the template does not load: " + folder;
+            mPlayer.reset();
+            return false;
+        }
+        return true;
+    }
+
+    ~TemplateRenderer()
+    {
+        if (mPlayer) {
+            mPlayer->unprepare();
+        }
+    }
+
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    double fps() const { return mFps; }
+    int frameCount() const { return mFrames; }
+    Config* config() const { return mConfig.get(); }
+
+    // Frame `index` as tightly packed RGBA rows, top row first, width() x height(); premultiplied alpha unless
+    // straightAlpha. False when it cannot be drawn.
+    bool render(int index, std::vector<unsigned char>& rgba, bool straightAlpha)
+    {
+        if (!mPlayer) {
+            return false;
+        }
+        mPlayer->setCurrentCompTime(TimeUnit(static_cast<double>(index) / mFps, mTemplateFps));
+        int w = 0;
+        int h = 0;
+        unsigned char* pixels = mPlayer->drawToMemory(w, h, true);
+        if (pixels == nullptr) {
+            return false;
+        }
+        const size_t bytes = static_cast<size_t>(mWidth) * mHeight * 4;
+        rgba.resize(bytes);
+        if (w == mWidth && h == mHeight) {
+            if (straightAlpha) {
+                const QImage frame(pixels, w, h, w * 4, QImage::Format_RGBA8888_Premultiplied);
+                const QImage straight = frame.convertToFormat(QImage::Format_RGBA8888);
+                copyRows(straight, rgba);
+            } else {
+                std::memcpy(rgba.data(), pixels, bytes);
+            }
+        } else {
+            const QImage frame(pixels, w, h, w * 4, QImage::Format_RGBA8888_Premultiplied);
+            QImage scaled = frame.scaled(mWidth, mHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled = scaled.convertToFormat(
+                straightAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBA8888_Premultiplied);
+            copyRows(scaled, rgba);
+        }
+        free(pixels);
+        return true;
+    }
+
+private:
+    void copyRows(const QImage& image, std::vector<unsigned char>& rgba) const
+    {
+        const size_t row = static_cast<size_t>(mWidth) * 4;
+        for (int y = 0; y < mHeight; ++y) {
+            std::memcpy(&rgba[row * y], image.constScanLine(y), row);
+        }
+    }
+
+    std::unique_ptr<Config> mConfig;
+    std::unique_ptr<RenderContext> mPlayer;
+    int mWidth = 0;
+    int mHeight = 0;
+    double mFps = 0;
+    double mTemplateFps = 0;
+    int mFrames = 0;
+};
+
+// Called after each frame written: frames done, frames in all.
+using Progress = std::function<void(int done, int total)>;
+
+// The encoding side of a video export: one writer, fed from its own thread while the GL thread draws the next
+// frames. Frames pass through a small pool of buffers, so at most kQueued frames wait.
+class VideoEncodeQueue {
+public:
+    static constexpr size_t kQueued = 3;
+
+    VideoEncodeQueue(const std::string& path, int width, int height, double fps, int frames)
+        : mFps(fps)
+        , mTotalSamples(std::llround(frames * static_cast<double>(kAudioSampleRate) / fps))
+        , mWriter(path.c_str(), nullptr)
+    {
+        int code = 0;
+        if (!mWriter.addVideoInput(width, height, static_cast<float>(fps), &code)) {
+            mError = "the video encoder cannot be set up for " + path;
+        } else if (!mWriter.addAudioInput(kAudioBitRate, kAudioSampleRate, kAudioChannels,
+                       AVRational{1, kAudioSampleRate}, AV_SAMPLE_FMT_FLTP)) {
+            mError = "the audio encoder cannot be set up for " + path;
+        } else if (!mWriter.start()) {
+            mError = "cannot write " + path;
+        } else if (!makeSilence()) {
+            mError = "out of memory";
+        } else {
+            mFree.resize(kQueued);
+            for (auto& buffer : mFree) {
+                buffer.resize(static_cast<size_t>(width) * height * 4);
+            }
+            mThread = std::thread([this] { encodeLoop(); });
+        }
+    }
+
+    ~VideoEncodeQueue()
+    {
+        finish();
+        av_frame_free(&mSilence);
+    }
+
+    bool failed()
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        return !mError.empty();
+    }
+
+    // A buffer of width x height RGBA to fill, or null once encoding failed.
+    std::vector<unsigned char>* take()
+    {
+        std::unique_lock<std::mutex> guard(mLock);
+        mChanged.wait(guard, [this] { return !mFree.empty() || !mError.empty(); });
+        if (!mError.empty()) {
+            return nullptr;
+        }
+        mTaken.splice(mTaken.end(), mFree, mFree.begin());
+        return &mTaken.back();
+    }
+
+    // Queues the buffer last taken as the next frame.
+    void push()
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mQueue.splice(mQueue.end(), mTaken, mTaken.begin());
+        mChanged.notify_all();
+    }
+
+    // Drains the encoders and finishes the file; the error text, empty on success.
+    std::string finish()
+    {
+        if (mThread.joinable()) {
+            {
+                std::lock_guard<std::mutex> guard(mLock);
+                mClosing = true;
+                mChanged.notify_all();
+            }
+            mThread.join();
+            if (mError.empty() && mWriter.writeAudioFrame(nullptr, 0, nullptr) < 0) {
+                mError = "cannot encode the audio";
+            }
+            if (mWriter.close() && mError.empty()) {
+                mError = "cannot finish the file";
+            }
+        }
+        return mError;
+    }
+
+private:
+    bool makeSilence()
+    {
+        mSilence = av_frame_alloc();
+        if (mSilence == nullptr) {
+            return false;
+        }
+        mSilence->format = AV_SAMPLE_FMT_FLTP;
+        mSilence->sample_rate = kAudioSampleRate;
+        mSilence->nb_samples = kAudioBlock;
+        av_channel_layout_default(&mSilence->ch_layout, kAudioChannels);
+        return av_frame_get_buffer(mSilence, 0) == 0
+            && av_samples_set_silence(mSilence->extended_data, 0, kAudioBlock, kAudioChannels, AV_SAMPLE_FMT_FLTP) >= 0;
+    }
+
+    void encodeLoop()
+    {
+        for (int n = 0;; ++n) {
+            std::list<std::vector<unsigned char>> frame;
+            {
+                std::unique_lock<std::mutex> guard(mLock);
+                mChanged.wait(guard, [this] { return !mQueue.empty() || mClosing; });
+                if (mQueue.empty()) {
+                    return;
+                }
+                frame.splice(frame.end(), mQueue, mQueue.begin());
+            }
+            const std::string error = encode(frame.front(), n);
+            std::lock_guard<std::mutex> guard(mLock);
+            mFree.splice(mFree.end(), frame);
+            if (!error.empty()) {
+                mError = error;
+            }
+            mChanged.notify_all();
+            if (!mError.empty()) {
+                return;
+            }
+        }
+    }
+
+    // The frame, then silent audio blocks for as long as the frames so far last; only the last block is shorter.
+    std::string encode(std::vector<unsigned char>& rgba, int n)
+    {
+        if (mWriter.writeVideoFrameData(rgba.data(), n, 0, nullptr) < 0) {
+            return "cannot encode frame " + std::to_string(n);
+        }
+        const int64_t due = std::min(
+            mTotalSamples, static_cast<int64_t>(std::ceil((n + 1) * static_cast<double>(kAudioSampleRate) / mFps)));
+        for (; mSamples < due; mSamples += mSilence->nb_samples) {
+            mSilence->nb_samples = static_cast<int>(std::min<int64_t>(kAudioBlock, mTotalSamples - mSamples));
+            mSilence->pts = mSamples;
+            if (mWriter.writeAudioFrame(mSilence, mSamples, nullptr) < 0) {
+                return "cannot encode the audio";
+            }
+        }
+        return std::string();
+    }
+
+    const double mFps;
+    const int64_t mTotalSamples;
+    FFMediaWriter mWriter;
+    AVFrame* mSilence = nullptr;
+    int64_t mSamples = 0;
+
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::list<std::vector<unsigned char>> mFree;
+    std::list<std::vector<unsigned char>> mTaken;
+    std::list<std::vector<unsigned char>> mQueue;
+    bool mClosing = false;
+    std::string mError;
+    std::thread mThread;
+};
+
+// Writes every frame of the renderer as H.264 with an AAC track (the renderer's size rounded down to even
+// sides, as the encoder needs). The audio engine hands out no sound yet, so the track is silent, in blocks of
+// 1,024 samples in step with the frames. Frames are encoded on a second thread while the next ones are drawn.
+// False with a reason on failure; the partial file is removed.
+inline bool exportVideo(
+    TemplateRenderer& renderer, const std::string& path, const Progress& progress, std::string& error)
+{
+    const int width = renderer.width() & ~1;
+    const int height = renderer.height() & ~1;
+    const int frames = renderer.frameCount();
+    error.clear();
+    {
+        VideoEncodeQueue queue(path, width, height, renderer.fps(), frames);
+        std::vector<unsigned char> rgba;
+        for (int n = 0; n < frames && !queue.failed(); ++n) {
+            if (!renderer.render(n, rgba, false)) {
+                error = "frame " + std::to_string(n) + " cannot be drawn";
+                break;
+            }
+            std::vector<unsigned char>* buffer = queue.take();
+            if (buffer == nullptr) {
+                break;
+            }
+            const size_t row = static_cast<size_t>(width) * 4;
+            if (width == renderer.width() && height == renderer.height()) {
+                buffer->swap(rgba);
+                rgba.resize(buffer->size());
+            } else {
+                for (int y = 0; y < height; ++y) {
+                    std::memcpy(&(*buffer)[row * y], &rgba[static_cast<size_t>(y) * renderer.width() * 4], row);
+                }
+            }
+            queue.push();
+            if (progress) {
+                progress(n + 1, frames);
+            }
+        }
+        const std::string finished = queue.finish();
+        if (error.empty() && !finished.empty()) {
+            error = finished == "cannot finish the file" ? "cannot finish " + path : finished;
+        }
+    }
+    if (!error.empty()) {
+        unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The PNG file of frame `index` in a folder: frame_00000.png, frame_00001.png, ...
+inline std::string framePath(const std::string& folder, int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%05d.png", index);
+    return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+}
+
+// Writes every frame as an RGBA PNG (straight alpha) into a folder, made when missing.
+inline bool exportFrames(
+    TemplateRenderer& renderer, const std::string& folder, const Progress& progress, std::string& error)
+{
+    if (!QDir().mkpath(QString::fromStdString(folder)) || !isDirectory(folder)) {
+        error = "cannot make the folder " + folder;
+        return false;
+    }
+    std::vector<unsigned char> rgba;
+    const int frames = renderer.frameCount();
+    for (int n = 0; n < frames; ++n) {
+        if (!renderer.render(n, rgba, true)) {
+            error = "frame " + std::to_string(n) + " cannot be drawn";
+            return false;
+        }
+        const QImage image(
+            rgba.data(), renderer.width(), renderer.height(), renderer.width() * 4, QImage::Format_RGBA8888);
+        const std::string path = framePath(folder, n);
+        if (!image.save(QString::fromStdString(path), "PNG")) {
+            error = "cannot write " + path;
+            return false;
+        }
+        if (progress) {
+            progress(n + 1, frames);
+        }
+    }
+    return true;
+}
+
+} // namespace nqtool
