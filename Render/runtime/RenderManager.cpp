@@ -151,9 +151,9 @@ bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUn
 {
     RenderComp::setCurrentCompTime(time);
     if (mSourceManager) {
-        // A time not set through setCurrentCompTime still gets its frames preloaded.
+        // A time not set through setCurrentCompTime, or sources swapped since, still get their frames.
         const long long index = currentLocalTime().frame(false);
-        if (index != mSourceManager->frameIndex()) {
+        if (index != mSourceManager->frameIndex() || mSourceManager->sourcesChanged()) {
             mSourceManager->setFrameIndex(index);
         }
         mSourceManager->waitForCurrentFrame();

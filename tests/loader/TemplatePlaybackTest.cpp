@@ -82,6 +82,11 @@ struct Player {
     std::vector<unsigned char> frameAt(double seconds)
     {
         context->setCurrentCompTime(TimeUnit(seconds, kFps));
+        return frameAtCurrentTime();
+    }
+
+    std::vector<unsigned char> frameAtCurrentTime()
+    {
         int width = 0;
         int height = 0;
         unsigned char* pixels = context->drawToMemory(width, height, true);
@@ -209,6 +214,8 @@ TEST_F(TemplatePlaybackTest, SourcesReplacedAndDeletedWhileLoadersAreBusy)
     }
     EXPECT_EQ(on.context->sourceManager()->getAVSourceRelatedLoader(on.key("vb")), nullptr);
     EXPECT_NE(on.context->sourceManager()->getAVSourceRelatedLoader(on.key("va")), nullptr);
+    // Drawn at once, without setting the time again: the new source's frame is asked for and waited for.
+    EXPECT_EQ(differingPixels(off.frameAtCurrentTime(), on.frameAtCurrentTime()), 0);
     for (double t : {0.8, 0.4, 1.2}) {
         const std::vector<unsigned char> expected = off.frameAt(t);
         EXPECT_EQ(differingPixels(expected, on.frameAt(t)), 0) << "at " << t << " s";

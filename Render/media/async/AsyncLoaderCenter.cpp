@@ -211,6 +211,7 @@ AsyncPixelSourceLoader* AsyncLoaderCenter::addLoaderFromAVSource(
     }
     mKeyPaths[key] = path;
     target->addAVSourceReference(key);
+    mSourcesChanged = true;
     return target;
 }
 
@@ -255,6 +256,7 @@ bool AsyncLoaderCenter::setFrameIndex(long long index)
 {
     refreshResolutionRatio();
     mFrameIndex = index;
+    mSourcesChanged = false;
     getTimeStampsForAllLoadersAtFrame(index, mCurrentFrames);
     mWeights.clear();
     const bool ready = generateLoadTaskTimestampsAndWeightsForCurrentFrameIndex();
@@ -481,6 +483,7 @@ void AsyncLoaderCenter::unloadAVSourceRelatedLoader(const std::string& key)
         loaded->second->removeAVSourceReference(key);
     }
     mKeyPaths.erase(keyed);
+    mSourcesChanged = true;
 }
 
 void AsyncLoaderCenter::cleanAllLoadedFrames()

@@ -77,6 +77,9 @@ public:
     // Recomputes and submits the work for the index; true when every frame it needs was already there.
     bool setFrameIndex(long long index);
     long long frameIndex() const { return mFrameIndex; }
+    // A source key was added, moved or forgotten since the last setFrameIndex: the frame index's needs are
+    // stale.
+    bool sourcesChanged() const { return mSourcesChanged; }
     // Per loader, the ascending timestamps (microseconds) the visible sources need at the frame index.
     void getTimeStampsForAllLoadersAtFrame(long long frame, FrameTable& out);
     bool generateLoadTaskTimestampsAndWeightsForCurrentFrameIndex();
@@ -134,6 +137,7 @@ private:
     AsyncWorkerPool mPool;
     RenderManager* mRenderManager;
     long long mFrameIndex = -1;
+    bool mSourcesChanged = false;
     FrameTable mCurrentFrames;
     std::map<std::string, std::string> mKeyPaths;
     std::map<std::string, AsyncPixelSourceLoader*> mPathLoaders;
