@@ -5,6 +5,7 @@
 #include "core/Vec2i.h"
 #include "gl/ColorFormat.h"
 #include "media/VideoSequenceData.h"
+#include "runtime/ReplaceSourceManagerShared.h"
 #include "template/JxReplaceableAssetInfo.h"
 
 #include <rapidjson/document.h>
@@ -49,7 +50,7 @@ public:
 
     // Largest width or height accepted from a document for a target or custom size; larger or negative values
     // are refused and treated as absent.
-    static constexpr int32_t kMaxReplaceSize = 8192;
+    static constexpr int32_t kMaxReplaceSize = ReplaceShared::kMaxReplaceSize;
 
     // Media attributes of one replacement.
     struct MediaAttr {
@@ -283,6 +284,8 @@ public:
     void preciseMediaReplace(const rapidjson::Value& entry);
     // Moves the layer so that its anchor lies at (x, y) of its composition, whatever its parents do at its in point.
     static void placeLayerAt(RenderLayer* layer, float x, float y);
+    // The corner of a text source's text box; (0, 0) for other sources.
+    static Vec2T<float> textBoxOrigin(const AVSource* source);
 
     // The process-wide table of fitting compositions by replaced source key, shared by the render managers of all
     // threads under one lock. Emptied by every render manager's destructor.

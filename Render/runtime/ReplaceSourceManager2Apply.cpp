@@ -3,6 +3,8 @@
 #include "core/corelog.h"
 #include "media/AVSource.h"
 #include "media/Resource.h"
+#include "runtime/DynamicConstructResult.h"
+#include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
 #include "template/TemplateAsset.h"
@@ -254,10 +256,18 @@ void ReplaceSourceManager2::handleDynamicTemplate(const rapidjson::Value& root, 
     }
 }
 
-bool ReplaceSourceManager2::segmentLayers(long, std::vector<RenderAVLayer*>&, std::vector<RenderComp*>&)
+bool ReplaceSourceManager2::segmentLayers(long index, std::vector<RenderAVLayer*>& layers, std::vector<RenderComp*>& comps)
 {
-    // The dynamic construction records no results in this build: segment entries find no layers.
-    return false;
+    if (mRenderContext == nullptr || index < 0) {
+        return false;
+    }
+    const DynamicConstructResult* result = mRenderContext->dynamicConstructResult(static_cast<unsigned long>(index));
+    if (result == nullptr || result->layers.empty()) {
+        return false;
+    }
+    layers = result->layers;
+    comps.assign(result->segments.begin(), result->segments.end());
+    return true;
 }
 
 void ReplaceSourceManager2::preciseReplace(const rapidjson::Value& entry)
