@@ -327,7 +327,7 @@ private:
     AVSource* makeTextImageSource(const std::string& path, const std::shared_ptr<GLTexture>& texture,
         const std::string& configJson, const std::string& oldConfigJson, bool checkFile);
     void releaseReplacedSource(AVSource* oldSource);
-    // The source of a replaceable asset: under its key, or under the key with the template's instance prefix.
+    // The source of a replaceable asset: its key is the source table's key (with the instance prefix).
     AVSource* assetSource(const TemplateAsset& asset) const;
     std::vector<RenderLayer*> layersWithUIKey(RenderComp* comp, const std::string& key) const;
 

@@ -297,11 +297,7 @@ void ReplaceSourceManager2::applyPrecise(const PreciseEntry& entry)
 
 AVSource* ReplaceSourceManager2::assetSource(const TemplateAsset& asset) const
 {
-    AVSource* source = mRenderManager->source(asset.key);
-    if (source == nullptr && mConfig != nullptr && !mConfig->prefix().empty()) {
-        source = mRenderManager->source(mConfig->prefix() + asset.key);
-    }
-    return source;
+    return mRenderManager->source(asset.key);
 }
 
 void ReplaceSourceManager2::releaseReplacedSource(AVSource* oldSource)

@@ -20,6 +20,7 @@
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
+#include "template/TemplateAsset.h"
 #include "template/TemplateJson.h"
 #include "template/jx2/JX2_TemplateConstructor.h"
 #include "text/TextSourceProvider.h"
@@ -625,4 +626,17 @@ TEST_F(GLTest, SlotEntriesReplaceTheLayersOfTheirUserFile)
     };
     EXPECT_TRUE(near(pixel(1.0), Rgba{128, 128, 128, 255})) << "the first file's segment keeps its stand-in";
     EXPECT_TRUE(near(pixel(3.0), kBlue)) << "the second file's segment shows the replacement";
+}
+
+// The loader puts the template's instance prefix before every asset key; the replaceable assets name their sources
+// by those table keys, so positional entries reach the sources directly.
+TEST_F(GLTest, ReplaceableAssetsCarryTheSourceTableKeys)
+{
+    Template t;
+    const std::vector<TemplateAsset> assets = t.config->replaceableAssets();
+    ASSERT_EQ(assets.size(), 3u);
+    for (const TemplateAsset& asset : assets) {
+        EXPECT_EQ(asset.key.compare(0, t.config->prefix().size(), t.config->prefix()), 0) << asset.key;
+        EXPECT_NE(t.context->source(asset.key), nullptr) << asset.key;
+    }
 }

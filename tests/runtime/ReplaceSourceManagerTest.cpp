@@ -57,7 +57,8 @@ std::string writeTemplate()
                              " 'segments': [{'name': 'seg', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': ["
                              "  {'l': 0, 'f': 7, 'a': 1, 's': 'cslot', 'r': [0, 0, 2], 'ui_key': 'dimgCover'},"
                              "  {'l': 0, 'f': 7, 'a': 2, 's': 'grey', 'r': [0, 0, 2], 'ui_key': 'dtextCover.1'}]}],"
-                             " 'assets': [{'key': 'grey', 'type': 4, 'name': '#808080', 'size': [64, 64]},"
+                             " 'assets': [{'key': 'grey', 'type': 4, 'name': '#808080', 'size': [64, 64],"
+                             "  'ui': {'type': 2, 'area': [0, 0, 16, 8], 'default': 'hi'}},"
                              "  {'key': 'cslot', 'type': 3, 'name': 'slot', 'size': [64, 64]}]}";
     const std::string folder = kWork + "template/";
     std::filesystem::remove_all(folder);
@@ -105,6 +106,31 @@ TEST_F(ReplaceSourceManagerTest, SegmentEntriesResolveTheLayersOfTheirFile)
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isValid());
     EXPECT_EQ(shown->sourceType(), AVSourceTypeFile);
+}
+
+// A text entry draws the text image into the private folder and shows it on the slot's layers.
+TEST_F(ReplaceSourceManagerTest, TextEntriesShowTheirImageFromThePrivateFolder)
+{
+    Config config(writeTemplate(), false);
+    ASSERT_TRUE(config.setReplaceableConfig(q("[{'main_file': '" + image("red", "16x16")
+                                                + "', 'replaces': [{'type': 2, 'text': 'new', 'fill': '#FF0000'}]}]"),
+        false));
+    RenderContext context(&config, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    ReplaceSourceManager manager(&context);
+    std::vector<ReplaceableData> entries = manager.getReplacedLayers();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(entries[0].found);
+    manager.replace(entries);
+    AVSource* shown = entries[0].layers[0]->attachedSource();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->sourceType(), AVSourceTypeFile);
+    const std::string path = shown->getFullFilePath(0);
+    EXPECT_EQ(path.find(kWork), std::string::npos) << path;
+    EXPECT_EQ(std::filesystem::path(path).parent_path(),
+        std::filesystem::path(ReplaceSourceManager::newTextImagePath()).parent_path());
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    EXPECT_TRUE(shown->isValid());
 }
 
 TEST_F(ReplaceSourceManagerTest, BadReplacementTextIsReported)
