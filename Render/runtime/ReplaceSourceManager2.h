@@ -310,6 +310,10 @@ private:
     void applyPrecise(const PreciseEntry& entry);
     bool positionalMediaEntry(size_t index, const PositionalEntry& entry, const std::vector<TemplateAsset>& assets);
     void dynamicMediaRecord(const ReplaceableData& record);
+    // created takes over old's key and layers, through a fitting composition where attr asks for one.
+    void takeOverSource(AVSource* created, AVSource* old, const MediaAttr& attr, const TemplateAsset& asset);
+    // The layer shows created (or its fitting composition) instead of old, which is released.
+    void replaceOnLayer(AVSource* created, AVSource* old, const MediaAttr& attr, RenderAVLayer* layer);
     void positionalTextImage(AVSource* oldSource, TextAttr attr);
     void dynamicTextImageRecord(const ReplaceableData& record);
     void preciseMediaReplace(const PreciseEntry& entry);

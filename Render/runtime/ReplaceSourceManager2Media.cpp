@@ -1,9 +1,7 @@
 #include "runtime/ReplaceSourceManager2.h"
 
-#include "core/EulerT.h"
 #include "core/FileManager.h"
 #include "core/Mat4T.h"
-#include "core/QuaternionT.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "media/AVSource.h"
@@ -228,6 +226,30 @@ void ReplaceSourceManager2::ReleaseAdaptCompData(RenderManager* manager, Config*
     }
 }
 
+void ReplaceSourceManager2::takeOverSource(
+    AVSource* created, AVSource* old, const MediaAttr& attr, const TemplateAsset& asset)
+{
+    AVSource* result = replaceMediaFile(created, old, attr, &asset, nullptr);
+    result->setSizeFromConfig(false);
+    result->setConfigJson(old->getConfigJson());
+    mRenderManager->replaceAVSource(old, result);
+    if (result != created) {
+        mNewSources.push_back(created->key());
+    }
+}
+
+void ReplaceSourceManager2::replaceOnLayer(AVSource* created, AVSource* old, const MediaAttr& attr, RenderAVLayer* layer)
+{
+    TemplateAsset asset;
+    asset.audio = old->sourceExtraAttribute().volume > 0.001f;
+    AVSource* result = replaceMediaFile(created, old, attr, &asset, layer);
+    layer->setSourceID(result->key(), true);
+    releaseReplacedSource(old);
+    if (result != created) {
+        mNewSources.push_back(result->key());
+    }
+}
+
 bool ReplaceSourceManager2::positionalMediaEntry(
     size_t index, const PositionalEntry& entry, const std::vector<TemplateAsset>& assets)
 {
@@ -252,13 +274,7 @@ bool ReplaceSourceManager2::positionalMediaEntry(
     if (created == nullptr) {
         return false;
     }
-    AVSource* result = replaceMediaFile(created, old, entry.mediaAttr, &asset, nullptr);
-    result->setSizeFromConfig(false);
-    result->setConfigJson(old->getConfigJson());
-    mRenderManager->replaceAVSource(old, result);
-    if (result != created) {
-        mNewSources.push_back(created->key());
-    }
+    takeOverSource(created, old, entry.mediaAttr, asset);
     return true;
 }
 
@@ -277,14 +293,7 @@ void ReplaceSourceManager2::dynamicMediaRecord(const ReplaceableData& record)
         if (old == nullptr) {
             continue;
         }
-        TemplateAsset asset;
-        asset.audio = old->sourceExtraAttribute().volume > 0.001f;
-        AVSource* result = replaceMediaFile(created, old, record.mediaAttr, &asset, layer);
-        layer->setSourceID(result->key(), true);
-        releaseReplacedSource(old);
-        if (result != created) {
-            mNewSources.push_back(result->key());
-        }
+        replaceOnLayer(created, old, record.mediaAttr, layer);
     }
     mNewSources.push_back(created->key());
 }
@@ -339,13 +348,7 @@ void ReplaceSourceManager2::preciseMediaReplace(const PreciseEntry& entry)
             if (!old->getConfigJson().empty()) {
                 asset.loadFromJson(old->getConfigJson());
             }
-            AVSource* result = replaceMediaFile(created, old, entry.mediaAttr, &asset, nullptr);
-            result->setSizeFromConfig(false);
-            result->setConfigJson(old->getConfigJson());
-            mRenderManager->replaceAVSource(old, result);
-            if (result != created) {
-                mNewSources.push_back(created->key());
-            }
+            takeOverSource(created, old, entry.mediaAttr, asset);
         }
         return;
     }
@@ -367,14 +370,7 @@ void ReplaceSourceManager2::preciseMediaReplace(const PreciseEntry& entry)
         if (old == nullptr) {
             continue;
         }
-        TemplateAsset asset;
-        asset.audio = old->sourceExtraAttribute().volume > 0.001f;
-        AVSource* result = replaceMediaFile(created, old, entry.mediaAttr, &asset, layer);
-        layer->setSourceID(result->key(), true);
-        releaseReplacedSource(old);
-        if (result != created) {
-            mNewSources.push_back(result->key());
-        }
+        replaceOnLayer(created, old, entry.mediaAttr, layer);
     }
     mNewSources.push_back(created->key());
 }
