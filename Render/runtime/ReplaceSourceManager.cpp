@@ -341,8 +341,8 @@ void ReplaceSourceManager::replace(std::vector<ReplaceableData>& entries)
             // The text drawn into an image in the private folder; without an image the layers keep their
             // sources and receive the text values below.
             rapidjson::Document description;
-            const bool hasUi = TemplateJson::parse(description, configJson, true) && member(description, "ui") != nullptr
-                && member(description, "ui")->IsObject();
+            const bool hasUi = TemplateJson::parse(description, configJson, true)
+                && member(description, "ui") != nullptr && member(description, "ui")->IsObject();
             if (hasUi) {
                 ReplaceSourceManager2::TextAttr attr;
                 if (const rapidjson::Value* text = member(json, "text"); text != nullptr && text->IsString()) {
@@ -357,12 +357,11 @@ void ReplaceSourceManager::replace(std::vector<ReplaceableData>& entries)
                 }
                 attr.fontFile = stringOf(json, "font_file");
                 const std::string target = newTextImagePath();
-                const std::string drawn = target.empty() ? std::string()
-                                                         : ReplaceSourceManager2::DrawTextImage(description, attr,
-                                                             [&](const rapidjson::Value&) {
-                                                                 return std::make_pair(target, false);
-                                                             });
-                struct stat written {};
+                const std::string drawn = target.empty()
+                    ? std::string()
+                    : ReplaceSourceManager2::DrawTextImage(
+                        description, attr, [&](const rapidjson::Value&) { return std::make_pair(target, false); });
+                struct stat written { };
                 if (!drawn.empty() && stat(drawn.c_str(), &written) == 0 && written.st_size > 0) {
                     showFile(drawn);
                 } else {

@@ -256,7 +256,8 @@ void ReplaceSourceManager2::handleDynamicTemplate(const rapidjson::Value& root, 
     }
 }
 
-bool ReplaceSourceManager2::segmentLayers(long index, std::vector<RenderAVLayer*>& layers, std::vector<RenderComp*>& comps)
+bool ReplaceSourceManager2::segmentLayers(
+    long index, std::vector<RenderAVLayer*>& layers, std::vector<RenderComp*>& comps)
 {
     if (mRenderContext == nullptr || index < 0) {
         return false;

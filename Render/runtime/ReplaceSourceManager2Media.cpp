@@ -202,8 +202,8 @@ RenderComp* ReplaceSourceManager2::createCompToCrop(
     } else if (attr.adaptType == MediaAdaptTypeTransform) {
         fit = ReplaceShared::Fit::Transform;
     }
-    return ReplaceShared::makeFittingComp(manager, width, height, source, fit, attr.transform,
-        static_cast<unsigned long>(std::max(frames, 1LL)), fps);
+    return ReplaceShared::makeFittingComp(
+        manager, width, height, source, fit, attr.transform, static_cast<unsigned long>(std::max(frames, 1LL)), fps);
 }
 
 void ReplaceSourceManager2::ReleaseAdaptCompData(RenderManager* manager, Config* config, const ReplaceAdaptCompData& data)
@@ -238,7 +238,8 @@ void ReplaceSourceManager2::takeOverSource(
     }
 }
 
-void ReplaceSourceManager2::replaceOnLayer(AVSource* created, AVSource* old, const MediaAttr& attr, RenderAVLayer* layer)
+void ReplaceSourceManager2::replaceOnLayer(
+    AVSource* created, AVSource* old, const MediaAttr& attr, RenderAVLayer* layer)
 {
     TemplateAsset asset;
     asset.audio = old->sourceExtraAttribute().volume > 0.001f;

@@ -303,8 +303,8 @@ Vec2T<float> ReplaceSourceManager2::textBoxOrigin(const AVSource* source)
     if (!provider) {
         return Vec2T<float>(0, 0);
     }
-    return Vec2T<float>(static_cast<float>(provider->getTextBuilder().boxX),
-        static_cast<float>(provider->getTextBuilder().boxY));
+    return Vec2T<float>(
+        static_cast<float>(provider->getTextBuilder().boxX), static_cast<float>(provider->getTextBuilder().boxY));
 }
 
 void ReplaceSourceManager2::replacePowerText(AVSource* source, const TextAttr& attr, RenderAVLayer* layer)

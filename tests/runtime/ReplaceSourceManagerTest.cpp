@@ -52,14 +52,15 @@ std::string image(const std::string& colour, const std::string& size)
 // keyed dtextCover.1 beside it; the main composition gets a keyed layer from the foreground.
 std::string writeTemplate()
 {
-    const std::string main = "{'config_v': 3, 'type': 2, 'fps': 25, 'size': [64, 64], 'duration': 50,"
-                             " 'sources': [{'name': 'slot', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': []}],"
-                             " 'segments': [{'name': 'seg', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': ["
-                             "  {'l': 0, 'f': 7, 'a': 1, 's': 'cslot', 'r': [0, 0, 2], 'ui_key': 'dimgCover'},"
-                             "  {'l': 0, 'f': 7, 'a': 2, 's': 'grey', 'r': [0, 0, 2], 'ui_key': 'dtextCover.1'}]}],"
-                             " 'assets': [{'key': 'grey', 'type': 4, 'name': '#808080', 'size': [64, 64],"
-                             "  'ui': {'type': 2, 'area': [0, 0, 16, 8], 'default': 'hi'}},"
-                             "  {'key': 'cslot', 'type': 3, 'name': 'slot', 'size': [64, 64]}]}";
+    const std::string main
+        = "{'config_v': 3, 'type': 2, 'fps': 25, 'size': [64, 64], 'duration': 50,"
+          " 'sources': [{'name': 'slot', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': []}],"
+          " 'segments': [{'name': 'seg', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': ["
+          "  {'l': 0, 'f': 7, 'a': 1, 's': 'cslot', 'r': [0, 0, 2], 'ui_key': 'dimgCover'},"
+          "  {'l': 0, 'f': 7, 'a': 2, 's': 'grey', 'r': [0, 0, 2], 'ui_key': 'dtextCover.1'}]}],"
+          " 'assets': [{'key': 'grey', 'type': 4, 'name': '#808080', 'size': [64, 64],"
+          "  'ui': {'type': 2, 'area': [0, 0, 16, 8], 'default': 'hi'}},"
+          "  {'key': 'cslot', 'type': 3, 'name': 'slot', 'size': [64, 64]}]}";
     const std::string folder = kWork + "template/";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -290,14 +291,16 @@ TEST_F(ReplaceSourceManagerTest, ReplaceSPlacesLayersAtTheirPositions)
         bool text;
         float x, y;
     } cases[] = {
-        {"media by layer", "{'source_type': 0, 'main_file': '" + blue
-                + "', 'ui_key': 'photo', 'attr': {'position_ali': [30, 40]}}",
+        {"media by layer",
+            "{'source_type': 0, 'main_file': '" + blue + "', 'ui_key': 'photo', 'attr': {'position_ali': [30, 40]}}",
             false, 30, 40},
         // The text box's corner lands on the position.
-        {"text by layer", "{'source_type': 2, 'ui_key': 'title', 'power_text': {'text': 'a', 'position_ali': [100, 50]}}",
-            true, 80, 40},
-        {"text by source", "{'source_type': 2, 'ui_key': 'headline', 'ui_key_mode': 1, 'power_text': {'position_ali': [7]}}",
-            true, -13, -10},
+        {"text by layer",
+            "{'source_type': 2, 'ui_key': 'title', 'power_text': {'text': 'a', 'position_ali': [100, 50]}}", true, 80,
+            40},
+        {"text by source",
+            "{'source_type': 2, 'ui_key': 'headline', 'ui_key_mode': 1, 'power_text': {'position_ali': [7]}}", true,
+            -13, -10},
     };
     for (const auto& c : cases) {
         KeyedPlayer player;
@@ -316,7 +319,8 @@ TEST_F(ReplaceSourceManagerTest, ReplaceSPlacesLayersAtTheirPositions)
     }
     // Without "position_ali" a layer keeps its place.
     KeyedPlayer player;
-    ReplaceSourceManager(player.context.get()).replace_s(q("[{'source_type': 2, 'ui_key': 'title', 'power_text': {}}]"));
+    ReplaceSourceManager(player.context.get())
+        .replace_s(q("[{'source_type': 2, 'ui_key': 'title', 'power_text': {}}]"));
     EXPECT_NEAR(KeyedPlayer::anchorAt(player.title).x, 0, 1e-3);
 }
 
