@@ -22,7 +22,9 @@
 #include "media/TextureResource.h"
 #include "media/VideoSequenceResource.h"
 #include "media/async/AsyncLoaderCenter.h"
+#include "runtime/CatchEditable.h"
 #include "runtime/DynamicSegmentComp.h"
+#include "runtime/ReplaceSourceManager.h"
 #include "runtime/ReplaceSourceManager2.h"
 #include "tree/RenderAVLayer.h"
 #include "runtime/RenderSettings.h"
@@ -87,7 +89,9 @@ RenderManager::~RenderManager()
         delete layer;
     }
     sourceTable()->clear();
+    mReplaceSourceManager.reset();
     removeSourceManamger();
+    mCatchEditable.reset();
     mOutputDestination.reset();
 }
 
@@ -109,6 +113,22 @@ void RenderManager::commit()
 AudioTrackManager* RenderManager::audioManager()
 {
     return mGLSettings->audioManager().get();
+}
+
+ReplaceSourceManager* RenderManager::replaceSourceManager()
+{
+    if (!mReplaceSourceManager) {
+        mReplaceSourceManager = std::make_unique<ReplaceSourceManager>(this);
+    }
+    return mReplaceSourceManager.get();
+}
+
+CatchEditable* RenderManager::catchEditable()
+{
+    if (!mCatchEditable) {
+        mCatchEditable = std::make_unique<CatchEditable>(this);
+    }
+    return mCatchEditable.get();
 }
 
 DynamicConstructResult* RenderManager::dynamicConstructResult(unsigned long)

@@ -22,6 +22,8 @@ namespace Core {
 class AVSource;
 class AsyncLoaderCenter;
 class AudioTrackManager;
+class CatchEditable;
+class ReplaceSourceManager;
 class BaseVideoSourceProvider;
 class FileResource;
 class Resource;
@@ -160,6 +162,11 @@ public:
     // The template's audio track manager, or null when audio is off.
     AudioTrackManager* audioManager();
 
+    // The first-version replacement manager and the editable-layer queries of this tree: made on first use,
+    // then the same object; deleted with the manager.
+    ReplaceSourceManager* replaceSourceManager();
+    CatchEditable* catchEditable();
+
     bool enableAdvanceResample() const { return mAdvanceResample; }
     void setEnableAdvanceResample(bool enable) { mAdvanceResample = enable; }
 
@@ -184,6 +191,8 @@ private:
     bool mAdvanceResample = true;
     std::shared_ptr<GLRenderDestination> mOutputDestination;
     std::unique_ptr<AsyncLoaderCenter> mSourceManager;
+    std::unique_ptr<ReplaceSourceManager> mReplaceSourceManager;
+    std::unique_ptr<CatchEditable> mCatchEditable;
 };
 
 } // namespace Core
