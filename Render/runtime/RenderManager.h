@@ -18,11 +18,15 @@
 #include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
+namespace Audio {
+class AudioTrackManager;
+} // namespace Audio
+
 namespace Core {
 
 class AVSource;
 class AVSourceLoaderHook;
-class AudioTrackManager;
+using Audio::AudioTrackManager;
 class BaseVideoSourceProvider;
 class FileResource;
 class Resource;
@@ -159,6 +163,15 @@ public:
 
     // The template's audio track manager, or null when audio is off.
     AudioTrackManager* audioManager();
+
+    // Creates one source per asset of a JX1 template in the manager and returns the keys created, in asset-key
+    // order; logs an error and creates nothing for other formats.
+    static std::vector<std::string> loadTemplateAsset(RenderManager* manager, Config* config);
+    // Hands the template's audio tracks to the audio manager; unreadable files are logged and skipped.
+    void pushAudioTrackToAudioManager();
+    // One audio track per distinct use of the sound of each video shown in the main composition; appends the
+    // ids of the tracks added.
+    void addAudiosOfVideo(std::vector<std::string>& trackIds);
 
     bool enableAdvanceResample() const { return mAdvanceResample; }
     void setEnableAdvanceResample(bool enable) { mAdvanceResample = enable; }
