@@ -6,9 +6,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "core/TimeUnit.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
+#include "TemplateRender.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -38,25 +37,13 @@ bool parseTime(const char* text, double& seconds)
 
 int render(const std::string& folder, double seconds, const std::string& out, const std::vector<std::string>& files)
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(3, 2);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setStencilBufferSize(8);
-    format.setDepthBufferSize(24);
-    QOpenGLContext context;
-    context.setFormat(format);
-    QOffscreenSurface surface;
-    if (!context.create()) {
-        std::fprintf(stderr, "render_frame: no OpenGL context\n");
+    nqtool::OffscreenGL gl;
+    std::string error;
+    if (!gl.create(error)) {
+        std::fprintf(stderr, "render_frame: %s\n", error.c_str());
         return 1;
     }
-    surface.setFormat(context.format());
-    surface.create();
-    if (!context.makeCurrent(&surface)) {
-        std::fprintf(stderr, "render_frame: the OpenGL context cannot be made current\n");
-        return 1;
-    }
+    QOpenGLContext& context = *gl.context();
 
     int status = 1;
     {
@@ -90,7 +77,6 @@ int render(const std::string& folder, double seconds, const std::string& out, co
         }
         player.unprepare();
     }
-    context.doneCurrent();
     return status;
 }
 
