@@ -537,7 +537,10 @@ void AVSource::clampClipRange(double duration)
 
 void AVSource::loadSourceInfo(bool updateSize)
 {
-    if (!isValid()) {
+    // A texture source is valid by its size, which is read here: its resource decides at first.
+    const bool unsized
+        = mResource != nullptr && mResource->type == AVSourceTypeTexture && (mSize.x <= 0 || mSize.y <= 0);
+    if (unsized ? !(mEnabled && mResource->isValid()) : !isValid()) {
         FileResource* file = asFile(mResource);
         JXLogError("Source not valid: %s", file != nullptr ? file->filePath().c_str() : "");
         return;

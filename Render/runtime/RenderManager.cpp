@@ -21,7 +21,9 @@
 #include "media/TextResource.h"
 #include "media/TextureResource.h"
 #include "media/VideoSequenceResource.h"
+#include "runtime/CatchEditable.h"
 #include "runtime/DynamicSegmentComp.h"
+#include "runtime/ReplaceSourceManager.h"
 #include "runtime/ReplaceSourceManager2.h"
 #include "tree/RenderAVLayer.h"
 #include "runtime/RenderSettings.h"
@@ -86,7 +88,9 @@ RenderManager::~RenderManager()
         delete layer;
     }
     sourceTable()->clear();
+    mReplaceSourceManager.reset();
     mSourceManager.reset();
+    mCatchEditable.reset();
     mOutputDestination.reset();
 }
 
@@ -108,6 +112,22 @@ void RenderManager::commit()
 AudioTrackManager* RenderManager::audioManager()
 {
     return mGLSettings->audioManager().get();
+}
+
+ReplaceSourceManager* RenderManager::replaceSourceManager()
+{
+    if (!mReplaceSourceManager) {
+        mReplaceSourceManager = std::make_unique<ReplaceSourceManager>(this);
+    }
+    return mReplaceSourceManager.get();
+}
+
+CatchEditable* RenderManager::catchEditable()
+{
+    if (!mCatchEditable) {
+        mCatchEditable = std::make_unique<CatchEditable>(this);
+    }
+    return mCatchEditable.get();
 }
 
 DynamicConstructResult* RenderManager::dynamicConstructResult(unsigned long)

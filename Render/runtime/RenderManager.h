@@ -27,6 +27,8 @@ namespace Core {
 class AVSource;
 class AVSourceLoaderHook;
 using Audio::AudioTrackManager;
+class CatchEditable;
+class ReplaceSourceManager;
 class BaseVideoSourceProvider;
 class FileResource;
 class Resource;
@@ -173,6 +175,11 @@ public:
     // ids of the tracks added.
     void addAudiosOfVideo(std::vector<std::string>& trackIds);
 
+    // The first-version replacement manager and the editable-layer queries of this tree: made on first use,
+    // then the same object; deleted with the manager.
+    ReplaceSourceManager* replaceSourceManager();
+    CatchEditable* catchEditable();
+
     bool enableAdvanceResample() const { return mAdvanceResample; }
     void setEnableAdvanceResample(bool enable) { mAdvanceResample = enable; }
 
@@ -197,6 +204,8 @@ private:
     bool mAdvanceResample = true;
     std::shared_ptr<GLRenderDestination> mOutputDestination;
     std::unique_ptr<AVSourceLoaderHook> mSourceManager;
+    std::unique_ptr<ReplaceSourceManager> mReplaceSourceManager;
+    std::unique_ptr<CatchEditable> mCatchEditable;
 };
 
 } // namespace Core

@@ -18,6 +18,7 @@
 #include "runtime/DynamicConstructResult.h"
 #include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderManager.h"
+#include "runtime/ReplaceSourceManager2.h"
 #include "template/Config.h"
 #include "template/TemplateAsset.h"
 #include "template/TemplateJson.h"
@@ -56,11 +57,24 @@ bool intOf(const rapidjson::Value& value, const char* key, int& out)
     return true;
 }
 
-bool validSize(int width, int height)
+// "position_ali": x from element 0, y from element 1 when there is one; false for a missing or empty array.
+bool readPosition(const rapidjson::Value& value, Vec2T<float>& out)
 {
-    return width > 0 && height > 0 && width <= ReplaceSourceManager::kMaxSize
-        && height <= ReplaceSourceManager::kMaxSize;
+    const rapidjson::Value* position = member(value, "position_ali");
+    if (position == nullptr || !position->IsArray() || position->Empty()) {
+        return false;
+    }
+    out = Vec2T<float>(0, 0);
+    if ((*position)[0].IsNumber()) {
+        out.x = static_cast<float>((*position)[0].GetDouble());
+    }
+    if (position->Size() > 1 && (*position)[1].IsNumber()) {
+        out.y = static_cast<float>((*position)[1].GetDouble());
+    }
+    return true;
 }
+
+using ReplaceShared::sizeAllowed;
 
 std::vector<RenderAVLayer*> avLayersWithKey(const RenderComp& comp, const std::string& key)
 {
@@ -324,13 +338,35 @@ void ReplaceSourceManager::replace(std::vector<ReplaceableData>& entries)
             continue;
         }
         if (type == 2) {
-            // The image of the text needs the text engine to draw it; without an image the layers keep their
+            // The text drawn into an image in the private folder; without an image the layers keep their
             // sources and receive the text values below.
-            rapidjson::Document config;
-            const bool hasUi = TemplateJson::parse(config, configJson, true) && member(config, "ui") != nullptr
-                && member(config, "ui")->IsObject();
+            rapidjson::Document description;
+            const bool hasUi = TemplateJson::parse(description, configJson, true)
+                && member(description, "ui") != nullptr && member(description, "ui")->IsObject();
             if (hasUi) {
-                JXLogWarn("Text image of layer %s not drawn: no text engine", first->layerID().c_str());
+                ReplaceSourceManager2::TextAttr attr;
+                if (const rapidjson::Value* text = member(json, "text"); text != nullptr && text->IsString()) {
+                    attr.text = stringOf(json, "text");
+                    attr.hasText = true;
+                }
+                if (!stringOf(json, "fill").empty()) {
+                    attr.fillColor = ColorT<float>(stringOf(json, "fill"));
+                }
+                if (!stringOf(json, "stroke").empty()) {
+                    attr.strokeColor = ColorT<float>(stringOf(json, "stroke"));
+                }
+                attr.fontFile = stringOf(json, "font_file");
+                const std::string target = newTextImagePath();
+                const std::string drawn = target.empty()
+                    ? std::string()
+                    : ReplaceSourceManager2::DrawTextImage(
+                        description, attr, [&](const rapidjson::Value&) { return std::make_pair(target, false); });
+                struct stat written { };
+                if (!drawn.empty() && stat(drawn.c_str(), &written) == 0 && written.st_size > 0) {
+                    showFile(drawn);
+                } else {
+                    JXLogWarn("Text image of layer %s not drawn", first->layerID().c_str());
+                }
             }
         }
         if (type == 2 || type == 3) {
@@ -382,37 +418,16 @@ void ReplaceSourceManager::replace_s(const rapidjson::Value& array)
 
 RenderComp* ReplaceSourceManager::createCompToCrop(int width, int height, AVSource* source, MediaAdaptType adapt)
 {
-    if (mManager == nullptr || source == nullptr || !validSize(width, height)) {
-        JXLogError("No fitting composition of %d x %d", width, height);
-        return nullptr;
-    }
-    const bool image = source->fileType() == AVFileTypeImage;
-    const unsigned long frames = image ? 1ul : 1000000000ul;
-    const double fps = image ? 1e-10 : 6000.0;
-    RenderComp* comp = mManager->comp(mManager->createPreComp(width, height, frames, fps, Unique::GenerateID()));
-    if (comp == nullptr) {
-        return nullptr;
-    }
-    const float mediaWidth = static_cast<float>(source->width(nullptr));
-    const float mediaHeight = static_cast<float>(source->height(nullptr));
-    const float o = mediaWidth > 0 ? static_cast<float>(width) / mediaWidth : 1;
-    const float t = mediaHeight > 0 ? static_cast<float>(height) / mediaHeight : 1;
-    Vec3T<float> scale(std::max(o, t), std::max(o, t), 1);
+    // Practically forever: one frame at a vanishing rate for a still, else a billion frames at 6000 per second.
+    const bool image = source != nullptr && source->fileType() == AVFileTypeImage;
+    ReplaceShared::Fit fit = ReplaceShared::Fit::Fill;
     if (adapt == MediaAdaptFit) {
-        scale = Vec3T<float>(std::min(o, t), std::min(o, t), 1);
+        fit = ReplaceShared::Fit::Fit;
     } else if (adapt == MediaAdaptStretch) {
-        scale = Vec3T<float>(o, t, 1);
+        fit = ReplaceShared::Fit::Stretch;
     }
-    auto* layer = new RenderAVLayer(comp);
-    layer->setLayerId(Unique::GenerateID());
-    comp->addLayer(layer, false, LayerGroupContent);
-    layer->setSourceID(source->key(), true);
-    layer->setScale(scale);
-    layer->setAnchor(Vec3T<float>(mediaWidth / 2, mediaHeight / 2, 0));
-    layer->setPosition(Vec3T<float>(static_cast<float>(width) / 2, static_cast<float>(height) / 2, 0));
-    layer->setLayerDuration(comp->compDuration());
-    comp->contentLoaded();
-    return comp;
+    return ReplaceShared::makeFittingComp(
+        mManager, width, height, source, fit, {{1, 0, 0, 0, 1, 0}}, image ? 1ul : 1000000000ul, image ? 1e-10 : 6000.0);
 }
 
 void ReplaceSourceManager::processMediaFile_s(const rapidjson::Value& entry)
@@ -428,14 +443,17 @@ void ReplaceSourceManager::processMediaFile_s(const rapidjson::Value& entry)
     int width = 0;
     int height = 0;
     bool hasSize = false;
+    Vec2T<float> position;
+    bool hasPosition = false;
     if (const rapidjson::Value* attr = member(entry, "attr")) {
         intOf(*attr, "adapt_type", adapt);
+        hasPosition = readPosition(*attr, position);
         const rapidjson::Value* size = member(*attr, "size");
         if (size != nullptr && size->IsArray() && !size->Empty()) {
             hasSize = true;
             width = (*size)[0].IsInt() ? (*size)[0].GetInt() : 0;
             height = size->Size() > 1 && (*size)[1].IsInt() ? (*size)[1].GetInt() : 0;
-            if (!validSize(width, height)) {
+            if (!sizeAllowed(width, height)) {
                 JXLogError("Replacement size %d x %d refused", width, height);
                 return;
             }
@@ -501,6 +519,9 @@ void ReplaceSourceManager::processMediaFile_s(const rapidjson::Value& entry)
         if (old != made) {
             releaseUnused(*mManager, old);
         }
+        if (hasPosition) {
+            ReplaceSourceManager2::placeLayerAt(layer, position.x, position.y);
+        }
     }
 }
 
@@ -523,6 +544,13 @@ void ReplaceSourceManager::processText_s(const rapidjson::Value& entry)
     const std::string family = stringOf(*power, "font_family");
     const ColorT<float> fill(stringOf(*power, "fill").empty() ? std::string() : stringOf(*power, "fill"));
     const bool hasFill = !stringOf(*power, "fill").empty() && fill.r >= 0 && fill.g >= 0 && fill.b >= 0 && fill.a >= 0;
+    Vec2T<float> position;
+    const bool hasPosition = readPosition(*power, position);
+    // The corner of the source's text box lands on the position.
+    const auto place = [&](RenderLayer* layer, const AVSource& source) {
+        const Vec2T<float> origin = ReplaceSourceManager2::textBoxOrigin(&source);
+        ReplaceSourceManager2::placeLayerAt(layer, position.x - origin.x, position.y - origin.y);
+    };
     const auto apply = [&](AVSource& source, bool withTruncate) {
         UserTextData data;
         if (text != nullptr && text->IsString()) {
@@ -549,6 +577,12 @@ void ReplaceSourceManager::processText_s(const rapidjson::Value& entry)
         for (const auto& [key, source] : mManager->allSources()) {
             if (source != nullptr && source->sourceType() == AVSourceTypeText && uiKeyOfSource(*source) == uiKey) {
                 apply(*source, true);
+                if (hasPosition) {
+                    const std::set<RenderAVLayer*> users = source->passesUseThisSource();
+                    for (RenderAVLayer* user : users) {
+                        place(user, *source);
+                    }
+                }
             }
         }
         return;
@@ -557,6 +591,9 @@ void ReplaceSourceManager::processText_s(const rapidjson::Value& entry)
         AVSource* source = layer->attachedSource();
         if (source != nullptr && source->sourceType() == AVSourceTypeText) {
             apply(*source, false);
+            if (hasPosition) {
+                place(layer, *source);
+            }
         }
     }
 }

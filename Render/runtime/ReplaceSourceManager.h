@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include "runtime/ReplaceSourceManagerShared.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,7 +69,7 @@ public:
     static std::string newTextImagePath();
 
     // Largest width or height taken from replacement text.
-    static constexpr int kMaxSize = 8192;
+    static constexpr int kMaxSize = ReplaceShared::kMaxReplaceSize;
 
 private:
     RenderManager* mManager;

@@ -5,6 +5,7 @@
 #include "core/Vec2i.h"
 #include "gl/ColorFormat.h"
 #include "media/VideoSequenceData.h"
+#include "runtime/ReplaceSourceManagerShared.h"
 #include "template/JxReplaceableAssetInfo.h"
 
 #include <rapidjson/document.h>
@@ -49,7 +50,7 @@ public:
 
     // Largest width or height accepted from a document for a target or custom size; larger or negative values
     // are refused and treated as absent.
-    static constexpr int32_t kMaxReplaceSize = 8192;
+    static constexpr int32_t kMaxReplaceSize = ReplaceShared::kMaxReplaceSize;
 
     // Media attributes of one replacement.
     struct MediaAttr {
@@ -283,6 +284,8 @@ public:
     void preciseMediaReplace(const rapidjson::Value& entry);
     // Moves the layer so that its anchor lies at (x, y) of its composition, whatever its parents do at its in point.
     static void placeLayerAt(RenderLayer* layer, float x, float y);
+    // The corner of a text source's text box; (0, 0) for other sources.
+    static Vec2T<float> textBoxOrigin(const AVSource* source);
 
     // The process-wide table of fitting compositions by replaced source key, shared by the render managers of all
     // threads under one lock. Emptied by every render manager's destructor.
@@ -307,6 +310,10 @@ private:
     void applyPrecise(const PreciseEntry& entry);
     bool positionalMediaEntry(size_t index, const PositionalEntry& entry, const std::vector<TemplateAsset>& assets);
     void dynamicMediaRecord(const ReplaceableData& record);
+    // created takes over old's key and layers, through a fitting composition where attr asks for one.
+    void takeOverSource(AVSource* created, AVSource* old, const MediaAttr& attr, const TemplateAsset& asset);
+    // The layer shows created (or its fitting composition) instead of old, which is released.
+    void replaceOnLayer(AVSource* created, AVSource* old, const MediaAttr& attr, RenderAVLayer* layer);
     void positionalTextImage(AVSource* oldSource, TextAttr attr);
     void dynamicTextImageRecord(const ReplaceableData& record);
     void preciseMediaReplace(const PreciseEntry& entry);
@@ -324,7 +331,7 @@ private:
     AVSource* makeTextImageSource(const std::string& path, const std::shared_ptr<GLTexture>& texture,
         const std::string& configJson, const std::string& oldConfigJson, bool checkFile);
     void releaseReplacedSource(AVSource* oldSource);
-    // The source of a replaceable asset: under its key, or under the key with the template's instance prefix.
+    // The source of a replaceable asset: its key is the source table's key (with the instance prefix).
     AVSource* assetSource(const TemplateAsset& asset) const;
     std::vector<RenderLayer*> layersWithUIKey(RenderComp* comp, const std::string& key) const;
 

@@ -3,6 +3,8 @@
 #include "core/corelog.h"
 #include "media/AVSource.h"
 #include "media/Resource.h"
+#include "runtime/DynamicConstructResult.h"
+#include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
 #include "template/TemplateAsset.h"
@@ -254,10 +256,19 @@ void ReplaceSourceManager2::handleDynamicTemplate(const rapidjson::Value& root, 
     }
 }
 
-bool ReplaceSourceManager2::segmentLayers(long, std::vector<RenderAVLayer*>&, std::vector<RenderComp*>&)
+bool ReplaceSourceManager2::segmentLayers(
+    long index, std::vector<RenderAVLayer*>& layers, std::vector<RenderComp*>& comps)
 {
-    // The dynamic construction records no results in this build: segment entries find no layers.
-    return false;
+    if (mRenderContext == nullptr || index < 0) {
+        return false;
+    }
+    const DynamicConstructResult* result = mRenderContext->dynamicConstructResult(static_cast<unsigned long>(index));
+    if (result == nullptr || result->layers.empty()) {
+        return false;
+    }
+    layers = result->layers;
+    comps.assign(result->segments.begin(), result->segments.end());
+    return true;
 }
 
 void ReplaceSourceManager2::preciseReplace(const rapidjson::Value& entry)
@@ -287,11 +298,7 @@ void ReplaceSourceManager2::applyPrecise(const PreciseEntry& entry)
 
 AVSource* ReplaceSourceManager2::assetSource(const TemplateAsset& asset) const
 {
-    AVSource* source = mRenderManager->source(asset.key);
-    if (source == nullptr && mConfig != nullptr && !mConfig->prefix().empty()) {
-        source = mRenderManager->source(mConfig->prefix() + asset.key);
-    }
-    return source;
+    return mRenderManager->source(asset.key);
 }
 
 void ReplaceSourceManager2::releaseReplacedSource(AVSource* oldSource)

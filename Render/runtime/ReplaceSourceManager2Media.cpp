@@ -1,13 +1,12 @@
 #include "runtime/ReplaceSourceManager2.h"
 
-#include "core/EulerT.h"
 #include "core/FileManager.h"
 #include "core/Mat4T.h"
-#include "core/QuaternionT.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "media/AVSource.h"
 #include "runtime/RenderManager.h"
+#include "runtime/ReplaceSourceManagerShared.h"
 #include "template/Config.h"
 #include "template/TemplateAsset.h"
 #include "template/TemplateJson.h"
@@ -26,31 +25,13 @@ std::map<std::string, ReplaceSourceManager2::ReplaceAdaptCompData> ReplaceSource
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
-
 std::mutex& adaptTableMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-bool sizeAllowed(int width, int height)
-{
-    return width > 0 && height > 0 && width <= ReplaceSourceManager2::kMaxReplaceSize
-        && height <= ReplaceSourceManager2::kMaxReplaceSize;
-}
-
-// Anchor, position, Euler degrees (rotation order of EulerT's default) and scale of an affine matrix.
-void decomposeToLayer(const Mat4T<float>& m, Vec3T<float>& position, Vec3T<float>& degrees, Vec3T<float>& scale)
-{
-    QuaternionT<float> rotation;
-    m.decompose(position, rotation, scale);
-    Mat4T<float> r;
-    r.setWithQuaternion(rotation);
-    EulerT<float> euler;
-    euler.setWithMat4(r, RotationOrderNone);
-    degrees = Vec3T<float>(euler.x * kDegreesPerRadian, euler.y * kDegreesPerRadian, euler.z * kDegreesPerRadian);
-}
+using ReplaceShared::decomposeToLayer;
 
 } // namespace
 
@@ -206,10 +187,6 @@ RenderComp* ReplaceSourceManager2::createCompToCrop(
     if (attr.adaptType == MediaAdaptTypeNone || manager == nullptr || source == nullptr) {
         return nullptr;
     }
-    if (!sizeAllowed(width, height)) {
-        JXLogError("fitting composition of %d x %d refused: allowed 1 to %d", width, height, kMaxReplaceSize);
-        return nullptr;
-    }
     long long frames = 1;
     double fps = 1;
     if (source->fileType() != AVFileTypeImage) {
@@ -217,59 +194,16 @@ RenderComp* ReplaceSourceManager2::createCompToCrop(
         frames = duration.frame(false);
         fps = duration.fps();
     }
-    const std::string name = manager->createPreComp(
-        width, height, static_cast<unsigned long>(std::max(frames, 1LL)), fps, Unique::GenerateID());
-    RenderComp* comp = name.empty() ? nullptr : manager->comp(name);
-    if (comp == nullptr) {
-        return nullptr;
+    ReplaceShared::Fit fit = ReplaceShared::Fit::Fill;
+    if (attr.adaptType == MediaAdaptTypeFit) {
+        fit = ReplaceShared::Fit::Fit;
+    } else if (attr.adaptType == MediaAdaptTypeStretch) {
+        fit = ReplaceShared::Fit::Stretch;
+    } else if (attr.adaptType == MediaAdaptTypeTransform) {
+        fit = ReplaceShared::Fit::Transform;
     }
-    auto* layer = new RenderAVLayer(comp);
-    layer->setSourceID(source->key(), true);
-
-    const float W = static_cast<float>(source->width(nullptr));
-    const float H = static_cast<float>(source->height(nullptr));
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    const Vec3T<float> centreAnchor(W / 2, H / 2, 0);
-    const Vec3T<float> centre(w / 2, h / 2, 0);
-    const float sx = W > 0 ? w / W : 1;
-    const float sy = H > 0 ? h / H : 1;
-    switch (attr.adaptType) {
-    case MediaAdaptTypeFit: {
-        const float s = std::min(sy, sx);
-        layer->setTransform(centreAnchor, centre, Vec3T<float>(0, 0, 0), Vec3T<float>(s, s, 1));
-        break;
-    }
-    case MediaAdaptTypeStretch:
-        layer->setTransform(centreAnchor, centre, Vec3T<float>(0, 0, 0), Vec3T<float>(sx, sy, 1));
-        break;
-    case MediaAdaptTypeTransform: {
-        const std::array<float, 6>& t = attr.transform;
-        Mat4T<float> m;
-        m.at(0, 0) = t[0];
-        m.at(0, 1) = t[1];
-        m.at(0, 3) = t[2];
-        m.at(1, 0) = t[3];
-        m.at(1, 1) = t[4];
-        m.at(1, 3) = t[5];
-        Vec3T<float> position;
-        Vec3T<float> degrees;
-        Vec3T<float> scale;
-        decomposeToLayer(m, position, degrees, scale);
-        layer->setTransform(
-            Vec3T<float>(0, 0, 0), position, Vec3T<float>(0, 0, degrees.z), scale);
-        break;
-    }
-    default: {
-        const float s = std::max(sy, sx);
-        layer->setTransform(centreAnchor, centre, Vec3T<float>(0, 0, 0), Vec3T<float>(s, s, 1));
-        break;
-    }
-    }
-    layer->setLayerDuration(TimeUnit(std::max(frames, 1LL), fps));
-    comp->addLayer(layer, false, LayerGroupContent);
-    comp->contentLoaded();
-    return comp;
+    return ReplaceShared::makeFittingComp(
+        manager, width, height, source, fit, attr.transform, static_cast<unsigned long>(std::max(frames, 1LL)), fps);
 }
 
 void ReplaceSourceManager2::ReleaseAdaptCompData(RenderManager* manager, Config* config, const ReplaceAdaptCompData& data)
@@ -289,6 +223,31 @@ void ReplaceSourceManager2::ReleaseAdaptCompData(RenderManager* manager, Config*
             config->providerSourceKeys().erase(key);
         }
         manager->removeSource(key, true);
+    }
+}
+
+void ReplaceSourceManager2::takeOverSource(
+    AVSource* created, AVSource* old, const MediaAttr& attr, const TemplateAsset& asset)
+{
+    AVSource* result = replaceMediaFile(created, old, attr, &asset, nullptr);
+    result->setSizeFromConfig(false);
+    result->setConfigJson(old->getConfigJson());
+    mRenderManager->replaceAVSource(old, result);
+    if (result != created) {
+        mNewSources.push_back(created->key());
+    }
+}
+
+void ReplaceSourceManager2::replaceOnLayer(
+    AVSource* created, AVSource* old, const MediaAttr& attr, RenderAVLayer* layer)
+{
+    TemplateAsset asset;
+    asset.audio = old->sourceExtraAttribute().volume > 0.001f;
+    AVSource* result = replaceMediaFile(created, old, attr, &asset, layer);
+    layer->setSourceID(result->key(), true);
+    releaseReplacedSource(old);
+    if (result != created) {
+        mNewSources.push_back(result->key());
     }
 }
 
@@ -316,13 +275,7 @@ bool ReplaceSourceManager2::positionalMediaEntry(
     if (created == nullptr) {
         return false;
     }
-    AVSource* result = replaceMediaFile(created, old, entry.mediaAttr, &asset, nullptr);
-    result->setSizeFromConfig(false);
-    result->setConfigJson(old->getConfigJson());
-    mRenderManager->replaceAVSource(old, result);
-    if (result != created) {
-        mNewSources.push_back(created->key());
-    }
+    takeOverSource(created, old, entry.mediaAttr, asset);
     return true;
 }
 
@@ -341,14 +294,7 @@ void ReplaceSourceManager2::dynamicMediaRecord(const ReplaceableData& record)
         if (old == nullptr) {
             continue;
         }
-        TemplateAsset asset;
-        asset.audio = old->sourceExtraAttribute().volume > 0.001f;
-        AVSource* result = replaceMediaFile(created, old, record.mediaAttr, &asset, layer);
-        layer->setSourceID(result->key(), true);
-        releaseReplacedSource(old);
-        if (result != created) {
-            mNewSources.push_back(result->key());
-        }
+        replaceOnLayer(created, old, record.mediaAttr, layer);
     }
     mNewSources.push_back(created->key());
 }
@@ -403,13 +349,7 @@ void ReplaceSourceManager2::preciseMediaReplace(const PreciseEntry& entry)
             if (!old->getConfigJson().empty()) {
                 asset.loadFromJson(old->getConfigJson());
             }
-            AVSource* result = replaceMediaFile(created, old, entry.mediaAttr, &asset, nullptr);
-            result->setSizeFromConfig(false);
-            result->setConfigJson(old->getConfigJson());
-            mRenderManager->replaceAVSource(old, result);
-            if (result != created) {
-                mNewSources.push_back(created->key());
-            }
+            takeOverSource(created, old, entry.mediaAttr, asset);
         }
         return;
     }
@@ -431,14 +371,7 @@ void ReplaceSourceManager2::preciseMediaReplace(const PreciseEntry& entry)
         if (old == nullptr) {
             continue;
         }
-        TemplateAsset asset;
-        asset.audio = old->sourceExtraAttribute().volume > 0.001f;
-        AVSource* result = replaceMediaFile(created, old, entry.mediaAttr, &asset, layer);
-        layer->setSourceID(result->key(), true);
-        releaseReplacedSource(old);
-        if (result != created) {
-            mNewSources.push_back(result->key());
-        }
+        replaceOnLayer(created, old, entry.mediaAttr, layer);
     }
     mNewSources.push_back(created->key());
 }

@@ -207,8 +207,9 @@ std::shared_ptr<GLTexture> ReplaceSourceManager2::drawTextImageTexture(rapidjson
     }
     auto picture = std::make_shared<NQPixelData>(image->pixels, image->width, image->height, image->format, image->pitch);
     image->pixels = nullptr;
-    // A texture of its own rather than one of the render-target pool, which recycles its textures.
-    std::shared_ptr<GLTexture> texture;
+    const std::shared_ptr<GLTextureManager> pool = mRenderManager->glGlobalSettings()->textureManager();
+    std::shared_ptr<GLTexture> texture
+        = pool ? pool->generateTexture(image->width, image->height, image->format) : std::shared_ptr<GLTexture>();
     if (!UpdateImageDataSTexture(texture, picture) || !texture) {
         return nullptr;
     }
@@ -296,6 +297,16 @@ void ReplaceSourceManager2::dynamicTextImageRecord(const ReplaceableData& record
     mNewSources.push_back(created->key());
 }
 
+Vec2T<float> ReplaceSourceManager2::textBoxOrigin(const AVSource* source)
+{
+    std::shared_ptr<TextSourceProvider> provider = source != nullptr ? source->getTextProvider() : nullptr;
+    if (!provider) {
+        return Vec2T<float>(0, 0);
+    }
+    return Vec2T<float>(
+        static_cast<float>(provider->getTextBuilder().boxX), static_cast<float>(provider->getTextBuilder().boxY));
+}
+
 void ReplaceSourceManager2::replacePowerText(AVSource* source, const TextAttr& attr, RenderAVLayer* layer)
 {
     if (source == nullptr) {
@@ -344,12 +355,7 @@ void ReplaceSourceManager2::replacePowerText(AVSource* source, const TextAttr& a
     if (!attr.hasPosition) {
         return;
     }
-    float boxX = 0;
-    float boxY = 0;
-    if (std::shared_ptr<TextSourceProvider> provider = source->getTextProvider()) {
-        boxX = static_cast<float>(provider->getTextBuilder().boxX);
-        boxY = static_cast<float>(provider->getTextBuilder().boxY);
-    }
+    const Vec2T<float> origin = textBoxOrigin(source);
     std::vector<RenderAVLayer*> targets;
     if (layer != nullptr) {
         targets.push_back(layer);
@@ -358,7 +364,7 @@ void ReplaceSourceManager2::replacePowerText(AVSource* source, const TextAttr& a
         targets.assign(users.begin(), users.end());
     }
     for (RenderAVLayer* target : targets) {
-        placeLayerAt(target, attr.position.x - boxX, attr.position.y - boxY);
+        placeLayerAt(target, attr.position.x - origin.x, attr.position.y - origin.y);
     }
 }
 

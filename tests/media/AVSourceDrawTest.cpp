@@ -6,6 +6,9 @@
 
 #include "MediaTestSupport.h"
 #include "core/Unique.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
 #include "runtime/RenderContext.h"
 #include "support/GLTestFixture.h"
@@ -196,4 +199,42 @@ TEST_F(GLTest, MissingAndTruncatedMediaGiveInvalidSources)
     const std::string drawLog = nqtest::captureLog([&] { drawn = player.at(0.5); });
     EXPECT_FALSE(source->isValid()) << drawLog;
     EXPECT_TRUE(near(drawn, Rgba{0, 0, 0, 0}, 0)) << "nothing drawn";
+}
+
+TEST_F(GLTest, TextureSourceIsDrawnByAFootageLayer)
+{
+    // Premultiplied half-transparent red, from a texture of its own and from the render manager's pool.
+    const std::vector<unsigned char> pixels = [] {
+        std::vector<unsigned char> out;
+        for (int i = 0; i < 8 * 8; ++i) {
+            out.insert(out.end(), {128, 0, 0, 128});
+        }
+        return out;
+    }();
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "pooled texture" : "own texture");
+        Player player;
+        std::shared_ptr<GLTexture> texture;
+        if (pooled) {
+            texture = player.context->glGlobalSettings()->textureManager()->generateTexture(8, 8, ColorFormatRGBA);
+            gl()->glBindTexture(GL_TEXTURE_2D, texture->id);
+            gl()->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            gl()->glBindTexture(GL_TEXTURE_2D, 0);
+        } else {
+            texture = std::make_shared<GLTexture>(CreateTexture(8, 8, true, const_cast<unsigned char*>(pixels.data())));
+        }
+        ASSERT_NE(texture->id, 0u);
+        const std::string key
+            = player.context->createTextureSource(texture, texture->format, texture->width, texture->height, "tex");
+        AVSource* source = player.context->source(key);
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(source->isValid());
+        EXPECT_EQ(source->width(nullptr), 8);
+        player.show(key);
+        EXPECT_TRUE(near(player.at(0.5), Rgba{128, 0, 0, 128}, 3));
+        EXPECT_TRUE(near(player.at(1.5), Rgba{128, 0, 0, 128}, 3)) << "the texture stays after the first frame";
+        if (!pooled) {
+            DeleteTexture(*texture);
+        }
+    }
 }

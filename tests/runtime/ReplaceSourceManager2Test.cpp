@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +14,13 @@
 #include "core/FileManager.h"
 #include "gl/GLTexture.h"
 #include "media/AVSource.h"
+#include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderContext.h"
 #include "runtime/ReplaceSourceManager2.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
+#include "template/TemplateAsset.h"
 #include "template/TemplateJson.h"
 #include "template/jx2/JX2_TemplateConstructor.h"
 #include "text/TextSourceProvider.h"
@@ -399,7 +403,6 @@ TEST_F(GLTest, TextPicturesComeFromThePainterOrTheEngine)
     } cases[] = {
         {"painter draws", true, {yellow, true}, Rgba{255, 255, 0, 255}},
         {"engine draws for the painter", true, {saved, false}, Rgba{255, 0, 255, 255}},
-        // Texture sources are not drawn by footage layers yet: only the source is checked.
         {"engine draws into a texture", false, {"", false}, Rgba{255, 0, 255, 255}},
     };
     for (const auto& c : cases) {
@@ -428,9 +431,7 @@ TEST_F(GLTest, TextPicturesComeFromThePainterOrTheEngine)
         EXPECT_EQ(title->width(nullptr), 32) << c.label;
         EXPECT_EQ(title->height(nullptr), 16) << c.label;
         EXPECT_EQ(title->passesUseThisSource().size(), 1u) << c.label;
-        if (c.painter) {
-            EXPECT_TRUE(near(t.at(32, 52), c.shown)) << c.label;
-        }
+        EXPECT_TRUE(near(t.at(32, 52), c.shown)) << c.label;
         EXPECT_TRUE(near(t.at(2, 20), kGreen)) << c.label;
     }
     EXPECT_TRUE(FileManager::exist(saved));
@@ -548,4 +549,94 @@ TEST_F(GLTest, ReplacedLayerIsPlacedAtAPositionUnderARotatedParent)
     t.context->removeLayer(parent);
     delete child;
     delete parent;
+}
+
+namespace {
+
+// A dynamic template of 64 x 64 at 25 fps: one 2-second segment whose slot layer is keyed dimgCover, under a grey
+// stand-in keyed dtextCover.1 that slot entries replace.
+std::string writeDynamicTemplate()
+{
+    std::string main = "{'config_v': 3, 'type': 2, 'fps': 25, 'size': [64, 64], 'duration': 50,"
+                       " 'sources': [{'name': 'slot', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': []}],"
+                       " 'segments': [{'name': 'seg', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': ["
+                       "  {'l': 0, 'f': 7, 'a': 1, 's': 'cslot', 'r': [0, 0, 2], 'ui_key': 'dimgCover'},"
+                       "  {'l': 0, 'f': 7, 'a': 2, 's': 'grey', 'r': [0, 0, 2], 'ui_key': 'dtextCover.1'}]}],"
+                       " 'assets': [{'key': 'grey', 'type': 4, 'name': '#808080', 'size': [64, 64]},"
+                       "  {'key': 'cslot', 'type': 3, 'name': 'slot', 'size': [64, 64]}]}";
+    for (char& c : main) {
+        c = c == '\'' ? '"' : c;
+    }
+    const std::string folder = scratch("dynamic") + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "jx.json") << main;
+    return folder;
+}
+
+} // namespace
+
+// The second user file's slot entry replaces the stand-in of its own segment copy only.
+TEST_F(GLTest, SlotEntriesReplaceTheLayersOfTheirUserFile)
+{
+    const std::string red = colourImage("red", 16, 16);
+    const std::string lime = colourImage("lime", 16, 16);
+    const std::string blue = colourImage("blue", 16, 16);
+    ASSERT_FALSE(red.empty() || lime.empty() || blue.empty());
+    const std::string json = "[{\"main_file\":\"" + red + "\",\"replaces\":[]},{\"main_file\":\"" + lime
+        + "\",\"replaces\":[{\"type\":1,\"file\":\"" + blue + "\",\"attr\":{\"adapt_type\":1}}]}]";
+    JX2_TemplateConstructor::RegisterLoader();
+    Config config(writeDynamicTemplate(), false);
+    config.setBackgroundColor(ColorT<float>(0, 0, 0, 0));
+    ASSERT_TRUE(config.setReplaceableConfig(json, false));
+    RenderContext context(&config, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    ASSERT_EQ(context.usedSegments().size(), 2u);
+    const auto standIn = [&](size_t segment) {
+        std::vector<RenderLayer*> found;
+        context.usedSegments()[segment]->digLayersByUIKey("dtextCover.1", found);
+        auto* layer = found.empty() ? nullptr : dynamic_cast<RenderAVLayer*>(found.front());
+        return layer != nullptr ? layer->layerSource() : nullptr;
+    };
+    AVSource* firstBefore = standIn(0);
+    ASSERT_NE(firstBefore, nullptr);
+    ASSERT_EQ(firstBefore->sourceType(), AVSourceTypeSolid);
+
+    ReplaceSourceManager2 manager(&context, nullptr);
+    const std::string log = nqtest::captureLog([&] { manager.replace(config.replaceJson()); });
+    EXPECT_EQ(log.find("Can't find replaceable layer"), std::string::npos) << log;
+    EXPECT_EQ(standIn(0), firstBefore);
+    AVSource* second = standIn(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->sourceType(), AVSourceTypeComposition) << "the blue still, filled into 64 x 64";
+    EXPECT_EQ(manager.getNewComps().size(), 1u);
+
+    const auto pixel = [&](double seconds) {
+        context.setCurrentCompTime(TimeUnit(seconds, 25.0));
+        int w = 0;
+        int h = 0;
+        unsigned char* pixels = context.drawToMemory(w, h, true);
+        Rgba out{-1, -1, -1, -1};
+        if (pixels != nullptr && w == 64 && h == 64) {
+            const unsigned char* p = pixels + (32 * 64 + 32) * 4;
+            out = Rgba{p[0], p[1], p[2], p[3]};
+        }
+        free(pixels);
+        return out;
+    };
+    EXPECT_TRUE(near(pixel(1.0), Rgba{128, 128, 128, 255})) << "the first file's segment keeps its stand-in";
+    EXPECT_TRUE(near(pixel(3.0), kBlue)) << "the second file's segment shows the replacement";
+}
+
+// The loader puts the template's instance prefix before every asset key; the replaceable assets name their sources
+// by those table keys, so positional entries reach the sources directly.
+TEST_F(GLTest, ReplaceableAssetsCarryTheSourceTableKeys)
+{
+    Template t;
+    const std::vector<TemplateAsset> assets = t.config->replaceableAssets();
+    ASSERT_EQ(assets.size(), 3u);
+    for (const TemplateAsset& asset : assets) {
+        EXPECT_EQ(asset.key.compare(0, t.config->prefix().size(), t.config->prefix()), 0) << asset.key;
+        EXPECT_NE(t.context->source(asset.key), nullptr) << asset.key;
+    }
 }

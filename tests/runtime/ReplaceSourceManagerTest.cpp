@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/AVSource.h"
+#include "runtime/CatchEditable.h"
 #include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderContext.h"
 #include "runtime/ReplaceSourceManager.h"
@@ -16,6 +17,8 @@
 #include "support/LogCapture.h"
 #include "template/Config.h"
 #include "template/ProcessUtil.h"
+#include "text/TextSourceProvider.h"
+#include "text/UserTextData.h"
 #include "tree/RenderAVLayer.h"
 
 using namespace NQVideoEngine::Core;
@@ -49,13 +52,15 @@ std::string image(const std::string& colour, const std::string& size)
 // keyed dtextCover.1 beside it; the main composition gets a keyed layer from the foreground.
 std::string writeTemplate()
 {
-    const std::string main = "{'config_v': 3, 'type': 2, 'fps': 25, 'size': [64, 64], 'duration': 50,"
-                             " 'sources': [{'name': 'slot', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': []}],"
-                             " 'segments': [{'name': 'seg', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': ["
-                             "  {'l': 0, 'f': 7, 'a': 1, 's': 'cslot', 'r': [0, 0, 2], 'ui_key': 'dimgCover'},"
-                             "  {'l': 0, 'f': 7, 'a': 2, 's': 'grey', 'r': [0, 0, 2], 'ui_key': 'dtextCover.1'}]}],"
-                             " 'assets': [{'key': 'grey', 'type': 4, 'name': '#808080', 'size': [64, 64]},"
-                             "  {'key': 'cslot', 'type': 3, 'name': 'slot', 'size': [64, 64]}]}";
+    const std::string main
+        = "{'config_v': 3, 'type': 2, 'fps': 25, 'size': [64, 64], 'duration': 50,"
+          " 'sources': [{'name': 'slot', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': []}],"
+          " 'segments': [{'name': 'seg', 'fps': 25, 'duration': 50, 'size': [64, 64], 'layers': ["
+          "  {'l': 0, 'f': 7, 'a': 1, 's': 'cslot', 'r': [0, 0, 2], 'ui_key': 'dimgCover'},"
+          "  {'l': 0, 'f': 7, 'a': 2, 's': 'grey', 'r': [0, 0, 2], 'ui_key': 'dtextCover.1'}]}],"
+          " 'assets': [{'key': 'grey', 'type': 4, 'name': '#808080', 'size': [64, 64],"
+          "  'ui': {'type': 2, 'area': [0, 0, 16, 8], 'default': 'hi'}},"
+          "  {'key': 'cslot', 'type': 3, 'name': 'slot', 'size': [64, 64]}]}";
     const std::string folder = kWork + "template/";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -102,6 +107,31 @@ TEST_F(ReplaceSourceManagerTest, SegmentEntriesResolveTheLayersOfTheirFile)
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isValid());
     EXPECT_EQ(shown->sourceType(), AVSourceTypeFile);
+}
+
+// A text entry draws the text image into the private folder and shows it on the slot's layers.
+TEST_F(ReplaceSourceManagerTest, TextEntriesShowTheirImageFromThePrivateFolder)
+{
+    Config config(writeTemplate(), false);
+    ASSERT_TRUE(config.setReplaceableConfig(q("[{'main_file': '" + image("red", "16x16")
+                                                + "', 'replaces': [{'type': 2, 'text': 'new', 'fill': '#FF0000'}]}]"),
+        false));
+    RenderContext context(&config, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    ReplaceSourceManager manager(&context);
+    std::vector<ReplaceableData> entries = manager.getReplacedLayers();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(entries[0].found);
+    manager.replace(entries);
+    AVSource* shown = entries[0].layers[0]->attachedSource();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->sourceType(), AVSourceTypeFile);
+    const std::string path = shown->getFullFilePath(0);
+    EXPECT_EQ(path.find(kWork), std::string::npos) << path;
+    EXPECT_EQ(std::filesystem::path(path).parent_path(),
+        std::filesystem::path(ReplaceSourceManager::newTextImagePath()).parent_path());
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    EXPECT_TRUE(shown->isValid());
 }
 
 TEST_F(ReplaceSourceManagerTest, BadReplacementTextIsReported)
@@ -202,6 +232,111 @@ TEST_F(ReplaceSourceManagerTest, TextImagesGoToAPrivateFolderUnderNewNames)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(std::filesystem::path(a).extension(), ".png");
     EXPECT_EQ(a.find(kWork), std::string::npos) << "never beside the template";
+}
+
+// A normal 64 x 64 player with a 32 x 32 grey layer keyed "photo" under a parent moved by (8, 4), and a text
+// layer keyed "title" whose text box starts at (20, 10).
+struct KeyedPlayer {
+    Config config{64, 64, 25.0, 50, "main", TemplateTypeNormal};
+    std::unique_ptr<RenderContext> context;
+    RenderAVLayer* parent = nullptr;
+    RenderAVLayer* photo = nullptr;
+    RenderAVLayer* title = nullptr;
+
+    KeyedPlayer()
+    {
+        context = std::make_unique<RenderContext>(&config, false, 0, -1);
+        parent = add(context->createSolidSource(ColorT<float>(0, 0, 0, 0), 64, 64, "parent", ""), "");
+        parent->setLayerId("parent");
+        parent->setPosition(Vec3T<float>(8, 4, 0));
+        photo = add(context->createSolidSource(ColorT<float>(0.5f, 0.5f, 0.5f, 1), 32, 32, "grey", ""), "photo");
+        photo->setLayerId("photo");
+        photo->setLinkedLayerID("parent");
+        auto provider = std::make_shared<TextSourceProvider>(nullptr, 25.0);
+        provider->getTextBuilder().boxX = 20;
+        provider->getTextBuilder().boxY = 10;
+        title = add(context->createTextSource(provider, "text", q("{'ui_key':'headline'}")), "title");
+    }
+    ~KeyedPlayer()
+    {
+        for (RenderAVLayer* layer : {title, photo, parent}) {
+            context->removeLayer(layer);
+            delete layer;
+        }
+    }
+    RenderAVLayer* add(const std::string& key, const std::string& uiKey)
+    {
+        auto* layer = new RenderAVLayer(context.get());
+        context->addLayer(layer, false, LayerGroupContent);
+        layer->setSourceID(key, true);
+        layer->setUIKey(uiKey);
+        layer->setLayerDuration(context->compDuration());
+        return layer;
+    }
+    // Where the layer's anchor lands in the main composition.
+    static Vec2T<float> anchorAt(RenderAVLayer* layer)
+    {
+        const Vec4T<float> p
+            = layer->getWorldAETransformNoCollapse(layer->layerInPoint(), true).mult(Vec4T<float>(0, 0, 0, 1));
+        return Vec2T<float>(p.x, p.y);
+    }
+};
+
+TEST_F(ReplaceSourceManagerTest, ReplaceSPlacesLayersAtTheirPositions)
+{
+    const std::string blue = image("blue", "32x32");
+    const struct {
+        const char* label;
+        std::string entry;
+        bool text;
+        float x, y;
+    } cases[] = {
+        {"media by layer",
+            "{'source_type': 0, 'main_file': '" + blue + "', 'ui_key': 'photo', 'attr': {'position_ali': [30, 40]}}",
+            false, 30, 40},
+        // The text box's corner lands on the position.
+        {"text by layer",
+            "{'source_type': 2, 'ui_key': 'title', 'power_text': {'text': 'a', 'position_ali': [100, 50]}}", true, 80,
+            40},
+        {"text by source",
+            "{'source_type': 2, 'ui_key': 'headline', 'ui_key_mode': 1, 'power_text': {'position_ali': [7]}}", true,
+            -13, -10},
+    };
+    for (const auto& c : cases) {
+        KeyedPlayer player;
+        ReplaceSourceManager manager(player.context.get());
+        ASSERT_TRUE(manager.replace_s(q("[" + c.entry + "]"))) << c.label;
+        RenderAVLayer* layer = c.text ? player.title : player.photo;
+        const Vec2T<float> at = KeyedPlayer::anchorAt(layer);
+        EXPECT_NEAR(at.x, c.x, 1e-3) << c.label;
+        EXPECT_NEAR(at.y, c.y, 1e-3) << c.label;
+        EXPECT_EQ(layer->anchor().x, 0) << c.label;
+        if (!c.text) {
+            EXPECT_NEAR(layer->position().x, 22, 1e-3) << "under the parent's offset";
+            ASSERT_NE(layer->attachedSource(), nullptr);
+            EXPECT_EQ(layer->attachedSource()->sourceType(), AVSourceTypeFile) << c.label;
+        }
+    }
+    // Without "position_ali" a layer keeps its place.
+    KeyedPlayer player;
+    ReplaceSourceManager(player.context.get())
+        .replace_s(q("[{'source_type': 2, 'ui_key': 'title', 'power_text': {}}]"));
+    EXPECT_NEAR(KeyedPlayer::anchorAt(player.title).x, 0, 1e-3);
+}
+
+TEST_F(ReplaceSourceManagerTest, RenderManagerMakesItsHelpersOnFirstUse)
+{
+    KeyedPlayer player;
+    ReplaceSourceManager* replacer = player.context->replaceSourceManager();
+    ASSERT_NE(replacer, nullptr);
+    EXPECT_EQ(player.context->replaceSourceManager(), replacer);
+    CatchEditable* queries = player.context->catchEditable();
+    ASSERT_NE(queries, nullptr);
+    EXPECT_EQ(player.context->catchEditable(), queries);
+    // They work on this manager's tree.
+    EXPECT_TRUE(replacer->replace_s(q("[{'source_type': 2, 'ui_key': 'title', 'power_text': {'text': 'new'}}]")));
+    ASSERT_NE(player.context->source("text")->getUserTextData(), nullptr);
+    EXPECT_EQ(player.context->source("text")->getUserTextData()->content, "new");
 }
 
 } // namespace
