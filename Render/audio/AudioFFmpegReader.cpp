@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/corelog.h"
@@ -43,14 +44,16 @@ AudioFFmpegReader::AudioFFmpegReader(const char* path)
     }
     mCodec = codec;
     mSampleRate = rate;
-    mChannels = stream->codecpar->ch_layout.nb_channels;
+    mNumChannels = static_cast<unsigned>(std::max(0, stream->codecpar->ch_layout.nb_channels));
+    mBitsPerSample = static_cast<unsigned>(8 * std::max(0, av_get_bytes_per_sample(codec->sample_fmt)));
+    mUsesFloatingPointData = true;
     double seconds = 0;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
         seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
     } else if (mFormat->duration != AV_NOPTS_VALUE && mFormat->duration > 0) {
         seconds = static_cast<double>(mFormat->duration) / AV_TIME_BASE;
     }
-    mLength = static_cast<int64_t>(std::llround(seconds * mSampleRate));
+    mLengthInSamples = static_cast<int64_t>(std::llround(seconds * mSampleRate));
 }
 
 AudioFFmpegReader::~AudioFFmpegReader()

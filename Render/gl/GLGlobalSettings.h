@@ -7,9 +7,13 @@
 #include "gl/GLTexture.h"
 
 namespace NQVideoEngine {
+namespace Audio {
+class AudioTrackManager;
+} // namespace Audio
+
 namespace Core {
 
-class AudioTrackManager;
+using Audio::AudioTrackManager;
 class Config;
 class GLFrameBufferManager;
 class GLShaderManager;

@@ -17,11 +17,15 @@
 #include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
+namespace Audio {
+class AudioTrackManager;
+} // namespace Audio
+
 namespace Core {
 
 class AVSource;
 class AsyncLoaderCenter;
-class AudioTrackManager;
+using Audio::AudioTrackManager;
 class CatchEditable;
 class ReplaceSourceManager;
 class BaseVideoSourceProvider;
@@ -161,6 +165,15 @@ public:
 
     // The template's audio track manager, or null when audio is off.
     AudioTrackManager* audioManager();
+
+    // Creates one source per asset of a JX1 template in the manager and returns the keys created, in asset-key
+    // order; logs an error and creates nothing for other formats.
+    static std::vector<std::string> loadTemplateAsset(RenderManager* manager, Config* config);
+    // Hands the template's audio tracks to the audio manager; unreadable files are logged and skipped.
+    void pushAudioTrackToAudioManager();
+    // One audio track per distinct use of the sound of each video shown in the main composition; appends the
+    // ids of the tracks added.
+    void addAudiosOfVideo(std::vector<std::string>& trackIds);
 
     // The first-version replacement manager and the editable-layer queries of this tree: made on first use,
     // then the same object; deleted with the manager.

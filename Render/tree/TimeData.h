@@ -25,6 +25,11 @@ struct TimeData {
     double extendStartTime = 0;
     double extendStretch = 1;
     std::shared_ptr<LayerTimeExtendData> extendData;
+
+    // Equal in points, offset, clip, loop and volume, each within JxSecondsEqual's epsilon; the
+    // time-extension data is not compared.
+    bool operator==(const TimeData& other) const;
+    bool operator!=(const TimeData& other) const { return !(*this == other); }
 };
 
 } // namespace Core

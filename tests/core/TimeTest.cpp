@@ -142,5 +142,8 @@ TEST(TimeTest, TimeDurationMeasuresElapsedTime)
     EXPECT_GE(d.getMicroDuration(), 5000);
     d.restart();
     EXPECT_LT(d.getMillDuration(), 1000);
-    EXPECT_LE(TimeDuration::getMillNow() * 1000, TimeDuration::getMicroNow());
+    // Read in sequence: the operands of one comparison may be evaluated in either order.
+    const long long millis = TimeDuration::getMillNow();
+    const long long micros = TimeDuration::getMicroNow();
+    EXPECT_LE(millis * 1000, micros);
 }

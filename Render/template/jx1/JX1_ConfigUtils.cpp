@@ -54,6 +54,16 @@ std::string JX1_ConfigUtils::getAssetJsonForUIKey(const std::string&) const
     return "";
 }
 
+bool JX1_ConfigUtils::addAsset(const TemplateAsset& asset)
+{
+    return mAssets.emplace(asset.key, asset).second;
+}
+
+double JX1_ConfigUtils::getTextLayerFps(const std::string&) const
+{
+    return mFps;
+}
+
 bool JX1_ConfigUtils::ParseReplaceJson(TemplateType, const std::string&, std::vector<JxReplaceableAssetInfo>&)
 {
     return false;

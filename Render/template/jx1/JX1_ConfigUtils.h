@@ -2,6 +2,7 @@
 
 #include "template/ConfigUtils.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
 
     // JSON text of the asset with the UI key; empty when none.
     std::string getAssetJsonForUIKey(const std::string& uiKey) const;
+    // All assets by key. Documents are not read by this build, so only addAsset fills the table.
+    const std::map<std::string, TemplateAsset>& assets() const { return mAssets; }
+    // Enters an asset under its key; the first asset under a key keeps the entry. False when it was not entered.
+    bool addAsset(const TemplateAsset& asset);
+    // The frame rate of the text layer showing the asset: the template's, as no layers are indexed.
+    double getTextLayerFps(const std::string& key) const;
     // Replacement records from a replacement document; false when it is not usable.
     static bool ParseReplaceJson(
         TemplateType type, const std::string& json, std::vector<JxReplaceableAssetInfo>& files);
@@ -68,6 +75,7 @@ private:
     std::string mMinCoreVersion = "1.0";
     std::string mUuid;
     std::string mMainCompName;
+    std::map<std::string, TemplateAsset> mAssets;
 };
 
 } // namespace Core
