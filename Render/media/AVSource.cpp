@@ -449,6 +449,8 @@ void AVSource::useThisSource(RenderAVLayer* layer)
 void AVSource::unuseThisSource(RenderAVLayer* layer)
 {
     mUsers.erase(layer);
+    // A detached layer's request must not count towards unloading for the layers that remain.
+    mUnloadRequests.erase(layer);
     // A layer that no longer shows the composition must not stay its owner.
     RenderComp* comp = sourceComp();
     if (comp != nullptr && layer != nullptr && comp->currentOwner() == layer) {

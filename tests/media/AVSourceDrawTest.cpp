@@ -238,3 +238,37 @@ TEST_F(GLTest, TextureSourceIsDrawnByAFootageLayer)
         }
     }
 }
+
+TEST_F(GLTest, DetachedLayersNoLongerCountTowardsUnloading)
+{
+    const std::string video = colourVideo();
+    ASSERT_FALSE(video.empty());
+    Player player;
+    const std::string key = player.context->createAVFileSource(video, "video", 0, "", true);
+    AVSource* source = player.context->source(key);
+    ASSERT_NE(source, nullptr);
+    auto decoded = [&] { return source->lastSourceSeconds() > -1; };
+
+    // Three users; the first asks to unload and is then detached.
+    RenderAVLayer* a = player.show(key);
+    RenderAVLayer* b = player.show(key);
+    RenderAVLayer* c = player.show(key);
+    player.at(0.5);
+    ASSERT_TRUE(decoded());
+    source->unload(a);
+    a->removeSource();
+    // Two users remain: one request is not enough.
+    source->unload(b);
+    EXPECT_TRUE(decoded());
+    source->unload(c);
+    EXPECT_FALSE(decoded());
+
+    // Two users; the first asks and is detached: the last user's request unloads.
+    player.at(1.5);
+    ASSERT_TRUE(decoded());
+    source->unload(b);
+    b->removeSource();
+    EXPECT_TRUE(decoded());
+    source->unload(c);
+    EXPECT_FALSE(decoded());
+}

@@ -151,7 +151,8 @@ TEST(AudioReader, StreamsWithoutFrameSizeOrSampleRateAreRefused)
 TEST(AudioReader, FilesThatCannotBeOpened)
 {
     for (const std::string& path : {mediatest::workDir() + "/missing.aac", mediatest::fixture("notmedia.mp4"),
-             std::string("http://127.0.0.1:9/a.aac")}) {
+             std::string("http://127.0.0.1:9/a.aac"), "concat:" + mediatest::fixture("tone.aac"),
+             "subfile,,start,0,end,0,,:" + mediatest::fixture("tone.aac")}) {
         std::unique_ptr<FFAudioReader> reader;
         const std::string log = mediatest::captureLog([&] { reader.reset(new FFAudioReader(path.c_str())); });
         EXPECT_NE(log.find("[ERROR]"), std::string::npos) << log;

@@ -370,6 +370,7 @@ TEST(VideoReader, FilesThatCannotBeOpenedFailWithALoggedError)
         mediatest::fixture("playlist.mp4"),
         "http://127.0.0.1:9/clip.mp4",
         "concat:" + mediatest::fixture("ramp.ts") + "|" + mediatest::fixture("ramp.ts"),
+        "subfile,,start,0,end,0,,:" + mediatest::fixture("ramp.ts"),
         "",
     };
     for (const std::string& path : paths) {
