@@ -200,6 +200,7 @@ bool FFAudioReader::seekAudioFrame(int64_t ms)
         return false;
     }
     avcodec_flush_buffers(mCodec);
+    mDraining = false;
     return true;
 }
 
@@ -236,8 +237,16 @@ bool FFAudioReader::readNextAudioFrame()
             fprintf(stderr, "Error during decoding\n");
             return false;
         }
-        if (!readNextAudioPacket()) {
+        if (mDraining) {
             return false;
+        }
+        if (!readNextAudioPacket()) {
+            // The end of the file: the frames the decoder still holds come out.
+            mDraining = true;
+            if (avcodec_send_packet(mCodec, nullptr) < 0) {
+                return false;
+            }
+            continue;
         }
         AVPacket* packet = mResult.packet;
         if (mClipEnd > 0 && packet->pts != AV_NOPTS_VALUE && mTimeBase.den != 0) {
@@ -269,6 +278,11 @@ void FFAudioReader::setClipStart(int64_t ms)
     const int64_t target = (-mClipStart * mTimeBase.den / mTimeBase.num) / 1000;
     if (av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_ANY) < 0) {
         JXLogWarn("Failed to seek next audio frame\n");
+    }
+    if (mDraining) {
+        // A drained decoder takes packets again only after a flush.
+        avcodec_flush_buffers(mCodec);
+        mDraining = false;
     }
 }
 

@@ -78,6 +78,7 @@ private:
     int32_t mSampleFormat = -1;
     int32_t mStreamIndex = -1;
     int64_t mClipStart = 0;
+    bool mDraining = false; // the end of the stream was sent to the decoder
     int64_t mClipEnd = 0;
     AVStream* mStream = nullptr;
     AVCodecContext* mCodec = nullptr;

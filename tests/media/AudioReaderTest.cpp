@@ -225,3 +225,31 @@ TEST(FFTimeUtils, AudioFrameTimes)
     EXPECT_DOUBLE_EQ(FFTimeUtils::convertFFTimeToSeconds(3, AVRational{1001, 30000}), 0.1001);
     EXPECT_DOUBLE_EQ(FFTimeUtils::convertFFTimeToSeconds(3, AVRational{1, 0}), 0);
 }
+
+TEST(AudioReader, EveryDecodedSampleIsReadAndTheEndCanBeLeftAgain)
+{
+    // The decoder is drained at the end of the file; seeking or clipping afterwards decodes again.
+    const std::string path = mediatest::fixture("tone.aac");
+    const std::string raw = mediatest::scratchPath("tone.raw");
+    ASSERT_TRUE(mediatest::run(
+        "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path + "' -f f32le -ac 1 '" + raw + "'"));
+    const size_t expected = mediatest::readBytes(raw).size() / 4;
+    unlink(raw.c_str());
+    ASSERT_GT(expected, 400000u);
+
+    FFAudioReader reader(path.c_str());
+    ASSERT_TRUE(reader.hasAudio());
+    auto readAll = [&reader] {
+        size_t samples = 0;
+        while (reader.readNextAudioFrame()) {
+            samples += static_cast<size_t>(reader.getDecodeResult()->frame->nb_samples);
+        }
+        return samples;
+    };
+    EXPECT_EQ(readAll(), expected);
+    EXPECT_FALSE(reader.readNextAudioFrame());
+    ASSERT_TRUE(reader.seekAudioFrame(0));
+    EXPECT_EQ(readAll(), expected);
+    reader.setClipStart(0);
+    EXPECT_NEAR(static_cast<double>(readAll()), static_cast<double>(expected), 2048);
+}
