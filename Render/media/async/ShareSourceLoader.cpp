@@ -200,17 +200,7 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageSequenceFrame(
     if (sequence == nullptr || index < 0 || index >= static_cast<long long>(sequence->resources.size())) {
         return result(request, nullptr);
     }
-    FileResource* image = sequence->resources[static_cast<size_t>(index)];
-    if (image == nullptr || !image->isValid()) {
-        return result(request, nullptr);
-    }
-    int width = 0;
-    int height = 0;
-    ColorFormat format = ColorFormatNative;
-    bool flip = false;
-    unsigned char* pixels = ImageLoader::instance()->load(
-        mCenter->pathWithResolution(image->filePath()), width, height, format, flip, matting());
-    return imageFrame(request, pixels, width, height, format, flip);
+    return imageFileFrame(request, sequence->resources[static_cast<size_t>(index)]);
 }
 
 std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageDataFrame(
@@ -231,7 +221,13 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageDataFrame(
 std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageFileFrame(
     const std::shared_ptr<BaseWorkerMessage>& request)
 {
-    if (mResource == nullptr || !mResource->isValid()) {
+    return imageFileFrame(request, mResource);
+}
+
+std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::imageFileFrame(
+    const std::shared_ptr<BaseWorkerMessage>& request, FileResource* image)
+{
+    if (image == nullptr || !image->isValid()) {
         return result(request, nullptr);
     }
     int width = 0;
@@ -239,7 +235,7 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageFileFrame(
     ColorFormat format = ColorFormatNative;
     bool flip = false;
     unsigned char* pixels = ImageLoader::instance()->load(
-        mCenter->pathWithResolution(mResource->filePath()), width, height, format, flip, matting());
+        mCenter->pathWithResolution(image->filePath()), width, height, format, flip, matting());
     return imageFrame(request, pixels, width, height, format, flip);
 }
 

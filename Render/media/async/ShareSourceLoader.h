@@ -46,6 +46,9 @@ private:
     std::shared_ptr<BaseWorkerMessage> imageFrame(
         const std::shared_ptr<BaseWorkerMessage>& request, unsigned char* pixels, int width, int height,
         int format, bool flip);
+    // Loads an image file (at the centre's resolution) into a frame result; empty for a missing or invalid one.
+    std::shared_ptr<BaseWorkerMessage> imageFileFrame(
+        const std::shared_ptr<BaseWorkerMessage>& request, FileResource* image);
 
     std::unique_ptr<BaseVideoSourceProvider> mProvider; // worker thread only
     unsigned char* mImageData = nullptr;
