@@ -19,6 +19,7 @@
 
 using namespace NQVideoEngine::Core;
 using nqtest::GLTest;
+using nqtest::near;
 using nqtest::Rgba;
 
 namespace {
@@ -60,17 +61,6 @@ struct Player {
         return frame.hasSize(8, 8) ? frame.rgba(4, 4) : Rgba{-1, -1, -1, -1};
     }
 };
-
-::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance)
-{
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
-        && std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
-                                         << ") instead of (" << want.r << ", " << want.g << ", " << want.b << ", "
-                                         << want.a << ")";
-}
 
 // Red, green and blue seconds, one after the other.
 std::string colourVideo()

@@ -37,14 +37,7 @@ namespace {
 
 ::testing::AssertionResult near(const Rgba& got, const Rgba& want)
 {
-    const int tolerance = 8;
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
-        && std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
-                                         << ") instead of (" << want.r << ", " << want.g << ", " << want.b << ", "
-                                         << want.a << ")";
+    return nqtest::near(got, want, 8);
 }
 
 const Rgba kRed{255, 0, 0, 255};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +14,18 @@ namespace nqtest {
 struct Rgba {
     int r, g, b, a;
 };
+
+// Whether every channel of got is within tolerance of want.
+inline ::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance)
+{
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
+        && std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
+                                         << ") instead of (" << want.r << ", " << want.g << ", " << want.b << ", "
+                                         << want.a << ")";
+}
 
 // The frame a player draws at its current time, read back with drawToMemory: RGBA, rows from the top.
 // Empty when nothing was drawn.
