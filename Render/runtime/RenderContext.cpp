@@ -140,7 +140,20 @@ bool RenderContext::loadTemplate()
     if ((cfg->templateType() & TemplateTypeDynamic) != 0) {
         return constructDynamicCompWithFiles(cfg->replaceableFiles());
     }
+    mReplaceSources.clear();
+    for (const TemplateAsset& asset : cfg->replaceableAssets()) {
+        mReplaceSources[asset.key] = source(asset.key);
+    }
     return true;
+}
+
+const std::map<std::string, AVSource*>& RenderContext::getReplaceSourceMap()
+{
+    // A replacement may delete a source and register another under its key: read each key again.
+    for (auto& entry : mReplaceSources) {
+        entry.second = source(entry.first);
+    }
+    return mReplaceSources;
 }
 
 DynamicConstructResult* RenderContext::dynamicConstructResult(unsigned long index)

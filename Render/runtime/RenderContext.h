@@ -3,6 +3,7 @@
 #include <qopengl.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     void beginReadContent();
     void endReadContent();
 
+    // Each replaceable asset's key of a normal template to the source now registered under it (null when none is).
+    const std::map<std::string, AVSource*>& getReplaceSourceMap();
+
     // The template kinds laid over the player's own content; owned by the context.
     FilterManager* filterManager() const { return mFilterManager; }
     StickerManager* stickerManager() const { return mStickerManager; }
@@ -119,6 +123,7 @@ private:
     GLuint mPixelPackBuffer = 0;
     size_t mPixelPackSize = 0;
     bool mReadPushed = false;
+    std::map<std::string, AVSource*> mReplaceSources;
     FilterManager* mFilterManager = nullptr;
     StickerManager* mStickerManager = nullptr;
     CameraTemplateManager* mCameraTemplateManager = nullptr;

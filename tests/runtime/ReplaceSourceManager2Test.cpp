@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -639,4 +640,24 @@ TEST_F(GLTest, ReplaceableAssetsCarryTheSourceTableKeys)
         EXPECT_EQ(asset.key.compare(0, t.config->prefix().size(), t.config->prefix()), 0) << asset.key;
         EXPECT_NE(t.context->source(asset.key), nullptr) << asset.key;
     }
+}
+
+// The player's map of replaceable sources follows the source table, so it never hands out a deleted source.
+TEST_F(GLTest, ReplaceSourceMapFollowsTheSourceTable)
+{
+    const std::string image = borderedImage(40, 40, 4);
+    ASSERT_FALSE(image.empty());
+    Template t;
+    const std::string slot = t.config->prefix() + "slot";
+    const std::map<std::string, AVSource*>& before = t.context->getReplaceSourceMap();
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(before.count(slot), 1u);
+    EXPECT_EQ(before.at(slot), t.context->source(slot));
+
+    t.context->removeSource(slot, true);
+    const std::map<std::string, AVSource*>& after = t.context->getReplaceSourceMap();
+    EXPECT_EQ(after.at(slot), nullptr) << "a deleted source is not handed out";
+    t.context->createAVFileSource(image, slot, 0.0, "", true);
+    EXPECT_EQ(t.context->getReplaceSourceMap().at(slot), t.context->source(slot));
+    EXPECT_NE(t.context->source(slot), nullptr);
 }
