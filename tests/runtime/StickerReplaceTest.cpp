@@ -62,10 +62,11 @@ bool run(const std::string& command)
 std::string bandedImage()
 {
     const std::string out = scratch("banded.png");
-    const bool ok = run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=blue:s=20x20 -vf "
-                        "'format=rgb24,drawbox=x=0:y=0:w=20:h=5:color=yellow:t=fill,drawbox=x=0:y=15:w=20:h=5:color=red:t=fill' "
-                        "-frames:v 1 '"
-        + out + "'");
+    const bool ok
+        = run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=blue:s=20x20 -vf "
+              "'format=rgb24,drawbox=x=0:y=0:w=20:h=5:color=yellow:t=fill,drawbox=x=0:y=15:w=20:h=5:color=red:t=fill' "
+              "-frames:v 1 '"
+            + out + "'");
     return ok ? out : std::string();
 }
 
@@ -331,7 +332,8 @@ TEST_F(GLTest, StickerReplacementWithBadMediaIsRefused)
             EXPECT_TRUE(stage.stickers()->getReplacedSourcePaths(stage.id).empty()) << c.label;
             EXPECT_EQ(stage.stickers()->getCropLayer(stage.id, c.asset), nullptr) << c.label;
             stage.draw();
-            expectProbes(stage, {{{5, 2}, kGreen}, {{35, 18}, kGreen}}, std::string(c.label) + " keeps the placeholder");
+            expectProbes(
+                stage, {{{5, 2}, kGreen}, {{35, 18}, kGreen}}, std::string(c.label) + " keeps the placeholder");
         }
     }
     Stage stage;
