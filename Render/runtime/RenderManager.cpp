@@ -586,13 +586,9 @@ std::string RenderManager::createCompSource(RenderComp* comp, std::string key, c
 
 // ---- composition factories ----
 
-std::string RenderManager::createPreComp(
-    int width, int height, unsigned long durationFrames, double fps, std::string name)
+std::string RenderManager::registerNewComp(
+    RenderComp* comp, unsigned long durationFrames, double fps, const std::string& name)
 {
-    if (!mValid) {
-        return std::string();
-    }
-    auto* comp = new RenderComp(this, width, height, durationFrames, name);
     comp->setFrameRate(fps);
     comp->setCompDuration(TimeUnit(static_cast<long long>(durationFrames), fps), false);
     if (!addComp(comp)) {
@@ -601,6 +597,15 @@ std::string RenderManager::createPreComp(
     }
     comp->contentLoaded();
     return comp->name();
+}
+
+std::string RenderManager::createPreComp(
+    int width, int height, unsigned long durationFrames, double fps, std::string name)
+{
+    if (!mValid) {
+        return std::string();
+    }
+    return registerNewComp(new RenderComp(this, width, height, durationFrames, name), durationFrames, fps, name);
 }
 
 std::string RenderManager::createDynamicSourceComp(
@@ -612,14 +617,7 @@ std::string RenderManager::createDynamicSourceComp(
     auto* comp = new DynamicSourceComp(this, name);
     comp->setCompSize(width, height);
     comp->setFillType(fill);
-    comp->setFrameRate(frameRate());
-    comp->setCompDuration(TimeUnit(static_cast<long long>(durationFrames), frameRate()), false);
-    if (!addComp(comp)) {
-        delete comp;
-        return name;
-    }
-    comp->contentLoaded();
-    return comp->name();
+    return registerNewComp(comp, durationFrames, frameRate(), name);
 }
 
 std::string RenderManager::createDynamicSourceComp(

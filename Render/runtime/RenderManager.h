@@ -193,6 +193,9 @@ protected:
 private:
     // Copies the composed frame over the background into the given texture or the configured output.
     void drawOutput(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time);
+    // Gives a new composition its rate and duration and registers it; a refused one is deleted and the
+    // requested name comes back.
+    std::string registerNewComp(RenderComp* comp, unsigned long durationFrames, double fps, const std::string& name);
 
     Semaphore mDrawLock;
     bool mValid = false;

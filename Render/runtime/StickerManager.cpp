@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "core/EulerT.h"
+#include "core/QuaternionT.h"
 #include "core/Semaphore.h"
 #include "core/Unique.h"
+#include "core/corelog.h"
 #include "media/AVSource.h"
 #include "runtime/RenderContext.h"
 #include "runtime/TemplateKindLoader.h"
@@ -425,6 +428,17 @@ bool StickerManager::setStickerCurrentTime(RenderComp* comp, const TimeUnit& tim
         }
         if (q != d.lastLoopIndex) {
             d.lastLoopIndex = static_cast<int32_t>(q);
+            // Replaced media that runs on continues where it was instead of starting again with each loop.
+            double fps = data->config->frameRate();
+            if (fps <= 0) {
+                fps = comp->frameRate();
+            }
+            for (const auto& entry : data->continuousSources) {
+                AVSource* source = mContext->source(entry.second);
+                if (source != nullptr && fps > 0) {
+                    source->setTimeOffset(static_cast<double>(q * P) / fps);
+                }
+            }
         }
     } else {
         const long long s = d.startTime;
@@ -470,6 +484,9 @@ void StickerManager::destroy(StickerRenderData* data)
     for (RenderComp* comp : data->comps) {
         mContext->removeComp(comp->name(), true);
     }
+    for (const std::string& name : data->replaceCompNames) {
+        mContext->removeComp(name, true);
+    }
     for (const std::string& key : data->sourceKeys) {
         mContext->removeSource(key, true);
     }
@@ -504,6 +521,50 @@ void StickerManager::clearRemovedSticker(bool all)
         }
     }
     mSourcesToUnload.clear();
+    applyPendingReplaceJson();
+}
+
+void StickerManager::applyPendingReplaceJson()
+{
+    std::map<std::string, std::string> pending;
+    {
+        std::lock_guard<std::mutex> lock(mReplaceLock);
+        pending.swap(mPendingReplaceJson);
+    }
+    for (const auto& entry : pending) {
+        StickerRenderData* data = find(entry.first);
+        if (data == nullptr) {
+            continue;
+        }
+        // Only the sticker's own sources are replaced; what the replacement makes goes with the sticker.
+        ReplaceSourceManager2 manager(data->mainComp, data->sourceKeys, data->config, mTextPainter);
+        manager.replace(entry.second);
+        for (const std::string& key : manager.getNewSources()) {
+            if (std::find(data->sourceKeys.begin(), data->sourceKeys.end(), key) == data->sourceKeys.end()) {
+                data->sourceKeys.push_back(key);
+            }
+        }
+        for (const std::string& name : manager.getNewComps()) {
+            data->replaceCompNames.push_back(name);
+        }
+    }
+}
+
+bool StickerManager::setReplaceJson(const std::string& id, const std::string& json)
+{
+    rapidjson::Document document;
+    if (!ReplaceSourceManager2::parseDocument(json, document)) {
+        JXLogError("sticker %s: replace json parse error!", id.c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mReplaceLock);
+    mPendingReplaceJson[id] = json;
+    return true;
+}
+
+void StickerManager::setTextPaintFun(ReplaceSourceManager2::TextPainter painter)
+{
+    mTextPainter = std::move(painter);
 }
 
 std::map<int, std::string> StickerManager::getReplacedSourcePaths(const std::string& id)
@@ -520,27 +581,9 @@ int StickerManager::getReplaceableAssetCount(const std::string& id)
     return data != nullptr ? static_cast<int>(data->assetLayers.size()) : 0;
 }
 
-bool StickerManager::replaceSourceWithNoCrop(const std::string& id, const std::string& path, int assetIndex)
+void StickerManager::showInAsset(StickerRenderData& data, int assetIndex, const std::string& key, AVSource* old)
 {
-    DrawLockGuard lock(mContext->drawLock());
-    StickerRenderData* data = find(id);
-    if (data == nullptr) {
-        return false;
-    }
-    auto layers = data->assetLayers.find(assetIndex);
-    if (layers == data->assetLayers.end() || layers->second.empty()) {
-        return false;
-    }
-    AVSource* old = layers->second.front()->layerSource();
-    const std::string key = mContext->createAVFileSource(path, Unique::GenerateID(), 0, "", true);
-    AVSource* made = key.empty() ? nullptr : mContext->source(key);
-    if (made == nullptr || !made->isValid()) {
-        mContext->removeSource(key, true);
-        return false;
-    }
-    data->sourceKeys.push_back(key);
-    data->replacedPaths[assetIndex] = path;
-    for (RenderAVLayer* user : layers->second) {
+    for (RenderAVLayer* user : data.assetLayers[assetIndex]) {
         user->setSourceID(key, true);
         if (RenderComp* parent = user->parentComp()) {
             parent->markContentDirty(true);
@@ -548,6 +591,158 @@ bool StickerManager::replaceSourceWithNoCrop(const std::string& id, const std::s
     }
     if (old != nullptr) {
         mSourcesToUnload.push_back(old->key());
+    }
+}
+
+namespace {
+
+// The asset's first layer and the source it shows; false when the sticker has no such asset.
+bool assetOf(StickerRenderData* data, int assetIndex, AVSource*& old)
+{
+    if (data == nullptr) {
+        return false;
+    }
+    auto layers = data->assetLayers.find(assetIndex);
+    if (layers == data->assetLayers.end() || layers->second.empty()) {
+        return false;
+    }
+    old = layers->second.front()->layerSource();
+    return true;
+}
+
+} // namespace
+
+bool StickerManager::replaceSource(const std::string& id, const std::string& path, int assetIndex, bool continuous)
+{
+    DrawLockGuard lock(mContext->drawLock());
+    StickerRenderData* data = find(id);
+    AVSource* old = nullptr;
+    if (!assetOf(data, assetIndex, old)) {
+        return false;
+    }
+    if (old == nullptr) {
+        JXLogError("sticker %s: asset %d shows no source to replace", id.c_str(), assetIndex);
+        return false;
+    }
+    const std::string fileKey = mContext->createAVFileSource(path, Unique::GenerateID(), 0, "", true);
+    AVSource* file = fileKey.empty() ? nullptr : mContext->source(fileKey);
+    if (file == nullptr || !file->isValid()) {
+        JXLogError("sticker %s: cannot show %s in asset %d", id.c_str(), path.c_str(), assetIndex);
+        mContext->removeSource(fileKey, true);
+        return false;
+    }
+    RenderManager* owner = old->manager() != nullptr ? old->manager() : mContext;
+    RenderComp* crop = ReplaceSourceManager2::createCompToCrop(
+        mContext, old->width(nullptr), old->height(nullptr), file, MediaAdaptTypeFill);
+    const std::string compKey = crop != nullptr ? owner->createCompSource(crop, Unique::GenerateID(), "") : "";
+    AVSource* compSource = compKey.empty() ? nullptr : owner->source(compKey);
+    if (compSource != nullptr) {
+        JxReplaceableAssetInfo info = compSource->sourceExtraAttribute();
+        info.loop = 1;
+        compSource->setSourceExtraAttribute(info);
+    }
+    if (compSource == nullptr || !compSource->isValid()) {
+        JXLogError("sticker %s: no fitting composition for %s in asset %d", id.c_str(), path.c_str(), assetIndex);
+        owner->removeSource(compKey, true);
+        mContext->removeSource(fileKey, true);
+        if (crop != nullptr) {
+            mContext->removeComp(crop->name(), true);
+        }
+        return false;
+    }
+    data->sourceKeys.push_back(fileKey);
+    data->sourceKeys.push_back(compKey);
+    data->comps.push_back(crop);
+    const std::vector<RenderLayer*> cropLayers = crop->layers();
+    RenderAVLayer* cropLayer = cropLayers.empty() ? nullptr : dynamic_cast<RenderAVLayer*>(cropLayers.front());
+    if (cropLayer != nullptr) {
+        data->cropLayers[assetIndex] = cropLayer;
+    } else {
+        data->cropLayers.erase(assetIndex);
+    }
+    data->replacedPaths[assetIndex] = path;
+    showInAsset(*data, assetIndex, compKey, old);
+    const AVFileType type = file->fileType();
+    if (continuous && (type == AVFileTypeVideo || type == AVFileTypeGIF)) {
+        data->continuousSources[assetIndex] = compKey;
+        data->stickerData().lastLoopIndex = 0;
+    } else {
+        data->continuousSources.erase(assetIndex);
+    }
+    return true;
+}
+
+bool StickerManager::replaceSourceWithNoCrop(const std::string& id, const std::string& path, int assetIndex)
+{
+    DrawLockGuard lock(mContext->drawLock());
+    StickerRenderData* data = find(id);
+    AVSource* old = nullptr;
+    if (!assetOf(data, assetIndex, old)) {
+        return false;
+    }
+    const std::string key = mContext->createAVFileSource(path, Unique::GenerateID(), 0, "", true);
+    AVSource* made = key.empty() ? nullptr : mContext->source(key);
+    if (made == nullptr || !made->isValid()) {
+        JXLogError("sticker %s: cannot show %s in asset %d", id.c_str(), path.c_str(), assetIndex);
+        mContext->removeSource(key, true);
+        return false;
+    }
+    data->sourceKeys.push_back(key);
+    data->replacedPaths[assetIndex] = path;
+    // A fitting composition of an earlier replacement is no longer shown: its crop layer and clock go too.
+    data->cropLayers.erase(assetIndex);
+    data->continuousSources.erase(assetIndex);
+    showInAsset(*data, assetIndex, key, old);
+    return true;
+}
+
+RenderAVLayer* StickerManager::getCropLayer(const std::string& id, int assetIndex) const
+{
+    StickerRenderData* data = find(id);
+    if (data == nullptr) {
+        return nullptr;
+    }
+    auto found = data->cropLayers.find(assetIndex);
+    return found == data->cropLayers.end() ? nullptr : found->second;
+}
+
+bool StickerManager::getCropLayerTransform(
+    const std::string& id, int assetIndex, Mat4T<float>& crop, Mat4T<float>& world)
+{
+    DrawLockGuard lock(mContext->drawLock());
+    RenderAVLayer* c = getCropLayer(id, assetIndex);
+    if (c == nullptr) {
+        return false;
+    }
+    StickerRenderData* data = find(id);
+    crop = c->getAETransform(true);
+    world = data->assetLayers[assetIndex].front()->getWorldAETransformNoCollapse(TimeUnit(), true);
+    Mat4T<float>::mult(world, crop, world);
+    Mat4T<float>::mult(data->layer->getAETransform(true), world, world);
+    return true;
+}
+
+bool StickerManager::setCropLayerTransform(const std::string& id, int assetIndex, const Mat4T<float>& m)
+{
+    constexpr float kDegreesPerRadian = 57.29578f;
+    DrawLockGuard lock(mContext->drawLock());
+    RenderAVLayer* c = getCropLayer(id, assetIndex);
+    if (c == nullptr) {
+        return false;
+    }
+    Vec3T<float> position;
+    QuaternionT<float> rotation;
+    Vec3T<float> scale;
+    m.decompose(c->anchor(), position, rotation, scale);
+    Mat4T<float> r;
+    r.setWithQuaternion(rotation);
+    EulerT<float> euler;
+    euler.setWithMat4(r, RotationOrderNone);
+    c->setPosition(position);
+    c->setScale(scale);
+    c->setRotation(Vec3T<float>(0, 0, euler.z * kDegreesPerRadian));
+    if (RenderComp* parent = c->parentComp()) {
+        parent->markContentDirty(true);
     }
     return true;
 }

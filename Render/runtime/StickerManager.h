@@ -4,17 +4,21 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/Mat4T.h"
 #include "core/Vec2T.h"
 #include "core/Vec3T.h"
+#include "runtime/ReplaceSourceManager2.h"
 #include "template/StickerData.h"
 #include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
+class AVSource;
 class Config;
 class RenderAVLayer;
 class RenderContext;
@@ -39,9 +43,15 @@ struct StickerRenderData {
     Config* config = nullptr; // the caller's
     std::vector<RenderComp*> comps;
     std::vector<std::string> sourceKeys;
+    // Fitting compositions made by replacement descriptions, by name: a later description may release them.
+    std::vector<std::string> replaceCompNames;
     // Replaceable asset index -> the layers showing the asset's source.
     std::map<int, std::vector<RenderAVLayer*>> assetLayers;
+    // Asset index -> the one layer inside the asset's fitting composition.
+    std::map<int, RenderAVLayer*> cropLayers;
     std::map<int, std::string> replacedPaths;
+    // Asset index -> composition source whose video or GIF runs on across the loops of a whole-composition loop.
+    std::map<int, std::string> continuousSources;
     // The point of the sticker that lands on its position, in sticker pixels.
     Vec2T<float> defaultAnchor;
     // The settings and clock state of a template without a "sticker" object.
@@ -107,14 +117,31 @@ public:
     // Under the draw lock.
     std::map<int, std::string> getReplacedSourcePaths(const std::string& id);
     int getReplaceableAssetCount(const std::string& id);
+    // Shows the media in the asset's layers through a composition of the placeholder's size that it fills
+    // (centred, overflow cut). continuous: a video or GIF keeps running across whole-composition loops. False,
+    // logged, when the media cannot be shown; the asset is then left as it was. Under the draw lock.
+    bool replaceSource(const std::string& id, const std::string& path, int assetIndex, bool continuous);
     // Shows the media in the asset's layers as it is, without a fitting composition; under the draw lock.
     bool replaceSourceWithNoCrop(const std::string& id, const std::string& path, int assetIndex);
+    RenderAVLayer* getCropLayer(const std::string& id, int assetIndex) const;
+    // crop: the crop layer's own transform; world: from the crop layer's space into the player's main
+    // composition. False when the asset has no crop layer. Under the draw lock.
+    bool getCropLayerTransform(const std::string& id, int assetIndex, Mat4T<float>& crop, Mat4T<float>& world);
+    // Sets the crop layer's position, z rotation and scale from a matrix of its space; under the draw lock.
+    bool setCropLayerTransform(const std::string& id, int assetIndex, const Mat4T<float>& m);
+    // Queues a replacement document for the sticker (replacing a queued one), applied at the next clearing to
+    // the sticker's own sources. Any thread. False, logged, for a document that does not parse as an array.
+    bool setReplaceJson(const std::string& id, const std::string& json);
+    void setTextPaintFun(ReplaceSourceManager2::TextPainter painter);
 
 private:
     StickerRenderData* find(const std::string& id) const;
     // Converts a percent position once, stores the start frame and the default anchor, places the layer.
     void place(StickerRenderData& data, int64_t startFrame, bool setStart);
     void destroy(StickerRenderData* data);
+    void applyPendingReplaceJson();
+    // Binds the asset's layers to key, marks their compositions dirty and queues the old source's unloading.
+    void showInAsset(StickerRenderData& data, int assetIndex, const std::string& key, AVSource* old);
     std::string insert(Config* config, int64_t startFrame, const std::function<void(RenderAVLayer*)>& put);
     int mainWidth() const;
     int mainHeight() const;
@@ -123,6 +150,9 @@ private:
     std::deque<std::string> mPendingRemovals;
     RenderContext* mContext;
     std::vector<std::string> mSourcesToUnload;
+    std::mutex mReplaceLock;
+    std::map<std::string, std::string> mPendingReplaceJson;
+    ReplaceSourceManager2::TextPainter mTextPainter;
 };
 
 } // namespace Core

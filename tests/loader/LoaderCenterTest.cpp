@@ -22,14 +22,7 @@ constexpr double kFps = 10.0;
 
 VideoSourceMetadata smallVideo()
 {
-    VideoSourceMetadata metadata;
-    metadata.hasVideo = true;
-    metadata.width = 16;
-    metadata.height = 16;
-    metadata.fps = kFps;
-    metadata.duration = 100;
-    metadata.format = 2;
-    return metadata;
+    return videoMetadata(16, 16, kFps, 100, 2);
 }
 
 long long micro(long long frame)
@@ -69,6 +62,17 @@ protected:
     FakeLoader* add(const std::string& key, FileResource* resource)
     {
         return static_cast<FakeLoader*>(center->addLoaderFromAVSource(key, AVSourceTypeFile, resource, false, 0));
+    }
+
+    // A small centre with one loader "a" whose decodes wait for the gate, asked for every frame from index 0.
+    FakeLoader* gatedLoaderAtFirstFrame(Semaphore& gate)
+    {
+        makeCenter(ByteSize::FromMegaBytes(1), 100);
+        FakeLoader* loader = add("a", file("a.mp4"));
+        loader->gate = &gate;
+        center->times = everyFrame({"a"}, kFps);
+        center->setFrameIndex(0);
+        return loader;
     }
 
     bool drain()
@@ -321,12 +325,8 @@ TEST_F(CenterTest, CurrentFrameIsRequestedWhenMemoryCannotBeFreed)
 
 TEST_F(CenterTest, CancellingTasksLowersTheTaskCount)
 {
-    makeCenter(ByteSize::FromMegaBytes(1), 100);
-    FakeLoader* loader = add("a", file("a.mp4"));
     Semaphore gate(0);
-    loader->gate = &gate;
-    center->times = everyFrame({"a"}, kFps);
-    center->setFrameIndex(0);
+    FakeLoader* loader = gatedLoaderAtFirstFrame(gate);
     EXPECT_EQ(center->pool().remainTasks(), 7);
     gate.signal();
     std::thread opener([&] { usleep(20000); gate.signal(); });
@@ -345,12 +345,8 @@ TEST_F(CenterTest, CancellingTasksLowersTheTaskCount)
 
 TEST_F(CenterTest, WaitingForAFrameHasABoundAndSaysSo)
 {
-    makeCenter(ByteSize::FromMegaBytes(1), 100);
-    FakeLoader* loader = add("a", file("a.mp4"));
     Semaphore gate(0);
-    loader->gate = &gate;
-    center->times = everyFrame({"a"}, kFps);
-    center->setFrameIndex(0);
+    FakeLoader* loader = gatedLoaderAtFirstFrame(gate);
     bool ready = true;
     const auto start = std::chrono::steady_clock::now();
     const std::string log = nqtest::captureLog([&] { ready = center->waitForCurrentFrame(50); });

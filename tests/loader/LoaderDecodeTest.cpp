@@ -154,13 +154,7 @@ TEST(LoaderDecodeTest, GifImageAndSequenceFramesEqualDirectDecoding)
 TEST(LoaderDecodeTest, BrokenVideoFailsWithoutHanging)
 {
     const std::string path = writeFile("broken.mp4", "this is no video at all");
-    VideoSourceMetadata metadata;
-    metadata.hasVideo = true;
-    metadata.width = 32;
-    metadata.height = 32;
-    metadata.fps = kFps;
-    metadata.duration = 2;
-    FileResource* resource = FileResourceManager::shared()->createVideoResource(path, metadata);
+    FileResource* resource = FileResourceManager::shared()->createVideoResource(path, videoMetadata(32, 32, kFps, 2));
     ASSERT_NE(resource, nullptr);
     TestCenter center(ByteSize::FromMegaBytes(8), kFps);
     center.times = everyFrame({"v"}, kFps);

@@ -64,6 +64,18 @@ std::string writeFile(const std::string& name, const std::string& text)
     return path;
 }
 
+VideoSourceMetadata videoMetadata(int width, int height, double fps, double duration, int format)
+{
+    VideoSourceMetadata metadata;
+    metadata.hasVideo = true;
+    metadata.width = width;
+    metadata.height = height;
+    metadata.fps = fps;
+    metadata.duration = duration;
+    metadata.format = format;
+    return metadata;
+}
+
 FileResource* videoResource(const std::string& path)
 {
     return FileResourceManager::shared()->createVideoResource(path);

@@ -25,6 +25,8 @@ std::string makeVideo(const std::string& name, int width, int height, int fps, i
 // A file with the given text.
 std::string writeFile(const std::string& name, const std::string& text);
 
+// Metadata of a video stream: size, frame rate, duration in seconds and the colour format of its frames.
+VideoSourceMetadata videoMetadata(int width, int height, double fps, double duration, int format = 0);
 // A video resource of the file (one reference owned by the caller).
 FileResource* videoResource(const std::string& path);
 

@@ -51,14 +51,7 @@ std::shared_ptr<BaseWorkerMessage> requestOf(long long loaderId, std::vector<lon
 
 VideoSourceMetadata smallVideo()
 {
-    VideoSourceMetadata metadata;
-    metadata.hasVideo = true;
-    metadata.width = 16;
-    metadata.height = 16;
-    metadata.fps = 10;
-    metadata.duration = 10;
-    metadata.format = 2;
-    return metadata;
+    return videoMetadata(16, 16, 10, 10, 2);
 }
 
 } // namespace

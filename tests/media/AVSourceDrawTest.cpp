@@ -11,6 +11,7 @@
 #include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
 #include "runtime/RenderContext.h"
+#include "support/DrawnFrame.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
@@ -18,12 +19,10 @@
 
 using namespace NQVideoEngine::Core;
 using nqtest::GLTest;
+using nqtest::near;
+using nqtest::Rgba;
 
 namespace {
-
-struct Rgba {
-    int r, g, b, a;
-};
 
 // An 8 x 8 player at 10 fps, 4 s long, over a transparent background.
 struct Player {
@@ -58,29 +57,10 @@ struct Player {
     Rgba at(double seconds)
     {
         context->setCurrentCompTime(TimeUnit(seconds, 10.0));
-        int w = 0;
-        int h = 0;
-        unsigned char* pixels = context->drawToMemory(w, h, true);
-        Rgba out{-1, -1, -1, -1};
-        if (pixels != nullptr && w == 8 && h == 8) {
-            const unsigned char* p = pixels + (4 * 8 + 4) * 4;
-            out = Rgba{p[0], p[1], p[2], p[3]};
-        }
-        free(pixels);
-        return out;
+        const nqtest::DrawnFrame frame(*context);
+        return frame.hasSize(8, 8) ? frame.rgba(4, 4) : Rgba{-1, -1, -1, -1};
     }
 };
-
-::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance)
-{
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
-        && std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
-                                         << ") instead of (" << want.r << ", " << want.g << ", " << want.b << ", "
-                                         << want.a << ")";
-}
 
 // Red, green and blue seconds, one after the other.
 std::string colourVideo()

@@ -369,4 +369,35 @@ std::vector<std::pair<std::string, uint64_t>> topLevelBoxes(const std::string& p
     return boxes;
 }
 
+const rapidjson::Value* streamOfType(const rapidjson::Document& info, const char* type)
+{
+    if (!info.IsObject() || !info.HasMember("streams")) {
+        return nullptr;
+    }
+    for (const auto& s : info["streams"].GetArray()) {
+        if (text(s, "codec_type") == type) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+testing::AssertionResult indexInFront(const std::string& path)
+{
+    size_t moov = 0;
+    size_t mdat = 0;
+    const auto boxes = topLevelBoxes(path);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].first == "moov" && moov == 0) {
+            moov = i + 1;
+        } else if (boxes[i].first == "mdat" && mdat == 0) {
+            mdat = i + 1;
+        }
+    }
+    if (moov == 0 || mdat == 0 || moov > mdat) {
+        return testing::AssertionFailure() << "moov box " << moov << ", mdat box " << mdat << " in " << path;
+    }
+    return testing::AssertionSuccess();
+}
+
 } // namespace mediatest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <cstdint>
@@ -28,6 +29,8 @@ rapidjson::Document probe(const std::string& path, const std::string& extra = ""
 // The integer or numeric-text member of a JSON object, or fallback.
 double number(const rapidjson::Value& object, const char* key, double fallback = -1);
 std::string text(const rapidjson::Value& object, const char* key);
+// The first stream of a codec type ("video", "audio") in ffprobe's JSON, or null.
+const rapidjson::Value* streamOfType(const rapidjson::Document& info, const char* type);
 
 // Decodes the first video stream of a file into raw frames of the given pixel format.
 std::vector<uint8_t> decodeRaw(const std::string& path, const std::string& pixelFormat, const std::string& extra = "");
@@ -40,5 +43,7 @@ std::string captureLog(const std::function<void()>& fn);
 
 // Offsets of the top-level boxes of an MP4/MOV file, by type, in file order.
 std::vector<std::pair<std::string, uint64_t>> topLevelBoxes(const std::string& path);
+// Whether the index box comes before the media data ("faststart").
+testing::AssertionResult indexInFront(const std::string& path);
 
 } // namespace mediatest

@@ -58,19 +58,6 @@ std::vector<unsigned char> greyFrame(int width, int height, int grey)
     return pixels;
 }
 
-const rapidjson::Value* streamOfType(const rapidjson::Document& info, const char* type)
-{
-    if (!info.IsObject() || !info.HasMember("streams")) {
-        return nullptr;
-    }
-    for (const auto& s : info["streams"].GetArray()) {
-        if (mediatest::text(s, "codec_type") == type) {
-            return &s;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(MediaWriter, ExportsH264AndAacWithTheIndexInFront)
@@ -117,8 +104,8 @@ TEST(MediaWriter, ExportsH264AndAacWithTheIndexInFront)
     }
 
     const rapidjson::Document info = mediatest::probe(path, "-count_frames");
-    const rapidjson::Value* video = streamOfType(info, "video");
-    const rapidjson::Value* audio = streamOfType(info, "audio");
+    const rapidjson::Value* video = mediatest::streamOfType(info, "video");
+    const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
     ASSERT_NE(video, nullptr);
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(mediatest::text(*video, "codec_name"), "h264");
@@ -136,18 +123,7 @@ TEST(MediaWriter, ExportsH264AndAacWithTheIndexInFront)
     EXPECT_NEAR(mediatest::number(info["format"], "duration"), 2.0, 0.06);
 
     // "faststart": the index comes before the samples.
-    size_t moov = 0, mdat = 0;
-    const auto boxes = mediatest::topLevelBoxes(path);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i].first == "moov") {
-            moov = i + 1;
-        } else if (boxes[i].first == "mdat") {
-            mdat = i + 1;
-        }
-    }
-    ASSERT_GT(moov, 0u);
-    ASSERT_GT(mdat, 0u);
-    EXPECT_LT(moov, mdat);
+    EXPECT_TRUE(mediatest::indexInFront(path));
 
     // The pictures: full-range grey g becomes BT.709 limited luma 16 + g * 219 / 255.
     FFVideoReader reader(path, ColorFormatNative, 1);
@@ -221,9 +197,9 @@ TEST(MediaWriter, AudioOnlyFileRegroupsBlocksIntoEncoderFrames)
         EXPECT_FALSE(writer.close());
     }
     const rapidjson::Document info = mediatest::probe(path);
-    const rapidjson::Value* audio = streamOfType(info, "audio");
+    const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
     ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(streamOfType(info, "video"), nullptr);
+    EXPECT_EQ(mediatest::streamOfType(info, "video"), nullptr);
     EXPECT_EQ(mediatest::text(*audio, "codec_name"), "aac");
     EXPECT_NEAR(mediatest::number(*audio, "duration"), blocks * blockSize / 44100.0, 0.03);
     unlink(path.c_str());
@@ -247,7 +223,7 @@ TEST(MediaWriter, ConvertContextForAnotherSampleFormat)
         EXPECT_FALSE(writer.close());
     }
     const rapidjson::Document info = mediatest::probe(path);
-    const rapidjson::Value* audio = streamOfType(info, "audio");
+    const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
     ASSERT_NE(audio, nullptr);
     EXPECT_NEAR(mediatest::number(*audio, "duration"), 44 * 1024 / 44100.0, 0.03);
     unlink(path.c_str());
@@ -277,7 +253,7 @@ TEST(MediaWriter, StreamCopyOfAudioPackets)
     }
     avformat_close_input(&input);
     const rapidjson::Document info = mediatest::probe(path);
-    const rapidjson::Value* audio = streamOfType(info, "audio");
+    const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(mediatest::text(*audio, "codec_name"), "aac");
     EXPECT_NEAR(mediatest::number(*audio, "duration"), 2.0, 0.05);

@@ -12,6 +12,7 @@
 #include "runtime/CameraTemplateManager.h"
 #include "runtime/RenderContext.h"
 #include "runtime/TemplateKindFixtures.h"
+#include "support/DrawnFrame.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
@@ -21,6 +22,7 @@
 using namespace NQVideoEngine::Core;
 using kindtest::TemplateFolder;
 using nqtest::GLTest;
+using nqtest::pixelAt;
 
 namespace {
 
@@ -74,20 +76,6 @@ private:
     std::vector<unsigned char> mPixels;
     std::shared_ptr<GLTexture> mTexture;
 };
-
-std::vector<int> pixelAt(RenderContext& context, int x, int row)
-{
-    int width = 0;
-    int height = 0;
-    unsigned char* pixels = context.drawToMemory(width, height, true);
-    if (pixels == nullptr) {
-        return {};
-    }
-    const unsigned char* p = pixels + (static_cast<size_t>(row) * width + x) * 4;
-    std::vector<int> out(p, p + 4);
-    free(pixels);
-    return out;
-}
 
 std::string cameraJson(const std::string& name, int w, int h, int frames, const std::string& camera)
 {

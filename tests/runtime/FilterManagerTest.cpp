@@ -8,6 +8,7 @@
 #include "runtime/FilterManager.h"
 #include "runtime/RenderContext.h"
 #include "runtime/TemplateKindFixtures.h"
+#include "support/DrawnFrame.h"
 #include "support/GLTestFixture.h"
 #include "template/Config.h"
 #include "tree/RenderAVLayer.h"
@@ -15,23 +16,9 @@
 using namespace NQVideoEngine::Core;
 using kindtest::TemplateFolder;
 using nqtest::GLTest;
+using nqtest::pixelAt;
 
 namespace {
-
-// The pixel at (x, row) of a frame read back with drawToMemory (rows from the top).
-std::vector<int> pixelAt(RenderContext& context, int x, int row)
-{
-    int width = 0;
-    int height = 0;
-    unsigned char* pixels = context.drawToMemory(width, height, true);
-    if (pixels == nullptr) {
-        return {};
-    }
-    const unsigned char* p = pixels + (static_cast<size_t>(row) * width + x) * 4;
-    std::vector<int> out(p, p + 4);
-    free(pixels);
-    return out;
-}
 
 void expectColour(const std::vector<int>& got, const std::vector<int>& want, const char* what)
 {

@@ -18,6 +18,7 @@
 #include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderContext.h"
 #include "runtime/ReplaceSourceManager2.h"
+#include "support/DrawnFrame.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
@@ -30,23 +31,13 @@
 
 using namespace NQVideoEngine::Core;
 using nqtest::GLTest;
+using nqtest::Rgba;
 
 namespace {
 
-struct Rgba {
-    int r, g, b, a;
-};
-
 ::testing::AssertionResult near(const Rgba& got, const Rgba& want)
 {
-    const int tolerance = 8;
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
-        && std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
-                                         << ") instead of (" << want.r << ", " << want.g << ", " << want.b << ", "
-                                         << want.a << ")";
+    return nqtest::near(got, want, 8);
 }
 
 const Rgba kRed{255, 0, 0, 255};
@@ -98,7 +89,7 @@ std::string shortVideo()
 struct Template {
     std::unique_ptr<Config> config;
     std::unique_ptr<RenderContext> context;
-    std::vector<unsigned char> frame;
+    nqtest::DrawnFrame frame;
 
     explicit Template(const std::string& json = std::string())
     {
@@ -127,21 +118,10 @@ struct Template {
     void draw()
     {
         context->setCurrentCompTime(TimeUnit(0LL, 10.0));
-        int w = 0;
-        int h = 0;
-        unsigned char* pixels = context->drawToMemory(w, h, true);
-        frame.assign(pixels, pixels + (pixels != nullptr && w == 64 && h == 64 ? 64 * 64 * 4 : 0));
-        free(pixels);
+        frame = nqtest::DrawnFrame(*context);
     }
     // Row 0 is the top of the composition.
-    Rgba at(int x, int y) const
-    {
-        if (frame.size() != 64 * 64 * 4) {
-            return Rgba{-1, -1, -1, -1};
-        }
-        const unsigned char* p = frame.data() + (y * 64 + x) * 4;
-        return Rgba{p[0], p[1], p[2], p[3]};
-    }
+    Rgba at(int x, int y) const { return frame.hasSize(64, 64) ? frame.rgba(x, y) : Rgba{-1, -1, -1, -1}; }
 };
 
 std::string mediaEntry(const std::string& file, const std::string& attr)
@@ -614,16 +594,8 @@ TEST_F(GLTest, SlotEntriesReplaceTheLayersOfTheirUserFile)
 
     const auto pixel = [&](double seconds) {
         context.setCurrentCompTime(TimeUnit(seconds, 25.0));
-        int w = 0;
-        int h = 0;
-        unsigned char* pixels = context.drawToMemory(w, h, true);
-        Rgba out{-1, -1, -1, -1};
-        if (pixels != nullptr && w == 64 && h == 64) {
-            const unsigned char* p = pixels + (32 * 64 + 32) * 4;
-            out = Rgba{p[0], p[1], p[2], p[3]};
-        }
-        free(pixels);
-        return out;
+        const nqtest::DrawnFrame frame(context);
+        return frame.hasSize(64, 64) ? frame.rgba(32, 32) : Rgba{-1, -1, -1, -1};
     };
     EXPECT_TRUE(near(pixel(1.0), Rgba{128, 128, 128, 255})) << "the first file's segment keeps its stand-in";
     EXPECT_TRUE(near(pixel(3.0), kBlue)) << "the second file's segment shows the replacement";

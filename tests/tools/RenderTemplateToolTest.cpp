@@ -38,38 +38,6 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-const rapidjson::Value* streamOfType(const rapidjson::Document& info, const char* type)
-{
-    if (!info.IsObject() || !info.HasMember("streams")) {
-        return nullptr;
-    }
-    for (const auto& s : info["streams"].GetArray()) {
-        if (mediatest::text(s, "codec_type") == type) {
-            return &s;
-        }
-    }
-    return nullptr;
-}
-
-// Whether the index box comes before the media data ("faststart").
-testing::AssertionResult indexInFront(const std::string& path)
-{
-    size_t moov = 0;
-    size_t mdat = 0;
-    const auto boxes = mediatest::topLevelBoxes(path);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i].first == "moov" && moov == 0) {
-            moov = i + 1;
-        } else if (boxes[i].first == "mdat" && mdat == 0) {
-            mdat = i + 1;
-        }
-    }
-    if (moov == 0 || mdat == 0 || moov > mdat) {
-        return testing::AssertionFailure() << "moov box " << moov << ", mdat box " << mdat << " in " << path;
-    }
-    return testing::AssertionSuccess();
-}
-
 // Frame `index` of a video decoded to RGBA.
 std::vector<uint8_t> decodedFrame(const std::string& path, int index)
 {
@@ -108,8 +76,8 @@ TEST(RenderTemplateToolTest, ExampleExportsToH264AndAacWithTheIndexInFront)
     EXPECT_NE(run.log.find("render_template: frame 150/150 (100%)"), std::string::npos) << run.log;
 
     const rapidjson::Document info = mediatest::probe(out, "-count_frames");
-    const rapidjson::Value* video = streamOfType(info, "video");
-    const rapidjson::Value* audio = streamOfType(info, "audio");
+    const rapidjson::Value* video = mediatest::streamOfType(info, "video");
+    const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
     ASSERT_NE(video, nullptr) << out;
     ASSERT_NE(audio, nullptr) << out;
     EXPECT_EQ(mediatest::text(*video, "codec_name"), "h264");
@@ -124,7 +92,7 @@ TEST(RenderTemplateToolTest, ExampleExportsToH264AndAacWithTheIndexInFront)
     EXPECT_EQ(mediatest::number(*audio, "channels"), 2);
     EXPECT_NEAR(mediatest::number(*audio, "duration"), 5.0, 0.03);
     EXPECT_NEAR(mediatest::number(info["format"], "duration"), 5.0, 0.03);
-    EXPECT_TRUE(indexInFront(out));
+    EXPECT_TRUE(mediatest::indexInFront(out));
 
     // The pictures are the template's: the backdrop, and the accent square that starts at (80, 620) and
     // blinks off from 2.5 s to 3 s.
@@ -163,7 +131,7 @@ TEST(RenderTemplateToolTest, SizeAndFrameRateOptions)
         const ToolRun run = renderTemplate(args);
         ASSERT_EQ(run.status, 0) << run.log;
         const rapidjson::Document info = mediatest::probe(out, "-count_frames");
-        const rapidjson::Value* video = streamOfType(info, "video");
+        const rapidjson::Value* video = mediatest::streamOfType(info, "video");
         ASSERT_NE(video, nullptr);
         EXPECT_EQ(mediatest::number(*video, "width"), c.width) << args.back();
         EXPECT_EQ(mediatest::number(*video, "height"), c.height) << args.back();
@@ -172,8 +140,8 @@ TEST(RenderTemplateToolTest, SizeAndFrameRateOptions)
             EXPECT_EQ(mediatest::text(*video, "avg_frame_rate"), c.rate);
         }
         EXPECT_NEAR(mediatest::number(info["format"], "duration"), 2.0, 0.05) << args.back();
-        EXPECT_NE(streamOfType(info, "audio"), nullptr);
-        EXPECT_TRUE(indexInFront(out));
+        EXPECT_NE(mediatest::streamOfType(info, "audio"), nullptr);
+        EXPECT_TRUE(mediatest::indexInFront(out));
         unlink(out.c_str());
     }
 }
@@ -299,14 +267,14 @@ TEST_F(TransparentExportTest, RenderedFramesKeepTheirAlpha)
             EXPECT_FALSE(writer.close()) << c.name;
         }
         const rapidjson::Document info = mediatest::probe(path, "-count_frames");
-        const rapidjson::Value* video = streamOfType(info, "video");
+        const rapidjson::Value* video = mediatest::streamOfType(info, "video");
         ASSERT_NE(video, nullptr) << c.name;
         EXPECT_EQ(mediatest::text(*video, "codec_name"), c.codec);
         EXPECT_EQ(mediatest::number(*video, "nb_read_frames"), 25) << c.name;
         if (std::string(c.codec) == "prores") {
             EXPECT_EQ(mediatest::text(*video, "profile"), "4444");
             EXPECT_NE(mediatest::text(*video, "pix_fmt").find("yuva"), std::string::npos) << c.name;
-            EXPECT_TRUE(indexInFront(path));
+            EXPECT_TRUE(mediatest::indexInFront(path));
         } else {
             // WebM keeps its alpha as a side channel that the libvpx decoder brings back.
             EXPECT_EQ(mediatest::text((*video)["tags"], "alpha_mode"), "1");

@@ -179,15 +179,20 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::providerFrame(
     return result(request, frame);
 }
 
-std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::imageFrame(const std::shared_ptr<BaseWorkerMessage>& request,
-    unsigned char* pixels, int width, int height, int format, bool flip)
+std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::imageFrame(
+    const std::shared_ptr<BaseWorkerMessage>& request, const ImageLoad& load)
 {
+    int width = 0;
+    int height = 0;
+    ColorFormat format = ColorFormatNative;
+    bool flip = false;
+    unsigned char* pixels = load(width, height, format, flip);
     if (pixels == nullptr) {
         return result(request, nullptr);
     }
     const unsigned long size = static_cast<unsigned long>(format == ColorFormatRGB ? 3 : 4)
         * static_cast<unsigned long>(width) * static_cast<unsigned long>(height);
-    auto* frame = new CPUImageSourceFrame(width, height, size, flip, static_cast<ColorFormat>(format), 0);
+    auto* frame = new CPUImageSourceFrame(width, height, size, flip, format, 0);
     frame->loadContent(pixels);
     return result(request, frame);
 }
@@ -200,17 +205,7 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageSequenceFrame(
     if (sequence == nullptr || index < 0 || index >= static_cast<long long>(sequence->resources.size())) {
         return result(request, nullptr);
     }
-    FileResource* image = sequence->resources[static_cast<size_t>(index)];
-    if (image == nullptr || !image->isValid()) {
-        return result(request, nullptr);
-    }
-    int width = 0;
-    int height = 0;
-    ColorFormat format = ColorFormatNative;
-    bool flip = false;
-    unsigned char* pixels = ImageLoader::instance()->load(
-        mCenter->pathWithResolution(image->filePath()), width, height, format, flip, matting());
-    return imageFrame(request, pixels, width, height, format, flip);
+    return imageFileFrame(request, sequence->resources[static_cast<size_t>(index)]);
 }
 
 std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageDataFrame(
@@ -219,28 +214,28 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageDataFrame(
     if (mImageData == nullptr || mImageDataSize == 0 || mImageDataSize > 0xFFFFFFFFull) {
         return result(request, nullptr);
     }
-    int width = 0;
-    int height = 0;
-    ColorFormat format = ColorFormatNative;
-    bool flip = false;
-    unsigned char* pixels = ImageLoader::instance()->load(
-        mImageData, static_cast<unsigned int>(mImageDataSize), width, height, format, flip);
-    return imageFrame(request, pixels, width, height, format, flip);
+    return imageFrame(request, [this](int& width, int& height, ColorFormat& format, bool& flip) {
+        return ImageLoader::instance()->load(
+            mImageData, static_cast<unsigned int>(mImageDataSize), width, height, format, flip);
+    });
 }
 
 std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestImageFileFrame(
     const std::shared_ptr<BaseWorkerMessage>& request)
 {
-    if (mResource == nullptr || !mResource->isValid()) {
+    return imageFileFrame(request, mResource);
+}
+
+std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::imageFileFrame(
+    const std::shared_ptr<BaseWorkerMessage>& request, FileResource* image)
+{
+    if (image == nullptr || !image->isValid()) {
         return result(request, nullptr);
     }
-    int width = 0;
-    int height = 0;
-    ColorFormat format = ColorFormatNative;
-    bool flip = false;
-    unsigned char* pixels = ImageLoader::instance()->load(
-        mCenter->pathWithResolution(mResource->filePath()), width, height, format, flip, matting());
-    return imageFrame(request, pixels, width, height, format, flip);
+    return imageFrame(request, [this, image](int& width, int& height, ColorFormat& format, bool& flip) {
+        return ImageLoader::instance()->load(
+            mCenter->pathWithResolution(image->filePath()), width, height, format, flip, matting());
+    });
 }
 
 } // namespace Core

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "gl/ColorFormat.h"
 #include "media/async/AsyncSourceLoader.h"
 
 namespace NQVideoEngine {
@@ -43,9 +45,14 @@ public:
 private:
     // Reads the provider's frame at the timestamp into a frame result (empty when nothing was decoded).
     std::shared_ptr<BaseWorkerMessage> providerFrame(const std::shared_ptr<BaseWorkerMessage>& request, bool video);
+    // Decodes one image (the loader fills in its size, colour format and orientation) into a frame result;
+    // empty when it gives no pixels.
+    using ImageLoad = std::function<unsigned char*(int& width, int& height, ColorFormat& format, bool& flip)>;
     std::shared_ptr<BaseWorkerMessage> imageFrame(
-        const std::shared_ptr<BaseWorkerMessage>& request, unsigned char* pixels, int width, int height,
-        int format, bool flip);
+        const std::shared_ptr<BaseWorkerMessage>& request, const ImageLoad& load);
+    // Loads an image file (at the centre's resolution) into a frame result; empty for a missing or invalid one.
+    std::shared_ptr<BaseWorkerMessage> imageFileFrame(
+        const std::shared_ptr<BaseWorkerMessage>& request, FileResource* image);
 
     std::unique_ptr<BaseVideoSourceProvider> mProvider; // worker thread only
     unsigned char* mImageData = nullptr;
