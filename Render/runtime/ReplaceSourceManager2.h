@@ -281,6 +281,7 @@ public:
         RenderManager* manager, int width, int height, AVSource* source, MediaAdaptType type);
     // Removes the compositions of data, and its sources that no layer uses.
     static void ReleaseAdaptCompData(RenderManager* manager, Config* config, const ReplaceAdaptCompData& data);
+    void releaseDeferred();
     void preciseMediaReplace(const rapidjson::Value& entry);
     // Moves the layer so that its anchor lies at (x, y) of its composition, whatever its parents do at its in point.
     static void placeLayerAt(RenderLayer* layer, float x, float y);
@@ -343,6 +344,8 @@ private:
     TextPainter mTextPainter;
     std::vector<std::string> mNewSources;
     std::vector<std::string> mNewComps;
+    // Fitting compositions of replaced sources, released after the swap that retires those sources.
+    std::vector<ReplaceAdaptCompData> mDeferredReleases;
 
     static std::map<std::string, ReplaceAdaptCompData> mAdaptTempComps;
 };

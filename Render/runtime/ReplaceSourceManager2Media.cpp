@@ -133,7 +133,8 @@ AVSource* ReplaceSourceManager2::replaceMediaFile(
         }
     }
     if (hadPrevious) {
-        ReleaseAdaptCompData(mRenderManager, mConfig, previous);
+        // Released once the old source, which still shows it, has been swapped out.
+        mDeferredReleases.push_back(std::move(previous));
     }
     if (attr.hasEnable) {
         newSource->setEnabled(attr.enable);
@@ -233,8 +234,18 @@ void ReplaceSourceManager2::takeOverSource(
     result->setSizeFromConfig(false);
     result->setConfigJson(old->getConfigJson());
     mRenderManager->replaceAVSource(old, result);
+    releaseDeferred();
     if (result != created) {
         mNewSources.push_back(created->key());
+    }
+}
+
+void ReplaceSourceManager2::releaseDeferred()
+{
+    std::vector<ReplaceAdaptCompData> releases;
+    releases.swap(mDeferredReleases);
+    for (const ReplaceAdaptCompData& data : releases) {
+        ReleaseAdaptCompData(mRenderManager, mConfig, data);
     }
 }
 
@@ -246,6 +257,7 @@ void ReplaceSourceManager2::replaceOnLayer(
     AVSource* result = replaceMediaFile(created, old, attr, &asset, layer);
     layer->setSourceID(result->key(), true);
     releaseReplacedSource(old);
+    releaseDeferred();
     if (result != created) {
         mNewSources.push_back(result->key());
     }
