@@ -225,6 +225,12 @@ AVSource::~AVSource()
             }
         }
     }
+    // Layers still showing this source must not keep a pointer to it.
+    const std::set<RenderAVLayer*> users = std::move(mUsers);
+    mUsers.clear();
+    for (RenderAVLayer* user : users) {
+        user->sourceDeleted(this);
+    }
     delete mUserTextData;
     mUserTextData = nullptr;
     delete mRotatePass;

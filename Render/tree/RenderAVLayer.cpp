@@ -221,6 +221,16 @@ AVSource* RenderAVLayer::layerSource()
     return mSource;
 }
 
+void RenderAVLayer::sourceDeleted(AVSource* source)
+{
+    if (mSource == source && source != nullptr) {
+        mSource = nullptr;
+        if (parentComp() != nullptr) {
+            parentComp()->markContentDirty(true);
+        }
+    }
+}
+
 void RenderAVLayer::removeSource()
 {
     if (mSource != nullptr) {

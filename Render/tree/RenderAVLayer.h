@@ -82,6 +82,9 @@ public:
     AVSource* layerSource();
     AVSource* attachedSource() const { return mSource; }
     void removeSource();
+    // The source is being deleted: drop the pointer without calling back; the key stays, so a source registered
+    // under it later is found again.
+    void sourceDeleted(AVSource* source);
     bool replacedSource() const { return mReplacedSource; }
     void setReplacedSource(bool on) { mReplacedSource = on; }
 
