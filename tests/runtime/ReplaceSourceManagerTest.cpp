@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -25,7 +27,9 @@ using namespace NQVideoEngine::Core;
 
 namespace {
 
-const std::string kWork = std::string(NQ_TEST_WORK_DIR) + "/replace_source_manager/";
+// Each test runs in its own process, in parallel with the others: one folder per process.
+const std::string kWork
+    = std::string(NQ_TEST_WORK_DIR) + "/replace_source_manager_" + std::to_string(getpid()) + "/";
 
 std::string q(std::string text)
 {
