@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,7 +35,8 @@ private:
 
 std::string sine()
 {
-    const std::string path = std::string(NQ_TEST_WORK_DIR) + "/track_manager_sine.wav";
+    const std::string path
+        = std::string(NQ_TEST_WORK_DIR) + "/track_manager_sine_" + std::to_string(getpid()) + ".wav";
     if (!std::filesystem::exists(path)) {
         EXPECT_EQ(nqtest::runProgram("ffmpeg",
                       {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,7 +24,8 @@ using namespace NQVideoEngine::Core;
 
 namespace {
 
-const std::string kWork = std::string(NQ_TEST_WORK_DIR) + "/dynamic_template/";
+// Tests run in parallel processes: one folder per process.
+const std::string kWork = std::string(NQ_TEST_WORK_DIR) + "/dynamic_template_" + std::to_string(getpid()) + "/";
 
 std::string q(std::string text)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,7 +25,8 @@ using NQVideoEngine::Audio::AudioTrack;
 
 namespace {
 
-const std::string kWork = std::string(NQ_TEST_WORK_DIR) + "/template_audio/";
+// Tests run in parallel processes: one folder per process.
+const std::string kWork = std::string(NQ_TEST_WORK_DIR) + "/template_audio_" + std::to_string(getpid()) + "/";
 constexpr double kFps = 25.0;
 
 // A media file made once per test process with the ffmpeg command line.
