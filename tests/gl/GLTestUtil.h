@@ -9,6 +9,8 @@
 
 #include "support/LogCapture.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,9 +30,10 @@ inline bool runTool(const QString& program, const QStringList& arguments)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Test processes run in parallel: the files one writes carry its process id.
 inline std::string workPath(const std::string& name)
 {
-    return std::string(NQ_TEST_WORK_DIR) + "/" + name;
+    return std::string(NQ_TEST_WORK_DIR) + "/" + std::to_string(getpid()) + "-" + name;
 }
 
 inline std::vector<unsigned char> readBytes(const std::string& path)
