@@ -411,22 +411,12 @@ void CameraTemplateManager::setCurrentTime(RenderComp* comp, const TimeUnit& tim
     }
 }
 
-RenderEffect* CameraTemplateManager::findEffect(RenderAVLayer* layer, const char* matchName)
-{
-    for (RenderEffect* effect : layer->effects()) {
-        if (effect != nullptr && effect->matchName() == matchName) {
-            return effect;
-        }
-    }
-    return nullptr;
-}
-
 std::vector<RenderEffect*> CameraTemplateManager::keepEffect(const char* matchName, bool on, bool detectFaces)
 {
     std::vector<RenderEffect*> kept;
     AVSource* camera = mContext->source(mCameraSourceKey);
     for (RenderAVLayer* layer : mCameraLayers) {
-        RenderEffect* effect = findEffect(layer, matchName);
+        RenderEffect* effect = layer->getEffectByName(matchName);
         if (!on) {
             if (effect != nullptr) {
                 layer->removeEffect(effect, true);
@@ -483,8 +473,9 @@ void CameraTemplateManager::updateEffectParams()
         return;
     }
     for (RenderAVLayer* layer : mCameraLayers) {
-        if (findEffect(layer, kFaceReshape) != nullptr) {
+        if (layer->getEffectByName(kFaceReshape) != nullptr) {
             mReshapeFaces = camera->getCurrentFaceLandmark();
+            break;
         }
     }
 }

@@ -128,7 +128,6 @@ private:
     // Adds the effect to every camera layer that lacks it, or (off) removes and deletes it; returns the
     // effects of the layers.
     std::vector<RenderEffect*> keepEffect(const char* matchName, bool on, bool detectFaces);
-    static RenderEffect* findEffect(RenderAVLayer* layer, const char* matchName);
 
     RenderContext* mContext;
     Config* mCurrentTemplate = nullptr;
