@@ -16,10 +16,6 @@
 #include "media/FileResourceManager.h"
 #include "media/ImageResource.h"
 #include "media/ImageSequenceResource.h"
-#include "media/RenderCompResource.h"
-#include "media/SolidResource.h"
-#include "media/TextResource.h"
-#include "media/TextureResource.h"
 #include "media/VideoSequenceResource.h"
 #include "media/async/AsyncLoaderCenter.h"
 #include "runtime/CatchEditable.h"
@@ -326,12 +322,6 @@ RenderComp* RenderManager::comp(const std::string& name)
     return it == mComps.end() ? nullptr : it->second;
 }
 
-} // namespace Core
-} // namespace NQVideoEngine
-
-namespace NQVideoEngine {
-namespace Core {
-
 void RenderManager::removeComp(const std::string& name, bool deleteComp)
 {
     if (!mValid || name.empty()) {
@@ -542,7 +532,7 @@ std::string RenderManager::createTextureSource(
     if (!mValid) {
         return std::string();
     }
-    return makeSource(this, new TextureResource(texture, width, height, format), key, [](AVSource*) {});
+    return sourceTable()->createTextureSource(texture, format, width, height, key);
 }
 
 std::string RenderManager::createSolidSource(
@@ -551,8 +541,7 @@ std::string RenderManager::createSolidSource(
     if (!mValid) {
         return std::string();
     }
-    return makeSource(this, new SolidResource(width, height, color), key,
-        [&](AVSource* source) { source->setConfigJson(configJson); });
+    return sourceTable()->createSolidSource(color, width, height, key, configJson);
 }
 
 std::string RenderManager::createTextSource(
@@ -561,8 +550,7 @@ std::string RenderManager::createTextSource(
     if (!mValid) {
         return std::string();
     }
-    return makeSource(this, new TextResource(std::move(provider)), key,
-        [&](AVSource* source) { source->setConfigJson(configJson); });
+    return sourceTable()->createTextSource(provider, key, configJson);
 }
 
 std::string RenderManager::createCustomVideoProviderSource(
@@ -580,8 +568,7 @@ std::string RenderManager::createCompSource(RenderComp* comp, std::string key, c
     if (!mValid) {
         return std::string();
     }
-    return makeSource(this, new RenderCompResource(comp), key,
-        [&](AVSource* source) { source->setConfigJson(configJson); });
+    return sourceTable()->createCompSource(comp, key, configJson);
 }
 
 // ---- composition factories ----
