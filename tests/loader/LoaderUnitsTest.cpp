@@ -134,13 +134,24 @@ TEST(WorkerMessageTest, TypeNamesAndSplitOfIds)
 
 TEST(WorkerMessageTest, UndeliveredFrameResultDeletesItsFrame)
 {
-    // A frame that no loader took goes with its message (checked by the leak sanitiser build).
-    auto frame = new CPUVideoSourceFrame(2, 2, 16, false, ColorFormatRGBA, 0);
+    // A frame that no loader took goes with its message.
+    struct TrackedFrame : CPUVideoSourceFrame {
+        explicit TrackedFrame(bool& deleted)
+            : CPUVideoSourceFrame(2, 2, 16, false, ColorFormatRGBA, 0)
+            , deleted(deleted)
+        {
+        }
+        ~TrackedFrame() override { deleted = true; }
+        bool& deleted;
+    };
+    bool deleted = false;
+    auto frame = new TrackedFrame(deleted);
     frame->loadContent(malloc(16));
     std::shared_ptr<BaseWorkerMessage> message
         = std::make_shared<WorkerMessage<PixelSourceFrame*>>(0, 1, 0, static_cast<PixelSourceFrame*>(frame));
+    EXPECT_FALSE(deleted);
     message.reset();
-    SUCCEED();
+    EXPECT_TRUE(deleted);
 }
 
 TEST(RenderThreadTest, RunsTasksInOrderAndSyncInline)

@@ -403,14 +403,7 @@ bool AsyncLoaderCenter::isFrameReady(long long frame)
 
 bool AsyncLoaderCenter::isCurrentFrameReady()
 {
-    for (const auto& entry : mCurrentFrames) {
-        for (long long timestamp : entry.second) {
-            if (!entry.first->isFrameFinished(timestamp)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return isFrameReady(mFrameIndex);
 }
 
 bool AsyncLoaderCenter::waitForCurrentFrame(int timeoutMilliseconds)

@@ -79,13 +79,8 @@ bool AsyncSourceLoader::addFrame(long long timestamp, PixelSourceFrame* frame)
     if (it != mFrames.end()) {
         PixelSourceFrame* old = it->second;
         it->second = frame;
-        if (old != nullptr && old != frame) {
-            // A frame without pixels counts no memory; it is only deleted.
-            if (old->contentLoaded()) {
-                purgeFrame(old);
-            } else {
-                delete old;
-            }
+        if (old != frame) {
+            dropFrame(old);
         }
     } else {
         mFrames[timestamp] = frame;

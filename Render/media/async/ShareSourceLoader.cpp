@@ -190,8 +190,8 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::imageFrame(
     if (pixels == nullptr) {
         return result(request, nullptr);
     }
-    const unsigned long size = static_cast<unsigned long>(format == ColorFormatRGB ? 3 : 4)
-        * static_cast<unsigned long>(width) * static_cast<unsigned long>(height);
+    const unsigned long size = static_cast<unsigned long>(bytesPerPixel(format)) * static_cast<unsigned long>(width)
+        * static_cast<unsigned long>(height);
     auto* frame = new CPUImageSourceFrame(width, height, size, flip, format, 0);
     frame->loadContent(pixels);
     return result(request, frame);
