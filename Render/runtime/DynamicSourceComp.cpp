@@ -9,6 +9,7 @@
 #include "effects/stylize/SuperFrame.h"
 #include "media/AVSource.h"
 #include "runtime/RenderManager.h"
+#include "runtime/ReplaceSourceManager2.h"
 #include "template/Config.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderEffect.h"
@@ -21,7 +22,6 @@ namespace {
 
 const char* const kSourceImageKey = "_source_img_";
 const char* const kDynamicImageKey = "_dynamic_img_";
-const char* const kCustomProviderPrefix = "customProvider_";
 constexpr float kBackgroundBlurScale = 20.0f;
 
 RenderLayer* layerWithUIKey(const RenderComp& comp, const char* key)
@@ -179,7 +179,7 @@ RenderAVLayer* DynamicSourceComp::setNewSourceFile(const JxReplaceableAssetInfo&
     }
 
     std::string key;
-    if (info.path.compare(0, std::char_traits<char>::length(kCustomProviderPrefix), kCustomProviderPrefix) == 0) {
+    if (ReplaceSourceManager2::mediaNameKind(info.path, false) == ReplaceSourceManager2::MediaNameCustomProvider) {
         Config* config = owner->config();
         auto provider = config != nullptr ? config->getProviderByKey(info.path) : nullptr;
         if (!provider) {

@@ -15,6 +15,7 @@
 #include "core/corelog.h"
 #include "media/AVSource.h"
 #include "media/AVTypes.h"
+#include "properties/PropertyJson.h"
 #include "runtime/DynamicConstructResult.h"
 #include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderManager.h"
@@ -32,14 +33,7 @@ namespace Core {
 
 namespace {
 
-const rapidjson::Value* member(const rapidjson::Value& value, const char* key)
-{
-    if (!value.IsObject()) {
-        return nullptr;
-    }
-    const auto it = value.FindMember(key);
-    return it != value.MemberEnd() ? &it->value : nullptr;
-}
+using PropertyJson::member;
 
 std::string stringOf(const rapidjson::Value& value, const char* key)
 {
@@ -542,8 +536,9 @@ void ReplaceSourceManager::processText_s(const rapidjson::Value& entry)
     const rapidjson::Value* truncate = member(*power, "truncate");
     const rapidjson::Value* size = member(*power, "size");
     const std::string family = stringOf(*power, "font_family");
-    const ColorT<float> fill(stringOf(*power, "fill").empty() ? std::string() : stringOf(*power, "fill"));
-    const bool hasFill = !stringOf(*power, "fill").empty() && fill.r >= 0 && fill.g >= 0 && fill.b >= 0 && fill.a >= 0;
+    const std::string fillText = stringOf(*power, "fill");
+    const ColorT<float> fill(fillText);
+    const bool hasFill = !fillText.empty() && fill.r >= 0 && fill.g >= 0 && fill.b >= 0 && fill.a >= 0;
     Vec2T<float> position;
     const bool hasPosition = readPosition(*power, position);
     // The corner of the source's text box lands on the position.

@@ -8,6 +8,7 @@
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
+#include "properties/PropertyJson.h"
 #include "runtime/NQPixelData.h"
 #include "runtime/RenderManager.h"
 #include "template/TemplateJson.h"
@@ -26,15 +27,6 @@ namespace Core {
 namespace {
 
 using Value = rapidjson::Value;
-
-const Value* objectMember(const Value& value, const char* key)
-{
-    if (!value.IsObject()) {
-        return nullptr;
-    }
-    const auto found = value.FindMember(key);
-    return found != value.MemberEnd() ? &found->value : nullptr;
-}
 
 bool readIntElement(const Value& array, rapidjson::SizeType index, int& out)
 {
@@ -55,7 +47,7 @@ bool readIntElement(const Value& array, rapidjson::SizeType index, int& out)
 std::shared_ptr<ReplaceSourceManager2::TextImage> drawTextPicture(const Value& ui, int width, int height)
 {
     ColorF fill(1, 1, 1, 1);
-    if (const Value* colour = objectMember(ui, "fill")) {
+    if (const Value* colour = PropertyJson::member(ui, "fill")) {
         if (colour->IsString()) {
             fill = ColorF(std::string(colour->GetString(), colour->GetStringLength()));
         }
@@ -100,16 +92,16 @@ std::shared_ptr<ReplaceSourceManager2::TextImage> ReplaceSourceManager2::DrawTex
     auto& allocator = description.GetAllocator();
     int w = 0;
     int h = 0;
-    if (const Value* editSize = objectMember(uiMember->value, "editSize")) {
+    if (const Value* editSize = PropertyJson::member(uiMember->value, "editSize")) {
         readIntElement(*editSize, 0, w);
         readIntElement(*editSize, 1, h);
     } else {
-        const Value* area = objectMember(uiMember->value, "area");
+        const Value* area = PropertyJson::member(uiMember->value, "area");
         if (area != nullptr && area->IsArray() && area->Size() >= 4) {
             readIntElement(*area, 2, w);
             readIntElement(*area, 3, h);
         }
-        const Value* size = objectMember(description, "size");
+        const Value* size = PropertyJson::member(description, "size");
         int s0 = 0;
         int s1 = 0;
         if (size != nullptr && size->IsArray() && size->Size() >= 2 && readIntElement(*size, 0, s0)
@@ -277,8 +269,8 @@ void ReplaceSourceManager2::dynamicTextImageRecord(const ReplaceableData& record
         return;
     }
     rapidjson::Document description;
-    if (!TemplateJson::parse(description, first->getConfigJson(), true) || objectMember(description, "ui") == nullptr
-        || !description["ui"].IsObject()) {
+    if (!TemplateJson::parse(description, first->getConfigJson(), true)
+        || PropertyJson::member(description, "ui") == nullptr || !description["ui"].IsObject()) {
         return;
     }
     TextAttr attr = record.textAttr;
