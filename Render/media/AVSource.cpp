@@ -83,20 +83,6 @@ RenderComp* compOf(Resource* resource)
     return comp != nullptr ? comp->comp : nullptr;
 }
 
-VideoSourceMetadata sequenceMetadata(const VideoSequenceData& data, bool withDuration)
-{
-    VideoSourceMetadata metadata;
-    metadata.hasVideo = true;
-    metadata.width = data.width;
-    metadata.height = data.height;
-    metadata.rotation = data.rotation;
-    metadata.fps = data.fps;
-    if (withDuration) {
-        metadata.duration = data.duration();
-    }
-    return metadata;
-}
-
 } // namespace
 
 // ---- construction ----
@@ -168,17 +154,6 @@ AVSource::AVSource(const AVSource& other)
     if (resource == nullptr) {
         return;
     }
-    struct FaceCopy {
-        AVSource* self;
-        bool attach;
-        int param;
-        ~FaceCopy()
-        {
-            if (attach) {
-                self->addFaceLandmarkDetection(false, param);
-            }
-        }
-    } faceCopy{this, other.mFaceDataProvider != nullptr, other.mFaceLandmarkParam};
     RenderComp* comp = compOf(resource);
     if (comp != nullptr && mManager != nullptr) {
         // Within one duplication of a composition tree the sources already copied are reused.
@@ -191,9 +166,7 @@ AVSource::AVSource(const AVSource& other)
             copy->setSourceKey(mKey);
         }
         loadSourceInfo(true);
-        return;
-    }
-    if (resource->type == AVSourceTypeText) {
+    } else if (resource->type == AVSourceTypeText) {
         auto* text = dynamic_cast<TextResource*>(resource);
         std::shared_ptr<TextSourceProvider> provider;
         if (text != nullptr && text->provider) {
@@ -201,10 +174,13 @@ AVSource::AVSource(const AVSource& other)
         }
         mResource = new TextResource(provider);
         loadSourceInfo(false);
-        return;
+    } else {
+        mResource = resource->copy();
+        loadSourceInfo(false);
     }
-    mResource = resource->copy();
-    loadSourceInfo(false);
+    if (other.mFaceDataProvider != nullptr) {
+        addFaceLandmarkDetection(false, other.mFaceLandmarkParam);
+    }
 }
 
 AVSource::~AVSource()
@@ -574,15 +550,14 @@ void AVSource::loadSourceInfo(bool updateSize)
         if (type == AVFileTypeVideoSequence) {
             delete mRotatePass;
             mRotatePass = nullptr;
-            VideoSequenceData* data = videoSequenceData();
-            if (data == nullptr) {
+            // The clip range is clamped against the sequence's own duration.
+            VideoSourceMetadata metadata;
+            if (!fileMetadata(metadata, false)) {
                 break;
             }
-            // The clip range is clamped against the sequence's own duration.
-            VideoSourceMetadata metadata = sequenceMetadata(*data, true);
             const bool swap = prepareRotatePass(metadata);
             if (updateSize) {
-                mSize = swap ? Vec2i(data->height, data->width) : Vec2i(data->width, data->height);
+                mSize = swap ? Vec2i(metadata.height, metadata.width) : Vec2i(metadata.width, metadata.height);
             }
             mPixelAspectRatio = 1.0f;
             clampClipRange(MediaDuration(metadata));

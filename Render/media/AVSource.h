@@ -140,7 +140,6 @@ public:
     bool replacementMark() const { return mReplacementMark; }
     void setReplacementMark(bool mark) { mReplacementMark = mark; }
     bool skinSegEnabled() const { return mSkinSegEnabled; }
-    void setSkinSegEnabled(bool on) { mSkinSegEnabled = on; }
 
     // Face landmarks of the shown frame: a live tracker of the host (through MediaFlowFunc) while a handle is
     // set, else the recorded face data of the resource attached by addFaceLandmarkDetection.

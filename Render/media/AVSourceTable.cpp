@@ -115,36 +115,34 @@ std::string AVSourceTable::createSourceWithResource(Resource* resource, const st
     return made != nullptr ? made->key() : key;
 }
 
-std::string AVSourceTable::createSolidSource(
-    const ColorT<float>& color, int width, int height, const std::string& key, const std::string& configJson)
+std::string AVSourceTable::createSourceWithConfig(
+    Resource* resource, const std::string& key, const std::string& configJson)
 {
-    SolidResource resource(width, height, color);
-    const std::string made = createSourceWithResource(&resource, key);
+    const std::string made = createSourceWithResource(resource, key);
     if (AVSource* source = this->source(made)) {
         source->setConfigJson(configJson);
     }
     return made;
 }
 
+std::string AVSourceTable::createSolidSource(
+    const ColorT<float>& color, int width, int height, const std::string& key, const std::string& configJson)
+{
+    SolidResource resource(width, height, color);
+    return createSourceWithConfig(&resource, key, configJson);
+}
+
 std::string AVSourceTable::createCompSource(RenderComp* comp, const std::string& key, const std::string& configJson)
 {
     RenderCompResource resource(comp);
-    const std::string made = createSourceWithResource(&resource, key);
-    if (AVSource* source = this->source(made)) {
-        source->setConfigJson(configJson);
-    }
-    return made;
+    return createSourceWithConfig(&resource, key, configJson);
 }
 
 std::string AVSourceTable::createTextSource(
     const std::shared_ptr<TextSourceProvider>& provider, const std::string& key, const std::string& configJson)
 {
     TextResource resource(provider);
-    const std::string made = createSourceWithResource(&resource, key);
-    if (AVSource* source = this->source(made)) {
-        source->setConfigJson(configJson);
-    }
-    return made;
+    return createSourceWithConfig(&resource, key, configJson);
 }
 
 std::string AVSourceTable::createTextureSource(

@@ -56,6 +56,8 @@ public:
 private:
     // A source just made: registered (by its manager or here), or deleted when its key was taken already.
     AVSource* adopt(AVSource* source);
+    // createSourceWithResource, then the configuration set on the source under the returned key.
+    std::string createSourceWithConfig(Resource* resource, const std::string& key, const std::string& configJson);
 
     RenderManager* mManager;
     std::mutex mMutex;
