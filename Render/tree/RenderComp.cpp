@@ -203,9 +203,8 @@ void RenderComp::layerRemoved(RenderLayer* layer)
     if (layer->kind() != kKindCamera) {
         return;
     }
-    const std::string id = layer->layerID();
-    auto it = std::find_if(mCameraList.begin(), mCameraList.end(),
-        [&id](const RenderCameraLayer* camera) { return camera->layerID() == id; });
+    // By pointer: a duplicated camera shares its original's id.
+    auto it = std::find(mCameraList.begin(), mCameraList.end(), layer);
     if (it != mCameraList.end()) {
         if (*it == mActiveCamera) {
             mActiveCamera = nullptr;

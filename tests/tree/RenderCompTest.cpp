@@ -164,3 +164,24 @@ TEST(RenderCompTest, CopyHoldsCopiesOfItsLayersInOrder)
     EXPECT_EQ(twin->layerID(), camera->layerID()) << "the caller gives the duplicate its own id";
     EXPECT_EQ(comp.cameraList().size(), 2u);
 }
+
+TEST(RenderCompTest, RemovingADuplicatedCameraForgetsThatCameraOnly)
+{
+    RenderComp comp(nullptr, 640, 360, 90, "comp");
+    RenderCameraLayer* camera = comp.addCamera(Vec2T<float>(320, 180));
+    auto* twin = static_cast<RenderCameraLayer*>(comp.duplicateLayer(camera));
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(twin->layerID(), camera->layerID());
+    ASSERT_EQ(comp.cameraList(), (std::vector<RenderCameraLayer*>{camera, twin}));
+    comp.setActiveCamera(twin);
+
+    std::unique_ptr<RenderLayer> removed(twin);
+    ASSERT_TRUE(comp.removeLayer(twin));
+    EXPECT_EQ(comp.cameraList(), std::vector<RenderCameraLayer*>({camera}));
+    EXPECT_EQ(comp.activeCamera(), nullptr) << "the removed camera is no longer active";
+
+    comp.setActiveCamera(camera);
+    comp.addLayer(removed.release(), false, LayerGroupContent);
+    EXPECT_EQ(comp.cameraList(), (std::vector<RenderCameraLayer*>{camera, twin}));
+    EXPECT_EQ(comp.activeCamera(), camera);
+}
