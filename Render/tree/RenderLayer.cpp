@@ -951,7 +951,8 @@ void rewriteVectorStream(const std::shared_ptr<KeyframeStream>& stream, const Ve
 void rewriteAxisStream(const std::shared_ptr<KeyframeStream>& stream, float scale, float offset)
 {
     auto rewrite = [scale, offset](double v) { return static_cast<double>(scale * static_cast<float>(v) + offset); };
-    if (stream->hasAnimation()) {
+    // A single keyframe gives the value as well: it is rewritten rather than the default it hides.
+    if (stream->keyframeSize() > 0) {
         for (const auto& key : stream->keyframes()) {
             stream->setKeyframeValue(key.first, PropertyValue(rewrite(key.second->value()->number())));
         }

@@ -266,6 +266,37 @@ TEST_F(ParentingTest, CompositionShownCollapsedInsideItselfEndsItsWalks)
     EXPECT_NE(log.find("inside itself"), std::string::npos) << log;
 }
 
+TEST_F(ParentingTest, KeepInPlaceRewritesSeparatedPositionsWithOneKeyframe)
+{
+    RenderLayer* parent = add(false);
+    parent->transformManager()->setPosition(Vec3T<float>(100, 50, 0));
+    parent->transformManager()->setScale(Vec3T<float>(200, 200, 100));
+    const struct {
+        int keyframesX, keyframesY;
+    } cases[] = {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        RenderLayer* child = add(false);
+        TransformManager& tm = *child->transformManager();
+        tm.setSeparateDimensions(true);
+        const std::shared_ptr<KeyframeStream> axes[] = {tm.positionXStream(), tm.positionYStream()};
+        const int counts[] = {c.keyframesX, c.keyframesY};
+        for (int axis = 0; axis < 2; ++axis) {
+            axes[axis]->setDefaultValue(PropertyValue(axis == 0 ? 300.0 : 250.0));
+            for (int k = 0; k < counts[axis]; ++k) {
+                axes[axis]->addKeyframe(1000 * k, PropertyValue(axis == 0 ? 300.0 : 250.0), kInterpolatorLinear);
+            }
+        }
+        tm.prepareForTime(kNow);
+        const Vec3T<float> before = child->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>());
+        ASSERT_TRUE(child->setLinkedLayerID(parent->layerID(), true));
+        const std::string what = "keyframes x " + std::to_string(c.keyframesX) + ", y " + std::to_string(c.keyframesY);
+        expectVec(before, Vec3T<float>(300, 250, 0), what + ": before");
+        expectVec(child->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>()), before, what);
+        EXPECT_EQ(axes[0]->keyframeSize(), static_cast<size_t>(c.keyframesX)) << what;
+        EXPECT_EQ(axes[1]->keyframeSize(), static_cast<size_t>(c.keyframesY)) << what;
+    }
+}
+
 TEST_F(ParentingTest, DeepChainsMultiplyEveryParent)
 {
     // Each layer of the chain moves its children by (1, 2, 0); the bottom one is 2-D under 3-D parents.
