@@ -703,8 +703,10 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
         endFrame();
         return true;
     }
-    // Without pixels there is nothing to mask (the coverage alone would show as a black shape).
-    if (hasMask() && src) {
+    // Masks cut the source's pixels before the effects run. Without pixels of its own (where the coverage alone
+    // would show as a black shape) the content is what the effects make, and the masks cut that instead.
+    const bool maskedSource = hasMask() && src;
+    if (maskedSource) {
         drawMask(src, local);
         src = mMaskedTexture;
     }
@@ -714,6 +716,10 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
         return true;
     }
     src = runEffects(src, time);
+    if (hasMask() && !maskedSource && src) {
+        drawMask(src, local);
+        src = mMaskedTexture;
+    }
 
     beginComposite(time);
     mCompositePass->setAlpha(getCurrentAlpha());

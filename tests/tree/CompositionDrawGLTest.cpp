@@ -4,6 +4,10 @@
 
 #include "CompTestUtil.h"
 #include "InvertEffect.h"
+#include "media/FileResourceManager.h"
+#include "media/Resource.h"
+#include "media/VideoResource.h"
+#include "media/VideoSourceMetadata.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 
@@ -12,6 +16,26 @@ using namespace comptest;
 using namespace drawtest;
 using namespace masktest;
 using nqtest::GLTest;
+
+namespace {
+
+// Makes its layer's content: fills the whole layer with opaque green whatever its input.
+class FillEffect : public RenderEffect {
+public:
+    explicit FillEffect(RenderLayer* host)
+        : RenderEffect(host, "Test_Fill")
+    {
+    }
+    bool drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit&) override
+    {
+        parent()->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 1, 0, 1));
+        ++drawn;
+        return true;
+    }
+    int drawn = 0;
+};
+
+} // namespace
 
 TEST_F(GLTest, SolidsWithOpacityFeatherMatteAndBlendMode)
 {
@@ -267,4 +291,38 @@ TEST_F(GLTest, CollapsedLayerWithEffectsIsFlattenedFirst)
     // elsewhere), so its result covers only the layer's place.
     EXPECT_TRUE(pixelNear(p, 8, 8, 128, 255, 255, 255, 2));
     EXPECT_TRUE(pixelNear(p, 20, 20, 255, 255, 255, 255, 0));
+}
+
+TEST_F(GLTest, MasksCutContentThatOnlyEffectsMake)
+{
+    Template t(64, 64);
+    t.solid(rgb(1, 1, 1), 64, 64, 0, 0);
+    // A video known by its metadata alone: the layer has content, but no pixels of its own to show.
+    VideoSourceMetadata metadata;
+    metadata.hasVideo = true;
+    metadata.width = 32;
+    metadata.height = 32;
+    metadata.fps = 30;
+    metadata.duration = 10;
+    metadata.frameCount = 300;
+    Resource* resource
+        = FileResourceManager::shared()->createVideoResource("/nonexistent/masks-cut-effect-content.mp4", metadata);
+    auto* video = new AVSource("effect-only", nullptr, resource);
+    Resource::ReleaseResource(resource);
+    ASSERT_TRUE(t.table->insert(video));
+    auto* layer = new RenderAVLayer(&t.main());
+    t.main().addLayer(layer, false, LayerGroupContent);
+    layer->setSourceID("effect-only", true);
+    layer->setLayerDuration(t.main().compDuration());
+    ASSERT_TRUE(layer->hasContent());
+    auto* fill = new FillEffect(layer);
+    layer->addEffect(fill);
+    layer->maskGroup()->addMask(mask(boxData(0, 0, 16, 32)));
+
+    Picture p;
+    nqtest::captureLog([&] { p = t.draw(); });
+    ASSERT_EQ(fill->drawn, 1);
+    EXPECT_TRUE(pixelNear(p, 8, 16, 0, 255, 0, 255, 1)) << "inside the mask";
+    EXPECT_TRUE(pixelNear(p, 24, 16, 255, 255, 255, 255, 1)) << "outside the mask, inside the layer";
+    EXPECT_TRUE(pixelNear(p, 48, 16, 255, 255, 255, 255, 1)) << "outside the layer";
 }
