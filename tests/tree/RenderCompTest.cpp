@@ -92,17 +92,23 @@ TEST(RenderCompTest, SizeProjectionAndResolutionRatio)
     EXPECT_FALSE(comp.renderWindowOverride().enabled);
     EXPECT_EQ(comp.compOrthoProjectionMatrix(), comp.orthoProjection());
 
-    comp.getDefaultCamera();
+    // A moved default camera tells whether the composition was unprepared (which drops the camera).
+    const Vec3T<float> moved(1, 2, 3);
+    comp.getDefaultCamera()->setPosition(moved);
+    comp.markContentDirty(false);
     comp.setResolutionRation(1.0005f);
     EXPECT_NE(comp.cameraLayer(), nullptr);
     EXPECT_FLOAT_EQ(comp.resolutionRatio(false), 1.0f);
-    RenderCameraLayer* before = comp.getDefaultCamera();
+    EXPECT_EQ(comp.getDefaultCamera()->position(), moved) << "a change within 0.001 does not unprepare";
+    EXPECT_FALSE(comp.contentDirty());
     comp.setResolutionRation(0.5f);
     EXPECT_FLOAT_EQ(comp.resolutionRatio(false), 0.5f);
     EXPECT_FLOAT_EQ(comp.resolutionRatio(true), 0.5f);
     EXPECT_EQ(comp.compWidth(true), 100);
     EXPECT_TRUE(comp.contentDirty());
-    (void)before; // unprepared: the default camera was rebuilt
+    RenderCameraLayer* rebuilt = comp.getDefaultCamera();
+    EXPECT_NE(rebuilt->position(), moved) << "unprepared: the default camera was rebuilt";
+    EXPECT_NEAR(rebuilt->position().z, -rebuilt->getZoomLength(), 1e-3);
 }
 
 TEST(RenderCompTest, ResetSizeRescalesTheLayers)
