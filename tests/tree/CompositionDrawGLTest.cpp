@@ -295,34 +295,47 @@ TEST_F(GLTest, CollapsedLayerWithEffectsIsFlattenedFirst)
 
 TEST_F(GLTest, MasksCutContentThatOnlyEffectsMake)
 {
-    Template t(64, 64);
-    t.solid(rgb(1, 1, 1), 64, 64, 0, 0);
-    // A video known by its metadata alone: the layer has content, but no pixels of its own to show.
-    VideoSourceMetadata metadata;
-    metadata.hasVideo = true;
-    metadata.width = 32;
-    metadata.height = 32;
-    metadata.fps = 30;
-    metadata.duration = 10;
-    metadata.frameCount = 300;
-    Resource* resource
-        = FileResourceManager::shared()->createVideoResource("/nonexistent/masks-cut-effect-content.mp4", metadata);
-    auto* video = new AVSource("effect-only", nullptr, resource);
-    Resource::ReleaseResource(resource);
-    ASSERT_TRUE(t.table->insert(video));
-    auto* layer = new RenderAVLayer(&t.main());
-    t.main().addLayer(layer, false, LayerGroupContent);
-    layer->setSourceID("effect-only", true);
-    layer->setLayerDuration(t.main().compDuration());
-    ASSERT_TRUE(layer->hasContent());
-    auto* fill = new FillEffect(layer);
-    layer->addEffect(fill);
-    layer->maskGroup()->addMask(mask(boxData(0, 0, 16, 32)));
+    for (const bool standIn : {false, true}) {
+        SCOPED_TRACE(standIn ? "the empty stand-in texture" : "no texture");
+        Template t(64, 64);
+        t.solid(rgb(1, 1, 1), 64, 64, 0, 0);
+        std::string key;
+        if (standIn) {
+            // The picture a source shows before it has one of its own.
+            t.settings->updateBeforeDraw(TimeUnit());
+            key = t.table->createTextureSource(
+                std::make_shared<GLTexture>(t.settings->emptyTexture()), ColorFormatRGBA, 32, 32, "stand-in");
+        } else {
+            // A video known by its metadata alone: the layer has content, but no texture to show.
+            VideoSourceMetadata metadata;
+            metadata.hasVideo = true;
+            metadata.width = 32;
+            metadata.height = 32;
+            metadata.fps = 30;
+            metadata.duration = 10;
+            metadata.frameCount = 300;
+            Resource* resource = FileResourceManager::shared()->createVideoResource(
+                "/nonexistent/masks-cut-effect-content.mp4", metadata);
+            auto* video = new AVSource("effect-only", nullptr, resource);
+            Resource::ReleaseResource(resource);
+            ASSERT_TRUE(t.table->insert(video));
+            key = video->key();
+        }
+        auto* layer = new RenderAVLayer(&t.main());
+        t.main().addLayer(layer, false, LayerGroupContent);
+        layer->setSourceID(key, true);
+        layer->setLayerDuration(t.main().compDuration());
+        ASSERT_TRUE(layer->hasContent());
+        ASSERT_EQ(layer->width(false), 32);
+        auto* fill = new FillEffect(layer);
+        layer->addEffect(fill);
+        layer->maskGroup()->addMask(mask(boxData(0, 0, 16, 32)));
 
-    Picture p;
-    nqtest::captureLog([&] { p = t.draw(); });
-    ASSERT_EQ(fill->drawn, 1);
-    EXPECT_TRUE(pixelNear(p, 8, 16, 0, 255, 0, 255, 1)) << "inside the mask";
-    EXPECT_TRUE(pixelNear(p, 24, 16, 255, 255, 255, 255, 1)) << "outside the mask, inside the layer";
-    EXPECT_TRUE(pixelNear(p, 48, 16, 255, 255, 255, 255, 1)) << "outside the layer";
+        Picture p;
+        nqtest::captureLog([&] { p = t.draw(); });
+        ASSERT_EQ(fill->drawn, 1);
+        EXPECT_TRUE(pixelNear(p, 8, 16, 0, 255, 0, 255, 1)) << "inside the mask";
+        EXPECT_TRUE(pixelNear(p, 24, 16, 255, 255, 255, 255, 1)) << "outside the mask, inside the layer";
+        EXPECT_TRUE(pixelNear(p, 48, 16, 255, 255, 255, 255, 1)) << "outside the layer";
+    }
 }
