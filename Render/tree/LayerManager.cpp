@@ -129,6 +129,11 @@ void LayerManager::insertLayerAt(RenderLayer* layer, size_t index, LayerGroupTyp
     if (layer == nullptr || group == LayerGroupNone) {
         return;
     }
+    // A layer is listed once: one already in this list or in its composition's moves.
+    removeLayer(layer);
+    if (RenderComp* comp = layer->parentComp()) {
+        comp->removeLayer(layer);
+    }
     const std::vector<int> range = groupRange(group);
     const size_t size = static_cast<size_t>(std::max(0, range[1] - range[0]));
     insertAt(layer, index < size ? range[0] + static_cast<int>(index) : range[1]);

@@ -27,7 +27,8 @@ public:
 
     // Takes the layer out of its composition's list, then puts it at the bottom (atStart) or top of group.
     void addLayer(RenderLayer* layer, bool atStart, LayerGroupType group);
-    // index counts from the bottom of the group; past the group's end appends at its top.
+    // index counts from the bottom of the group; past the group's end appends at its top. A layer already in
+    // this list or in its composition's is moved, never listed twice.
     void insertLayerAt(RenderLayer* layer, size_t index, LayerGroupType group);
     // Takes the layer out of this list and puts it directly above (below) reference, in reference's group. The
     // layer stays out of the list when reference is not in it.

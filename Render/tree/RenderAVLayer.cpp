@@ -703,8 +703,13 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
         endFrame();
         return true;
     }
-    // Without pixels there is nothing to mask (the coverage alone would show as a black shape).
-    if (hasMask() && src) {
+    // Masks cut the source's pixels before the effects run. Without pixels of its own (no texture, or the empty
+    // stand-in of a source not ready; the coverage alone would show as a black shape) the content is what the
+    // effects make, and the masks cut that instead.
+    std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
+    const bool pixels = src && !(settings && src->id != 0 && src->id == settings->emptyTexture().id);
+    const bool maskedSource = hasMask() && pixels;
+    if (maskedSource) {
         drawMask(src, local);
         src = mMaskedTexture;
     }
@@ -713,7 +718,12 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
         endFrame();
         return true;
     }
+    const std::shared_ptr<GLTexture> before = src;
     src = runEffects(src, time);
+    if (hasMask() && !maskedSource && src && src != before) {
+        drawMask(src, local);
+        src = mMaskedTexture;
+    }
 
     beginComposite(time);
     mCompositePass->setAlpha(getCurrentAlpha());

@@ -18,10 +18,13 @@
 #include "gl/passes/CoveragePass.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "media/AVSource.h"
+#include "media/AVSourceTable.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "properties/StreamNames.h"
+#include "properties/TextDocument.h"
 #include "runtime/RenderSettings.h"
+#include "text/TextSourceProvider.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderAdjustmentLayer.h"
@@ -203,9 +206,8 @@ void RenderComp::layerRemoved(RenderLayer* layer)
     if (layer->kind() != kKindCamera) {
         return;
     }
-    const std::string id = layer->layerID();
-    auto it = std::find_if(mCameraList.begin(), mCameraList.end(),
-        [&id](const RenderCameraLayer* camera) { return camera->layerID() == id; });
+    // By pointer: a duplicated camera shares its original's id.
+    auto it = std::find(mCameraList.begin(), mCameraList.end(), layer);
     if (it != mCameraList.end()) {
         if (*it == mActiveCamera) {
             mActiveCamera = nullptr;
@@ -398,7 +400,21 @@ void RenderComp::resetCompSize(int width, int height)
     const float oldHeight = static_cast<float>(compHeight(false));
     unprepare();
     setCompSize(width, height);
-    // The composition sources that show this composition are bound again by the render manager.
+    // The source showing this composition takes its new size, and so do the layers showing that source.
+    if (AVSourceTable* table = sourceTable()) {
+        for (const auto& entry : table->allSources()) {
+            AVSource* source = entry.second;
+            if (source == nullptr || source->sourceType() != AVSourceTypeComposition || source->sourceComp() == nullptr
+                || source->sourceComp()->name() != mName) {
+                continue;
+            }
+            source->setSourceComp(this);
+            for (RenderAVLayer* user : source->passesUseThisSource()) {
+                user->setSourceID(entry.first, true);
+            }
+            break;
+        }
+    }
     if (oldWidth <= 0 || oldHeight <= 0) {
         return;
     }
@@ -579,6 +595,117 @@ void RenderComp::setBackgroundColor(const ColorT<float>& color)
 }
 
 // ---- adding layers ----
+
+namespace {
+
+// The centre of the unscaled composition size.
+Vec3T<float> centreOf(const RenderComp& comp)
+{
+    return Vec3T<float>(
+        static_cast<float>(comp.compWidth(false)) / 2, static_cast<float>(comp.compHeight(false)) / 2, 0);
+}
+
+} // namespace
+
+void RenderComp::addPlaced(RenderLayer* layer, const Vec3T<float>& position)
+{
+    layer->setPosition(position);
+    layer->setLayerInPoint(TimeUnit(0LL, mCompFrameRate));
+    layer->setLayerDuration(TimeUnit(durationFrame(), mCompFrameRate));
+    addLayer(layer, false, LayerGroupContent);
+}
+
+RenderAVLayer* RenderComp::addAVLayer(AVSource* source)
+{
+    if (source == nullptr) {
+        JXLogError("composition %s: no source to add a layer for", mName.c_str());
+        return nullptr;
+    }
+    auto* layer = new RenderAVLayer(this);
+    layer->setAVSource(source);
+    layer->setAnchor(Vec3T<float>(
+        static_cast<float>(source->width(nullptr)) / 2, static_cast<float>(source->height(nullptr)) / 2, 0));
+    addPlaced(layer, centreOf(*this));
+    return layer;
+}
+
+RenderAVLayer* RenderComp::addSolid(const ColorT<float>& color, const std::string&, int width, int height)
+{
+    AVSourceTable* table = sourceTable();
+    if (table == nullptr) {
+        JXLogError("composition %s has no source table for a solid", mName.c_str());
+        return nullptr;
+    }
+    const std::string key = table->createSolidSource(color, width, height, Unique::GenerateID(), "");
+    return addAVLayer(table->source(key));
+}
+
+RenderNullLayer* RenderComp::addNull()
+{
+    auto* layer = new RenderNullLayer(this);
+    addPlaced(layer, centreOf(*this));
+    return layer;
+}
+
+RenderShapeLayer* RenderComp::addShape()
+{
+    auto* layer = new RenderShapeLayer(this);
+    addPlaced(layer, centreOf(*this));
+    return layer;
+}
+
+RenderTextLayer* RenderComp::addText(const TextDocument& document)
+{
+    auto* layer = new RenderTextLayer(this);
+    if (const std::shared_ptr<KeyframeStream>& stream = layer->provider()->documentStream()) {
+        stream->setDefaultValue(PropertyValue(document));
+    }
+    addPlaced(layer, Vec3T<float>(static_cast<float>(width(false) / 2), static_cast<float>(height(false) / 2), 0));
+    return layer;
+}
+
+TextDocument RenderComp::plainTextDocument(const std::string& text, const std::string& fontFile, int direction)
+{
+    TextDocument document;
+    document.boxType = TextDocument::kPointText;
+    document.box = TextDocument::Box();
+    document.lineSpacing = 1.2f;
+    document.maxCount = 1000;
+    document.direction = direction;
+    document.alignment = 0;
+    document.strokeStyleAll = true;
+    document.adaptive = false;
+    document.upToMaxSize = false;
+    document.standardLineSpace = false;
+    document.styledText.setPlainText(text);
+    PerCharStyle& style = document.styledText.defaultStyle;
+    style.strokeWidth = 0;
+    style.applyFill = true;
+    style.fontFile = fontFile;
+    style.flags = PerCharStyle::kStrokeWidth | PerCharStyle::kApplyFill | PerCharStyle::kFontFile;
+    return document;
+}
+
+RenderTextLayer* RenderComp::addText(const std::string& text, const std::string& fontFile)
+{
+    return addText(plainTextDocument(text, fontFile, 0));
+}
+
+RenderTextLayer* RenderComp::addVerticalText(const std::string& text, const std::string& fontFile)
+{
+    return addText(plainTextDocument(text, fontFile, 1));
+}
+
+RenderTextLayer* RenderComp::addBoxText(const std::string& text, int width, int height, const std::string& fontFile)
+{
+    TextDocument document = plainTextDocument(text, fontFile, 0);
+    document.boxType = TextDocument::kBoxText;
+    document.box.x = -(width / 2);
+    document.box.y = -(height / 2);
+    document.box.width = static_cast<uint32_t>(std::max(0, width));
+    document.box.height = static_cast<uint32_t>(std::max(0, height));
+    return addText(document);
+}
 
 RenderCameraLayer* RenderComp::addCamera(const Vec2T<float>& point)
 {

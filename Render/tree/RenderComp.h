@@ -21,6 +21,7 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class AVSource;
 class AVSourceTable;
 class CoveragePass;
 class DynamicSourceComp;
@@ -30,6 +31,10 @@ class GLTexture;
 class RenderAVLayer;
 class RenderCameraLayer;
 class RenderLightLayer;
+class RenderNullLayer;
+class RenderShapeLayer;
+class RenderTextLayer;
+class TextDocument;
 
 // A composition: a timed, sized canvas that owns an ordered list of layers. It is a layer itself (shown in a
 // parent composition through a layer whose source is the composition) and a layer list. Render thread only.
@@ -172,6 +177,21 @@ public:
     AVSourceTable* sourceTable() const;
     void setSourceTable(const std::shared_ptr<AVSourceTable>& table) { mSourceTable = table; }
 
+    // Adding layers: each from frame 0 for the composition's duration, at the top of the content group, placed
+    // at the composition's centre.
+    // A layer showing the source, anchored at the source's centre; null (logged) without a source.
+    RenderAVLayer* addAVLayer(AVSource* source);
+    // A layer over a new solid source of the size; null (logged) without a source table. The name is not used.
+    RenderAVLayer* addSolid(const ColorT<float>& color, const std::string& name, int width, int height);
+    RenderNullLayer* addNull();
+    RenderShapeLayer* addShape();
+    // A text layer whose source text is the document.
+    RenderTextLayer* addText(const TextDocument& document);
+    // A text layer of plain text in the font file: point text, horizontal or vertical, or box text in a box of
+    // the size centred on the layer's position.
+    RenderTextLayer* addText(const std::string& text, const std::string& fontFile);
+    RenderTextLayer* addVerticalText(const std::string& text, const std::string& fontFile);
+    RenderTextLayer* addBoxText(const std::string& text, int width, int height, const std::string& fontFile);
     // Adds a camera looking at point of the composition from the zoom distance.
     RenderCameraLayer* addCamera(const Vec2T<float>& point);
     // A copy of a layer of this composition, placed directly below it; null for a layer of another composition
@@ -229,6 +249,10 @@ private:
     // The collapsing owner's composition, or null.
     RenderComp* collapseParent() const;
     void extendDuration(const TimeUnit& duration, bool extend, std::set<const RenderComp*>& visiting);
+    // Gives a new layer the composition's time span, places it at position and appends it to the content group.
+    void addPlaced(RenderLayer* layer, const Vec3T<float>& position);
+    // A text document of plain text in the font file, of the direction and box.
+    static TextDocument plainTextDocument(const std::string& text, const std::string& fontFile, int direction);
     static void rescaleStream(const std::shared_ptr<KeyframeStream>& stream, float sx, float sy);
 
     bool mDrawToTextureFirst = false;

@@ -183,8 +183,12 @@ void timeRanges(const RenderComp& comp, std::map<std::string, std::vector<TimeDa
         if (source == nullptr || span.outPoint - span.inPoint <= 0.01) {
             continue;
         }
+        const JxReplaceableAssetInfo& attribute = source->sourceExtraAttribute();
+        span.clipStart = attribute.clipStart;
+        span.clipEnd = attribute.clipEnd;
+        span.loop = attribute.loop == 1;
         const bool spanMuted = muted || !av->audioEnabled() || av->hasTimeRemapping();
-        span.volume = spanMuted ? 0.0f : 1.0f;
+        span.volume = spanMuted ? 0.0f : attribute.volume;
         spans[source->key()].push_back(span);
         RenderComp* nested = source->sourceType() == AVSourceTypeComposition ? source->sourceComp() : nullptr;
         if (nested != nullptr && path.count(nested) == 0) {

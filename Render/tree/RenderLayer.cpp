@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/EulerT.h"
@@ -810,44 +811,113 @@ RenderLayer* RenderLayer::collapseCompLayer() const
     return owner != nullptr && owner->isCollapse() ? owner : nullptr;
 }
 
-RenderLayer* RenderLayer::directParent(bool withCollapse) const
-{
-    if (RenderLayer* linked = linkedLayer()) {
-        return linked;
+namespace {
+
+// Finds the linked layers of one walk up a chain. After a few plain searches each composition's ids are indexed
+// once, so that a long chain costs a look-up per step rather than a search of the whole list.
+class LinkFinder {
+public:
+    RenderLayer* linked(const RenderLayer& layer)
+    {
+        RenderComp* comp = layer.parentComp();
+        const std::string id = layer.linkedLayerID();
+        if (comp == nullptr || id.empty()) {
+            return nullptr;
+        }
+        if (++mSearches <= kPlainSearches) {
+            return comp->layer(id);
+        }
+        auto index = mIndexes.find(comp);
+        if (index == mIndexes.end()) {
+            Index ids;
+            for (RenderLayer* entry : comp->layers()) {
+                // The first layer from the bottom with an id wins, as in the list's own look-up.
+                ids.emplace(entry->layerID(), entry);
+            }
+            index = mIndexes.emplace(comp, std::move(ids)).first;
+        }
+        auto found = index->second.find(id);
+        return found == index->second.end() ? nullptr : found->second;
     }
-    return withCollapse ? collapseCompLayer() : nullptr;
+
+    // The linked layer, else (withCollapse) the layer showing the composition collapsed.
+    RenderLayer* parentOf(const RenderLayer& layer, bool withCollapse)
+    {
+        if (RenderLayer* link = linked(layer)) {
+            return link;
+        }
+        return withCollapse ? layer.collapseCompLayer() : nullptr;
+    }
+
+private:
+    using Index = std::unordered_map<std::string, RenderLayer*>;
+    static constexpr int kPlainSearches = 8;
+    int mSearches = 0;
+    std::unordered_map<const RenderComp*, Index> mIndexes;
+};
+
+} // namespace
+
+std::vector<RenderLayer*> RenderLayer::parentChain(bool withCollapse) const
+{
+    std::vector<RenderLayer*> chain{const_cast<RenderLayer*>(this)};
+    LinkFinder finder;
+    // Positions in chain, kept once the chain is too long for a plain search.
+    std::unordered_map<const RenderLayer*, size_t> positions;
+    const size_t kPlainLength = 16;
+    for (;;) {
+        RenderLayer* parent = finder.parentOf(*chain.back(), withCollapse);
+        if (parent == nullptr) {
+            return chain;
+        }
+        size_t seen = chain.size();
+        if (chain.size() < kPlainLength) {
+            seen = static_cast<size_t>(std::find(chain.begin(), chain.end(), parent) - chain.begin());
+        } else {
+            if (positions.empty()) {
+                for (size_t i = 0; i < chain.size(); ++i) {
+                    positions.emplace(chain[i], i);
+                }
+            }
+            auto found = positions.find(parent);
+            if (found != positions.end()) {
+                seen = found->second;
+            } else {
+                positions.emplace(parent, chain.size());
+            }
+        }
+        if (seen < chain.size()) {
+            // A loop: the first layer on it gives up its parent, so the chain ends there.
+            chain.resize(seen + 1);
+            RenderLayer* cut = chain.back();
+            if (!cut->mCycleReported) {
+                JXLogError("layer %s is its own parent through its parent chain; it is drawn without a parent",
+                    cut->mLayerID.c_str());
+                cut->mCycleReported = true;
+            }
+            return chain;
+        }
+        chain.push_back(parent);
+    }
 }
 
 RenderLayer* RenderLayer::chainParent(bool withCollapse) const
 {
-    RenderLayer* parent = directParent(withCollapse);
-    if (parent == nullptr) {
+    LinkFinder finder;
+    if (finder.parentOf(*this, withCollapse) == nullptr) {
         return nullptr;
     }
-    std::unordered_set<const RenderLayer*> seen{this};
-    for (const RenderLayer* up = parent; up != nullptr; up = up->directParent(withCollapse)) {
-        if (up == this) {
-            if (!mCycleReported) {
-                JXLogError("layer %s is its own parent through its parent chain; it is drawn without a parent",
-                    mLayerID.c_str());
-                mCycleReported = true;
-            }
-            return nullptr;
-        }
-        if (!seen.insert(up).second) {
-            // A loop further up: the layers on it give up their parents, so the chain ends there.
-            break;
-        }
-    }
-    return parent;
+    const std::vector<RenderLayer*> chain = parentChain(withCollapse);
+    return chain.size() > 1 ? chain[1] : nullptr;
 }
 
 bool RenderLayer::setLinkedLayerID(const std::string& id, bool keepInPlace)
 {
     RenderLayer* parent = mParentComp != nullptr ? mParentComp->layer(id) : nullptr;
     if (parent != nullptr) {
+        LinkFinder finder;
         std::unordered_set<const RenderLayer*> seen;
-        for (const RenderLayer* up = parent; up != nullptr && seen.insert(up).second; up = up->linkedLayer()) {
+        for (const RenderLayer* up = parent; up != nullptr && seen.insert(up).second; up = finder.linked(*up)) {
             if (up == this) {
                 JXLogError("layer %s cannot be linked to %s: the link would make it its own parent", mLayerID.c_str(),
                     id.c_str());
@@ -881,7 +951,8 @@ void rewriteVectorStream(const std::shared_ptr<KeyframeStream>& stream, const Ve
 void rewriteAxisStream(const std::shared_ptr<KeyframeStream>& stream, float scale, float offset)
 {
     auto rewrite = [scale, offset](double v) { return static_cast<double>(scale * static_cast<float>(v) + offset); };
-    if (stream->hasAnimation()) {
+    // A single keyframe gives the value as well: it is rewritten rather than the default it hides.
+    if (stream->keyframeSize() > 0) {
         for (const auto& key : stream->keyframes()) {
             stream->setKeyframeValue(key.first, PropertyValue(rewrite(key.second->value()->number())));
         }
@@ -968,40 +1039,41 @@ Mat4T<float> RenderLayer::getAETransform2d(const TimeUnit& t, bool withAnchor)
 
 Mat4T<float> RenderLayer::getCurrentWorldAETransform(bool withAnchor)
 {
-    const Mat4T<float> m = getAETransform(withAnchor);
-    RenderLayer* parent = chainParent(true);
-    if (parent == nullptr) {
-        return m;
+    const std::vector<RenderLayer*> chain = parentChain(true);
+    Mat4T<float> world = getAETransform(withAnchor);
+    bool flat = false;
+    for (size_t i = 1; i < chain.size(); ++i) {
+        // Parents without their anchor offset; a 2-D layer under a 3-D parent sees the chain above it flattened.
+        flat = flat || (chain[i]->is3D() && !chain[i - 1]->is3D());
+        world = (flat ? chain[i]->getAETransform2d(false) : chain[i]->getAETransform(false)) * world;
     }
-    const Mat4T<float> q = parent->is3D() && !is3D() ? parent->getCurrentWorldAETransform2d(false)
-                                                     : parent->getCurrentWorldAETransform(false);
-    return q * m;
+    return world;
 }
 
 Mat4T<float> RenderLayer::getCurrentWorldAETransform2d(bool withAnchor)
 {
-    const Mat4T<float> m = getAETransform2d(withAnchor);
-    RenderLayer* parent = chainParent(true);
-    return parent == nullptr ? m : parent->getCurrentWorldAETransform2d(false) * m;
+    const std::vector<RenderLayer*> chain = parentChain(true);
+    Mat4T<float> world = getAETransform2d(withAnchor);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        world = chain[i]->getAETransform2d(false) * world;
+    }
+    return world;
 }
 
 Mat4T<float> RenderLayer::getWorldAETransformNoCollapse(const TimeUnit& t, bool withAnchor)
 {
-    const Mat4T<float> m = getAETransform(t, withAnchor);
-    RenderLayer* parent = chainParent(false);
-    if (parent == nullptr) {
-        return m;
+    // At a time no matrix of the chain is flattened, so the 3-D and 2-D chains give the same product.
+    const std::vector<RenderLayer*> chain = parentChain(false);
+    Mat4T<float> world = getAETransform(t, withAnchor);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        world = chain[i]->getAETransform(t, false) * world;
     }
-    const Mat4T<float> q = parent->is3D() && !is3D() ? parent->getWorldAETransformNoCollapse2d(t, false)
-                                                     : parent->getWorldAETransformNoCollapse(t, false);
-    return q * m;
+    return world;
 }
 
 Mat4T<float> RenderLayer::getWorldAETransformNoCollapse2d(const TimeUnit& t, bool withAnchor)
 {
-    const Mat4T<float> m = getAETransform(t, withAnchor);
-    RenderLayer* parent = chainParent(false);
-    return parent == nullptr ? m : parent->getWorldAETransformNoCollapse2d(t, false) * m;
+    return getWorldAETransformNoCollapse(t, withAnchor);
 }
 
 Mat4T<float> RenderLayer::getCurrentWorldAETransformWithLocal()

@@ -246,7 +246,8 @@ protected:
 private:
     void init(RenderComp* comp);
     void addRootStreams();
-    RenderLayer* directParent(bool withCollapse) const;
+    // This layer, then each chain parent up to the top, ending at the first layer of a loop (logged once).
+    std::vector<RenderLayer*> parentChain(bool withCollapse) const;
     bool runEffect(RenderEffect* effect, const TimeUnit& local, const std::shared_ptr<GLTexture>& input,
         std::shared_ptr<GLTexture>& current, const Vec2i& size);
     void resetSizeExtend(const Vec2i& size);

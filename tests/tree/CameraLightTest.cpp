@@ -114,15 +114,17 @@ TEST(CameraLayerTest, WorldTransformOfTheRayMarchedRenderer)
     const Mat4T<float> m = camera->getWorldTransform3d(TimeUnit(0.0, 30.0));
     EXPECT_EQ(m, camera->getWorldTransform3d(TimeUnit(3.0, 30.0))) << "time is not used";
     // A camera centred on the frame sits on the z axis of the centred space, zoom away from the frame.
+    // The centred space has y up and z towards the viewer: the eye in front of the frame is at +zoom.
     const Vec3T<float> eye = m.transformPoint(Vec3T<float>(0, 0, 0));
     EXPECT_NEAR(eye.x, 0, 1e-2);
     EXPECT_NEAR(eye.y, 0, 1e-2);
-    EXPECT_NEAR(std::fabs(eye.z), zoom, 1e-1);
-    camera->setPosition(Vec3T<float>(970, 540, -zoom));
-    camera->setAnchor(Vec3T<float>(970, 540, 0));
+    EXPECT_NEAR(eye.z, zoom, 1e-1);
+    camera->setPosition(Vec3T<float>(970, 560, -zoom / 2));
+    camera->setAnchor(Vec3T<float>(970, 560, 0));
     const Vec3T<float> moved = camera->getWorldTransform3d(TimeUnit(0.0, 30.0)).transformPoint(Vec3T<float>());
-    EXPECT_NEAR(moved.x - eye.x, 10, 1e-2);
-    EXPECT_NEAR(moved.y, eye.y, 1e-2);
+    EXPECT_NEAR(moved.x, 10, 1e-2) << "right of the centre";
+    EXPECT_NEAR(moved.y, -20, 1e-2) << "below the centre";
+    EXPECT_NEAR(moved.z, zoom / 2, 1e-1) << "half as far";
 }
 
 TEST(LightLayerTest, ParametersDefaultsSettersAndCopies)

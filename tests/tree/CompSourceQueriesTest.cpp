@@ -7,6 +7,10 @@
 
 #include "media/AVSource.h"
 #include "media/AVSourceTable.h"
+#include "media/FileResourceManager.h"
+#include "media/Resource.h"
+#include "media/VideoResource.h"
+#include "media/VideoSourceMetadata.h"
 #include "runtime/DynamicSourceComp.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
@@ -32,6 +36,19 @@ protected:
         table->createSolidSource(ColorT<float>(1, 0, 0, 1), 20, 20, "solid", "");
         table->createCompSource(&inner, "inner", "");
         table->createCompSource(&slot, "slot", "");
+        // A video of 10 s at 25 fps known by its metadata alone (its times need no file).
+        VideoSourceMetadata metadata;
+        metadata.hasVideo = true;
+        metadata.width = 16;
+        metadata.height = 16;
+        metadata.fps = kFps;
+        metadata.duration = 10;
+        metadata.frameCount = 250;
+        Resource* resource
+            = FileResourceManager::shared()->createVideoResource("/nonexistent/comp-source-queries.mp4", metadata);
+        video = new AVSource("video", nullptr, resource);
+        Resource::ReleaseResource(resource);
+        ASSERT_TRUE(table->insert(video));
     }
     RenderAVLayer* show(RenderComp& comp, const std::string& key, double in = 0, double duration = 10)
     {
@@ -48,6 +65,7 @@ protected:
     RenderComp main{nullptr, 100, 100, 250, "main"};
     RenderComp inner{&main, 100, 100, 250, "inner"};
     DynamicSourceComp slot{&main, "slot"};
+    AVSource* video = nullptr;
 };
 
 TEST_F(CompSourceQueriesTest, SourceTimeRangesFollowNestedCompositions)
@@ -84,8 +102,9 @@ TEST_F(CompSourceQueriesTest, SourceTimeRangesFollowNestedCompositions)
 
 TEST_F(CompSourceQueriesTest, CyclesEndTheWalks)
 {
-    show(main, "inner");
-    show(inner, "inner");
+    RenderAVLayer* outer = show(main, "inner");
+    RenderAVLayer* self = show(inner, "inner");
+    show(inner, "video");
     TimeData top;
     top.outPoint = 10;
     std::map<std::string, std::vector<TimeData>> spans;
@@ -95,12 +114,51 @@ TEST_F(CompSourceQueriesTest, CyclesEndTheWalks)
     inner.setCurrentCompTime(sec(1));
     std::vector<RenderAVLayer*> visible;
     main.visibleAtCurrentTimeLayers(visible);
-    EXPECT_EQ(visible.size(), 2u);
+    EXPECT_EQ(visible.size(), 3u);
     std::vector<RenderAVLayer*> hits;
     main.hitPoint(50, 50, hits);
-    EXPECT_LE(hits.size(), 2u);
+    EXPECT_EQ(hits, (std::vector<RenderAVLayer*>{outer, self})) << "the composition shown inside itself is cut";
     std::map<std::string, std::vector<double>> times;
     main.generateSourceTime(sec(1), times);
+    ASSERT_EQ(times.size(), 1u) << "compositions give the times of their footage, not their own";
+    ASSERT_EQ(times["video"].size(), 1u) << "the footage is reached once, not again through the cycle";
+    EXPECT_NEAR(times["video"][0], 1.0, 1e-9);
+}
+
+TEST_F(CompSourceQueriesTest, SpansCarryTheClipLoopAndVolumeOfTheirSource)
+{
+    JxReplaceableAssetInfo attribute;
+    attribute.clipStart = 1;
+    attribute.clipEnd = 4;
+    attribute.loop = 1;
+    attribute.volume = 0.3f;
+    video->setSourceExtraAttribute(attribute);
+    show(main, "video", 0, 6);
+    RenderAVLayer* silent = show(main, "video", 0, 6);
+    silent->setAudioEnabled(false);
+    show(main, "solid", 0, 6);
+
+    TimeData top;
+    top.outPoint = 10;
+    std::map<std::string, std::vector<TimeData>> spans;
+    main.sourceTimeRange(spans, top, nullptr, true, false);
+    ASSERT_EQ(spans["video"].size(), 2u);
+    const TimeData& heard = spans["video"][0];
+    EXPECT_DOUBLE_EQ(heard.clipStart, 1);
+    EXPECT_DOUBLE_EQ(heard.clipEnd, 4);
+    EXPECT_TRUE(heard.loop);
+    EXPECT_FLOAT_EQ(heard.volume, 0.3f);
+    EXPECT_FLOAT_EQ(spans["video"][1].volume, 0.0f) << "a layer with audio off is muted";
+    EXPECT_DOUBLE_EQ(spans["video"][1].clipEnd, 4) << "a muted span keeps its clip";
+
+    ASSERT_EQ(spans["solid"].size(), 1u);
+    EXPECT_DOUBLE_EQ(spans["solid"][0].clipStart, -1) << "a source without clip attributes";
+    EXPECT_FALSE(spans["solid"][0].loop);
+    EXPECT_FLOAT_EQ(spans["solid"][0].volume, 1.0f);
+
+    spans.clear();
+    main.sourceTimeRange(spans, top, nullptr, true, true);
+    EXPECT_FLOAT_EQ(spans["video"][0].volume, 0.0f) << "inside a muted parent";
 }
 
 TEST_F(CompSourceQueriesTest, VisibleLayersAndHits)

@@ -4,6 +4,10 @@
 
 #include "CompTestUtil.h"
 #include "InvertEffect.h"
+#include "media/FileResourceManager.h"
+#include "media/Resource.h"
+#include "media/VideoResource.h"
+#include "media/VideoSourceMetadata.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 
@@ -12,6 +16,26 @@ using namespace comptest;
 using namespace drawtest;
 using namespace masktest;
 using nqtest::GLTest;
+
+namespace {
+
+// Makes its layer's content: fills the whole layer with opaque green whatever its input.
+class FillEffect : public RenderEffect {
+public:
+    explicit FillEffect(RenderLayer* host)
+        : RenderEffect(host, "Test_Fill")
+    {
+    }
+    bool drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit&) override
+    {
+        parent()->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 1, 0, 1));
+        ++drawn;
+        return true;
+    }
+    int drawn = 0;
+};
+
+} // namespace
 
 TEST_F(GLTest, SolidsWithOpacityFeatherMatteAndBlendMode)
 {
@@ -267,4 +291,51 @@ TEST_F(GLTest, CollapsedLayerWithEffectsIsFlattenedFirst)
     // elsewhere), so its result covers only the layer's place.
     EXPECT_TRUE(pixelNear(p, 8, 8, 128, 255, 255, 255, 2));
     EXPECT_TRUE(pixelNear(p, 20, 20, 255, 255, 255, 255, 0));
+}
+
+TEST_F(GLTest, MasksCutContentThatOnlyEffectsMake)
+{
+    for (const bool standIn : {false, true}) {
+        SCOPED_TRACE(standIn ? "the empty stand-in texture" : "no texture");
+        Template t(64, 64);
+        t.solid(rgb(1, 1, 1), 64, 64, 0, 0);
+        std::string key;
+        if (standIn) {
+            // The picture a source shows before it has one of its own.
+            t.settings->updateBeforeDraw(TimeUnit());
+            key = t.table->createTextureSource(
+                std::make_shared<GLTexture>(t.settings->emptyTexture()), ColorFormatRGBA, 32, 32, "stand-in");
+        } else {
+            // A video known by its metadata alone: the layer has content, but no texture to show.
+            VideoSourceMetadata metadata;
+            metadata.hasVideo = true;
+            metadata.width = 32;
+            metadata.height = 32;
+            metadata.fps = 30;
+            metadata.duration = 10;
+            metadata.frameCount = 300;
+            Resource* resource = FileResourceManager::shared()->createVideoResource(
+                "/nonexistent/masks-cut-effect-content.mp4", metadata);
+            auto* video = new AVSource("effect-only", nullptr, resource);
+            Resource::ReleaseResource(resource);
+            ASSERT_TRUE(t.table->insert(video));
+            key = video->key();
+        }
+        auto* layer = new RenderAVLayer(&t.main());
+        t.main().addLayer(layer, false, LayerGroupContent);
+        layer->setSourceID(key, true);
+        layer->setLayerDuration(t.main().compDuration());
+        ASSERT_TRUE(layer->hasContent());
+        ASSERT_EQ(layer->width(false), 32);
+        auto* fill = new FillEffect(layer);
+        layer->addEffect(fill);
+        layer->maskGroup()->addMask(mask(boxData(0, 0, 16, 32)));
+
+        Picture p;
+        nqtest::captureLog([&] { p = t.draw(); });
+        ASSERT_EQ(fill->drawn, 1);
+        EXPECT_TRUE(pixelNear(p, 8, 16, 0, 255, 0, 255, 1)) << "inside the mask";
+        EXPECT_TRUE(pixelNear(p, 24, 16, 255, 255, 255, 255, 1)) << "outside the mask, inside the layer";
+        EXPECT_TRUE(pixelNear(p, 48, 16, 255, 255, 255, 255, 1)) << "outside the layer";
+    }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 
 using namespace NQVideoEngine::Core;
@@ -24,6 +25,18 @@ RenderLayer* newLayer()
 {
     return new RenderLayer(nullptr, RenderLayer::kKindAV);
 }
+
+// Counts its destructions.
+class CountedLayer : public RenderLayer {
+public:
+    explicit CountedLayer(int& deaths)
+        : RenderLayer(nullptr, RenderLayer::kKindAV)
+        , deaths(deaths)
+    {
+    }
+    ~CountedLayer() override { ++deaths; }
+    int& deaths;
+};
 
 std::map<int, int> ends(LayerManager& manager)
 {
@@ -154,4 +167,38 @@ TEST(LayerManagerTest, ClearingAGroupLeavesTheOthers)
     manager.clearLayer();
     EXPECT_TRUE(manager.layers().empty());
     EXPECT_EQ(ends(manager), (std::map<int, int>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}));
+}
+
+TEST(LayerManagerTest, InsertingAListedLayerMovesIt)
+{
+    int deaths = 0;
+    {
+        RecordingManager manager;
+        RenderLayer* a = new CountedLayer(deaths);
+        RenderLayer* b = new CountedLayer(deaths);
+        RenderLayer* c = new CountedLayer(deaths);
+        for (RenderLayer* layer : {a, b, c}) {
+            manager.addLayer(layer, false, LayerGroupContent);
+        }
+        manager.insertLayerAt(c, 0, LayerGroupContent);
+        EXPECT_EQ(manager.layers(), std::vector<RenderLayer*>({c, a, b}));
+        EXPECT_EQ(ends(manager), (std::map<int, int>{{1, 0}, {2, 0}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}));
+        manager.insertLayerAt(a, 99, LayerGroupOverlay);
+        EXPECT_EQ(manager.layers(), std::vector<RenderLayer*>({c, b, a}));
+        EXPECT_EQ(manager.layerGroup(a->layerID()), LayerGroupOverlay);
+        EXPECT_EQ(ends(manager), (std::map<int, int>{{1, 0}, {2, 0}, {3, 2}, {4, 2}, {5, 2}, {6, 3}}));
+    }
+    EXPECT_EQ(deaths, 3) << "each layer is deleted once";
+}
+
+TEST(LayerManagerTest, InsertingALayerOfAnotherCompositionTakesItOut)
+{
+    RenderComp from(nullptr, 100, 100, 30, "from");
+    RenderComp to(nullptr, 100, 100, 30, "to");
+    auto* layer = new RenderLayer(&from, RenderLayer::kKindAV);
+    from.addLayer(layer, false, LayerGroupContent);
+    to.insertLayerAt(layer, 0, LayerGroupContent);
+    EXPECT_TRUE(from.layers().empty());
+    EXPECT_EQ(to.layers(), std::vector<RenderLayer*>({layer}));
+    EXPECT_EQ(layer->parentComp(), &to);
 }

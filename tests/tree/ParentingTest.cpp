@@ -265,3 +265,75 @@ TEST_F(ParentingTest, CompositionShownCollapsedInsideItselfEndsItsWalks)
     });
     EXPECT_NE(log.find("inside itself"), std::string::npos) << log;
 }
+
+TEST_F(ParentingTest, KeepInPlaceRewritesSeparatedPositionsWithOneKeyframe)
+{
+    RenderLayer* parent = add(false);
+    parent->transformManager()->setPosition(Vec3T<float>(100, 50, 0));
+    parent->transformManager()->setScale(Vec3T<float>(200, 200, 100));
+    const struct {
+        int keyframesX, keyframesY;
+    } cases[] = {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        RenderLayer* child = add(false);
+        TransformManager& tm = *child->transformManager();
+        tm.setSeparateDimensions(true);
+        const std::shared_ptr<KeyframeStream> axes[] = {tm.positionXStream(), tm.positionYStream()};
+        const int counts[] = {c.keyframesX, c.keyframesY};
+        for (int axis = 0; axis < 2; ++axis) {
+            axes[axis]->setDefaultValue(PropertyValue(axis == 0 ? 300.0 : 250.0));
+            for (int k = 0; k < counts[axis]; ++k) {
+                axes[axis]->addKeyframe(1000 * k, PropertyValue(axis == 0 ? 300.0 : 250.0), kInterpolatorLinear);
+            }
+        }
+        tm.prepareForTime(kNow);
+        const Vec3T<float> before = child->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>());
+        ASSERT_TRUE(child->setLinkedLayerID(parent->layerID(), true));
+        const std::string what = "keyframes x " + std::to_string(c.keyframesX) + ", y " + std::to_string(c.keyframesY);
+        expectVec(before, Vec3T<float>(300, 250, 0), what + ": before");
+        expectVec(child->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>()), before, what);
+        EXPECT_EQ(axes[0]->keyframeSize(), static_cast<size_t>(c.keyframesX)) << what;
+        EXPECT_EQ(axes[1]->keyframeSize(), static_cast<size_t>(c.keyframesY)) << what;
+    }
+}
+
+TEST_F(ParentingTest, DeepChainsMultiplyEveryParent)
+{
+    // Each layer of the chain moves its children by (1, 2, 0); the bottom one is 2-D under 3-D parents.
+    const int depth = 300;
+    std::vector<RenderLayer*> chain;
+    for (int i = 0; i < depth; ++i) {
+        RenderLayer* layer = add(i + 1 < depth);
+        layer->setPosition(Vec3T<float>(1, 2, i + 1 < depth ? 1.0f : 0.0f));
+        if (!chain.empty()) {
+            ASSERT_TRUE(layer->setLinkedLayerID(chain.back()->layerID()));
+        }
+        chain.push_back(layer);
+    }
+    RenderLayer* bottom = chain.back();
+    const Vec3T<float> expected(depth, 2.0f * depth, depth - 1.0f);
+    expectVec(bottom->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>()),
+        Vec3T<float>(depth, 2.0f * depth, 0), "flattened above a 2-D layer");
+    expectVec(bottom->getCurrentWorldAETransform2d(true).transformPoint(Vec3T<float>()),
+        Vec3T<float>(depth, 2.0f * depth, 0), "flattened chain");
+    expectVec(bottom->getWorldAETransformNoCollapse(kNow, true).transformPoint(Vec3T<float>()), expected, "at a time");
+    expectVec(bottom->getWorldAETransformNoCollapse2d(kNow, true).transformPoint(Vec3T<float>()), expected,
+        "at a time, 2-D variant");
+    expectVec(chain[depth - 2]->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>()),
+        Vec3T<float>(depth - 1.0f, 2.0f * (depth - 1), depth - 1.0f), "3-D chain");
+
+    // A loop closed high up the long chain: the first layer on it loses its parent, the ones below keep theirs.
+    RenderLayer* top = chain.front();
+    ASSERT_TRUE(top->setLinkedLayerID("looped"));
+    chain[200]->setLayerId("looped");
+    ASSERT_TRUE(chain[201]->setLinkedLayerID("looped"));
+    const std::string log = nqtest::captureLog([&] {
+        expectVec(bottom->getWorldAETransformNoCollapse(kNow, true).transformPoint(Vec3T<float>()),
+            Vec3T<float>(depth - 200.0f, 2.0f * (depth - 200), depth - 201.0f), "below the loop");
+        expectVec(chain[100]->getWorldAETransformNoCollapse(kNow, true).transformPoint(Vec3T<float>()),
+            Vec3T<float>(1, 2, 1), "on the loop");
+        expectVec(chain[100]->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>()), Vec3T<float>(1, 2, 1),
+            "on the loop, current");
+    });
+    EXPECT_NE(log.find("its own parent"), std::string::npos) << log;
+}

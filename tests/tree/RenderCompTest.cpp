@@ -5,11 +5,18 @@
 #include <memory>
 
 #include "TreeTestUtil.h"
+#include "media/AVSource.h"
+#include "media/AVSourceTable.h"
 #include "properties/KeyframeStream.h"
+#include "properties/TextDocument.h"
 #include "support/LogCapture.h"
+#include "text/TextSourceProvider.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderLightLayer.h"
+#include "tree/RenderNullLayer.h"
+#include "tree/RenderShapeLayer.h"
+#include "tree/RenderTextLayer.h"
 #include "tree/TransformManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -85,17 +92,23 @@ TEST(RenderCompTest, SizeProjectionAndResolutionRatio)
     EXPECT_FALSE(comp.renderWindowOverride().enabled);
     EXPECT_EQ(comp.compOrthoProjectionMatrix(), comp.orthoProjection());
 
-    comp.getDefaultCamera();
+    // A moved default camera tells whether the composition was unprepared (which drops the camera).
+    const Vec3T<float> moved(1, 2, 3);
+    comp.getDefaultCamera()->setPosition(moved);
+    comp.markContentDirty(false);
     comp.setResolutionRation(1.0005f);
     EXPECT_NE(comp.cameraLayer(), nullptr);
     EXPECT_FLOAT_EQ(comp.resolutionRatio(false), 1.0f);
-    RenderCameraLayer* before = comp.getDefaultCamera();
+    EXPECT_EQ(comp.getDefaultCamera()->position(), moved) << "a change within 0.001 does not unprepare";
+    EXPECT_FALSE(comp.contentDirty());
     comp.setResolutionRation(0.5f);
     EXPECT_FLOAT_EQ(comp.resolutionRatio(false), 0.5f);
     EXPECT_FLOAT_EQ(comp.resolutionRatio(true), 0.5f);
     EXPECT_EQ(comp.compWidth(true), 100);
     EXPECT_TRUE(comp.contentDirty());
-    (void)before; // unprepared: the default camera was rebuilt
+    RenderCameraLayer* rebuilt = comp.getDefaultCamera();
+    EXPECT_NE(rebuilt->position(), moved) << "unprepared: the default camera was rebuilt";
+    EXPECT_NEAR(rebuilt->position().z, -rebuilt->getZoomLength(), 1e-3);
 }
 
 TEST(RenderCompTest, ResetSizeRescalesTheLayers)
@@ -163,4 +176,145 @@ TEST(RenderCompTest, CopyHoldsCopiesOfItsLayersInOrder)
     EXPECT_EQ(comp.layers(), (std::vector<RenderLayer*>{light, twin, camera, plain}));
     EXPECT_EQ(twin->layerID(), camera->layerID()) << "the caller gives the duplicate its own id";
     EXPECT_EQ(comp.cameraList().size(), 2u);
+}
+
+TEST(RenderCompTest, RemovingADuplicatedCameraForgetsThatCameraOnly)
+{
+    RenderComp comp(nullptr, 640, 360, 90, "comp");
+    RenderCameraLayer* camera = comp.addCamera(Vec2T<float>(320, 180));
+    auto* twin = static_cast<RenderCameraLayer*>(comp.duplicateLayer(camera));
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(twin->layerID(), camera->layerID());
+    ASSERT_EQ(comp.cameraList(), (std::vector<RenderCameraLayer*>{camera, twin}));
+    comp.setActiveCamera(twin);
+
+    std::unique_ptr<RenderLayer> removed(twin);
+    ASSERT_TRUE(comp.removeLayer(twin));
+    EXPECT_EQ(comp.cameraList(), std::vector<RenderCameraLayer*>({camera}));
+    EXPECT_EQ(comp.activeCamera(), nullptr) << "the removed camera is no longer active";
+
+    comp.setActiveCamera(camera);
+    comp.addLayer(removed.release(), false, LayerGroupContent);
+    EXPECT_EQ(comp.cameraList(), (std::vector<RenderCameraLayer*>{camera, twin}));
+    EXPECT_EQ(comp.activeCamera(), camera);
+}
+
+TEST(RenderCompTest, AddedLayersSpanTheCompositionFromItsCentre)
+{
+    RenderComp comp(nullptr, 641, 361, 90, "comp");
+    comp.setSourceTable(std::make_shared<AVSourceTable>());
+    RenderAVLayer* solid = comp.addSolid(ColorT<float>(1, 0, 0, 1), "not used", 64, 31);
+    ASSERT_NE(solid, nullptr);
+    ASSERT_NE(solid->attachedSource(), nullptr);
+    EXPECT_EQ(solid->attachedSource()->sourceType(), AVSourceTypeSolid);
+    EXPECT_EQ(comp.sourceTable()->source(solid->sourceID()), solid->attachedSource());
+    EXPECT_EQ(solid->width(false), 64);
+    EXPECT_EQ(solid->height(false), 31);
+    EXPECT_EQ(solid->anchor(), Vec3T<float>(32, 15.5f, 0)) << "anchored at the source's centre";
+    RenderNullLayer* null = comp.addNull();
+    RenderShapeLayer* shape = comp.addShape();
+    RenderTextLayer* text = comp.addText("hello", "font.ttf");
+
+    const struct {
+        RenderLayer* layer;
+        Vec3T<float> position;
+    } cases[] = {
+        {solid, {320.5f, 180.5f, 0}}, {null, {320.5f, 180.5f, 0}}, {shape, {320.5f, 180.5f, 0}},
+        {text, {320, 180, 0}}, // text is placed at the halved integer size
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        RenderLayer* layer = cases[i].layer;
+        EXPECT_EQ(comp.layers()[i], layer) << i << ": appended in order";
+        EXPECT_EQ(comp.layerGroup(layer->layerID()), LayerGroupContent) << i;
+        EXPECT_EQ(layer->parentComp(), &comp) << i;
+        EXPECT_EQ(layer->position(), cases[i].position) << i;
+        EXPECT_EQ(layer->layerInPoint().frame(), 0) << i;
+        EXPECT_EQ(layer->layerDuration().frame(), 90) << i << ": the composition's duration, not the source's";
+        EXPECT_DOUBLE_EQ(layer->layerDuration().fps(), 30.0) << i;
+    }
+    EXPECT_EQ(comp.layerCount(), 4u);
+    EXPECT_FALSE(null->hasContent());
+
+    std::string log = nqtest::captureLog([&] { EXPECT_EQ(comp.addAVLayer(nullptr), nullptr); });
+    EXPECT_NE(log.find("no source"), std::string::npos) << log;
+    RenderComp bare(nullptr, 100, 100, 30, "bare");
+    log = nqtest::captureLog([&] { EXPECT_EQ(bare.addSolid(ColorT<float>(), "", 10, 10), nullptr); });
+    EXPECT_NE(log.find("no source table"), std::string::npos) << log;
+    EXPECT_EQ(comp.layerCount(), 4u);
+    EXPECT_EQ(bare.layerCount(), 0u);
+}
+
+TEST(RenderCompTest, TextLayersOfPlainTextCarryTheirDocument)
+{
+    RenderComp comp(nullptr, 640, 360, 90, "comp");
+    comp.setSourceTable(std::make_shared<AVSourceTable>());
+    const struct {
+        RenderTextLayer* layer;
+        int boxType, direction;
+        TextDocument::Box box;
+    } cases[] = {
+        {comp.addText("plain", "a.ttf"), TextDocument::kPointText, 0, {0, 0, 0, 0}},
+        {comp.addVerticalText("plain", "a.ttf"), TextDocument::kPointText, 1, {0, 0, 0, 0}},
+        {comp.addBoxText("plain", 101, 51, "a.ttf"), TextDocument::kBoxText, 0, {-50, -25, 101, 51}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.layer, nullptr);
+        const TextDocument* document = c.layer->textDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->boxType, c.boxType);
+        EXPECT_EQ(document->direction, c.direction);
+        EXPECT_EQ(document->box.x, c.box.x);
+        EXPECT_EQ(document->box.y, c.box.y);
+        EXPECT_EQ(document->box.width, c.box.width);
+        EXPECT_EQ(document->box.height, c.box.height);
+        EXPECT_FLOAT_EQ(document->lineSpacing, 1.2f);
+        EXPECT_EQ(document->maxCount, 1000u);
+        EXPECT_EQ(document->alignment, 0);
+        EXPECT_TRUE(document->strokeStyleAll);
+        EXPECT_FALSE(document->adaptive);
+        EXPECT_FALSE(document->upToMaxSize);
+        EXPECT_FALSE(document->standardLineSpace);
+        EXPECT_EQ(document->styledText.plainText(), "plain");
+        const PerCharStyle& style = document->styledText.defaultStyle;
+        EXPECT_EQ(style.flags, 0x908u) << "stroke width, apply fill and font file are set";
+        EXPECT_FLOAT_EQ(style.strokeWidth, 0);
+        EXPECT_TRUE(style.applyFill);
+        EXPECT_EQ(style.fontFile, "a.ttf");
+        EXPECT_EQ(style.size, 40);
+        EXPECT_EQ(style.fillColor, 0xff000000u);
+        EXPECT_EQ(style.strokeColor, 0xff000000u);
+    }
+
+    TextDocument given;
+    given.alignment = 2;
+    given.styledText.setPlainText("given");
+    RenderTextLayer* layer = comp.addText(given);
+    ASSERT_NE(layer->textDocument(), nullptr);
+    EXPECT_EQ(layer->textDocument()->alignment, 2);
+    EXPECT_EQ(layer->textDocument()->styledText.plainText(), "given");
+    EXPECT_EQ(layer->provider()->documentStream()->defaultValue()->document()->styledText.plainText(), "given");
+}
+
+TEST(RenderCompTest, ResetSizeRebindsTheSourceShowingTheComposition)
+{
+    RenderComp main(nullptr, 400, 400, 30, "main");
+    auto table = std::make_shared<AVSourceTable>();
+    main.setSourceTable(table);
+    // The source was made for an earlier composition of the same name.
+    auto stale = std::make_unique<RenderComp>(&main, 100, 50, 30, "inner");
+    RenderComp inner(&main, 100, 50, 30, "inner");
+    table->createCompSource(stale.get(), "shown", "");
+    auto* layer = new RenderAVLayer(&main);
+    main.addLayer(layer, false, LayerGroupContent);
+    layer->setSourceID("shown", true);
+    ASSERT_EQ(layer->width(false), 100);
+
+    inner.resetCompSize(200, 120);
+    AVSource* source = table->source("shown");
+    EXPECT_EQ(source->sourceComp(), &inner);
+    EXPECT_EQ(inner.sourceKey(), "shown");
+    EXPECT_EQ(layer->attachedSource(), source);
+    EXPECT_EQ(layer->width(false), 200) << "the layer showing the composition takes its new size";
+    EXPECT_EQ(layer->height(false), 120);
+    EXPECT_EQ(source->passesUseThisSource().count(layer), 1u);
 }

@@ -172,3 +172,87 @@ TEST(TransformManagerTest, FrameConversionsAreInverse)
     expectPoint(centred, Vec3T<float>(-50, 25, 0), Vec3T<float>(-40, 5, 0), "pixel origin moves by (10, -20)");
     EXPECT_EQ(TransformManager::ConvertCoordinateFrom3DTo2D(centred, 100, 50), m);
 }
+
+TEST(TransformManagerTest, LegacyModeComposesAnchorPositionScaleAndRotationsOnly)
+{
+    // Orientation, auto-orientation and look-at are all asked for; the legacy mode uses none of them.
+    RenderLayer layer(nullptr, RenderLayer::kKindAV);
+    layer.addLayerFlags(
+        RenderLayer::kFlag3D | RenderLayer::kFlagAutoOrient | RenderLayer::kFlagOrientToPointOfInterest);
+    TransformManager& tm = *layer.transformManager();
+    tm.setAnchor(Vec3T<float>(10, 0, 5));
+    tm.setScale(Vec3T<float>(200, 100, 100));
+    tm.setRotation(Vec3T<float>(0, 90, 0));
+    tm.setOrientation(Vec3T<float>(0, 0, 90));
+    tm.positionStream()->addKeyframe(0, PropertyValue(Vec3T<float>(100, 50, 30), true), kInterpolatorLinear);
+    tm.positionStream()->addKeyframe(1000, PropertyValue(Vec3T<float>(100, 150, 30), true), kInterpolatorLinear);
+    const Mat4T<float> current = tm.aeTransform(kZero, false);
+
+    tm.setLegacyTransform(true);
+    const Mat4T<float> legacy = tm.aeTransform(kZero, false);
+    expectPoint(legacy, Vec3T<float>(10, 0, 5), Vec3T<float>(100, 50, 30), "anchor onto the position");
+    expectPoint(legacy, Vec3T<float>(11, 0, 5), Vec3T<float>(100, 50, 28), "scaled x turned by the y rotation");
+    expectPoint(legacy, Vec3T<float>(10, 1, 5), Vec3T<float>(100, 51, 30), "y untouched");
+    EXPECT_GT(std::fabs(current.transformPoint(Vec3T<float>(11, 0, 5)).y - 50), 0.5f)
+        << "the current mode turns the same layer otherwise";
+
+    // Flattened: the z rotation alone, and no z in anchor, position or scale.
+    tm.setRotation(Vec3T<float>(40, 90, 90));
+    tm.setScale(Vec3T<float>(200, 100, 300));
+    const Mat4T<float> flat = tm.aeTransform(kZero, true);
+    expectPoint(flat, Vec3T<float>(10, 0, 0), Vec3T<float>(100, 50, 0), "anchor onto the flat position");
+    expectPoint(flat, Vec3T<float>(11, 0, 0), Vec3T<float>(100, 52, 0), "z rotation only");
+    expectPoint(flat, Vec3T<float>(10, 0, 1), Vec3T<float>(100, 50, 1), "z scale 1");
+
+    // A legacy camera keeps its anchor and scales z by -1 instead of its scale.
+    RenderLayer camera(nullptr, RenderLayer::kKindCamera);
+    TransformManager& ctm = *camera.transformManager();
+    ctm.setLegacyTransform(true);
+    ctm.setAnchor(Vec3T<float>(10, 0, 0));
+    ctm.setPosition(Vec3T<float>(0, 0, -100));
+    ctm.setScale(Vec3T<float>(300, 300, 300));
+    const Mat4T<float> c = ctm.aeTransform(kZero, false);
+    expectPoint(c, Vec3T<float>(10, 0, 0), Vec3T<float>(0, 0, -100), "camera anchor onto its position");
+    expectPoint(c, Vec3T<float>(11, 0, 1), Vec3T<float>(1, 0, -101), "unit x and mirrored z");
+}
+
+TEST(TransformManagerTest, AutoOrientationOfThreeAndTwoDimensionalLayers)
+{
+    const float s = std::sqrt(0.5f);
+    const struct {
+        const char* what;
+        bool threeD;
+        Vec3T<float> end;
+        Vec3T<float> x, z;
+    } cases[] = {
+        // 3-D: the layer's z axis turns along the motion, its x axis stays level.
+        {"3-D along x and z", true, {100, 0, 100}, {s, 0, -s}, {s, 0, s}},
+        {"3-D along x and y", true, {100, 100, 0}, {0, 0, -1}, {s, s, 0}},
+        // 2-D: a turn about z by the angle of the motion in the xy plane.
+        {"2-D along x and y", false, {100, 100, 0}, {s, s, 0}, {0, 0, 1}},
+        {"2-D along x and z", false, {100, 0, 100}, {1, 0, 0}, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        RenderLayer layer(nullptr, RenderLayer::kKindAV);
+        layer.addLayerFlags(RenderLayer::kFlagAutoOrient | (c.threeD ? RenderLayer::kFlag3D : 0));
+        TransformManager& tm = *layer.transformManager();
+        tm.positionStream()->addKeyframe(0, PropertyValue(Vec3T<float>(0, 0, 0), true), kInterpolatorLinear);
+        tm.positionStream()->addKeyframe(1000, PropertyValue(c.end, true), kInterpolatorLinear);
+        const Mat4T<float> m = tm.aeTransform(kZero, false);
+        expectVec(column(m, 0), c.x, c.what);
+        expectVec(column(m, 2), c.z, c.what);
+    }
+
+    // In 3-D the turn comes after the layer's own rotation: rotated 90 degrees about z, x points along y.
+    RenderLayer layer(nullptr, RenderLayer::kKindAV);
+    layer.addLayerFlags(RenderLayer::kFlagAutoOrient | RenderLayer::kFlag3D);
+    TransformManager& tm = *layer.transformManager();
+    tm.positionStream()->addKeyframe(0, PropertyValue(Vec3T<float>(0, 0, 0), true), kInterpolatorLinear);
+    tm.positionStream()->addKeyframe(1000, PropertyValue(Vec3T<float>(100, 0, 100), true), kInterpolatorLinear);
+    tm.setRotation(Vec3T<float>(0, 0, 90));
+    const Mat4T<float> m = tm.aeTransform(kZero, false);
+    expectVec(column(m, 0), Vec3T<float>(0, 1, 0), "rotated, then turned");
+    expectVec(column(m, 1), Vec3T<float>(-s, 0, s), "rotated, then turned");
+    // Its flattened form takes the angle in the xy plane (0 here) instead.
+    expectVec(column(tm.aeTransform(kZero, true), 0), Vec3T<float>(0, 1, 0), "flattened");
+}
