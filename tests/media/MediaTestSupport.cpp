@@ -141,6 +141,9 @@ const std::map<std::string, Recipe>& recipes()
         {"tone.wav", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=1 -c:a pcm_s16le")},
         {"tone4.aac", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=4 -c:a aac -b:a 64k -f adts")},
         {"tone7.aac", ffmpegRecipe("-f lavfi -i sine=f=880:r=44100:d=7 -c:a aac -b:a 64k -f adts")},
+        // Tones at sample rates other than the composer's output rate.
+        {"tone20_48k.m4a", ffmpegRecipe("-f lavfi -i sine=f=440:r=48000:d=20 -c:a aac -b:a 64k")},
+        {"tone20_22k.m4a", ffmpegRecipe("-f lavfi -i sine=f=440:r=22050:d=20 -c:a aac -b:a 48k")},
         {"rv20.rm", ffmpegRecipe("-f lavfi -i color=c=gray:s=32x32:r=100:d=100 -c:v rv20 -g 100")},
         // The RealVideo 2 stream relabelled as RealVideo 4: every packet fails to decode.
         {"rv40.rm",
