@@ -13,8 +13,6 @@
 #include "gl/GLTextureManager.h"
 #include "gl/passes/RotateRenderPass.h"
 #include "media/AVSource.h"
-#include "media/async/AsyncLoaderCenter.h"
-#include "media/async/SourceFrame.h"
 #include "media/BaseVideoSourceProvider.h"
 #include "media/FileResource.h"
 #include "media/GIFResource.h"
@@ -27,6 +25,8 @@
 #include "media/VideoSequenceProvider.h"
 #include "media/VideoSourceMetadata.h"
 #include "media/VideoSourceProvider.h"
+#include "media/async/AsyncLoaderCenter.h"
+#include "media/async/SourceFrame.h"
 #include "runtime/RenderManager.h"
 #include "text/TextSourceProvider.h"
 #include "tree/RenderAVLayer.h"
@@ -201,8 +201,7 @@ bool AVSource::updateVideo(RenderAVLayer* layer, const TimeUnit& t)
                 mProvider = std::make_shared<VideoSequenceProvider>(*data, context);
             }
         } else {
-            auto provider
-                = std::make_shared<VideoSourceProvider>(getFullFilePathWithResolutionRatio(0), context, 4);
+            auto provider = std::make_shared<VideoSourceProvider>(getFullFilePathWithResolutionRatio(0), context, 4);
             provider->setMattingEnable(mExtraAttribute.matting);
             mProvider = provider;
         }
@@ -261,16 +260,18 @@ bool AVSource::updateImageSequence(RenderAVLayer* layer, const TimeUnit& t)
     if (i == std::llround(mLastSourceSeconds * rate)) {
         return true;
     }
-    mLastSourceSeconds = static_cast<double>(i) / rate;
     AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
     if (loader != nullptr) {
         PixelSourceFrame* frame = loader->getDataFromManager(mKey, static_cast<double>(i));
         if (frame == nullptr) {
+            // Not marked shown: the image is asked for again at the next update.
             return false;
         }
+        mLastSourceSeconds = static_cast<double>(i) / rate;
         frame->generateTexture(mMainTexture);
         return true;
     }
+    mLastSourceSeconds = static_cast<double>(i) / rate;
     const std::string path = getFullFilePathWithResolutionRatio(static_cast<unsigned long>(i));
     if (!UpdateImageTexture(path, mMainTexture, false)) {
         JXLogError("image not loaded: %s", path.c_str());
