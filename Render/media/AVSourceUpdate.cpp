@@ -13,6 +13,8 @@
 #include "gl/GLTextureManager.h"
 #include "gl/passes/RotateRenderPass.h"
 #include "media/AVSource.h"
+#include "media/async/AsyncLoaderCenter.h"
+#include "media/async/SourceFrame.h"
 #include "media/BaseVideoSourceProvider.h"
 #include "media/FileResource.h"
 #include "media/GIFResource.h"
@@ -25,8 +27,6 @@
 #include "media/VideoSequenceProvider.h"
 #include "media/VideoSourceMetadata.h"
 #include "media/VideoSourceProvider.h"
-#include "media/async/AsyncLoaderCenter.h"
-#include "media/async/SourceFrame.h"
 #include "runtime/RenderManager.h"
 #include "text/TextSourceProvider.h"
 #include "tree/RenderAVLayer.h"
@@ -201,7 +201,8 @@ bool AVSource::updateVideo(RenderAVLayer* layer, const TimeUnit& t)
                 mProvider = std::make_shared<VideoSequenceProvider>(*data, context);
             }
         } else {
-            auto provider = std::make_shared<VideoSourceProvider>(getFullFilePathWithResolutionRatio(0), context, 4);
+            auto provider
+                = std::make_shared<VideoSourceProvider>(getFullFilePathWithResolutionRatio(0), context, 4);
             provider->setMattingEnable(mExtraAttribute.matting);
             mProvider = provider;
         }
