@@ -261,16 +261,18 @@ bool AVSource::updateImageSequence(RenderAVLayer* layer, const TimeUnit& t)
     if (i == std::llround(mLastSourceSeconds * rate)) {
         return true;
     }
-    mLastSourceSeconds = static_cast<double>(i) / rate;
     AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
     if (loader != nullptr) {
         PixelSourceFrame* frame = loader->getDataFromManager(mKey, static_cast<double>(i));
         if (frame == nullptr) {
+            // Not marked shown: the image is asked for again at the next update.
             return false;
         }
+        mLastSourceSeconds = static_cast<double>(i) / rate;
         frame->generateTexture(mMainTexture);
         return true;
     }
+    mLastSourceSeconds = static_cast<double>(i) / rate;
     const std::string path = getFullFilePathWithResolutionRatio(static_cast<unsigned long>(i));
     if (!UpdateImageTexture(path, mMainTexture, false)) {
         JXLogError("image not loaded: %s", path.c_str());

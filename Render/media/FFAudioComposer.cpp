@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -333,6 +334,7 @@ bool FFAudioComposer::prepareForExport()
         track->mFinished = false;
         track->mEndSent = false;
         track->mFirstFrameTime = -1;
+        track->mFedSeconds = 0;
     }
     return initFilters(filterDescription());
 }
@@ -449,7 +451,9 @@ bool FFAudioComposer::fillAudioFifoBuffer(double t)
                 track->mEndSent = true;
             }
         };
-        if (!track->mFinished && t > track->mDuration) {
+        // A track ends by its own audio, not by the output clock: the two run at different rates whenever the
+        // source's frames are not as long as the output's.
+        if (!track->mFinished && track->mFedSeconds >= track->mDuration) {
             track->mFinished = true;
             progressed = true;
         }
@@ -473,10 +477,20 @@ bool FFAudioComposer::fillAudioFifoBuffer(double t)
         frame->sample_rate = reader->getSampleRate();
         frame->pts = frame->best_effort_timestamp;
         if (t >= 0) {
+            // The last frame is cut at the track's end.
+            const double rate = frame->sample_rate > 0 ? frame->sample_rate : 1;
+            const double remaining = (static_cast<double>(track->mDuration) - track->mFedSeconds) * rate;
+            if (remaining > 0 && remaining < frame->nb_samples) {
+                frame->nb_samples = static_cast<int>(std::ceil(remaining));
+            }
+            const int samples = frame->nb_samples;
             if (av_buffersrc_add_frame(track->mSource, frame) < 0) {
                 JXLogInfo("track:%lu fail to add frame", static_cast<unsigned long>(track->mIndex));
-            } else if (track->mFirstFrameTime < 0) {
-                track->mFirstFrameTime = t;
+            } else {
+                track->mFedSeconds += samples / rate;
+                if (track->mFirstFrameTime < 0) {
+                    track->mFirstFrameTime = t;
+                }
             }
         }
         progressed = true;

@@ -77,6 +77,7 @@ public:
         bool mFinished = false;
         bool mEndSent = false;
         double mFirstFrameTime = -1;
+        double mFedSeconds = 0; // source audio put into the graph in this export
         FFAudioComposer* mComposer;
     };
 

@@ -68,6 +68,9 @@ FFVideoReader::FFVideoReader(std::string path, ColorFormat format, int threads)
     mContext.pts = AV_NOPTS_VALUE;
 
     mStartOffset = mFormat->start_time == AV_NOPTS_VALUE ? 0 : mFormat->start_time;
+    // Probing found no timestamp at all: a raw elementary stream, numbered frame by frame as it decodes.
+    mSequential = mStream->start_time == AV_NOPTS_VALUE && mFormat->duration == AV_NOPTS_VALUE
+        && (mFormat->iformat->flags & AVFMT_GENERIC_INDEX) != 0;
     readMetadata();
 }
 
@@ -175,6 +178,9 @@ void FFVideoReader::probeDuration()
     s.frames = getStreamFrames(s);
     if (mDecoderOpened && s.frames >= 2 && mMetadata.fps > 0) {
         mMetadata.duration = static_cast<double>(s.frames) / mMetadata.fps;
+        if (mSequential) {
+            mMetadata.frameCount = s.frames;
+        }
     }
 }
 
@@ -182,6 +188,9 @@ int64_t FFVideoReader::getStreamStartTime(Stream& s)
 {
     if (s.stream->start_time != AV_NOPTS_VALUE) {
         return s.stream->start_time;
+    }
+    if (mSequential) {
+        return 0; // no packet carries a timestamp
     }
     avcodec_flush_buffers(s.codec);
     if (av_seek_frame(mFormat, s.index, 0, 0) < 0) {
@@ -212,6 +221,21 @@ int64_t FFVideoReader::getStreamFrames(Stream& s)
         return 0;
     }
     avcodec_flush_buffers(s.codec);
+    if (mSequential) {
+        // Without timestamps the frames are counted: one packet of the stream per frame.
+        AVPacket* packet = av_packet_alloc();
+        int64_t count = 0;
+        while (packet != nullptr && av_read_frame(mFormat, packet) >= 0) {
+            if (packet->stream_index == s.index && packet->size > 0) {
+                ++count;
+            }
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        s.frames = count;
+        rewindToStart();
+        return count;
+    }
     // 2^29 frame periods past the start: a backward seek lands on the last key frame.
     const int64_t farAhead = av_rescale(int64_t(1) << 29, static_cast<int64_t>(s.rateDen) * tb.den, rateTicks);
     av_seek_frame(mFormat, s.index, s.startPts + farAhead, AVSEEK_FLAG_BACKWARD);
@@ -297,7 +321,17 @@ bool FFVideoReader::readNextFrame()
         }
     }
 
-    const int64_t pts = mScratch->best_effort_timestamp;
+    int64_t pts = mScratch->best_effort_timestamp;
+    if (mSequential) {
+        pts = mNextPts;
+        mNextPts += frameTicks();
+    } else if (mScratch->pts == AV_NOPTS_VALUE && mPtsChained && mContext.pts != AV_NOPTS_VALUE) {
+        // A frame whose packet carried no pts (several frames in one program-stream packet) follows the
+        // previous one; the guess from its decode time would be frames early.
+        pts = mContext.pts + mContext.duration;
+    } else {
+        mPtsChained = mScratch->pts != AV_NOPTS_VALUE;
+    }
     mScratch->pts = pts;
     mContext.time = av_q2d(mStream->time_base) * static_cast<double>(pts);
     av_frame_unref(mContext.frame);
@@ -306,7 +340,9 @@ bool FFVideoReader::readNextFrame()
     mContext.needsConversion = true;
     mContext.pts = pts;
     const double tb = av_q2d(mStream->time_base);
-    if (mContext.frame->pkt_duration > 1) {
+    if (mSequential) {
+        mContext.duration = frameTicks();
+    } else if (mContext.frame->pkt_duration > 1) {
         mContext.duration = mContext.frame->pkt_duration;
     } else if (mMetadata.fps > 0 && tb > 0) {
         mContext.duration = static_cast<int64_t>(std::trunc((1.0 / mMetadata.fps) / tb));
@@ -326,7 +362,10 @@ bool FFVideoReader::readFrame(const TimeUnit& t)
         return false;
     }
     const double s = JxSecondsClamp(t.seconds(), 0, mMetadata.duration);
-    const int64_t target = llround((s + static_cast<double>(mStartOffset) / 1000000.0) / tb);
+    // The tick that holds the time (a thousandth of a tick absorbs rounding): with a time base as coarse as
+    // the frame rate, rounding to the nearest tick would move a time late in a frame onto the next one.
+    const int64_t target
+        = static_cast<int64_t>(std::floor((s + static_cast<double>(mStartOffset) / 1000000.0) / tb + 1e-3));
 
     const int64_t streamStart = mStream->start_time;
     if (streamStart != AV_NOPTS_VALUE && streamStart >= target && mContext.pts == streamStart) {
@@ -348,16 +387,100 @@ bool FFVideoReader::readFrame(const TimeUnit& t)
             return decoded;
         }
     }
+    if (mSequential) {
+        return decodeSequentiallyTo(target);
+    }
     if (mFormat->iformat->flags & (AVFMT_TS_DISCONT | AVFMT_TS_NONSTRICT | AVFMT_TS_NEGATIVE)) {
-        return seekToMicroseconds(static_cast<int64_t>(std::trunc(s * 1000000.0 + mStartOffset)));
+        return seekToCover(target);
     }
     return seek(target);
+}
+
+int64_t FFVideoReader::frameTicks() const
+{
+    const double tb = av_q2d(mStream->time_base);
+    const double fps = mMetadata.fps;
+    if (!(tb > 0) || !(fps > 0)) {
+        return 1;
+    }
+    return std::max<int64_t>(1, llround(1.0 / (fps * tb)));
+}
+
+bool FFVideoReader::rewindToStart()
+{
+    mDraining = false;
+    mEndOfStream = false;
+    if (av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0 && !reopenInput()) {
+        return false;
+    }
+    avcodec_flush_buffers(mCodec);
+    mNextPts = 0;
+    mPtsChained = false;
+    mContext.pts = AV_NOPTS_VALUE;
+    return true;
+}
+
+bool FFVideoReader::decodeSequentiallyTo(int64_t target)
+{
+    bool fresh = false;
+    if (!mContext.hasFrame || mContext.pts == AV_NOPTS_VALUE || target < mContext.pts) {
+        if (!rewindToStart()) {
+            return false;
+        }
+        fresh = true;
+    }
+    bool decoded = false;
+    while (fresh || mContext.pts + mContext.duration <= target) {
+        if (!readNextFrame()) {
+            break;
+        }
+        fresh = false;
+        decoded = true;
+    }
+    return decoded;
+}
+
+bool FFVideoReader::seekToCover(int64_t target)
+{
+    const double tb = av_q2d(mStream->time_base);
+    const int64_t targetUs = llround(static_cast<double>(target) * tb * 1000000.0);
+    const double fps = mMetadata.fps > 0 ? mMetadata.fps : 25.0;
+    int64_t back = 0;
+    for (int attempt = 0; attempt <= kMaxSeekRetries; ++attempt) {
+        const int64_t at = targetUs - back;
+        back = back == 0 ? static_cast<int64_t>(mContext.gopSize * 1000000.0 / fps) : back * 2;
+        if (at <= mStartOffset || !keyFrameSeek(at / 1000)) {
+            // Nothing earlier to seek to, or no seek at all: from the first frame.
+            if (!rewindToStart() || !readNextFrame()) {
+                return false;
+            }
+            break;
+        }
+        if (readNextFrame() && mContext.pts <= target && mPtsChained) {
+            break;
+        }
+        // Landed after the target, at the end, or on a frame without a pts of its own: a key frame further
+        // back.
+    }
+    if (!mContext.hasFrame || mContext.pts == AV_NOPTS_VALUE) {
+        return false;
+    }
+    while (mContext.pts + mContext.duration <= target) {
+        if (!readNextFrame()) {
+            break;
+        }
+    }
+    return true;
 }
 
 bool FFVideoReader::seek(int64_t ts)
 {
     if (!mDecoderOpened) {
         return false;
+    }
+    if (mSequential) {
+        decodeSequentiallyTo(ts);
+        return mContext.pts != AV_NOPTS_VALUE;
     }
     mDraining = false;
     mEndOfStream = false;
@@ -366,6 +489,7 @@ bool FFVideoReader::seek(int64_t ts)
         return false;
     }
     avcodec_flush_buffers(mCodec);
+    mPtsChained = false;
     if (!readNextFrame()) {
         JXLogWarn("Seek error, maybe come to the end of video");
         return false;
@@ -388,6 +512,7 @@ bool FFVideoReader::keyFrameSeek(int64_t ms)
     mDraining = false;
     mEndOfStream = false;
     avcodec_flush_buffers(mCodec);
+    mPtsChained = false;
     return true;
 }
 
@@ -403,6 +528,14 @@ bool FFVideoReader::seekToMicroseconds(int64_t T)
 {
     if (!mDecoderOpened) {
         return false;
+    }
+    if (mSequential) {
+        const double tb = av_q2d(mStream->time_base);
+        if (!(tb > 0)) {
+            return false;
+        }
+        decodeSequentiallyTo(llround(static_cast<double>(T) / 1000000.0 / tb));
+        return mContext.pts != AV_NOPTS_VALUE;
     }
     mDraining = false;
     mEndOfStream = false;
@@ -421,7 +554,10 @@ bool FFVideoReader::seekToMicroseconds(int64_t T)
     int64_t previous = T;
     int retries = 0;
     for (;;) {
-        keyFrameSeek(seekPos / 1000);
+        if (!keyFrameSeek(seekPos / 1000)) {
+            // Reading on from where the reader stands would show an unrelated frame: from the start instead.
+            rewindToStart();
+        }
         if (!readNextFrame()) {
             if (tailStart >= T) {
                 return false;
@@ -481,6 +617,10 @@ bool FFVideoReader::roughSeekToMilliseconds(int64_t ms)
 {
     if (!mDecoderOpened) {
         return false;
+    }
+    if (mSequential) {
+        // The first frame is the only key frame whose place is known.
+        return rewindToStart();
     }
     return keyFrameSeek(ms);
 }

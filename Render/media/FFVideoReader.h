@@ -89,6 +89,15 @@ private:
     int64_t getStreamFrames(Stream& stream);
     bool reopenInput();
     bool keyFrameSeek(int64_t ts);
+    // Repositions on a stream whose timestamps cannot be trusted for seeking: key-frame seeks earlier and
+    // earlier until the first decoded frame is at or before the target, then decodes up to the frame that
+    // covers it.
+    bool seekToCover(int64_t target);
+    // Streams without timestamps (raw elementary streams): frames are numbered as they are decoded, and a
+    // target behind the current frame restarts from the first frame.
+    bool rewindToStart();
+    bool decodeSequentiallyTo(int64_t target);
+    int64_t frameTicks() const;
     double safeFps();
     void setupColorConversion(const AVFrame* source);
     void destroyColorConversion();
@@ -116,6 +125,9 @@ private:
     int64_t mStartOffset = 0; // microseconds
     bool mDraining = false;
     bool mEndOfStream = false;
+    bool mSequential = false; // the stream carries no timestamps
+    int64_t mNextPts = 0; // generated pts of the next decoded frame (sequential streams)
+    bool mPtsChained = false; // the current frame's pts is its own or follows from the frames before it
 
     DecodeFrameContext mContext;
     VideoSourceMetadata mMetadata;

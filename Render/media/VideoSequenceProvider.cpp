@@ -135,6 +135,17 @@ int64_t VideoSequenceProvider::getCurrentFrameSize()
     return mCurrent ? mCurrent->getCurrentFrameSize() : 0;
 }
 
+unsigned char* VideoSequenceProvider::getCurrentFrameData(unsigned long& lineSize, int& width, int& height)
+{
+    if (!mCurrent) {
+        lineSize = 0;
+        width = 0;
+        height = 0;
+        return nullptr;
+    }
+    return mCurrent->getCurrentFrameData(lineSize, width, height);
+}
+
 unsigned char* VideoSequenceProvider::getCurrentFrameData(unsigned long& lineSize)
 {
     if (!mCurrent) {

@@ -29,7 +29,8 @@ public:
     bool updateTextureWithCurrentFrameData(RenderManager* manager, std::shared_ptr<GLTexture>& texture) override;
     bool ownTexture() override;
     int64_t getCurrentFrameSize() override;
-    using BaseVideoSourceProvider::getCurrentFrameData;
+    // The open item's frame with the item decoder's own size.
+    unsigned char* getCurrentFrameData(unsigned long& lineSize, int& width, int& height) override;
     unsigned char* getCurrentFrameData(unsigned long& lineSize) override;
     TimeUnit getCurrentTimeStamp() override;
     ColorFormat outputColorFormat() override;

@@ -15,6 +15,8 @@
 #include "media/ImageResource.h"
 #include "media/ImageSequenceResource.h"
 #include "media/VideoResource.h"
+#include "media/VideoSequenceData.h"
+#include "media/VideoSequenceResource.h"
 #include "media/VideoSourceProvider.h"
 #include "media/async/SourceFrame.h"
 #include "support/GLTestFixture.h"
@@ -34,8 +36,8 @@ CPUImageSourceFrame* preloaded(TestCenter& center, long long index, const std::s
     return dynamic_cast<CPUImageSourceFrame*>(center.getDataFromManager(key, position));
 }
 
-void expectSamePixels(const CPUImageSourceFrame* frame, const unsigned char* direct, unsigned long lineSize,
-    int width, int height, int bytesPerPixel, const std::string& what)
+void expectSamePixels(const CPUImageSourceFrame* frame, const unsigned char* direct, unsigned long lineSize, int width,
+    int height, int bytesPerPixel, const std::string& what)
 {
     ASSERT_NE(frame, nullptr) << what;
     ASSERT_NE(direct, nullptr) << what;
@@ -66,14 +68,14 @@ TEST(LoaderDecodeTest, VideoFramesEqualDirectDecoding)
     center.times = everyFrame({"v", "w"}, kFps, 0, 19);
     ASSERT_NE(center.addLoaderFromAVSource("v", AVSourceTypeFile, resource, false, 0), nullptr);
     // A second source of the same file shares its loader.
-    ASSERT_EQ(center.addLoaderFromAVSource("w", AVSourceTypeFile, resource, false, 0),
-        center.getAVSourceRelatedLoader("v"));
+    ASSERT_EQ(
+        center.addLoaderFromAVSource("w", AVSourceTypeFile, resource, false, 0), center.getAVSourceRelatedLoader("v"));
 
     VideoSourceProvider direct(path, nullptr, 4);
     ASSERT_TRUE(direct.isValid());
     // Forward play, then jumps back and ahead.
-    const std::vector<long long> indices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-        5, 3, 15, 0};
+    const std::vector<long long> indices
+        = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 5, 3, 15, 0};
     for (long long index : indices) {
         const double seconds = static_cast<double>(index) / kFps;
         CPUImageSourceFrame* frame = preloaded(center, index, "v", seconds);
@@ -97,8 +99,8 @@ TEST(LoaderDecodeTest, GifImageAndSequenceFramesEqualDirectDecoding)
     const std::string secondPng = workDir() + "/pic2.png";
     ASSERT_TRUE(run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=32x16:r=5 -frames:v 5 '"
         + gifPath + "'"));
-    ASSERT_TRUE(run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=24x12 -frames:v 1 '"
-        + pngPath + "'"));
+    ASSERT_TRUE(run(
+        "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=24x12 -frames:v 1 '" + pngPath + "'"));
     ASSERT_TRUE(run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=red:s=24x12 -frames:v 1 '"
         + secondPng + "'"));
     FileResource* gif = FileResourceManager::shared()->createGIFResource(gifPath);
@@ -139,8 +141,8 @@ TEST(LoaderDecodeTest, GifImageAndSequenceFramesEqualDirectDecoding)
         auto* picture = dynamic_cast<CPUImageSourceFrame*>(center.getDataFromManager("image", 0));
         expectSamePixels(picture, still, width * 4, width, height, 4, "image");
         EXPECT_TRUE(picture->flip());
-        auto* member = dynamic_cast<CPUImageSourceFrame*>(
-            center.getDataFromManager("sequence", static_cast<double>(index % 2)));
+        auto* member
+            = dynamic_cast<CPUImageSourceFrame*>(center.getDataFromManager("sequence", static_cast<double>(index % 2)));
         expectSamePixels(member, index % 2 == 0 ? still : red, width * 4, width, height, 4, "sequence");
     }
     free(still);
@@ -148,6 +150,47 @@ TEST(LoaderDecodeTest, GifImageAndSequenceFramesEqualDirectDecoding)
     drain(center);
     for (FileResource* resource : {gif, image, sequence}) {
         FileResourceManager::shared()->releaseFileResource(resource);
+    }
+}
+
+// Two clips played back to back, at a width that is a multiple of 8 and at one that is not (the decoder's
+// frames are then narrower than the sequence).
+TEST(LoaderDecodeTest, VideoSequenceFramesEqualDirectDecoding)
+{
+    for (int sequenceWidth : {64, 60}) {
+        SCOPED_TRACE("width " + std::to_string(sequenceWidth));
+        const std::string prefix = "seq" + std::to_string(sequenceWidth);
+        VideoSequenceData data;
+        data.width = sequenceWidth;
+        data.height = 48;
+        data.fps = kFps;
+        data.items.push_back({makeVideo(prefix + "_a.mp4", sequenceWidth, 48, 10, 10), 0, 1.0});
+        data.items.push_back({makeVideo(prefix + "_b.mp4", sequenceWidth, 48, 10, 10), 1.0, 1.0});
+        VideoSequenceResource* sequence
+            = FileResourceManager::shared()->createVideoSequenceResource(workDir() + "/" + prefix, data);
+        ASSERT_NE(sequence, nullptr);
+        ASSERT_TRUE(sequence->isValid());
+
+        TestCenter center(ByteSize::FromMegaBytes(8), kFps);
+        center.times = everyFrame({"seq"}, kFps, 0, 19);
+        ASSERT_NE(center.addLoaderFromAVSource("seq", AVSourceTypeFile, sequence, false, 0), nullptr);
+        VideoSourceProvider first(data.items[0].path, nullptr, 4);
+        VideoSourceProvider second(data.items[1].path, nullptr, 4);
+        for (long long index : {0LL, 1LL, 9LL, 10LL, 15LL, 19LL, 3LL}) {
+            const double seconds = static_cast<double>(index) / kFps;
+            CPUImageSourceFrame* frame = preloaded(center, index, "seq", seconds);
+            VideoSourceProvider& direct = index < 10 ? first : second;
+            const double local = index < 10 ? seconds : seconds - 1.0;
+            direct.readFrame(nullptr, TimeUnit(JxSeconds2Micro(local), 1000000.0));
+            unsigned long lineSize = 0;
+            int width = 0;
+            int height = 0;
+            unsigned char* pixels = direct.getCurrentFrameData(lineSize, width, height);
+            expectSamePixels(frame, pixels, lineSize, width, height, 4, "frame " + std::to_string(index));
+            free(pixels);
+        }
+        drain(center);
+        FileResourceManager::shared()->releaseFileResource(sequence);
     }
 }
 
@@ -170,8 +213,7 @@ TEST(LoaderDecodeTest, BrokenVideoFailsWithoutHanging)
     FileResourceManager::shared()->releaseFileResource(resource);
 }
 
-class LoaderTextureTest : public nqtest::GLTest {
-};
+class LoaderTextureTest : public nqtest::GLTest { };
 
 TEST_F(LoaderTextureTest, FramesUploadIntoNewAndExistingTextures)
 {

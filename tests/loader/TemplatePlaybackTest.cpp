@@ -44,10 +44,13 @@ const std::string& templateFolder()
         makeVideo("playback/assets/a.mp4", 64, 48, 25, 50);
         // The rotation tag becomes a display matrix only when the stream is copied.
         makeVideo("playback/b_upright.mp4", 32, 24, 30, 60);
-        run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + dir + "b_upright.mp4' -c copy"
-            " -metadata:s:v:0 rotate=90 '" + dir + "assets/b.mp4'");
+        run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + dir
+            + "b_upright.mp4' -c copy"
+              " -metadata:s:v:0 rotate=90 '"
+            + dir + "assets/b.mp4'");
         run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i mandelbrot=s=64x48:r=25 -frames:v 50"
-            " -c:v libx264 -preset veryfast -g 5 -pix_fmt yuv420p '" + dir + "assets/c.mp4'");
+            " -c:v libx264 -preset veryfast -g 5 -pix_fmt yuv420p '"
+            + dir + "assets/c.mp4'");
         const std::string main = R"({"config_v": 3, "type": 1, "fps": 25, "size": [64, 48], "duration": 50,
             "main": "main", "assets": [
               {"key": "va", "type": 1, "name": "a.mp4", "size": [64, 48]},
@@ -131,7 +134,7 @@ int differingPixels(const std::vector<unsigned char>& a, const std::vector<unsig
     return count;
 }
 
-class TemplatePlaybackTest : public nqtest::GLTest {};
+class TemplatePlaybackTest : public nqtest::GLTest { };
 
 } // namespace
 
@@ -188,6 +191,24 @@ TEST_F(TemplatePlaybackTest, SmallBudgetStillDrawsTheSameFrames)
         EXPECT_EQ(differingPixels(off.frameAt(t), on.frameAt(t)), 0) << "at " << t << " s";
     }
     EXPECT_LE(on.context->sourceManager()->memoryInUse().getBytes(), 64 * 48 * 4 * 6 + 2 * 64 * 48 * 4);
+}
+
+// After the loaded frames are cleaned, a draw at the same index asks for its frames again and waits only for
+// them.
+TEST_F(TemplatePlaybackTest, CleanedFramesAreAskedForAgainAtTheSameIndex)
+{
+    Player off(false);
+    Player on(true);
+    const std::vector<unsigned char> expected = off.frameAt(0.4);
+    ASSERT_EQ(differingPixels(expected, on.frameAt(0.4)), 0);
+    AsyncLoaderCenter* center = on.context->sourceManager();
+    center->cleanAllLoadedFrames();
+    EXPECT_FALSE(center->isCurrentFrameReady());
+    std::vector<unsigned char> again;
+    const std::string log = nqtest::captureLog([&] { again = on.frameAtCurrentTime(); });
+    EXPECT_EQ(log.find("Gave up waiting"), std::string::npos) << log;
+    EXPECT_TRUE(center->isCurrentFrameReady());
+    EXPECT_EQ(differingPixels(expected, again), 0);
 }
 
 // Sources swapped and deleted while the workers are decoding for them: the frames afterwards are those of the

@@ -10,7 +10,9 @@
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
+#include "media/async/AsyncLoaderCenter.h"
 #include "runtime/RenderContext.h"
+#include "runtime/RenderSettings.h"
 #include "support/DrawnFrame.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
@@ -30,10 +32,15 @@ struct Player {
     std::unique_ptr<RenderContext> context;
     std::vector<RenderAVLayer*> layers;
 
-    Player()
+    // With cache the frames come from the loader centre.
+    explicit Player(bool cache = false)
     {
         config.setBackgroundColor(ColorT<float>(0, 0, 0, 0));
-        context = std::make_unique<RenderContext>(&config, false, 0, -1);
+        config.getSettings()->enableSourceCache(cache);
+        // Only a context made with a GL context makes the loader centre.
+        context = cache ? std::make_unique<RenderContext>(
+                      &config, static_cast<void*>(nqtest::GLEnvironment::context()), false, 0, -1)
+                        : std::make_unique<RenderContext>(&config, false, 0, -1);
     }
     ~Player()
     {
@@ -152,13 +159,34 @@ TEST_F(GLTest, ImageSequenceSolidAndNestedComposition)
     EXPECT_EQ(inner->currentLocalTime().frame(), 25);
 }
 
+// An image whose frame had not arrived when the source updated (the wait for it gave up) is asked for again.
+TEST_F(GLTest, ImageSequenceFromTheSourceCacheIsRetriedAfterAMissingFrame)
+{
+    const std::vector<std::string> images{colourImage("red"), colourImage("lime"), colourImage("blue")};
+    for (const std::string& image : images) {
+        ASSERT_FALSE(image.empty());
+    }
+    Player player(true);
+    AsyncLoaderCenter* center = player.context->sourceManager();
+    ASSERT_NE(center, nullptr);
+    const std::string key = player.context->createImageSequenceSource(images, "sequence", 1, "");
+    RenderAVLayer* layer = player.show(key);
+    AVSource* source = player.context->source(key);
+    ASSERT_NE(source, nullptr);
+    // The request for image 1 is out, but no result is taken in before the update.
+    player.context->setCurrentCompTime(TimeUnit(1.5, 10.0));
+    EXPECT_FALSE(source->updateImageSequence(layer, TimeUnit(1.5, 10.0)));
+    ASSERT_TRUE(center->waitForCurrentFrame(5000));
+    EXPECT_TRUE(near(player.at(1.5), Rgba{0, 255, 0, 255}, 3));
+    EXPECT_TRUE(near(player.at(2.5), Rgba{0, 0, 255, 255}, 3));
+}
+
 TEST_F(GLTest, MissingAndTruncatedMediaGiveInvalidSources)
 {
     Player player;
     std::string missing;
-    const std::string log = nqtest::captureLog([&] {
-        missing = player.context->createAVFileSource("/nonexistent/clip.mp4", "missing", 0, "", true);
-    });
+    const std::string log = nqtest::captureLog(
+        [&] { missing = player.context->createAVFileSource("/nonexistent/clip.mp4", "missing", 0, "", true); });
     ASSERT_NE(player.context->source(missing), nullptr);
     EXPECT_FALSE(player.context->source(missing)->isValid());
     EXPECT_NE(log.find("File not found"), std::string::npos) << log;

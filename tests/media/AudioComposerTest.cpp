@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,41 @@ public:
 };
 
 const char* const kMixTail = "amix=inputs=1:duration=longest:dropout_transition=0[pout];[pout]asetnsamples=1024[out]";
+
+// A file's audio as the ffmpeg tool decodes it: mono float samples at 44.1 kHz.
+std::vector<float> referenceSamples(const std::string& path)
+{
+    const std::string raw = mediatest::scratchPath("reference.f32");
+    std::vector<float> samples;
+    if (mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path
+            + "' -map 0:a:0 -ac 1 -ar 44100 -f f32le -c:a pcm_f32le '" + raw + "'")) {
+        const std::vector<uint8_t> bytes = mediatest::readBytes(raw);
+        samples.resize(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    }
+    unlink(raw.c_str());
+    return samples;
+}
+
+// The index after the last sample louder than the threshold.
+size_t soundEnd(const std::vector<float>& samples, float threshold = 0.01f)
+{
+    size_t end = samples.size();
+    while (end > 0 && std::fabs(samples[end - 1]) <= threshold) {
+        --end;
+    }
+    return end;
+}
+
+// The lowest peak of the quarter-second windows between two times.
+float lowestWindowPeak(const RecordingDelegate& delegate, double from, double to)
+{
+    float lowest = 1e9f;
+    for (double t = from; t + 0.25 <= to; t += 0.25) {
+        lowest = std::min(lowest, delegate.peak(t, t + 0.25));
+    }
+    return lowest;
+}
 
 } // namespace
 
@@ -208,6 +244,20 @@ TEST(AudioComposer, MixesTwoFilesIntoAnAacFile)
     EXPECT_GT(delegate.peak(1, 3), delegate.peak(5, 6.5) * 1.3);
     EXPECT_GT(delegate.peak(5, 6.5), 0.05);
 
+    // The file holds what was delivered: as many samples (less the encoder's priming and padding) and the
+    // same levels.
+    const std::vector<float> written = referenceSamples(path);
+    EXPECT_NEAR(static_cast<double>(written.size()), static_cast<double>(delegate.samples.size()), 2048);
+    const float bothPlaying = delegate.peak(1, 3);
+    float writtenPeak = 0;
+    for (size_t i = 44100; i < std::min(written.size(), size_t(3 * 44100)); ++i) {
+        writtenPeak = std::max(writtenPeak, std::fabs(written[i]));
+    }
+    EXPECT_NEAR(writtenPeak, bothPlaying, bothPlaying * 0.1f);
+    // The longer tone lasts to its own end.
+    const std::vector<float> longer = referenceSamples(tone7);
+    EXPECT_NEAR(static_cast<double>(soundEnd(delegate.samples)), static_cast<double>(soundEnd(longer)), 2048);
+
     const rapidjson::Document info = mediatest::probe(path);
     ASSERT_TRUE(info.HasMember("streams"));
     const rapidjson::Value& stream = info["streams"][0];
@@ -279,4 +329,57 @@ TEST(AudioComposer, ExportsEndWithoutTracksWhenCancelledAndWhenATrackHasNothingT
     negative.setMaxDuration(-5);
     mediatest::captureLog([&] { EXPECT_TRUE(negative.exportAudio()); });
     EXPECT_NEAR(bounded.samples.size() / 44100.0, 4.0, 0.1);
+    // The whole tone, at its level to its end.
+    const std::vector<float> tone4 = referenceSamples(mediatest::fixture("tone4.aac"));
+    EXPECT_NEAR(static_cast<double>(soundEnd(bounded.samples)), static_cast<double>(soundEnd(tone4)), 2048);
+    const float level = bounded.peak(0.5, 1.0);
+    EXPECT_GT(level, 0.05f);
+    EXPECT_GT(lowestWindowPeak(bounded, 0.25, 3.75), level * 0.9f);
+}
+
+TEST(AudioComposer, TracksAtOtherSampleRatesPlayToTheirOwnEnd)
+{
+    struct Case {
+        const char* fixture;
+        float duration; // negative: the whole file
+        float maxDuration; // negative: derived from the track
+    };
+    const Case cases[] = {
+        {"tone20_48k.m4a", -1, -1},
+        {"tone20_22k.m4a", -1, -1},
+        {"tone20_48k.m4a", 5, 8},
+        {"tone20_22k.m4a", 5, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " for " + std::to_string(c.duration) + " s");
+        const std::string path = mediatest::fixture(c.fixture);
+        ASSERT_FALSE(path.empty());
+        const std::vector<float> reference = referenceSamples(path);
+        ASSERT_GT(reference.size(), size_t(19 * 44100));
+
+        RecordingDelegate delegate;
+        FFAudioComposer composer(&delegate);
+        FFAudioComposer::AudioTrack* track = composer.addAudioTrack(path);
+        ASSERT_NE(track, nullptr);
+        if (c.duration > 0) {
+            track->setDuration(c.duration);
+        }
+        composer.setMaxDuration(c.maxDuration);
+        mediatest::captureLog([&] { EXPECT_TRUE(composer.exportAudio()); });
+
+        // As many samples as the export is long, the tone up to the track's end and silence after it.
+        const double length = composer.getMaxDuration();
+        EXPECT_NEAR(static_cast<double>(delegate.samples.size()), length * 44100, 2048);
+        const double end = c.duration > 0 ? c.duration * 44100.0 : static_cast<double>(soundEnd(reference));
+        EXPECT_NEAR(static_cast<double>(soundEnd(delegate.samples)), end, 2048);
+        float level = 0;
+        for (size_t i = 44100; i < size_t(2 * 44100); ++i) {
+            level = std::max(level, std::fabs(reference[i]));
+        }
+        EXPECT_NEAR(delegate.peak(1, 2), level, level * 0.1f);
+        EXPECT_GT(lowestWindowPeak(delegate, 0.25, end / 44100.0 - 0.25), level * 0.9f);
+        if (c.duration > 0) {
+            EXPECT_LT(delegate.peak(c.duration + 0.1, length - 0.05), 1e-4f);
+        }
+    }
 }

@@ -109,6 +109,13 @@ const std::map<std::string, Recipe>& recipes()
         {"ramp_fast.mp4", derivedRecipe("ramp.mp4", "-c copy -movflags faststart")},
         {"ramp.ts", derivedRecipe("ramp.mp4", "-c copy -f mpegts")},
         {"ramp.h264", derivedRecipe("ramp.mp4", "-c copy -bsf:v h264_mp4toannexb -f h264")},
+        // The ramp in other containers and codecs: MPEG-2 program stream, Ogg Theora, raw MPEG-4 part 2 and
+        // raw HEVC (no timestamps at all).
+        {"ramp.mpg", ffmpegRecipe(kRampSource + " -c:v mpeg2video -q:v 1 -g 12 -bf 2 -f vob")},
+        {"ramp.ogv", ffmpegRecipe(kRampSource + " -c:v libtheora -q:v 10 -g 12")},
+        {"ramp.m4v", ffmpegRecipe(kRampSource + " -c:v mpeg4 -q:v 1 -g 12 -bf 2 -f m4v")},
+        {"ramp.hevc",
+            ffmpegRecipe(kRampSource + " -c:v libx265 -x265-params log-level=error:keyint=12 -crf 4 -f hevc")},
         // Written to a pipe: no duration and no index in the file.
         {"streamed.mkv",
             {"streamed|1",
@@ -141,6 +148,9 @@ const std::map<std::string, Recipe>& recipes()
         {"tone.wav", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=1 -c:a pcm_s16le")},
         {"tone4.aac", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=4 -c:a aac -b:a 64k -f adts")},
         {"tone7.aac", ffmpegRecipe("-f lavfi -i sine=f=880:r=44100:d=7 -c:a aac -b:a 64k -f adts")},
+        // Tones at sample rates other than the composer's output rate.
+        {"tone20_48k.m4a", ffmpegRecipe("-f lavfi -i sine=f=440:r=48000:d=20 -c:a aac -b:a 64k")},
+        {"tone20_22k.m4a", ffmpegRecipe("-f lavfi -i sine=f=440:r=22050:d=20 -c:a aac -b:a 48k")},
         {"rv20.rm", ffmpegRecipe("-f lavfi -i color=c=gray:s=32x32:r=100:d=100 -c:v rv20 -g 100")},
         // The RealVideo 2 stream relabelled as RealVideo 4: every packet fails to decode.
         {"rv40.rm",

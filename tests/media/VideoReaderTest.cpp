@@ -9,7 +9,10 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +120,93 @@ INSTANTIATE_TEST_SUITE_P(Containers, RampReader, ::testing::Values("ramp.mp4", "
     [](const ::testing::TestParamInfo<const char*>& info) {
         return std::string(info.param).substr(5) == "mp4" ? std::string("mp4") : std::string("ts");
     });
+
+namespace {
+
+// The luma planes of every frame of a 64 x 48 fixture, decoded in order by the ffmpeg tool.
+std::vector<std::vector<uint8_t>> referenceLuma(const std::string& path)
+{
+    const std::string raw = mediatest::scratchPath("reference.yuv");
+    std::vector<std::vector<uint8_t>> planes;
+    if (mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path
+            + "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + raw + "'")) {
+        const std::vector<uint8_t> bytes = mediatest::readBytes(raw);
+        const size_t luma = 64 * 48;
+        for (size_t at = 0; at + luma * 3 / 2 <= bytes.size(); at += luma * 3 / 2) {
+            planes.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                bytes.begin() + static_cast<std::ptrdiff_t>(at + luma));
+        }
+    }
+    unlink(raw.c_str());
+    return planes;
+}
+
+// The reference frame the reader's current picture equals, or -1.
+int referenceIndex(FFVideoReader& reader, const std::vector<std::vector<uint8_t>>& reference)
+{
+    const AVFrame* frame = reader.getFrame();
+    if (frame == nullptr || frame->data[0] == nullptr || frame->width != 64 || frame->height != 48) {
+        return -1;
+    }
+    for (size_t n = 0; n < reference.size(); ++n) {
+        bool same = true;
+        for (int y = 0; y < 48 && same; ++y) {
+            same = memcmp(frame->data[0] + y * frame->linesize[0], reference[n].data() + y * 64, 64) == 0;
+        }
+        if (same) {
+            return static_cast<int>(n);
+        }
+    }
+    return -1;
+}
+
+struct ContainerCase {
+    const char* fixture;
+    int lastFrame; // the last frame inside the duration the reader reports
+};
+
+void PrintTo(const ContainerCase& c, std::ostream* out)
+{
+    *out << c.fixture;
+}
+
+class RampContainers : public ::testing::TestWithParam<ContainerCase> { };
+
+} // namespace
+
+// Far jumps both ways land on the frame that covers the time, early or late inside it, whatever the
+// container does with its timestamps (none at all in raw H.264 and HEVC).
+TEST_P(RampContainers, ReadFrameShowsTheFrameThatCoversTheTime)
+{
+    const std::string path = mediatest::fixture(GetParam().fixture);
+    ASSERT_FALSE(path.empty());
+    const std::vector<std::vector<uint8_t>> reference = referenceLuma(path);
+    ASSERT_EQ(reference.size(), 100u);
+    FFVideoReader reader(path, ColorFormatNative, 1);
+    ASSERT_TRUE(reader.validForDecode());
+    EXPECT_NEAR(reader.getMetadata()->duration * kRampFps, GetParam().lastFrame + 1, 1);
+    for (double fraction : {0.05, 0.5, 0.7, 0.95}) {
+        for (int n : {60, 5, 90, 30, 77, 12, 99, 45, 0, 50}) {
+            if (n > GetParam().lastFrame) {
+                continue;
+            }
+            reader.readFrame(TimeUnit((n + fraction) / kRampFps, kRampFps));
+            EXPECT_EQ(referenceIndex(reader, reference), n) << fraction << " into frame " << n;
+        }
+    }
+    for (int n : {37, 3, 70, 0}) {
+        EXPECT_TRUE(reader.seekToFrame(n));
+        EXPECT_EQ(referenceIndex(reader, reference), n) << "seekToFrame " << n;
+    }
+}
+
+// The program stream's duration comes out short (FFmpeg's estimate less its start time): its last frames
+// are out of reach.
+INSTANTIATE_TEST_SUITE_P(Containers, RampContainers,
+    ::testing::Values(ContainerCase{"ramp.mp4", 99}, ContainerCase{"ramp.ts", 99}, ContainerCase{"ramp.mpg", 74},
+        ContainerCase{"ramp.ogv", 99}, ContainerCase{"ramp.m4v", 99}, ContainerCase{"ramp.h264", 99},
+        ContainerCase{"ramp.hevc", 99}),
+    [](const ::testing::TestParamInfo<ContainerCase>& info) { return std::string(info.param.fixture).substr(5); });
 
 TEST(VideoReader, ExactSeeksAndKeyFrameSeeks)
 {
@@ -230,12 +320,13 @@ TEST(VideoReader, DurationOfContainersWithStartTimesOrNoDuration)
     streamedReader.readFrame(middleOfFrame(70));
     EXPECT_EQ(rampIndex(streamedReader), 70);
 
-    // A raw stream cannot seek: its length stays unknown, yet it is read from its start after the scan.
+    // A raw stream carries no timestamps: its frames are counted, and it is read from its start after the scan.
     const std::string raw = mediatest::fixture("ramp.h264");
     ASSERT_FALSE(raw.empty());
     FFVideoReader rawReader(raw, ColorFormatNative, 1);
     ASSERT_TRUE(rawReader.validForDecode());
-    EXPECT_EQ(rawReader.getMetadata()->duration, 0);
+    EXPECT_DOUBLE_EQ(rawReader.getMetadata()->duration, 4.0);
+    EXPECT_EQ(rawReader.getMetadata()->frameCount, 100);
     for (int n = 0; n < 100; ++n) {
         ASSERT_TRUE(rawReader.readNextFrame()) << n;
         ASSERT_EQ(rampIndex(rawReader), n);

@@ -414,12 +414,11 @@ bool AsyncLoaderCenter::waitForCurrentFrame(int timeoutMilliseconds)
         if (isCurrentFrameReady()) {
             return true;
         }
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start)
-                                .count();
+        const auto waited
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (waited >= timeoutMilliseconds) {
-            JXLogWarn("Gave up waiting for the frames of index %lld after %lld ms (%d decode tasks left)",
-                mFrameIndex, static_cast<long long>(waited), mPool.remainTasks());
+            JXLogWarn("Gave up waiting for the frames of index %lld after %lld ms (%d decode tasks left)", mFrameIndex,
+                static_cast<long long>(waited), mPool.remainTasks());
             return false;
         }
         usleep(500);
@@ -487,6 +486,8 @@ void AsyncLoaderCenter::cleanAllLoadedFrames()
         entry.second->forgetPendingFrames();
         entry.second->purgeAllFrames();
     }
+    // The frames of the index are gone: the next draw asks for them again, even at the same index.
+    mSourcesChanged = true;
 }
 
 void AsyncLoaderCenter::removeAllLoaders()

@@ -77,8 +77,8 @@ public:
     // Recomputes and submits the work for the index; true when every frame it needs was already there.
     bool setFrameIndex(long long index);
     long long frameIndex() const { return mFrameIndex; }
-    // A source key was added, moved or forgotten since the last setFrameIndex: the frame index's needs are
-    // stale.
+    // A source key was added, moved or forgotten, or the loaded frames were cleaned, since the last
+    // setFrameIndex: the frame index's needs are stale.
     bool sourcesChanged() const { return mSourcesChanged; }
     // Per loader, the ascending timestamps (microseconds) the visible sources need at the frame index.
     void getTimeStampsForAllLoadersAtFrame(long long frame, FrameTable& out);

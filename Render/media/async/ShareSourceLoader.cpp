@@ -138,11 +138,12 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::requestVideoSequenceFrame(
         }
         mProvider.reset(new VideoSequenceProvider(*mVideoSequence, nullptr));
     }
-    return providerFrame(request, false);
+    // The items' decoders round their width down to a multiple of 8: the frame has the decoder's size.
+    return providerFrame(request, true);
 }
 
 std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::providerFrame(
-    const std::shared_ptr<BaseWorkerMessage>& request, bool video)
+    const std::shared_ptr<BaseWorkerMessage>& request, bool decoderSize)
 {
     const long long timestamp = requestedTimestamp(request);
     if (!mProvider->isValid()) {
@@ -152,15 +153,16 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::providerFrame(
     unsigned long lineSize = 0;
     int width = mMetadata.width;
     int height = mMetadata.height;
-    unsigned char* data = video ? mProvider->getCurrentFrameData(lineSize, width, height)
-                                : mProvider->getCurrentFrameData(lineSize);
+    unsigned char* data = decoderSize ? mProvider->getCurrentFrameData(lineSize, width, height)
+                                      : mProvider->getCurrentFrameData(lineSize);
     if (data == nullptr) {
         return result(request, nullptr);
     }
-    const int format = mProvider->outputColorFormat() != ColorFormatNative ? mProvider->outputColorFormat()
-                                                                           : mMetadata.format;
+    const int format
+        = mProvider->outputColorFormat() != ColorFormatNative ? mProvider->outputColorFormat() : mMetadata.format;
     const unsigned long rowBytes = static_cast<unsigned long>(width) * bytesPerPixel(format);
-    const long long available = video ? static_cast<long long>(lineSize) * height : mProvider->getCurrentFrameSize();
+    const long long available
+        = decoderSize ? static_cast<long long>(lineSize) * height : mProvider->getCurrentFrameSize();
     if (width <= 0 || height <= 0 || lineSize < rowBytes || static_cast<long long>(lineSize) * height > available) {
         JXLogError("frame of %s does not match its size %dx%d", mResource->filePath().c_str(), width, height);
         free(data);
@@ -173,8 +175,8 @@ std::shared_ptr<BaseWorkerMessage> ShareSourceLoader::providerFrame(
         }
     }
     const long long pictureTime = JxSeconds2Micro(mProvider->getCurrentTimeStamp().seconds());
-    auto* frame = new CPUVideoSourceFrame(width, height, rowBytes * static_cast<unsigned long>(height),
-        mMetadata.flip, static_cast<ColorFormat>(format), pictureTime);
+    auto* frame = new CPUVideoSourceFrame(width, height, rowBytes * static_cast<unsigned long>(height), mMetadata.flip,
+        static_cast<ColorFormat>(format), pictureTime);
     frame->loadContent(data);
     return result(request, frame);
 }

@@ -43,8 +43,10 @@ public:
     VideoSequenceData* videoSequence() const { return mVideoSequence; }
 
 private:
-    // Reads the provider's frame at the timestamp into a frame result (empty when nothing was decoded).
-    std::shared_ptr<BaseWorkerMessage> providerFrame(const std::shared_ptr<BaseWorkerMessage>& request, bool video);
+    // Reads the provider's frame at the timestamp into a frame result (empty when nothing was decoded). With
+    // decoderSize the frame has the size the provider reports, otherwise the metadata's.
+    std::shared_ptr<BaseWorkerMessage> providerFrame(
+        const std::shared_ptr<BaseWorkerMessage>& request, bool decoderSize);
     // Decodes one image (the loader fills in its size, colour format and orientation) into a frame result;
     // empty when it gives no pixels.
     using ImageLoad = std::function<unsigned char*(int& width, int& height, ColorFormat& format, bool& flip)>;
