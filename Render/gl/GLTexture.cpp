@@ -433,6 +433,10 @@ bool UpdateImageTexture(unsigned char* bytes, unsigned long length, std::shared_
         return false;
     }
     if (texture) {
+        // The record takes the fresh texture's fields; the texture it held goes back to its pool or is deleted.
+        if (texture->pool() == nullptr && texture->id != 0) {
+            DeleteTexture(*texture);
+        }
         *texture = fresh;
     } else {
         texture = std::make_shared<GLTexture>(std::move(fresh));

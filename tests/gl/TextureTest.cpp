@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "GLTestUtil.h"
 #include "core/ImageLoader.h"
@@ -270,6 +272,31 @@ TEST_F(GLTest, ImageFilesAndEncodedImagesUploadDecodedPictures)
     DeleteTexture(fromFile);
     DeleteTexture(*fromMemory);
     DeleteTexture(small);
+}
+
+TEST_F(GLTest, EncodedImageIntoAHeldRecordReleasesTheTextureItHeld)
+{
+    const unsigned char bgra[16] = {0, 0, 255, 255, 0, 128, 0, 128, 255, 0, 0, 255, 255, 255, 255, 255};
+    const std::string path = gltest::workPath("texture_replace.png");
+    ASSERT_TRUE(ImageLoader::instance()->saveToImage(const_cast<unsigned char*>(bgra), 2, 2, 8, path, false));
+    std::vector<unsigned char> bytes = gltest::readBytes(path);
+
+    auto texture = std::make_shared<GLTexture>(CreateTexture(8, 8, true, nullptr));
+    const GLuint held = texture->id;
+    ASSERT_TRUE(Driver::GL()->glIsTexture(held));
+    ASSERT_TRUE(UpdateImageTexture(bytes.data(), bytes.size(), texture));
+    EXPECT_NE(texture->id, held);
+    EXPECT_EQ(texture->width, 2);
+    EXPECT_TRUE(Driver::GL()->glIsTexture(texture->id));
+    EXPECT_FALSE(Driver::GL()->glIsTexture(held)) << "the texture the record held is deleted";
+
+    // A failed decode leaves the held texture alone.
+    const GLuint current = texture->id;
+    unsigned char junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(UpdateImageTexture(junk, sizeof junk, texture));
+    EXPECT_EQ(texture->id, current);
+    EXPECT_TRUE(Driver::GL()->glIsTexture(current));
+    DeleteTexture(*texture);
 }
 
 TEST_F(GLTest, MipmapLevelsFollowTheSmallerSide)
