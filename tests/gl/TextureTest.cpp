@@ -299,6 +299,60 @@ TEST_F(GLTest, EncodedImageIntoAHeldRecordReleasesTheTextureItHeld)
     DeleteTexture(*texture);
 }
 
+// Every upload of a picture GL cannot hold fails with an error logged, without a GL error, and leaves the
+// record as it was.
+TEST_F(GLTest, PictureLargerThanGLAllowsIsRefused)
+{
+    GLint limit = 0;
+    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    ASSERT_GT(limit, 0);
+    const struct {
+        const char* label;
+        int width;
+        int height;
+    } sizes[] = {{"too wide", limit + 1, 1}, {"too high", 1, limit + 1}};
+    for (const auto& size : sizes) {
+        const struct {
+            const char* label;
+            std::function<bool(std::shared_ptr<GLTexture>&)> upload;
+        } uploads[] = {
+            {"pixel data",
+                [&](std::shared_ptr<GLTexture>& t) {
+                    return UpdatePixelDataTexture(
+                        t, makePicture(size.width, size.height, ColorFormatRGBA), AVFileTypeVideo);
+                }},
+            {"still picture",
+                [&](std::shared_ptr<GLTexture>& t) {
+                    return UpdateImageDataSTexture(t, makePicture(size.width, size.height, ColorFormatBGRA));
+                }},
+        };
+        for (const auto& u : uploads) {
+            const std::string label = std::string(size.label) + ", " + u.label;
+            for (bool held : {false, true}) {
+                std::shared_ptr<GLTexture> texture;
+                if (held) {
+                    texture = std::make_shared<GLTexture>(CreateTexture(4, 4, true, nullptr));
+                }
+                const GLuint id = held ? texture->id : 0;
+                clearErrors();
+                bool result = true;
+                const std::string log = nqtest::captureLog([&] { result = u.upload(texture); });
+                EXPECT_FALSE(result) << label;
+                EXPECT_NE(log.find("[ERROR]"), std::string::npos) << label << ": " << log;
+                EXPECT_EQ(Driver::GL()->glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << label;
+                if (held) {
+                    EXPECT_EQ(texture->id, id) << label;
+                    EXPECT_EQ(texture->width, 4) << label;
+                    EXPECT_EQ(texture->height, 4) << label;
+                    DeleteTexture(*texture);
+                } else {
+                    EXPECT_FALSE(texture) << label << ": no record is stored";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(GLTest, MipmapLevelsFollowTheSmallerSide)
 {
     const struct {
