@@ -11,6 +11,7 @@
 #include "gl/Driver.h"
 #include "gl/GLBase.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLTextureManager.h"
 #include "runtime/NQPixelData.h"
 #include "support/GLTestFixture.h"
 
@@ -297,6 +298,18 @@ TEST_F(GLTest, EncodedImageIntoAHeldRecordReleasesTheTextureItHeld)
     EXPECT_EQ(texture->id, current);
     EXPECT_TRUE(Driver::GL()->glIsTexture(current));
     DeleteTexture(*texture);
+
+    // A pooled texture goes back to its pool, alive, and is handed out again.
+    GLTextureManager pool;
+    std::shared_ptr<GLTexture> pooled = pool.generateTexture(8, 8, ColorFormatRGBA);
+    const GLuint pooledId = pooled->id;
+    ASSERT_TRUE(UpdateImageTexture(bytes.data(), bytes.size(), pooled));
+    EXPECT_NE(pooled->id, pooledId);
+    EXPECT_EQ(pooled->pool(), nullptr);
+    EXPECT_EQ(pool.freeCount(), 1u);
+    EXPECT_TRUE(Driver::GL()->glIsTexture(pooledId));
+    EXPECT_EQ(pool.generateTexture(8, 8, ColorFormatRGBA)->id, pooledId);
+    DeleteTexture(*pooled);
 }
 
 // Every upload of a picture GL cannot hold fails with an error logged, without a GL error, and leaves the
