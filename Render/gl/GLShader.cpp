@@ -1,5 +1,7 @@
 #include "gl/GLShader.h"
 
+#include <QOpenGLContext>
+
 #include <vector>
 
 #include "core/corelog.h"
@@ -155,6 +157,11 @@ bool GLShader::buildShader()
         return true;
     }
     if (mBuildFailed) {
+        return false;
+    }
+    // Nothing can be compiled without a context and nothing is learnt of the sources: the next build retries.
+    if (QOpenGLContext::currentContext() == nullptr) {
+        JXLogError("glsl program build needs a current GL context");
         return false;
     }
     std::string vertex;

@@ -20,7 +20,8 @@ namespace Core {
 // A GLSL program, built lazily from sources in the GLSL ES 1.00 or GLSL 3 style: the build adds a version
 // line, a prefix (precision defaults and the JX_DivideAlpha functions) and, for type 2, adapter macros, all
 // chosen by the GL version of the current context. A build whose compile or link fails is logged with the
-// info log and leaves the shader without a program; it is not retried until the sources change.
+// info log and leaves the shader without a program; it is not retried until the sources change. A build
+// attempted without a current context fails (logged) and is tried again at the next build.
 class GLShader : public GLBase {
 public:
     GLShader(const std::string& vertex, const std::string& fragment, GLShaderType type);

@@ -152,6 +152,18 @@ GLint internalFormatOf(ColorFormat format)
     }
 }
 
+// True when GL can hold a texture of that size; logs the refusal otherwise.
+bool fitsTextureLimit(int width, int height)
+{
+    GLint limit = 0;
+    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    if (width > 0 && height > 0 && width <= limit && height <= limit) {
+        return true;
+    }
+    JXLogError("picture of %dx%d does not fit a texture (at most %d on a side)", width, height, limit);
+    return false;
+}
+
 // Pixels of one picture to upload: size, layout and the row length when rows are padded.
 struct Upload {
     const void* pixels;
@@ -164,6 +176,9 @@ struct Upload {
 bool makeUpload(const NQPixelData& picture, GLenum format, Upload& upload)
 {
     if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
+        return false;
+    }
+    if (!fitsTextureLimit(picture.width, picture.height)) {
         return false;
     }
     const int channels = picture.channels();
@@ -263,8 +278,11 @@ struct DecodedImage {
     ~DecodedImage() { free(pixels); }
 };
 
-void uploadDecoded(GLTexture& texture, const DecodedImage& image)
+bool uploadDecoded(GLTexture& texture, const DecodedImage& image)
 {
+    if (!fitsTextureLimit(image.width, image.height)) {
+        return false;
+    }
     const Upload upload{image.pixels, image.width, image.height,
         static_cast<GLenum>(image.format == ColorFormatRGB ? GL_RGB : GL_BGRA), 0};
     if (texture.id != 0) {
@@ -280,6 +298,7 @@ void uploadDecoded(GLTexture& texture, const DecodedImage& image)
         texture.flipped = !image.loaded;
         texture.format = image.format;
     }
+    return true;
 }
 
 bool decodeFile(const std::string& path, bool flag, DecodedImage& image)
@@ -399,8 +418,7 @@ bool UpdateImageTexture(const std::string& path, GLTexture& texture, bool flag)
     if (!decodeFile(path, flag, image)) {
         return false;
     }
-    uploadDecoded(texture, image);
-    return true;
+    return uploadDecoded(texture, image);
 }
 
 bool UpdateImageTexture(const std::string& path, std::shared_ptr<GLTexture>& texture, bool flag)
@@ -422,8 +440,7 @@ bool UpdateImageTexture(unsigned char* bytes, unsigned long length, GLTexture& t
     if (!decodeMemory(bytes, length, image)) {
         return false;
     }
-    uploadDecoded(texture, image);
-    return true;
+    return uploadDecoded(texture, image);
 }
 
 bool UpdateImageTexture(unsigned char* bytes, unsigned long length, std::shared_ptr<GLTexture>& texture)
@@ -433,6 +450,10 @@ bool UpdateImageTexture(unsigned char* bytes, unsigned long length, std::shared_
         return false;
     }
     if (texture) {
+        // The record takes the fresh texture's fields; the texture it held goes back to its pool or is deleted.
+        if (texture->pool() == nullptr && texture->id != 0) {
+            DeleteTexture(*texture);
+        }
         *texture = fresh;
     } else {
         texture = std::make_shared<GLTexture>(std::move(fresh));

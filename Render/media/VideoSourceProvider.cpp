@@ -7,6 +7,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 
+#include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLTexture.h"
 #include "media/FFVideoReader.h"
@@ -83,6 +84,11 @@ bool VideoSourceProvider::updateTextureWithCurrentFrameData(RenderManager*, std:
     const ColorFormat format = outputColorFormat();
     AVFrame* frame = convertedFrame(*d->reader, format);
     if (frame == nullptr) {
+        return false;
+    }
+    if (texture && (texture->width != frame->width || texture->height != frame->height)) {
+        JXLogError("frame of %dx%d does not fit the %dx%d texture", frame->width, frame->height, texture->width,
+            texture->height);
         return false;
     }
     const bool wide = format == ColorFormatRGBA16LE;

@@ -219,6 +219,34 @@ TEST_F(ShaderTest, CompileAndLinkFailuresAreLoggedAndLeaveNoProgram)
     }
 }
 
+TEST_F(ShaderTest, BuildWithoutACurrentContextFailsAndIsRetriedOnceThereIsOne)
+{
+    const struct {
+        GLShaderType type;
+        const char* vertex;
+        const char* fragment;
+    } cases[] = {
+        {GLShaderTypeES2, kES2Vertex, kES2Fragment},
+        {GLShaderTypeGLSL3, kGLSL3Vertex, kGLSL3Fragment},
+    };
+    QOpenGLContext* context = nqtest::GLEnvironment::context();
+    for (const auto& c : cases) {
+        GLShader shader(c.vertex, c.fragment, c.type);
+        context->doneCurrent();
+        bool built = true;
+        const std::string log = nqtest::captureLog([&] { built = shader.buildShader(); });
+        ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
+        EXPECT_FALSE(built) << "type " << c.type;
+        EXPECT_EQ(shader.program(), 0u) << "type " << c.type;
+        EXPECT_NE(log.find("[ERROR]"), std::string::npos) << "type " << c.type << ": " << log;
+
+        EXPECT_TRUE(shader.buildShader()) << "type " << c.type;
+        EXPECT_NE(shader.program(), 0u) << "type " << c.type;
+        EXPECT_TRUE(shader.useProgram()) << "type " << c.type;
+        shader.unuseProgram();
+    }
+}
+
 TEST_F(ShaderTest, SettersNeverBuildAndDoNothingWithoutAProgram)
 {
     GLShader shader(kES2Vertex, kES2Fragment, GLShaderTypeES2);

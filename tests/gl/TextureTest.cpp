@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "GLTestUtil.h"
 #include "core/ImageLoader.h"
@@ -9,6 +11,7 @@
 #include "gl/Driver.h"
 #include "gl/GLBase.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLTextureManager.h"
 #include "runtime/NQPixelData.h"
 #include "support/GLTestFixture.h"
 
@@ -270,6 +273,97 @@ TEST_F(GLTest, ImageFilesAndEncodedImagesUploadDecodedPictures)
     DeleteTexture(fromFile);
     DeleteTexture(*fromMemory);
     DeleteTexture(small);
+}
+
+TEST_F(GLTest, EncodedImageIntoAHeldRecordReleasesTheTextureItHeld)
+{
+    const unsigned char bgra[16] = {0, 0, 255, 255, 0, 128, 0, 128, 255, 0, 0, 255, 255, 255, 255, 255};
+    const std::string path = gltest::workPath("texture_replace.png");
+    ASSERT_TRUE(ImageLoader::instance()->saveToImage(const_cast<unsigned char*>(bgra), 2, 2, 8, path, false));
+    std::vector<unsigned char> bytes = gltest::readBytes(path);
+
+    auto texture = std::make_shared<GLTexture>(CreateTexture(8, 8, true, nullptr));
+    const GLuint held = texture->id;
+    ASSERT_TRUE(Driver::GL()->glIsTexture(held));
+    ASSERT_TRUE(UpdateImageTexture(bytes.data(), bytes.size(), texture));
+    EXPECT_NE(texture->id, held);
+    EXPECT_EQ(texture->width, 2);
+    EXPECT_TRUE(Driver::GL()->glIsTexture(texture->id));
+    EXPECT_FALSE(Driver::GL()->glIsTexture(held)) << "the texture the record held is deleted";
+
+    // A failed decode leaves the held texture alone.
+    const GLuint current = texture->id;
+    unsigned char junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(UpdateImageTexture(junk, sizeof junk, texture));
+    EXPECT_EQ(texture->id, current);
+    EXPECT_TRUE(Driver::GL()->glIsTexture(current));
+    DeleteTexture(*texture);
+
+    // A pooled texture goes back to its pool, alive, and is handed out again.
+    GLTextureManager pool;
+    std::shared_ptr<GLTexture> pooled = pool.generateTexture(8, 8, ColorFormatRGBA);
+    const GLuint pooledId = pooled->id;
+    ASSERT_TRUE(UpdateImageTexture(bytes.data(), bytes.size(), pooled));
+    EXPECT_NE(pooled->id, pooledId);
+    EXPECT_EQ(pooled->pool(), nullptr);
+    EXPECT_EQ(pool.freeCount(), 1u);
+    EXPECT_TRUE(Driver::GL()->glIsTexture(pooledId));
+    EXPECT_EQ(pool.generateTexture(8, 8, ColorFormatRGBA)->id, pooledId);
+    DeleteTexture(*pooled);
+}
+
+// Every upload of a picture GL cannot hold fails with an error logged, without a GL error, and leaves the
+// record as it was.
+TEST_F(GLTest, PictureLargerThanGLAllowsIsRefused)
+{
+    GLint limit = 0;
+    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    ASSERT_GT(limit, 0);
+    const struct {
+        const char* label;
+        int width;
+        int height;
+    } sizes[] = {{"too wide", limit + 1, 1}, {"too high", 1, limit + 1}};
+    for (const auto& size : sizes) {
+        const struct {
+            const char* label;
+            std::function<bool(std::shared_ptr<GLTexture>&)> upload;
+        } uploads[] = {
+            {"pixel data",
+                [&](std::shared_ptr<GLTexture>& t) {
+                    return UpdatePixelDataTexture(
+                        t, makePicture(size.width, size.height, ColorFormatRGBA), AVFileTypeVideo);
+                }},
+            {"still picture",
+                [&](std::shared_ptr<GLTexture>& t) {
+                    return UpdateImageDataSTexture(t, makePicture(size.width, size.height, ColorFormatBGRA));
+                }},
+        };
+        for (const auto& u : uploads) {
+            const std::string label = std::string(size.label) + ", " + u.label;
+            for (bool held : {false, true}) {
+                std::shared_ptr<GLTexture> texture;
+                if (held) {
+                    texture = std::make_shared<GLTexture>(CreateTexture(4, 4, true, nullptr));
+                }
+                const GLuint id = held ? texture->id : 0;
+                clearErrors();
+                bool result = true;
+                const std::string log = nqtest::captureLog([&] { result = u.upload(texture); });
+                EXPECT_FALSE(result) << label;
+                EXPECT_NE(log.find("[ERROR]"), std::string::npos) << label << ": " << log;
+                EXPECT_EQ(Driver::GL()->glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << label;
+                if (held) {
+                    EXPECT_EQ(texture->id, id) << label;
+                    EXPECT_EQ(texture->width, 4) << label;
+                    EXPECT_EQ(texture->height, 4) << label;
+                    DeleteTexture(*texture);
+                } else {
+                    EXPECT_FALSE(texture) << label << ": no record is stored";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(GLTest, MipmapLevelsFollowTheSmallerSide)

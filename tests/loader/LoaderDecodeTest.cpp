@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "LoaderTestSupport.h"
 #include "core/ImageLoader.h"
 #include "core/JxSeconds.h"
+#include "gl/Driver.h"
 #include "gl/GLTestUtil.h"
 #include "gl/GLTexture.h"
 #include "media/FileResourceManager.h"
@@ -252,4 +254,36 @@ TEST_F(LoaderTextureTest, FramesUploadIntoNewAndExistingTextures)
     DeleteTexture(*texture);
     delete frame;
     delete image;
+}
+
+TEST_F(LoaderTextureTest, FrameThatDoesNotFitATextureIsRefused)
+{
+    GLint limit = 0;
+    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    ASSERT_GT(limit, 0);
+    const struct {
+        const char* label;
+        int width;
+        int height;
+        long long bytes; // the frame's stated size
+    } frames[] = {
+        {"wider than GL allows", limit + 1, 1, (limit + 1) * 4LL},
+        {"fewer bytes than pixels", 8, 4, 8 * 4 * 4 - 1},
+    };
+    for (const auto& f : frames) {
+        auto frame = std::make_unique<CPUVideoSourceFrame>(
+            f.width, f.height, static_cast<unsigned long>(f.bytes), false, ColorFormatRGBA, 0);
+        ASSERT_TRUE(frame->loadContent(calloc(static_cast<size_t>(f.width) * f.height * 4, 1)));
+        auto texture = std::make_shared<GLTexture>(CreateTexture(2, 2, true, nullptr));
+        const GLuint id = texture->id;
+        while (Driver::GL()->glGetError() != GL_NO_ERROR) { }
+        bool result = true;
+        const std::string log = nqtest::captureLog([&] { result = frame->generateTexture(texture); });
+        EXPECT_FALSE(result) << f.label;
+        EXPECT_NE(log.find("[ERROR]"), std::string::npos) << f.label << ": " << log;
+        EXPECT_EQ(Driver::GL()->glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << f.label;
+        EXPECT_EQ(texture->id, id) << f.label;
+        EXPECT_EQ(texture->width, 2) << f.label;
+        DeleteTexture(*texture);
+    }
 }

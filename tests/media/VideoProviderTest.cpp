@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "gl/Driver.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "media/VideoSequenceProvider.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 
 using namespace NQVideoEngine::Core;
 using nqtest::GLTest;
@@ -124,6 +126,34 @@ TEST_F(GLTest, VideoProviderUploadsRampFramesIntoOneTexture)
     EXPECT_EQ(texture->mipmap, 1);
     EXPECT_EQ(rampIndex(centreGrey(*texture, 1), kRampBase), 40);
     DeleteTexture(*texture);
+}
+
+TEST_F(GLTest, VideoFrameIntoATextureOfAnotherSizeIsRefused)
+{
+    const std::string path = mediatest::fixture("ramp.mp4");
+    ASSERT_FALSE(path.empty());
+    VideoSourceProvider provider(path, nullptr, 4);
+    ASSERT_TRUE(provider.isValid());
+    provider.readFrame(nullptr, middleOfFrame(3));
+    // The frame is 64 x 48.
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{32, 24}, {128, 96}, {64, 24}};
+    for (const auto& size : sizes) {
+        auto texture = std::make_shared<GLTexture>(CreateTexture(size.width, size.height, true, nullptr));
+        const GLuint id = texture->id;
+        while (Driver::GL()->glGetError() != GL_NO_ERROR) { }
+        bool result = true;
+        const std::string log
+            = nqtest::captureLog([&] { result = provider.updateTextureWithCurrentFrameData(nullptr, texture); });
+        EXPECT_FALSE(result) << size.width << "x" << size.height;
+        EXPECT_NE(log.find("[ERROR]"), std::string::npos) << log;
+        EXPECT_EQ(Driver::GL()->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(texture->id, id);
+        EXPECT_EQ(texture->width, size.width);
+        DeleteTexture(*texture);
+    }
 }
 
 TEST_F(GLTest, VideoProviderCopiesTheCurrentFrame)

@@ -109,10 +109,13 @@ int ShapeFillCache::writeContours(bool antiAlias)
             }
             p0 = p1++;
         }
-        const ShapeBufferVertex a = getCachedVertices().at(static_cast<size_t>(first));
-        const ShapeBufferVertex b = getCachedVertices().at(static_cast<size_t>(first) + 1);
-        index = writeVertex(index, a.x, a.y, lu, 1);
-        index = writeVertex(index, b.x, b.y, 1.0f, 1);
+        // A contour without points has no strip to close (its first two vertices were never written).
+        if (index > first) {
+            const ShapeBufferVertex a = getCachedVertices().at(static_cast<size_t>(first));
+            const ShapeBufferVertex b = getCachedVertices().at(static_cast<size_t>(first) + 1);
+            index = writeVertex(index, a.x, a.y, lu, 1);
+            index = writeVertex(index, b.x, b.y, 1.0f, 1);
+        }
         path.strokeCount = index - base - path.strokeOffset;
     }
     boundVertices(base, index);

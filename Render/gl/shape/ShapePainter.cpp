@@ -35,6 +35,52 @@ void disableAttributes()
     gl->glDisableVertexAttribArray(1);
 }
 
+// The fringe's coverage is 1 - |2u - 1|. Its complement, |2u - 1|, is the same function of u - 0.5 where
+// u >= 0.5 and of u + 0.5 where u <= 0.5: the triangle is cut along u = 0.5 and each side shifted so.
+ShapeBufferVertex splitPoint(const ShapeBufferVertex& a, const ShapeBufferVertex& b)
+{
+    // Always from the end with the smaller u, so that both triangles along an edge cut it at the same point.
+    const ShapeBufferVertex& p = a.u <= b.u ? a : b;
+    const ShapeBufferVertex& q = a.u <= b.u ? b : a;
+    const float t = (0.5f - p.u) / (q.u - p.u);
+    ShapeBufferVertex m = p;
+    m.x = p.x + (q.x - p.x) * t;
+    m.y = p.y + (q.y - p.y) * t;
+    m.v = p.v + (q.v - p.v) * t;
+    m.u = 0.5f;
+    return m;
+}
+
+void appendComplementTriangle(const ShapeBufferVertex& a, const ShapeBufferVertex& b, const ShapeBufferVertex& c,
+    std::vector<ShapeBufferVertex>& out)
+{
+    const ShapeBufferVertex corners[3] = {a, b, c};
+    for (int side = 0; side < 2; ++side) {
+        const bool upper = side == 0;
+        auto inside = [upper](const ShapeBufferVertex& v) { return upper ? v.u >= 0.5f : v.u <= 0.5f; };
+        ShapeBufferVertex polygon[4];
+        int count = 0;
+        for (int k = 0; k < 3; ++k) {
+            const ShapeBufferVertex& p = corners[k];
+            const ShapeBufferVertex& q = corners[(k + 1) % 3];
+            if (inside(p)) {
+                polygon[count++] = p;
+            }
+            if (inside(p) != inside(q) && p.u != 0.5f && q.u != 0.5f) {
+                polygon[count++] = splitPoint(p, q);
+            }
+        }
+        for (int k = 0; k < count; ++k) {
+            polygon[k].u += upper ? -0.5f : 0.5f;
+        }
+        for (int k = 1; k + 1 < count; ++k) {
+            out.push_back(polygon[0]);
+            out.push_back(polygon[k]);
+            out.push_back(polygon[k + 1]);
+        }
+    }
+}
+
 } // namespace
 
 ShapePainter::ShapePainter(Brush* brush, DrawableShape* shape, bool fill)
@@ -55,6 +101,7 @@ ShapePainter::ShapePainter(Brush* brush, DrawableShape* shape, bool fill)
     , mStencilShader(BrushShader::create(BrushShader::FeatureStencil))
     , mFragmentParameters{}
     , mQuadBuffer(0)
+    , mFringeBuffer(0)
 {
     updateData(fill);
 }
@@ -65,6 +112,9 @@ ShapePainter::~ShapePainter()
     delete mStencilShader;
     if (mQuadBuffer != 0) {
         Driver::GL()->glDeleteBuffers(1, &mQuadBuffer);
+    }
+    if (mFringeBuffer != 0) {
+        Driver::GL()->glDeleteBuffers(1, &mFringeBuffer);
     }
 }
 
@@ -183,9 +233,16 @@ void ShapePainter::fillThroughStencil(bool convex)
     const bool inverse = mShape->isShapeInverse();
     if (mAntiAlias) {
         gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl->glStencilFunc(inverse ? GL_NOTEQUAL : GL_EQUAL, 0, 0xFF);
-        for (const PathCache& path : *mPaths) {
-            gl->glDrawArrays(GL_TRIANGLE_STRIP, location + path.strokeOffset, path.strokeCount);
+        gl->glStencilFunc(GL_EQUAL, 0, 0xFF);
+        if (!inverse) {
+            for (const PathCache& path : *mPaths) {
+                gl->glDrawArrays(GL_TRIANGLE_STRIP, location + path.strokeOffset, path.strokeCount);
+            }
+        } else {
+            // Each fringe pixel is drawn once and then marked, so that the cover leaves it alone.
+            gl->glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+            drawInverseFringe();
+            gl->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         }
     }
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -199,6 +256,34 @@ void ShapePainter::fillThroughStencil(bool convex)
     disableAttributes();
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl->glDisable(GL_STENCIL_TEST);
+}
+
+void ShapePainter::drawInverseFringe()
+{
+    const std::vector<ShapeBufferVertex>& vertices = mShape->getVertexBuffer()->vertices();
+    mFringe.clear();
+    // Last triangle first: the stencil lets only the first draw of a pixel through, so every pixel takes the
+    // triangle that the normal fringe draws last over it.
+    for (auto path = mPaths->rbegin(); path != mPaths->rend(); ++path) {
+        const long long first = static_cast<long long>(mRange->location) + path->strokeOffset;
+        const long long end = std::min(first + path->strokeCount, static_cast<long long>(vertices.size()));
+        for (long long i = end - 3; i >= first; --i) {
+            appendComplementTriangle(vertices[static_cast<size_t>(i)], vertices[static_cast<size_t>(i + 1)],
+                vertices[static_cast<size_t>(i + 2)], mFringe);
+        }
+    }
+    if (mFringe.empty()) {
+        return;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    if (mFringeBuffer == 0) {
+        gl->glGenBuffers(1, &mFringeBuffer);
+    }
+    gl->glBindBuffer(GL_ARRAY_BUFFER, mFringeBuffer);
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mFringe.size() * sizeof(ShapeBufferVertex)),
+        mFringe.data(), GL_STREAM_DRAW);
+    pointAttributes();
+    gl->glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mFringe.size()));
 }
 
 void ShapePainter::drawInverseCover()

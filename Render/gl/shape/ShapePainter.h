@@ -16,10 +16,12 @@ class Brush;
 class BrushShader;
 class DrawableShape;
 class GLShader;
+struct ShapeBufferVertex;
 
 // Draws one geometry cache of a drawable shape with one brush into the bound render destination. Fills go
 // through the stencil (even-odd rule): the fans flip the stencil, the fringe is drawn outside the marked
-// area and the cover inside it (the other way round for an inverse shape, whose cover is the whole view).
+// area and the cover inside it. An inverse shape draws the complement: the fringe with its coverage
+// reversed, then a cover of the whole view outside both the marked area and the fringe.
 // Strokes draw their strips directly. The brush's shader is made when the painter is.
 class ShapePainter : public RenderPass {
 public:
@@ -55,6 +57,8 @@ public:
 private:
     void fillThroughStencil(bool convex);
     void drawCover();
+    // The fringe of an inverse shape: the normal fringe's coverage turned into its complement.
+    void drawInverseFringe();
     void drawInverseCover();
 
     DrawableShape* mShape;
@@ -74,6 +78,9 @@ private:
     std::vector<float> mColors;
     float mFragmentParameters[9];
     GLuint mQuadBuffer;
+    // The inverse fringe, copied from the shared vertex list at each inverse draw.
+    GLuint mFringeBuffer;
+    std::vector<ShapeBufferVertex> mFringe;
 };
 
 } // namespace Core

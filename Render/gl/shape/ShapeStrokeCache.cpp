@@ -141,10 +141,13 @@ int ShapeStrokeCache::writeContours(float w, int ncap, float aa)
                 index = writeStrokeJoin(index, p0, p1, w, ncap, aa);
                 p0 = p1++;
             }
-            const ShapeBufferVertex a = getCachedVertices().at(static_cast<size_t>(first));
-            const ShapeBufferVertex b = getCachedVertices().at(static_cast<size_t>(first) + 1);
-            index = writeVertex(index, a.x, a.y, 0.0f, 1);
-            index = writeVertex(index, b.x, b.y, 1.0f, 1);
+            // A contour without points has no strip to close (its first two vertices were never written).
+            if (index > first) {
+                const ShapeBufferVertex a = getCachedVertices().at(static_cast<size_t>(first));
+                const ShapeBufferVertex b = getCachedVertices().at(static_cast<size_t>(first) + 1);
+                index = writeVertex(index, a.x, a.y, 0.0f, 1);
+                index = writeVertex(index, b.x, b.y, 1.0f, 1);
+            }
         } else if (path.count >= 2) {
             float dx;
             float dy;

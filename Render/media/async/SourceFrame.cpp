@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLTexture.h"
 
@@ -84,6 +85,16 @@ bool CPUImageSourceFrame::upload(
     GLTexture& texture, unsigned char* pixels, int internalFormat, unsigned format, unsigned type)
 {
     OpenGLSuite* gl = Driver::GL();
+    GLint limit = 0;
+    gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    const long long needed
+        = static_cast<long long>(mWidth) * mHeight * (format == GL_RGB ? 3 : 4) * (type == GL_UNSIGNED_SHORT ? 2 : 1);
+    if (mWidth <= 0 || mHeight <= 0 || mWidth > limit || mHeight > limit
+        || (pixels != nullptr && mSize.getBytes() < needed)) {
+        JXLogError("frame of %dx%d in %lld bytes does not fit a texture (at most %d on a side)", mWidth, mHeight,
+            mSize.getBytes(), limit);
+        return false;
+    }
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl->glActiveTexture(GL_TEXTURE0);
     // A texture of another size or layout is reallocated rather than written past its storage.

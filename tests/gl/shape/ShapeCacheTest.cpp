@@ -283,3 +283,47 @@ TEST(ShapeCacheTest, RebuildsStayInsideTheirBudget)
     }
     EXPECT_EQ(built, 240);
 }
+
+// A contour whose points all coincide has no extent: at most its own point may enter the bounds, never the
+// origin of the vertex list.
+TEST(ShapeCacheTest, ContourOfOneRepeatedPointKeepsTheBoundsAtTheOutline)
+{
+    const struct {
+        const char* label;
+        int repeats;
+        bool closed;
+    } contours[] = {
+        {"closed, two points", 1, true},
+        {"closed, four points", 3, true},
+        {"open, two points", 1, false},
+        {"open, three points", 2, false},
+    };
+    for (const auto& c : contours) {
+        for (bool antiAlias : {true, false}) {
+            std::unique_ptr<Shape> outline(Shape::createRect(20, 20, 20, 20));
+            outline->moveTo(Vec2T<float>(44, 46));
+            for (int i = 0; i < c.repeats; ++i) {
+                outline->lineTo(Vec2T<float>(44, 46));
+            }
+            if (c.closed) {
+                outline->closePath();
+            }
+            Drawable d;
+            d.shape->setFillBrush(d.fill.get());
+            d.shape->setStrokeBrush(d.stroke.get());
+            d.shape->setAntiAlias(antiAlias);
+            d.shape->setStrokeWidth(2);
+            d.build(outline.get());
+            const std::string label = std::string(c.label) + (antiAlias ? ", anti-aliased" : "");
+            for (ShapeCache* cache : std::vector<ShapeCache*>{d.shape->getFillCache(), d.shape->getStrokeCache()}) {
+                const RectT<float>& b = cache->getBounds();
+                const char* which = cache == d.shape->getFillCache() ? "fill" : "stroke";
+                EXPECT_GE(b.x, 18.0f) << label << " " << which;
+                EXPECT_GE(b.y, 18.0f) << label << " " << which;
+                EXPECT_LE(b.x + b.width, 44.0f + 1e-4f) << label << " " << which;
+                EXPECT_LE(b.y + b.height, 46.0f + 1e-4f) << label << " " << which;
+                EXPECT_GE(b.x + b.width, 40.0f) << label << " " << which;
+            }
+        }
+    }
+}

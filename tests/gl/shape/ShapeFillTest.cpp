@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "ShapeCanvas.h"
@@ -255,5 +257,40 @@ TEST_F(ShapeCanvasTest, ZeroScaleDrawsNothingOrEverythingWhenInverted)
         const Picture restored = frame(*shape);
         EXPECT_EQ(restored.alpha(32, 32), inverse ? 0 : 255);
         EXPECT_EQ(restored.alpha(2, 2), inverse ? 255 : 0);
+    }
+}
+
+TEST_F(ShapeCanvasTest, AntiAliasedInverseFillIsTheComplementOfTheNormalFill)
+{
+    std::unique_ptr<Brush> white(Brush::solidColor(ColorT<float>(1, 1, 1, 1)));
+    std::unique_ptr<Shape> circle(Shape::createCircle(32, 32, 26));
+    // An arrow head with one reflex corner and slanted edges.
+    std::unique_ptr<Shape> arrow(polygonShape({{{6, 7.3f}, {58, 21}, {29.5f, 32}, {58, 45.2f}, {6.4f, 57}}}));
+    // Two contours whose overlap stays open, and a star whose centre is wound twice.
+    std::unique_ptr<Shape> squares(Shape::createRect(8.3f, 8.6f, 30, 30));
+    squares->rect(25.5f, 24.2f, 31, 31);
+    std::unique_ptr<Shape> star(polygonShape({pentagram(32, 32, 28)}));
+    const struct {
+        Shape* outline;
+        const char* label;
+    } cases[] = {{circle.get(), "circle"}, {arrow.get(), "arrow"}, {squares.get(), "squares"}, {star.get(), "star"}};
+    for (const auto& c : cases) {
+        auto normal = makeShape(true, c.outline, white.get());
+        auto inverse = makeShape(true, c.outline, white.get());
+        inverse->setShapeInverse(true);
+        const Picture n = frame(*normal);
+        const Picture i = frame(*inverse);
+        ASSERT_GT(n.coverage(), 500.0) << c.label;
+        EXPECT_NEAR(n.coverage() + i.coverage(), kSize * kSize, 4.0) << c.label;
+        int worst = 0;
+        int partial = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                worst = std::max(worst, std::abs(n.alpha(x, y) + i.alpha(x, y) - 255));
+                partial += i.alpha(x, y) != 0 && i.alpha(x, y) != 255;
+            }
+        }
+        EXPECT_LE(worst, 3) << c.label << ": every pixel is covered once by the pair";
+        EXPECT_GT(partial, 20) << c.label << ": the inverse edge is soft";
     }
 }
