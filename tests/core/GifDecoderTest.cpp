@@ -93,6 +93,28 @@ TEST(GifDecoderTest, FramesMatchTheReferenceUnderEveryDisposalRule)
     }
 }
 
+// Each image has its own timing: one without a graphic control block waits 100 ms and disposes nothing, and
+// the frames after it keep theirs.
+TEST(GifDecoderTest, ImagesWithoutControlBlocksKeepTheirPlaceInTheTiming)
+{
+    const std::string file = path("untimed.gif");
+    std::vector<Frame> frames(4);
+    const int delays[] = {20, 50, 30, 40};
+    const int disposals[] = {1, 2, 3, 1};
+    for (int i = 0; i < 4; ++i) {
+        frames[i] = {0, 0, 1, 1, disposals[i], delays[i], -1, i != 1, false, solid(1, 1, 0)};
+    }
+    ASSERT_TRUE(writeGif(file, 1, 1, {0xFF0000}, frames));
+    GifDecoder decoder(file.c_str(), false);
+    ASSERT_EQ(decoder.getFrameCount(), 4);
+    const int expected[] = {200, 100, 300, 400};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(decoder.getDelay(i), expected[i]) << i;
+    }
+    const uint32_t none = GifDecoder::kNoRestore;
+    EXPECT_EQ(decoder.restoreIndexes(), (std::vector<uint32_t>{none, none, 1, none}));
+}
+
 TEST(GifDecoderTest, TimingLoopCountAndRestoreTargetsComeFromTheControlBlocks)
 {
     const std::string file = path("timing.gif");
