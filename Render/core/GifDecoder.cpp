@@ -263,7 +263,9 @@ GifDecoder::GifDecoder(const char* path, bool decodeFirst)
             mRestoreIndex[i] = static_cast<uint32_t>(anchor);
             mPreserve[anchor] = 1;
         }
-        if (!disposes(frames[i].disposal)) {
+        // The preserve buffer is saved after the frame's own disposal, so a cleared frame is a restore target
+        // too; a restoring frame leaves the canvas as it found it and is none.
+        if (frames[i].disposal != DISPOSE_PREVIOUS) {
             anchor = i;
         }
     }
@@ -562,12 +564,17 @@ bool GifDecoder::drawFrame(int target, uint32_t* canvas, int stride, int lastDra
             const int p = i - 1;
             const GraphicsControlBlock previous = controlOf(mGif, p);
             const GifImageDesc& previousRect = mGif->SavedImages[p].ImageDesc;
+            // A disposal hidden by an opaque frame over it is skipped, unless the canvas is about to be preserved.
             const bool covered = control.TransparentColor == NO_TRANSPARENT_COLOR
-                && contains(mGif->SavedImages[i].ImageDesc, previousRect);
+                && contains(mGif->SavedImages[i].ImageDesc, previousRect) && mPreserve[p] == 0;
             if (previous.DisposalMode == DISPOSE_BACKGROUND && !covered) {
                 clearRect(previousRect, canvas, stride);
             } else if (previous.DisposalMode == DISPOSE_PREVIOUS && !covered) {
-                restorePreserveBuffer(canvas, stride);
+                if (mRestoreIndex[p] == kNoRestore) {
+                    fillCanvas(canvas, stride, mBackground); // nothing before it: back to the empty canvas
+                } else {
+                    restorePreserveBuffer(canvas, stride);
+                }
             }
             if (mPreserve[p] != 0 && mPreservedFrame != p) {
                 savePreserveBuffer(canvas, stride, p);
