@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/corelog.h"
+
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -76,10 +79,23 @@ public:
 
     std::string toHexString(bool withAlpha) const
     {
-        if (r < 0 || g < 0 || b < 0 || a < 0) {
+        const bool isNaN = std::isnan(static_cast<float>(r)) || std::isnan(static_cast<float>(g))
+            || std::isnan(static_cast<float>(b)) || std::isnan(static_cast<float>(a));
+        if (isNaN) {
+            JXLogError("Colour with a NaN channel written as transparent black");
+        }
+        if (isNaN || r < 0 || g < 0 || b < 0 || a < 0) {
             return withAlpha ? "#00000000" : "#000000";
         }
-        auto channel = [](T c) { return static_cast<unsigned>(static_cast<float>(c) * 255.0f); };
+        // A channel whose value does not fit the unsigned range saturates.
+        auto channel = [](T c) {
+            const float v = static_cast<float>(c) * 255.0f;
+            if (v >= 4294967296.0f) {
+                JXLogError("Colour channel %g out of range", static_cast<double>(c));
+                return 0xFFFFFFFFu;
+            }
+            return static_cast<unsigned>(v);
+        };
         char buffer[64];
         if (withAlpha) {
             snprintf(buffer, sizeof(buffer), "#%02X%02X%02X%02X", channel(a), channel(r), channel(g), channel(b));

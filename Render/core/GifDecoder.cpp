@@ -81,8 +81,17 @@ int readSubBlock(ByteReader& in, uint8_t* data)
     return in.read(data, static_cast<size_t>(length)) ? length : -1;
 }
 
+// Timing found by the byte scan: one entry per complete image, and the number of timing blocks.
+struct Timing {
+    std::vector<GifFrameInfo> frames;
+    int controls = 0;
+    int loopCount = 0;
+};
+
 // Reads the blocks; ended is set at the trailer or a byte that starts no block, not at the end of the file.
-bool scanBlocks(ByteReader& in, std::vector<GifFrameInfo>& frames, int& completeImages, int& loopCount, bool& ended)
+// Every complete image is a frame; its timing is the first graphic control block since the previous image
+// (as giflib attaches it), the defaults when there is none or that block is not 4 bytes long.
+bool scanBlocks(ByteReader& in, Timing& timing, bool& ended)
 {
     int matched = 0;
     while (matched < 6) {
@@ -108,6 +117,8 @@ bool scanBlocks(ByteReader& in, std::vector<GifFrameInfo>& frames, int& complete
     if ((screen[4] & 0x80) != 0 && !in.skip(6L << (screen[4] & 7))) {
         return false;
     }
+    GifFrameInfo pending;
+    bool controlSeen = false;
     for (;;) {
         const int c = in.byte();
         if (c == ',') {
@@ -121,7 +132,9 @@ bool scanBlocks(ByteReader& in, std::vector<GifFrameInfo>& frames, int& complete
             if (in.byte() < 0 || !skipSubBlocks(in)) {
                 return true;
             }
-            ++completeImages;
+            timing.frames.push_back(pending);
+            pending = GifFrameInfo();
+            controlSeen = false;
         } else if (c == '!') {
             const int label = in.byte();
             if (label == 0xF9) {
@@ -131,21 +144,23 @@ bool scanBlocks(ByteReader& in, std::vector<GifFrameInfo>& frames, int& complete
                     if (!in.read(control, sizeof(control))) {
                         return true;
                     }
-                    GifFrameInfo info;
-                    info.disposal = (control[0] >> 2) & 7;
-                    const int delay = control[1] | control[2] << 8;
-                    info.delay = delay < 2 ? 10 : delay;
-                    frames.push_back(info);
+                    ++timing.controls;
+                    if (!controlSeen) {
+                        pending.disposal = (control[0] >> 2) & 7;
+                        const int delay = control[1] | control[2] << 8;
+                        pending.delay = delay < 2 ? 10 : delay;
+                    }
                 } else if (size < 0 || !in.skip(size)) {
                     return true;
                 }
+                controlSeen = true;
             } else if (label == 0xFF) {
                 uint8_t block[255];
                 int length = readSubBlock(in, block);
                 if (length == 11) {
                     length = readSubBlock(in, block);
                     if (length == 3 && block[0] == 1) {
-                        loopCount = block[1] | block[2] << 8;
+                        timing.loopCount = block[1] | block[2] << 8;
                     }
                 }
                 if (length < 0) {
@@ -170,12 +185,12 @@ bool scanBlocks(ByteReader& in, std::vector<GifFrameInfo>& frames, int& complete
 
 // The timing scan proper; false on failure. A file that ends before its trailer keeps what was found before and
 // is logged as truncated.
-bool scanTiming(ByteReader& in, std::vector<GifFrameInfo>& frames, int& completeImages, int& loopCount)
+bool scanTiming(ByteReader& in, Timing& timing)
 {
     bool ended = false;
-    const bool scanned = scanBlocks(in, frames, completeImages, loopCount, ended);
+    const bool scanned = scanBlocks(in, timing, ended);
     if (scanned && !ended) {
-        JXLogError("Gif file is truncated after %d complete images", completeImages);
+        JXLogError("Gif file is truncated after %d complete images", static_cast<int>(timing.frames.size()));
     }
     return scanned;
 }
@@ -216,17 +231,19 @@ GifDecoder::GifDecoder(const char* path, bool decodeFirst)
     }
     const long long pixels = static_cast<long long>(mGif->SWidth) * mGif->SHeight;
     std::vector<GifFrameInfo> frames;
-    int images = 0;
+    int controls = 0;
     if (mGif->SWidth <= 0 || mGif->SHeight <= 0 || pixels > NQVideoEngine::Core::ImageLoader::kMaxPixels) {
         JXLogError("Gif screen %d x %d refused", mGif->SWidth, mGif->SHeight);
         frames.clear();
-    } else if (!readTiming(path, frames, images)) {
+    } else if (!readTiming(path, frames, controls)) {
         frames.clear();
     }
-    if (static_cast<int>(frames.size()) > images) {
+    if (controls > static_cast<int>(frames.size())) {
         // Timing blocks without a complete image after them: only the images the file holds are frames.
-        JXLogWarn("Gif has %d frame timings but %d complete images", static_cast<int>(frames.size()), images);
-        frames.resize(static_cast<size_t>(images));
+        JXLogWarn("Gif has %d frame timings but %d complete images", controls, static_cast<int>(frames.size()));
+    }
+    if (controls == 0) {
+        frames.clear(); // a file without any timing block is no animation
     }
     if (frames.empty()) {
         DGifCloseFile(mGif, &error);
@@ -246,7 +263,9 @@ GifDecoder::GifDecoder(const char* path, bool decodeFirst)
             mRestoreIndex[i] = static_cast<uint32_t>(anchor);
             mPreserve[anchor] = 1;
         }
-        if (!disposes(frames[i].disposal)) {
+        // The preserve buffer is saved after the frame's own disposal, so a cleared frame is a restore target
+        // too; a restoring frame leaves the canvas as it found it and is none.
+        if (frames[i].disposal != DISPOSE_PREVIOUS) {
             anchor = i;
         }
     }
@@ -286,13 +305,17 @@ int GifDecoder::getHeight() const
     return mGif != nullptr ? mGif->SHeight : 0;
 }
 
-bool GifDecoder::readTiming(const char* path, std::vector<GifFrameInfo>& frames, int& completeImages)
+bool GifDecoder::readTiming(const char* path, std::vector<GifFrameInfo>& frames, int& controls)
 {
     ByteReader in(path);
     if (!in.isOpen()) {
         return false;
     }
-    const bool scanned = scanTiming(in, frames, completeImages, mLoopCount);
+    Timing timing;
+    const bool scanned = scanTiming(in, timing);
+    frames = std::move(timing.frames);
+    controls = timing.controls;
+    mLoopCount = timing.loopCount;
     return in.close() && scanned;
 }
 
@@ -541,12 +564,17 @@ bool GifDecoder::drawFrame(int target, uint32_t* canvas, int stride, int lastDra
             const int p = i - 1;
             const GraphicsControlBlock previous = controlOf(mGif, p);
             const GifImageDesc& previousRect = mGif->SavedImages[p].ImageDesc;
+            // A disposal hidden by an opaque frame over it is skipped, unless the canvas is about to be preserved.
             const bool covered = control.TransparentColor == NO_TRANSPARENT_COLOR
-                && contains(mGif->SavedImages[i].ImageDesc, previousRect);
+                && contains(mGif->SavedImages[i].ImageDesc, previousRect) && mPreserve[p] == 0;
             if (previous.DisposalMode == DISPOSE_BACKGROUND && !covered) {
                 clearRect(previousRect, canvas, stride);
             } else if (previous.DisposalMode == DISPOSE_PREVIOUS && !covered) {
-                restorePreserveBuffer(canvas, stride);
+                if (mRestoreIndex[p] == kNoRestore) {
+                    fillCanvas(canvas, stride, mBackground); // nothing before it: back to the empty canvas
+                } else {
+                    restorePreserveBuffer(canvas, stride);
+                }
             }
             if (mPreserve[p] != 0 && mPreservedFrame != p) {
                 savePreserveBuffer(canvas, stride, p);

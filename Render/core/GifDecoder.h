@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-// Timing of one frame as its graphic control extension gives it.
+// Timing of one frame as its graphic control extension gives it; the defaults for an image without one.
 struct GifFrameInfo {
     int disposal = 0; // 0..7
     int delay = 10; // hundredths of a second: below 2 becomes 10, at most 65535
@@ -57,8 +57,9 @@ public:
     const std::vector<uint32_t>& restoreIndexes() const { return mRestoreIndex; }
 
 private:
-    // Scans the file's bytes for the frame timing and loop count; counts the images whose data is complete.
-    bool readTiming(const char* path, std::vector<GifFrameInfo>& frames, int& completeImages);
+    // Scans the file's bytes for the loop count and the timing of every image whose data is complete; counts
+    // the timing blocks.
+    bool readTiming(const char* path, std::vector<GifFrameInfo>& frames, int& controls);
     bool failDecoding(const char* what);
     void fillCanvas(uint32_t* canvas, int stride, uint32_t color) const;
     void copyCanvas(uint32_t* target, int targetStride, const uint32_t* source, int sourceStride) const;

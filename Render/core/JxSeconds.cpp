@@ -1,6 +1,9 @@
 #include "core/JxSeconds.h"
 
+#include "core/corelog.h"
+
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace NQVideoEngine {
@@ -12,6 +15,25 @@ namespace {
 inline double eps()
 {
     return static_cast<double>(kJxSecondsEpsilon);
+}
+
+// An already integral value as a 64-bit integer: NaN gives 0, values beyond the range saturate. Non-finite
+// arguments are the caller's error and are logged; a finite one whose product overflows (the max sentinel) is not.
+long long toInteger(double x, bool argumentsFinite, const char* what)
+{
+    if (!argumentsFinite || std::isnan(x)) {
+        JXLogError("%s of a non-finite value (%f)", what, x);
+    }
+    if (std::isnan(x)) {
+        return 0;
+    }
+    if (x >= 9223372036854775808.0) {
+        return LLONG_MAX;
+    }
+    if (x < -9223372036854775808.0) {
+        return LLONG_MIN;
+    }
+    return static_cast<long long>(x);
 }
 } // namespace
 
@@ -131,7 +153,7 @@ double JxSecondsFromMilli(long long ms)
 
 long long JxSeconds2Milli(const double& t)
 {
-    return static_cast<long long>(std::round(t * 1000.0));
+    return toInteger(std::round(t * 1000.0), std::isfinite(t), "Milliseconds");
 }
 
 double JxSecondsFromMicro(long long us)
@@ -141,18 +163,24 @@ double JxSecondsFromMicro(long long us)
 
 long long JxSeconds2Micro(const double& t)
 {
-    return static_cast<long long>(std::round(t * 1000000.0));
+    return toInteger(std::round(t * 1000000.0), std::isfinite(t), "Microseconds");
 }
 
 long long JxSeconds2Frames(const double& t, double fps, bool roundUp)
 {
     const double x = t * fps;
-    return static_cast<long long>(roundUp ? std::ceil(x - 0.001) : std::floor(x + 0.001));
+    return toInteger(
+        roundUp ? std::ceil(x - 0.001) : std::floor(x + 0.001), std::isfinite(t) && std::isfinite(fps), "Frame index");
 }
 
 double JxSecondsFromFrames(long long frame, double fps)
 {
-    return static_cast<double>(frame) / fps;
+    const double seconds = static_cast<double>(frame) / fps;
+    if (!std::isfinite(seconds)) {
+        JXLogError("Frame %lld at %f fps is no time; taken as 0 seconds", frame, fps);
+        return 0.0;
+    }
+    return seconds;
 }
 
 } // namespace Core

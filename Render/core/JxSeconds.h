@@ -26,6 +26,8 @@ double JxSecondsGetMin(const double& a, const double& b);
 double JxSecondsClamp(const double& t, const double& lo, const double& hi);
 double JxSecondsMod(const double& a, const double& b, bool useEps);
 
+// The conversions to integers give 0 for NaN and saturate beyond the 64-bit range; a NaN or infinite argument
+// is logged as an error. Frames at a rate that gives no finite time are 0 seconds, also logged.
 double JxSecondsFromMilli(long long ms);
 long long JxSeconds2Milli(const double& t);
 double JxSecondsFromMicro(long long us);

@@ -20,7 +20,7 @@ void TimeUnit::set(long long frame, double fps)
 {
     mFps = fps;
     mFrame = frame;
-    mSeconds = static_cast<double>(frame) / fps;
+    mSeconds = JxSecondsFromFrames(frame, fps);
 }
 
 void TimeUnit::setTime(double seconds)

@@ -7,6 +7,7 @@ namespace Core {
 class TimeUnit {
 public:
     TimeUnit();
+    // A frame index at a zero (or NaN) frame rate is no time: seconds become 0 and an error is logged.
     TimeUnit(long long frame, double fps);
     TimeUnit(double seconds, double fps);
     // Guards against the ambiguity of integer literals between the two constructors.

@@ -93,6 +93,79 @@ TEST(GifDecoderTest, FramesMatchTheReferenceUnderEveryDisposalRule)
     }
 }
 
+// Small files written with giflib's encoder on a 4 x 4 screen (palette red, blue, lime, white; background
+// index 3), each showing one way of restoring the canvas. Each is played forward, with every other frame
+// skipped, and redrawn from scratch backwards, and every frame is compared with ImageMagick's.
+TEST(GifDecoderTest, RestoringFramesMatchTheReferenceWhenPlayedSkippedAndSeekedBack)
+{
+    const auto square = [](int left, int top, int size, int disposal, uint8_t index, bool control = true) {
+        Frame frame{left, top, size, size, disposal, 10, -1, control, false, solid(size, size, index)};
+        return frame;
+    };
+    const struct {
+        const char* name;
+        std::vector<Frame> frames;
+    } fixtures[] = {
+        // The restoring frame returns to the canvas with the earlier frame's square cleared, not to the
+        // canvas before that square.
+        {"restore_after_clear.gif",
+            {square(0, 0, 4, 1, 0), square(1, 1, 2, 2, 1), square(3, 3, 1, 3, 2), square(0, 0, 1, 1, 3)}},
+        // The same when the restoring frame covers the cleared square opaquely.
+        {"restore_after_covered_clear.gif",
+            {square(0, 0, 4, 1, 0), square(1, 1, 2, 2, 1), square(1, 1, 3, 3, 2), square(0, 0, 1, 1, 3)}},
+        // A first frame that restores returns to the empty canvas, also when a later canvas was preserved.
+        {"first_frame_restores.gif",
+            {square(0, 0, 4, 3, 0), square(0, 0, 2, 1, 1), square(3, 3, 1, 1, 2), square(3, 0, 1, 3, 0),
+                square(0, 3, 1, 1, 2)}},
+        // An image without a graphic control block is a frame of its own; the restoring frame after it
+        // returns to the canvas that image left.
+        {"image_without_control.gif",
+            {square(0, 0, 4, 1, 0), square(0, 0, 2, 1, 1, false), square(3, 3, 1, 3, 2), square(0, 3, 1, 1, 3)}},
+    };
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        const std::string file = path(fixture.name);
+        ASSERT_TRUE(writeGif(file, 4, 4, {0xFF0000, 0x0000FF, 0x00FF00, 0xFFFFFF}, fixture.frames, -1, 3));
+        const auto reference = coalesce(file, 4, 4);
+        ASSERT_EQ(reference.size(), fixture.frames.size());
+        GifDecoder decoder(file.c_str(), true);
+        ASSERT_EQ(decoder.getFrameCount(), static_cast<int>(reference.size()));
+        drawAll(decoder, 4, reference);
+
+        std::vector<uint32_t> canvas(16, 0xDEADBEEF);
+        for (int i = 0, last = -1; i < decoder.getFrameCount(); last = i, i += 2) {
+            ASSERT_TRUE(decoder.drawFrame(i, canvas.data(), last));
+            EXPECT_EQ(firstDifference(canvas.data(), reference[i]), -1) << "skipping to frame " << i;
+        }
+        for (int i = decoder.getFrameCount() - 1; i >= 0; --i) {
+            ASSERT_TRUE(decoder.drawFrame(i, canvas.data(), -1));
+            EXPECT_EQ(firstDifference(canvas.data(), reference[i]), -1) << "back to frame " << i;
+        }
+    }
+}
+
+// Each image has its own timing: one without a graphic control block waits 100 ms and disposes nothing, and
+// the frames after it keep theirs.
+TEST(GifDecoderTest, ImagesWithoutControlBlocksKeepTheirPlaceInTheTiming)
+{
+    const std::string file = path("untimed.gif");
+    std::vector<Frame> frames(4);
+    const int delays[] = {20, 50, 30, 40};
+    const int disposals[] = {1, 2, 3, 1};
+    for (int i = 0; i < 4; ++i) {
+        frames[i] = {0, 0, 1, 1, disposals[i], delays[i], -1, i != 1, false, solid(1, 1, 0)};
+    }
+    ASSERT_TRUE(writeGif(file, 1, 1, {0xFF0000}, frames));
+    GifDecoder decoder(file.c_str(), false);
+    ASSERT_EQ(decoder.getFrameCount(), 4);
+    const int expected[] = {200, 100, 300, 400};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(decoder.getDelay(i), expected[i]) << i;
+    }
+    const uint32_t none = GifDecoder::kNoRestore;
+    EXPECT_EQ(decoder.restoreIndexes(), (std::vector<uint32_t>{none, none, 1, none}));
+}
+
 TEST(GifDecoderTest, TimingLoopCountAndRestoreTargetsComeFromTheControlBlocks)
 {
     const std::string file = path("timing.gif");

@@ -1,8 +1,10 @@
 #include "core/MathTypes.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace NQVideoEngine::Core;
 
@@ -72,6 +74,36 @@ TEST(ColorTest, WritesHexStrings)
     EXPECT_EQ(ColorF(-0.1f, 0, 0, 1).toHexString(true), "#00000000");
     EXPECT_EQ(ColorF(0, 0, 0, -1).toHexString(false), "#000000");
     EXPECT_EQ(ColorF(2.0f, 0, 0, 1).toHexString(true), "#FF1FE000");
+}
+
+// A NaN channel writes transparent black and a channel too large for an unsigned count saturates; both are
+// logged as errors.
+TEST(ColorTest, HexStringsOfNaNAndHugeChannelsAreSafe)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        ColorF color;
+        bool withAlpha;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {ColorF(nan, 0, 0, 1), true, "#00000000", "NaN channel"},
+        {ColorF(0, 0, 1, nan), false, "#000000", "NaN channel"},
+        {ColorF(inf, 0, 0, 1), true, "#FFFFFFFF", "out of range"},
+        {ColorF(0, 1e30f, 0, 1), false, "#00FFFF", "out of range"},
+        {ColorF(0, 0, 0, -inf), true, "#00000000", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        const std::string log = nqtest::captureLog([&] { text = c.color.toHexString(c.withAlpha); });
+        EXPECT_EQ(text, c.text) << c.text;
+        if (c.message != nullptr) {
+            EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
 }
 
 TEST(Mat4Test, MultiplyInPlaceAndInverse)

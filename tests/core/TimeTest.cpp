@@ -1,10 +1,15 @@
 #include "core/JxSeconds.h"
 #include "core/TimeDuration.h"
 #include "core/TimeUnit.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <thread>
 
 using namespace NQVideoEngine::Core;
@@ -45,6 +50,65 @@ TEST(TimeTest, MilliAndMicroRoundHalfAwayFromZero)
     EXPECT_DOUBLE_EQ(JxSecondsFromMilli(1500), 1.5);
     EXPECT_DOUBLE_EQ(JxSecondsFromMicro(2500000), 2.5);
     EXPECT_DOUBLE_EQ(JxSecondsFromFrames(3, 30.0), 0.1);
+}
+
+// Conversions of values that have no integer: NaN gives 0, infinities and finite values beyond the 64-bit
+// range saturate; NaN and infinities are logged as errors, the largest finite time (the max sentinel) is not.
+TEST(TimeTest, ConversionsOfNonFiniteAndHugeValuesAreSafe)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::function<long long()> convert;
+        long long expected;
+        bool logged;
+    } cases[] = {
+        {"milli of NaN", [&] { return JxSeconds2Milli(nan); }, 0, true},
+        {"milli of +inf", [&] { return JxSeconds2Milli(inf); }, LLONG_MAX, true},
+        {"milli of -inf", [&] { return JxSeconds2Milli(-inf); }, LLONG_MIN, true},
+        {"milli of max", [&] { return JxSeconds2Milli(DBL_MAX); }, LLONG_MAX, false},
+        {"milli of min", [&] { return JxSeconds2Milli(-DBL_MAX); }, LLONG_MIN, false},
+        {"micro of NaN", [&] { return JxSeconds2Micro(nan); }, 0, true},
+        {"micro of 1e13 s", [&] { return JxSeconds2Micro(1e13); }, LLONG_MAX, false},
+        {"micro of +inf", [&] { return JxSeconds2Micro(inf); }, LLONG_MAX, true},
+        {"frames of +inf", [&] { return JxSeconds2Frames(inf, 25.0, false); }, LLONG_MAX, true},
+        {"frames at NaN fps", [&] { return JxSeconds2Frames(1.0, nan, true); }, 0, true},
+        {"frames of inf at 0 fps", [&] { return JxSeconds2Frames(inf, 0.0, false); }, 0, true},
+        {"frames of max", [&] { return JxSeconds2Frames(DBL_MAX, 25.0, true); }, LLONG_MAX, false},
+        {"frames of 1 s at 25 fps", [&] { return JxSeconds2Frames(1.0, 25.0, false); }, 25, false},
+    };
+    for (const auto& c : cases) {
+        long long result = 1;
+        const std::string log = nqtest::captureLog([&] { result = c.convert(); });
+        EXPECT_EQ(result, c.expected) << c.what;
+        EXPECT_EQ(log.find("non-finite") != std::string::npos, c.logged) << c.what << ": " << log;
+    }
+}
+
+// A frame index at a zero or NaN frame rate is no time: its seconds are 0 (logged), so every conversion is 0
+// and the time is zero.
+TEST(TimeTest, FramesAtAZeroFrameRateAreTimeZero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double fps : {0.0, nan}) {
+        SCOPED_TRACE(fps);
+        std::string log = nqtest::captureLog([&] {
+            const TimeUnit t(3, fps);
+            EXPECT_EQ(t.seconds(), 0.0);
+            EXPECT_EQ(t.frame(), 3);
+            EXPECT_EQ(t.millSeconds(), 0);
+            EXPECT_TRUE(t.isZero());
+            EXPECT_EQ(JxSecondsFromFrames(-2, fps), 0.0);
+            TimeUnit s;
+            s.set(7, fps);
+            EXPECT_EQ(s.seconds(), 0.0);
+            EXPECT_EQ(s.frame(), 7);
+        });
+        EXPECT_NE(log.find("Frame 3 at"), std::string::npos) << log;
+        EXPECT_NE(log.find("Frame 7 at"), std::string::npos) << log;
+    }
+    EXPECT_EQ(JxSecondsFromFrames(3, -30.0), -0.1);
 }
 
 TEST(TimeTest, ComparisonsWithAndWithoutTolerance)

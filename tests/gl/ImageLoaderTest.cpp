@@ -212,7 +212,7 @@ TEST_F(ImageLoaderTest, JpegWithExifOrientationSixComesOutUpright)
     }
 }
 
-TEST_F(ImageLoaderTest, ContentWinsOverTheNameAndUnknownFilesFailAsSpecified)
+TEST_F(ImageLoaderTest, ContentWinsOverTheNameAndUnreadableOrExcludedFilesFail)
 {
     ASSERT_TRUE(convert({QString::fromStdString(pamPath()), "-alpha", "off",
         QString::fromStdString(gltest::workPath("loader_jpeg_data.jpg"))}));

@@ -85,6 +85,29 @@ TEST(GifSourceProviderTest, TimelineOfOnePass)
     EXPECT_EQ(provider.lastFrame(), 1);
 }
 
+// The middle image has no graphic control block: it still has its own slot of 100 ms on the timeline, and the
+// times after it show their own frames.
+TEST(GifSourceProviderTest, ImageWithoutTimingHasItsOwnSlot)
+{
+    std::vector<Frame> frames(3);
+    const int delays[] = {20, 0, 30};
+    for (int i = 0; i < 3; ++i) {
+        frames[i] = {0, 0, 2, 2, 1, delays[i], -1, i != 1, false, std::vector<uint8_t>(4, static_cast<uint8_t>(i))};
+    }
+    const std::string file = path("untimed.gif");
+    ASSERT_TRUE(writeGif(file, 2, 2, {0xFF0000, 0x00FF00, 0x0000FF}, frames));
+    GifSourceProvider provider(file, true);
+    ASSERT_TRUE(provider.isValid());
+    EXPECT_EQ(provider.getMetadata().frameCount, 3);
+    EXPECT_EQ(provider.totalDuration(), 600);
+    EXPECT_EQ(provider.getTimeMap(), (std::map<uint64_t, int>{{0, 0}, {200, 1}, {300, 2}}));
+    for (const auto& seek : {std::make_pair(150, 0), std::make_pair(250, 1), std::make_pair(450, 2)}) {
+        SCOPED_TRACE(seek.first);
+        provider.seekToMicroseconds(seek.first * 1000LL);
+        EXPECT_EQ(canvasOf(provider), std::vector<uint32_t>(4, kColors[seek.second]));
+    }
+}
+
 TEST(GifSourceProviderTest, RepetitionsFromTheLoopCount)
 {
     GifSourceProvider provider(writeTimed("looped.gif", 2), false);
