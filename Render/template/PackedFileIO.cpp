@@ -23,7 +23,7 @@ FILE* PackedFileIO::openRegular(const std::string& path, const char* role, uint6
         }
         return nullptr;
     }
-    struct stat info {};
+    struct stat info { };
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (role != nullptr) {
             JXLogError("the %s is not a regular file: %s", role, path.c_str());
