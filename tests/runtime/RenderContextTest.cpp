@@ -182,8 +182,8 @@ TEST_F(RenderContextTest, BodymovinTemplatesPlayAsAnEmptyTree)
     EXPECT_NE(log.find("Bodymovin template loaded without content"), std::string::npos) << log;
     EXPECT_EQ(context->durationFrame(), 50);
     EXPECT_TRUE(context->getReplaceSourceMap().empty());
-    EXPECT_TRUE(context->layers().empty()
-        || context->groupRange(LayerGroupContent)[0] == context->groupRange(LayerGroupContent)[1]);
+    const std::vector<int> content = context->groupRange(LayerGroupContent);
+    EXPECT_EQ(content[0], content[1]) << "no layers of the template";
     int width = 0;
     int height = 0;
     unsigned char* pixels = context->drawToMemory(width, height, true);

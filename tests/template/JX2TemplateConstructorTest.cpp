@@ -357,6 +357,20 @@ TEST(JX2TemplateConstructorTest, SizesFromTheTemplateAreCapped)
     EXPECT_EQ(fits->height(nullptr), 7);
 }
 
+TEST(JX2TemplateConstructorTest, ANegativeDurationIsAFailedLoad)
+{
+    for (const std::string where : {"top", "main"}) {
+        const std::string main = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': "
+            + std::string(where == "top" ? "-50" : "50") + ", 'main': 'main', 'comps': [{'name': 'main', 'duration': "
+            + std::string(where == "main" ? "-50" : "50") + ", 'layers': []}], 'assets': []}";
+        Loaded t = load(writeTemplate("negative_" + where, main));
+        EXPECT_FALSE(t.config->isValid()) << where;
+        EXPECT_FALSE(t.context->isValid()) << where;
+        EXPECT_EQ(t.context->durationFrame(), 0) << where;
+        EXPECT_NE(t.log.find("Template invalid: duration -50"), std::string::npos) << where << ": " << t.log;
+    }
+}
+
 TEST(JX2TemplateConstructorTest, MediaFilesStayInTheAssetFolder)
 {
     Config config(q(normalTemplate("{'name': 'main'}")), writeTemplate("media", "{}"), ConfigTypeJX2);
