@@ -32,6 +32,8 @@ bool LoadTemplateKind(RenderManager* player, Config* config, const TemplateKindC
         main = comp;
         return comp;
     };
+    // A factory hands back the key of a source already registered under it; such sources are not this build's.
+    const std::map<std::string, AVSource*> before = player->allSources();
     JX2_TemplateConstructor constructor(player, config, factory);
     if (main != nullptr) {
         out.mainSourceKey = player->createCompSource(main, mainSourceKey, "");
@@ -47,7 +49,9 @@ bool LoadTemplateKind(RenderManager* player, Config* config, const TemplateKindC
             }
         }
         for (const auto& entry : constructor.createdSources()) {
-            player->removeSource(entry.first, true);
+            if (before.count(entry.first) == 0) {
+                player->removeSource(entry.first, true);
+            }
         }
         out = LoadedTemplateKind();
         return false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Unique.h"
+#include "media/AVSource.h"
 #include "runtime/FilterManager.h"
 #include "runtime/RenderContext.h"
 #include "runtime/TemplateKindFixtures.h"
@@ -192,6 +193,24 @@ TEST_F(GLTest, KindTemplatesThatFailToLoadLeaveNothingInThePlayer)
         EXPECT_EQ(context.comp(config->prefix() + "kindmain"), nullptr) << type;
         EXPECT_EQ(context.source(config->prefix() + "fill"), nullptr) << type;
         EXPECT_EQ(context.allSources().size(), sources) << type;
+    }
+    // A failed load of a template already in the player (its keys taken) leaves the loaded one alone.
+    {
+        TemplateFolder loadedFolder(kindtest::templateJson(TemplateTypeSticker, "kindmain", 4, 4, 10, "#ff0000", ""));
+        auto config = loadedFolder.config();
+        const auto make = [&](const std::string& name) { return new RenderComp(&context, name); };
+        LoadedTemplateKind first;
+        ASSERT_TRUE(LoadTemplateKind(&context, config.get(), make, "kind_first", first));
+        AVSource* fill = context.source(config->prefix() + "fill");
+        ASSERT_NE(fill, nullptr);
+        LoadedTemplateKind second;
+        nqtest::captureLog([&] {
+            EXPECT_FALSE(LoadTemplateKind(
+                &context, config.get(), [](const std::string&) { return nullptr; }, "kind_second", second));
+        });
+        EXPECT_EQ(context.source(config->prefix() + "fill"), fill);
+        EXPECT_EQ(context.comp(config->prefix() + "kindmain"), first.mainComp);
+        EXPECT_NE(context.source("kind_first"), nullptr);
     }
     // Through the filter manager as well (the filter keeps its id and layer, showing nothing).
     TemplateFolder folder([] {
