@@ -768,7 +768,14 @@ void AVSource::setConfigJson(const std::string& json)
         || !size->value[1].IsInt()) {
         return;
     }
-    mSize = Vec2i(size->value[0].GetInt(), size->value[1].GetInt());
+    int w = size->value[0].GetInt();
+    int h = size->value[1].GetInt();
+    if (w > kMaxConfigSide || h > kMaxConfigSide) {
+        JXLogError("source '%s': size %d x %d of its configuration capped to %d", mKey.c_str(), w, h, kMaxConfigSide);
+        w = std::min(w, kMaxConfigSide);
+        h = std::min(h, kMaxConfigSide);
+    }
+    mSize = Vec2i(w, h);
     mSizeFromConfig = false;
 }
 

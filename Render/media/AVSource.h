@@ -130,7 +130,10 @@ public:
     void markDirty(bool dirty);
     void markChanged() { mChangeMarker.markChanged(); }
     std::string getConfigJson() const { return mConfigJson; }
+    // With size from the configuration, a "size" of two integers becomes the source's size, each side capped to
+    // kMaxConfigSide (logged).
     void setConfigJson(const std::string& json);
+    static constexpr int kMaxConfigSide = 16384;
     const JxReplaceableAssetInfo& sourceExtraAttribute() const { return mExtraAttribute; }
     void setSourceExtraAttribute(const JxReplaceableAssetInfo& info);
     UserTextData* getUserTextData() const { return mUserTextData; }

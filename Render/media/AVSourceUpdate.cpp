@@ -37,11 +37,6 @@ namespace Core {
 
 namespace {
 
-uint8_t toByte(float v)
-{
-    return static_cast<uint8_t>(std::lround(std::max(0.0f, std::min(1.0f, v)) * 255.0f));
-}
-
 std::shared_ptr<GLFrameBufferManager> framebuffersOf(RenderManager* manager, RenderLayer* layer)
 {
     if (manager != nullptr) {
@@ -385,23 +380,44 @@ void AVSource::updateSolidColor(RenderAVLayer* layer, const TimeUnit&)
     if (mMainTexture) {
         return;
     }
-    const int w = width(layer);
-    const int h = height(layer);
+    int w = width(layer);
+    int h = height(layer);
     if (w <= 0 || h <= 0) {
         return;
     }
+    GLint largest = 0;
+    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0 && (w > largest || h > largest)) {
+        JXLogError("solid '%s' of %d x %d capped to the largest texture side %d", mKey.c_str(), w, h,
+            static_cast<int>(largest));
+        w = std::min(w, static_cast<int>(largest));
+        h = std::min(h, static_cast<int>(largest));
+    }
+    // The colour is cleared into the texture on the GPU: no pixels of the solid's size exist on the CPU.
+    GLTexture created = CreateTexture(w, h, true, nullptr);
+    if (created.id == 0) {
+        JXLogError("no texture of %d x %d for solid '%s'", w, h, mKey.c_str());
+        return;
+    }
+    auto texture = std::make_shared<GLTexture>(created);
     // Textures hold premultiplied colour.
     const ColorT<float> color = sourceColor();
     const float a = std::max(0.0f, std::min(1.0f, color.a));
-    const uint8_t pixel[4] = {toByte(color.r * a), toByte(color.g * a), toByte(color.b * a), toByte(a)};
-    std::vector<uint8_t> data(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (size_t i = 0; i < data.size(); i += 4) {
-        std::copy(pixel, pixel + 4, data.begin() + static_cast<std::ptrdiff_t>(i));
+    const ColorT<float> fill(color.r * a, color.g * a, color.b * a, a);
+    auto destination = std::make_shared<GLRenderDestination>(w, h);
+    destination->setTexture(texture);
+    destination->setDepthBufferEnable(false);
+    std::shared_ptr<GLFrameBufferManager> framebuffers = framebuffersOf(mManager, layer);
+    if (framebuffers) {
+        framebuffers->pushDestination(destination);
+        framebuffers->useCurrentDestination(true, fill);
+        framebuffers->popDestination();
+    } else {
+        destination->bind(true, fill);
+        Driver::GL()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    GLTexture texture = CreateTexture(w, h, true, data.data());
-    if (texture.id != 0) {
-        mMainTexture = std::make_shared<GLTexture>(texture);
-    }
+    Driver::GL()->glClearColor(0, 0, 0, 0);
+    mMainTexture = texture;
 }
 
 void AVSource::updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t)

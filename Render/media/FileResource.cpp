@@ -1,5 +1,7 @@
 #include "media/FileResource.h"
 
+#include <cstdio>
+
 #include "core/FileManager.h"
 #include "core/ImageLoader.h"
 #include "core/corelog.h"
@@ -17,7 +19,12 @@ FileResource::FileResource(FileResourceManager* manager, AVFileType fileType, co
 {
 }
 
-FileResource::~FileResource() = default;
+FileResource::~FileResource()
+{
+    if (removeFileWithResource && !path.empty()) {
+        std::remove(path.c_str());
+    }
+}
 
 bool FileResource::isValid()
 {

@@ -44,6 +44,8 @@ public:
     std::map<uint64_t, std::deque<DownloadCallback>> callbacks;
     // Changed only by the manager, under its lock.
     int refCount = 1;
+    // The file is the engine's own scratch file: it is deleted with the resource (the last reference).
+    bool removeFileWithResource = false;
     FileResourceManager* manager;
 
 protected:

@@ -110,14 +110,16 @@ std::string ReplaceJsonMerge::Merge(const std::string& base, const std::string& 
 
         rapidjson::SizeType position = i;
         const auto index = entry.FindMember("index");
-        if (index != end && index->value.IsInt()) {
-            const int64_t wanted = index->value.GetInt();
-            if (wanted >= 0 && wanted <= static_cast<int64_t>(accumulated.Size()) + kMaxIndexGap) {
-                position = static_cast<rapidjson::SizeType>(wanted);
-            } else {
-                JXLogWarn("Merge: index %lld refused, entry %u merged at its own position",
-                    static_cast<long long>(wanted), i);
+        if (index != end && (index->value.IsInt64() || index->value.IsUint64())) {
+            const bool inRange = index->value.IsInt64() && index->value.GetInt64() >= 0
+                && index->value.GetInt64() <= static_cast<int64_t>(accumulated.Size()) + kMaxIndexGap;
+            if (!inRange) {
+                JXLogWarn("Merge: index %s of entry %u refused (allowed 0 to %lld): entry skipped",
+                    TemplateJson::write(index->value).c_str(), i,
+                    static_cast<long long>(accumulated.Size()) + kMaxIndexGap);
+                continue;
             }
+            position = static_cast<rapidjson::SizeType>(index->value.GetInt64());
         }
         Value* target = targetEntry(accumulated, position);
         if (!target) {

@@ -9,8 +9,8 @@ namespace Core {
 // Merges one positional replacement document into the accumulated one of everything applied so far.
 class ReplaceJsonMerge {
 public:
-    // An update "index" may lie at most this many positions past the end of the accumulated array; a larger or
-    // negative one is refused and the entry is merged at its own position, as without "index".
+    // An update "index" may lie at most this many positions past the end of the accumulated array; an entry
+    // with a larger or negative integer "index" is refused (logged) and not merged.
     static constexpr int32_t kMaxIndexGap = 256;
 
     // base with update merged in, as compact JSON. Per update entry its "type", "main_file", "attr" (member by

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "core/corelog.h"
 #include "media/AVSource.h"
 #include "media/AVTypes.h"
+#include "media/FileResource.h"
 #include "properties/PropertyJson.h"
 #include "runtime/DynamicConstructResult.h"
 #include "runtime/DynamicSegmentComp.h"
@@ -323,6 +325,17 @@ void ReplaceSourceManager::replace(std::vector<ReplaceableData>& entries)
             for (RenderAVLayer* layer : entry.layers) {
                 layer->setSourceID(key, true);
             }
+            return key;
+        };
+        // The picture lives as long as the file resource of its source (shared by copies of the source).
+        const auto showTextImage = [&](const std::string& path, const std::string& key) {
+            AVSource* source = key.empty() ? nullptr : mManager->source(key);
+            auto* file = source != nullptr ? dynamic_cast<FileResource*>(source->resource()) : nullptr;
+            if (file != nullptr && file->path == path) {
+                file->removeFileWithResource = true;
+            } else {
+                std::remove(path.c_str());
+            }
         };
         if (type == 1) {
             const rapidjson::Value* file = member(json, "file");
@@ -357,9 +370,12 @@ void ReplaceSourceManager::replace(std::vector<ReplaceableData>& entries)
                         description, attr, [&](const rapidjson::Value&) { return std::make_pair(target, false); });
                 struct stat written { };
                 if (!drawn.empty() && stat(drawn.c_str(), &written) == 0 && written.st_size > 0) {
-                    showFile(drawn);
+                    showTextImage(drawn, showFile(drawn));
                 } else {
                     JXLogWarn("Text image of layer %s not drawn", first->layerID().c_str());
+                    if (!target.empty()) {
+                        std::remove(target.c_str());
+                    }
                 }
             }
         }

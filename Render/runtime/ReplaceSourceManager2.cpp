@@ -249,7 +249,7 @@ void ReplaceSourceManager2::TextAttr::read(const rapidjson::Value& attr)
         } else if (nameIs(member, "stroke_width")) {
             mark(readFloat(value, strokeWidth), hasStrokeWidth);
         } else if (nameIs(member, "size")) {
-            readTruncated(value, fontSize);
+            readSize(value, 0, "font size", fontSize);
         } else if (nameIs(member, "stroke_over_fill")) {
             mark(readBool(value, strokeOverFill), hasStrokeOverFill);
         } else if (nameIs(member, "font_family")) {

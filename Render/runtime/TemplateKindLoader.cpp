@@ -1,5 +1,6 @@
 #include "runtime/TemplateKindLoader.h"
 
+#include "core/corelog.h"
 #include "media/AVSource.h"
 #include "runtime/RenderManager.h"
 #include "template/Config.h"
@@ -31,14 +32,32 @@ bool LoadTemplateKind(RenderManager* player, Config* config, const TemplateKindC
         main = comp;
         return comp;
     };
+    // A factory hands back the key of a source already registered under it; such sources are not this build's.
+    const std::map<std::string, AVSource*> before = player->allSources();
     JX2_TemplateConstructor constructor(player, config, factory);
-    if (main == nullptr) {
+    if (main != nullptr) {
+        out.mainSourceKey = player->createCompSource(main, mainSourceKey, "");
+    }
+    if (main == nullptr || out.mainSourceKey.empty()) {
+        JXLogError("template of kind %d not loaded: %s", static_cast<int>(config->templateType()),
+            main == nullptr ? "no main composition" : "no source for its main composition");
+        // What the build made leaves the player's tables: compositions first (their layers let go of the
+        // sources), then the sources.
+        for (const auto& entry : constructor.createdComps()) {
+            if (entry.second != nullptr && entry.second != player && player->comp(entry.first) == entry.second) {
+                player->removeComp(entry.first, true);
+            }
+        }
+        for (const auto& entry : constructor.createdSources()) {
+            if (before.count(entry.first) == 0) {
+                player->removeSource(entry.first, true);
+            }
+        }
+        out = LoadedTemplateKind();
         return false;
     }
     out.mainComp = main;
-    out.mainSourceKey = player->createCompSource(main, mainSourceKey, "");
     for (const auto& entry : constructor.createdComps()) {
-        // Compositions the table refused go with the constructor.
         if (entry.second != nullptr && player->comp(entry.first) == entry.second) {
             out.comps.emplace(entry.first, entry.second);
         }

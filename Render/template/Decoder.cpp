@@ -19,7 +19,8 @@ int32_t entryCount(const unsigned char* header)
 
 bool Decoder::validatePack(const std::string& path)
 {
-    FILE* file = fopen(path.c_str(), "rb");
+    uint64_t size = 0;
+    FILE* file = PackedFileIO::openRegular(path, nullptr, size);
     if (file == nullptr) {
         return false;
     }

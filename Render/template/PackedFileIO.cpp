@@ -2,30 +2,87 @@
 
 #include "core/corelog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <random>
 
 const char PackedFileIO::kMagic[6] = {'N', 'Q', 'A', 'T', 'A', '\0'};
 
+FILE* PackedFileIO::openRegular(const std::string& path, const char* role, uint64_t& size)
+{
+    size = 0;
+    // Non-blocking, so that opening a FIFO returns at once; the type is checked on the opened descriptor.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (role != nullptr) {
+            JXLogError("cannot open the %s: %s", role, path.c_str());
+        }
+        return nullptr;
+    }
+    struct stat info { };
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (role != nullptr) {
+            JXLogError("the %s is not a regular file: %s", role, path.c_str());
+        }
+        close(fd);
+        return nullptr;
+    }
+    if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
+        if (role != nullptr) {
+            JXLogError("the %s is too large (%lld bytes, at most %llu): %s", role, static_cast<long long>(info.st_size),
+                static_cast<unsigned long long>(kMaxFileSize), path.c_str());
+        }
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        if (role != nullptr) {
+            JXLogError("cannot open the %s: %s", role, path.c_str());
+        }
+        close(fd);
+        return nullptr;
+    }
+    size = static_cast<uint64_t>(info.st_size);
+    return file;
+}
+
 bool PackedFileIO::readAll(const std::string& path, std::string& out, const char* role)
 {
     out.clear();
-    FILE* file = fopen(path.c_str(), "rb");
+    uint64_t size = 0;
+    FILE* file = openRegular(path, role, size);
     if (file == nullptr) {
-        JXLogError("cannot open the %s: %s", role, path.c_str());
         return false;
     }
+    out.reserve(static_cast<size_t>(size));
     char block[16384];
     size_t read;
+    bool tooLarge = false;
     while ((read = fread(block, 1, sizeof(block), file)) > 0) {
+        // The file may grow while it is read.
+        if (out.size() + read > kMaxFileSize) {
+            tooLarge = true;
+            break;
+        }
         out.append(block, read);
     }
-    const bool failed = ferror(file) != 0;
+    const bool failed = tooLarge || ferror(file) != 0;
     fclose(file);
-    if (failed) {
+    if (tooLarge) {
+        JXLogError("the %s grew past %llu bytes while read: %s", role, static_cast<unsigned long long>(kMaxFileSize),
+            path.c_str());
+    } else if (failed) {
         JXLogError("cannot read the %s: %s", role, path.c_str());
+    }
+    if (failed) {
         out.clear();
+        out.shrink_to_fit();
     }
     return !failed;
 }

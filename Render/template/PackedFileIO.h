@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // File and byte helpers shared by the packed-file readers and writers.
@@ -10,9 +11,15 @@ public:
     // The six bytes every packed file starts with: "NQATA" and a zero byte.
     static const char kMagic[6];
 
+    // Largest file read whole: template main files, data files and files to pack.
+    static constexpr uint64_t kMaxFileSize = 256ull << 20;
+
     // The whole file in binary; false (out emptied, an error naming the file's role logged) when it cannot be
-    // opened or read.
+    // opened or read, is no regular file (a FIFO, a device, a folder) or is larger than kMaxFileSize.
     static bool readAll(const std::string& path, std::string& out, const char* role);
+    // The file opened for binary reading when it is a regular file of at most kMaxFileSize bytes, else null
+    // (logged under role when role is not null). Never blocks on a FIFO; size is set to the file's size.
+    static FILE* openRegular(const std::string& path, const char* role, uint64_t& size);
     // Creates or replaces the file with the bytes; false (logged) when it cannot be created or fully written.
     static bool writeAll(const std::string& path, const char* data, size_t size, const char* role);
     // The first length bytes of text into target; false when length is 0 or the write fails.

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "core/Unique.h"
+#include "media/AVSource.h"
 #include "runtime/FilterManager.h"
 #include "runtime/RenderContext.h"
 #include "runtime/TemplateKindFixtures.h"
+#include "runtime/TemplateKindLoader.h"
 #include "support/DrawnFrame.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 #include "template/Config.h"
 #include "tree/RenderAVLayer.h"
 
@@ -160,4 +163,64 @@ TEST_F(GLTest, ZeroLengthFilterCompositionStaysOnItsStart)
     comp.setCompDuration(0ul, false);
     EXPECT_TRUE(comp.setCurrentCompTime(TimeUnit(7LL, 25.0)));
     EXPECT_EQ(comp.currentLocalTime().frame(false), 0);
+}
+
+// A filter, sticker or camera template without its main composition is refused, and what its build made leaves
+// the player's tables again.
+TEST_F(GLTest, KindTemplatesThatFailToLoadLeaveNothingInThePlayer)
+{
+    Config player(16, 8, 25.0, 50, "main", TemplateTypeNormal);
+    RenderContext context(&player, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    for (const TemplateType type : {TemplateTypeFilter, TemplateTypeSticker, TemplateTypeCamera}) {
+        std::string json = kindtest::templateJson(type, "kindmain", 4, 4, 10, "#ff0000", "");
+        const std::string named = "\"main\":\"kindmain\"";
+        json.replace(json.find(named), named.size(), "\"main\":\"nowhere\"");
+        TemplateFolder folder(json);
+        auto config = folder.config();
+        ASSERT_TRUE(config->isValid()) << type;
+        const size_t sources = context.allSources().size();
+        LoadedTemplateKind loaded;
+        bool ok = true;
+        const std::string log = nqtest::captureLog([&] {
+            ok = LoadTemplateKind(
+                &context, config.get(), [&](const std::string& name) { return new RenderComp(&context, name); },
+                "kind_source", loaded);
+        });
+        EXPECT_FALSE(ok) << type;
+        EXPECT_EQ(loaded.mainComp, nullptr) << type;
+        EXPECT_NE(log.find("not loaded"), std::string::npos) << type << ": " << log;
+        EXPECT_EQ(context.comp(config->prefix() + "kindmain"), nullptr) << type;
+        EXPECT_EQ(context.source(config->prefix() + "fill"), nullptr) << type;
+        EXPECT_EQ(context.allSources().size(), sources) << type;
+    }
+    // A failed load of a template already in the player (its keys taken) leaves the loaded one alone.
+    {
+        TemplateFolder loadedFolder(kindtest::templateJson(TemplateTypeSticker, "kindmain", 4, 4, 10, "#ff0000", ""));
+        auto config = loadedFolder.config();
+        const auto make = [&](const std::string& name) { return new RenderComp(&context, name); };
+        LoadedTemplateKind first;
+        ASSERT_TRUE(LoadTemplateKind(&context, config.get(), make, "kind_first", first));
+        AVSource* fill = context.source(config->prefix() + "fill");
+        ASSERT_NE(fill, nullptr);
+        LoadedTemplateKind second;
+        nqtest::captureLog([&] {
+            EXPECT_FALSE(LoadTemplateKind(
+                &context, config.get(), [](const std::string&) { return nullptr; }, "kind_second", second));
+        });
+        EXPECT_EQ(context.source(config->prefix() + "fill"), fill);
+        EXPECT_EQ(context.comp(config->prefix() + "kindmain"), first.mainComp);
+        EXPECT_NE(context.source("kind_first"), nullptr);
+    }
+    // Through the filter manager as well (the filter keeps its id and layer, showing nothing).
+    TemplateFolder folder([] {
+        std::string json = kindtest::templateJson(TemplateTypeFilter, "kindmain", 4, 4, 10, "#ff0000", "");
+        const std::string named = "\"main\":\"kindmain\"";
+        return json.replace(json.find(named), named.size(), "\"main\":\"nowhere\"");
+    }());
+    auto config = folder.config();
+    const size_t sources = context.allSources().size();
+    nqtest::captureLog([&] { context.filterManager()->addFilter(config.get(), 0, 0); });
+    EXPECT_EQ(context.allSources().size(), sources);
+    EXPECT_EQ(context.comp(config->prefix() + "kindmain"), nullptr);
 }

@@ -2,12 +2,17 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Unique.h"
+#include "gl/Driver.h"
+#include "gl/GLTexture.h"
+#include "media/AVSource.h"
 #include "media/AVSourceTable.h"
 #include "runtime/RenderContext.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 #include "template/Config.h"
 #include "tree/RenderAVLayer.h"
 
@@ -53,4 +58,37 @@ TEST_F(GLTest, PlayerOutputShowsTheComposedLayers)
     context.removeLayer(top);
     delete left;
     delete top;
+}
+
+// A solid far larger than any texture is drawn from a texture of the largest side, without a buffer of its size.
+TEST_F(GLTest, SolidsLargerThanAnyTextureAreCapped)
+{
+    Config config(8, 6, 25.0, 10, "main", TemplateTypeNormal);
+    config.setBackgroundColor(ColorT<float>(0, 0, 1, 1));
+    RenderContext context(&config, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    auto table = std::make_shared<AVSourceTable>();
+    context.setSourceTable(table);
+    auto* layer = new RenderAVLayer(&context);
+    context.addLayer(layer, false, LayerGroupContent);
+    const std::string key = table->createSolidSource(ColorT<float>(1, 0, 0, 1), 2147483647, 8, "huge", "");
+    layer->setSourceID(key, true);
+    layer->setLayerDuration(context.compDuration());
+
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = nullptr;
+    const std::string log = nqtest::captureLog([&] { pixels = context.drawToMemory(width, height, true); });
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 4), (std::vector<unsigned char>{255, 0, 0, 255}));
+    free(pixels);
+    EXPECT_NE(log.find("solid 'huge' of 2147483647 x 8 capped to the largest texture side"), std::string::npos) << log;
+    GLint largest = 0;
+    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const std::shared_ptr<GLTexture> texture = table->source(key)->glTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width, largest);
+    EXPECT_EQ(texture->height, 8);
+    context.removeLayer(layer);
+    delete layer;
 }

@@ -164,6 +164,34 @@ TEST_F(RenderContextTest, RegisteredLoaderBuildsTemplateFolders)
     EXPECT_FALSE(RenderContext::hasTemplateLoader(ConfigTypeJX2));
 }
 
+// The Bodymovin tree builder is not part of the library: such a template loads as a valid, empty tree.
+TEST_F(RenderContextTest, BodymovinTemplatesPlayAsAnEmptyTree)
+{
+    std::unique_ptr<Config> config;
+    nqtest::captureLog(
+        [&] { config.reset(new Config(std::string(NQ_TEST_DATA_DIR) + "/templates/bodymovin", false)); });
+    ASSERT_EQ(config->configType(), ConfigTypeBodymovin);
+    ASSERT_TRUE(config->isValid());
+    EXPECT_EQ(config->mainCompWidth(), 100);
+    EXPECT_EQ(config->duration(), 50u);
+    config->setBackgroundColor(kBackground);
+    std::unique_ptr<RenderContext> context;
+    const std::string log
+        = nqtest::captureLog([&] { context = std::make_unique<RenderContext>(config.get(), false, 0, -1); });
+    ASSERT_TRUE(context->isValid()) << log;
+    EXPECT_NE(log.find("Bodymovin template loaded without content"), std::string::npos) << log;
+    EXPECT_EQ(context->durationFrame(), 50);
+    EXPECT_TRUE(context->getReplaceSourceMap().empty());
+    const std::vector<int> content = context->groupRange(LayerGroupContent);
+    EXPECT_EQ(content[0], content[1]) << "no layers of the template";
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = context->drawToMemory(width, height, true);
+    EXPECT_EQ(width, 100);
+    expectFilled(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), kRGBA, "only the background");
+    free(pixels);
+}
+
 TEST_F(RenderContextTest, LargerOutputGetsALargerPixelPackBuffer)
 {
     std::unique_ptr<Config> config = sizesConfig();

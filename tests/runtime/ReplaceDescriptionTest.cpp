@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,81 @@ void expectDefaults(const TextAttr& a, const std::string& context)
     EXPECT_EQ(a.lineHeightScale, 1.2f) << context;
     EXPECT_EQ(a.lineHeight, 0) << context;
     EXPECT_TRUE(a.fontFamily.empty() && a.fontFile.empty()) << context;
+}
+
+// Every field the readers fill, as text, so that two readings can be compared.
+std::string describe(const MediaAttr& a)
+{
+    std::ostringstream s;
+    s << "media(" << a.position.x << "," << a.position.y << "," << a.hasPosition << "," << a.size.x << "," << a.size.y
+      << "," << a.hasSize << "," << a.adaptType << "," << a.enable << "," << a.hasEnable;
+    for (float t : a.transform) {
+        s << "," << t;
+    }
+    const auto& i = a.assetInfo;
+    s << "," << i.path << "," << i.loop << "," << i.volume << "," << i.clipStart << "," << i.clipEnd << "," << i.matting
+      << "," << i.startOffset << ")";
+    return s.str();
+}
+
+std::string describe(const ColorF& c)
+{
+    std::ostringstream s;
+    s << c.r << "," << c.g << "," << c.b << "," << c.a;
+    return s.str();
+}
+
+std::string describe(const TextAttr& a)
+{
+    std::ostringstream s;
+    s << "text(" << a.text << "," << a.hasText << "," << a.enable << a.hasEnable << a.adapt << a.hasAdapt << a.truncate
+      << a.hasTruncate << "," << describe(a.fillColor) << "," << describe(a.strokeColor) << "," << a.strokeWidth
+      << a.hasStrokeWidth << "," << a.fontSize << "," << a.strokeOverFill << a.hasStrokeOverFill << "," << a.fontFamily
+      << "," << a.fontFile << "," << a.position.x << "," << a.position.y << a.hasPosition << "," << a.lineHeightScale
+      << a.hasLineHeightScale << "," << a.lineHeight << a.hasLineHeight << ")";
+    return s.str();
+}
+
+std::string describe(const ReplaceSourceManager2::CustomSize& c)
+{
+    std::ostringstream s;
+    s << "custom(" << c.use << c.hasWidth << c.hasHeight << "," << c.width << "," << c.height << ")";
+    return s.str();
+}
+
+std::string describe(const std::vector<PositionalEntry>& entries)
+{
+    std::ostringstream s;
+    for (const PositionalEntry& e : entries) {
+        s << "[" << e.type << "," << e.kind << "," << e.mainFile << "," << e.mainFileKind << "," << e.hasAttr << ","
+          << describe(e.mediaAttr) << "," << describe(e.textAttr) << "," << e.volume << "," << e.loop << ","
+          << describe(e.customSize) << ",seq(" << e.sequence.width << "," << e.sequence.height << ","
+          << e.sequence.rotation << "," << e.sequence.fps;
+        for (const auto& item : e.sequence.items) {
+            s << ",(" << item.path << "," << item.startTime << "," << item.duration << ")";
+        }
+        s << ")," << e.url << "," << e.hasReplaces;
+        for (const auto& p : e.replaces) {
+            s << ",precise(" << p.type << "," << p.dKey << "," << p.keyMode << "," << p.file << "," << p.hasAttr << ","
+              << describe(p.mediaAttr) << "," << describe(p.textAttr) << "," << describe(p.customSize) << ")";
+        }
+        s << "]";
+    }
+    return s.str();
+}
+
+std::string describe(const std::vector<ReplaceSourceManager2::SlotDocumentEntry>& entries)
+{
+    std::ostringstream s;
+    for (const auto& e : entries) {
+        s << "[" << e.mainFile;
+        for (const SlotEntry& slot : e.slotEntries) {
+            s << ",slot(" << slot.file << "," << slot.type << "," << slot.kind << "," << describe(slot.mediaAttr) << ","
+              << describe(slot.textAttr) << "," << slot.keyPrefix << "," << slot.dKey << ")";
+        }
+        s << "]";
+    }
+    return s.str();
 }
 
 // Values of every JSON type, to put where a member of another type is expected.
@@ -317,8 +393,8 @@ TEST(ReplaceDescriptionTest, TextColoursSizesAndLineHeights)
         {"{}", false, unset, -1, false, false, 1.2f},
         {"{'size': 0}", false, unset, 0, false, false, 1.2f},
         {"{'size': 24.9}", false, unset, 24, true, false, 1.2f},
-        {"{'size': -3}", false, unset, -3, false, false, 1.2f},
-        {"{'size': 1e300}", false, unset, 2147483647, true, false, 1.2f},
+        {"{'size': -3}", false, unset, -1, false, false, 1.2f}, // refused
+        {"{'size': 1e300}", false, unset, -1, false, false, 1.2f}, // refused
         {"{'size': '24'}", false, unset, -1, false, false, 1.2f},
         {"{'line_h_s': false}", false, unset, -1, false, true, 1.2f},
         {"{'line_h_s': true}", false, unset, -1, false, true, 1.2f},
@@ -327,13 +403,42 @@ TEST(ReplaceDescriptionTest, TextColoursSizesAndLineHeights)
         {"{'line_h_s': true, 'line_h_r': 1.5}", false, unset, -1, false, true, 1.5f},
     };
     for (const Case& c : cases) {
-        const TextAttr a = textAttr(c.json);
+        TextAttr a;
+        nqtest::captureLog([&] { a = textAttr(c.json); });
         EXPECT_EQ(a.hasFillColor(), c.hasFill) << c.json;
         EXPECT_EQ(a.fillColor, c.fill) << c.json;
         EXPECT_EQ(a.fontSize, c.fontSize) << c.json;
         EXPECT_EQ(a.hasFontSize(), c.hasFontSize) << c.json;
         EXPECT_EQ(a.hasLineHeightScale, c.hasScale) << c.json;
         EXPECT_EQ(a.lineHeightScale, c.scale) << c.json;
+    }
+}
+
+// Font sizes from a document are capped like the other sizes; a refused one is logged and leaves the size unset
+// (or an earlier accepted one in place).
+TEST(ReplaceDescriptionTest, FontSizesAreCapped)
+{
+    const int max = ReplaceSourceManager2::kMaxReplaceSize;
+    struct Case {
+        std::string json;
+        int fontSize;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"{'size': 36}", 36, false},
+        {"{'size': " + std::to_string(max) + "}", max, false},
+        {"{'size': " + std::to_string(max + 1) + "}", -1, true},
+        {"{'size': 2147483647}", -1, true},
+        {"{'size': 1e300}", -1, true},
+        {"{'size': -3}", -1, true},
+        {"{'size': 30, 'size': 9000}", 30, true},
+        {"{'size': '9000'}", -1, false},
+    };
+    for (const Case& c : cases) {
+        TextAttr a;
+        const std::string log = nqtest::captureLog([&] { a = textAttr(c.json); });
+        EXPECT_EQ(a.fontSize, c.fontSize) << c.json;
+        EXPECT_EQ(log.find("Replacement font size") != std::string::npos, c.refused) << c.json << ": " << log;
     }
 }
 
@@ -646,15 +751,22 @@ TEST(ReplaceDescriptionTest, PositionalDocumentHasOneEntryPerElement)
 }
 
 // Every member the readers know, given every type of value, at every level of both dialects: the readers and the
-// merge keep going (no rapidjson getter is called on a value of another type).
+// merge keep going, and a value of a type the member does not take is refused: the reading equals the one of the
+// same document without that member.
 TEST(ReplaceDescriptionTest, SurvivesEveryWrongTypeEverywhere)
 {
-    const char* const keys[] = {"type", "main_file", "power_text", "attr", "volume", "loop", "use_custom_size",
-        "custom_width", "custom_height", "metaData", "url", "replaces", "file", "text", "d_key_prefix", "d_key",
-        "key_mode", "position", "position_ali", "size", "adapt_type", "enable", "transform", "clip_start", "clip_end",
-        "offset", "matting", "adapt", "truncate", "fill", "stroke", "stroke_width", "stroke_over_fill", "font_family",
-        "font_file", "line_h_s", "line_h", "line_h_r", "width", "height", "rotate", "fps", "videos", "path",
-        "startTime", "duration"};
+    enum Kind { kString = 1, kNumber = 2, kBool = 4, kArray = 8, kObject = 16 };
+    const std::pair<const char*, int> keys[] = {{"type", kNumber}, {"main_file", kString}, {"power_text", kObject},
+        {"attr", kObject}, {"volume", kNumber}, {"loop", kNumber}, {"use_custom_size", kBool},
+        {"custom_width", kNumber}, {"custom_height", kNumber}, {"metaData", kObject}, {"url", kString},
+        {"replaces", kArray}, {"file", kString}, {"text", kString}, {"d_key_prefix", kString}, {"d_key", kString},
+        {"key_mode", kNumber}, {"position", kArray}, {"position_ali", kArray}, {"size", kArray | kNumber},
+        {"adapt_type", kNumber}, {"enable", kBool}, {"transform", kArray}, {"clip_start", kNumber},
+        {"clip_end", kNumber}, {"offset", kNumber}, {"matting", kBool}, {"adapt", kBool}, {"truncate", kBool},
+        {"fill", kString}, {"stroke", kString}, {"stroke_width", kNumber}, {"stroke_over_fill", kBool},
+        {"font_family", kString}, {"font_file", kString}, {"line_h_s", kBool}, {"line_h", kNumber},
+        {"line_h_r", kNumber}, {"width", kNumber}, {"height", kNumber}, {"rotate", kNumber}, {"fps", kNumber},
+        {"videos", kArray}, {"path", kString}, {"startTime", kNumber}, {"duration", kNumber}};
     const char* const shapes[] = {
         "[{%s}]",
         "[{'type': 1, 'main_file': 'a', 'attr': {%s}}]",
@@ -665,24 +777,48 @@ TEST(ReplaceDescriptionTest, SurvivesEveryWrongTypeEverywhere)
         "[{'replaces': [{'type': 1, %s}, {'type': 2, %s}]}]",
         "[{'main_file': 'a', 'replaces': [{%s}, {'type': 1, 'attr': {%s}}, {'type': 3, 'attr': {%s}}]}]",
     };
+    const auto kindOf = [](const rapidjson::Value& v) {
+        return v.IsString() ? kString
+            : v.IsNumber()  ? kNumber
+            : v.IsBool()    ? kBool
+            : v.IsArray()   ? kArray
+            : v.IsObject()  ? kObject
+                            : 0;
+    };
+    const auto fill = [](std::string json, const std::string& member) {
+        for (size_t at = json.find("%s"); at != std::string::npos; at = json.find("%s")) {
+            json.replace(at, 2, member);
+        }
+        return q(json);
+    };
+    const auto read = [](const std::string& text) {
+        rapidjson::Document document;
+        EXPECT_TRUE(ReplaceSourceManager2::parseDocument(text, document)) << text;
+        std::string out;
+        nqtest::captureLog([&] {
+            out = describe(ReplaceSourceManager2::readPositionalDocument(document)) + "|"
+                + describe(ReplaceSourceManager2::readSlotDocument(document));
+        });
+        return out;
+    };
+    int refused = 0;
     for (const char* shape : shapes) {
-        for (const char* key : keys) {
+        const std::string without = read(fill(shape, "'zz_unknown': 0"));
+        for (const auto& key : keys) {
             for (const char* value : kAnyValue) {
-                const std::string memberText = std::string("'") + key + "': " + value;
-                std::string json = shape;
-                for (size_t at = json.find("%s"); at != std::string::npos; at = json.find("%s")) {
-                    json.replace(at, 2, memberText);
-                }
-                rapidjson::Document document;
-                ASSERT_TRUE(ReplaceSourceManager2::parseDocument(q(json), document)) << json;
-                const std::string text = q(json);
+                const std::string text = fill(shape, std::string("'") + key.first + "': " + value);
+                const std::string with = read(text);
                 nqtest::captureLog([&] {
-                    ReplaceSourceManager2::readPositionalDocument(document);
-                    ReplaceSourceManager2::readSlotDocument(document);
                     ReplaceJsonMerge::Merge(text, text);
                     ReplaceJsonMerge::Merge(q("[{'index': 0, 'attr': 1, 'replaces': 2}]"), text);
                 });
+                const rapidjson::Document parsed = nqtest::parseJson(q(value));
+                if ((kindOf(parsed) & key.second) == 0) {
+                    ++refused;
+                    EXPECT_EQ(with, without) << text;
+                }
             }
         }
     }
+    EXPECT_GT(refused, 1000);
 }

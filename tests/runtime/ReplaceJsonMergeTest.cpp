@@ -104,24 +104,29 @@ TEST(ReplaceJsonMergeTest, SuccessiveMergesAccumulatePreciseEntries)
     EXPECT_EQ(accumulated, q("[{'replaces':[{'type':1,'d_key':'a'},{'type':2,'d_key':'b'}],'attr':{'loop':0}}]"));
 }
 
-// An index far past the accumulated array must not make the merge pad that many entries.
+// An index far past the accumulated array must not make the merge pad that many entries; an entry whose index
+// is refused is not merged anywhere (in particular not into entry 0).
 TEST(ReplaceJsonMergeTest, RefusesIndicesOutsideTheAllowedGap)
 {
     const int gap = ReplaceJsonMerge::kMaxIndexGap;
     struct Case {
-        long long index;
+        std::string index;
         size_t entries; // of the result, the base holding one
         bool refused;
     };
     const Case cases[] = {
-        {1 + gap, static_cast<size_t>(2 + gap), false}, // the farthest accepted
-        {2 + gap, 1, true},
-        {2000000000, 1, true},
-        {-1, 1, true},
-        {-2147483648LL, 1, true},
+        {std::to_string(1 + gap), static_cast<size_t>(2 + gap), false}, // the farthest accepted
+        {"0", 1, false},
+        {std::to_string(2 + gap), 1, true},
+        {"2000000000", 1, true},
+        {"5000000000", 1, true},
+        {"18446744073709551615", 1, true},
+        {"-1", 1, true},
+        {"-2147483648", 1, true},
+        {"-9223372036854775808", 1, true},
     };
     for (const Case& c : cases) {
-        const std::string update = "[{\"index\":" + std::to_string(c.index) + ",\"attr\":{\"loop\":1}}]";
+        const std::string update = "[{\"index\":" + c.index + ",\"attr\":{\"loop\":1}}]";
         std::string log;
         const std::string result = merge("[{}]", update, &log);
         rapidjson::Document document;
@@ -129,8 +134,14 @@ TEST(ReplaceJsonMergeTest, RefusesIndicesOutsideTheAllowedGap)
         ASSERT_TRUE(document.IsArray()) << result;
         EXPECT_EQ(document.Size(), c.entries) << c.index;
         EXPECT_EQ(log.find("refused") != std::string::npos, c.refused) << c.index << "\n" << log;
-        // A refused index is treated as absent: the entry lands at its own position 0.
         const rapidjson::Value& last = document[document.Size() - 1];
-        ASSERT_TRUE(last.IsObject() && last.HasMember("attr")) << result;
+        ASSERT_TRUE(last.IsObject()) << result;
+        EXPECT_EQ(last.HasMember("attr"), !c.refused) << c.index << ": " << result;
+        if (c.refused) {
+            EXPECT_EQ(result, "[{}]") << c.index;
+        }
     }
+    // The entries after a refused one are merged at their own positions.
+    EXPECT_EQ(
+        merge("[{}, {}]", q("[{'index': -1, 'main_file': 'x'}, {'main_file': 'y'}]")), q("[{},{'main_file':'y'}]"));
 }

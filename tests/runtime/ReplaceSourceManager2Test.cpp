@@ -383,8 +383,9 @@ TEST_F(GLTest, TextPicturesComeFromThePainterOrTheEngine)
         Rgba shown;
     } cases[] = {
         {"painter draws", true, {yellow, true}, Rgba{255, 255, 0, 255}},
-        {"engine draws for the painter", true, {saved, false}, Rgba{255, 0, 255, 255}},
-        {"engine draws into a texture", false, {"", false}, Rgba{255, 0, 255, 255}},
+        // Red and blue differ, so that a swap of the two channels shows.
+        {"engine draws for the painter", true, {saved, false}, Rgba{255, 128, 0, 255}},
+        {"engine draws into a texture", false, {"", false}, Rgba{255, 128, 0, 255}},
     };
     for (const auto& c : cases) {
         Template t;
@@ -397,7 +398,7 @@ TEST_F(GLTest, TextPicturesComeFromThePainterOrTheEngine)
             };
         }
         auto manager = t.manager(painter);
-        manager->replace("[{},{\"type\":2,\"attr\":{\"text\":\"new\",\"fill\":\"#FF00FF\"}}]");
+        manager->replace("[{},{\"type\":2,\"attr\":{\"text\":\"new\",\"fill\":\"#FF8000\"}}]");
         if (c.painter) {
             ASSERT_EQ(seen.size(), 1u) << c.label;
             // The painter sees the description before the replacement values are written in.

@@ -138,6 +138,45 @@ TEST_F(ReplaceSourceManagerTest, TextEntriesShowTheirImageFromThePrivateFolder)
     EXPECT_TRUE(shown->isValid());
 }
 
+// A text image is deleted when the last source showing it goes, not before: not with the manager that drew it,
+// not while a copy of its source still shows it.
+TEST_F(ReplaceSourceManagerTest, TextImagesGoWithTheLastSourceShowingThem)
+{
+    Config config(writeTemplate(), false);
+    ASSERT_TRUE(config.setReplaceableConfig(q("[{'main_file': '" + image("red", "16x16")
+                                                + "', 'replaces': [{'type': 2, 'text': 'new', 'fill': '#FF0000'}]}]"),
+        false));
+    for (const bool removeSources : {true, false}) {
+        std::string path;
+        {
+            RenderContext context(&config, false, 0, -1);
+            ASSERT_TRUE(context.isValid());
+            std::string key;
+            {
+                ReplaceSourceManager manager(&context);
+                std::vector<ReplaceableData> entries = manager.getReplacedLayers();
+                ASSERT_EQ(entries.size(), 1u);
+                manager.replace(entries);
+                AVSource* shown = entries[0].layers[0]->attachedSource();
+                ASSERT_NE(shown, nullptr);
+                path = shown->getFullFilePath(0);
+                key = shown->key();
+            }
+            ASSERT_FALSE(path.empty());
+            EXPECT_TRUE(std::filesystem::exists(path)) << "still shown after the manager went";
+            const std::string copy = context.duplicateSource(key);
+            ASSERT_FALSE(copy.empty());
+            if (removeSources) {
+                context.removeSource(key, true);
+                EXPECT_TRUE(std::filesystem::exists(path)) << "the copy still shows it";
+                context.removeSource(copy, true);
+                EXPECT_FALSE(std::filesystem::exists(path)) << "no source shows it any more";
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(path)) << "gone with the player";
+    }
+}
+
 TEST_F(ReplaceSourceManagerTest, BadReplacementTextIsReported)
 {
     Config config(writeTemplate(), false);

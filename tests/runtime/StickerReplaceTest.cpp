@@ -70,6 +70,15 @@ std::string bandedImage()
     return ok ? out : std::string();
 }
 
+// 20 x 20 of one colour.
+std::string plainImage(const std::string& colour)
+{
+    const std::string out = scratch(colour + ".png");
+    const bool ok = run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=" + colour
+        + ":s=20x20 -frames:v 1 '" + out + "'");
+    return ok ? out : std::string();
+}
+
 // 32 x 32 at 25 fps: red for one second, then blue for one second.
 std::string redThenBlueVideo()
 {
@@ -230,12 +239,18 @@ TEST_F(GLTest, StickerReplacementsGoWithTheSticker)
     Config empty(100, 100, 25.0, 100, "other", TemplateTypeNormal);
     RenderContext bare(&empty, false, 0, -1);
     const size_t baseline = bare.allSources().size();
-    ASSERT_TRUE(stage.stickers()->replaceSource(stage.id, image, 0, false));
-    ASSERT_TRUE(stage.stickers()->replaceSource(stage.id, image, 0, false));
+    const std::string red = plainImage("red");
+    ASSERT_FALSE(red.empty());
+    // The description shows another image than the later replacements, so that each effect is seen.
     ASSERT_TRUE(stage.stickers()->setReplaceJson(
-        stage.id, R"([{"type":1,"main_file":")" + image + R"(","attr":{"adapt_type":1}}])"));
+        stage.id, R"([{"type":1,"main_file":")" + red + R"(","attr":{"adapt_type":1}}])"));
     stage.draw();
-    expectProbes(stage, kFilled, "replaced twice and by a description");
+    expectProbes(
+        stage, {{{5, 5}, kRed}, {{35, 15}, kRed}, {{20, 10}, kRed}, {{45, 10}, kNone}}, "replaced by a description");
+    ASSERT_TRUE(stage.stickers()->replaceSource(stage.id, image, 0, false));
+    ASSERT_TRUE(stage.stickers()->replaceSource(stage.id, image, 0, false));
+    stage.draw();
+    expectProbes(stage, kFilled, "replaced twice after the description");
     stage.stickers()->remove(stage.id);
     stage.draw();
     EXPECT_EQ(stage.sourceCount(), baseline) << "every source made for the sticker is released with it";

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -99,7 +100,7 @@ TEST(ConfigTest, PicksTheMainFileAndFormat)
     };
     const Case cases[] = {
         {"normal", ConfigTypeJX2, true, ""},
-        {"bodymovin", ConfigTypeBodymovin, false, ""},
+        {"bodymovin", ConfigTypeBodymovin, true, ""},
         {"jx1", ConfigTypeJX1, false, ""},
         {"nofps", ConfigTypeJX2, false, "Template invalid: frame rate 0"},
         {"malformed", ConfigTypeJX2, false, "CreateConfigUtils json parse failed: "},
@@ -141,6 +142,51 @@ TEST(ConfigTest, ReadsPackedMainFiles)
     EXPECT_FALSE(damaged->isValid());
     EXPECT_EQ(damaged->configType(), ConfigTypeJX2);
     EXPECT_EQ(damaged->musicFile(), folder + "/bg.WAV");
+}
+
+// Main files and data files are read whole: only regular files of a bounded size are read.
+TEST(ConfigTest, RefusesMainAndDataFilesThatAreNoBoundedRegularFiles)
+{
+    const auto sparse = [](const std::string& path, const std::string& head) {
+        nqtest::writeFile(path, head);
+        // Sparse: no gigabytes are written.
+        ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0) << path;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* log;
+    };
+    const std::string packHead = std::string("NQATA\0\x01\0\x01\0\0\0\0\0\0\0", 16);
+    const Case cases[] = {
+        {"fifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        {"zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, "not a regular file"},
+        {"folder", [](const std::string& path) { fs::create_directories(path); }, "not a regular file"},
+        {"big", [&](const std::string& path) { sparse(path, "{"); }, "too large"},
+        {"bigpack", [&](const std::string& path) { sparse(path, packHead); }, "too large"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = makeFolder(c.name);
+        c.make(folder + "/jx.json");
+        std::unique_ptr<Config> config;
+        const std::string log = nqtest::captureLog([&] { config = std::make_unique<Config>(folder, false); });
+        EXPECT_FALSE(config->isValid()) << c.name;
+        EXPECT_EQ(config->configType(), ConfigTypeJX2) << c.name;
+        EXPECT_NE(log.find(c.log), std::string::npos) << c.name << ": " << log;
+        EXPECT_NE(log.find("Template main file unreadable"), std::string::npos) << c.name << ": " << log;
+        fs::remove_all(folder);
+    }
+
+    const std::string folder = makeFolder("bigdata");
+    fs::create_directories(folder + "/datas");
+    const Config config(std::string("{\"fps\": 25, \"size\": [4, 4]}"), folder, ConfigTypeJX2);
+    sparse(folder + "/datas/animation.json", "[");
+    std::unique_ptr<FileCodec> data;
+    const std::string log = nqtest::captureLog([&] { data.reset(config.loadDataFile("animation.json")); });
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->text().empty());
+    EXPECT_NE(log.find("too large"), std::string::npos) << log;
+    fs::remove_all(folder);
 }
 
 TEST(ConfigTest, BuildsPathsInsideTheTemplateFolder)

@@ -191,6 +191,36 @@ TEST(JX2ConfigReaderTest, AFrameRateOrSizeOutOfRangeMakesTheTemplateInvalid)
     }
 }
 
+TEST(JX2ConfigReaderTest, ANegativeDurationMakesTheTemplateInvalid)
+{
+    struct Case {
+        const char* json;
+        bool valid;
+        bool summaryValid; // a summary reads only the top-level duration
+    };
+    const Case cases[] = {
+        {"{'fps': 25, 'size': [8, 8], 'duration': 0}", true, true},
+        {"{'fps': 25, 'size': [8, 8], 'duration': -1}", false, false},
+        {"{'fps': 25, 'size': [8, 8], 'duration': -9223372036854775808}", false, false},
+        {"{'fps': 25, 'size': [8, 8], 'duration': -1.5}", true, true}, // not an integer: ignored
+        {"{'fps': 25, 'size': [8, 8], 'main': 'm', 'comps': [{'name': 'm', 'duration': 10}]}", true, true},
+        {"{'fps': 25, 'size': [8, 8], 'main': 'm', 'comps': [{'name': 'm', 'duration': -10}]}", false, true},
+        {"{'fps': 25, 'size': [8, 8], 'main': 'm', 'comps': [{'name': 'm'}, {'name': 'o', 'duration': -10}]}", true,
+            true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<JX2_ConfigUtils> reader;
+        const std::string log = nqtest::captureLog([&] { reader = readJx2(c.json); });
+        ASSERT_TRUE(reader) << c.json;
+        EXPECT_EQ(reader->isValid(), c.valid) << c.json;
+        EXPECT_EQ(log.find("Template invalid: duration -") == std::string::npos, c.valid) << c.json << ": " << log;
+        std::unique_ptr<JX2_ConfigUtils> summary;
+        nqtest::captureLog([&] { summary = readJx2(c.json, true); });
+        ASSERT_TRUE(summary) << c.json;
+        EXPECT_EQ(summary->isValid(), c.summaryValid) << c.json;
+    }
+}
+
 TEST(JX2ConfigReaderTest, RefusesTextThatIsNotAJsonObject)
 {
     struct Case {

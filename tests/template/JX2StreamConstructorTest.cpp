@@ -146,8 +146,13 @@ TEST_F(JX2StreamConstructorTest, LayerStylesAndMasksOfAnAVLayer)
     EXPECT_FALSE(masks[1]->inverse()) << "'mi' must be a bool";
     EXPECT_EQ(masks[1]->maskId(), 0);
 
+    // Styles need an AV layer: on another layer the group is skipped and the nodes after it still load.
     RenderLayer* plain = layer();
-    build(plain, "{'m': 'ADBE Layer Styles', 'g': 1, 'gs': [{'m': 'solidFill/enabled', 'g': 1, 'gs': []}]}");
+    build(plain,
+        "{'m': 'ADBE Layer Styles', 'g': 1, 'gs': [{'m': 'solidFill/enabled', 'g': 1, 'gs': []}]},"
+            + transform("{'m': 'ADBE Opacity', 'g': 0, 't': 5, 'v': 30}"));
+    EXPECT_EQ(plain->layerStream(RenderAVLayer::kLayerStylesMatchName), nullptr);
+    EXPECT_DOUBLE_EQ(plain->transformManager()->opacityStream()->defaultValue()->number(), 30.0);
 }
 
 TEST_F(JX2StreamConstructorTest, MarkerNodesAddUpToOneRecord)

@@ -246,6 +246,131 @@ TEST(JX2TemplateConstructorTest, AssetsBecomeSources)
     EXPECT_FALSE(document(3)->standardLineSpace);
 }
 
+// main shows "pre" twice over (through the asset "cpre"); "pre" holds a red solid and, in the cyclic variant, a
+// layer showing "pre" itself.
+std::string compositionTemplate(const std::string& preLayers, const std::string& moreComps)
+{
+    return "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': ["
+           " {'name': 'main', 'layers': [{'l': 0, 'f': 3, 'a': 1, 's': 'cpre'}]},"
+           " {'name': 'pre', 'size': [64, 48], 'layers': ["
+        + preLayers + "]}" + moreComps
+        + "],"
+          " 'assets': [{'key': 'red', 'type': 4, 'name': '#ff0000', 'size': [64, 48]},"
+          "  {'key': 'cpre', 'type': 3, 'name': 'pre', 'size': [64, 48]}]}";
+}
+
+TEST(JX2TemplateConstructorTest, TheFirstCompositionOfANameIsBuiltAndLoaded)
+{
+    Loaded t = load(writeTemplate("twice_loaded",
+        compositionTemplate(
+            "{'l': 0, 'f': 3, 'a': 2, 's': 'red'}", ", {'name': 'pre', 'size': [8, 8], 'layers': []}")));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    EXPECT_NE(t.log.find("composition '" + t.prefix + "pre' appears more than once"), std::string::npos) << t.log;
+    RenderComp* pre = t.context->comp(t.prefix + "pre");
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(pre->compWidth(false), 64);
+    ASSERT_EQ(pre->layers().size(), 1u);
+    auto* red = dynamic_cast<RenderAVLayer*>(pre->layers()[0]);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->layerSource(), t.context->source(t.prefix + "red")) << "the shown composition is loaded";
+    EXPECT_NE(red->layerSource(), nullptr);
+}
+
+TEST(JX2TemplateConstructorTest, RepeatedNamesInADynamicTemplateAreSkipped)
+{
+    const std::string main
+        = "{'config_v': 3, 'type': 2, 'fps': 25, 'size': [64, 48], 'duration': 50,"
+          " 'sources': [{'name': 'slot', 'size': [32, 32]}, {'name': 'slot', 'size': [8, 8]}],"
+          " 'entrance': {'name': 'slot'}, 'segments': [{'name': 'seg'}, {'name': 'seg'}, {'name': 'other'}],"
+          " 'assets': []}";
+    const std::string folder = writeTemplate("dynamic_twice", main);
+    std::unique_ptr<Config> config;
+    nqtest::captureLog([&] { config = std::make_unique<Config>(folder, false); });
+    ASSERT_TRUE(config->isValid());
+    RenderManager manager(config.get(), false, 0, -1);
+    std::string log;
+    {
+        std::unique_ptr<JX2_TemplateConstructor> constructor;
+        log = nqtest::captureLog(
+            [&] { constructor = std::make_unique<JX2_TemplateConstructor>(&manager, config.get(), nullptr); });
+        ASSERT_TRUE(constructor->valid());
+        const std::string prefix = config->prefix();
+        ASSERT_EQ(constructor->sourceComps().size(), 1u);
+        EXPECT_EQ(constructor->sourceComps()[0], manager.comp(prefix + "slot"));
+        EXPECT_EQ(constructor->sourceComps()[0]->compWidth(false), 32);
+        EXPECT_EQ(constructor->entranceComp(), nullptr) << "the name is taken by a source";
+        ASSERT_EQ(constructor->segmentComps().size(), 2u);
+        EXPECT_EQ(constructor->segmentComps()[0], manager.comp(prefix + "seg"));
+        EXPECT_EQ(constructor->segmentComps()[1], manager.comp(prefix + "other"));
+        for (const auto& entry : constructor->createdComps()) {
+            EXPECT_EQ(entry.second, manager.comp(entry.first)) << entry.first;
+        }
+    }
+    EXPECT_NE(log.find("appears more than once"), std::string::npos) << log;
+    // Everything handed out is still alive after the constructor went.
+    EXPECT_EQ(manager.comp(config->prefix() + "slot")->compWidth(false), 32);
+}
+
+TEST(JX2TemplateConstructorTest, OnlyTheLayerClosingACycleLosesItsSource)
+{
+    Loaded t = load(writeTemplate("self",
+        compositionTemplate("{'l': 0, 'f': 3, 'a': 2, 's': 'red'}, {'l': 0, 'f': 3, 'a': 3, 's': 'cpre'}", "")));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    EXPECT_NE(t.log.find("cyclic composition '" + t.prefix + "pre'"), std::string::npos) << t.log;
+    RenderComp* pre = t.context->comp(t.prefix + "pre");
+    ASSERT_NE(pre, nullptr);
+    auto* shown = dynamic_cast<RenderAVLayer*>(contentLayers(*t.context)[0]);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->layerSource(), nullptr) << "the main composition still shows the composition";
+    EXPECT_EQ(shown->layerSource()->sourceComp(), pre);
+    ASSERT_EQ(pre->layers().size(), 2u);
+    auto* red = dynamic_cast<RenderAVLayer*>(pre->layers()[0]);
+    auto* self = dynamic_cast<RenderAVLayer*>(pre->layers()[1]);
+    ASSERT_TRUE(red && self);
+    EXPECT_NE(red->layerSource(), nullptr);
+    EXPECT_EQ(self->layerSource(), nullptr) << "the composition is not shown inside itself";
+}
+
+TEST(JX2TemplateConstructorTest, SizesFromTheTemplateAreCapped)
+{
+    const std::string main
+        = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': ["
+          " {'name': 'main', 'layers': []}, {'name': 'pre', 'size': [2147483647, 5], 'layers': []}],"
+          " 'assets': [{'key': 'huge', 'type': 4, 'name': '#ff0000', 'size': [2147483647, 2147483647]},"
+          "  {'key': 'fits', 'type': 4, 'name': '#ff0000', 'size': [16384, 7]}]}";
+    Loaded t = load(writeTemplate("capped", main));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    EXPECT_NE(t.log.find("composition '" + t.prefix + "pre': side 2147483647 capped to 16384"), std::string::npos)
+        << t.log;
+    EXPECT_NE(t.log.find("asset '" + t.prefix + "huge': side 2147483647 capped to 16384"), std::string::npos) << t.log;
+    RenderComp* pre = t.context->comp(t.prefix + "pre");
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(pre->compWidth(false), 16384);
+    EXPECT_EQ(pre->compHeight(false), 5);
+    AVSource* huge = t.context->source(t.prefix + "huge");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->width(nullptr), 16384);
+    EXPECT_EQ(huge->height(nullptr), 16384);
+    AVSource* fits = t.context->source(t.prefix + "fits");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->width(nullptr), 16384);
+    EXPECT_EQ(fits->height(nullptr), 7);
+}
+
+TEST(JX2TemplateConstructorTest, ANegativeDurationIsAFailedLoad)
+{
+    for (const std::string where : {"top", "main"}) {
+        const std::string main = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': "
+            + std::string(where == "top" ? "-50" : "50") + ", 'main': 'main', 'comps': [{'name': 'main', 'duration': "
+            + std::string(where == "main" ? "-50" : "50") + ", 'layers': []}], 'assets': []}";
+        Loaded t = load(writeTemplate("negative_" + where, main));
+        EXPECT_FALSE(t.config->isValid()) << where;
+        EXPECT_FALSE(t.context->isValid()) << where;
+        EXPECT_EQ(t.context->durationFrame(), 0) << where;
+        EXPECT_NE(t.log.find("Template invalid: duration -50"), std::string::npos) << where << ": " << t.log;
+    }
+}
+
 TEST(JX2TemplateConstructorTest, MediaFilesStayInTheAssetFolder)
 {
     Config config(q(normalTemplate("{'name': 'main'}")), writeTemplate("media", "{}"), ConfigTypeJX2);

@@ -163,7 +163,7 @@ TEST(RenderFrameToolTest, DynamicAndCyclicTemplatesLoadAndDraw)
     const Frame cyclic = renderFrame("render_cyclic", "0");
     ASSERT_EQ(cyclic.status, 0) << cyclic.log;
     EXPECT_NE(cyclic.log.find("cyclic composition"), std::string::npos) << cyclic.log;
-    EXPECT_TRUE(matches(cyclic.image, {32, 32, kGrey})) << "the composition that shows itself is left out";
+    EXPECT_TRUE(matches(cyclic.image, {32, 32, kGrey})) << "the layers that close the cycle are left out";
 }
 
 TEST(RenderFrameToolTest, FailuresAreReported)

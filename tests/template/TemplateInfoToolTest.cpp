@@ -56,6 +56,23 @@ TEST(TemplateInfoToolTest, PrintsTheSummaryOfANormalTemplate)
     EXPECT_FALSE(assets[1]["audio"].GetBool());
 }
 
+TEST(TemplateInfoToolTest, PrintsTheSummaryOfABodymovinTemplate)
+{
+    const ToolRun run = runTool({kTemplates + "bodymovin"});
+    EXPECT_EQ(run.status, 0);
+    rapidjson::Document doc;
+    doc.Parse(run.out.c_str());
+    ASSERT_FALSE(doc.HasParseError()) << run.out;
+    EXPECT_TRUE(doc["valid"].GetBool());
+    EXPECT_EQ(doc["format"].GetInt(), 3);
+    EXPECT_EQ(doc["width"].GetInt(), 100);
+    EXPECT_EQ(doc["height"].GetInt(), 100);
+    EXPECT_EQ(doc["fps"].GetDouble(), 25);
+    EXPECT_EQ(doc["duration"].GetUint64(), 50u);
+    EXPECT_EQ(doc["durationSeconds"].GetDouble(), 2);
+    EXPECT_EQ(doc["replaceableAssets"].Size(), 0u);
+}
+
 TEST(TemplateInfoToolTest, ReportsInvalidTemplatesAndWrongArguments)
 {
     struct Case {
@@ -66,7 +83,6 @@ TEST(TemplateInfoToolTest, ReportsInvalidTemplatesAndWrongArguments)
     const Case cases[] = {
         {{kTemplates + "nofps"}, 1, 2},
         {{kTemplates + "malformed"}, 1, 2},
-        {{kTemplates + "bodymovin"}, 1, 3},
         {{kTemplates + "missing"}, 1, 0},
         {{"; echo hacked"}, 1, 0}, // a folder name, never a command
         {{}, 2, -1},

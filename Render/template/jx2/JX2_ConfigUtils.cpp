@@ -124,6 +124,9 @@ void JX2_ConfigUtils::checkValid()
     mValid = std::isfinite(mFps) && mFps > 0 && mWidth > 0 && mWidth <= kMaxSide && mHeight > 0 && mHeight <= kMaxSide;
     if (!mValid) {
         JXLogError("Template invalid: frame rate %g, size %d x %d", mFps, mWidth, mHeight);
+    } else if (mNegativeDuration < 0) {
+        mValid = false;
+        JXLogError("Template invalid: duration %lld", static_cast<long long>(mNegativeDuration));
     }
 }
 
@@ -156,6 +159,8 @@ void JX2_ConfigUtils::loadSimple(const rapidjson::Value& root)
             // Frame counts are unsigned: a negative count is of the wrong type.
             if (value.IsUint64()) {
                 mFrameCount = static_cast<unsigned long>(value.GetUint64());
+            } else if (value.IsInt64()) {
+                mNegativeDuration = value.GetInt64();
             }
         } else if (std::strcmp(key, "size") == 0) {
             if (value.IsArray() && value.Size() >= 2 && value[0].IsInt() && value[1].IsInt()) {

@@ -150,6 +150,8 @@ protected:
     std::string mContent;
     double mFps = 0;
     unsigned long mFrameCount = 0;
+    // A negative "duration" of the template or of its main composition, refused by checkValid (0: none).
+    int64_t mNegativeDuration = 0;
     TemplateType mTemplateType = TemplateTypeNormal;
     int32_t mAttrSettings = 0;
     int32_t mWidth = 0;

@@ -48,6 +48,9 @@ void JX2_ConfigUtils_Normal::parseComps(const rapidjson::Value& comps)
         mMainComp = comp;
         comp->used = true;
         mFrameCount = comp->duration > 0 ? static_cast<unsigned long>(comp->duration) : 0;
+        if (comp->duration < 0) {
+            mNegativeDuration = comp->duration;
+        }
         const auto size = record.FindMember("size");
         if (size != record.MemberEnd() && size->value.IsArray() && size->value.Size() >= 2 && size->value[0].IsInt()
             && size->value[1].IsInt()) {

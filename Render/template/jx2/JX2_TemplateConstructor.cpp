@@ -28,6 +28,7 @@
 #include "template/jx2/JX2_LayerConstructor.h"
 #include "template/jx2/JX2_ValueLoader.h"
 #include "text/TextSourceProvider.h"
+#include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 #include "tree/RenderTextLayer.h"
@@ -45,6 +46,16 @@ const rapidjson::Value* member(const rapidjson::Value& value, const char* key)
 std::string text(const rapidjson::Value& value)
 {
     return std::string(value.GetString(), value.GetStringLength());
+}
+
+// A width or height from the template, capped to the largest side a template may have.
+int cappedSide(int side, const char* what, const std::string& name)
+{
+    if (side <= JX2_ConfigUtils::kMaxSide) {
+        return side;
+    }
+    JXLogError("%s '%s': side %d capped to %d", what, name.c_str(), side, JX2_ConfigUtils::kMaxSide);
+    return JX2_ConfigUtils::kMaxSide;
 }
 
 } // namespace
@@ -71,6 +82,7 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
         ConstructComps(document, compFactory);
     }
     ConstructAssets();
+    DetachCyclicLayers();
     for (const auto& entry : mCompsByName) {
         if (entry.second != nullptr) {
             entry.second->setOITBlend((config->attrSettings() & 1) != 0);
@@ -88,18 +100,25 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
     }
 }
 
-JX2_TemplateConstructor::~JX2_TemplateConstructor()
+JX2_TemplateConstructor::~JX2_TemplateConstructor() = default;
+
+template <class T> T* JX2_TemplateConstructor::adopt(T* comp)
 {
-    for (RenderComp* comp : mUnregistered) {
-        delete comp;
+    if (comp == nullptr || static_cast<RenderComp*>(comp) == mManager || mManager->addComp(comp)) {
+        return comp;
     }
+    JXLogError("composition '%s' is already in the tree: this record is skipped", comp->name().c_str());
+    delete comp;
+    return nullptr;
 }
 
-void JX2_TemplateConstructor::adopt(RenderComp* comp)
+bool JX2_TemplateConstructor::firstOfName(const std::string& name) const
 {
-    if (comp != nullptr && comp != mManager && !mManager->addComp(comp)) {
-        mUnregistered.push_back(comp);
+    if (mCompsByName.count(name) == 0) {
+        return true;
     }
+    JXLogError("composition '%s' appears more than once: the later record is skipped", name.c_str());
+    return false;
 }
 
 void JX2_TemplateConstructor::recordComp(RenderComp* comp, const rapidjson::Value& record, bool idIs64Bit)
@@ -124,12 +143,14 @@ void JX2_TemplateConstructor::ConstructComps(const rapidjson::Document& document
             continue;
         }
         const std::string compName = text(*name);
+        if (!firstOfName(compName)) {
+            continue;
+        }
         RenderComp* comp = nullptr;
         if (compName == mainName) {
             comp = compFactory ? compFactory(mManager, compName) : mManager;
         } else {
-            comp = new RenderComp(mManager, compName);
-            adopt(comp);
+            comp = adopt(new RenderComp(mManager, compName));
         }
         if (comp == nullptr) {
             continue;
@@ -151,7 +172,8 @@ void JX2_TemplateConstructor::ConstructComp(RenderComp* comp, const rapidjson::V
     }
     const rapidjson::Value* size = member(record, "size");
     if (size != nullptr && size->IsArray() && size->Size() >= 2 && (*size)[0].IsInt() && (*size)[1].IsInt()) {
-        comp->setCompSize((*size)[0].GetInt(), (*size)[1].GetInt());
+        comp->setCompSize(cappedSide((*size)[0].GetInt(), "composition", comp->name()),
+            cappedSide((*size)[1].GetInt(), "composition", comp->name()));
     }
     const rapidjson::Value* layers = member(record, "layers");
     if (layers == nullptr || !layers->IsArray()) {
@@ -184,7 +206,7 @@ void JX2_TemplateConstructor::ConstructDynamicComps(
     }
     const auto process = [&](const rapidjson::Value& record) {
         const rapidjson::Value* name = member(record, "name");
-        if (name == nullptr || !name->IsString()) {
+        if (name == nullptr || !name->IsString() || !firstOfName(text(*name))) {
             return;
         }
         T* comp = makeComp(text(*name));
@@ -215,34 +237,41 @@ void JX2_TemplateConstructor::ConstructDynamicComps(const rapidjson::Document& d
     context->setCompSize(mConfig->mainCompWidth(), mConfig->mainCompHeight());
     const auto* dynamicReader = dynamic_cast<const JX2_ConfigUtils_Dynamic*>(mConfig->configUtils());
     const int fillType = dynamicReader != nullptr ? dynamicReader->fillType() : 0;
-    const auto made = [this](auto* comp) {
-        adopt(comp);
+    // A composition the table refuses is deleted at once and recorded nowhere.
+    const auto keep = [](auto*& field, auto* comp) {
+        if (comp != nullptr) {
+            field = comp;
+        }
+        return comp;
+    };
+    const auto append = [](auto& list, auto* comp) {
+        if (comp != nullptr) {
+            list.push_back(comp);
+        }
         return comp;
     };
 
     ConstructDynamicComps<DynamicSourceComp>(document, "sources", [&](const std::string& name) {
-        auto* comp = made(new DynamicSourceComp(context, name));
-        comp->setFillType(fillType);
-        mSourceComps.push_back(comp);
-        return comp;
+        DynamicSourceComp* comp = adopt(new DynamicSourceComp(context, name));
+        if (comp != nullptr) {
+            comp->setFillType(fillType);
+        }
+        return append(mSourceComps, comp);
     });
     ConstructDynamicComps<RenderComp>(
-        document, "others", [&](const std::string& name) { return made(new RenderComp(context, name)); });
+        document, "others", [&](const std::string& name) { return adopt(new RenderComp(context, name)); });
     ConstructDynamicComps<DynamicEntranceComp>(document, "entrance",
-        [&](const std::string& name) { return mEntranceComp = made(new DynamicEntranceComp(context, name)); });
+        [&](const std::string& name) { return keep(mEntranceComp, adopt(new DynamicEntranceComp(context, name))); });
     ConstructDynamicComps<DynamicExitComp>(document, "exit",
-        [&](const std::string& name) { return mExitComp = made(new DynamicExitComp(context, name)); });
+        [&](const std::string& name) { return keep(mExitComp, adopt(new DynamicExitComp(context, name))); });
     ConstructDynamicComps<DynamicComp>(document, "foreground", [&](const std::string& name) {
-        return mForegroundComp = made(new DynamicComp(context, name, DynamicElementForeground));
+        return keep(mForegroundComp, adopt(new DynamicComp(context, name, DynamicElementForeground)));
     });
     ConstructDynamicComps<DynamicComp>(document, "background", [&](const std::string& name) {
-        return mBackgroundComp = made(new DynamicComp(context, name, DynamicElementBackground));
+        return keep(mBackgroundComp, adopt(new DynamicComp(context, name, DynamicElementBackground)));
     });
-    ConstructDynamicComps<DynamicSegmentComp>(document, "segments", [&](const std::string& name) {
-        auto* comp = made(new DynamicSegmentComp(context, name));
-        mSegmentComps.push_back(comp);
-        return comp;
-    });
+    ConstructDynamicComps<DynamicSegmentComp>(document, "segments",
+        [&](const std::string& name) { return append(mSegmentComps, adopt(new DynamicSegmentComp(context, name))); });
 
     const rapidjson::Value* offsets = member(document, "offsets");
     if (offsets == nullptr || !offsets->IsObject()) {
@@ -319,10 +348,13 @@ std::vector<std::string> JX2_TemplateConstructor::MediaFiles(
     return files;
 }
 
-bool JX2_TemplateConstructor::showsItself(const std::string& compName) const
+bool JX2_TemplateConstructor::shows(const std::string& from, const std::string& target) const
 {
+    if (from == target) {
+        return true;
+    }
     std::set<std::string> seen;
-    std::vector<std::string> pending{compName};
+    std::vector<std::string> pending{from};
     while (!pending.empty()) {
         const std::string current = pending.back();
         pending.pop_back();
@@ -335,7 +367,7 @@ bool JX2_TemplateConstructor::showsItself(const std::string& compName) const
             if (shown == mCompByAssetKey.end()) {
                 continue;
             }
-            if (shown->second == compName) {
+            if (shown->second == target) {
                 return true;
             }
             if (seen.insert(shown->second).second) {
@@ -383,7 +415,9 @@ void JX2_TemplateConstructor::ConstructAssets()
         if (!entry.second) {
             continue;
         }
-        const TemplateAsset& asset = *entry.second;
+        TemplateAsset asset = *entry.second;
+        asset.width = cappedSide(asset.width, "asset", entry.first);
+        asset.height = cappedSide(asset.height, "asset", entry.first);
         const std::string& key = entry.first;
         std::string made;
         bool replaced = false;
@@ -410,10 +444,6 @@ void JX2_TemplateConstructor::ConstructAssets()
                 comp = mManager;
             }
             if (comp == nullptr) {
-                break;
-            }
-            if (showsItself(asset.name)) {
-                JXLogError("cyclic composition '%s': it is not shown inside itself", asset.name.c_str());
                 break;
             }
             made = mManager->createCompSource(comp, key, asset.assetJson);
@@ -448,6 +478,26 @@ void JX2_TemplateConstructor::ConstructAssets()
             JxReplaceableAssetInfo info = source->sourceExtraAttribute();
             info.volume = 1.0f;
             source->setSourceExtraAttribute(info);
+        }
+    }
+}
+
+void JX2_TemplateConstructor::DetachCyclicLayers()
+{
+    for (const auto& entry : mCompsByName) {
+        RenderComp* comp = entry.second;
+        if (comp == nullptr) {
+            continue;
+        }
+        for (RenderLayer* candidate : comp->layers()) {
+            auto* layer = dynamic_cast<RenderAVLayer*>(candidate);
+            const auto shown = layer != nullptr ? mCompByAssetKey.find(layer->sourceID()) : mCompByAssetKey.end();
+            if (shown == mCompByAssetKey.end() || !shows(shown->second, comp->name())) {
+                continue;
+            }
+            JXLogError(
+                "cyclic composition '%s': it is not shown inside '%s'", shown->second.c_str(), comp->name().c_str());
+            layer->removeSource();
         }
     }
 }

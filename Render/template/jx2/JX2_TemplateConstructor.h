@@ -39,8 +39,8 @@ public:
 
     // False when the main file could not be read; nothing was built then.
     bool valid() const { return mValid; }
-    // The compositions the build made, by name (those the manager's table refused are deleted with the
-    // constructor), and the sources it registered, by key.
+    // The compositions the build made and registered, by name (a record whose name is taken is skipped with a
+    // logged error: the first composition of a name is the one built), and the sources it registered, by key.
     const std::map<std::string, RenderComp*>& createdComps() const { return mCompsByName; }
     const std::map<std::string, AVSource*>& createdSources() const { return mSourcesByKey; }
 
@@ -71,11 +71,16 @@ private:
     void ConstructAssets();
     // The source of a text asset, through the text layer of its key; empty without one.
     std::string ConstructTextSource(const TemplateAsset& asset);
-    // A composition made here goes to the manager's table; one the table refuses is deleted after the build.
-    void adopt(RenderComp* comp);
+    // comp registered in the manager's table; one the table refuses is logged and deleted, and null comes back.
+    template <class T> T* adopt(T* comp);
+    // True when no composition of that name was built yet; otherwise logs that the record is skipped.
+    bool firstOfName(const std::string& name) const;
     void recordComp(RenderComp* comp, const rapidjson::Value& record, bool idIs64Bit);
-    // True when the composition of that name shows itself, directly or through other compositions.
-    bool showsItself(const std::string& compName) const;
+    // True when composition from is target or shows it, directly or through other compositions.
+    bool shows(const std::string& from, const std::string& target) const;
+    // A layer showing a composition that is, or shows, the layer's own composition loses its source: only the
+    // reference that closes a cycle is refused, the compositions stay shown everywhere else.
+    void DetachCyclicLayers();
 
     Config* mConfig;
     RenderManager* mManager;
@@ -90,7 +95,6 @@ private:
     DynamicExitComp* mExitComp = nullptr;
     DynamicComp* mForegroundComp = nullptr;
     DynamicComp* mBackgroundComp = nullptr;
-    std::vector<RenderComp*> mUnregistered;
     // The source ids of the layer records of each composition, and the composition each composition asset shows.
     std::map<std::string, std::set<std::string>> mSourceIdsByComp;
     std::map<std::string, std::string> mCompByAssetKey;
