@@ -2,6 +2,7 @@
 
 #include <vector>
 
+// Kept: the settings object owns the audio manager and render settings made from a template configuration.
 #include "audio/AudioTrackManager.h"
 #include "gl/Driver.h"
 #include "gl/GLBase.h"

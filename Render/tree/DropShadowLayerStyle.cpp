@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+// Kept: the style blurs its silhouette with the gaussian blur effect it exposes.
 #include "effects/blur/GaussianBlurEffect.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLRenderDestination.h"

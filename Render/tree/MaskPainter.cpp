@@ -98,8 +98,8 @@ void MaskPainter::prepareArrayBuffer()
 void MaskPainter::prepareAntiArrayBuffer()
 {
     const MaskMeshConstructor& mesh = *mOwner->meshConstructor();
-    mBuffers.bindFringe(mesh.fringeVertices().data(), static_cast<int>(mesh.fringeVertices().size()),
-        mesh.antiAlias(), mesh.stateChanged());
+    mBuffers.bindFringe(mesh.fringeVertices().data(), static_cast<int>(mesh.fringeVertices().size()), mesh.antiAlias(),
+        mesh.stateChanged());
 }
 
 bool MaskPainter::draw(const std::shared_ptr<GLTexture>& source)

@@ -2,6 +2,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+// Kept: the pass blurs with the fast blur effect it exposes and samples its composition.
 #include "effects/blur/FastBlur.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -13,7 +14,6 @@
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "tree/RenderComp.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
