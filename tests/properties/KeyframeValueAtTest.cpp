@@ -30,7 +30,7 @@ TEST(KeyframeValueAtTest, StoredValuesAreReadInPlaceAndBlendedOnesMade)
         {"no keyframes", fixed, 50, fixed->defaultValue().get(), 7},
         {"one keyframe", single, 0, single->keyframes().at(100)->value().get(), 3},
         {"before the first", keyed, 0, keyed->keyframes().at(100)->value().get(), 10},
-        {"on the first", keyed, 100, keyed->keyframes().at(100)->value().get(), 10},
+        {"on the last", keyed, 300, keyed->keyframes().at(300)->value().get(), 30},
         {"after the last", keyed, 999, keyed->keyframes().at(300)->value().get(), 30},
         {"inside a hold segment", keyed, 250, keyed->keyframes().at(200)->value().get(), 20},
         {"inside a linear segment", keyed, 150, nullptr, 15},
