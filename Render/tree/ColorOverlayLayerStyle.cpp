@@ -43,15 +43,10 @@ const StreamTable<ColorOverlayLayerStyle>& ColorOverlayLayerStyle::streamTable()
     using Row = StreamTable<Style>::Row;
     static const StreamTable<Style> table(&Style::mStreams,
         {
-            Row("solidFill/mode2", "Blend Mode", PropertyValue::kOneD, 0)
-                .in(&Style::mModeStream)
-                .loads(&Style::mBlendMode),
+            Row("solidFill/mode2", "Blend Mode", PropertyValue::kOneD, 0).loads(&Style::mBlendMode),
             Row("solidFill/color", "Color", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 0, 0, 1)))
-                .in(&Style::mColorStream)
                 .loads(&Style::mColor),
-            Row("solidFill/opacity", "Opacity", PropertyValue::kOneD, 100)
-                .in(&Style::mOpacityStream)
-                .loads(&Style::mOpacity, true),
+            Row("solidFill/opacity", "Opacity", PropertyValue::kOneD, 100).loads(&Style::mOpacity, true),
         });
     return table;
 }

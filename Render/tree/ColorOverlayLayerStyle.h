@@ -34,9 +34,7 @@ public:
 private:
     static const StreamTable<ColorOverlayLayerStyle>& streamTable();
 
-    std::shared_ptr<KeyframeStream> mModeStream;
-    std::shared_ptr<KeyframeStream> mColorStream;
-    std::shared_ptr<KeyframeStream> mOpacityStream;
+    // In the table's row order.
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     BlendMode mBlendMode = BlendNormal;
     ColorT<float> mColor = ColorT<float>(1, 1, 1, 1);

@@ -28,22 +28,13 @@ const StreamTable<DropShadowLayerStyle>& DropShadowLayerStyle::streamTable()
     using Row = StreamTable<Style>::Row;
     static const StreamTable<Style> table(&Style::mStreams,
         {
-            Row("dropShadow/mode2", "Blend Mode", PropertyValue::kOneD, 0)
-                .in(&Style::mModeStream)
-                .loads(&Style::mBlendMode),
+            Row("dropShadow/mode2", "Blend Mode", PropertyValue::kOneD, 0).loads(&Style::mBlendMode),
             Row("dropShadow/color", "Color", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 0, 0, 1)))
-                .in(&Style::mColorStream)
                 .loads(&Style::mColor),
-            Row("dropShadow/opacity", "Opacity", PropertyValue::kOneD, 75)
-                .in(&Style::mOpacityStream)
-                .loads(&Style::mOpacity, true),
-            Row("dropShadow/localLightingAngle", "Angle", PropertyValue::kOneD, 120)
-                .in(&Style::mAngleStream)
-                .loads(&Style::mAngle),
-            Row("dropShadow/distance", "Distance", PropertyValue::kOneD, 5)
-                .in(&Style::mDistanceStream)
-                .loads(&Style::mDistance),
-            Row("dropShadow/blur", "Size", PropertyValue::kOneD, 0).in(&Style::mBlurStream).loads(&Style::mBlurSize),
+            Row("dropShadow/opacity", "Opacity", PropertyValue::kOneD, 75).loads(&Style::mOpacity, true),
+            Row("dropShadow/localLightingAngle", "Angle", PropertyValue::kOneD, 120).loads(&Style::mAngle),
+            Row("dropShadow/distance", "Distance", PropertyValue::kOneD, 5).loads(&Style::mDistance),
+            Row("dropShadow/blur", "Size", PropertyValue::kOneD, 0).loads(&Style::mBlurSize),
         });
     return table;
 }

@@ -51,12 +51,7 @@ private:
     float mAngle = 0;
     float mDistance = 0;
     float mBlurSize = 0;
-    std::shared_ptr<KeyframeStream> mModeStream;
-    std::shared_ptr<KeyframeStream> mColorStream;
-    std::shared_ptr<KeyframeStream> mOpacityStream;
-    std::shared_ptr<KeyframeStream> mAngleStream;
-    std::shared_ptr<KeyframeStream> mDistanceStream;
-    std::shared_ptr<KeyframeStream> mBlurStream;
+    // In the table's row order.
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     GaussianBlurEffect* mBlurEffect = nullptr;
     AEBlendPass* mLayerBlendPass = nullptr;

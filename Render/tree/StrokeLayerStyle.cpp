@@ -87,19 +87,12 @@ const StreamTable<StrokeLayerStyle>& StrokeLayerStyle::streamTable()
     using Row = StreamTable<Style>::Row;
     static const StreamTable<Style> table(&Style::mStreams,
         {
-            Row("frameFX/mode2", "Blend Mode", PropertyValue::kOneD, 0)
-                .in(&Style::mModeStream)
-                .loads(&Style::mBlendMode),
+            Row("frameFX/mode2", "Blend Mode", PropertyValue::kOneD, 0).loads(&Style::mBlendMode),
             Row("frameFX/color", "Color", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 0, 0, 1)))
-                .in(&Style::mColorStream)
                 .loads(&Style::mColor),
-            Row("frameFX/size", "Size", PropertyValue::kOneD, 3).in(&Style::mSizeStream).loads(&Style::mSize),
-            Row("frameFX/opacity", "Opacity", PropertyValue::kOneD, 100)
-                .in(&Style::mOpacityStream)
-                .loads(&Style::mOpacity, true),
-            Row("frameFX/style", "Position", PropertyValue::kOneD, 1)
-                .in(&Style::mPositionStream)
-                .loads(&Style::mStrokePosition),
+            Row("frameFX/size", "Size", PropertyValue::kOneD, 3).loads(&Style::mSize),
+            Row("frameFX/opacity", "Opacity", PropertyValue::kOneD, 100).loads(&Style::mOpacity, true),
+            Row("frameFX/style", "Position", PropertyValue::kOneD, 1).loads(&Style::mStrokePosition),
         });
     return table;
 }

@@ -42,11 +42,7 @@ private:
     float mSize = 3;
     float mOpacity = 1;
     int mStrokePosition = 0;
-    std::shared_ptr<KeyframeStream> mModeStream;
-    std::shared_ptr<KeyframeStream> mColorStream;
-    std::shared_ptr<KeyframeStream> mSizeStream;
-    std::shared_ptr<KeyframeStream> mOpacityStream;
-    std::shared_ptr<KeyframeStream> mPositionStream;
+    // In the table's row order.
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 
