@@ -3,40 +3,48 @@
 #include <cmath>
 
 #include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
+#include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
+const char* const GaussianBlurEffect::kMatchName = "JX_Gaussian_Blur";
+
 namespace {
 
-// The first parameter of each host blur served by this class loads into the blur scale.
-void fileHostBlurIds(NamedGroupStream& group, const std::shared_ptr<KeyframeStream>& scale)
-{
-    for (const char* id :
-        {"ADBE Box Blur2-0001", "ADBE Gaussian Blur 2-0001", "ADBE Gaussian Blur-0001", "ADBE Fast Blur-0001"}) {
-        group.addMatchNameForStream(id, scale);
-    }
-}
+const EffectRegistrar<GaussianBlurEffect> registrar{
+    GaussianBlurEffect::kMatchName, "ADBE Fast Blur", "ADBE Box Blur2", "ADBE Gaussian Blur 2", "ADBE Gaussian Blur"};
 
 } // namespace
 
-const char* const GaussianBlurEffect::kMatchName = "JX_Gaussian_Blur";
+// The first parameter of each host blur served by this class loads into the blur scale.
+const StreamTable<GaussianBlurEffect>& GaussianBlurEffect::streamTable()
+{
+    using Row = StreamTable<GaussianBlurEffect>::Row;
+    static const StreamTable<GaussianBlurEffect> table(&GaussianBlurEffect::mStreams,
+        {
+            Row("JX_Gaussian_Blur-0001", "Blur Scale", PropertyValue::kOneD)
+                .in(&GaussianBlurEffect::mBlurScale)
+                .also("ADBE Box Blur2-0001")
+                .also("ADBE Gaussian Blur 2-0001")
+                .also("ADBE Gaussian Blur-0001")
+                .also("ADBE Fast Blur-0001"),
+        });
+    return table;
+}
 
 GaussianBlurEffect::GaussianBlurEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
-    , mBlurScale(rootStream()->addKeyframeStream("JX_Gaussian_Blur-0001", "Blur Scale", PropertyValue::kOneD))
     , mColor(-1.0f, -1.0f, -1.0f, -1.0f)
 {
-    fileHostBlurIds(*rootStream(), mBlurScale);
+    streamTable().create(*this);
 }
 
 GaussianBlurEffect::GaussianBlurEffect(const GaussianBlurEffect& other)
     : PassThroughEffect(other)
-    , mBlurScale(rootStream()->addKeyframeStreamByCopy(other.mBlurScale))
     , mColor(other.mColor)
 {
-    fileHostBlurIds(*rootStream(), mBlurScale);
+    streamTable().copy(*this, other);
 }
 
 void GaussianBlurEffect::setBlurScale(float scale)

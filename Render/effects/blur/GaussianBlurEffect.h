@@ -1,14 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/ColorT.h"
 #include "effects/PassThroughEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
-
-class KeyframeStream;
 
 class GaussianBlurEffect : public PassThroughEffect {
 public:
@@ -22,7 +21,10 @@ public:
     const ColorT<float>& color() const { return mColor; }
 
 private:
+    static const StreamTable<GaussianBlurEffect>& streamTable();
+
     std::shared_ptr<KeyframeStream> mBlurScale;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     ColorT<float> mColor;
 };
 
