@@ -111,7 +111,9 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         EXPECT_FALSE(output->flipped);
         EXPECT_EQ(readTexture(gl(), *output), kPicture);
     }
-    EXPECT_EQ(notShells, std::set<std::string>{"JX_Fast_Blur"});
+    const std::set<std::string> drawn = {"JX_Fast_Blur", "JX_Gaussian_Blur", "ADBE Fast Blur", "ADBE Box Blur2",
+        "ADBE Gaussian Blur 2", "ADBE Gaussian Blur"};
+    EXPECT_EQ(notShells, drawn);
 }
 
 TEST_F(ShellDrawing, AFlippedInputComesOutTheRightWayUp)
