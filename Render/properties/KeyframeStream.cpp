@@ -330,6 +330,30 @@ std::shared_ptr<PropertyValue> KeyframeStream::progress(long long time) const
     return value ? value : segment.prev->value()->copy();
 }
 
+const PropertyValue& KeyframeStream::valueAt(long long time, std::shared_ptr<PropertyValue>& made) const
+{
+    Segment segment;
+    switch (locate(time, segment)) {
+    case Place::Empty:
+        return *mDefault;
+    case Place::Single:
+    case Place::Before:
+        return *mKeyframes.begin()->second->value();
+    case Place::After:
+        return *mKeyframes.rbegin()->second->value();
+    case Place::Inside:
+        break;
+    }
+    const int type = effectiveType(segment);
+    if (type != kInterpolatorHold) {
+        made = segment.prev->lerpValue(segment.next, easedRatio(segment, type), mCustom);
+        if (made) {
+            return *made;
+        }
+    }
+    return *segment.prev->value();
+}
+
 float KeyframeStream::interpolatorRatio(
     long long time, std::shared_ptr<PropertyValue>& from, std::shared_ptr<PropertyValue>& to) const
 {

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/ColorT.h"
+#include "properties/StreamTable.h"
 #include "tree/RenderLayerStyle.h"
 
 namespace NQVideoEngine {
 namespace Core {
-
-class KeyframeStream;
 
 // A solid outline of the layer's opaque parts, outside, inside or centred on their edge, blended onto what lies
 // below the layer. The edge is found from the layer's alpha on a circle of 32 points around each pixel.
@@ -35,7 +35,7 @@ public:
     int strokePosition() const { return mStrokePosition; }
 
 private:
-    void addStreams(const StrokeLayerStyle* source);
+    static const StreamTable<StrokeLayerStyle>& streamTable();
 
     BlendMode mBlendMode = BlendNormal;
     ColorT<float> mColor = ColorT<float>(1, 1, 1, 1);
@@ -47,6 +47,7 @@ private:
     std::shared_ptr<KeyframeStream> mSizeStream;
     std::shared_ptr<KeyframeStream> mOpacityStream;
     std::shared_ptr<KeyframeStream> mPositionStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 
 } // namespace Core

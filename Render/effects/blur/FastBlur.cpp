@@ -12,14 +12,19 @@
 #include "gl/GLTexture.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "gl/passes/PassDrawing.h"
-#include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
+#include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const FastBlur::kMatchName = "JX_Fast_Blur";
+
+namespace {
+
+const EffectRegistrar<FastBlur> registrar{FastBlur::kMatchName};
+
+} // namespace
 
 namespace {
 
@@ -53,12 +58,25 @@ const std::string& fragment()
 
 } // namespace
 
+const StreamTable<FastBlur>& FastBlur::streamTable()
+{
+    using Row = StreamTable<FastBlur>::Row;
+    static const StreamTable<FastBlur> table(&FastBlur::mStreams,
+        {
+            Row("JX_Fast_Blur-0001", "Blur Strength", PropertyValue::kOneD, 1, true)
+                .in(&FastBlur::mStrengthStream)
+                .loads(&FastBlur::mStrength),
+            Row("JX_Fast_Blur-0002", "Blur Amount", PropertyValue::kOneD, 8)
+                .in(&FastBlur::mAmountStream)
+                .loads(&FastBlur::mAmount),
+        });
+    return table;
+}
+
 FastBlur::FastBlur(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
-    addStreams();
-    mStrengthStream->setDefaultValue(PropertyValue(1));
-    mAmountStream->setDefaultValue(PropertyValue(8));
+    streamTable().create(*this);
     PassDrawing::registerProgram(
         host, kMatchName, FullScreenRenderPass::kVertexShader, fragment(), GLShaderTypeES2, GLShaderCachePriority2);
 }
@@ -66,19 +84,10 @@ FastBlur::FastBlur(RenderLayer* host)
 FastBlur::FastBlur(const FastBlur& other)
     : RenderEffect(other)
 {
-    mStrengthStream = rootStream()->addKeyframeStreamByCopy(other.mStrengthStream);
-    mAmountStream = rootStream()->addKeyframeStreamByCopy(other.mAmountStream);
-    mStrengthStream->setHoldOnly(true);
+    streamTable().copy(*this, other);
 }
 
 FastBlur::~FastBlur() = default;
-
-void FastBlur::addStreams()
-{
-    mStrengthStream = rootStream()->addKeyframeStream("JX_Fast_Blur-0001", "Blur Strength", PropertyValue::kOneD);
-    mStrengthStream->setHoldOnly(true);
-    mAmountStream = rootStream()->addKeyframeStream("JX_Fast_Blur-0002", "Blur Amount", PropertyValue::kOneD);
-}
 
 void FastBlur::setBlurRadius(float radius)
 {
@@ -92,9 +101,7 @@ void FastBlur::setBlurStrength(unsigned int strength)
 
 void FastBlur::prepareForFrame(const TimeUnit& time)
 {
-    const long long ms = JxSeconds2Milli(time.seconds());
-    KeyframeStream::LoadValueForTime(mStrengthStream, ms, &mStrength, false);
-    KeyframeStream::LoadValueForTime(mAmountStream, ms, &mAmount, false);
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
     RenderEffect::prepareForFrame(time);
 }
 

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
@@ -10,7 +12,6 @@ namespace Core {
 
 class GLRenderDestination;
 class GLShader;
-class KeyframeStream;
 
 // A blur whose cost is traded against quality by a strength: the picture is reduced by the strength, blurred
 // there with a separable 13-tap gaussian spanning the blur amount in reduced pixels on each side, and enlarged
@@ -36,7 +37,7 @@ public:
     void unprepare() override;
 
 private:
-    void addStreams();
+    static const StreamTable<FastBlur>& streamTable();
     // One blur direction from source into the bound destination; the step is one tap in uv.
     void blur(const GLTexture& source, float stepX, float stepY);
 
@@ -44,6 +45,7 @@ private:
     int mAmount = 8;
     std::shared_ptr<KeyframeStream> mStrengthStream;
     std::shared_ptr<KeyframeStream> mAmountStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     std::shared_ptr<GLShader> mShader;
     std::shared_ptr<GLRenderDestination> mDestination;
 };

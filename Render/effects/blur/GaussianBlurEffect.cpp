@@ -15,6 +15,7 @@
 #include "gl/passes/GaussianBlurRender.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int kDigits = 4;
 
+const EffectRegistrar<GaussianBlurEffect> registrar{GaussianBlurEffect::kMatchName, GaussianBlurEffect::kHostNames[0],
+    GaussianBlurEffect::kHostNames[1], GaussianBlurEffect::kHostNames[2], GaussianBlurEffect::kHostNames[3]};
+
 std::string number(double value)
 {
     return GaussianBlurRender::FormatNumber(value, kDigits);
@@ -35,11 +39,27 @@ std::string number(double value)
 
 } // namespace
 
+// The first parameter of each host blur served by this class loads into the blur scale.
+const StreamTable<GaussianBlurEffect>& GaussianBlurEffect::streamTable()
+{
+    using Row = StreamTable<GaussianBlurEffect>::Row;
+    static const StreamTable<GaussianBlurEffect> table(&GaussianBlurEffect::mStreams,
+        {
+            Row("JX_Gaussian_Blur-0001", "Blur Scale", PropertyValue::kOneD)
+                .in(&GaussianBlurEffect::mBlurScaleStream)
+                .loads(&GaussianBlurEffect::mLoadedScale)
+                .also("ADBE Box Blur2-0001")
+                .also("ADBE Gaussian Blur 2-0001")
+                .also("ADBE Gaussian Blur-0001")
+                .also("ADBE Fast Blur-0001"),
+        });
+    return table;
+}
+
 GaussianBlurEffect::GaussianBlurEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
-    , mBlurScaleStream(rootStream()->addKeyframeStream("JX_Gaussian_Blur-0001", "Blur Scale", PropertyValue::kOneD))
 {
-    addMatchNameForStream();
+    streamTable().create(*this);
 }
 
 GaussianBlurEffect::GaussianBlurEffect(const GaussianBlurEffect& other)
@@ -47,9 +67,8 @@ GaussianBlurEffect::GaussianBlurEffect(const GaussianBlurEffect& other)
     , mColor(other.mColor)
     , mSampleRadius(other.mSampleRadius)
     , mBlurScale(other.mBlurScale)
-    , mBlurScaleStream(rootStream()->addKeyframeStreamByCopy(other.mBlurScaleStream))
 {
-    addMatchNameForStream();
+    streamTable().copy(*this, other);
 }
 
 GaussianBlurEffect::~GaussianBlurEffect()
@@ -57,17 +76,6 @@ GaussianBlurEffect::~GaussianBlurEffect()
     delete mShader;
     if (mVertexBuffer != 0) {
         Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-    }
-}
-
-void GaussianBlurEffect::addMatchNameForStream()
-{
-    if (!mBlurScaleStream) {
-        return;
-    }
-    for (const char* id :
-        {"ADBE Box Blur2-0001", "ADBE Gaussian Blur 2-0001", "ADBE Gaussian Blur-0001", "ADBE Fast Blur-0001"}) {
-        rootStream()->addMatchNameForStream(id, mBlurScaleStream);
     }
 }
 
@@ -118,9 +126,8 @@ void GaussianBlurEffect::calculateSampleRadiusAndSigmaFromPixel(float scale)
 void GaussianBlurEffect::prepareForFrame(const TimeUnit& time)
 {
     RenderEffect::prepareForFrame(time);
-    float value = 0.0f;
-    KeyframeStream::LoadValueForTime(mBlurScaleStream, JxSeconds2Milli(time.seconds()), &value, false);
-    const float converted = mParent ? mParent->convertByResolutionRatio(value) : value;
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    const float converted = mParent ? mParent->convertByResolutionRatio(mLoadedScale) : mLoadedScale;
     const float rounded = GaussianBlurRender::RoundScale(converted);
     if (rounded != mBlurScale) {
         calculateSampleRadiusAndSigmaFromPixel(rounded);
@@ -134,7 +141,7 @@ void GaussianBlurEffect::prepareForFrame(const TimeUnit& time)
 
 bool GaussianBlurEffect::hasAnimation()
 {
-    return mBlurScaleStream && mBlurScaleStream->hasAnimation();
+    return streamTable().animated(*this);
 }
 
 void GaussianBlurEffect::unprepare()

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ColorT.h"
 #include "core/RectT.h"
+#include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
@@ -55,7 +57,7 @@ public:
     int programBuilds() const { return mProgramBuilds; }
 
 private:
-    void addMatchNameForStream();
+    static const StreamTable<GaussianBlurEffect>& streamTable();
     bool fillOn() const;
     bool ensureProgram();
 
@@ -68,6 +70,9 @@ private:
     float mBlurScale = 2.0f;
     bool mNeedsRebuild = true;
     std::shared_ptr<KeyframeStream> mBlurScaleStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
+    // The stream's value at the frame time, before conversion and rounding.
+    float mLoadedScale = 0.0f;
     int mProgramBuilds = 0;
 };
 

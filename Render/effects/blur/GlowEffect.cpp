@@ -1,9 +1,17 @@
 #include "effects/blur/GlowEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const GlowEffect::kMatchName = "JX_Glow";
+
+namespace {
+
+const EffectRegistrar<GlowEffect> registrar{GlowEffect::kMatchName};
+
+} // namespace
 
 GlowEffect::GlowEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

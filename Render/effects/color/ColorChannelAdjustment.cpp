@@ -1,9 +1,17 @@
 #include "effects/color/ColorChannelAdjustment.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ColorChannelAdjustment::kMatchName = "JX_Color_Channel_Adjustment";
+
+namespace {
+
+const EffectRegistrar<ColorChannelAdjustment> registrar{ColorChannelAdjustment::kMatchName};
+
+} // namespace
 
 ColorChannelAdjustment::ColorChannelAdjustment(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

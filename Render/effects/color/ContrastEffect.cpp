@@ -1,9 +1,17 @@
 #include "effects/color/ContrastEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ContrastEffect::kMatchName = "JX_Contrast";
+
+namespace {
+
+const EffectRegistrar<ContrastEffect> registrar{ContrastEffect::kMatchName};
+
+} // namespace
 
 ContrastEffect::ContrastEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

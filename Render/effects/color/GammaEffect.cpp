@@ -1,9 +1,17 @@
 #include "effects/color/GammaEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const GammaEffect::kMatchName = "JX_Gamma";
+
+namespace {
+
+const EffectRegistrar<GammaEffect> registrar{GammaEffect::kMatchName};
+
+} // namespace
 
 GammaEffect::GammaEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

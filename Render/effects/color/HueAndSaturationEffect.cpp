@@ -1,9 +1,17 @@
 #include "effects/color/HueAndSaturationEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const HueAndSaturationEffect::kMatchName = "JX_Hue_And_Saturation";
+
+namespace {
+
+const EffectRegistrar<HueAndSaturationEffect> registrar{HueAndSaturationEffect::kMatchName};
+
+} // namespace
 
 HueAndSaturationEffect::HueAndSaturationEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
