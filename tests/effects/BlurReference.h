@@ -272,3 +272,33 @@ inline std::function<float(const float texel[4])> thresholdKeep(float threshold)
 }
 
 } // namespace effecttest
+
+namespace effecttest {
+
+// The resize pass into an outW x outH destination: a lattice of twice the size, the fraction eased with
+// f * f * (3 - 2 f), then one linearly filtered read.
+inline FloatImage resizeReference(const FloatImage& source, int outW, int outH)
+{
+    FloatImage out(outW, outH);
+    const float lattice[2] = {2.0f * outW, 2.0f * outH};
+    for (int y = 0; y < outH; ++y) {
+        for (int x = 0; x < outW; ++x) {
+            const float p[2] = {(x + 0.5f) / outW * lattice[0] + 0.5f, (y + 0.5f) / outH * lattice[1] + 0.5f};
+            float at[2];
+            for (int k = 0; k < 2; ++k) {
+                const float i = std::floor(p[k]);
+                float f = p[k] - i;
+                f = f * f * (3 - 2 * f);
+                at[k] = (i + f - 0.5f) / lattice[k];
+            }
+            float texel[4];
+            source.sample(at[0], at[1], texel);
+            for (int c = 0; c < 4; ++c) {
+                out.at(x, y, c) = texel[c];
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace effecttest
