@@ -139,8 +139,9 @@ TEST(RenderFrameToolTest, DynamicAndCyclicTemplatesLoadAndDraw)
     std::vector<std::string> files;
     for (const char* colour : {"red", "blue"}) {
         files.push_back(work + colour + ".png");
-        const nqtest::ProgramRun made = nqtest::runProgram("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin",
-            "-y", "-f", "lavfi", "-i", std::string("color=c=") + colour + ":s=16x8", "-frames:v", "1", files.back()});
+        const nqtest::ProgramRun made = nqtest::runProgram("ffmpeg",
+            {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                std::string("color=c=") + colour + ":s=16x8", "-frames:v", "1", files.back()});
         ASSERT_EQ(made.status, 0) << made.out;
     }
     struct Case {
