@@ -8,6 +8,7 @@
 #include "EffectTestFixture.h"
 #include "effects/blur/FastBlur.h"
 #include "effects/blur/FastBlurStrengthEqualOneRender.h"
+#include "gl/passes/AddBackgroundPass.h"
 #include "gl/passes/GaussianBlurRender.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
@@ -187,4 +188,18 @@ TEST_F(FastBlurEffectDrawing, TemplatesCreateItByName)
     std::unique_ptr<RenderEffect> made(RenderEffectManager::createEffect("JX_Fast_Blur", layer));
     ASSERT_TRUE(dynamic_cast<FastBlur*>(made.get()));
     EXPECT_TRUE(matches(drawEffect(made.get(), texture), gaussianReference(FloatImage(input), 18, 8).formula(), 2));
+}
+
+TEST_F(FastBlurEffectDrawing, BlurredBackgroundIsTheReducedFastBlurOfTheFilledCopy)
+{
+    AddBackgroundPass pass(layer);
+    pass.setBlurAmount(3);
+    const Picture got = drawInto(40, 20, [&] { return pass.draw(texture, time); });
+    ASSERT_TRUE(pass.blurEffect());
+    EXPECT_EQ(pass.blurEffect()->loadedStrength(), 4);
+    FloatImage reduced = resizeReference(FloatImage(input), 10, 5);
+    reduced.quantize();
+    FloatImage blurred = renderReference(reduced, 10, 5, 8, 3);
+    blurred.quantize();
+    EXPECT_TRUE(matches(got, resizeReference(blurred, 40, 20).formula(), 2));
 }
