@@ -12,6 +12,7 @@
 #include "gl/passes/GaussianBlurRender.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "runtime/RenderSettings.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -202,4 +203,21 @@ TEST_F(FastBlurEffectDrawing, BlurredBackgroundIsTheReducedFastBlurOfTheFilledCo
     FloatImage blurred = renderReference(reduced, 10, 5, 8, 3);
     blurred.quantize();
     EXPECT_TRUE(matches(got, resizeReference(blurred, 40, 20).formula(), 2));
+}
+
+TEST_F(FastBlurEffectDrawing, AmountThatConvertsToZeroAtHalfResolution)
+{
+    settings->renderSettings()->setResolutionRatio(0.5f);
+    const Picture half = bars(20, 10);
+    Texture small = upload(half);
+    std::unique_ptr<FastBlur> copy = make(1, 1);
+    const Picture got = drawEffect(copy.get(), small);
+    ASSERT_EQ(got.width, 20) << "the chain works at half size";
+    EXPECT_EQ(got.bytes, half.bytes) << "strength 1: the amount converts to 0 and the blur is a copy";
+
+    std::unique_ptr<FastBlur> halved = make(4, 1);
+    EXPECT_EQ(drawEffect(halved.get(), small).width, 20) << "strength 4 halves to 2 with a scale of 1";
+    ASSERT_TRUE(halved->gaussianRenderer());
+    EXPECT_EQ(halved->gaussianRenderer()->radius(), 1);
+    settings->renderSettings()->setResolutionRatio(1.0f);
 }

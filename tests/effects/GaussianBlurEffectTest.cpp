@@ -9,6 +9,7 @@
 #include "effects/blur/GaussianBlurEffect.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "runtime/RenderSettings.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -294,4 +295,17 @@ TEST_F(GaussianBlurEffectDrawing, NonFiniteScaleDrawsACopy)
     const Picture input = shapes(24, 12);
     EXPECT_EQ(drawEffect(blur.get(), upload(input)).bytes, input.bytes);
     EXPECT_EQ(blur->sampleRadius(), 0);
+}
+
+TEST_F(GaussianBlurEffectDrawing, ScaleIsConvertedByTheResolutionRatio)
+{
+    settings->renderSettings()->setResolutionRatio(0.5f);
+    const Picture half = shapes(12, 6);
+    std::unique_ptr<GaussianBlurEffect> blur = makeBlur(6);
+    const Picture got = drawEffect(blur.get(), upload(half));
+    EXPECT_EQ(blur->blurScale(), 3.0f);
+    EXPECT_EQ(blur->sampleRadius(), 8);
+    ASSERT_EQ(got.width, 12);
+    EXPECT_TRUE(matches(got, gaussianReference(FloatImage(half), 8, 3).formula(), 2));
+    settings->renderSettings()->setResolutionRatio(1.0f);
 }
