@@ -402,12 +402,16 @@ TEST_F(ColorAdjustments, CloneInAContextWithoutTheProgramKeepsTheInput)
     auto* other = new RenderAVLayer(&otherComp);
     otherComp.addLayer(other, false, LayerGroupContent);
     other->setGLGlobalSettings(otherSettings);
-    std::unique_ptr<RenderEffect> clone(RenderEffectManager::cloneEffect(&source, other));
+    RenderEffect* clone = RenderEffectManager::cloneEffect(&source, other);
     ASSERT_TRUE(clone);
     EXPECT_FALSE(otherSettings->shaderManager()->getShader("JX_Gamma")) << "a clone registers nothing";
+    other->addLayerFlags(RenderLayer::kFlagEffects);
+    other->layerSizeExtendData().baseSize = Vec2i(kW, kH);
+    other->addEffect(clone);
     otherSettings->frameBufferManager()->pushDestination(destination);
-    clone->prepareForFrame(time);
-    EXPECT_FALSE(clone->drawSelf(texture, time));
+    other->RenderLayer::prepareForFrame(time);
+    EXPECT_FALSE(other->RenderLayer::drawSelf(texture, time)) << "the layer's chain drew nothing";
+    EXPECT_EQ(destination->texture(), texture) << "the layer keeps its input";
     otherSettings->frameBufferManager()->popDestination();
     otherSettings->updateAfterDraw(time);
 }
