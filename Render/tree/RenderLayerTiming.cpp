@@ -73,49 +73,58 @@ double RenderLayer::frameRateForTimes(const TimeUnit& t) const
     return mParentComp != nullptr ? mParentComp->frameRate() : t.fps();
 }
 
+// Composition (parent) time p, layer (local) time l, source time s:
+//   l = (p - start) / stretch, p = l * stretch + start; with a time map l = map(p - in) from the in point on;
+//   with a time extension l keeps the in and out extents as laid out and the middle is stretched, looped or played
+//   once to fit; s = remap(l) while time remapping is on, else s = l.
 TimeUnit RenderLayer::parentTimeToLocalTime(const TimeUnit& t) const
 {
-    const double T = t.seconds();
-    const double S = mStartTime.seconds();
-    const double I = mInPoint.seconds();
-    const double D = mDuration.seconds();
-    const double k = mStretch;
-    double L = safeDivide(T - S, k);
+    const double parentTime = t.seconds();
+    const double startTime = mStartTime.seconds();
+    const double inPoint = mInPoint.seconds();
+    const double duration = mDuration.seconds();
+    const double stretch = mStretch;
+    const double sinceStart = parentTime - startTime;
+    double local = safeDivide(sinceStart, stretch);
     if (mTimeMap) {
-        if (!(I > T)) {
-            L = mTimeMap->progress(JxSeconds2Milli(T - I))->number();
+        if (!(inPoint > parentTime)) {
+            const double sinceIn = parentTime - inPoint;
+            local = mTimeMap->progress(JxSeconds2Milli(sinceIn))->number();
         }
-        return TimeUnit(L, frameRateForTimes(t));
+        return TimeUnit(local, frameRateForTimes(t));
     }
     if (mTimeExtendData && mTimeExtendData->type != LayerTimeExtendData::Custom) {
-        const double li = mLocalInPoint;
-        const double ld = mLocalDuration;
-        const double a = mTimeExtendData->inExtent;
-        const double b = mTimeExtendData->outExtent;
-        const double h = li + a;
-        const double e = safeDivide(I - S + D, k) - b;
-        if (L > h) {
-            if (L >= e) {
-                L = L - std::max(e, h) + li + ld - b;
+        const double laidOutIn = mLocalInPoint;
+        const double laidOutDuration = mLocalDuration;
+        const double inExtent = mTimeExtendData->inExtent;
+        const double outExtent = mTimeExtendData->outExtent;
+        const double middleStart = laidOutIn + inExtent;
+        const double outSinceStart = inPoint - startTime + duration;
+        const double middleEnd = safeDivide(outSinceStart, stretch) - outExtent;
+        if (local > middleStart) {
+            if (local >= middleEnd) {
+                const double intoOutExtent = local - std::max(middleEnd, middleStart);
+                local = intoOutExtent + laidOutIn + laidOutDuration - outExtent;
             } else {
-                const double m = ld - a - b;
+                const double laidOutMiddle = laidOutDuration - inExtent - outExtent;
+                const double intoMiddle = local - middleStart;
                 switch (mTimeExtendData->type) {
                 case LayerTimeExtendData::Stretch: {
-                    const double middle = safeDivide(D, k) - a - b;
+                    const double middle = safeDivide(duration, stretch) - inExtent - outExtent;
                     if (middle > 0) {
-                        L = (L - h) * m / middle + h;
+                        local = intoMiddle * laidOutMiddle / middle + middleStart;
                     }
                     break;
                 }
                 case LayerTimeExtendData::TimeLoop:
                     // Without a middle to loop the layer plays on as it was laid out.
-                    if (m > 0) {
-                        L = std::fmod(L - h, m) + h;
+                    if (laidOutMiddle > 0) {
+                        local = std::fmod(intoMiddle, laidOutMiddle) + middleStart;
                     }
                     break;
                 case LayerTimeExtendData::OneShot:
-                    if (L - h > m) {
-                        L = h + m - 0.001;
+                    if (intoMiddle > laidOutMiddle) {
+                        local = middleStart + laidOutMiddle - 0.001;
                     }
                     break;
                 default:
@@ -124,28 +133,35 @@ TimeUnit RenderLayer::parentTimeToLocalTime(const TimeUnit& t) const
             }
         }
     }
-    return TimeUnit(L, frameRateForTimes(t));
+    return TimeUnit(local, frameRateForTimes(t));
 }
 
 TimeUnit RenderLayer::localTimeToParentTime(const TimeUnit& t) const
 {
-    double P = t.seconds() * mStretch + mStartTime.seconds();
-    const double I = mInPoint.seconds();
-    if (mInverseTimeMap && I <= P) {
-        P = I + mInverseTimeMap->progress(JxSeconds2Milli(t.seconds()))->number();
+    const double local = t.seconds();
+    const double stretched = local * mStretch;
+    const double startTime = mStartTime.seconds();
+    double parentTime = stretched + startTime;
+    const double inPoint = mInPoint.seconds();
+    if (mInverseTimeMap && inPoint <= parentTime) {
+        const double sinceIn = mInverseTimeMap->progress(JxSeconds2Milli(local))->number();
+        parentTime = inPoint + sinceIn;
     }
-    return TimeUnit(P, frameRateForTimes(t));
+    return TimeUnit(parentTime, frameRateForTimes(t));
 }
 
 TimeUnit RenderLayer::localTimeToSourceTime(const TimeUnit& local)
 {
     if (mTimeExtendData && mTimeExtendData->separation != 0) {
-        const double c = mParentComp != nullptr ? mParentComp->currentLocalTime().seconds() : local.seconds();
-        const double S = mStartTime.seconds();
-        return TimeUnit(mStretch > 0 ? c - S : -(c - S), frameRateForTimes(local));
+        const double compTime = mParentComp != nullptr ? mParentComp->currentLocalTime().seconds() : local.seconds();
+        const double startTime = mStartTime.seconds();
+        const double sinceStart = compTime - startTime;
+        const double source = mStretch > 0 ? sinceStart : -sinceStart;
+        return TimeUnit(source, frameRateForTimes(local));
     }
     if (hasTimeRemapping()) {
-        return TimeUnit(mTimeRemap->progress(JxSeconds2Milli(local.seconds()))->number(), frameRateForTimes(local));
+        const double source = mTimeRemap->progress(JxSeconds2Milli(local.seconds()))->number();
+        return TimeUnit(source, frameRateForTimes(local));
     }
     return local;
 }
@@ -172,8 +188,9 @@ void RenderLayer::setStretchStream(const std::shared_ptr<KeyframeStream>& map)
     }
     mInverseTimeMap = std::make_shared<KeyframeStream>("nq_time_inverse_map", "inverse_map", PropertyValue::kOneD);
     for (const auto& key : map->keyframes()) {
-        mInverseTimeMap->addKeyframe(JxSeconds2Milli(key.second->value()->number()),
-            PropertyValue(static_cast<double>(key.first) / 1000.0), kInterpolatorLinear);
+        const double local = key.second->value()->number();
+        const double sinceIn = static_cast<double>(key.first) / 1000.0;
+        mInverseTimeMap->addKeyframe(JxSeconds2Milli(local), PropertyValue(sinceIn), kInterpolatorLinear);
     }
 }
 
@@ -183,12 +200,15 @@ bool RenderLayer::setTimeExtendData(const std::shared_ptr<LayerTimeExtendData>& 
         if (std::fabs(mStretch) < kZeroStretch) {
             return false;
         }
-        if (JxSecondsGreaterThan(data->inExtent + data->outExtent, mDuration.seconds() / mStretch, true)) {
+        const double extents = data->inExtent + data->outExtent;
+        const double localDuration = mDuration.seconds() / mStretch;
+        if (JxSecondsGreaterThan(extents, localDuration, true)) {
             return false;
         }
     }
     if (!mTimeExtendData) {
-        mLocalInPoint = safeDivide(mInPoint.seconds() - mStartTime.seconds(), mStretch);
+        const double inSinceStart = mInPoint.seconds() - mStartTime.seconds();
+        mLocalInPoint = safeDivide(inSinceStart, mStretch);
         mLocalDuration = safeDivide(mDuration.seconds(), mStretch);
     }
     mTimeExtendData = data ? std::make_shared<LayerTimeExtendData>(*data) : nullptr;
