@@ -11,7 +11,6 @@
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "properties/StreamNames.h"
-#include "runtime/RenderSettings.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderEffect.h"
 #include "tree/TransformManager.h"
@@ -169,7 +168,7 @@ float RenderLayer::resolutionRatio(bool scaled) const
         return mParentComp != nullptr ? mParentComp->resolutionRatio(scaled) : 1.0f;
     }
     const float compRatio = mParentComp != nullptr ? mParentComp->resolutionRatio(false) : 1.0f;
-    std::shared_ptr<RenderSettings> settings = renderSettings();
+    std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
     return compRatio * (settings ? settings->resolutionRatio() : 1.0f);
 }
 
