@@ -27,7 +27,6 @@ struct CompQueryHooks {
 
 // Replaces the installed hooks.
 void installCompQueryHooks(const CompQueryHooks& hooks);
-const CompQueryHooks& compQueryHooks();
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -180,11 +180,6 @@ void installCompQueryHooks(const CompQueryHooks& hooks)
     installedHooks() = hooks;
 }
 
-const CompQueryHooks& compQueryHooks()
-{
-    return installedHooks();
-}
-
 void RenderComp::visibleAtCurrentTimeLayers(std::vector<RenderAVLayer*>& out) const
 {
     Path path;
@@ -238,7 +233,7 @@ void RenderComp::hitPoint(std::vector<RenderAVLayer*>& chain, float x, float y, 
 void RenderComp::digCompForDynamicSources(
     std::vector<DynamicSourceComp*>& comps, std::vector<RenderAVLayer*>& layers) const
 {
-    const CompQueryHooks& hooks = compQueryHooks();
+    const CompQueryHooks& hooks = installedHooks();
     if (!hooks.digDynamicSources) {
         JXLogError("no dynamic source query is installed");
         return;
@@ -320,7 +315,7 @@ bool RenderComp::isContentDirty() const
 std::string RenderComp::getStreamPath(
     const std::string& compPrefix, RenderLayer* layer, const std::list<std::string>& names) const
 {
-    const CompQueryHooks& hooks = compQueryHooks();
+    const CompQueryHooks& hooks = installedHooks();
     if (!hooks.streamPath) {
         JXLogError("no stream path query is installed");
         return std::string();
