@@ -77,6 +77,11 @@ GLGlobalSettings::~GLGlobalSettings()
     mAudioManager.reset();
 }
 
+float GLGlobalSettings::resolutionRatio() const
+{
+    return mRenderSettings ? mRenderSettings->resolutionRatio() : 1.0f;
+}
+
 void GLGlobalSettings::initDefaultGLSource()
 {
     OpenGLSuite* gl = Driver::GL();

@@ -23,7 +23,6 @@
 #include "properties/PropertyValue.h"
 #include "properties/StreamNames.h"
 #include "properties/TextDocument.h"
-#include "runtime/RenderSettings.h"
 #include "text/TextSourceProvider.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderAVLayer.h"
@@ -582,7 +581,7 @@ float RenderComp::resolutionRatio(bool scaled) const
         return mResolutionRatio;
     }
     const RenderComp* real = realRenderComp();
-    std::shared_ptr<RenderSettings> settings = real->renderSettings();
+    std::shared_ptr<GLGlobalSettings> settings = real->glGlobalSettings();
     return real->mResolutionRatio * (settings ? settings->resolutionRatio() : 1.0f);
 }
 
