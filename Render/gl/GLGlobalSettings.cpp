@@ -82,6 +82,16 @@ float GLGlobalSettings::resolutionRatio() const
     return mRenderSettings ? mRenderSettings->resolutionRatio() : 1.0f;
 }
 
+bool GLGlobalSettings::mipmapEnabled() const
+{
+    return mRenderSettings && mRenderSettings->mipmapEnabled();
+}
+
+bool GLGlobalSettings::anisotropicEnabled() const
+{
+    return mRenderSettings && mRenderSettings->anisotropicEnabled();
+}
+
 void GLGlobalSettings::initDefaultGLSource()
 {
     OpenGLSuite* gl = Driver::GL();

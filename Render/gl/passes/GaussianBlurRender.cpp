@@ -11,7 +11,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
-#include "tree/RenderLayer.h"
+#include "gl/passes/PassDrawing.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -236,13 +236,13 @@ bool GaussianBlurRender::ensureProgram()
 bool GaussianBlurRender::draw(
     RenderLayer* layer, const Vec2i& size, const std::shared_ptr<GLTexture>& input, float threshold)
 {
-    std::shared_ptr<GLGlobalSettings> settings = layer ? layer->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
     std::shared_ptr<GLFrameBufferManager> framebuffers = settings ? settings->frameBufferManager() : nullptr;
     std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
     if (!input || !destination || !ensureProgram()) {
         return false;
     }
-    const Vec2i scaled = layer->convertByResolutionRatio(size);
+    const Vec2i scaled = PassDrawing::scaledByResolution(*layer, size);
     std::shared_ptr<GLTexture> temp = mTempTexture;
     if (!temp) {
         temp = settings->textureManager()->generateTexture(

@@ -20,6 +20,16 @@ std::shared_ptr<GLFrameBufferManager> PassDrawing::frameBuffers(const RenderLaye
     return layer != nullptr ? layer->frameBufferManager() : nullptr;
 }
 
+std::shared_ptr<GLShaderManager> PassDrawing::shaderManager(const RenderLayer* layer)
+{
+    return layer != nullptr ? layer->shaderManager() : nullptr;
+}
+
+Vec2i PassDrawing::scaledByResolution(const RenderLayer& layer, const Vec2i& size)
+{
+    return layer.convertByResolutionRatio(size);
+}
+
 Vec2i PassDrawing::layerSize(const RenderLayer& layer, bool scaled)
 {
     return Vec2i(layer.width(scaled), layer.height(scaled));

@@ -14,6 +14,7 @@ namespace Core {
 class GLFrameBufferManager;
 class GLGlobalSettings;
 class GLShader;
+class GLShaderManager;
 class GLTexture;
 class RenderLayer;
 
@@ -25,6 +26,9 @@ public:
     // The layer's GL settings and frame buffer manager; empty without a layer.
     static std::shared_ptr<GLGlobalSettings> glSettings(const RenderLayer* layer);
     static std::shared_ptr<GLFrameBufferManager> frameBuffers(const RenderLayer* layer);
+    static std::shared_ptr<GLShaderManager> shaderManager(const RenderLayer* layer);
+    // size scaled by the layer's resolution ratio.
+    static Vec2i scaledByResolution(const RenderLayer& layer, const Vec2i& size);
     // The layer's width and height (scaled by its resolution ratio when asked).
     static Vec2i layerSize(const RenderLayer& layer, bool scaled);
     // -1 for a texture whose flip flag is set, else 1.

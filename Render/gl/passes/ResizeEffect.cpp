@@ -6,8 +6,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
-#include "runtime/RenderSettings.h"
-#include "tree/RenderLayer.h"
+#include "gl/passes/PassDrawing.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -44,7 +43,7 @@ const char* const kFragment = "uniform vec2 viewPort;\n"
 ResizeEffect::ResizeEffect(RenderLayer* layer)
     : mLayer(layer)
 {
-    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
+    std::shared_ptr<GLShaderManager> manager = PassDrawing::shaderManager(layer);
     if (manager) {
         GLShaderProperty property;
         property.type = GLShaderTypeES2;
@@ -60,7 +59,7 @@ ResizeEffect::~ResizeEffect() = default;
 
 bool ResizeEffect::draw(const Vec2i& size, const std::shared_ptr<GLTexture>& texture)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mLayer);
     if (!texture || !settings) {
         return false;
     }
@@ -73,9 +72,8 @@ bool ResizeEffect::draw(const Vec2i& size, const std::shared_ptr<GLTexture>& tex
     OpenGLSuite* gl = Driver::GL();
     settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
     gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    std::shared_ptr<RenderSettings> renderSettings = settings->renderSettings();
-    if (renderSettings && renderSettings->mipmapEnabled()) {
-        texture->enableMipmap(true, renderSettings->anisotropicEnabled(), false);
+    if (settings->mipmapEnabled()) {
+        texture->enableMipmap(true, settings->anisotropicEnabled(), false);
     }
     mShader->useProgram();
     mShader->setAttribute2fv(0, nullptr, 16);
