@@ -487,17 +487,9 @@ void RenderAVLayer::prepareMatte(const TimeUnit& time)
     if (matte->is3D()) {
         OpenGLSuite* gl = Driver::GL();
         if (is3D()) {
-            if (mDepthRenderbuffer == 0) {
-                GLint previous = 0;
-                gl->glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
-                gl->glGenRenderbuffers(1, &mDepthRenderbuffer);
-                gl->glBindRenderbuffer(GL_RENDERBUFFER, mDepthRenderbuffer);
-                gl->glRenderbufferStorage(
-                    GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, destination->width(), destination->height());
-                gl->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous));
-            }
+            mDepthStencil.make(destination->width(), destination->height());
             destination->setAttachment(
-                GLRenderDestination::DepthAttachment, static_cast<int>(mDepthRenderbuffer), false);
+                GLRenderDestination::DepthAttachment, static_cast<int>(mDepthStencil.id()), false);
         }
         destination->setDepthBufferEnable(true);
         framebuffers->useCurrentDestination(true, kClear);
@@ -931,10 +923,7 @@ void RenderAVLayer::endOfDrawStyle(const std::shared_ptr<GLTexture>& target, con
 
 void RenderAVLayer::deleteDepthRenderbuffer()
 {
-    if (mDepthRenderbuffer != 0) {
-        Driver::GL()->glDeleteRenderbuffers(1, &mDepthRenderbuffer);
-        mDepthRenderbuffer = 0;
-    }
+    mDepthStencil.release();
 }
 
 void RenderAVLayer::unprepare()

@@ -4,10 +4,26 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+// Kept: the one route from the GL passes to their layer's GL state.
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
+
+std::shared_ptr<GLGlobalSettings> PassDrawing::glSettings(const RenderLayer* layer)
+{
+    return layer != nullptr ? layer->glGlobalSettings() : nullptr;
+}
+
+std::shared_ptr<GLFrameBufferManager> PassDrawing::frameBuffers(const RenderLayer* layer)
+{
+    return layer != nullptr ? layer->frameBufferManager() : nullptr;
+}
+
+Vec2i PassDrawing::layerSize(const RenderLayer& layer, bool scaled)
+{
+    return Vec2i(layer.width(scaled), layer.height(scaled));
+}
 
 float PassDrawing::flipValue(const GLTexture& texture)
 {
