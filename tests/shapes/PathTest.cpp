@@ -337,3 +337,44 @@ TEST(PLFlattenTest, AngleAwareSubdivisionFollowsTheCurve)
     f.tesselateBezier2({0, 0}, {50, 50}, {100, 0}, 0, 0);
     EXPECT_GT(f.pathCache()->points.size(), 3u);
 }
+
+TEST(PLPathTest, ArcsRunInTheirDirectionInUpToFiveCubics)
+{
+    const float pi = 3.14159265f;
+    const struct {
+        const char* what;
+        float a0, a1;
+        int dir;
+        size_t cubics;
+        P end;
+    } cases[] = {
+        {"quarter, growing angles", 0, pi / 2, 2, 1, {0, 10}},
+        {"quarter the other way round", 0, pi / 2, 1, 3, {0, 10}},
+        {"whole turn", 0, 4 * pi, 2, 4, {10, 0}},
+        {"whole turn backwards", 0, 4 * pi, 1, 4, {10, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PLPath path;
+        path.arc(0, 0, 10, c.a0, c.a1, c.dir);
+        const PLPathData& d = path.currentPathData();
+        ASSERT_EQ(d.points.size(), c.cubics + 2) << "a line from the origin to the arc's start first";
+        EXPECT_EQ(d.commands[0], 0);
+        EXPECT_NEAR(d.points[1].point.x, 10, 1e-4);
+        EXPECT_NEAR(d.points.back().point.x, c.end.x, 1e-4);
+        EXPECT_NEAR(d.points.back().point.y, c.end.y, 1e-4);
+        for (const PLPathPointData& p : d.points) {
+            if (p.point != P(0, 0)) {
+                EXPECT_NEAR(std::hypot(p.point.x, p.point.y), 10, 1e-4);
+            }
+        }
+    }
+
+    PLPath corner;
+    corner.moveTo({0, 0});
+    corner.arcQuadTo({10, 0}, {10, 10});
+    const PLPathData& d = corner.currentPathData();
+    ASSERT_EQ(d.points.size(), 2u);
+    EXPECT_NEAR(d.points[0].outTangent.x, 5.5228477716445923, 1e-9);
+    EXPECT_NEAR(d.points[1].inTangent.y, -5.5228477716445923, 1e-9);
+}
