@@ -31,7 +31,6 @@ SpeexPreprocessState* makePreprocessor(int sampleRate)
         speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_DENOISE, &on);
         speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &suppressDb);
         speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_AGC, &off);
-        speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_VAD, &off);
         speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_DEREVERB, &off);
     }
     return state;
