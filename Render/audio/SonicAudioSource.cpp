@@ -30,9 +30,7 @@ SonicAudioSource::SonicAudioSource(AudioSource* input, bool ownsInput, int numCh
 
 SonicAudioSource::~SonicAudioSource()
 {
-    if (mStream != nullptr) {
-        sonicDestroyStream(mStream);
-    }
+    destroyStreams();
     if (mOwnsInput) {
         delete mInput;
     }
@@ -47,6 +45,9 @@ bool SonicAudioSource::setSpeed(float speed)
     ScopedLock lock(mParameterLock);
     if (mPrepared && mStream != nullptr && speed != mSpeed) {
         sonicSetSpeed(mStream, speed);
+        if (mRightStream != nullptr) {
+            sonicSetSpeed(mRightStream, speed);
+        }
     }
     mSpeed = speed;
     return true;
@@ -59,10 +60,20 @@ bool SonicAudioSource::setPitch(float pitch)
         return false;
     }
     ScopedLock lock(mParameterLock);
-    if (mPrepared && mStream != nullptr && pitch != mPitch) {
-        sonicSetPitch(mStream, pitch);
-    }
+    const bool wasSplit = wantsSplit();
+    const float old = mPitch;
     mPitch = pitch;
+    if (mPrepared && mStream != nullptr && pitch != old) {
+        if (wasSplit != wantsSplit()) {
+            destroyStreams();
+            createStreams(mRate);
+        } else {
+            sonicSetPitch(mStream, pitch);
+            if (mRightStream != nullptr) {
+                sonicSetPitch(mRightStream, pitch);
+            }
+        }
+    }
     return true;
 }
 
@@ -84,12 +95,48 @@ void SonicAudioSource::flushBuffers()
     if (mStream == nullptr) {
         return;
     }
-    sonicFlushStream(mStream);
     std::vector<short> drop(static_cast<size_t>(kWorkSize) * static_cast<size_t>(mNumChannels));
-    while (sonicSamplesAvailable(mStream) > 0) {
-        if (sonicReadShortFromStream(mStream, drop.data(), kWorkSize) <= 0) {
-            break;
+    for (sonicStream stream : {mStream, mRightStream}) {
+        if (stream == nullptr) {
+            continue;
         }
+        sonicFlushStream(stream);
+        while (sonicSamplesAvailable(stream) > 0) {
+            if (sonicReadShortFromStream(stream, drop.data(), kWorkSize) <= 0) {
+                break;
+            }
+        }
+    }
+}
+
+void SonicAudioSource::createStreams(int sampleRate)
+{
+    mRate = sampleRate;
+    const bool split = wantsSplit();
+    mStream = sonicCreateStream(sampleRate, split ? 1 : mNumChannels);
+    mRightStream = split ? sonicCreateStream(sampleRate, 1) : nullptr;
+    if (mStream == nullptr || (split && mRightStream == nullptr)) {
+        JXLogError("could not create a speed stream for %d Hz", sampleRate);
+        destroyStreams();
+        return;
+    }
+    for (sonicStream stream : {mStream, mRightStream}) {
+        if (stream != nullptr) {
+            sonicSetSpeed(stream, mSpeed);
+            sonicSetPitch(stream, mPitch);
+        }
+    }
+}
+
+void SonicAudioSource::destroyStreams()
+{
+    if (mStream != nullptr) {
+        sonicDestroyStream(mStream);
+        mStream = nullptr;
+    }
+    if (mRightStream != nullptr) {
+        sonicDestroyStream(mRightStream);
+        mRightStream = nullptr;
     }
 }
 
@@ -102,18 +149,24 @@ void SonicAudioSource::prepareToPlay(int samplesPerBlockExpected, double sampleR
     mWork.setSize(mNumChannels, kWorkSize);
     const int rate = static_cast<int>(sampleRate);
     if (mStream != nullptr) {
-        if (rate != sonicGetSampleRate(mStream)) {
-            sonicSetSampleRate(mStream, rate);
+        for (sonicStream stream : {mStream, mRightStream}) {
+            if (stream != nullptr && rate != sonicGetSampleRate(stream)) {
+                sonicSetSampleRate(stream, rate);
+            }
         }
+        mRate = rate;
     } else {
-        mStream = sonicCreateStream(rate, mNumChannels);
+        createStreams(rate);
         if (mStream == nullptr) {
-            JXLogError("could not create a speed stream for %d Hz", rate);
             return;
         }
     }
-    sonicSetSpeed(mStream, mSpeed);
-    sonicSetPitch(mStream, mPitch);
+    for (sonicStream stream : {mStream, mRightStream}) {
+        if (stream != nullptr) {
+            sonicSetSpeed(stream, mSpeed);
+            sonicSetPitch(stream, mPitch);
+        }
+    }
     mPrepared = true;
 }
 
@@ -123,10 +176,7 @@ void SonicAudioSource::releaseResources()
         mInput->releaseResources();
     }
     ScopedLock lock(mParameterLock);
-    if (mStream != nullptr) {
-        sonicDestroyStream(mStream);
-        mStream = nullptr;
-    }
+    destroyStreams();
     mPrepared = false;
 }
 
@@ -143,7 +193,11 @@ void SonicAudioSource::getNextAudioBlock(const AudioSourceChannelInfo& info)
     }
     const int outChannels = info.buffer->getNumChannels();
     const bool mono = std::min(outChannels, mNumChannels) == 1;
-    for (int writes = 0; sonicSamplesAvailable(mStream) < n; ++writes) {
+    const auto available = [this] {
+        const int left = sonicSamplesAvailable(mStream);
+        return mRightStream != nullptr ? std::min(left, sonicSamplesAvailable(mRightStream)) : left;
+    };
+    for (int writes = 0; available() < n; ++writes) {
         if (writes >= kMaxWritesPerBlock) {
             JXLogError("speed stream gave no output for %d input blocks", writes);
             break;
@@ -151,7 +205,10 @@ void SonicAudioSource::getNextAudioBlock(const AudioSourceChannelInfo& info)
         const AudioSourceChannelInfo in{&mWork, 0, kWorkSize};
         mInput->getNextAudioBlock(in);
         int ok;
-        if (mNumChannels == 1) {
+        if (mRightStream != nullptr) {
+            ok = sonicWriteFloatToStream(mStream, mWork.getWritePointer(0), kWorkSize)
+                && sonicWriteFloatToStream(mRightStream, mWork.getWritePointer(1), kWorkSize);
+        } else if (mNumChannels == 1) {
             ok = sonicWriteFloatToStream(mStream, mWork.getWritePointer(0), kWorkSize);
         } else {
             ok = sonicWriteChannelsToStream(mStream, mWork.getReadPointer(0), mWork.getReadPointer(1), kWorkSize);
@@ -162,13 +219,26 @@ void SonicAudioSource::getNextAudioBlock(const AudioSourceChannelInfo& info)
         }
     }
     float* left = info.buffer->getWritePointer(0, info.startSample);
+    float* right = outChannels > 1 ? info.buffer->getWritePointer(1, info.startSample) : nullptr;
     int got;
-    if (mNumChannels == 1) {
+    if (mRightStream != nullptr) {
+        got = sonicReadFloatFromStream(mStream, left, n);
+        if (right != nullptr) {
+            const int gotRight = std::max(0, sonicReadFloatFromStream(mRightStream, right, n));
+            std::fill_n(right + gotRight, n - gotRight, 0.0f);
+        } else {
+            std::vector<float> drop(static_cast<size_t>(n));
+            sonicReadFloatFromStream(mRightStream, drop.data(), n);
+        }
+        got = std::max(0, got);
+        std::fill_n(left + got, n - got, 0.0f);
+        got = n;
+    } else if (mNumChannels == 1) {
         got = sonicReadFloatFromStream(mStream, left, n);
     } else if (mono) {
         got = sonicReadChannelsFromStream(mStream, left, nullptr, n);
     } else {
-        got = sonicReadChannelsFromStream(mStream, left, info.buffer->getWritePointer(1, info.startSample), n);
+        got = sonicReadChannelsFromStream(mStream, left, right, n);
     }
     got = std::max(0, got);
     if (got < n) {

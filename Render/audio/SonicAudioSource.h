@@ -28,6 +28,11 @@ public:
     void getNextAudioBlock(const AudioSourceChannelInfo& info) override;
 
 private:
+    // Stereo pitch changes run as two mono streams: the library's stereo rate change leaves the pitch as it is.
+    bool wantsSplit() const { return mNumChannels == 2 && mPitch != 1.0f; }
+    void createStreams(int sampleRate);
+    void destroyStreams();
+
     bool mOwnsInput;
     AudioSource* mInput;
     int mNumChannels;
@@ -37,6 +42,9 @@ private:
     CriticalSection mParameterLock;
     bool mPrepared = false;
     sonicStream mStream = nullptr;
+    // The right channel's stream while stereo runs as two mono streams.
+    sonicStream mRightStream = nullptr;
+    int mRate = 0;
 };
 
 } // namespace Audio
