@@ -257,14 +257,14 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
         return produced > 0 ? Result::Samples : Result::Nothing;
     }
     if (ret == AVERROR_EOF) {
-        return Result::End;
+        return drainConverter(left, right, count);
     }
     if (ret != AVERROR(EAGAIN)) {
         JXLogError("Could not decode frame (error '%d')", ret);
         return Result::Error;
     }
     if (mDraining) {
-        return Result::End;
+        return drainConverter(left, right, count);
     }
     ret = av_read_frame(mFormat, mPacket);
     if (ret == AVERROR_EOF) {
@@ -289,6 +289,39 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
     return Result::Nothing;
 }
 
+AudioDecoder::Result AudioDecoder::drainConverter(std::vector<float>& left, std::vector<float>& right, int& count)
+{
+    // A rate conversion holds back a few samples until it is flushed at the end of the stream.
+    if (mSwr == nullptr || mConverterDrained || mCodec->sample_rate == mOutRate) {
+        return Result::End;
+    }
+    mConverterDrained = true;
+    const int channels = static_cast<int>(mPlanes.size());
+    const int capacity = swr_get_out_samples(mSwr, 0);
+    if (channels < 1 || capacity <= 0) {
+        return Result::End;
+    }
+    std::vector<uint8_t*> outs(static_cast<size_t>(channels));
+    for (int ch = 0; ch < channels; ++ch) {
+        mPlanes[static_cast<size_t>(ch)].resize(static_cast<size_t>(capacity));
+        outs[static_cast<size_t>(ch)] = reinterpret_cast<uint8_t*>(mPlanes[static_cast<size_t>(ch)].data());
+    }
+    const int produced = swr_convert(mSwr, outs.data(), capacity, nullptr, 0);
+    if (produced <= 0) {
+        return Result::End;
+    }
+    for (int ch = 0; ch < mOutChannels; ++ch) {
+        std::vector<float>& plane = ch == 0 ? left : right;
+        if (static_cast<int>(plane.size()) < produced) {
+            plane.resize(static_cast<size_t>(produced));
+        }
+        std::copy_n(mPlanes[static_cast<size_t>(std::min(ch, channels - 1))].data(), produced, plane.data());
+    }
+    count = produced;
+    mLastFrameStart = INT64_MIN;
+    return Result::Samples;
+}
+
 bool AudioDecoder::seekToSample(int64_t sample)
 {
     if (mFormat == nullptr || mCodec == nullptr) {
@@ -302,6 +335,7 @@ bool AudioDecoder::seekToSample(int64_t sample)
     }
     avcodec_flush_buffers(mCodec);
     mDraining = false;
+    mConverterDrained = false;
     if (mSwr != nullptr) {
         swr_init(mSwr);
     }

@@ -55,6 +55,7 @@ public:
 
 private:
     bool makeConverter(int inputFormat);
+    Result drainConverter(std::vector<float>& left, std::vector<float>& right, int& count);
     void close();
 
     std::string mPath;
@@ -69,6 +70,7 @@ private:
     int mOutRate = 0;
     int mOutChannels = 0;
     bool mDraining = false;
+    bool mConverterDrained = false;
     bool mDropPrimingFrame = false;
     int64_t mFormatStart = 0;
     int64_t mLastFrameStart = 0;

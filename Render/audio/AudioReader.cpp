@@ -34,6 +34,12 @@ bool AudioReader::read(int* const* dest, int numDestChannels, int64_t startSampl
     if (numSamples <= 0 || numDestChannels <= 0) {
         return true;
     }
+    if (!valid()) {
+        for (int i = 0; i < numDestChannels; ++i) {
+            clearChannel(dest[i], 0, numSamples);
+        }
+        return false;
+    }
     int startOffset = 0;
     if (startSampleInSource < 0) {
         const int silence = static_cast<int>(std::min<int64_t>(-startSampleInSource, numSamples));

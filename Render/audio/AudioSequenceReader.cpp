@@ -157,6 +157,12 @@ bool AudioSequenceReader1::readSamples(
             return false;
         }
         if (result == AudioDecoder::Result::End) {
+            if (mCurrentSegment + 1 >= static_cast<int>(mSegments.size())) {
+                // Past the last segment: silence.
+                clearRest(offset, count);
+                mCurrentPosition += count;
+                return true;
+            }
             if (!openSegment(mCurrentSegment + 1)) {
                 clearRest(offset, count);
                 mCurrentPosition += count;
