@@ -213,22 +213,39 @@ TEST(FFmpegReader, ReadMaxLevelsOfAHalfSine)
     EXPECT_EQ(levels[1].start, 0.0f);
 }
 
-TEST(FFmpegReader, OpusFileDecodesEverySample)
+TEST(FFmpegReader, FramesLargerThanTheDeclaredSizeDecodeEverySample)
 {
-    // 120 ms frames: far larger than the frame size the stream declares.
-    std::vector<std::string> args = sine(1000, 2.0, 48000);
-    args.insert(args.end(), {"-c:a", "libopus", "-frame_duration", "120", "-b:a", "96k"});
-    const std::string path = makeMedia("tone.opus", args);
-    AudioFFmpegReader reader(path.c_str());
-    ASSERT_TRUE(reader.valid());
-    EXPECT_EQ(reader.sampleRate(), 48000);
-    EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), 96000.0, 960.0);
-    const auto samples = readAll(reader, 0, 96000);
-    // The tone runs to the end: no frame was cut short.
-    EXPECT_NEAR(audiotest::zeroCrossings(samples, 2000), 2.0 * 1000 * (96000 - 2000) / 48000.0, 40);
-    for (int64_t from = 2000; from + 4800 <= 96000 - 2400; from += 4800) {
-        std::vector<float> window(samples.begin() + from, samples.begin() + from + 4800);
-        ASSERT_GT(audiotest::rms(window), 0.3) << from;
+    struct Case {
+        std::string name;
+        int rate;
+        std::vector<std::string> codec;
+    };
+    const Case cases[] = {
+        // 120 ms Opus frames.
+        {"tone.opus", 48000, {"-c:a", "libopus", "-frame_duration", "120", "-b:a", "96k"}},
+        // FLAC blocks of 60000 samples: more than the 32768 samples kept when a stream declares no frame size.
+        {"bigblocks.flac", 44100, {"-c:a", "flac", "-frame_size", "60000"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = sine(1000, 2.0, c.rate);
+        args.insert(args.end(), c.codec.begin(), c.codec.end());
+        const std::string path = makeMedia(c.name, args);
+        AudioFFmpegReader reader(path.c_str());
+        ASSERT_TRUE(reader.valid()) << c.name;
+        EXPECT_EQ(reader.sampleRate(), c.rate) << c.name;
+        const int64_t length = 2 * c.rate;
+        EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), static_cast<double>(length), c.rate / 50.0);
+        const auto samples = readAll(reader, 0, length);
+        const int64_t settle = c.rate / 25;
+        // The tone runs to the end: no frame was cut short.
+        EXPECT_NEAR(audiotest::zeroCrossings(samples, static_cast<size_t>(settle)),
+            2.0 * 1000 * static_cast<double>(length - settle) / c.rate, 40)
+            << c.name;
+        const int64_t window = c.rate / 10;
+        for (int64_t from = settle; from + window <= length - c.rate / 20; from += window) {
+            std::vector<float> part(samples.begin() + from, samples.begin() + from + window);
+            ASSERT_GT(audiotest::rms(part), 0.3) << c.name << " " << from;
+        }
     }
 }
 
