@@ -45,8 +45,14 @@ std::vector<float> readAll(AudioReader& reader, int channel, int64_t count, int6
     return std::vector<float>(buffer.getReadPointer(channel), buffer.getReadPointer(channel) + count);
 }
 
-float stereoPair(int64_t p, int ch) { return ch == 0 ? static_cast<float>(p) : -static_cast<float>(p); }
-int32_t intValue(int64_t, int ch) { return ch == 0 ? (1 << 30) : -(1 << 30); }
+float stereoPair(int64_t p, int ch)
+{
+    return ch == 0 ? static_cast<float>(p) : -static_cast<float>(p);
+}
+int32_t intValue(int64_t, int ch)
+{
+    return ch == 0 ? (1 << 30) : -(1 << 30);
+}
 
 // An integer reader: samples are 32-bit integers to be scaled by 2^-31.
 class IntReader : public AudioReader {
@@ -152,7 +158,8 @@ TEST(FFmpegReader, ReadsPastTheEndGiveSilenceAndTrue)
 
 TEST(FFmpegReader, SeekingReadsTheSamplesASequentialReadGives)
 {
-    const std::string path = makeMedia("seek.flac", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*(t*t*400)):s=16000:d=1"});
+    const std::string path
+        = makeMedia("seek.flac", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*(t*t*400)):s=16000:d=1"});
     AudioFFmpegReader reader(path.c_str());
     ASSERT_TRUE(reader.valid());
     const auto all = readAll(reader, 0, 16000);
@@ -183,8 +190,7 @@ TEST(FFmpegReader, LateStartingStreamIsPrecededBySilence)
 {
     const std::string path = makeMedia("late.mkv",
         {"-f", "lavfi", "-i", "color=size=32x32:rate=10:duration=1.5", "-itsoffset", "0.5", "-f", "lavfi", "-i",
-            "sine=frequency=440:duration=1:sample_rate=8000", "-af", "volume=4", "-c:v", "mpeg4", "-c:a",
-            "pcm_s16le"});
+            "sine=frequency=440:duration=1:sample_rate=8000", "-af", "volume=4", "-c:v", "mpeg4", "-c:a", "pcm_s16le"});
     AudioFFmpegReader reader(path.c_str());
     ASSERT_TRUE(reader.valid());
     EXPECT_NEAR(static_cast<double>(reader.leadingSilence()), 4000.0, 8.0);
@@ -198,8 +204,9 @@ TEST(FFmpegReader, LateStartingStreamIsPrecededBySilence)
 
 TEST(FFmpegReader, ReadMaxLevelsOfAHalfSine)
 {
-    const std::string path = makeMedia("stereo.wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=22050",
-                                                         "-af", "volume=4,pan=stereo|c0=c0|c1=c0"});
+    const std::string path = makeMedia("stereo.wav",
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=22050", "-af",
+            "volume=4,pan=stereo|c0=c0|c1=c0"});
     AudioFFmpegReader reader(path.c_str());
     ASSERT_TRUE(reader.valid());
     Range<float> levels[2];
@@ -294,8 +301,7 @@ TEST(SequenceReader, SegmentsOfOtherCodecRateAndFormatAreConverted)
 {
     AudioSequenceData data;
     data.segments = {{0.5, makeMedia("mono.wav", sine(440, 0.5, 8000))},
-        {0.5, makeMedia("other.flac", sine(440, 0.5, 22050))},
-        {0.5, makeMedia("other.mp3", sine(440, 0.5, 44100))}};
+        {0.5, makeMedia("other.flac", sine(440, 0.5, 22050))}, {0.5, makeMedia("other.mp3", sine(440, 0.5, 44100))}};
     AudioSequenceReader1 reader(data);
     ASSERT_TRUE(reader.valid());
     EXPECT_EQ(reader.sampleRate(), 8000);
