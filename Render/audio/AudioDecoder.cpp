@@ -266,19 +266,22 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
     if (mDraining) {
         return drainConverter(left, right, count);
     }
-    ret = av_read_frame(mFormat, mPacket);
-    if (ret == AVERROR_EOF) {
-        avcodec_send_packet(mCodec, nullptr);
-        mDraining = true;
-        return Result::Nothing;
-    }
-    if (ret < 0) {
-        JXLogError("Could not read frame (error '%d')", ret);
-        return Result::Error;
-    }
-    if (mPacket->stream_index != mStreamIndex) {
+    // Packets of other streams (video, subtitles) are passed over without counting as a step.
+    for (;;) {
+        ret = av_read_frame(mFormat, mPacket);
+        if (ret == AVERROR_EOF) {
+            avcodec_send_packet(mCodec, nullptr);
+            mDraining = true;
+            return Result::Nothing;
+        }
+        if (ret < 0) {
+            JXLogError("Could not read frame (error '%d')", ret);
+            return Result::Error;
+        }
+        if (mPacket->stream_index == mStreamIndex) {
+            break;
+        }
         av_packet_unref(mPacket);
-        return Result::Nothing;
     }
     ret = avcodec_send_packet(mCodec, mPacket);
     av_packet_unref(mPacket);
