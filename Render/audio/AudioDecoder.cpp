@@ -292,6 +292,50 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
     return Result::Nothing;
 }
 
+AudioDecoder::Result AudioDecoder::nextRawFrame(AVFrame* frame)
+{
+    if (mCodec == nullptr || frame == nullptr) {
+        return Result::Error;
+    }
+    int ret = avcodec_receive_frame(mCodec, frame);
+    if (ret == 0) {
+        return Result::Samples;
+    }
+    if (ret == AVERROR_EOF) {
+        return Result::End;
+    }
+    if (ret != AVERROR(EAGAIN)) {
+        JXLogError("Error while receiving a frame from the decoder (error '%d')", ret);
+        return Result::Error;
+    }
+    if (mDraining) {
+        return Result::End;
+    }
+    for (;;) {
+        ret = av_read_frame(mFormat, mPacket);
+        if (ret == AVERROR_EOF) {
+            avcodec_send_packet(mCodec, nullptr);
+            mDraining = true;
+            return Result::Nothing;
+        }
+        if (ret < 0) {
+            JXLogError("Could not read frame (error '%d')", ret);
+            return Result::Error;
+        }
+        if (mPacket->stream_index == mStreamIndex) {
+            break;
+        }
+        av_packet_unref(mPacket);
+    }
+    ret = avcodec_send_packet(mCodec, mPacket);
+    av_packet_unref(mPacket);
+    if (ret < 0 && ret != AVERROR(EAGAIN)) {
+        JXLogError("Error while sending a packet to the decoder (error '%d')", ret);
+        return Result::Error;
+    }
+    return Result::Nothing;
+}
+
 AudioDecoder::Result AudioDecoder::drainConverter(std::vector<float>& left, std::vector<float>& right, int& count)
 {
     // A rate conversion holds back a few samples until it is flushed at the end of the stream.

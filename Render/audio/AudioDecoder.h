@@ -34,6 +34,9 @@ public:
     // One step: a decoded frame (Samples, count frames in left/right, grown as needed), a step that gave
     // none yet (Nothing), the end of the stream after the decoder was drained (End), or an error.
     Result decode(std::vector<float>& left, std::vector<float>& right, int& count);
+    // One step of decoding without conversion: a frame in the decoder's own format (Samples; the caller
+    // unrefs it), no frame yet (Nothing), the drained end (End) or an error.
+    Result nextRawFrame(AVFrame* frame);
     // The output-rate sample position of the first sample of the last frame, counted from the container's
     // start; INT64_MIN when the frame had no time stamp.
     int64_t lastFrameStart() const { return mLastFrameStart; }

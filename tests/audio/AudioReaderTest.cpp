@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "audio/AudioFFmpegReadWithFilter.h"
 #include "audio/AudioFFmpegReader.h"
 #include "audio/AudioReader.h"
 #include "audio/AudioSequenceReader.h"
@@ -331,4 +332,32 @@ TEST(SequenceReader, MissingSegmentFailsTheRead)
     buffer.getWritePointer(0)[7] = 3.0f;
     EXPECT_FALSE(reader.read(&buffer, 0, 100, 0, true, true));
     EXPECT_EQ(buffer.getReadPointer(0)[7], 0.0f);
+}
+
+TEST(FilterWaveform, LevelsOfEachFilteredFrameOverTheRange)
+{
+    const std::string path = makeMedia("stereo.wav",
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=22050", "-af",
+            "volume=4,pan=stereo|c0=c0|c1=c0"});
+    AudioFFmpegReadWithFilter reader(path);
+    ASSERT_TRUE(reader.valid());
+    EXPECT_FALSE(reader.hasVideo());
+    EXPECT_EQ(reader.numChannels(), 2u);
+    EXPECT_EQ(reader.lengthInSamples(), 22050);
+    std::vector<std::pair<int, int>> levels;
+    ASSERT_TRUE(reader.waveDetect(levels, 0.0, 10.0)); // clamped to the file
+    ASSERT_FALSE(levels.empty());
+    for (size_t i = 1; i + 1 < levels.size(); ++i) {
+        // A 0.5 sine: peaks near half the 16-bit range, each frame passing near zero.
+        EXPECT_NEAR(levels[i].first, 16384, 400) << i;
+        EXPECT_LT(levels[i].second, 400) << i;
+    }
+    std::vector<std::pair<int, int>> none;
+    EXPECT_FALSE(reader.waveDetect(none, 2.0, 1.0));
+    EXPECT_TRUE(none.empty());
+
+    const std::string late = makeMedia("late.mkv",
+        {"-f", "lavfi", "-i", "color=size=32x32:rate=10:duration=1.5", "-itsoffset", "0.5", "-f", "lavfi", "-i",
+            "sine=frequency=440:duration=1:sample_rate=8000", "-af", "volume=4", "-c:v", "mpeg4", "-c:a", "pcm_s16le"});
+    EXPECT_TRUE(AudioFFmpegReadWithFilter(late).hasVideo());
 }
