@@ -7,59 +7,238 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
+#include "audio/AudioDecoder.h"
 #include "core/corelog.h"
-#include "media/FFFileAccess.h"
 
 namespace NQVideoEngine {
 namespace Audio {
 
-using Core::FFFileAccess;
+namespace {
+constexpr int kMaxDecodeTries = 60;
+} // namespace
+
+int64_t AudioFFmpegReader::countAdtsFrames(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return 0;
+    }
+    int64_t frames = 0;
+    uint8_t header[7];
+    for (;;) {
+        const size_t got = std::fread(header, 1, sizeof(header), file);
+        if (got == 0) {
+            break;
+        }
+        if (got < sizeof(header) || header[0] != 0xFF || (header[1] & 0xF6) != 0xF0) {
+            frames = 0;
+            break;
+        }
+        const bool crc = (header[1] & 0x01) == 0;
+        const int length = ((header[3] & 0x03) << 11) | (header[4] << 3) | (header[5] >> 5);
+        if (length < 7 || (crc && length < 9)) {
+            frames = 0;
+            break;
+        }
+        ++frames;
+        if (std::fseek(file, length - static_cast<long>(sizeof(header)), SEEK_CUR) != 0) {
+            frames = 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    return frames;
+}
 
 AudioFFmpegReader::AudioFFmpegReader(const char* path)
     : mPath(path != nullptr ? path : "")
+    , mDecoder(std::make_unique<AudioDecoder>())
 {
-    if (mPath.empty() || FFFileAccess::openInput(&mFormat, mPath) < 0) {
+    if (mPath.empty() || !mDecoder->open(mPath, true)) {
         return;
     }
-    if (avformat_find_stream_info(mFormat, nullptr) < 0) {
-        return;
-    }
-    const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(mFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (index < 0 || decoder == nullptr) {
-        return;
-    }
-    AVStream* stream = mFormat->streams[index];
+    AVFormatContext* format = mDecoder->format();
+    AVStream* stream = mDecoder->stream();
+    const AVCodecContext* codec = mDecoder->codec();
     const int rate = stream->codecpar->sample_rate;
-    if (rate <= 0) {
-        JXLogWarn("audio stream of %s has no sample rate", mPath.c_str());
-        return;
-    }
-    AVCodecContext* codec = avcodec_alloc_context3(decoder);
-    if (codec == nullptr || avcodec_parameters_to_context(codec, stream->codecpar) < 0
-        || avcodec_open2(codec, decoder, nullptr) < 0) {
-        avcodec_free_context(&codec);
-        return;
-    }
-    mCodec = codec;
+
+    mStreamStart = stream->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(0, stream->start_time) : 0;
+    mLeadingSilence = static_cast<int64_t>(
+        av_q2d(stream->time_base) * static_cast<double>(mStreamStart - mDecoder->formatStartInStreamUnits()) * rate);
+    mLeadingSilence = std::max<int64_t>(0, mLeadingSilence);
+
     mSampleRate = rate;
-    mNumChannels = static_cast<unsigned>(std::max(0, stream->codecpar->ch_layout.nb_channels));
     mBitsPerSample = static_cast<unsigned>(8 * std::max(0, av_get_bytes_per_sample(codec->sample_fmt)));
+    mNumChannels = static_cast<unsigned>(stream->codecpar->ch_layout.nb_channels);
     mUsesFloatingPointData = true;
-    double seconds = 0;
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-    } else if (mFormat->duration != AV_NOPTS_VALUE && mFormat->duration > 0) {
-        seconds = static_cast<double>(mFormat->duration) / AV_TIME_BASE;
+
+    const int frameSize = stream->codecpar->frame_size;
+    mDecodeCapacity = frameSize >= 1 ? frameSize : 32768;
+    mLeft.assign(static_cast<size_t>(mDecodeCapacity), 0.0f);
+    mRight.assign(static_cast<size_t>(mDecodeCapacity), 0.0f);
+
+    bool lengthKnown = false;
+    if (format->nb_streams == 1 && stream->codecpar->codec_id == AV_CODEC_ID_AAC) {
+        const int64_t frames = countAdtsFrames(mPath);
+        if (frames > 0) {
+            mLengthInSamples = frames * (frameSize >= 1 ? frameSize : 1024);
+            lengthKnown = true;
+        }
     }
-    mLengthInSamples = static_cast<int64_t>(std::llround(seconds * mSampleRate));
+    if (!lengthKnown) {
+        int64_t duration = format->duration != AV_NOPTS_VALUE ? format->duration : 0;
+        const bool subtractStart
+            = format->start_time != AV_NOPTS_VALUE && std::strcmp(format->iformat->name, "mpegts") != 0;
+        if (subtractStart) {
+            duration -= format->start_time;
+        }
+        mLengthInSamples = static_cast<int64_t>(static_cast<double>(duration) * rate / 1000000.0);
+    }
+    mIsValid = mDecodeCapacity > 0 && mLengthInSamples > 0;
+    if (!mIsValid) {
+        JXLogError("audio of '%s' has no length", mPath.c_str());
+    }
 }
 
-AudioFFmpegReader::~AudioFFmpegReader()
+AudioFFmpegReader::~AudioFFmpegReader() = default;
+
+bool AudioFFmpegReader::isAudioValid(const std::string& path)
 {
-    avcodec_free_context(&mCodec);
-    avformat_close_input(&mFormat);
+    return AudioDecoder::hasDecodableAudio(path);
+}
+
+void AudioFFmpegReader::fillSilence()
+{
+    std::fill(mLeft.begin(), mLeft.end(), 0.0f);
+    std::fill(mRight.begin(), mRight.end(), 0.0f);
+    mDecodedIndex = 0;
+    mDecodedCount = mDecodeCapacity;
+}
+
+void AudioFFmpegReader::seekTo(int64_t sample)
+{
+    mDecodedIndex = mDecodedCount = 0;
+    if (!mDecoder->seekToSample(std::max(sample, mLeadingSilence))) {
+        JXLogError("audio seek to sample %lld of '%s' failed", static_cast<long long>(sample), mPath.c_str());
+        mCurrentPosition = -1;
+        fillSilence();
+        return;
+    }
+    mCurrentPosition = sample;
+    mSkipUntil = std::max(sample, mLeadingSilence);
+}
+
+bool AudioFFmpegReader::decodeNextBlock(bool& failed)
+{
+    failed = false;
+    for (int tries = 0; tries < kMaxDecodeTries;) {
+        int count = 0;
+        const AudioDecoder::Result result = mDecoder->decode(mLeft, mRight, count);
+        if (result == AudioDecoder::Result::Error) {
+            failed = true;
+            return false;
+        }
+        if (result == AudioDecoder::Result::End) {
+            fillSilence();
+            return true;
+        }
+        if (result == AudioDecoder::Result::Nothing) {
+            ++tries;
+            continue;
+        }
+        // The buffers grow to each frame's sample count.
+        mDecodeCapacity = std::max(mDecodeCapacity, count);
+        if (static_cast<int>(mLeft.size()) < mDecodeCapacity) {
+            mLeft.resize(static_cast<size_t>(mDecodeCapacity));
+        }
+        if (static_cast<int>(mRight.size()) < mDecodeCapacity) {
+            mRight.resize(static_cast<size_t>(mDecodeCapacity));
+        }
+        mDecodedIndex = 0;
+        mDecodedCount = count;
+        if (mSkipUntil != INT64_MIN) {
+            const int64_t frameStart = mDecoder->lastFrameStart();
+            if (mDecoder->lastFrameStart() != INT64_MIN && frameStart < mSkipUntil) {
+                const int64_t drop = mSkipUntil - frameStart;
+                if (drop >= count) {
+                    ++tries;
+                    continue;
+                }
+                mDecodedIndex = static_cast<int>(drop);
+            }
+            mSkipUntil = INT64_MIN;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool AudioFFmpegReader::readSamples(
+    int** destChannels, int numDestChannels, int startOffsetInDestBuffer, int64_t startSampleInFile, int numSamples)
+{
+    const auto clearRest = [&](int offset, int count) {
+        for (int ch = 0; ch < numDestChannels; ++ch) {
+            if (destChannels[ch] != nullptr && count > 0) {
+                std::memset(destChannels[ch] + offset, 0, sizeof(int) * static_cast<size_t>(count));
+            }
+        }
+    };
+    if (!mIsValid) {
+        clearRest(startOffsetInDestBuffer, numSamples);
+        return false;
+    }
+    if (startSampleInFile != mCurrentPosition) {
+        seekTo(startSampleInFile);
+    }
+    if (numSamples <= 0) {
+        return true;
+    }
+    int offset = startOffsetInDestBuffer;
+    int count = numSamples;
+    while (count > 0) {
+        if (mCurrentPosition >= 0 && mCurrentPosition < mLeadingSilence) {
+            const int k = static_cast<int>(std::min<int64_t>(count, mLeadingSilence - mCurrentPosition));
+            clearRest(offset, k);
+            offset += k;
+            count -= k;
+            mCurrentPosition += k;
+            continue;
+        }
+        if (mDecodedIndex >= mDecodedCount) {
+            bool failed = false;
+            if (!decodeNextBlock(failed)) {
+                if (!failed) {
+                    JXLogError("no audio decoded from '%s' after %d tries", mPath.c_str(), kMaxDecodeTries);
+                }
+                clearRest(offset, count);
+                mCurrentPosition += count;
+                return false;
+            }
+        }
+        const int k = std::min(count, mDecodedCount - mDecodedIndex);
+        const bool stereo = mNumChannels > 1;
+        for (int ch = 0; ch < numDestChannels; ++ch) {
+            if (destChannels[ch] == nullptr) {
+                continue;
+            }
+            auto* dest = reinterpret_cast<float*>(destChannels[ch]) + offset;
+            if (ch == 0) {
+                std::copy_n(mLeft.data() + mDecodedIndex, k, dest);
+            } else if (ch == 1) {
+                std::copy_n((stereo ? mRight : mLeft).data() + mDecodedIndex, k, dest);
+            } else {
+                std::fill_n(dest, k, 0.0f);
+            }
+        }
+        mDecodedIndex += k;
+        offset += k;
+        count -= k;
+        mCurrentPosition += k;
+    }
+    return true;
 }
 
 } // namespace Audio

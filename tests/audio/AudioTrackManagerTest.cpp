@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ public:
     }
     ~CountingReader() override { ++mDeleted; }
     bool valid() const override { return mValid; }
+    bool readSamples(int** dest, int numDest, int offset, int64_t, int numSamples) override
+    {
+        for (int ch = 0; ch < numDest; ++ch) {
+            if (dest[ch] != nullptr) {
+                std::fill_n(dest[ch] + offset, numSamples, 0);
+            }
+        }
+        return true;
+    }
 
 private:
     bool mValid;
@@ -35,8 +45,7 @@ private:
 
 std::string sine()
 {
-    const std::string path
-        = std::string(NQ_TEST_WORK_DIR) + "/track_manager_sine_" + std::to_string(getpid()) + ".wav";
+    const std::string path = std::string(NQ_TEST_WORK_DIR) + "/track_manager_sine_" + std::to_string(getpid()) + ".wav";
     if (!std::filesystem::exists(path)) {
         EXPECT_EQ(nqtest::runProgram("ffmpeg",
                       {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",

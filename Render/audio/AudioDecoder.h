@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwrContext;
+
+namespace NQVideoEngine {
+namespace Audio {
+
+// The audio stream of a local media file decoded to planar float (at most two channels kept) at a chosen
+// rate and channel count, converted through swresample when the decoder's output differs.
+class AudioDecoder {
+public:
+    enum class Result { Samples, Nothing, End, Error };
+
+    AudioDecoder();
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder&) = delete;
+    AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+    // Opens the file and the decoder of its best audio stream; mapCodecTags lets streams without a decoder
+    // but with a known PCM or ADPCM codec tag be decoded as that codec. Failures are logged.
+    bool open(const std::string& path, bool mapCodecTags);
+    // The form of the samples decode() delivers; false when no converter can be made.
+    bool setOutput(int sampleRate, int channels);
+
+    // One step: a decoded frame (Samples, count frames in left/right, grown as needed), a step that gave
+    // none yet (Nothing), the end of the stream after the decoder was drained (End), or an error.
+    Result decode(std::vector<float>& left, std::vector<float>& right, int& count);
+    // One step of decoding without conversion: a frame in the decoder's own format (Samples; the caller
+    // unrefs it), no frame yet (Nothing), the drained end (End) or an error.
+    Result nextRawFrame(AVFrame* frame);
+    // The output-rate sample position of the first sample of the last frame, counted from the container's
+    // start; INT64_MIN when the frame had no time stamp.
+    int64_t lastFrameStart() const { return mLastFrameStart; }
+
+    // Seeks to an output-rate sample position (counted from the container's start) and flushes the decoder.
+    bool seekToSample(int64_t sample);
+
+    AVFormatContext* format() const { return mFormat; }
+    AVCodecContext* codec() const { return mCodec; }
+    AVStream* stream() const { return mStream; }
+    int streamIndex() const { return mStreamIndex; }
+    int64_t formatStartInStreamUnits() const { return mFormatStart; }
+    int outputRate() const { return mOutRate; }
+    int outputChannels() const { return mOutChannels; }
+    const std::string& path() const { return mPath; }
+
+    // The streams, sample rates and channel counts of a file, for validity checks without decoding.
+    static bool hasDecodableAudio(const std::string& path);
+
+private:
+    bool makeConverter(int inputFormat);
+    Result drainConverter(std::vector<float>& left, std::vector<float>& right, int& count);
+    void close();
+
+    std::string mPath;
+    AVFormatContext* mFormat = nullptr;
+    AVCodecContext* mCodec = nullptr;
+    AVStream* mStream = nullptr;
+    int mStreamIndex = -1;
+    AVPacket* mPacket = nullptr;
+    AVFrame* mFrame = nullptr;
+    SwrContext* mSwr = nullptr;
+    int mSwrInputFormat = -1;
+    int mOutRate = 0;
+    int mOutChannels = 0;
+    bool mDraining = false;
+    bool mConverterDrained = false;
+    bool mDropPrimingFrame = false;
+    int64_t mFormatStart = 0;
+    int64_t mLastFrameStart = 0;
+    std::vector<std::vector<float>> mPlanes;
+};
+
+} // namespace Audio
+} // namespace NQVideoEngine

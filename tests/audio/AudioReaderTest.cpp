@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AudioTestSupport.h"
+#include "audio/AudioFFmpegReadWithFilter.h"
+#include "audio/AudioFFmpegReader.h"
+#include "audio/AudioReader.h"
+#include "audio/AudioSequenceReader.h"
+#include "template/ProcessUtil.h"
+
+using namespace NQVideoEngine::Audio;
+using audiotest::FunctionReader;
+
+namespace {
+
+// Makes a file with the ffmpeg command line once per test process.
+std::string makeMedia(const std::string& name, const std::vector<std::string>& args)
+{
+    const std::string path = audiotest::workFolder() + "/" + name;
+    if (!std::filesystem::exists(path)) {
+        std::vector<std::string> all = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+        all.insert(all.end(), args.begin(), args.end());
+        all.push_back(path);
+        EXPECT_EQ(nqtest::runProgram("ffmpeg", all).status, 0) << name;
+    }
+    return path;
+}
+
+// A sine of amplitude 0.5 (the generator's own amplitude is 1/8).
+std::vector<std::string> sine(double frequency, double seconds, int rate)
+{
+    return {"-f", "lavfi", "-i",
+        "sine=frequency=" + std::to_string(frequency) + ":duration=" + std::to_string(seconds)
+            + ":sample_rate=" + std::to_string(rate),
+        "-af", "volume=4"};
+}
+
+std::vector<float> readAll(AudioReader& reader, int channel, int64_t count, int64_t start = 0)
+{
+    AudioBuffer<float> buffer(2, static_cast<int>(count));
+    EXPECT_TRUE(reader.read(&buffer, 0, static_cast<int>(count), start, true, true));
+    return std::vector<float>(buffer.getReadPointer(channel), buffer.getReadPointer(channel) + count);
+}
+
+float stereoPair(int64_t p, int ch)
+{
+    return ch == 0 ? static_cast<float>(p) : -static_cast<float>(p);
+}
+int32_t intValue(int64_t, int ch)
+{
+    return ch == 0 ? (1 << 30) : -(1 << 30);
+}
+
+// An integer reader: samples are 32-bit integers to be scaled by 2^-31.
+class IntReader : public AudioReader {
+public:
+    IntReader()
+    {
+        mLengthInSamples = 100;
+        mNumChannels = 2;
+        mSampleRate = 1000;
+    }
+    bool valid() const override { return true; }
+    bool readSamples(int** dest, int numDest, int offset, int64_t start, int numSamples) override
+    {
+        for (int ch = 0; ch < numDest; ++ch) {
+            for (int i = 0; dest[ch] != nullptr && i < numSamples; ++i) {
+                dest[ch][offset + i] = intValue(start + i, ch);
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(ReaderChannels, BufferFormsPickAndCopyChannels)
+{
+    FunctionReader stereo(100, 2, 1000, stereoPair);
+    AudioBuffer<float> buffer(2, 10);
+    ASSERT_TRUE(stereo.read(&buffer, 0, 10, 5, false, true)); // only the right channel: it plays on both
+    EXPECT_EQ(buffer.getReadPointer(0)[0], -5.0f);
+    EXPECT_EQ(buffer.getReadPointer(1)[0], -5.0f);
+    ASSERT_TRUE(stereo.read(&buffer, 0, 10, 5, true, false));
+    EXPECT_EQ(buffer.getReadPointer(1)[3], 8.0f);
+    ASSERT_TRUE(stereo.read(&buffer, 0, 10, -3, true, true)); // zeros before sample 0
+    EXPECT_EQ(buffer.getReadPointer(0)[2], 0.0f);
+    EXPECT_EQ(buffer.getReadPointer(0)[4], 1.0f);
+    EXPECT_EQ(buffer.getReadPointer(1)[4], -1.0f);
+
+    IntReader ints;
+    ASSERT_TRUE(ints.read(&buffer, 0, 10, 0, true, true));
+    EXPECT_EQ(buffer.getReadPointer(0)[0], 0.5f);
+    EXPECT_EQ(buffer.getReadPointer(1)[9], -0.5f);
+    AudioBuffer<float> wide(3, 4);
+    ASSERT_TRUE(ints.read(wide.getArrayOfWritePointers(), 3, 0, 4));
+    EXPECT_EQ(wide.getReadPointer(1)[0], -0.5f);
+    EXPECT_EQ(wide.getReadPointer(2)[0], 0.0f); // beyond the reader's channels
+    int a[4];
+    int b[4];
+    int c[4];
+    int* raw[] = {a, b, c};
+    ASSERT_TRUE(ints.read(raw, 3, 0, 4, true));
+    EXPECT_EQ(c[3], -(1 << 30)); // a copy of the last channel read
+}
+
+TEST(ReaderSubsection, WindowIsCutToTheSourceAndClearsPastItsEnd)
+{
+    auto* source = new FunctionReader(100, 2, 1000, stereoPair);
+    AudioSubsectionReader window(source, 80, 50, true);
+    EXPECT_EQ(window.lengthInSamples(), 20);
+    AudioBuffer<float> buffer(2, 30);
+    ASSERT_TRUE(window.read(&buffer, 0, 30, 10, true, true));
+    EXPECT_EQ(buffer.getReadPointer(0)[0], 90.0f);
+    EXPECT_EQ(buffer.getReadPointer(1)[9], -99.0f);
+    EXPECT_EQ(buffer.getReadPointer(0)[10], 0.0f);
+    window.setStartSampleAndLength(10, 5);
+    EXPECT_EQ(window.lengthInSamples(), 5);
+}
+
+TEST(FFmpegReader, MonoFileIntoStereoPlaysTheSameSamplesOnBothSides)
+{
+    const std::string path = makeMedia("mono.wav", sine(440, 0.5, 8000));
+    AudioFFmpegReader reader(path.c_str());
+    ASSERT_TRUE(reader.valid());
+    EXPECT_EQ(reader.numChannels(), 1u);
+    EXPECT_EQ(reader.sampleRate(), 8000);
+    EXPECT_EQ(reader.lengthInSamples(), 4000);
+    const auto left = readAll(reader, 0, 4000);
+    const auto right = readAll(reader, 1, 4000);
+    EXPECT_EQ(left, right);
+    EXPECT_NEAR(audiotest::rms(left), 0.5 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(audiotest::zeroCrossings(left), 440, 2);
+}
+
+TEST(FFmpegReader, ReadsPastTheEndGiveSilenceAndTrue)
+{
+    const std::string path = makeMedia("short.wav", sine(440, 0.25, 8000));
+    AudioFFmpegReader reader(path.c_str());
+    ASSERT_TRUE(reader.valid());
+    const int64_t length = reader.lengthInSamples();
+    AudioBuffer<float> buffer(2, 600);
+    // Across the end: sound, then silence.
+    ASSERT_TRUE(reader.read(&buffer, 0, 600, length - 300, true, true));
+    EXPECT_GT(audiotest::rms(std::vector<float>(buffer.getReadPointer(0), buffer.getReadPointer(0) + 300)), 0.3);
+    for (int i = 300; i < 600; ++i) {
+        ASSERT_EQ(buffer.getReadPointer(0)[i], 0.0f) << i;
+    }
+    // Entirely past the end, after a seek.
+    ASSERT_TRUE(reader.read(&buffer, 0, 600, length + 5000, true, true));
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_EQ(buffer.getReadPointer(1)[i], 0.0f) << i;
+    }
+}
+
+TEST(FFmpegReader, SeekingReadsTheSamplesASequentialReadGives)
+{
+    const std::string path
+        = makeMedia("seek.flac", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*(t*t*400)):s=16000:d=1"});
+    AudioFFmpegReader reader(path.c_str());
+    ASSERT_TRUE(reader.valid());
+    const auto all = readAll(reader, 0, 16000);
+    for (const int64_t start : {12000, 3001, 0, 7777}) {
+        const auto part = readAll(reader, 0, 500, start);
+        for (size_t i = 0; i < part.size(); ++i) {
+            ASSERT_NEAR(part[i], all[static_cast<size_t>(start) + i], 1e-6f) << start << " " << i;
+        }
+    }
+}
+
+TEST(FFmpegReader, AdtsLengthComesFromTheFrameCount)
+{
+    const std::string path = makeMedia("tone.aac", sine(440, 1.0, 44100));
+    const int64_t frames = AudioFFmpegReader::countAdtsFrames(path);
+    ASSERT_GT(frames, 40);
+    AudioFFmpegReader reader(path.c_str());
+    ASSERT_TRUE(reader.valid());
+    EXPECT_EQ(reader.lengthInSamples(), frames * 1024);
+    EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), 44100.0, 3 * 1024.0);
+
+    // A file that is not ADTS has no frame count.
+    const std::string wav = makeMedia("mono.wav", sine(440, 0.5, 8000));
+    EXPECT_EQ(AudioFFmpegReader::countAdtsFrames(wav), 0);
+}
+
+TEST(FFmpegReader, LateStartingStreamIsPrecededBySilence)
+{
+    const std::string path = makeMedia("late.mkv",
+        {"-f", "lavfi", "-i", "color=size=32x32:rate=10:duration=1.5", "-itsoffset", "0.5", "-f", "lavfi", "-i",
+            "sine=frequency=440:duration=1:sample_rate=8000", "-af", "volume=4", "-c:v", "mpeg4", "-c:a", "pcm_s16le"});
+    AudioFFmpegReader reader(path.c_str());
+    ASSERT_TRUE(reader.valid());
+    EXPECT_NEAR(static_cast<double>(reader.leadingSilence()), 4000.0, 8.0);
+    const auto samples = readAll(reader, 0, 8000);
+    for (int64_t i = 0; i < reader.leadingSilence(); ++i) {
+        ASSERT_EQ(samples[static_cast<size_t>(i)], 0.0f) << i;
+    }
+    std::vector<float> sound(samples.begin() + 4100, samples.end());
+    EXPECT_NEAR(audiotest::rms(sound), 0.5 / std::sqrt(2.0), 0.02);
+}
+
+TEST(FFmpegReader, ReadMaxLevelsOfAHalfSine)
+{
+    const std::string path = makeMedia("stereo.wav",
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=22050", "-af",
+            "volume=4,pan=stereo|c0=c0|c1=c0"});
+    AudioFFmpegReader reader(path.c_str());
+    ASSERT_TRUE(reader.valid());
+    Range<float> levels[2];
+    reader.readMaxLevels(0, reader.lengthInSamples(), levels, 2);
+    for (const auto& level : levels) {
+        EXPECT_NEAR(level.end, 0.5f, 0.01f);
+        EXPECT_NEAR(level.start, -0.5f, 0.01f);
+    }
+    reader.readMaxLevels(100, 0, levels, 2);
+    EXPECT_EQ(levels[0].end, 0.0f);
+    EXPECT_EQ(levels[1].start, 0.0f);
+}
+
+TEST(FFmpegReader, FramesLargerThanTheDeclaredSizeDecodeEverySample)
+{
+    struct Case {
+        std::string name;
+        int rate;
+        std::vector<std::string> codec;
+    };
+    const Case cases[] = {
+        // 120 ms Opus frames.
+        {"tone.opus", 48000, {"-c:a", "libopus", "-frame_duration", "120", "-b:a", "96k"}},
+        // FLAC blocks of 60000 samples: more than the 32768 samples kept when a stream declares no frame size.
+        {"bigblocks.flac", 44100, {"-c:a", "flac", "-frame_size", "60000"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = sine(1000, 2.0, c.rate);
+        args.insert(args.end(), c.codec.begin(), c.codec.end());
+        const std::string path = makeMedia(c.name, args);
+        AudioFFmpegReader reader(path.c_str());
+        ASSERT_TRUE(reader.valid()) << c.name;
+        EXPECT_EQ(reader.sampleRate(), c.rate) << c.name;
+        const int64_t length = 2 * c.rate;
+        EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), static_cast<double>(length), c.rate / 50.0);
+        const auto samples = readAll(reader, 0, length);
+        const int64_t settle = c.rate / 25;
+        // The tone runs to the end: no frame was cut short.
+        EXPECT_NEAR(audiotest::zeroCrossings(samples, static_cast<size_t>(settle)),
+            2.0 * 1000 * static_cast<double>(length - settle) / c.rate, 40)
+            << c.name;
+        const int64_t window = c.rate / 10;
+        for (int64_t from = settle; from + window <= length - c.rate / 20; from += window) {
+            std::vector<float> part(samples.begin() + from, samples.begin() + from + window);
+            ASSERT_GT(audiotest::rms(part), 0.3) << c.name << " " << from;
+        }
+    }
+}
+
+TEST(FFmpegReader, UnreadableFilesGiveInvalidReaders)
+{
+    const std::string folder = audiotest::workFolder();
+    const std::string garbage = folder + "/garbage.wav";
+    {
+        FILE* file = std::fopen(garbage.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("RIFF this is not audio at all", file);
+        std::fclose(file);
+    }
+    for (const std::string& path : {folder + "/missing.wav", garbage, std::string()}) {
+        AudioFFmpegReader reader(path.c_str());
+        EXPECT_FALSE(reader.valid()) << path;
+        AudioBuffer<float> buffer(2, 16);
+        EXPECT_FALSE(reader.read(&buffer, 0, 16, 0, true, true));
+        EXPECT_FALSE(AudioFFmpegReader::isAudioValid(path));
+    }
+    EXPECT_TRUE(AudioFFmpegReader::isAudioValid(makeMedia("mono.wav", sine(440, 0.5, 8000))));
+}
+
+TEST(SequenceReader, ReportsItsTotalLengthAndSkipsEmptySegments)
+{
+    AudioSequenceData data;
+    data.segments = {{0.5, makeMedia("mono.wav", sine(440, 0.5, 8000))}, {0.0, "/nonexistent.wav"},
+        {0.25, makeMedia("short.wav", sine(440, 0.25, 8000))}};
+    ASSERT_TRUE(data.isValid());
+    EXPECT_EQ(data.sampleRate, 8000);
+    EXPECT_EQ(data.numChannels, 1);
+    AudioSequenceReader1 reader(data);
+    ASSERT_TRUE(reader.valid());
+    EXPECT_EQ(reader.numSegments(), 2);
+    EXPECT_EQ(reader.lengthInSamples(), 6000);
+    const auto samples = readAll(reader, 0, 6000);
+    EXPECT_NEAR(audiotest::rms(samples), 0.5 / std::sqrt(2.0), 0.01);
+
+    AudioSequenceData empty;
+    EXPECT_FALSE(empty.isValid());
+    empty.segments = {{0.0, "a.wav"}};
+    EXPECT_FALSE(empty.isValid());
+}
+
+TEST(SequenceReader, SegmentsOfOtherCodecRateAndFormatAreConverted)
+{
+    AudioSequenceData data;
+    data.segments = {{0.5, makeMedia("mono.wav", sine(440, 0.5, 8000))},
+        {0.5, makeMedia("other.flac", sine(440, 0.5, 22050))}, {0.5, makeMedia("other.mp3", sine(440, 0.5, 44100))}};
+    AudioSequenceReader1 reader(data);
+    ASSERT_TRUE(reader.valid());
+    EXPECT_EQ(reader.sampleRate(), 8000);
+    const auto samples = readAll(reader, 0, 12000);
+    for (int segment = 0; segment < 3; ++segment) {
+        // The middle of each segment: the tone at its own frequency and level.
+        std::vector<float> part(samples.begin() + segment * 4000 + 1000, samples.begin() + segment * 4000 + 3000);
+        EXPECT_NEAR(audiotest::zeroCrossings(part), 220, 3) << segment;
+        EXPECT_NEAR(audiotest::rms(part), 0.5 / std::sqrt(2.0), 0.03) << segment;
+    }
+
+    // Jumping into the second segment.
+    const auto part = readAll(reader, 0, 1000, 5000);
+    std::vector<float> same(samples.begin() + 5000, samples.begin() + 6000);
+    EXPECT_NEAR(audiotest::rms(part), audiotest::rms(same), 0.02);
+}
+
+TEST(SequenceReader, MissingSegmentFailsTheRead)
+{
+    AudioSequenceData data;
+    data.sampleRate = 8000;
+    data.numChannels = 1;
+    data.segments = {{0.5, audiotest::workFolder() + "/absent.wav"}};
+    AudioSequenceReader1 reader(data);
+    ASSERT_TRUE(reader.valid());
+    AudioBuffer<float> buffer(1, 100);
+    buffer.getWritePointer(0)[7] = 3.0f;
+    EXPECT_FALSE(reader.read(&buffer, 0, 100, 0, true, true));
+    EXPECT_EQ(buffer.getReadPointer(0)[7], 0.0f);
+}
+
+TEST(FilterWaveform, LevelsOfEachFilteredFrameOverTheRange)
+{
+    const std::string path = makeMedia("stereo.wav",
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=1:sample_rate=22050", "-af",
+            "volume=4,pan=stereo|c0=c0|c1=c0"});
+    AudioFFmpegReadWithFilter reader(path);
+    ASSERT_TRUE(reader.valid());
+    EXPECT_FALSE(reader.hasVideo());
+    EXPECT_EQ(reader.numChannels(), 2u);
+    EXPECT_EQ(reader.lengthInSamples(), 22050);
+    std::vector<std::pair<int, int>> levels;
+    ASSERT_TRUE(reader.waveDetect(levels, 0.0, 10.0)); // clamped to the file
+    ASSERT_FALSE(levels.empty());
+    for (size_t i = 1; i + 1 < levels.size(); ++i) {
+        // A 0.5 sine: peaks near half the 16-bit range, each frame passing near zero.
+        EXPECT_NEAR(levels[i].first, 16384, 400) << i;
+        EXPECT_LT(levels[i].second, 400) << i;
+    }
+    std::vector<std::pair<int, int>> none;
+    EXPECT_FALSE(reader.waveDetect(none, 2.0, 1.0));
+    EXPECT_TRUE(none.empty());
+
+    const std::string late = makeMedia("late.mkv",
+        {"-f", "lavfi", "-i", "color=size=32x32:rate=10:duration=1.5", "-itsoffset", "0.5", "-f", "lavfi", "-i",
+            "sine=frequency=440:duration=1:sample_rate=8000", "-af", "volume=4", "-c:v", "mpeg4", "-c:a", "pcm_s16le"});
+    EXPECT_TRUE(AudioFFmpegReadWithFilter(late).hasVideo());
+}
