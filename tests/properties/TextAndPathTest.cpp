@@ -69,21 +69,22 @@ TEST(StyledTextTest, RunsSplitByCodePointsAndWriteBack)
           R"({"l":1,"cs":-5,"sf":true,"f":"Sans"}]})";
     StyledText styled;
     styled.fromJson(parse(json));
-    ASSERT_EQ(styled.pieces.size(), 3u) << "text left after the runs is kept as one more run";
+    ASSERT_EQ(styled.pieces.size(), 3u) << "text left after the runs keeps the default style";
     EXPECT_EQ(styled.pieces[0].text, "\xC3\xA9\xE4\xB8\xAD");
     EXPECT_EQ(styled.pieces[1].text, "a");
     EXPECT_EQ(styled.pieces[2].text, "b");
-    EXPECT_EQ(styled.pieces[2].style.flags, 0u);
+    EXPECT_EQ(styled.pieces[2].style.presenceFlags, 0u);
     EXPECT_TRUE(styled.pieces[0].style.has(PerCharStyle::kFauxBold));
     EXPECT_EQ(styled.pieces[1].style.tracking, -5);
     EXPECT_EQ(styled.pieces[1].style.strokeStyle, PerCharStyle::kStrokeOverFill);
-    EXPECT_EQ(styled.defaultStyle.size, 30);
+    EXPECT_EQ(styled.defaultStyle.fontSize, 30);
     EXPECT_EQ(styled.defaultStyle.fillColor, 0xFF336699u);
     EXPECT_EQ(styled.plainText(), text);
     EXPECT_EQ(jsonValue(styled),
         R"({"c":")" + text
             + R"(","d":{"s":30,"fi":"#FF336699"},"sp":[{"l":2,"fb":true},)"
-              R"({"l":1,"cs":-5,"sf":true,"f":"Sans"},{"l":1}]})");
+              R"({"l":1,"cs":-5,"sf":true},{"l":1}]})")
+        << "font keys of a run are not read";
 
     // Runs longer than the text, without a length or of the wrong shape take what there is or are skipped.
     StyledText odd;
@@ -104,7 +105,8 @@ TEST(TextDocumentTest, DefaultJson)
     // The line spacing is the float 1.2 widened to double, in the digits of rapidjson's double writer.
     EXPECT_EQ(jsonValue(TextDocument()),
         R"({"bt":0,"bx":[0,0,0,0],"ls":1.2000000476837159,"m":1000,"d":0,"al":0,"sfa":true,"a":false,)"
-        R"("u":false,"sls":false,"sp":{"c":"","d":{},"sp":[]}})");
+        R"("u":false,"sls":false,"sp":{"c":"","sp":[]}})")
+        << "a default style without fields is not written";
 }
 
 TEST(TextDocumentTest, ReadingTable)
@@ -118,8 +120,8 @@ TEST(TextDocumentTest, ReadingTable)
             [](const TextDocument& d) {
                 ASSERT_EQ(d.styledText.pieces.size(), 1u);
                 EXPECT_EQ(d.styledText.pieces[0].text, "hi");
-                EXPECT_EQ(d.styledText.pieces[0].style.flags, 0u);
-                EXPECT_EQ(d.styledText.defaultStyle.size, 30);
+                EXPECT_EQ(d.styledText.pieces[0].style.presenceFlags, 0u);
+                EXPECT_EQ(d.styledText.defaultStyle.fontSize, 30);
                 EXPECT_TRUE(d.styledText.defaultStyle.has(PerCharStyle::kSize));
             }},
         {R"({"sp":{"c":"ab","sp":[{"l":1,"fb":true}]},"c":"xyz"})",
@@ -146,7 +148,7 @@ TEST(TextDocumentTest, ReadingTable)
         {R"({"sf":false})", [](const TextDocument& d) { EXPECT_EQ(d.styledText.defaultStyle.strokeStyle, 1); }},
         {R"({"s":1e30,"cs":-2.9,"m":-4,"d":1.9,"al":2})",
             [](const TextDocument& d) {
-                EXPECT_EQ(d.styledText.defaultStyle.size, 2147483647);
+                EXPECT_EQ(d.styledText.defaultStyle.fontSize, 2147483647);
                 EXPECT_EQ(d.styledText.defaultStyle.tracking, -2);
                 EXPECT_EQ(d.maxCount, 0u);
                 EXPECT_EQ(d.direction, 1);
