@@ -74,6 +74,9 @@ FaceCollection::FaceCollection(FT_Library, FT_Face face_, int size, TextFontSour
 
 FaceCollection::~FaceCollection()
 {
+    for (auto& entry : mHbFonts) {
+        hb_font_destroy(entry.second);
+    }
     hb_buffer_destroy(buffer);
 }
 
@@ -291,7 +294,10 @@ void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<
         if (candidate == nullptr || !loadFace(candidate)) {
             continue;
         }
-        hb_font_t* font = hb_ft_font_create(candidate, nullptr);
+        hb_font_t*& font = mHbFonts[candidate];
+        if (font == nullptr) {
+            font = hb_ft_font_create(candidate, nullptr);
+        }
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_codepoints(buffer, codepoints.data(), static_cast<int>(codepoints.size()), segment.start,
             static_cast<int>(segment.length));
@@ -452,7 +458,6 @@ void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<
             }
         }
         completed = complete;
-        hb_font_destroy(font);
         if (completed) {
             break;
         }

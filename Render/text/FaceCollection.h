@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct hb_buffer_t hb_buffer_t;
+typedef struct hb_font_t hb_font_t;
 
 namespace NQVideoEngine {
 namespace Core {
@@ -69,6 +71,8 @@ private:
         std::vector<ShapeCacheElement>& out);
 
     TextFontSource* mFonts;
+    // HarfBuzz fonts of the faces tried in this run, made once per face at the collection's size.
+    std::map<FT_Face, hb_font_t*> mHbFonts;
 };
 
 } // namespace Core
