@@ -12,6 +12,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -343,19 +344,42 @@ bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int
         return true;
     }
 
+    // The glyph's pixels, or the canvas of its composed parts.
+    struct Source {
+        const uint8_t* data;
+        int width;
+        int rows;
+        int pitch;
+        int mode;
+        int left;
+        int top;
+    };
+    Source own{bitmap.buffer, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), bitmap.pitch,
+        bitmap.pixel_mode, slot->bitmap_left, slot->bitmap_top};
+    std::vector<uint8_t> ownPixels;
+    if (c.isEmoji && c.emojiParts.size() >= 2) {
+        ownPixels.assign(bitmap.buffer, bitmap.buffer + static_cast<size_t>(bitmap.rows) * std::abs(bitmap.pitch));
+        own.data = ownPixels.data();
+        if (composeEmoji(c, flags)) {
+            const int w = mCompositeRight - mCompositeLeft;
+            const int h = mCompositeTop - mCompositeBottom;
+            own = Source{compositePixels.data(), w, h, w * 4, FT_PIXEL_MODE_BGRA, mCompositeLeft, mCompositeTop};
+        }
+    }
+
     auto buffer = std::make_shared<Character::BitmapBuffer>();
-    const int width = static_cast<int>(bitmap.width);
-    const int rows = static_cast<int>(bitmap.rows);
-    const int mode = bitmap.pixel_mode;
+    const int width = own.width;
+    const int rows = own.rows;
+    const int mode = own.mode;
     if (mode == FT_PIXEL_MODE_LCD || mode == FT_PIXEL_MODE_LCD_V || mode == FT_PIXEL_MODE_BGRA) {
-        const int pitch = std::abs(bitmap.pitch);
+        const int pitch = std::abs(own.pitch);
         buffer->byteCount = static_cast<size_t>(rows) * static_cast<size_t>(pitch);
         buffer->pixels = static_cast<uint8_t*>(std::malloc(buffer->byteCount));
         if (buffer->pixels == nullptr) {
             return false;
         }
         for (int r = 0; r < rows; ++r) {
-            const uint8_t* src = bitmap.pitch >= 0 ? bitmap.buffer + r * pitch : bitmap.buffer + (rows - 1 - r) * pitch;
+            const uint8_t* src = own.pitch >= 0 ? own.data + r * pitch : own.data + (rows - 1 - r) * pitch;
             std::memcpy(buffer->pixels + static_cast<size_t>(r) * pitch, src, static_cast<size_t>(pitch));
         }
         buffer->stride = pitch;
@@ -396,8 +420,8 @@ bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int
     c.setBitmapBuffer(buffer);
 
     const float scale = static_cast<float>(size) / static_cast<float>(hadBitmap ? width : kEmojiRenderSize);
-    const int top = slot->bitmap_top;
-    const int left = slot->bitmap_left;
+    const int top = own.top;
+    const int left = own.left;
     const int yShift = static_cast<int>(
         (static_cast<float>(2 * top - rows) * scale - (c.isRotating ? 0.0f : c.capHeight)) * 0.5f);
     if (face->size != nullptr) {
@@ -417,6 +441,86 @@ bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int
     c.isBitmap = true;
     const float anchorY = text.getIsVertical() && !c.isRotating ? std::trunc(c.glyphBox.height * 0.5f + c.glyphBox.y) : 0;
     c.anchor = Vec2T<float>(std::trunc(c.glyphBox.width * 0.5f + c.glyphBox.x), anchorY);
+    return true;
+}
+
+bool Renderer::composeEmoji(const Character& c, int32_t flags)
+{
+    FT_Face face = c.face;
+    if (compositeParts.size() < c.emojiParts.size()) {
+        compositeParts.resize(c.emojiParts.size());
+    }
+    for (size_t i = 0; i < c.emojiParts.size(); ++i) {
+        const EmojiPartGlyph& part = c.emojiParts[i];
+        if (part.glyphIndex == 0xFFFFFFFFu || FT_Load_Glyph(face, part.glyphIndex, flags) != 0) {
+            return false;
+        }
+        const FT_Bitmap& b = face->glyph->bitmap;
+        if (b.buffer == nullptr || b.width == 0 || b.rows == 0 || b.pixel_mode != FT_PIXEL_MODE_BGRA) {
+            return false;
+        }
+        CompositePartBm& bm = compositeParts[i];
+        const int pitch = std::abs(b.pitch);
+        bm.pixels.assign(b.buffer, b.buffer + static_cast<size_t>(b.rows) * pitch);
+        bm.width = b.width;
+        bm.rows = b.rows;
+        bm.pitch = pitch;
+        bm.left = face->glyph->bitmap_left;
+        bm.top = face->glyph->bitmap_top;
+        bm.offsetX = part.offsetX;
+        bm.offsetY = part.offsetY;
+    }
+    const size_t count = c.emojiParts.size();
+    int left = INT32_MAX;
+    int right = INT32_MIN;
+    int top = INT32_MIN;
+    int bottom = INT32_MAX;
+    for (size_t i = 0; i < count; ++i) {
+        const CompositePartBm& bm = compositeParts[i];
+        left = std::min(left, bm.left + bm.offsetX);
+        right = std::max(right, bm.left + bm.offsetX + static_cast<int>(bm.width));
+        top = std::max(top, bm.top + bm.offsetY);
+        bottom = std::min(bottom, bm.top + bm.offsetY - static_cast<int>(bm.rows));
+    }
+    const int width = right - left;
+    const int height = top - bottom;
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    compositePixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const CompositePartBm& bm = compositeParts[i];
+        const int row0 = top - (bm.top + bm.offsetY);
+        const int col0 = bm.left + bm.offsetX - left;
+        for (uint32_t j = 0; j < bm.rows; ++j) {
+            for (uint32_t k = 0; k < bm.width; ++k) {
+                const uint8_t* s = &bm.pixels[static_cast<size_t>(j) * bm.pitch + k * 4];
+                uint8_t* d = &compositePixels[(static_cast<size_t>(row0 + j) * width + col0 + k) * 4];
+                const int sa = s[3];
+                const int da = d[3];
+                if (sa == 0) {
+                    continue;
+                }
+                if (sa == 255 || da == 0) {
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                    d[3] = static_cast<uint8_t>(sa);
+                    continue;
+                }
+                const int z = (255 - sa) * da;
+                const int a = sa + z / 255;
+                for (int ch = 0; ch < 3; ++ch) {
+                    d[ch] = static_cast<uint8_t>((s[ch] * sa + d[ch] * z / 255) / a);
+                }
+                d[3] = static_cast<uint8_t>(a);
+            }
+        }
+    }
+    mCompositeLeft = left;
+    mCompositeRight = right;
+    mCompositeTop = top;
+    mCompositeBottom = bottom;
     return true;
 }
 

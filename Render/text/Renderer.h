@@ -115,6 +115,12 @@ private:
     std::vector<std::vector<Character>> renderParagraphs(Text& text);
     bool renderOutline(Text& text, Character& character, bool useShapedAdvance, int32_t loadFlags);
     bool renderBitmap(Text& text, Character& character, bool useShapedAdvance, int32_t loadFlags);
+    // Blends the BGRA parts of a multi-glyph emoji into compositePixels; false when a part is unusable.
+    bool composeEmoji(const Character& character, int32_t loadFlags);
+    int mCompositeLeft = 0;
+    int mCompositeRight = 0;
+    int mCompositeTop = 0;
+    int mCompositeBottom = 0;
     // Steps 1 to 4 of box placement in one of three modes; false when a trial fails.
     bool place(Text& text, const std::vector<std::vector<Character>>& paragraphs, int left, int top,
         unsigned width, unsigned height, Mode mode, std::vector<std::vector<Character>>& out, float& baseline);

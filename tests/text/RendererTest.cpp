@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,4 +347,54 @@ TEST_F(RendererTest, AdaptWithABoxWithoutAreaSkipsTheSearch)
     Renderer renderer;
     TextBox box(0, 0, 1000, 1000, true);
     EXPECT_GE(renderer.calculateMaxScale(*text, {}, box), 2.0f) << "never below 2";
+}
+
+TEST_F(RendererTest, MultiGlyphEmojiIsComposedIntoOneBitmap)
+{
+    FT_Face emoji = nullptr;
+    ASSERT_EQ(FT_New_Face(ft.library, nqtext::kNotoEmoji, 0, &emoji), 0);
+    ASSERT_TRUE(FaceCollection::LoadFace(emoji, 40));
+    const uint32_t grin = FT_Get_Char_Index(emoji, 0x1F600);
+    const uint32_t smile = FT_Get_Char_Index(emoji, 0x1F601);
+    ASSERT_NE(grin, 0u);
+    ASSERT_NE(smile, 0u);
+    Text text("x", dejavu, 40, false, 0xFFFFFFFFu, 1.2f, false, false, false);
+    auto make = [&](std::vector<EmojiPartGlyph> parts) {
+        Character c;
+        c.face = emoji;
+        c.isEmoji = true;
+        c.codepoint = 0x1F600;
+        c.glyphIndex = grin;
+        c.style.fontSize = 40;
+        c.advance.x = 40;
+        c.emojiParts = std::move(parts);
+        return c;
+    };
+    Renderer renderer;
+    Character single = make({});
+    ASSERT_TRUE(renderer.renderGlyph(text, single, true));
+    ASSERT_TRUE(single.isBitmap);
+    ASSERT_NE(single.bitmapBuffer, nullptr);
+    const int w = single.bitmapBuffer->width;
+    EXPECT_EQ(single.pixelMode, 7);
+    EXPECT_EQ(single.paths.size(), 1u);
+
+    Character pair = make({{grin, 0, 0}, {smile, w, 0}});
+    ASSERT_TRUE(renderer.renderGlyph(text, pair, true));
+    ASSERT_NE(pair.bitmapBuffer, nullptr);
+    EXPECT_EQ(pair.bitmapBuffer->width, 2 * w) << "both parts side by side";
+    EXPECT_EQ(pair.bitmapBuffer->height, single.bitmapBuffer->height);
+    EXPECT_EQ(pair.bitmapBuffer->stride, 2 * w * 4);
+    // The right half holds the second glyph: it differs from the first somewhere.
+    const auto* px = pair.bitmapBuffer->pixels;
+    bool differs = false;
+    for (int r = 0; r < pair.bitmapBuffer->height && !differs; ++r) {
+        differs = std::memcmp(px + r * pair.bitmapBuffer->stride, px + r * pair.bitmapBuffer->stride + w * 4, w * 4) != 0;
+    }
+    EXPECT_TRUE(differs);
+
+    Character broken = make({{grin, 0, 0}, {0xFFFFFFFFu, w, 0}});
+    ASSERT_TRUE(renderer.renderGlyph(text, broken, true));
+    EXPECT_EQ(broken.bitmapBuffer->width, w) << "an unusable part keeps the emoji's own bitmap";
+    FT_Done_Face(emoji);
 }
