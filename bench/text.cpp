@@ -1,8 +1,8 @@
 // Shaping and box layout of mixed-script text.
+#include "text/Text.h"
 #include "text/FaceCollection.h"
 #include "text/Renderer.h"
 #include "text/StyledText.h"
-#include "text/Text.h"
 #include "text/TextFontSource.h"
 #include "text/TextUtil.h"
 
@@ -26,11 +26,11 @@ struct Fonts {
         FT_Init_FreeType(&library);
         set.reset(new TextFontLibrary(library));
         set->allowFolder("/usr/share/fonts/truetype");
-        for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                 "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                 "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
-                 "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-                 "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"}) {
+        for (const char* path :
+            {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+                "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+                "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"}) {
             set->registerFile(path);
         }
         primary = set->faceForFile("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "", "", "");

@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace NQVideoEngine {
@@ -67,8 +68,11 @@ bool FaceCollection::SegmentInfo::operator+=(const SegmentInfo& other)
 }
 
 FaceCollection::FaceCollection(FT_Library, FT_Face face_, int size, TextFontSource* fonts)
-    : face(face_), buffer(hb_buffer_create()), pixelWidth(static_cast<uint32_t>(std::max(size, 0))),
-      pixelHeight(static_cast<uint32_t>(std::max(size, 0))), mFonts(fonts)
+    : face(face_)
+    , buffer(hb_buffer_create())
+    , pixelWidth(static_cast<uint32_t>(std::max(size, 0)))
+    , pixelHeight(static_cast<uint32_t>(std::max(size, 0)))
+    , mFonts(fonts)
 {
 }
 
@@ -102,6 +106,20 @@ bool FaceCollection::LoadFace(FT_Face face, int size)
 bool FaceCollection::loadFace(FT_Face f) const
 {
     return LoadFace(f, static_cast<int>(pixelWidth));
+}
+
+void FaceCollection::getFreeType2Version(FT_Library library)
+{
+    FT_Int major = 0;
+    FT_Int minor = 0;
+    FT_Int patch = 0;
+    FT_Library_Version(library, &major, &minor, &patch);
+    std::printf("freetype version: %d.%d.%d\n", major, minor, patch);
+}
+
+void FaceCollection::getHarfbuzzVersion()
+{
+    std::printf("harfbuzz version: %s\n", hb_version_string());
 }
 
 uint32_t FaceCollection::getScriptByCodepoint(uint32_t codepoint)
@@ -224,7 +242,8 @@ void FaceCollection::classifyCodepointsWithHarfBuzz(
             while (j < end && TextUtil::isDigital(codepoints[j])) {
                 ++j;
             }
-            std::reverse(codepoints.begin() + static_cast<std::ptrdiff_t>(i), codepoints.begin() + static_cast<std::ptrdiff_t>(j));
+            std::reverse(codepoints.begin() + static_cast<std::ptrdiff_t>(i),
+                codepoints.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
     }
@@ -311,7 +330,8 @@ void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<
         unsigned n = 0;
         hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &n);
         hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-        const bool isRTL = std::strcmp(hb_direction_to_string(static_cast<hb_direction_t>(segment.direction)), "rtl") == 0;
+        const bool isRTL
+            = std::strcmp(hb_direction_to_string(static_cast<hb_direction_t>(segment.direction)), "rtl") == 0;
         unsigned score = 0;
         for (unsigned k = 0; k < n; ++k) {
             score += glyphs[k].codepoint != 0 ? 1 : 0;

@@ -58,6 +58,9 @@ public:
     // FreeType refuses.
     static bool LoadFace(FT_Face face, int size);
     bool loadFace(FT_Face face) const;
+    // "freetype version: x.y.z" and "harfbuzz version: x.y.z" on standard output.
+    static void getFreeType2Version(FT_Library library);
+    static void getHarfbuzzVersion();
 
     FT_Face face = nullptr;
     FT_Face fallbackFace = nullptr;

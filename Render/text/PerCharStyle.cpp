@@ -157,8 +157,8 @@ std::string PerCharStyle::colorString(uint32_t argb)
     return buffer;
 }
 
-bool PerCharStyle::readKey(const std::string& key, const rapidjson::Value& value,
-    const std::function<std::string(const std::string&)>& mapper)
+bool PerCharStyle::readKey(
+    const std::string& key, const rapidjson::Value& value, const std::function<std::string(const std::string&)>& mapper)
 {
     auto number = [&](uint32_t flag, auto& field, auto convert) {
         if (value.IsNumber()) {
@@ -256,8 +256,8 @@ void PerCharStyle::fromJson(const rapidjson::Value& json)
     }
 }
 
-void PerCharStyle::writeMembers(JsonWriter& writer, bool withFontKeys,
-    const std::function<std::string(const std::string&)>& mapper) const
+void PerCharStyle::writeMembers(
+    JsonWriter& writer, bool withFontKeys, const std::function<std::string(const std::string&)>& mapper) const
 {
     auto key = [&](uint32_t flag, const char* name) {
         if (has(flag)) {

@@ -70,7 +70,8 @@ void faceMetrics(FT_Face face, Character& c)
 }
 } // namespace
 
-Renderer::Renderer() : metricsCache(64, 10)
+Renderer::Renderer()
+    : metricsCache(64, 10)
 {
 }
 
@@ -96,8 +97,8 @@ std::pair<float, float> Renderer::computeCapAndDHeight(FT_Face face, int size)
     float dHeight = 0;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 != nullptr && face->units_per_EM != 0) {
-        capHeight = std::round(static_cast<float>(size) * static_cast<float>(os2->sCapHeight)
-            / static_cast<float>(face->units_per_EM));
+        capHeight = std::round(
+            static_cast<float>(size) * static_cast<float>(os2->sCapHeight) / static_cast<float>(face->units_per_EM));
     }
     if (FaceCollection::LoadFace(face, size)) {
         const FT_UInt d = FT_Get_Char_Index(face, 'd');
@@ -422,8 +423,8 @@ bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int
     const float scale = static_cast<float>(size) / static_cast<float>(hadBitmap ? width : kEmojiRenderSize);
     const int top = own.top;
     const int left = own.left;
-    const int yShift = static_cast<int>(
-        (static_cast<float>(2 * top - rows) * scale - (c.isRotating ? 0.0f : c.capHeight)) * 0.5f);
+    const int yShift
+        = static_cast<int>((static_cast<float>(2 * top - rows) * scale - (c.isRotating ? 0.0f : c.capHeight)) * 0.5f);
     if (face->size != nullptr) {
         c.ascender = static_cast<int32_t>(static_cast<float>(face->size->metrics.ascender / 64) * scale);
         c.descender = static_cast<int32_t>(static_cast<float>(face->size->metrics.descender / 64) * scale);
@@ -439,7 +440,8 @@ bool Renderer::renderBitmap(Text& text, Character& c, bool useShapedAdvance, int
     c.advance.y = c.size.y;
     c.paths = {PLPath::rect(RectT<double>(c.glyphBox.x, c.glyphBox.y, c.glyphBox.width, c.glyphBox.height))};
     c.isBitmap = true;
-    const float anchorY = text.getIsVertical() && !c.isRotating ? std::trunc(c.glyphBox.height * 0.5f + c.glyphBox.y) : 0;
+    const float anchorY
+        = text.getIsVertical() && !c.isRotating ? std::trunc(c.glyphBox.height * 0.5f + c.glyphBox.y) : 0;
     c.anchor = Vec2T<float>(std::trunc(c.glyphBox.width * 0.5f + c.glyphBox.x), anchorY);
     return true;
 }
@@ -767,8 +769,7 @@ void Renderer::getTextboxPosition(Text& text, TextBox& box)
         box.getBoxHeight(), Mode::Place, lines, baseline);
 }
 
-Vec2i Renderer::getTextboxPositionFullA(
-    Text& text, const std::vector<std::vector<Character>>& paragraphs, TextBox& box)
+Vec2i Renderer::getTextboxPositionFullA(Text& text, const std::vector<std::vector<Character>>& paragraphs, TextBox& box)
 {
     lines.clear();
     unsigned width = box.getBoxWidth();

@@ -22,7 +22,11 @@ namespace Core {
 // maximum + elasticity entries prunes it to the maximum.
 template <class Key, class Value> class LruCache {
 public:
-    LruCache(size_t maximum, size_t elasticity) : mMaximum(maximum), mElasticity(elasticity) {}
+    LruCache(size_t maximum, size_t elasticity)
+        : mMaximum(maximum)
+        , mElasticity(elasticity)
+    {
+    }
 
     bool get(const Key& key, Value& out)
     {
@@ -122,8 +126,8 @@ private:
     int mCompositeTop = 0;
     int mCompositeBottom = 0;
     // Steps 1 to 4 of box placement in one of three modes; false when a trial fails.
-    bool place(Text& text, const std::vector<std::vector<Character>>& paragraphs, int left, int top,
-        unsigned width, unsigned height, Mode mode, std::vector<std::vector<Character>>& out, float& baseline);
+    bool place(Text& text, const std::vector<std::vector<Character>>& paragraphs, int left, int top, unsigned width,
+        unsigned height, Mode mode, std::vector<std::vector<Character>>& out, float& baseline);
 };
 
 } // namespace Core

@@ -41,8 +41,8 @@ PerCharStyle StyledText::diffFromBase(const PerCharStyle& base, const PerCharSty
     take(S::kSize, base.fontSize != style.fontSize, [&] { d.fontSize = style.fontSize; });
     take(S::kFillColor, base.fillColor != style.fillColor, [&] { d.fillColor = style.fillColor; });
     take(S::kStrokeColor, base.strokeColor != style.strokeColor, [&] { d.strokeColor = style.strokeColor; });
-    take(S::kStrokeWidth, floatDiffers(base.strokeWidth, style.strokeWidth),
-        [&] { d.strokeWidth = style.strokeWidth; });
+    take(
+        S::kStrokeWidth, floatDiffers(base.strokeWidth, style.strokeWidth), [&] { d.strokeWidth = style.strokeWidth; });
     take(S::kFauxBold, base.fauxBold != style.fauxBold, [&] { d.fauxBold = style.fauxBold; });
     take(S::kFauxItalic, base.fauxItalic != style.fauxItalic, [&] { d.fauxItalic = style.fauxItalic; });
     take(S::kTracking, base.tracking != style.tracking, [&] { d.tracking = style.tracking; });
@@ -71,7 +71,8 @@ StyledText::StyledText(const std::string& text)
     setPlainText(text);
 }
 
-StyledText::StyledText(const std::string& text, const PerCharStyle& style) : defaultStyle(style)
+StyledText::StyledText(const std::string& text, const PerCharStyle& style)
+    : defaultStyle(style)
 {
     defaultStyle.presenceFlags = PerCharStyle::kAllPresent;
     setPlainText(text);
@@ -225,8 +226,7 @@ bool StyledText::tryMergeWithNext(size_t i)
 void StyledText::rangeMergePass(size_t first, size_t last)
 {
     for (size_t g = first > 0 ? first - 1 : 0; g + 1 < pieces.size() && g < last; ++g) {
-        while (tryMergeWithNext(g)) {
-        }
+        while (tryMergeWithNext(g)) { }
     }
 }
 
@@ -300,7 +300,8 @@ void StyledText::deleteRange(size_t from, size_t to)
     size_t first = 0;
     size_t last = 0;
     splitForRange(from, to, first, last);
-    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.begin() + static_cast<std::ptrdiff_t>(last));
+    pieces.erase(
+        pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.begin() + static_cast<std::ptrdiff_t>(last));
     if (first > 0 && first <= pieces.size()) {
         tryMergeWithNext(first - 1);
     }

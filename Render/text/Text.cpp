@@ -31,7 +31,10 @@ RectT<float> Character::getBoundingBoxWithBoldAndItalic(float fontSize, bool bol
 }
 
 TextBox::TextBox(int x, int y, unsigned width, unsigned height, bool adapt)
-    : position(x, y), boxWidth(width), boxHeight(height), isAdapt(adapt)
+    : position(x, y)
+    , boxWidth(width)
+    , boxHeight(height)
+    , isAdapt(adapt)
 {
     getRightTopPosition();
     getLeftBottomPosition();
@@ -51,8 +54,14 @@ Vec2i TextBox::getLeftBottomPosition()
 
 Text::Text(const std::string& content, FT_Face face_, int fontSize_, bool truncate_, unsigned maxCount_,
     float lineSpacing_, bool vertical, bool upToMaxSize_, bool adaptToMaxSize_)
-    : face(face_), fontSize(fontSize_), lineSpacing(lineSpacing_), isVertical(vertical), maxCount(maxCount_),
-      truncate(truncate_), adaptToMaxSize(adaptToMaxSize_), upToMaxSize(upToMaxSize_)
+    : face(face_)
+    , fontSize(fontSize_)
+    , lineSpacing(lineSpacing_)
+    , isVertical(vertical)
+    , maxCount(maxCount_)
+    , truncate(truncate_)
+    , adaptToMaxSize(adaptToMaxSize_)
+    , upToMaxSize(upToMaxSize_)
 {
     std::string text = truncate && upToMaxSize ? TextUtil::Utf8SubstrByCodepoint(content, 0, maxCount) : content;
     lineStarts.clear();

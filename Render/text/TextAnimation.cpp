@@ -52,13 +52,15 @@ std::shared_ptr<KeyframeStream> BaseAnimation::addKeyframeStreamByCopy(const std
 
 // Document.
 
-AnimateDocument::AnimateDocument() : BaseAnimation(kDocument)
+AnimateDocument::AnimateDocument()
+    : BaseAnimation(kDocument)
 {
     mDocumentStream = addKeyframeStream("ADBE Text Document", "Source Text", PropertyValue::kTextDocument);
     mDocumentStream->setDefaultValue(PropertyValue(TextDocument()));
 }
 
-AnimateDocument::AnimateDocument(const AnimateDocument& other) : BaseAnimation(other)
+AnimateDocument::AnimateDocument(const AnimateDocument& other)
+    : BaseAnimation(other)
 {
     mDocumentStream = addKeyframeStreamByCopy(other.mDocumentStream);
 }
@@ -98,7 +100,8 @@ AnimateOffset::AnimateOffset(AnimationType type, const char* matchName, const ch
     }
 }
 
-AnimateOffset::AnimateOffset(const AnimateOffset& other) : BaseAnimation(other)
+AnimateOffset::AnimateOffset(const AnimateOffset& other)
+    : BaseAnimation(other)
 {
     mStream = addKeyframeStreamByCopy(other.mStream);
 }
@@ -123,27 +126,32 @@ int AnimateOffset::applyTo(AnimationData& record, float a, float r, const PerCha
     return mType == kLineSpace ? kMarkLayout : kMarkData;
 }
 
-AnimateAnchor::AnimateAnchor() : AnimateOffset(kAnchor, "ADBE Text Anchor Point 3D", "Anchor Point", PropertyValue::kSpatial3D)
+AnimateAnchor::AnimateAnchor()
+    : AnimateOffset(kAnchor, "ADBE Text Anchor Point 3D", "Anchor Point", PropertyValue::kSpatial3D)
 {
 }
 
-AnimatePosition::AnimatePosition() : AnimateOffset(kPosition, "ADBE Text Position 3D", "Position", PropertyValue::kSpatial3D)
+AnimatePosition::AnimatePosition()
+    : AnimateOffset(kPosition, "ADBE Text Position 3D", "Position", PropertyValue::kSpatial3D)
 {
 }
 
-AnimateLineSpace::AnimateLineSpace() : AnimateOffset(kLineSpace, "ADBE Text Line Spacing", "Line Spacing", PropertyValue::k2D)
+AnimateLineSpace::AnimateLineSpace()
+    : AnimateOffset(kLineSpace, "ADBE Text Line Spacing", "Line Spacing", PropertyValue::k2D)
 {
 }
 
 // Scale.
 
-AnimateScale::AnimateScale() : BaseAnimation(kScale)
+AnimateScale::AnimateScale()
+    : BaseAnimation(kScale)
 {
     mStream = addKeyframeStream("ADBE Text Scale 3D", "Scale", PropertyValue::k3D);
     mStream->setDefaultValue(PropertyValue(Vec3T<float>(100, 100, 100), false));
 }
 
-AnimateScale::AnimateScale(const AnimateScale& other) : BaseAnimation(other)
+AnimateScale::AnimateScale(const AnimateScale& other)
+    : BaseAnimation(other)
 {
     mStream = addKeyframeStreamByCopy(other.mStream);
 }
@@ -169,7 +177,8 @@ int AnimateScale::applyTo(AnimationData& record, float a, float, const PerCharSt
 
 // Skew.
 
-AnimateSkew::AnimateSkew() : BaseAnimation(kSkew)
+AnimateSkew::AnimateSkew()
+    : BaseAnimation(kSkew)
 {
     mSkewStream = addKeyframeStream("ADBE Text Skew", "Skew", PropertyValue::kOneD);
     mSkewStream->setDefaultValue(PropertyValue(0.0));
@@ -177,7 +186,8 @@ AnimateSkew::AnimateSkew() : BaseAnimation(kSkew)
     mAxisStream->setDefaultValue(PropertyValue(0.0));
 }
 
-AnimateSkew::AnimateSkew(const AnimateSkew& other) : BaseAnimation(other)
+AnimateSkew::AnimateSkew(const AnimateSkew& other)
+    : BaseAnimation(other)
 {
     mSkewStream = addKeyframeStreamByCopy(other.mSkewStream);
     mAxisStream = addKeyframeStreamByCopy(other.mAxisStream);
@@ -207,16 +217,22 @@ int AnimateSkew::applyTo(AnimationData& record, float a, float, const PerCharSty
 
 // Numbers.
 
-AnimateNumber::AnimateNumber(
-    AnimationType type, const char* matchName, const char* displayName, double defaultValue, bool percent, float initial)
-    : BaseAnimation(type), mPercent(percent), mInitial(initial), mValue(initial)
+AnimateNumber::AnimateNumber(AnimationType type, const char* matchName, const char* displayName, double defaultValue,
+    bool percent, float initial)
+    : BaseAnimation(type)
+    , mPercent(percent)
+    , mInitial(initial)
+    , mValue(initial)
 {
     mStream = addKeyframeStream(matchName, displayName, PropertyValue::kOneD);
     mStream->setDefaultValue(PropertyValue(defaultValue));
 }
 
 AnimateNumber::AnimateNumber(const AnimateNumber& other)
-    : BaseAnimation(other), mPercent(other.mPercent), mInitial(other.mInitial), mValue(other.mInitial)
+    : BaseAnimation(other)
+    , mPercent(other.mPercent)
+    , mInitial(other.mInitial)
+    , mValue(other.mInitial)
 {
     mStream = addKeyframeStreamByCopy(other.mStream);
 }
@@ -232,7 +248,8 @@ float AnimateNumber::readValue()
     return mValue;
 }
 
-AnimateRotation::AnimateRotation() : AnimateNumber(kRotation, "ADBE Text Rotation", "Rotation", 0.0, false, 0.0f)
+AnimateRotation::AnimateRotation()
+    : AnimateNumber(kRotation, "ADBE Text Rotation", "Rotation", 0.0, false, 0.0f)
 {
 }
 
@@ -242,7 +259,8 @@ int AnimateRotation::applyTo(AnimationData& record, float a, float, const PerCha
     return kMarkData;
 }
 
-AnimateOpacity::AnimateOpacity() : AnimateNumber(kOpacity, "ADBE Text Opacity", "Opacity", 100.0, true, 1.0f)
+AnimateOpacity::AnimateOpacity()
+    : AnimateNumber(kOpacity, "ADBE Text Opacity", "Opacity", 100.0, true, 1.0f)
 {
 }
 
@@ -276,7 +294,8 @@ int AnimateStrokeWidth::applyTo(AnimationData& record, float a, float r, const P
 
 // Colours.
 
-AnimateColor::AnimateColor(AnimationType type, const std::string& prefix) : BaseAnimation(type)
+AnimateColor::AnimateColor(AnimationType type, const std::string& prefix)
+    : BaseAnimation(type)
 {
     const std::string m = "ADBE Text " + prefix;
     mColor = addKeyframeStream(m + " Color", prefix + " Color", PropertyValue::kColor);
@@ -290,7 +309,8 @@ AnimateColor::AnimateColor(AnimationType type, const std::string& prefix) : Base
     }
 }
 
-AnimateColor::AnimateColor(const AnimateColor& other) : BaseAnimation(other)
+AnimateColor::AnimateColor(const AnimateColor& other)
+    : BaseAnimation(other)
 {
     for (const auto& s : other.mStreams) {
         addKeyframeStreamByCopy(s);
@@ -381,12 +401,36 @@ ColorT<float> AnimateColor::readValue(const ColorT<float>& base, float a)
         const float j = static_cast<float>(rem) * (i - p) / 60.0f;
         float rgb[3];
         switch (sector) {
-        case 0: rgb[0] = i; rgb[1] = p + j; rgb[2] = p; break;
-        case 1: rgb[0] = i - j; rgb[1] = i; rgb[2] = p; break;
-        case 2: rgb[0] = p; rgb[1] = i; rgb[2] = p + j; break;
-        case 3: rgb[0] = p; rgb[1] = i - j; rgb[2] = i; break;
-        case 4: rgb[0] = p + j; rgb[1] = p; rgb[2] = i; break;
-        default: rgb[0] = i; rgb[1] = p; rgb[2] = i - j; break;
+        case 0:
+            rgb[0] = i;
+            rgb[1] = p + j;
+            rgb[2] = p;
+            break;
+        case 1:
+            rgb[0] = i - j;
+            rgb[1] = i;
+            rgb[2] = p;
+            break;
+        case 2:
+            rgb[0] = p;
+            rgb[1] = i;
+            rgb[2] = p + j;
+            break;
+        case 3:
+            rgb[0] = p;
+            rgb[1] = i - j;
+            rgb[2] = i;
+            break;
+        case 4:
+            rgb[0] = p + j;
+            rgb[1] = p;
+            rgb[2] = i;
+            break;
+        default:
+            rgb[0] = i;
+            rgb[1] = p;
+            rgb[2] = i - j;
+            break;
         }
         out.r = rgb[0] / 255.0f;
         out.g = rgb[1] / 255.0f;
@@ -406,17 +450,20 @@ int AnimateColor::applyTo(AnimationData& record, float a, float, const PerCharSt
     return kMarkData;
 }
 
-AnimateFillColor::AnimateFillColor() : AnimateColor(kFillColor, "Fill")
+AnimateFillColor::AnimateFillColor()
+    : AnimateColor(kFillColor, "Fill")
 {
 }
 
-AnimateStrokeColor::AnimateStrokeColor() : AnimateColor(kStrokeColor, "Stroke")
+AnimateStrokeColor::AnimateStrokeColor()
+    : AnimateColor(kStrokeColor, "Stroke")
 {
 }
 
 // Tracking.
 
-AnimateTracking::AnimateTracking() : BaseAnimation(kTracking)
+AnimateTracking::AnimateTracking()
+    : BaseAnimation(kTracking)
 {
     mAmountStream = addKeyframeStream("ADBE Text Tracking Amount", "Tracking Amount", PropertyValue::kOneD);
     mAmountStream->setDefaultValue(PropertyValue(0.0));
@@ -424,7 +471,8 @@ AnimateTracking::AnimateTracking() : BaseAnimation(kTracking)
     mTypeStream->setDefaultValue(PropertyValue(1.0));
 }
 
-AnimateTracking::AnimateTracking(const AnimateTracking& other) : BaseAnimation(other)
+AnimateTracking::AnimateTracking(const AnimateTracking& other)
+    : BaseAnimation(other)
 {
     mAmountStream = addKeyframeStreamByCopy(other.mAmountStream);
     mTypeStream = addKeyframeStreamByCopy(other.mTypeStream);
@@ -442,10 +490,17 @@ Vec2T<float> AnimateTracking::readValue()
 {
     if (mChanged) {
         switch (mTrackType) {
-        case 1: mPair = Vec2T<float>(mAmount / 2, mAmount / 2); break;
-        case 2: mPair = Vec2T<float>(mAmount, 0); break;
-        case 3: mPair = Vec2T<float>(0, mAmount); break;
-        default: break;
+        case 1:
+            mPair = Vec2T<float>(mAmount / 2, mAmount / 2);
+            break;
+        case 2:
+            mPair = Vec2T<float>(mAmount, 0);
+            break;
+        case 3:
+            mPair = Vec2T<float>(0, mAmount);
+            break;
+        default:
+            break;
         }
     }
     mChanged = false;

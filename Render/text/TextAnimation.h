@@ -52,9 +52,15 @@ public:
     static constexpr int kMarkLayout = 0x4;
     static constexpr int kMarkData = 0x8;
 
-    explicit BaseAnimation(AnimationType type) : mType(type) {}
+    explicit BaseAnimation(AnimationType type)
+        : mType(type)
+    {
+    }
     // The type only; no streams.
-    BaseAnimation(const BaseAnimation& other) : mType(other.mType) {}
+    BaseAnimation(const BaseAnimation& other)
+        : mType(other.mType)
+    {
+    }
     BaseAnimation& operator=(const BaseAnimation&) = delete;
     virtual ~BaseAnimation() = default;
     virtual bool changed() const = 0;
@@ -169,8 +175,8 @@ public:
     float readValue();
 
 protected:
-    AnimateNumber(AnimationType type, const char* matchName, const char* displayName, double defaultValue,
-        bool percent, float initial);
+    AnimateNumber(AnimationType type, const char* matchName, const char* displayName, double defaultValue, bool percent,
+        float initial);
     bool mChanged = true;
     std::shared_ptr<KeyframeStream> mStream;
     bool mPercent;

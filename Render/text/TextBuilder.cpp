@@ -43,7 +43,8 @@ TextBuilder::TextBuilder()
     initDefaultStyle();
 }
 
-TextBuilder::TextBuilder(const std::string& content) : document(content)
+TextBuilder::TextBuilder(const std::string& content)
+    : document(content)
 {
     initDefaultStyle();
 }

@@ -1,17 +1,24 @@
 #pragma once
 
 #include "core/AffineT.h"
+#include "core/RectT.h"
+#include "core/Vec2T.h"
 #include "properties/PropertyJson.h"
+#include "text/Character.h"
 #include "text/StyledText.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 typedef struct FT_FaceRec_* FT_Face;
 
 namespace NQVideoEngine {
 namespace Core {
 
+class PLShape;
 class TextDocument;
 class TextFontSource;
 
@@ -29,6 +36,73 @@ public:
     // Presence bits of a new builder's default style: size, fill, stroke colour, stroke width, tracking, apply
     // fill and stroke style.
     static constexpr uint32_t kDefaultStyleFlags = 0x34F;
+
+    // One laid-out character with its frame and the shapes the glyph drawing builds for it.
+    struct LayoutData3 : Character {
+        RectT<float> frame;
+        bool isEmojiCopy = false;
+        RectT<float> drawBounds;
+        std::shared_ptr<PLShape> fillShape;
+        std::shared_ptr<PLShape> strokeShape;
+        std::vector<std::tuple<std::shared_ptr<PLShape>, Vec2T<float>, float>> decorations;
+        std::string decorationPackage;
+
+        LayoutData3() = default;
+        explicit LayoutData3(const Character& c)
+            : Character(c)
+            , isEmojiCopy(c.isEmoji)
+        {
+        }
+    };
+
+    // An image that text-to-image rendering returns; the caller frees data with free and deletes the record.
+    struct ImageDataS {
+        int32_t valid = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t stride = 0;
+        uint8_t* data = nullptr;
+        int32_t colorFormat = 0;
+        int32_t fontSize = 0;
+    };
+
+    // One character read by the CPU text rasteriser.
+    struct CharacterData {
+        float rasterWidth = 0;
+        float rasterHeight = 0;
+        double advance = 0;
+        double cellHeight = 0;
+        double ascender = 0;
+        double descender = 0;
+        const char* bytes = nullptr;
+        uint8_t byteCount = 0;
+        double tracking = 0;
+        double glyphWidth = 0;
+        double horiBearingX = 0;
+        double horiBearingY = 0;
+        double vertBearingX = 0;
+        double vertBearingY = 0;
+        RectT<float> coverage;
+        Vec2T<float> coverageOrigin;
+    };
+
+    // One placed character of the CPU text rasteriser.
+    struct LayoutData {
+        float x = 0;
+        float y = 0;
+        float advanceF = 0;
+        float cellHeightF = 0;
+        float rasterWidth = 0;
+        float rasterHeight = 0;
+        double advance = 0;
+        double cellHeight = 0;
+        int16_t line = 0;
+        float ascender = 0;
+        float descender = 0;
+        const char* bytes = nullptr;
+        double tracking = 0;
+        uint8_t byteCount = 0;
+    };
 
     TextBuilder();
     explicit TextBuilder(const std::string& content);

@@ -28,7 +28,8 @@ std::string canonical(const std::string& path)
 std::string lower(const char* text)
 {
     std::string out = text != nullptr ? text : "";
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -45,7 +46,8 @@ bool matches(FT_Face face, const std::string& family, const std::string& style, 
 }
 } // namespace
 
-TextFontLibrary::TextFontLibrary(FT_Library library) : mLibrary(library)
+TextFontLibrary::TextFontLibrary(FT_Library library)
+    : mLibrary(library)
 {
 }
 
@@ -127,7 +129,8 @@ bool TextFontLibrary::registerFile(const std::string& path, int64_t priority)
         scripts.push_back("all");
         for (const std::string& tag : scripts) {
             std::vector<Entry>& list = mScripts[tag];
-            const auto at = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.priority < entry.priority; });
+            const auto at
+                = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.priority < entry.priority; });
             list.insert(at, entry);
         }
     }

@@ -24,7 +24,8 @@ public:
     // The face of a font file that matches the optional family, style and PostScript name; null when the file
     // may not be opened or does not load.
     virtual FT_Face faceForFile(
-        const std::string& path, const std::string& family, const std::string& style, const std::string& name) = 0;
+        const std::string& path, const std::string& family, const std::string& style, const std::string& name)
+        = 0;
     // The face of that PostScript name, else of that family and style; the default face otherwise.
     virtual FT_Face faceForName(const std::string& family, const std::string& style, const std::string& name) = 0;
     virtual FT_Face defaultFace() = 0;
@@ -53,8 +54,8 @@ public:
     int faceCount() const;
 
     std::deque<FT_Face> facesForScript(const std::string& tag) override;
-    FT_Face faceForFile(const std::string& path, const std::string& family, const std::string& style,
-        const std::string& name) override;
+    FT_Face faceForFile(
+        const std::string& path, const std::string& family, const std::string& style, const std::string& name) override;
     FT_Face faceForName(const std::string& family, const std::string& style, const std::string& name) override;
     FT_Face defaultFace() override;
 

@@ -24,7 +24,8 @@ float distance(const Vec2T<double>& a, const Vec2T<double>& b)
 }
 } // namespace
 
-TextPath::TextPath(std::vector<Vec2T<double>>& points, bool closed, bool vertical) : mClosed(closed)
+TextPath::TextPath(std::vector<Vec2T<double>>& points, bool closed, bool vertical)
+    : mClosed(closed)
 {
     initPathPoints(points);
     mVertical = vertical;
@@ -139,8 +140,8 @@ int TextPath::segmentFor(float s) const
     if (s >= mPoints.back().length) {
         return static_cast<int>(mPoints.size()) - 1;
     }
-    const auto it = std::upper_bound(
-        mPoints.begin(), mPoints.end(), s, [](float v, const PathPoint& p) { return v < p.length; });
+    const auto it
+        = std::upper_bound(mPoints.begin(), mPoints.end(), s, [](float v, const PathPoint& p) { return v < p.length; });
     return static_cast<int>(it - mPoints.begin()) - 1;
 }
 
@@ -202,22 +203,29 @@ std::array<float, 4> TextPath::getPathPosition(const Vec2T<float>& p)
 
 // Path options.
 
-TextPathOptions::TextPathOptions() : mGroup(std::make_shared<NamedGroupStream>("ADBE Text Path Options", "Options"))
+TextPathOptions::TextPathOptions()
+    : mGroup(std::make_shared<NamedGroupStream>("ADBE Text Path Options", "Options"))
 {
     mPath = mGroup->addKeyframeStream("ADBE Text Path", "Text Path", PropertyValue::kMaskId);
     mReverse = mGroup->addKeyframeStream("ADBE Text Reverse Path", "Text Reverse Path", PropertyValue::kOneD);
-    mPerpendicular
-        = mGroup->addKeyframeStream("ADBE Text Perpendicular To Path", "Text Perpendicular To Path", PropertyValue::kOneD);
-    mForceAlign = mGroup->addKeyframeStream("ADBE Text Force Align Path", "Text Force Align Path", PropertyValue::kOneD);
+    mPerpendicular = mGroup->addKeyframeStream(
+        "ADBE Text Perpendicular To Path", "Text Perpendicular To Path", PropertyValue::kOneD);
+    mForceAlign
+        = mGroup->addKeyframeStream("ADBE Text Force Align Path", "Text Force Align Path", PropertyValue::kOneD);
     mFirst = mGroup->addKeyframeStream("ADBE Text First Margin", "Text First Margin", PropertyValue::kOneD);
     mLast = mGroup->addKeyframeStream("ADBE Text Last Margin", "Text Last Margin", PropertyValue::kOneD);
 }
 
 TextPathOptions::TextPathOptions(const TextPathOptions& other)
-    : ChangeMarker(other), mGroup(std::make_shared<NamedGroupStream>(*other.mGroup)), mPathIndex(other.mPathIndex),
-      mReversePath(other.mReversePath), mPerpendicularToPath(other.mPerpendicularToPath),
-      mForceAlignPath(other.mForceAlignPath), mFirstMargin(other.mFirstMargin), mLastMargin(other.mLastMargin),
-      mTextPath(other.mTextPath)
+    : ChangeMarker(other)
+    , mGroup(std::make_shared<NamedGroupStream>(*other.mGroup))
+    , mPathIndex(other.mPathIndex)
+    , mReversePath(other.mReversePath)
+    , mPerpendicularToPath(other.mPerpendicularToPath)
+    , mForceAlignPath(other.mForceAlignPath)
+    , mFirstMargin(other.mFirstMargin)
+    , mLastMargin(other.mLastMargin)
+    , mTextPath(other.mTextPath)
 {
     mPath = mGroup->addKeyframeStreamByCopy(other.mPath);
     mReverse = mGroup->addKeyframeStreamByCopy(other.mReverse);
@@ -333,9 +341,11 @@ void TextPathOptions::prepareForTime(const TimeUnit& time)
 
 // More options.
 
-TextMoreOptions::TextMoreOptions() : mGroup(std::make_shared<NamedGroupStream>("ADBE Text More Options", "More Options"))
+TextMoreOptions::TextMoreOptions()
+    : mGroup(std::make_shared<NamedGroupStream>("ADBE Text More Options", "More Options"))
 {
-    mAnchorOption = mGroup->addKeyframeStream("ADBE Text Anchor Point Option", "Anchor Point Option", PropertyValue::kOneD);
+    mAnchorOption
+        = mGroup->addKeyframeStream("ADBE Text Anchor Point Option", "Anchor Point Option", PropertyValue::kOneD);
     mAnchorOption->setDefaultValue(PropertyValue(1.0));
     mAnchorAlign = mGroup->addKeyframeStream("ADBE Text Anchor Point Align", "Anchor Point Align", PropertyValue::k2D);
     mRenderOrderStream = mGroup->addKeyframeStream("ADBE Text Render Order", "Render Order", PropertyValue::kOneD);

@@ -29,8 +29,8 @@ std::vector<std::pair<uint32_t, int>> shapeDirect(
     FaceCollection::LoadFace(face, size);
     hb_font_t* font = hb_ft_font_create(face, nullptr);
     hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_codepoints(buffer, codepoints.data(), static_cast<int>(codepoints.size()), start,
-        static_cast<int>(length));
+    hb_buffer_add_codepoints(
+        buffer, codepoints.data(), static_cast<int>(codepoints.size()), start, static_cast<int>(length));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(font, buffer, nullptr, 0);
     unsigned n = 0;
@@ -51,8 +51,8 @@ protected:
     {
         fonts.reset(new TextFontLibrary(ft.library));
         fonts->allowFolder("/usr/share/fonts/truetype");
-        for (const char* path : {nqtext::kNotoSans, nqtext::kWqyMicroHei, nqtext::kNotoHebrew, nqtext::kNotoArabic,
-                 nqtext::kNotoEmoji}) {
+        for (const char* path :
+            {nqtext::kNotoSans, nqtext::kWqyMicroHei, nqtext::kNotoHebrew, nqtext::kNotoArabic, nqtext::kNotoEmoji}) {
             ASSERT_TRUE(fonts->registerFile(path)) << path;
         }
         primary = fonts->faceForFile(nqtext::kNotoSans, "", "", "");
@@ -113,8 +113,8 @@ TEST_F(FaceCollectionTest, MixedScriptsFallBackInSegmentOrderAndMatchHarfBuzz)
         SCOPED_TRACE(expected[s].script);
         size_t glyphs = 0;
         for (size_t g = at; g < elements.size() && elements[g].script == expected[s].script; ++g) {
-            glyphs = std::max(glyphs, shapeDirect(elements[g].face, 40, codepoints, segments[s].start,
-                                          segments[s].length).size());
+            glyphs = std::max(
+                glyphs, shapeDirect(elements[g].face, 40, codepoints, segments[s].start, segments[s].length).size());
         }
         ASSERT_GT(glyphs, 0u);
         ASSERT_LE(at + glyphs, elements.size());
@@ -152,8 +152,8 @@ TEST_F(FaceCollectionTest, RightToLeftSegmentsDigitsAndTrailingSpaces)
     EXPECT_EQ(segments[1].script, "DFLT") << "trailing spaces are given back";
     EXPECT_EQ(segments[1].length, 2u);
     EXPECT_NE(segments[1].direction, 5);
-    EXPECT_EQ(std::vector<uint32_t>(codepoints.begin() + 3, codepoints.begin() + 6),
-        (std::vector<uint32_t>{'3', '2', '1'}));
+    EXPECT_EQ(
+        std::vector<uint32_t>(codepoints.begin() + 3, codepoints.begin() + 6), (std::vector<uint32_t>{'3', '2', '1'}));
 
     // Right-to-left shaping: every glyph but the last output glyph carries no text.
     Text text("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", primary, 40, false, 0xFFFFFFFFu, 1.2f, false, false, false);
@@ -223,4 +223,45 @@ TEST(FaceCollectionLoadTest, FaceSizeRequests)
     EXPECT_EQ(outline->size->metrics.x_ppem, 33);
     EXPECT_FALSE(FaceCollection::LoadFace(outline, 0));
     FT_Done_Face(outline);
+}
+
+TEST(FaceCollectionThaiTest, ThaiIsShapedWithTheFallbackShaperList)
+{
+    nqtext::FreeTypeLibrary ft;
+    TextFontLibrary fonts(ft.library);
+    fonts.allowFolder("/usr/share/fonts/truetype");
+    ASSERT_TRUE(fonts.registerFile(nqtext::kNotoSans));
+    ASSERT_TRUE(fonts.registerFile("/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"));
+    FT_Face primary = fonts.faceForFile(nqtext::kNotoSans, "", "", "");
+    const std::string thai = "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5";
+    Text text(thai, primary, 40, false, 0xFFFFFFFFu, 1.2f, false, false, false);
+    FaceCollection collection(ft.library, primary, 40, &fonts);
+    collection.assignCodepointsFaces(text);
+    const auto& elements = text.getShapeCache(0);
+    ASSERT_FALSE(elements.empty());
+    std::vector<uint32_t> codepoints;
+    std::vector<FaceCollection::CodepointInfo> infos;
+    FaceCollection::getCodepointInfos(thai, infos);
+    FaceCollection::extractCodepoints(infos, codepoints);
+
+    FT_Face face = elements.front().face;
+    EXPECT_EQ(familyOf(face), "Noto Sans Thai");
+    FaceCollection::LoadFace(face, 40);
+    hb_font_t* font = hb_ft_font_create(face, nullptr);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_codepoints(
+        buffer, codepoints.data(), static_cast<int>(codepoints.size()), 0, static_cast<int>(codepoints.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    const char* shapers[] = {"fallback", "coretext", "ot", nullptr};
+    ASSERT_TRUE(hb_shape_full(font, buffer, nullptr, 0, shapers));
+    unsigned n = 0;
+    hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &n);
+    ASSERT_EQ(elements.size(), n);
+    for (unsigned i = 0; i < n; ++i) {
+        EXPECT_EQ(elements[i].script, "thai");
+        EXPECT_EQ(elements[i].glyphIndex, glyphs[i].codepoint) << i;
+        EXPECT_EQ(elements[i].face, face);
+    }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
 }

@@ -35,8 +35,8 @@ protected:
     // A shaped text of one style size, ready for placement.
     std::unique_ptr<Text> shaped(const std::string& content, int size, FT_Face face = nullptr, bool adapt = true)
     {
-        auto text = std::make_unique<Text>(content, face != nullptr ? face : dejavu, size, false, 0xFFFFFFFFu, 1.2f,
-            false, false, adapt);
+        auto text = std::make_unique<Text>(
+            content, face != nullptr ? face : dejavu, size, false, 0xFFFFFFFFu, 1.2f, false, false, adapt);
         StyledText styled(content);
         styled.expandToPerChar(text->styles, size);
         FaceCollection collection(ft.library, text->face, size, fonts.get());
@@ -251,8 +251,8 @@ TEST_F(RendererTest, BoxBreaksRightToLeftTextAtSpaces)
     }
     EXPECT_LT(firstLineMax, secondLineMin) << "the logically first words are on the first line";
     const auto& line = renderer.lines[0];
-    const auto rightmost = std::max_element(line.begin(), line.end(),
-        [](const Character& a, const Character& b) { return a.position.x < b.position.x; });
+    const auto rightmost = std::max_element(
+        line.begin(), line.end(), [](const Character& a, const Character& b) { return a.position.x < b.position.x; });
     EXPECT_EQ(rightmost->styleIndex, 0) << "the text's first character sits at the right end";
     EXPECT_LE(rightmost->position.x + rightmost->advance.x, static_cast<float>(box.getBoxWidth()) + 0.5f);
     for (const Character& c : line) {
@@ -389,7 +389,8 @@ TEST_F(RendererTest, MultiGlyphEmojiIsComposedIntoOneBitmap)
     const auto* px = pair.bitmapBuffer->pixels;
     bool differs = false;
     for (int r = 0; r < pair.bitmapBuffer->height && !differs; ++r) {
-        differs = std::memcmp(px + r * pair.bitmapBuffer->stride, px + r * pair.bitmapBuffer->stride + w * 4, w * 4) != 0;
+        differs
+            = std::memcmp(px + r * pair.bitmapBuffer->stride, px + r * pair.bitmapBuffer->stride + w * 4, w * 4) != 0;
     }
     EXPECT_TRUE(differs);
 

@@ -116,8 +116,8 @@ TEST(StyledTextTest, EditsAndJsonEdgeCases)
             [] {
                 StyledText t("0123456789");
                 t.applyStyleRange(2, 5, sized(80));
-                EXPECT_EQ(runs(t), (std::vector<std::pair<std::string, uint32_t>>{
-                                       {"01", 0}, {"234", S::kSize}, {"56789", 0}}));
+                EXPECT_EQ(runs(t),
+                    (std::vector<std::pair<std::string, uint32_t>>{{"01", 0}, {"234", S::kSize}, {"56789", 0}}));
             }},
         {"applying the default's own size merges back only when the default holds it",
             [] {
@@ -143,8 +143,8 @@ TEST(StyledTextTest, EditsAndJsonEdgeCases)
                 StyledText t("abcdef");
                 t.setStyleRange(1, 3, sized(12));
                 t.unsetStyleRange(1, 2, S::kSize);
-                EXPECT_EQ(runs(t), (std::vector<std::pair<std::string, uint32_t>>{
-                                       {"ab", 0}, {"c", S::kSize}, {"def", 0}}));
+                EXPECT_EQ(
+                    runs(t), (std::vector<std::pair<std::string, uint32_t>>{{"ab", 0}, {"c", S::kSize}, {"def", 0}}));
                 t.deleteRange(2, 3);
                 EXPECT_EQ(runs(t), (std::vector<std::pair<std::string, uint32_t>>{{"abdef", 0}}));
                 t.deleteRange(4, 2);
@@ -175,9 +175,10 @@ TEST(StyledTextTest, EditsAndJsonEdgeCases)
             [] {
                 StyledText t = fromJson(R"({"c":"0123456789","sp":[{"l":0,"s":80},{"s":80},{"l":3,"s":80}]})");
                 EXPECT_EQ(runs(t), (std::vector<std::pair<std::string, uint32_t>>{{"012", S::kSize}, {"3456789", 0}}));
-                StyledText clipped = fromJson(R"({"c":"abcd","sp":[{"l":3,"fb":true},{"l":9,"it":true},{"l":1,"s":5}]})");
-                EXPECT_EQ(runs(clipped), (std::vector<std::pair<std::string, uint32_t>>{
-                                             {"abc", S::kFauxBold}, {"d", S::kFauxItalic}}));
+                StyledText clipped
+                    = fromJson(R"({"c":"abcd","sp":[{"l":3,"fb":true},{"l":9,"it":true},{"l":1,"s":5}]})");
+                EXPECT_EQ(runs(clipped),
+                    (std::vector<std::pair<std::string, uint32_t>>{{"abc", S::kFauxBold}, {"d", S::kFauxItalic}}));
             }},
         {"wrong member types are ignored",
             [] {
@@ -201,7 +202,8 @@ TEST(StyledTextTest, EditsAndJsonEdgeCases)
                 EXPECT_EQ(t.defaultStyle.fontFile, "/a.ttf");
                 EXPECT_EQ(t.defaultStyle.fontName, "A-Bold");
                 EXPECT_EQ(t.pieces.size(), 1u);
-                EXPECT_EQ(json(t), R"({"c":"ab","d":{"ff":"/a.ttf","fm":"A","fs":"Bold","f":"A-Bold"},"sp":[{"l":2}]})");
+                EXPECT_EQ(
+                    json(t), R"({"c":"ab","d":{"ff":"/a.ttf","fm":"A","fs":"Bold","f":"A-Bold"},"sp":[{"l":2}]})");
             }},
         {"the package mapper applies both ways and an empty result keeps the path",
             [] {

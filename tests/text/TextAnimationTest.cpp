@@ -1,8 +1,8 @@
+#include "text/TextAnimation.h"
 #include "core/TimeUnit.h"
 #include "properties/KeyframeStream.h"
 #include "properties/ProgressInterpolator.h"
 #include "properties/PropertyValue.h"
-#include "text/TextAnimation.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ TEST(TextAnimationTest, StreamsTypesAndDefaults)
             {"ADBE Text Stroke Color", "ADBE Text Stroke Opacity", "ADBE Text Stroke Hue",
                 "ADBE Text Stroke Saturation", "ADBE Text Stroke Brightness"}},
         {[] { return std::make_unique<AnimateStrokeWidth>(); }, 0x200, {"ADBE Text Stroke Width"}},
-        {[] { return std::make_unique<AnimateTracking>(); }, 0x400, {"ADBE Text Tracking Amount", "ADBE Text Track Type"}},
+        {[] { return std::make_unique<AnimateTracking>(); }, 0x400,
+            {"ADBE Text Tracking Amount", "ADBE Text Track Type"}},
         {[] { return std::make_unique<AnimateLineSpace>(); }, 0x800, {"ADBE Text Line Spacing"}},
     };
     for (const Case& c : cases) {

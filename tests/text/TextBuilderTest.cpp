@@ -218,3 +218,26 @@ TEST(TextBuilderTest, FontFilesFromSettingsOpenOnlyInFontFolders)
     EXPECT_EQ(again, face);
     EXPECT_EQ(fonts.faceCount(), 1) << "registered once";
 }
+
+TEST(TextBuilderTest, LayoutRecordFromACharacter)
+{
+    Character c;
+    c.isEmoji = true;
+    c.text = "x";
+    c.styleIndex = 4;
+    const TextBuilder::LayoutData3 record(c);
+    EXPECT_TRUE(record.isEmojiCopy);
+    EXPECT_EQ(record.text, "x");
+    EXPECT_EQ(record.styleIndex, 4);
+    EXPECT_EQ(record.fillShape, nullptr);
+    EXPECT_TRUE(record.decorations.empty());
+    const Character plain;
+    EXPECT_EQ(plain.styleIndex, -1);
+    EXPECT_FLOAT_EQ(plain.transform.a, 1.0f);
+    EXPECT_EQ(plain.getBoundingBoxWithBoldAndItalic(40, false, false).width, plain.glyphBox.width);
+    Character box;
+    box.glyphBox = RectT<float>(0, -10, 10, 10);
+    const RectT<float> grown = box.getBoundingBoxWithBoldAndItalic(100, true, true);
+    EXPECT_NEAR(grown.x, -2.66f - 0.2f * (-12.66f + 15.32f), 1e-4);
+    EXPECT_NEAR(grown.width, 15.32f + 0.2f * 15.32f, 1e-4);
+}

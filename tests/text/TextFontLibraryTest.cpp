@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 using namespace NQVideoEngine::Core;
 
@@ -41,7 +41,7 @@ TEST(TextFontLibraryTest, FilesOpenOnlyInsideAllowedFolders)
         {outside + "/no.ttf", false},
         {allowed + "/../elsewhere/no.ttf", false},
         {allowed + "/link.ttf", false}, // a link out of the folder
-        {allowed + "/sub", false},      // a folder
+        {allowed + "/sub", false}, // a folder
         {allowed + "/missing.ttf", false},
         {allowed + "/broken.ttf", false}, // FreeType refuses it
         {"", false},
@@ -81,8 +81,8 @@ os.replace(OUT + '.ttc', OUT)
     ASSERT_TRUE(nqtext::makeFont(ttc, script));
     const std::string latin = folder + "/latin.ttf";
     ASSERT_TRUE(nqtext::makeFont(latin,
-        nqtext::syntheticFontScript("languagesystem latn dflt;\nfeature liga { sub a b by a; } liga;", 700, true,
-            "LatinOnly")));
+        nqtext::syntheticFontScript(
+            "languagesystem latn dflt;\nfeature liga { sub a b by a; } liga;", 700, true, "LatinOnly")));
 
     nqtext::FreeTypeLibrary ft;
     TextFontLibrary fonts(ft.library);

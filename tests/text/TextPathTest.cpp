@@ -1,10 +1,10 @@
+#include "text/TextPath.h"
 #include "core/TimeUnit.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLPathData.h"
-#include "text/TextPath.h"
 
 #include <gtest/gtest.h>
 

@@ -41,14 +41,15 @@ inline bool makeFont(const std::string& path, const std::string& script)
         std::ofstream out(scriptPath);
         out << "import sys\nOUT = sys.argv[1]\n" << script;
     }
-    const int rc = std::system(("/usr/bin/python3 '" + scriptPath + "' '" + path + "' > '" + path + ".log' 2>&1").c_str());
+    const int rc
+        = std::system(("/usr/bin/python3 '" + scriptPath + "' '" + path + "' > '" + path + ".log' 2>&1").c_str());
     return rc == 0 && std::ifstream(path).good();
 }
 
 // A font whose glyphs "a", "b" are boxes; features is feaLib source; capHeight 0 leaves it unset; withLetters
 // false leaves out "H" and "d".
-inline std::string syntheticFontScript(const std::string& features, int capHeight, bool withLetters,
-    const std::string& family = "Synth")
+inline std::string syntheticFontScript(
+    const std::string& features, int capHeight, bool withLetters, const std::string& family = "Synth")
 {
     std::string s = R"PY(
 from fontTools.fontBuilder import FontBuilder

@@ -38,16 +38,16 @@ TEST(TextUtilTest, Utf8DecodingOfWellFormedAndMalformedBytes)
         {"\xE4\xB8\xAD", 0x4E2D, 3},
         {"\xF0\x9F\x98\x80", 0x1F600, 4},
         {"\xF8\x88\x80\x80\x80", 0x200000, 5},
-        {"\x80", 0xFFFD, 0},               // lone continuation byte: not a lead byte
+        {"\x80", 0xFFFD, 0}, // lone continuation byte: not a lead byte
         {"\xBF", 0xFFFD, 0},
-        {"\xFC\x80", 0xFFFD, 0},           // no sequence starts with 0xFC..0xFF
+        {"\xFC\x80", 0xFFFD, 0}, // no sequence starts with 0xFC..0xFF
         {"\xFF", 0xFFFD, 0},
-        {"\xE4", 0xFFFD, 1},               // truncated at the end of the string
+        {"\xE4", 0xFFFD, 1}, // truncated at the end of the string
         {"\xF0\x9F", 0xFFFD, 1},
         {"\xF0\x9F\x98", 0xFFFD, 1},
         {"\xC3", 0xFFFD, 1},
-        {"\xE4\n", 0xFFFD, 1},             // the line feed is not swallowed
-        {"\xC3(", 0xFFFD, 1},              // bad continuation byte
+        {"\xE4\n", 0xFFFD, 1}, // the line feed is not swallowed
+        {"\xC3(", 0xFFFD, 1}, // bad continuation byte
         {"\xE4\xB8(", 0xFFFD, 1},
         {"\xF0\x9F\x98\n", 0xFFFD, 1},
     };
@@ -105,8 +105,9 @@ TEST(TextUtilTest, CountingAndSlicingByCodePoint)
     const std::string text = "a\xC3\xA9\xE4\xB8\xAD"
                              "b";
     EXPECT_EQ(TextUtil::Utf8SubstrByCodepoint(text, 1, 2), "\xC3\xA9\xE4\xB8\xAD");
-    EXPECT_EQ(TextUtil::Utf8SubstrByCodepoint(text, 2, 10), "\xE4\xB8\xAD"
-                                                             "b");
+    EXPECT_EQ(TextUtil::Utf8SubstrByCodepoint(text, 2, 10),
+        "\xE4\xB8\xAD"
+        "b");
     EXPECT_EQ(TextUtil::Utf8SubstrByCodepoint(text, 1, 0), "");
     EXPECT_EQ(TextUtil::Utf8SubstrByCodepoint(text, 9, 2), "");
 }
@@ -194,10 +195,10 @@ TEST(TextUtilTest, EmojiSequences)
 
 TEST(TextUtilTest, ScriptTagsAndProperties)
 {
-    const std::pair<uint32_t, const char*> tags[] = {{script("Latn"), "latn"}, {script("Arab"), "arab"},
-        {script("Hani"), "hani"}, {script("Hira"), "kana"}, {script("Laoo"), "lao "}, {script("Yiii"), "yi  "},
-        {script("Thai"), "thai"}, {0, "inva"}, {script("Zyyy"), "DFLT"}, {script("Zinh"), "DFLT"},
-        {script("Adlm"), "DFLT"}};
+    const std::pair<uint32_t, const char*> tags[]
+        = {{script("Latn"), "latn"}, {script("Arab"), "arab"}, {script("Hani"), "hani"}, {script("Hira"), "kana"},
+            {script("Laoo"), "lao "}, {script("Yiii"), "yi  "}, {script("Thai"), "thai"}, {0, "inva"},
+            {script("Zyyy"), "DFLT"}, {script("Zinh"), "DFLT"}, {script("Adlm"), "DFLT"}};
     for (const auto& t : tags) {
         EXPECT_EQ(TextUtil::scriptLongText(t.first), t.second);
     }
