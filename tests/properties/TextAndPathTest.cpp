@@ -227,15 +227,13 @@ TEST(TextDocumentTest, HasDifferenceTable)
         {"plain text", base, runs(R"({"c":"abd","sp":[{"l":1,"fb":true},{"l":2}]})"), true, true},
         {"run count", base, runs(R"({"c":"abc","sp":[{"l":3,"fb":true}]})"), true, true},
         {"run boundaries", base, runs(R"({"c":"abc","sp":[{"l":2,"fb":true},{"l":1}]})"), true, true},
-        {"run fill colour only", base, runs(R"({"c":"abc","sp":[{"l":1,"fb":true},{"l":2,"fi":"#FFFF0000"}]})"), true,
-            false},
+        {"run fill colour only", base, runs(R"({"c":"abc","sp":[{"l":1,"fb":true},{"l":2,"fi":"#FFFF0000"}]})"), true, false},
         {"run font size", base, runs(R"({"c":"abc","sp":[{"l":1,"fb":true},{"l":2,"s":12}]})"), true, true},
         {"font size after a colour change", runs(R"({"c":"abc","sp":[{"l":1,"fi":"#FFFF0000"},{"l":2}]})"),
             runs(R"({"c":"abc","sp":[{"l":1},{"l":2,"s":12}]})"), true, true},
         {"baseline shift", base, runs(R"({"c":"abc","sp":[{"l":1,"fb":true,"bs":2},{"l":2}]})"), true, false},
         {"default font name", base, runs(R"({"c":"abc","d":{"f":"X"},"sp":[{"l":1,"fb":true},{"l":2}]})"), true, true},
-        {"default stroke width", base, runs(R"({"c":"abc","d":{"w":3},"sp":[{"l":1,"fb":true},{"l":2}]})"), true,
-            false},
+        {"default stroke width", base, runs(R"({"c":"abc","d":{"w":3},"sp":[{"l":1,"fb":true},{"l":2}]})"), true, false},
         {"stroke style all", base, strokeAll, true, false},
     };
     for (const Case& c : cases) {

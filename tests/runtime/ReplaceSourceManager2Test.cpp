@@ -70,8 +70,8 @@ std::string borderedImage(int width, int height, int border)
 std::string colourImage(const std::string& colour, int width, int height)
 {
     const std::string out = scratch("plain-" + colour + ".png");
-    const bool ok = run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=" + colour
-        + ":s=" + std::to_string(width) + "x" + std::to_string(height) + " -frames:v 1 '" + out + "'");
+    const bool ok = run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=" + colour + ":s="
+        + std::to_string(width) + "x" + std::to_string(height) + " -frames:v 1 '" + out + "'");
     return ok ? out : std::string();
 }
 
@@ -299,8 +299,7 @@ TEST_F(GLTest, SizesFromTheDocumentAreCapped)
     for (const auto& size : std::vector<std::pair<int, int>>{{9000, 10}, {10, 0}, {-5, 10}}) {
         RenderComp* made = nullptr;
         log = nqtest::captureLog([&] {
-            made
-                = ReplaceSourceManager2::createCompToCrop(t.context.get(), size.first, size.second, media, attr, false);
+            made = ReplaceSourceManager2::createCompToCrop(t.context.get(), size.first, size.second, media, attr, false);
         });
         EXPECT_EQ(made, nullptr) << size.first << " x " << size.second;
         EXPECT_NE(log.find("refused"), std::string::npos) << log;
@@ -342,10 +341,9 @@ TEST_F(GLTest, PreciseMediaEntriesFindSourcesByKeyAndLayersByUIKey)
         bool replaced;
         const char* log;
     } cases[] = {
-        {"source ui_key", "{\"type\":1,\"d_key\":\"slot\",\"file\":\"" + image + "\",\"attr\":{\"adapt_type\":3}}",
-            true, nullptr},
-        {"layer ui key",
-            "{\"type\":1,\"d_key\":\"slotLayer\",\"key_mode\":2,\"file\":\"" + image
+        {"source ui_key", "{\"type\":1,\"d_key\":\"slot\",\"file\":\"" + image + "\",\"attr\":{\"adapt_type\":3}}", true,
+            nullptr},
+        {"layer ui key", "{\"type\":1,\"d_key\":\"slotLayer\",\"key_mode\":2,\"file\":\"" + image
                 + "\",\"attr\":{\"adapt_type\":3}}",
             true, nullptr},
         {"unknown source", "{\"type\":1,\"d_key\":\"nothing\",\"file\":\"" + image + "\"}", false,
@@ -463,10 +461,10 @@ TEST_F(GLTest, TextPicturesAreLimitedTo4096Pixels)
 
     // Through the manager: a 5000-pixel text is not drawn, and the next match still is.
     Template t;
-    t.context->createSolidSource(
-        ColorT<float>(0, 0, 0, 1), 8, 8, "a-wide", "{\"ui_key\":\"caption\",\"size\":[5000,100],\"ui\":{\"type\":2}}");
-    t.context->createSolidSource(
-        ColorT<float>(0, 0, 0, 1), 8, 8, "b-small", "{\"ui_key\":\"caption\",\"size\":[30,10],\"ui\":{\"type\":2}}");
+    t.context->createSolidSource(ColorT<float>(0, 0, 0, 1), 8, 8, "a-wide",
+        "{\"ui_key\":\"caption\",\"size\":[5000,100],\"ui\":{\"type\":2}}");
+    t.context->createSolidSource(ColorT<float>(0, 0, 0, 1), 8, 8, "b-small",
+        "{\"ui_key\":\"caption\",\"size\":[30,10],\"ui\":{\"type\":2}}");
     // Shown, so that the unused-source clean-up keeps them.
     std::vector<std::unique_ptr<RenderAVLayer>> layers;
     for (const char* key : {"a-wide", "b-small"}) {

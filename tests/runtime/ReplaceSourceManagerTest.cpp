@@ -28,7 +28,8 @@ using namespace NQVideoEngine::Core;
 namespace {
 
 // Each test runs in its own process, in parallel with the others: one folder per process.
-const std::string kWork = std::string(NQ_TEST_WORK_DIR) + "/replace_source_manager_" + std::to_string(getpid()) + "/";
+const std::string kWork
+    = std::string(NQ_TEST_WORK_DIR) + "/replace_source_manager_" + std::to_string(getpid()) + "/";
 
 std::string q(std::string text)
 {
@@ -43,9 +44,8 @@ std::string image(const std::string& colour, const std::string& size)
     const std::string path = kWork + colour + "_" + size + ".png";
     if (!std::filesystem::exists(path)) {
         std::filesystem::create_directories(kWork);
-        EXPECT_EQ(nqtest::runProgram("ffmpeg",
-                      {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                          "color=c=" + colour + ":s=" + size, "-frames:v", "1", path})
+        EXPECT_EQ(nqtest::runProgram("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
+                                                   "-i", "color=c=" + colour + ":s=" + size, "-frames:v", "1", path})
                       .status,
             0);
     }
@@ -72,16 +72,16 @@ std::string writeTemplate()
     return folder;
 }
 
-class ReplaceSourceManagerTest : public nqtest::GLTest { };
+class ReplaceSourceManagerTest : public nqtest::GLTest {};
 
 TEST_F(ReplaceSourceManagerTest, SegmentEntriesResolveTheLayersOfTheirFile)
 {
     const std::string photo = image("red", "16x16");
     Config config(writeTemplate(), false);
-    ASSERT_TRUE(config.setReplaceableConfig(q("[{'main_file': '', 'replaces': [{'d_key': ''}]}, {'main_file': '" + photo
-                                                + "', 'replaces': [{'type': 1, 'file': '" + image("blue", "16x16")
-                                                + "'}, {'type': 3, 'd_key_prefix': 'x'}]},"
-                                                  " {'main_file': 'other.png', 'replaces': [{'type': 3}]}]"),
+    ASSERT_TRUE(config.setReplaceableConfig(
+        q("[{'main_file': '', 'replaces': [{'d_key': ''}]}, {'main_file': '" + photo
+            + "', 'replaces': [{'type': 1, 'file': '" + image("blue", "16x16") + "'}, {'type': 3, 'd_key_prefix': 'x'}]},"
+              " {'main_file': 'other.png', 'replaces': [{'type': 3}]}]"),
         false));
     RenderContext context(&config, false, 0, -1);
     ASSERT_TRUE(context.isValid());
@@ -216,8 +216,7 @@ TEST_F(ReplaceSourceManagerTest, SizesFromReplacementTextAreCapped)
         EXPECT_EQ(cover->attachedSource(), before) << size;
     }
     EXPECT_EQ(manager.createCompToCrop(0, 10, before, ReplaceSourceManager::MediaAdaptFill), nullptr);
-    EXPECT_EQ(
-        manager.createCompToCrop(10, ReplaceSourceManager::kMaxSize + 1, before, ReplaceSourceManager::MediaAdaptFit),
+    EXPECT_EQ(manager.createCompToCrop(10, ReplaceSourceManager::kMaxSize + 1, before, ReplaceSourceManager::MediaAdaptFit),
         nullptr);
 
     // A size within the limits fits the file into a composition of that size.
@@ -271,7 +270,7 @@ TEST_F(ReplaceSourceManagerTest, TextImagesGoToAPrivateFolderUnderNewNames)
     EXPECT_TRUE(std::filesystem::exists(a));
     const std::filesystem::path folder = std::filesystem::path(a).parent_path();
     EXPECT_EQ(folder, std::filesystem::path(b).parent_path());
-    struct stat info { };
+    struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(std::filesystem::path(a).extension(), ".png");

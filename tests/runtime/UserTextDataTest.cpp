@@ -11,9 +11,9 @@ namespace {
 // The changed flags in declaration order.
 std::vector<bool> flags(const UserTextData& d)
 {
-    return {d.contentChanged(), d.fontFileChanged(), d.fontFamilyChanged(), d.fillColorChanged(),
-        d.strokeColorChanged(), d.fontSizeChanged(), d.strokeWidthChanged(), d.strokeStyleChanged(), d.adaptChanged(),
-        d.truncateChanged(), d.lineSpaceChanged(), d.lineSpaceOfScaleChanged()};
+    return {d.contentChanged(), d.fontFileChanged(), d.fontFamilyChanged(), d.fillColorChanged(), d.strokeColorChanged(),
+        d.fontSizeChanged(), d.strokeWidthChanged(), d.strokeStyleChanged(), d.adaptChanged(), d.truncateChanged(),
+        d.lineSpaceChanged(), d.lineSpaceOfScaleChanged()};
 }
 } // namespace
 
@@ -54,8 +54,7 @@ TEST(UserTextDataTest, EachSetterSetsItsValueAndOnlyItsFlag)
         {5, [](UserTextData& d) { d.setFontSize(36); }, [](const UserTextData& d) { return d.getFontSize() == 36; }},
         {6, [](UserTextData& d) { d.setStrokeWidth(2.5f); },
             [](const UserTextData& d) { return d.getStrokeWidth() == 2.5f; }},
-        {7, [](UserTextData& d) { d.setStrokeOverFill(true); },
-            [](const UserTextData& d) { return d.strokeOverFill(); }},
+        {7, [](UserTextData& d) { d.setStrokeOverFill(true); }, [](const UserTextData& d) { return d.strokeOverFill(); }},
         {8, [](UserTextData& d) { d.setAdapt(0); }, [](const UserTextData& d) { return d.adapt() == 0; }},
         {9, [](UserTextData& d) { d.setTruncate(0); }, [](const UserTextData& d) { return d.truncate() == 0; }},
         {10, [](UserTextData& d) { d.setLineSpace(40); }, [](const UserTextData& d) { return d.lineSpace() == 40; }},
