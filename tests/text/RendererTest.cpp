@@ -341,7 +341,11 @@ TEST_F(RendererTest, AdaptWithABoxWithoutAreaSkipsTheSearch)
         EXPECT_FLOAT_EQ(renderer.getTextboxPositionAdapt(ratio, *text, box), 1.0f);
         EXPECT_FLOAT_EQ(ratio, 1.0f);
         EXPECT_TRUE(renderer.lines.empty());
-        EXPECT_FLOAT_EQ(renderer.calculateMaxScale(*text, {}, box), 2.0f);
+        // The bound stays finite: an unbounded bound never ends the halving search.
+        Character c;
+        c.advance.x = 20;
+        c.style.fontSize = 40;
+        EXPECT_FLOAT_EQ(renderer.calculateMaxScale(*text, {{c, c}}, box), 2.0f);
     }
     auto text = shaped("x", 40);
     Renderer renderer;
