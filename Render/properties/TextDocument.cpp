@@ -66,8 +66,8 @@ void TextDocument::fromJson(const rapidjson::Value& json)
             }
         } else if (key == "lh") {
             // A line height over a zero font size has no ratio: the key is ignored then.
-            if (v.IsNumber() && style.size != 0) {
-                lineSpacing = static_cast<float>(v.GetDouble() / style.size);
+            if (v.IsNumber() && style.fontSize != 0) {
+                lineSpacing = static_cast<float>(v.GetDouble() / style.fontSize);
             }
         } else if (key == "m") {
             if (v.IsNumber()) {
@@ -116,7 +116,7 @@ bool fieldDiffers(const PerCharStyle& a, const PerCharStyle& b, uint32_t flag, T
 bool PerStyleDiffer(const PerCharStyle& a, const PerCharStyle& b, bool& layoutChanged)
 {
     using S = PerCharStyle;
-    const bool layout = fieldDiffers(a, b, S::kSize, &S::size) || fieldDiffers(a, b, S::kTracking, &S::tracking)
+    const bool layout = fieldDiffers(a, b, S::kSize, &S::fontSize) || fieldDiffers(a, b, S::kTracking, &S::tracking)
         || fieldDiffers(a, b, S::kFauxBold, &S::fauxBold) || fieldDiffers(a, b, S::kFauxItalic, &S::fauxItalic)
         || fieldDiffers(a, b, S::kFontFile, &S::fontFile) || fieldDiffers(a, b, S::kFontFamily, &S::fontFamily)
         || fieldDiffers(a, b, S::kFontStyle, &S::fontStyle) || fieldDiffers(a, b, S::kFontName, &S::fontName);

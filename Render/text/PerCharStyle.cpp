@@ -16,7 +16,133 @@ uint32_t channel(float c)
     }
     return v >= 255.0 ? 255u : static_cast<uint32_t>(v);
 }
+std::string applyPackageMapper(const std::function<std::string(const std::string&)>& mapper, const std::string& path)
+{
+    if (mapper && !path.empty()) {
+        std::string mapped = mapper(path);
+        if (!mapped.empty()) {
+            return mapped;
+        }
+    }
+    return path;
+}
 } // namespace
+
+void PerCharStyle::apply(const PerCharStyle& o)
+{
+    if (o.has(kSize)) {
+        fontSize = o.fontSize;
+    }
+    if (o.has(kFillColor)) {
+        fillColor = o.fillColor;
+    }
+    if (o.has(kStrokeColor)) {
+        strokeColor = o.strokeColor;
+    }
+    if (o.has(kStrokeWidth)) {
+        strokeWidth = o.strokeWidth;
+    }
+    if (o.has(kFauxBold)) {
+        fauxBold = o.fauxBold;
+    }
+    if (o.has(kFauxItalic)) {
+        fauxItalic = o.fauxItalic;
+    }
+    if (o.has(kTracking)) {
+        tracking = o.tracking;
+    }
+    if (o.has(kBaselineShift)) {
+        baselineShift = o.baselineShift;
+    }
+    if (o.has(kApplyFill)) {
+        applyFill = o.applyFill;
+    }
+    if (o.has(kStrokeStyle)) {
+        strokeStyle = o.strokeStyle;
+    }
+    if (o.has(kStylePackage)) {
+        stylePackage = o.stylePackage;
+    }
+    if (o.has(kFontName)) {
+        fontName = o.fontName;
+    }
+    if (o.has(kFontFile)) {
+        fontFile = o.fontFile;
+    }
+    if (o.has(kFontFamily)) {
+        fontFamily = o.fontFamily;
+    }
+    if (o.has(kFontStyle)) {
+        fontStyle = o.fontStyle;
+    }
+    presenceFlags |= o.presenceFlags & kAllFields;
+}
+
+void PerCharStyle::unset(uint32_t mask)
+{
+    mask &= kAllFields;
+    presenceFlags &= ~mask;
+    if (mask & kSize) {
+        fontSize = 0;
+    }
+    if (mask & kFillColor) {
+        fillColor = 0xFF000000u;
+    }
+    if (mask & kStrokeColor) {
+        strokeColor = 0xFF000000u;
+    }
+    if (mask & kStrokeWidth) {
+        strokeWidth = -1.0f;
+    }
+    if (mask & kFauxBold) {
+        fauxBold = false;
+    }
+    if (mask & kFauxItalic) {
+        fauxItalic = false;
+    }
+    if (mask & kTracking) {
+        tracking = 0;
+    }
+    if (mask & kBaselineShift) {
+        baselineShift = 0.0f;
+    }
+    if (mask & kApplyFill) {
+        applyFill = true;
+    }
+    if (mask & kStrokeStyle) {
+        strokeStyle = 0;
+    }
+    if (mask & kStylePackage) {
+        stylePackage.clear();
+    }
+    if (mask & kFontName) {
+        fontName.clear();
+    }
+    if (mask & kFontFile) {
+        fontFile.clear();
+    }
+    if (mask & kFontFamily) {
+        fontFamily.clear();
+    }
+    if (mask & kFontStyle) {
+        fontStyle.clear();
+    }
+}
+
+bool PerCharStyle::equals(const PerCharStyle& o) const
+{
+    if (presenceFlags != o.presenceFlags) {
+        return false;
+    }
+    return (!has(kSize) || fontSize == o.fontSize) && (!has(kFillColor) || fillColor == o.fillColor)
+        && (!has(kStrokeColor) || strokeColor == o.strokeColor) && (!has(kStrokeWidth) || strokeWidth == o.strokeWidth)
+        && (!has(kFauxBold) || fauxBold == o.fauxBold) && (!has(kFauxItalic) || fauxItalic == o.fauxItalic)
+        && (!has(kTracking) || tracking == o.tracking) && (!has(kBaselineShift) || baselineShift == o.baselineShift)
+        && (!has(kApplyFill) || applyFill == o.applyFill) && (!has(kStrokeStyle) || strokeStyle == o.strokeStyle)
+        && (!has(kStylePackage) || stylePackage == o.stylePackage) && (!has(kFontName) || fontName == o.fontName)
+        && (!has(kFontFile) || fontFile == o.fontFile) && (!has(kFontFamily) || fontFamily == o.fontFamily)
+        && (!has(kFontStyle) || fontStyle == o.fontStyle);
+}
 
 uint32_t PerCharStyle::packColor(const std::string& text)
 {
@@ -31,40 +157,41 @@ std::string PerCharStyle::colorString(uint32_t argb)
     return buffer;
 }
 
-bool PerCharStyle::readKey(const std::string& key, const rapidjson::Value& value)
+bool PerCharStyle::readKey(
+    const std::string& key, const rapidjson::Value& value, const std::function<std::string(const std::string&)>& mapper)
 {
     auto number = [&](uint32_t flag, auto& field, auto convert) {
         if (value.IsNumber()) {
             field = convert(value.GetDouble());
-            flags |= flag;
+            presenceFlags |= flag;
         }
         return true;
     };
     auto boolean = [&](uint32_t flag, bool& field) {
         if (value.IsBool()) {
             field = value.GetBool();
-            flags |= flag;
+            presenceFlags |= flag;
         }
         return true;
     };
     auto text = [&](uint32_t flag, std::string& field) {
         if (value.IsString()) {
             field.assign(value.GetString(), value.GetStringLength());
-            flags |= flag;
+            presenceFlags |= flag;
         }
         return true;
     };
     auto color = [&](uint32_t flag, uint32_t& field) {
         if (value.IsString()) {
             field = packColor(std::string(value.GetString(), value.GetStringLength()));
-            flags |= flag;
+            presenceFlags |= flag;
         }
         return true;
     };
     auto toFloat = [](double v) { return static_cast<float>(v); };
 
     if (key == "s") {
-        return number(kSize, size, PropertyJson::toInt32);
+        return number(kSize, fontSize, PropertyJson::toInt32);
     }
     if (key == "fi") {
         return color(kFillColor, fillColor);
@@ -93,12 +220,16 @@ bool PerCharStyle::readKey(const std::string& key, const rapidjson::Value& value
     if (key == "sf") {
         if (value.IsBool()) {
             strokeStyle = value.GetBool() ? kStrokeOverFill : kFillOverStroke;
-            flags |= kStrokeStyle;
+            presenceFlags |= kStrokeStyle;
         }
         return true;
     }
     if (key == "pk") {
-        return text(kStylePackage, stylePackage);
+        text(kStylePackage, stylePackage);
+        if (value.IsString()) {
+            stylePackage = applyPackageMapper(mapper, stylePackage);
+        }
+        return true;
     }
     if (key == "ff") {
         return text(kFontFile, fontFile);
@@ -125,7 +256,8 @@ void PerCharStyle::fromJson(const rapidjson::Value& json)
     }
 }
 
-void PerCharStyle::writeMembers(JsonWriter& writer) const
+void PerCharStyle::writeMembers(
+    JsonWriter& writer, bool withFontKeys, const std::function<std::string(const std::string&)>& mapper) const
 {
     auto key = [&](uint32_t flag, const char* name) {
         if (has(flag)) {
@@ -134,7 +266,7 @@ void PerCharStyle::writeMembers(JsonWriter& writer) const
         return has(flag);
     };
     if (key(kSize, "s")) {
-        writer.Int(size);
+        writer.Int(fontSize);
     }
     if (key(kFillColor, "fi")) {
         PropertyJson::writeString(writer, colorString(fillColor));
@@ -163,8 +295,13 @@ void PerCharStyle::writeMembers(JsonWriter& writer) const
     if (key(kStrokeStyle, "sf")) {
         writer.Bool(strokeStyle == kStrokeOverFill);
     }
+    if (key(kStylePackage, "pk")) {
+        PropertyJson::writeString(writer, applyPackageMapper(mapper, stylePackage));
+    }
+    if (!withFontKeys) {
+        return;
+    }
     const std::pair<uint32_t, std::pair<const char*, const std::string*>> texts[] = {
-        {kStylePackage, {"pk", &stylePackage}},
         {kFontFile, {"ff", &fontFile}},
         {kFontFamily, {"fm", &fontFamily}},
         {kFontStyle, {"fs", &fontStyle}},

@@ -1,106 +1,106 @@
 #include "text/StyledText.h"
 
+#include "text/TextUtil.h"
+
 #include <algorithm>
 
 namespace NQVideoEngine {
 namespace Core {
 
 namespace {
-bool isContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 size_t codePoints(const std::string& text)
 {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !isContinuation(c); }));
+    return TextUtil::Utf8CodepointCount(text);
 }
 
-// Byte offset after count code points from offset.
-size_t advance(const std::string& text, size_t offset, size_t count)
+bool floatDiffers(float a, float b)
 {
-    while (offset < text.size() && count > 0) {
-        ++offset;
-        while (offset < text.size() && isContinuation(text[offset])) {
-            ++offset;
-        }
-        --count;
-    }
-    return offset;
+    return !(a == b);
 }
 } // namespace
 
-void StyledText::fromJson(const rapidjson::Value& json)
+std::string StyledText::normalizeStyledText(const std::string& text)
 {
-    if (!json.IsObject()) {
-        return;
-    }
-    if (const rapidjson::Value* d = PropertyJson::member(json, "d")) {
-        defaultStyle.fromJson(*d);
-    }
-    const rapidjson::Value* c = PropertyJson::member(json, "c");
-    if (c && c->IsString()) {
-        const std::string text(c->GetString(), c->GetStringLength());
-        pieces.clear();
-        size_t offset = 0;
-        const rapidjson::Value* runs = PropertyJson::member(json, "sp");
-        if (runs && runs->IsArray()) {
-            for (const rapidjson::Value& run : runs->GetArray()) {
-                double length = 0;
-                const rapidjson::Value* l = PropertyJson::member(run, "l");
-                if (!l || !PropertyJson::readNumber(*l, length) || !(length >= 1.0) || offset >= text.size()) {
-                    continue;
-                }
-                const size_t end = advance(text, offset, PropertyJson::toUint32(length));
-                TextStyledPiece piece;
-                piece.text = text.substr(offset, end - offset);
-                for (const auto& m : run.GetObject()) {
-                    const std::string key(m.name.GetString(), m.name.GetStringLength());
-                    if (key != "l") {
-                        piece.style.readKey(key, m.value);
-                    }
-                }
-                pieces.push_back(std::move(piece));
-                offset = end;
-            }
-        }
-        if (offset < text.size()) {
-            pieces.push_back({text.substr(offset), PerCharStyle()});
-        }
-    }
-    changed = true;
+    std::string clean;
+    clean.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(clean), [](char c) { return c != '\r'; });
+    return clean;
 }
 
-void StyledText::toJson(JsonWriter& writer) const
+PerCharStyle StyledText::diffFromBase(const PerCharStyle& base, const PerCharStyle& style)
 {
-    writer.StartObject();
-    writer.Key("c");
-    PropertyJson::writeString(writer, plainText());
-    writer.Key("d");
-    writer.StartObject();
-    defaultStyle.writeMembers(writer);
-    writer.EndObject();
-    writer.Key("sp");
-    writer.StartArray();
-    for (const TextStyledPiece& piece : pieces) {
-        writer.StartObject();
-        writer.Key("l");
-        writer.Uint64(codePoints(piece.text));
-        piece.style.writeMembers(writer);
-        writer.EndObject();
-    }
-    writer.EndArray();
-    writer.EndObject();
+    using S = PerCharStyle;
+    PerCharStyle d;
+    d.presenceFlags = 0;
+    auto take = [&](uint32_t bit, bool differs, auto assign) {
+        if (style.has(bit) && (!base.has(bit) || differs)) {
+            assign();
+            d.presenceFlags |= bit;
+        }
+    };
+    take(S::kSize, base.fontSize != style.fontSize, [&] { d.fontSize = style.fontSize; });
+    take(S::kFillColor, base.fillColor != style.fillColor, [&] { d.fillColor = style.fillColor; });
+    take(S::kStrokeColor, base.strokeColor != style.strokeColor, [&] { d.strokeColor = style.strokeColor; });
+    take(
+        S::kStrokeWidth, floatDiffers(base.strokeWidth, style.strokeWidth), [&] { d.strokeWidth = style.strokeWidth; });
+    take(S::kFauxBold, base.fauxBold != style.fauxBold, [&] { d.fauxBold = style.fauxBold; });
+    take(S::kFauxItalic, base.fauxItalic != style.fauxItalic, [&] { d.fauxItalic = style.fauxItalic; });
+    take(S::kTracking, base.tracking != style.tracking, [&] { d.tracking = style.tracking; });
+    take(S::kBaselineShift, floatDiffers(base.baselineShift, style.baselineShift),
+        [&] { d.baselineShift = style.baselineShift; });
+    take(S::kApplyFill, base.applyFill != style.applyFill, [&] { d.applyFill = style.applyFill; });
+    take(S::kStrokeStyle, base.strokeStyle != style.strokeStyle, [&] { d.strokeStyle = style.strokeStyle; });
+    take(S::kStylePackage, base.stylePackage != style.stylePackage, [&] { d.stylePackage = style.stylePackage; });
+    take(S::kFontFile, base.fontFile != style.fontFile, [&] { d.fontFile = style.fontFile; });
+    take(S::kFontFamily, base.fontFamily != style.fontFamily, [&] { d.fontFamily = style.fontFamily; });
+    take(S::kFontStyle, base.fontStyle != style.fontStyle, [&] { d.fontStyle = style.fontStyle; });
+    return d;
+}
+
+bool StyledText::resolvedStyleEqual(const PerCharStyle& a, const PerCharStyle& b)
+{
+    PerCharStyle x = a;
+    PerCharStyle y = b;
+    x.presenceFlags &= PerCharStyle::kAllFields;
+    y.presenceFlags &= PerCharStyle::kAllFields;
+    return x.equals(y);
+}
+
+StyledText::StyledText(const std::string& text)
+{
+    setPlainText(text);
+}
+
+StyledText::StyledText(const std::string& text, const PerCharStyle& style)
+    : defaultStyle(style)
+{
+    defaultStyle.presenceFlags = PerCharStyle::kAllPresent;
+    setPlainText(text);
 }
 
 void StyledText::setPlainText(const std::string& text)
 {
     pieces.clear();
-    std::string clean;
-    clean.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(clean), [](char c) { return c != '\r'; });
+    std::string clean = normalizeStyledText(text);
     if (!clean.empty()) {
-        pieces.push_back({std::move(clean), PerCharStyle()});
+        TextStyledPiece piece;
+        piece.text = std::move(clean);
+        piece.style.presenceFlags = 0;
+        pieces.push_back(std::move(piece));
+    }
+}
+
+void StyledText::setDefaultStyle(const PerCharStyle& style)
+{
+    if (style.equals(defaultStyle)) {
+        return;
+    }
+    defaultStyle = style;
+    defaultStyle.presenceFlags = PerCharStyle::kAllPresent;
+    for (size_t i = 0; i < pieces.size();) {
+        if (!tryMergeWithNext(i)) {
+            ++i;
+        }
     }
     changed = true;
 }
@@ -112,6 +112,393 @@ std::string StyledText::plainText() const
         out += piece.text;
     }
     return out;
+}
+
+size_t StyledText::codepointCount() const
+{
+    size_t count = 0;
+    for (const TextStyledPiece& piece : pieces) {
+        count += codePoints(piece.text);
+    }
+    return count;
+}
+
+PerCharStyle StyledText::resolved(size_t piece) const
+{
+    PerCharStyle style = defaultStyle;
+    if (piece < pieces.size()) {
+        style.apply(pieces[piece].style);
+    }
+    return style;
+}
+
+PerCharStyle StyledText::styleAtCodepoint(size_t index) const
+{
+    size_t piece = 0;
+    size_t offset = 0;
+    if (locateCodepoint(index, piece, offset)) {
+        return resolved(piece);
+    }
+    return piece < pieces.size() ? resolved(piece) : defaultStyle;
+}
+
+bool StyledText::locateCodepoint(size_t index, size_t& piece, size_t& offset) const
+{
+    size_t start = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const size_t end = start + codePoints(pieces[i].text);
+        if (index < end) {
+            piece = i;
+            offset = index - start;
+            return true;
+        }
+        if (index == end) {
+            piece = i + 1;
+            offset = 0;
+            return false;
+        }
+        start = end;
+    }
+    piece = pieces.size();
+    offset = 0;
+    return false;
+}
+
+bool StyledText::splitPiece(size_t i, size_t offset)
+{
+    if (i >= pieces.size() || offset == 0 || offset >= codePoints(pieces[i].text)) {
+        return false;
+    }
+    const std::string& text = pieces[i].text;
+    const std::string head = TextUtil::Utf8SubstrByCodepoint(text, 0, offset);
+    TextStyledPiece tail;
+    tail.text = text.substr(head.size());
+    tail.style = pieces[i].style;
+    pieces[i].text = head;
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+    return true;
+}
+
+void StyledText::splitForRange(size_t from, size_t to, size_t& first, size_t& last)
+{
+    first = last = pieces.size();
+    size_t piece = 0;
+    size_t offset = 0;
+    const bool inside = locateCodepoint(from, piece, offset);
+    if (!inside && piece >= pieces.size()) {
+        return;
+    }
+    if (inside && offset > 0) {
+        splitPiece(piece, offset);
+        first = piece + 1;
+    } else {
+        first = piece;
+    }
+    if (locateCodepoint(to, piece, offset)) {
+        if (offset > 0) {
+            splitPiece(piece, offset);
+            last = piece + 1;
+        } else {
+            last = piece;
+        }
+    } else {
+        last = std::min(piece, pieces.size());
+    }
+}
+
+bool StyledText::tryMergeWithNext(size_t i)
+{
+    if (i + 1 >= pieces.size()) {
+        return false;
+    }
+    if (pieces[i + 1].text.empty()) {
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return true;
+    }
+    if (pieces[i].style.equals(pieces[i + 1].style)) {
+        pieces[i].text += pieces[i + 1].text;
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return true;
+    }
+    return false;
+}
+
+void StyledText::rangeMergePass(size_t first, size_t last)
+{
+    for (size_t g = first > 0 ? first - 1 : 0; g + 1 < pieces.size() && g < last; ++g) {
+        while (tryMergeWithNext(g)) { }
+    }
+}
+
+void StyledText::compress()
+{
+    if (!changed) {
+        return;
+    }
+    for (TextStyledPiece& piece : pieces) {
+        if (piece.style.presenceFlags != 0) {
+            PerCharStyle merged = defaultStyle;
+            merged.apply(piece.style);
+            piece.style = diffFromBase(defaultStyle, merged);
+        }
+    }
+    for (size_t i = 0; i < pieces.size();) {
+        if (!tryMergeWithNext(i)) {
+            ++i;
+        }
+    }
+    changed = false;
+}
+
+void StyledText::insertText(size_t index, const std::string& raw, const PerCharStyle* style)
+{
+    const std::string text = normalizeStyledText(raw);
+    if (text.empty()) {
+        return;
+    }
+    size_t i = 0;
+    size_t o = 0;
+    locateCodepoint(index, i, o);
+    PerCharStyle full;
+    if (style != nullptr) {
+        full = *style;
+    } else if (o > 0) {
+        full = resolved(i);
+    } else if (i > 0) {
+        full = resolved(i - 1);
+    } else if (!pieces.empty()) {
+        full = resolved(0);
+    } else {
+        full = defaultStyle;
+    }
+    const PerCharStyle d = diffFromBase(defaultStyle, full);
+    if (o > 0) {
+        splitPiece(i, o);
+        ++i;
+    }
+    if (i < pieces.size() && pieces[i].style.equals(d)) {
+        pieces[i].text = text + pieces[i].text;
+    } else if (i > 0 && pieces[i - 1].style.equals(d)) {
+        pieces[i - 1].text += text;
+    } else {
+        TextStyledPiece piece;
+        piece.text = text;
+        piece.style = d;
+        pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i), std::move(piece));
+    }
+    if (i > 0) {
+        tryMergeWithNext(i - 1);
+    }
+    changed = true;
+}
+
+void StyledText::deleteRange(size_t from, size_t to)
+{
+    if (from >= to || pieces.empty()) {
+        return;
+    }
+    size_t first = 0;
+    size_t last = 0;
+    splitForRange(from, to, first, last);
+    pieces.erase(
+        pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.begin() + static_cast<std::ptrdiff_t>(last));
+    if (first > 0 && first <= pieces.size()) {
+        tryMergeWithNext(first - 1);
+    }
+    changed = true;
+}
+
+void StyledText::replaceRange(size_t from, size_t to, const std::string& raw)
+{
+    const std::string text = normalizeStyledText(raw);
+    if (from >= to || pieces.empty()) {
+        insertText(from, text);
+        return;
+    }
+    PerCharStyle keep;
+    keep.presenceFlags = 0;
+    if (from < std::min(codepointCount(), to)) {
+        keep = styleAtCodepoint(from);
+    }
+    deleteRange(from, to);
+    insertText(from, text, &keep);
+}
+
+void StyledText::applyStyleRange(size_t from, size_t to, const PerCharStyle& style)
+{
+    if (from >= to || (style.presenceFlags & PerCharStyle::kAllFields) == 0 || pieces.empty()) {
+        return;
+    }
+    size_t first = 0;
+    size_t last = 0;
+    splitForRange(from, to, first, last);
+    for (size_t i = first; i < last; ++i) {
+        PerCharStyle full = defaultStyle;
+        full.apply(pieces[i].style);
+        full.apply(style);
+        pieces[i].style = diffFromBase(defaultStyle, full);
+    }
+    rangeMergePass(first, last);
+    changed = true;
+}
+
+void StyledText::setStyleRange(size_t from, size_t to, const PerCharStyle& style)
+{
+    if (from >= to || pieces.empty()) {
+        return;
+    }
+    size_t first = 0;
+    size_t last = 0;
+    splitForRange(from, to, first, last);
+    const PerCharStyle d = diffFromBase(defaultStyle, style);
+    for (size_t i = first; i < last; ++i) {
+        pieces[i].style = d;
+    }
+    rangeMergePass(first, last);
+    changed = true;
+}
+
+void StyledText::unsetStyleRange(size_t from, size_t to, uint32_t mask)
+{
+    if (from >= to || mask == 0 || pieces.empty()) {
+        return;
+    }
+    size_t first = 0;
+    size_t last = 0;
+    splitForRange(from, to, first, last);
+    for (size_t i = first; i < last; ++i) {
+        pieces[i].style.unset(mask);
+    }
+    rangeMergePass(first, last);
+    changed = true;
+}
+
+void StyledText::expandToPerChar(std::vector<PerCharStyle>& out, int defaultSize)
+{
+    if (changed) {
+        compress();
+    }
+    out.clear();
+    out.reserve(codepointCount());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        PerCharStyle style = resolved(i);
+        if (defaultSize > 0 && !style.has(PerCharStyle::kSize)) {
+            style.fontSize = defaultSize;
+            style.presenceFlags |= PerCharStyle::kSize;
+        }
+        out.insert(out.end(), codePoints(pieces[i].text), style);
+    }
+}
+
+bool StyledText::operator==(const StyledText& other) const
+{
+    if (pieces.size() != other.pieces.size() || !resolvedStyleEqual(defaultStyle, other.defaultStyle)) {
+        return false;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].text != other.pieces[i].text || !resolvedStyleEqual(resolved(i), other.resolved(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void StyledText::fromJson(const rapidjson::Value& json, const PackageMapper& mapper)
+{
+    if (!json.IsObject()) {
+        return;
+    }
+    PerCharStyle style;
+    style.presenceFlags = 0;
+    if (const rapidjson::Value* d = PropertyJson::member(json, "d"); d && d->IsObject()) {
+        for (const auto& m : d->GetObject()) {
+            style.readKey(std::string(m.name.GetString(), m.name.GetStringLength()), m.value, mapper);
+        }
+    }
+    const rapidjson::Value* c = PropertyJson::member(json, "c");
+    setPlainText(c && c->IsString() ? std::string(c->GetString(), c->GetStringLength()) : std::string());
+    defaultStyle = style;
+    changed = true;
+    const rapidjson::Value* runs = PropertyJson::member(json, "sp");
+    if (runs == nullptr || !runs->IsArray()) {
+        return;
+    }
+    static const char* const kPieceKeys[] = {"s", "fi", "st", "w", "fb", "it", "cs", "bs", "af", "sf", "pk"};
+    const size_t total = codepointCount();
+    size_t offset = 0;
+    for (const rapidjson::Value& run : runs->GetArray()) {
+        if (!run.IsObject()) {
+            continue;
+        }
+        const rapidjson::Value* l = PropertyJson::member(run, "l");
+        double length = 0;
+        if (l == nullptr || !PropertyJson::readNumber(*l, length)) {
+            continue;
+        }
+        const size_t requested = PropertyJson::toUint32(length);
+        if (requested == 0) {
+            continue;
+        }
+        const size_t n = std::min(requested, total - offset);
+        if (n == 0) {
+            break;
+        }
+        PerCharStyle piece;
+        piece.presenceFlags = 0;
+        for (const auto& m : run.GetObject()) {
+            const std::string key(m.name.GetString(), m.name.GetStringLength());
+            if (std::find(std::begin(kPieceKeys), std::end(kPieceKeys), key) != std::end(kPieceKeys)) {
+                piece.readKey(key, m.value, mapper);
+            }
+        }
+        if (piece.presenceFlags != 0) {
+            applyStyleRange(offset, offset + n, piece);
+        }
+        offset += n;
+    }
+}
+
+void StyledText::toJson(JsonWriter& writer, const PackageMapper& mapper)
+{
+    if (changed) {
+        compress();
+    }
+    write(writer, mapper);
+}
+
+void StyledText::toJson(JsonWriter& writer, const PackageMapper& mapper) const
+{
+    if (changed) {
+        StyledText copy = *this;
+        copy.compress();
+        copy.write(writer, mapper);
+        return;
+    }
+    write(writer, mapper);
+}
+
+void StyledText::write(JsonWriter& writer, const PackageMapper& mapper) const
+{
+    writer.StartObject();
+    writer.Key("c");
+    PropertyJson::writeString(writer, plainText());
+    if (defaultStyle.presenceFlags != 0) {
+        writer.Key("d");
+        writer.StartObject();
+        defaultStyle.writeMembers(writer, true, mapper);
+        writer.EndObject();
+    }
+    writer.Key("sp");
+    writer.StartArray();
+    for (const TextStyledPiece& piece : pieces) {
+        writer.StartObject();
+        writer.Key("l");
+        writer.Uint64(codePoints(piece.text));
+        piece.style.writeMembers(writer, false, mapper);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
 }
 
 } // namespace Core

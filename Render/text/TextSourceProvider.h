@@ -4,6 +4,7 @@
 
 #include "core/RectT.h"
 #include "properties/NamedStreamCollector.h"
+#include "text/TextBuilder.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -12,18 +13,6 @@ class IndexedGroupStream;
 class KeyframeStream;
 class RenderLayer;
 class TextDocument;
-
-// How a text layer lays out its text: point text or a text box.
-struct TextBuilder {
-    static constexpr int kPointText = 0;
-    static constexpr int kBoxText = 1;
-
-    int textType = kPointText;
-    int boxX = 0;
-    int boxY = 0;
-    unsigned boxWidth = 0;
-    unsigned boxHeight = 0;
-};
 
 // The source of a text layer: its text streams ("ADBE Text Properties" with the document stream and the
 // animator group). Laying out and rendering glyphs belong to the text engine, which is not part of this build:

@@ -681,7 +681,7 @@ TextDocument RenderComp::plainTextDocument(const std::string& text, const std::s
     style.strokeWidth = 0;
     style.applyFill = true;
     style.fontFile = fontFile;
-    style.flags = PerCharStyle::kStrokeWidth | PerCharStyle::kApplyFill | PerCharStyle::kFontFile;
+    style.presenceFlags = PerCharStyle::kStrokeWidth | PerCharStyle::kApplyFill | PerCharStyle::kFontFile;
     return document;
 }
 

@@ -71,21 +71,22 @@ TEST(StyledTextTest, RunsSplitByCodePointsAndWriteBack)
           R"({"l":1,"cs":-5,"sf":true,"f":"Sans"}]})";
     StyledText styled;
     styled.fromJson(parse(json));
-    ASSERT_EQ(styled.pieces.size(), 3u) << "text left after the runs is kept as one more run";
+    ASSERT_EQ(styled.pieces.size(), 3u) << "text left after the runs keeps the default style";
     EXPECT_EQ(styled.pieces[0].text, "\xC3\xA9\xE4\xB8\xAD");
     EXPECT_EQ(styled.pieces[1].text, "a");
     EXPECT_EQ(styled.pieces[2].text, "b");
-    EXPECT_EQ(styled.pieces[2].style.flags, 0u);
+    EXPECT_EQ(styled.pieces[2].style.presenceFlags, 0u);
     EXPECT_TRUE(styled.pieces[0].style.has(PerCharStyle::kFauxBold));
     EXPECT_EQ(styled.pieces[1].style.tracking, -5);
     EXPECT_EQ(styled.pieces[1].style.strokeStyle, PerCharStyle::kStrokeOverFill);
-    EXPECT_EQ(styled.defaultStyle.size, 30);
+    EXPECT_EQ(styled.defaultStyle.fontSize, 30);
     EXPECT_EQ(styled.defaultStyle.fillColor, 0xFF336699u);
     EXPECT_EQ(styled.plainText(), text);
     EXPECT_EQ(jsonValue(styled),
         R"({"c":")" + text
             + R"(","d":{"s":30,"fi":"#FF336699"},"sp":[{"l":2,"fb":true},)"
-              R"({"l":1,"cs":-5,"sf":true,"f":"Sans"},{"l":1}]})");
+              R"({"l":1,"cs":-5,"sf":true},{"l":1}]})")
+        << "font keys of a run are not read";
 
     // Runs longer than the text, without a length or of the wrong shape take what there is or are skipped.
     StyledText odd;
@@ -106,7 +107,8 @@ TEST(TextDocumentTest, DefaultJson)
     // The line spacing is the float 1.2 widened to double, in the digits of rapidjson's double writer.
     EXPECT_EQ(jsonValue(TextDocument()),
         R"({"bt":0,"bx":[0,0,0,0],"ls":1.2000000476837159,"m":1000,"d":0,"al":0,"sfa":true,"a":false,)"
-        R"("u":false,"sls":false,"sp":{"c":"","d":{},"sp":[]}})");
+        R"("u":false,"sls":false,"sp":{"c":"","sp":[]}})")
+        << "a default style without fields is not written";
 }
 
 TEST(TextDocumentTest, ReadingTable)
@@ -120,8 +122,8 @@ TEST(TextDocumentTest, ReadingTable)
             [](const TextDocument& d) {
                 ASSERT_EQ(d.styledText.pieces.size(), 1u);
                 EXPECT_EQ(d.styledText.pieces[0].text, "hi");
-                EXPECT_EQ(d.styledText.pieces[0].style.flags, 0u);
-                EXPECT_EQ(d.styledText.defaultStyle.size, 30);
+                EXPECT_EQ(d.styledText.pieces[0].style.presenceFlags, 0u);
+                EXPECT_EQ(d.styledText.defaultStyle.fontSize, 30);
                 EXPECT_TRUE(d.styledText.defaultStyle.has(PerCharStyle::kSize));
             }},
         {R"({"sp":{"c":"ab","sp":[{"l":1,"fb":true}]},"c":"xyz"})",
@@ -148,7 +150,7 @@ TEST(TextDocumentTest, ReadingTable)
         {R"({"sf":false})", [](const TextDocument& d) { EXPECT_EQ(d.styledText.defaultStyle.strokeStyle, 1); }},
         {R"({"s":1e30,"cs":-2.9,"m":-4,"d":1.9,"al":2})",
             [](const TextDocument& d) {
-                EXPECT_EQ(d.styledText.defaultStyle.size, 2147483647);
+                EXPECT_EQ(d.styledText.defaultStyle.fontSize, 2147483647);
                 EXPECT_EQ(d.styledText.defaultStyle.tracking, -2);
                 EXPECT_EQ(d.maxCount, 0u);
                 EXPECT_EQ(d.direction, 1);
@@ -212,7 +214,8 @@ TEST(TextDocumentTest, HasDifferenceTable)
         bool differ;
         bool layout;
     };
-    TextDocument base = runs(R"({"c":"abc","sp":[{"l":1},{"l":2}]})");
+    // Runs without overrides merge, so the first run carries one.
+    TextDocument base = runs(R"({"c":"abc","sp":[{"l":1,"fb":true},{"l":2}]})");
     TextDocument boxed = base;
     boxed.box.width = 10;
     TextDocument spaced = base;
@@ -223,16 +226,16 @@ TEST(TextDocumentTest, HasDifferenceTable)
         {"equal", base, base, false, false},
         {"box", base, boxed, true, true},
         {"line spacing", base, spaced, true, true},
-        {"plain text", base, runs(R"({"c":"abd","sp":[{"l":1},{"l":2}]})"), true, true},
-        {"run count", base, runs(R"({"c":"abc","sp":[{"l":3}]})"), true, true},
-        {"run boundaries", base, runs(R"({"c":"abc","sp":[{"l":2},{"l":1}]})"), true, true},
-        {"run fill colour only", base, runs(R"({"c":"abc","sp":[{"l":1},{"l":2,"fi":"#FFFF0000"}]})"), true, false},
-        {"run font size", base, runs(R"({"c":"abc","sp":[{"l":1},{"l":2,"s":12}]})"), true, true},
+        {"plain text", base, runs(R"({"c":"abd","sp":[{"l":1,"fb":true},{"l":2}]})"), true, true},
+        {"run count", base, runs(R"({"c":"abc","sp":[{"l":3,"fb":true}]})"), true, true},
+        {"run boundaries", base, runs(R"({"c":"abc","sp":[{"l":2,"fb":true},{"l":1}]})"), true, true},
+        {"run fill colour only", base, runs(R"({"c":"abc","sp":[{"l":1,"fb":true},{"l":2,"fi":"#FFFF0000"}]})"), true, false},
+        {"run font size", base, runs(R"({"c":"abc","sp":[{"l":1,"fb":true},{"l":2,"s":12}]})"), true, true},
         {"font size after a colour change", runs(R"({"c":"abc","sp":[{"l":1,"fi":"#FFFF0000"},{"l":2}]})"),
             runs(R"({"c":"abc","sp":[{"l":1},{"l":2,"s":12}]})"), true, true},
-        {"baseline shift", base, runs(R"({"c":"abc","sp":[{"l":1,"bs":2},{"l":2}]})"), true, false},
-        {"default font name", base, runs(R"({"c":"abc","d":{"f":"X"},"sp":[{"l":1},{"l":2}]})"), true, true},
-        {"default stroke width", base, runs(R"({"c":"abc","d":{"w":3},"sp":[{"l":1},{"l":2}]})"), true, false},
+        {"baseline shift", base, runs(R"({"c":"abc","sp":[{"l":1,"fb":true,"bs":2},{"l":2}]})"), true, false},
+        {"default font name", base, runs(R"({"c":"abc","d":{"f":"X"},"sp":[{"l":1,"fb":true},{"l":2}]})"), true, true},
+        {"default stroke width", base, runs(R"({"c":"abc","d":{"w":3},"sp":[{"l":1,"fb":true},{"l":2}]})"), true, false},
         {"stroke style all", base, strokeAll, true, false},
     };
     for (const Case& c : cases) {

@@ -499,13 +499,13 @@ TEST_F(GLTest, PowerTextReachesTheTextSource)
     ASSERT_NE(source, nullptr);
     UserTextData* data = source->getUserTextData();
     ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->contentChanged);
-    EXPECT_EQ(data->content, "Hello");
-    EXPECT_EQ(data->fontSize, 30);
-    EXPECT_TRUE(data->fillColorChanged);
-    EXPECT_FLOAT_EQ(data->fillColor.r, 1.0f);
-    EXPECT_EQ(data->adapt, 1);
-    EXPECT_FALSE(data->strokeColorChanged);
+    EXPECT_TRUE(data->contentChanged());
+    EXPECT_EQ(data->getContent(), "Hello");
+    EXPECT_EQ(data->getFontSize(), 30);
+    EXPECT_TRUE(data->fillColorChanged());
+    EXPECT_FLOAT_EQ(data->getFillColor().r, 1.0f);
+    EXPECT_EQ(data->adapt(), 1);
+    EXPECT_FALSE(data->strokeColorChanged());
     EXPECT_FALSE(source->enabled());
 }
 

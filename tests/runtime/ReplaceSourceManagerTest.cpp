@@ -379,7 +379,7 @@ TEST_F(ReplaceSourceManagerTest, RenderManagerMakesItsHelpersOnFirstUse)
     // They work on this manager's tree.
     EXPECT_TRUE(replacer->replace_s(q("[{'source_type': 2, 'ui_key': 'title', 'power_text': {'text': 'new'}}]")));
     ASSERT_NE(player.context->source("text")->getUserTextData(), nullptr);
-    EXPECT_EQ(player.context->source("text")->getUserTextData()->content, "new");
+    EXPECT_EQ(player.context->source("text")->getUserTextData()->getContent(), "new");
 }
 
 } // namespace

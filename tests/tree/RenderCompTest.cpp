@@ -276,11 +276,11 @@ TEST(RenderCompTest, TextLayersOfPlainTextCarryTheirDocument)
         EXPECT_FALSE(document->standardLineSpace);
         EXPECT_EQ(document->styledText.plainText(), "plain");
         const PerCharStyle& style = document->styledText.defaultStyle;
-        EXPECT_EQ(style.flags, 0x908u) << "stroke width, apply fill and font file are set";
+        EXPECT_EQ(style.presenceFlags, 0x908u) << "stroke width, apply fill and font file are set";
         EXPECT_FLOAT_EQ(style.strokeWidth, 0);
         EXPECT_TRUE(style.applyFill);
         EXPECT_EQ(style.fontFile, "a.ttf");
-        EXPECT_EQ(style.size, 40);
+        EXPECT_EQ(style.fontSize, 40);
         EXPECT_EQ(style.fillColor, 0xff000000u);
         EXPECT_EQ(style.strokeColor, 0xff000000u);
     }

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/AffineT.h"
+#include "core/RectT.h"
+#include "core/Vec2T.h"
+#include "properties/PropertyJson.h"
+#include "text/Character.h"
+#include "text/StyledText.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct FT_FaceRec_* FT_Face;
+
+namespace NQVideoEngine {
+namespace Core {
+
+class PLShape;
+class TextDocument;
+class TextFontSource;
+
+// Everything that decides how one text is laid out and drawn: the rich text, point or box text, the box, line
+// spacing, count limit, direction, alignment, adapt switches and the result of the last box fit.
+class TextBuilder {
+public:
+    static constexpr int kPointText = 0;
+    static constexpr int kBoxText = 1;
+    static constexpr int kHorizontal = 0;
+    static constexpr int kVertical = 1;
+    static constexpr int kAlignStart = 0;
+    static constexpr int kAlignEnd = 1;
+    static constexpr int kAlignCentre = 2;
+    // Presence bits of a new builder's default style: size, fill, stroke colour, stroke width, tracking, apply
+    // fill and stroke style.
+    static constexpr uint32_t kDefaultStyleFlags = 0x34F;
+
+    // One laid-out character with its frame and the shapes the glyph drawing builds for it.
+    struct LayoutData3 : Character {
+        RectT<float> frame;
+        bool isEmojiCopy = false;
+        RectT<float> drawBounds;
+        std::shared_ptr<PLShape> fillShape;
+        std::shared_ptr<PLShape> strokeShape;
+        std::vector<std::tuple<std::shared_ptr<PLShape>, Vec2T<float>, float>> decorations;
+        std::string decorationPackage;
+
+        LayoutData3() = default;
+        explicit LayoutData3(const Character& c)
+            : Character(c)
+            , isEmojiCopy(c.isEmoji)
+        {
+        }
+    };
+
+    // An image that text-to-image rendering returns; the caller frees data with free and deletes the record.
+    struct ImageDataS {
+        int32_t valid = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t stride = 0;
+        uint8_t* data = nullptr;
+        int32_t colorFormat = 0;
+        int32_t fontSize = 0;
+    };
+
+    // One character read by the CPU text rasteriser.
+    struct CharacterData {
+        float rasterWidth = 0;
+        float rasterHeight = 0;
+        double advance = 0;
+        double cellHeight = 0;
+        double ascender = 0;
+        double descender = 0;
+        const char* bytes = nullptr;
+        uint8_t byteCount = 0;
+        double tracking = 0;
+        double glyphWidth = 0;
+        double horiBearingX = 0;
+        double horiBearingY = 0;
+        double vertBearingX = 0;
+        double vertBearingY = 0;
+        RectT<float> coverage;
+        Vec2T<float> coverageOrigin;
+    };
+
+    // One placed character of the CPU text rasteriser.
+    struct LayoutData {
+        float x = 0;
+        float y = 0;
+        float advanceF = 0;
+        float cellHeightF = 0;
+        float rasterWidth = 0;
+        float rasterHeight = 0;
+        double advance = 0;
+        double cellHeight = 0;
+        int16_t line = 0;
+        float ascender = 0;
+        float descender = 0;
+        const char* bytes = nullptr;
+        double tracking = 0;
+        uint8_t byteCount = 0;
+    };
+
+    TextBuilder();
+    explicit TextBuilder(const std::string& content);
+    // Every field but maxCount (unlimited again), adaptRatio (1) and layoutTransform (identity).
+    TextBuilder(const TextBuilder& other);
+    TextBuilder& operator=(const TextBuilder& other) = default;
+
+    void initDefaultStyle();
+    void setContent(const std::string& text);
+    void setStyledText(const StyledText& text);
+    void setPostScriptName(const std::string& name);
+    void setFontFromFile(const std::string& file, const std::string& family, const std::string& style);
+    void setFontSize(int size);
+    void setFontColor(uint32_t argb);
+    void setStrokeColor(uint32_t argb);
+    void setStrokeWidth(float width);
+    void setStrokeStyle(int style);
+    void setApplyFill(bool apply);
+    void setCharacterSpace(int tracking);
+    void setBackgroundColor(uint32_t argb) { backgroundColor = argb; }
+    void setMaxCount(uint32_t count) { maxCount = count; }
+    void setTruncate(bool value) { truncate = value; }
+    void setAdaptive(bool value) { adaptive = value; }
+    void setUpToMaxSize(bool value) { upToMaxSize = value; }
+    void setTextType(int type) { textType = type; }
+    void setTextDirection(int direction) { textDirection = direction; }
+    void setAlignment(int value) { alignment = value; }
+    void setStrokeStyleAll(bool value) { strokeStyleAll = value; }
+    void setLayoutAsOldVersion(bool value) { layoutAsOldVersion = value; }
+    void setStandardLineSpace(bool value) { standardLineSpace = value; }
+    void setCanvasSize(int width, int height);
+    void setTextBox(int x, int y, unsigned width, unsigned height);
+    // lineSpace = pixels / style size.
+    void setLineSpace(int pixels);
+    void setLineSpaceOfScale(float ratio);
+
+    static size_t CharacterSize(const std::string& text);
+    // The face of the file when fonts opens it (the file must lie in a font folder the source allows), else
+    // the face of the name, family and style; null without a source.
+    static FT_Face loadFontFaceFromFile(TextFontSource* fonts, const std::string& file, const std::string& fontName,
+        const std::string& family, const std::string& style);
+
+    // The document value: the default style with every field present and no baseline shift.
+    TextDocument toDocument() const;
+    void setFromDocument(const TextDocument& document);
+    // Fills the builder from a text settings object; only the keys it names change.
+    void loadFromJson(const rapidjson::Value& json);
+
+    bool adaptive = false;
+    bool upToMaxSize = false;
+    StyledText document;
+    int textType = kPointText;
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    int boxX = 0;
+    int boxY = 0;
+    unsigned boxWidth = 0;
+    unsigned boxHeight = 0;
+    float lineSpace = 1.2f;
+    bool standardLineSpace = false;
+    uint32_t maxCount = 0xFFFFFFFFu;
+    uint32_t backgroundColor = 0;
+    bool truncate = true;
+    int textDirection = kHorizontal;
+    int alignment = kAlignStart;
+    bool strokeStyleAll = false;
+    bool layoutAsOldVersion = false;
+    bool boxFromArea = false;
+    float adaptRatio = 1.0f;
+    AffineT<float> layoutTransform;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine
