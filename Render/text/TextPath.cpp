@@ -295,7 +295,7 @@ void TextPathOptions::prepareForTime(const TimeUnit& time)
         }
         mask.path->handleChanged();
         mTextPath.reset();
-        const std::shared_ptr<PLPathCache>& cache = mask.path->flatten().pathCache();
+        const std::shared_ptr<PLPathCache>& cache = mask.path->flattener()->pathCache();
         if (cache != nullptr && cache->points.size() >= 2) {
             std::vector<Vec2T<double>> points = cache->points;
             const PLPathData& data = mask.path->currentPathData();
