@@ -337,8 +337,7 @@ void FileResourceManager::releaseFileResource(FileResource* resource)
 
 // ---- metadata ----
 
-VideoSourceMetadata* FileResourceManager::findMetaData(
-    const std::string& path, bool gif, VideoSourceMetadata* copy)
+VideoSourceMetadata* FileResourceManager::findMetaData(const std::string& path, bool gif, VideoSourceMetadata* copy)
 {
     {
         std::lock_guard<std::mutex> lock(mMutex);

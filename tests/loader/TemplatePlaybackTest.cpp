@@ -248,7 +248,7 @@ TEST_F(TemplatePlaybackTest, PreloaderEditsUnderTheDrawLockWhileFramesAreDrawn)
     ASSERT_NE(shared, nullptr);
     ASSERT_NE(other, nullptr);
 
-    std::atomic<bool> editing {true};
+    std::atomic<bool> editing{true};
     std::thread editor([&] {
         Semaphore* lock = context.drawLock();
         for (int i = 0; i < 100; ++i) {
