@@ -65,9 +65,11 @@ bool FileResource::readCachedMetadata(VideoSourceMetadata& out, bool gif)
         return false;
     }
     FileResourceManager* cache = FileResourceManager::shared();
-    const VideoSourceMetadata* found = gif ? cache->findGifMetaData(resolved) : cache->findVideoMetaData(resolved);
-    if (found != nullptr) {
-        out = *found;
+    // Copied under the table's lock: another thread may replace the record meanwhile.
+    if (gif) {
+        cache->copyGifMetaData(resolved, out);
+    } else {
+        cache->copyVideoMetaData(resolved, out);
     }
     return true;
 }

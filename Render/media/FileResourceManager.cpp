@@ -337,12 +337,15 @@ void FileResourceManager::releaseFileResource(FileResource* resource)
 
 // ---- metadata ----
 
-VideoSourceMetadata* FileResourceManager::findMetaData(const std::string& path, bool gif)
+VideoSourceMetadata* FileResourceManager::findMetaData(const std::string& path, bool gif, VideoSourceMetadata* copy)
 {
     {
         std::lock_guard<std::mutex> lock(mMutex);
         auto it = mMetadata.find(path);
         if (it != mMetadata.end() && it->second) {
+            if (copy != nullptr) {
+                *copy = *it->second;
+            }
             return it->second.get();
         }
     }
@@ -353,17 +356,30 @@ VideoSourceMetadata* FileResourceManager::findMetaData(const std::string& path, 
     if (!slot) {
         slot.reset(new VideoSourceMetadata(probed));
     }
+    if (copy != nullptr) {
+        *copy = *slot;
+    }
     return slot.get();
 }
 
 VideoSourceMetadata* FileResourceManager::findVideoMetaData(const std::string& path)
 {
-    return findMetaData(path, false);
+    return findMetaData(path, false, nullptr);
 }
 
 VideoSourceMetadata* FileResourceManager::findGifMetaData(const std::string& path)
 {
-    return findMetaData(path, true);
+    return findMetaData(path, true, nullptr);
+}
+
+void FileResourceManager::copyVideoMetaData(const std::string& path, VideoSourceMetadata& out)
+{
+    findMetaData(path, false, &out);
+}
+
+void FileResourceManager::copyGifMetaData(const std::string& path, VideoSourceMetadata& out)
+{
+    findMetaData(path, true, &out);
 }
 
 void FileResourceManager::addVideoSourceMetadata(const std::string& name, const VideoSourceMetadata& metadata)

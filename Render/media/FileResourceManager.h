@@ -78,9 +78,14 @@ public:
     // The last release unregisters the resource (when it is the one registered under its path) and deletes it.
     void releaseFileResource(FileResource* resource);
 
-    // The record registered for the path, else the file's probed record, kept from then on. Owned by the table.
+    // The record registered for the path, else the file's probed record, kept from then on. Owned by the table:
+    // addVideoSourceMetadata, removeVideoSourceMetadata and clearVideoSourceMetadata free it, so code that may
+    // meet those on another thread copies the record instead.
     VideoSourceMetadata* findVideoMetaData(const std::string& path);
     VideoSourceMetadata* findGifMetaData(const std::string& path);
+    // The same record copied into out while the table is locked.
+    void copyVideoMetaData(const std::string& path, VideoSourceMetadata& out);
+    void copyGifMetaData(const std::string& path, VideoSourceMetadata& out);
     // Stores a copy under the name, replacing (and freeing) a record there.
     void addVideoSourceMetadata(const std::string& name, const VideoSourceMetadata& metadata);
     void removeVideoSourceMetadata(const std::string& name);
@@ -106,7 +111,8 @@ private:
     void retainLocked(FileResource* resource);
     // Registers made unless another resource holds its key; returns the resource the caller gets.
     FileResource* registerMade(FileResource* made, AVFileType wanted);
-    VideoSourceMetadata* findMetaData(const std::string& path, bool gif);
+    // copy, when not null, receives the record before the lock is released.
+    VideoSourceMetadata* findMetaData(const std::string& path, bool gif, VideoSourceMetadata* copy);
     static FileResource* countedResource(FileResource* resource);
 
     std::mutex mMutex;

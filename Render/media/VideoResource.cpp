@@ -60,8 +60,9 @@ bool VideoResource::isMatchFileType(const std::string& path)
         JXLogError("File not found: %s", path.c_str());
         return false;
     }
-    const VideoSourceMetadata* metadata = FileResourceManager::shared()->findVideoMetaData(resolved);
-    return metadata != nullptr && metadata->hasVideo;
+    VideoSourceMetadata metadata;
+    FileResourceManager::shared()->copyVideoMetaData(resolved, metadata);
+    return metadata.hasVideo;
 }
 
 } // namespace Core

@@ -166,6 +166,10 @@ void RenderManager::draw(bool contentChanged)
 bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time)
 {
     RenderComp::setCurrentCompTime(time);
+    Driver::GL()->glDisable(GL_CULL_FACE);
+    // The preloader's tables are also changed by edits made under the draw lock on other threads (a sticker's
+    // sources register their loaders while it loads), so the wait for preloaded frames is inside the lock too.
+    mDrawLock.wait();
     if (mSourceManager) {
         // A time not set through setCurrentCompTime, or sources swapped since, still get their frames.
         const long long index = currentLocalTime().frame(false);
@@ -174,8 +178,6 @@ bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUn
         }
         mSourceManager->waitForCurrentFrame();
     }
-    Driver::GL()->glDisable(GL_CULL_FACE);
-    mDrawLock.wait();
     mGLSettings->updateBeforeDraw(currentLocalTime());
     RenderComp::draw(texture, time);
     drawOutput(texture, time);

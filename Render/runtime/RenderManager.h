@@ -51,8 +51,8 @@ public:
     RenderManager(Config* config, bool flipVertical, unsigned outputTexture, int outputFramebuffer);
     ~RenderManager() override;
 
-    // Waits for preloaded frames, then under the draw lock prepares the GL state, draws the main composition
-    // at its current time into the texture (empty: the configured output) and ages the texture pool. True.
+    // Under the draw lock waits for preloaded frames, prepares the GL state, draws the main composition at its
+    // current time into the texture (empty: the configured output) and ages the texture pool. True.
     bool draw(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time) override;
     RenderManager* manager() const override;
     std::shared_ptr<GLGlobalSettings> glGlobalSettings() const override;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoaderTestSupport.h"
+#include "core/Semaphore.h"
 #include "core/Unique.h"
 #include "media/AVSource.h"
+#include "media/FileResourceManager.h"
+#include "media/VideoResource.h"
 #include "media/async/AsyncLoaderCenter.h"
 #include "runtime/RenderContext.h"
 #include "runtime/RenderSettings.h"
@@ -245,4 +250,54 @@ TEST_F(TemplatePlaybackTest, SourcesReplacedAndDeletedWhileLoadersAreBusy)
     on.context->setCurrentCompTime(TimeUnit(1.6, kFps));
     on.context.reset();
     on.config.reset();
+}
+
+// Another thread registers and forgets source keys of the preloader under the draw lock, as sticker edits do,
+// while frames are drawn: the frame's preloading step must not run outside that lock (a thread sanitizer
+// build reports the race otherwise), and the frames drawn afterwards are still right.
+TEST_F(TemplatePlaybackTest, PreloaderEditsUnderTheDrawLockWhileFramesAreDrawn)
+{
+    Player off(false);
+    Player on(true);
+    RenderContext& context = *on.context;
+    AsyncLoaderCenter* centre = context.sourceManager();
+    ASSERT_NE(centre, nullptr);
+    const std::string a = templateFolder() + "assets/a.mp4";
+    const std::string c = templateFolder() + "assets/c.mp4";
+    VideoResource* shared = FileResourceManager::shared()->createVideoResource(a);
+    VideoResource* other = FileResourceManager::shared()->createVideoResource(c);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(other, nullptr);
+
+    std::atomic<bool> editing{true};
+    std::thread editor([&] {
+        Semaphore* lock = context.drawLock();
+        for (int i = 0; i < 100; ++i) {
+            const std::string key = "edit" + std::to_string(i % 3);
+            lock->wait();
+            centre->addLoaderFromAVSource(key, AVSourceTypeFile, i % 2 == 0 ? shared : other, false, 0);
+            lock->signal();
+            lock->wait();
+            centre->unloadAVSourceRelatedLoader(key);
+            lock->signal();
+        }
+        editing = false;
+    });
+    long long frame = 0;
+    while (editing.load() || frame < 5) {
+        context.draw(nullptr, TimeUnit(frame % 50, kFps));
+        ++frame;
+    }
+    editor.join();
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(centre->getAVSourceRelatedLoader("edit" + std::to_string(i)), nullptr);
+    }
+    EXPECT_NE(centre->getAVSourceRelatedLoader(on.key("va")), nullptr);
+    for (double t : {0.4, 1.2}) {
+        const std::vector<unsigned char> expected = off.frameAt(t);
+        EXPECT_EQ(differingPixels(expected, on.frameAt(t)), 0) << "at " << t << " s";
+    }
+    Resource::ReleaseResource(shared);
+    Resource::ReleaseResource(other);
 }

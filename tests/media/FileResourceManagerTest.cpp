@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -309,4 +310,45 @@ TEST(FileResourceManagerTest, ConcurrentRetainAndReleaseKeepTheCount)
         manager.releaseFileResource(resource);
     }
     EXPECT_EQ(manager.resourceCount(), 0u);
+}
+
+// Resources copy the cached record of their path while another thread replaces (and so frees) it: every
+// copy is one whole record, never a freed or half-written one.
+TEST(FileResourceManagerTest, RecordsReplacedWhileResourcesCopyThem)
+{
+    FileResourceManager* shared = FileResourceManager::shared();
+    const std::string path = mediatest::scratchPath("replaced-record.gif");
+    std::ofstream(path) << "described by the table";
+    VideoSourceMetadata small;
+    small.hasVideo = true;
+    small.width = 16;
+    small.height = 9;
+    VideoSourceMetadata large = small;
+    large.width = 32;
+    large.height = 18;
+    shared->addVideoSourceMetadata(path, small);
+
+    std::atomic<bool> copying(true);
+    std::thread writer([&] {
+        for (int i = 0; copying.load(); ++i) {
+            shared->addVideoSourceMetadata(path, i % 2 == 0 ? large : small);
+        }
+    });
+    int torn = 0;
+    int unmatched = 0;
+    for (int i = 0; i < 3000; ++i) {
+        GIFResource gif(shared, path);
+        const VideoSourceMetadata& got = gif.metadata;
+        if (!((got.width == 16 && got.height == 9) || (got.width == 32 && got.height == 18)) || !gif.isValid()) {
+            ++torn;
+        }
+        if (!VideoResource::isMatchFileType(path)) {
+            ++unmatched;
+        }
+    }
+    copying = false;
+    writer.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(unmatched, 0);
+    shared->removeVideoSourceMetadata(path);
 }
