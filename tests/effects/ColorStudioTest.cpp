@@ -312,3 +312,24 @@ TEST_F(Studio, NoCurrentDestinationDrawsNothing)
     EXPECT_FALSE(studio.drawSelf(texture, time));
     settings->frameBufferManager()->pushDestination(destination);
 }
+
+TEST_F(Studio, EveryStageCloneDrawsWhatItsSourceDraws)
+{
+    const Sections sections;
+    const char* const names[] = {"basic correction", "curves", "levels", "hue and saturation", "colour wheels"};
+    for (int s = 0; s < 5; ++s) {
+        SCOPED_TRACE(names[s]);
+        std::unique_ptr<RenderEffect> stage = sections.stage(layer, s);
+        std::unique_ptr<RenderEffect> clone;
+        if (auto* correction = dynamic_cast<ColorCorrection*>(stage.get())) {
+            clone.reset(new ColorCorrection(*correction));
+        } else {
+            clone.reset(RenderEffectManager::cloneEffect(stage.get(), layer));
+        }
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(typeid(*clone), typeid(*stage));
+        const Picture original = drawEffect(stage.get(), texture);
+        ASSERT_EQ(original.width, width);
+        EXPECT_EQ(drawEffect(clone.get(), texture).bytes, original.bytes);
+    }
+}
