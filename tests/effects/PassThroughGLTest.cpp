@@ -111,10 +111,11 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         EXPECT_FALSE(output->flipped);
         EXPECT_EQ(readTexture(gl(), *output), kPicture);
     }
-    const std::set<std::string> drawn = {"JX_Fast_Blur", "JX_Gaussian_Blur", "ADBE Fast Blur", "ADBE Box Blur2",
-        "ADBE Gaussian Blur 2", "ADBE Gaussian Blur", "JX_Color_Channel_Adjustment", "JX_Level_Adjustment",
-        "JX_Contrast", "JX_Gamma", "JX_Hue_And_Saturation", "JX_ColorMatrix", "JX_Glow", "JX_Chroma_Key", "JX_LUT",
-        "ADBE Tint", "ADBE Tritone", "JX_Vignette", "JX_EdgeChokerEffect", "ADBE Remove Color Matting"};
+    const std::set<std::string> drawn
+        = {"JX_Fast_Blur", "JX_Gaussian_Blur", "ADBE Fast Blur", "ADBE Box Blur2", "ADBE Gaussian Blur 2",
+            "ADBE Gaussian Blur", "JX_Color_Channel_Adjustment", "JX_Level_Adjustment", "JX_Contrast", "JX_Gamma",
+            "JX_Hue_And_Saturation", "JX_ColorMatrix", "JX_Glow", "JX_Chroma_Key", "JX_LUT", "ADBE Tint",
+            "ADBE Tritone", "JX_Vignette", "JX_EdgeChokerEffect", "ADBE Remove Color Matting", "JX_Look_Up_Image"};
     EXPECT_EQ(notShells, drawn);
 }
 
