@@ -226,6 +226,26 @@ TEST_F(TintsAndMattesTest, VignetteFallsOffAroundTheCentre)
     }
 }
 
+TEST_F(TintsAndMattesTest, VignetteLandsOnTheSameImagePointForAFlippedInput)
+{
+    Picture mirrored(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::copy(picture.at(0, y), picture.at(0, y) + width * 4, mirrored.at(0, height - 1 - y));
+    }
+    Texture flipped = upload(mirrored);
+    flipped->flipped = true;
+    VignetteEffect upright(layer);
+    setDefault(&upright, "JX_Vignette-0050", PropertyValue(Vec2T<float>(0.3f, 0.2f), true));
+    setDefault(&upright, "JX_Vignette-0003", PropertyValue(5.0));
+    setDefault(&upright, "JX_Vignette-0004", PropertyValue(40.0));
+    VignetteEffect other(upright);
+    const Picture a = drawEffect(&upright, input);
+    const Picture b = drawEffect(&other, flipped);
+    ASSERT_EQ(a.width, width);
+    ASSERT_EQ(b.width, width);
+    EXPECT_TRUE(effecttest::matches(b, FloatImage(a).formula(), 1));
+}
+
 TEST_F(TintsAndMattesTest, VignetteCentreStaysOnTheContentOfAGrownLayer)
 {
     // The layer's own 20 x 12 content sits at offset (4, 2) in a 28 x 16 grown image.

@@ -175,7 +175,10 @@ TEST_F(TrackMatteTest, WithoutAUsableMatteLumaAndAlphaModesClearTheLayer)
         std::string logged;
     };
     for (const Case& c : {Case{"", ""}, Case{mediaFolder() + "/missing.mp4", "does not exist"},
-             Case{outside, "outside the template and package folders"}, Case{"/dev/zero", "outside"}}) {
+             Case{outside, "outside the template and package folders"}, Case{"/dev/zero", "outside"},
+             // Protocol and playlist forms never reach the demuxer: they name no file of the allowed folders.
+             Case{"concat:" + alphaImage() + "|" + alphaImage(), "effect file"},
+             Case{"file:" + alphaImage(), "effect file"}}) {
         SCOPED_TRACE(c.path);
         for (int mode : {0, 1, 2, 3, 4}) {
             TrackMatteEffect effect(layer);
