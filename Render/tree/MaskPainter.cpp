@@ -7,6 +7,7 @@
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
+#include "shapes/PLBufferUpload.h"
 #include "tree/MaskGroup.h"
 #include "tree/MaskMeshConstructor.h"
 #include "tree/RenderLayer.h"
@@ -57,32 +58,6 @@ const char kSourceMain[] = "uniform vec2 viewPort;\n"
                            "    gl_FragColor = texture2D(jx1_texture, c) * coverage();\n"
                            "}\n";
 
-// Fills buffer from data, reallocating when the storage is too small and dropping storage that is large and
-// more than twice what is needed. Returns the new capacity.
-template <class T> int upload(GLenum target, GLuint& buffer, int capacity, const std::vector<T>& data, bool changed)
-{
-    OpenGLSuite* gl = Driver::GL();
-    const int n = static_cast<int>(data.size());
-    if (n > 0 && capacity > 1000 && 2 * n < capacity && buffer != 0) {
-        gl->glDeleteBuffers(1, &buffer);
-        buffer = 0;
-        capacity = 0;
-    }
-    if (buffer == 0) {
-        gl->glGenBuffers(1, &buffer);
-        capacity = 0;
-    }
-    gl->glBindBuffer(target, buffer);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(T)) * n;
-    if (capacity < n) {
-        gl->glBufferData(target, bytes, data.data(), GL_DYNAMIC_DRAW);
-        capacity = n;
-    } else if (changed && n > 0) {
-        gl->glBufferSubData(target, 0, bytes, data.data());
-    }
-    return capacity;
-}
-
 } // namespace
 
 MaskPainter::MaskPainter(MaskGroup* owner)
@@ -132,8 +107,8 @@ void MaskPainter::prepareArrayBuffer()
         mVertexCapacity = 0;
         mIndexCapacity = 0;
     }
-    mVertexCapacity = upload(GL_ARRAY_BUFFER, mVertexBuffer, mVertexCapacity, vertices, changed);
-    mIndexCapacity = upload(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer, mIndexCapacity, indices, changed);
+    mVertexCapacity = PLUploadBuffer(GL_ARRAY_BUFFER, mVertexBuffer, mVertexCapacity, vertices, changed);
+    mIndexCapacity = PLUploadBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer, mIndexCapacity, indices, changed);
     gl->glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     gl->glEnableVertexAttribArray(0);
     gl->glEnableVertexAttribArray(1);
@@ -154,7 +129,7 @@ void MaskPainter::prepareAntiArrayBuffer()
         return;
     }
     mFringeCapacity
-        = upload(GL_ARRAY_BUFFER, mFringeBuffer, mFringeCapacity, mesh.fringeVertices(), mesh.stateChanged());
+        = PLUploadBuffer(GL_ARRAY_BUFFER, mFringeBuffer, mFringeCapacity, mesh.fringeVertices(), mesh.stateChanged());
     gl->glEnableVertexAttribArray(0);
     gl->glEnableVertexAttribArray(1);
     gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
