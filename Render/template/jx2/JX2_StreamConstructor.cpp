@@ -6,6 +6,9 @@
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyJson.h"
+#include "shapes/PLBrush.h"
+#include "shapes/PLGroup.h"
+#include "shapes/PLPath.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_ValueLoader.h"
 #include "tree/LayerTimeExtendData.h"
@@ -17,6 +20,7 @@
 #include "tree/RenderLayer.h"
 #include "tree/RenderLayerStyle.h"
 #include "tree/RenderLayerStyleManager.h"
+#include "tree/RenderShapeLayer.h"
 #include "tree/TransformManager.h"
 
 namespace NQVideoEngine {
@@ -28,6 +32,8 @@ constexpr const char* kEffectParade = "ADBE Effect Parade";
 constexpr const char* kMarker = "ADBE Marker";
 constexpr const char* kMaskParade = "ADBE Mask Parade";
 constexpr const char* kMaskAtom = "ADBE Mask Atom";
+constexpr const char* kRootVectorsGroup = "ADBE Root Vectors Group";
+constexpr const char* kVectorsGroup = "ADBE Vectors Group";
 constexpr const char* kSeparatedPosition = "ADBE Position_";
 
 std::string stringOf(const rapidjson::Value& value)
@@ -172,7 +178,6 @@ void JX2_StreamConstructor::ConstructKeyframeStream(RenderLayer* layer, const st
 void JX2_StreamConstructor::ConstructIndexedStream(
     RenderLayer* layer, const std::shared_ptr<IndexedGroupStream>& group, const rapidjson::Value& node, void* context)
 {
-    (void)context;
     if (!group || !node.IsObject()) {
         return;
     }
@@ -196,6 +201,8 @@ void JX2_StreamConstructor::ConstructIndexedStream(
             }
         } else if (groupName == kMaskParade) {
             ConstructMask(layer, matchName, child);
+        } else if (groupName == kRootVectorsGroup || groupName == kVectorsGroup) {
+            ConstructShapeItem(layer, matchName, i->GetInt(), child, context);
         }
     }
 }
@@ -250,6 +257,45 @@ void JX2_StreamConstructor::ConstructMask(
     }
     av->maskGroup()->addMask(mask);
     ConstructNamedStream(layer, mask->rootStream(), node, nullptr);
+}
+
+void JX2_StreamConstructor::ConstructShapeItem(
+    RenderLayer* layer, const std::string& matchName, int index, const rapidjson::Value& node, void* context)
+{
+    auto* shapeLayer = dynamic_cast<RenderShapeLayer*>(layer);
+    if (shapeLayer == nullptr) {
+        return;
+    }
+    PLGroup* parent = context != nullptr ? static_cast<PLGroup*>(context) : shapeLayer->rootGroup().get();
+    if (parent == nullptr) {
+        return;
+    }
+    if (matchName == PLGroup::kMatchName) {
+        auto group = std::make_shared<PLGroup>(layer);
+        ConstructNamedStream(layer, group->rootStream(), node, group.get());
+        parent->addGroup(group, index);
+        return;
+    }
+    if (matchName == PLPath::kMatchName) {
+        auto path = std::make_shared<PLPath>();
+        ConstructNamedStream(layer, path->rootStream(), node, nullptr);
+        parent->addPath(path, index);
+        return;
+    }
+    std::shared_ptr<PLBrush> brush;
+    if (matchName == PLSolidStrokeBrush::kMatchName) {
+        brush = std::make_shared<PLSolidStrokeBrush>(1, 1, 1);
+    } else if (matchName == PLSolidFillBrush::kMatchName) {
+        brush = std::make_shared<PLSolidFillBrush>(0, 0, 0);
+    } else if (matchName == PLGradientStrokeBrush::kMatchName) {
+        brush = std::make_shared<PLGradientStrokeBrush>();
+    } else if (matchName == PLGradientFillBrush::kMatchName) {
+        brush = std::make_shared<PLGradientFillBrush>();
+    }
+    if (brush) {
+        ConstructNamedStream(layer, brush->rootStream(), node, nullptr);
+        parent->addBrush(brush, index);
+    }
 }
 
 void JX2_StreamConstructor::ConstructMarker(RenderLayer* layer, const rapidjson::Value& node)
