@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gl/ColorFormat.h"
+#include "core/ColorFormat.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -1,7 +1,7 @@
 #include "core/ResourceString.h"
 
+#include "core/Base64.h"
 #include "core/corelog.h"
-#include "template/Base64.h"
 
 #include <FreeImage.h>
 #include <QByteArray>

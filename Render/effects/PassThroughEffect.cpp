@@ -4,8 +4,6 @@
 
 #include "gl/GLTexture.h"
 #include "gl/passes/FullScreenRenderPass.h"
-#include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -18,60 +16,21 @@ PassThroughEffect::PassThroughEffect(RenderLayer* host, const std::string& match
 
 PassThroughEffect::PassThroughEffect(const PassThroughEffect& other)
     : RenderEffect(other)
+    , mTable(other.mTable)
 {
-    for (size_t i = 0; i < other.mDeclared.size(); ++i) {
-        const std::shared_ptr<KeyframeStream>& source = other.mDeclared[i];
-        if (std::shared_ptr<KeyframeStream> copy = rootStream()->addKeyframeStreamByCopy(source)) {
-            fileStream(copy, source->holdOnly(), other.mAliases[i]);
-        }
+    if (mTable) {
+        mTable->copy(*this, other);
     }
-}
-
-PassThroughEffect::StreamDefault::StreamDefault(double number)
-    : mValue(std::make_shared<PropertyValue>(number, PropertyValue::kOneD))
-{
-}
-
-PassThroughEffect::StreamDefault::StreamDefault(const PropertyValue& value)
-    : mValue(value.copy())
-{
-}
-
-PassThroughEffect::StreamDeclaration::StreamDeclaration(
-    std::string id, std::string displayName, int type, StreamDefault value, bool hold, std::string otherId)
-    : matchName(std::move(id))
-    , name(std::move(displayName))
-    , valueType(type)
-    , defaultValue(std::move(value))
-    , holdOnly(hold)
-    , alias(std::move(otherId))
-{
 }
 
 void PassThroughEffect::declareStreams(const std::vector<StreamDeclaration>& declarations)
 {
-    for (const StreamDeclaration& entry : declarations) {
-        std::shared_ptr<KeyframeStream> stream
-            = rootStream()->addKeyframeStream(entry.matchName, entry.name, entry.valueType);
-        if (!stream) {
-            continue;
-        }
-        if (const std::shared_ptr<PropertyValue>& value = entry.defaultValue.value()) {
-            stream->setDefaultValue(*value);
-        }
-        fileStream(stream, entry.holdOnly, entry.alias);
-    }
-}
-
-void PassThroughEffect::fileStream(
-    const std::shared_ptr<KeyframeStream>& stream, bool holdOnly, const std::string& alias)
-{
-    stream->setHoldOnly(holdOnly);
-    if (!alias.empty()) {
-        rootStream()->addMatchNameForStream(alias, stream);
-    }
-    mDeclared.push_back(stream);
-    mAliases.push_back(alias);
+    using Table = StreamTable<PassThroughEffect>;
+    const Table added(&PassThroughEffect::mDeclared, std::vector<Table::Row>(declarations.begin(), declarations.end()));
+    added.create(*this);
+    std::vector<Table::Row> rows = mTable ? mTable->rows() : std::vector<Table::Row>();
+    rows.insert(rows.end(), added.rows().begin(), added.rows().end());
+    mTable = std::make_shared<const Table>(&PassThroughEffect::mDeclared, std::move(rows));
 }
 
 PassThroughEffect::~PassThroughEffect() = default;

@@ -8,13 +8,13 @@
 #include "core/Vec2T.h"
 #include "core/Vec3T.h"
 #include "properties/PropertyValue.h"
+#include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 class FullScreenRenderPass;
-class KeyframeStream;
 
 // An effect that draws its input unchanged into the current render destination, for the effect classes whose
 // own drawing is not there yet. Such a class still declares its parameter streams, so that templates fill them
@@ -36,31 +36,8 @@ public:
     const std::vector<std::shared_ptr<KeyframeStream>>& declaredStreams() const { return mDeclared; }
 
 protected:
-    // The default of a declared stream; an empty one keeps the value a new stream of its type starts with.
-    class StreamDefault {
-    public:
-        StreamDefault() = default;
-        StreamDefault(double number);
-        StreamDefault(const PropertyValue& value);
-        const std::shared_ptr<PropertyValue>& value() const { return mValue; }
-
-    private:
-        std::shared_ptr<PropertyValue> mValue;
-    };
-
-    // One parameter stream: id, display name, value type, default, hold-only flag and an optional second id the
-    // same stream is also filed under.
-    struct StreamDeclaration {
-        StreamDeclaration(std::string id, std::string displayName, int type, StreamDefault value = StreamDefault(),
-            bool hold = false, std::string otherId = std::string());
-
-        std::string matchName;
-        std::string name;
-        int valueType;
-        StreamDefault defaultValue;
-        bool holdOnly;
-        std::string alias;
-    };
+    using StreamDefault = Core::StreamDefault;
+    using StreamDeclaration = Core::StreamDeclaration;
 
     static constexpr bool kHoldOnly = true;
 
@@ -75,11 +52,10 @@ protected:
     void declareStreams(const std::vector<StreamDeclaration>& declarations);
 
 private:
-    void fileStream(const std::shared_ptr<KeyframeStream>& stream, bool holdOnly, const std::string& alias);
-
     std::unique_ptr<FullScreenRenderPass> mCopyPass;
+    // Shared by copies: the declarations this effect was made from.
+    std::shared_ptr<const StreamTable<PassThroughEffect>> mTable;
     std::vector<std::shared_ptr<KeyframeStream>> mDeclared;
-    std::vector<std::string> mAliases;
 };
 
 } // namespace Core

@@ -2,15 +2,17 @@
 
 #include <vector>
 
-#include "audio/AudioTrackManager.h"
+#include "core/Base64.h"
 #include "gl/Driver.h"
 #include "gl/GLBase.h"
 #include "gl/GLBuiltinImage.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTextureManager.h"
+
+// Kept: the settings object owns the audio manager and the render settings made from a template configuration.
+#include "audio/AudioTrackManager.h"
 #include "runtime/RenderSettings.h"
-#include "template/Base64.h"
 #include "template/Config.h"
 
 #ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
@@ -73,6 +75,21 @@ GLGlobalSettings::~GLGlobalSettings()
     mTextureManager.reset();
     mRenderSettings.reset();
     mAudioManager.reset();
+}
+
+float GLGlobalSettings::resolutionRatio() const
+{
+    return mRenderSettings ? mRenderSettings->resolutionRatio() : 1.0f;
+}
+
+bool GLGlobalSettings::mipmapEnabled() const
+{
+    return mRenderSettings && mRenderSettings->mipmapEnabled();
+}
+
+bool GLGlobalSettings::anisotropicEnabled() const
+{
+    return mRenderSettings && mRenderSettings->anisotropicEnabled();
 }
 
 void GLGlobalSettings::initDefaultGLSource()

@@ -58,6 +58,11 @@ public:
     std::shared_ptr<GLTextureManager> textureManager() const { return mTextureManager; }
     std::shared_ptr<GLShaderManager> shaderManager() const { return mShaderManager; }
     std::shared_ptr<RenderSettings> renderSettings() const { return mRenderSettings; }
+    // The settings' resolution ratio; 1.0 without settings.
+    float resolutionRatio() const;
+    // The settings' mipmap and anisotropic filtering switches; off without settings.
+    bool mipmapEnabled() const;
+    bool anisotropicEnabled() const;
 
     const GLTexture& emptyTexture() const { return mEmptyTexture; }
     // Code that gives this record a texture id gets the built-in picture uploaded into it.

@@ -9,7 +9,7 @@
 #include "gl/Driver.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLTextureManager.h"
-#include "runtime/NQPixelData.h"
+#include "gl/NQPixelData.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/AVTypes.h"
 #include "gl/ColorFormat.h"
-#include "media/AVTypes.h"
 
 namespace NQVideoEngine {
 namespace Core {

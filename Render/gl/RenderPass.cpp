@@ -2,6 +2,7 @@
 
 #include "core/TimeUnit.h"
 #include "gl/GLTexture.h"
+// Kept: the size rule calls the layer size members the pass signature names.
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {

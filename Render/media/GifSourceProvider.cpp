@@ -4,7 +4,7 @@
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
 #include "gl/GLTexture.h"
-#include "runtime/NQPixelData.h"
+#include "gl/NQPixelData.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Base64.h"
 #include "core/ImageLoader.h"
 #include "core/corelog.h"
 #include "media/MediaPathResolver.h"
-#include "template/Base64.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -330,6 +330,30 @@ std::shared_ptr<PropertyValue> KeyframeStream::progress(long long time) const
     return value ? value : segment.prev->value()->copy();
 }
 
+const PropertyValue& KeyframeStream::valueAt(long long time, std::shared_ptr<PropertyValue>& made) const
+{
+    Segment segment;
+    switch (locate(time, segment)) {
+    case Place::Empty:
+        return *mDefault;
+    case Place::Single:
+    case Place::Before:
+        return *mKeyframes.begin()->second->value();
+    case Place::After:
+        return *mKeyframes.rbegin()->second->value();
+    case Place::Inside:
+        break;
+    }
+    const int type = effectiveType(segment);
+    if (type != kInterpolatorHold) {
+        made = segment.prev->lerpValue(segment.next, easedRatio(segment, type), mCustom);
+        if (made) {
+            return *made;
+        }
+    }
+    return *segment.prev->value();
+}
+
 float KeyframeStream::interpolatorRatio(
     long long time, std::shared_ptr<PropertyValue>& from, std::shared_ptr<PropertyValue>& to) const
 {
@@ -405,7 +429,8 @@ void KeyframeStream::toJson(JsonWriter& writer) const
 bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, int* inOut, bool oneBased)
 {
-    const int value = PropertyJson::toInt32(stream->progress(time)->number()) - (oneBased ? 1 : 0);
+    std::shared_ptr<PropertyValue> made;
+    const int value = PropertyJson::toInt32(stream->valueAt(time, made).number()) - (oneBased ? 1 : 0);
     const bool changed = value != *inOut;
     *inOut = value;
     return changed;
@@ -413,7 +438,8 @@ bool KeyframeStream::LoadValueForTime(
 
 bool KeyframeStream::LoadValueForTime(const std::shared_ptr<KeyframeStream>& stream, long long time, bool* inOut)
 {
-    const bool value = static_cast<float>(stream->progress(time)->number()) != 0.0f;
+    std::shared_ptr<PropertyValue> made;
+    const bool value = static_cast<float>(stream->valueAt(time, made).number()) != 0.0f;
     const bool changed = value != *inOut;
     *inOut = value;
     return changed;
@@ -422,7 +448,8 @@ bool KeyframeStream::LoadValueForTime(const std::shared_ptr<KeyframeStream>& str
 bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, float* inOut, bool percent)
 {
-    float value = static_cast<float>(stream->progress(time)->number());
+    std::shared_ptr<PropertyValue> made;
+    float value = static_cast<float>(stream->valueAt(time, made).number());
     if (percent) {
         value /= 100.0f;
     }
@@ -434,7 +461,8 @@ bool KeyframeStream::LoadValueForTime(
 bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, double* inOut, bool percent)
 {
-    double value = stream->progress(time)->number();
+    std::shared_ptr<PropertyValue> made;
+    double value = stream->valueAt(time, made).number();
     if (percent) {
         value /= 100.0;
     }
@@ -453,7 +481,8 @@ bool differs(float a, float b)
 bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, Vec2T<float>* inOut)
 {
-    const Vec2T<float> value = stream->progress(time)->vec2();
+    std::shared_ptr<PropertyValue> made;
+    const Vec2T<float> value = stream->valueAt(time, made).vec2();
     const bool changed = differs(value.x, inOut->x) || differs(value.y, inOut->y);
     *inOut = value;
     return changed;
@@ -462,7 +491,8 @@ bool KeyframeStream::LoadValueForTime(
 bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, Vec3T<float>* inOut)
 {
-    const Vec3T<float> value = stream->progress(time)->vec3();
+    std::shared_ptr<PropertyValue> made;
+    const Vec3T<float> value = stream->valueAt(time, made).vec3();
     const bool changed = differs(value.x, inOut->x) || differs(value.y, inOut->y) || differs(value.z, inOut->z);
     *inOut = value;
     return changed;
@@ -471,7 +501,8 @@ bool KeyframeStream::LoadValueForTime(
 bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, ColorT<float>* inOut)
 {
-    const ColorT<float> value = stream->progress(time)->color();
+    std::shared_ptr<PropertyValue> made;
+    const ColorT<float> value = stream->valueAt(time, made).color();
     auto negative = [](const ColorT<float>& c) { return c.r < 0 || c.g < 0 || c.b < 0 || c.a < 0; };
     const bool changed = !(negative(value) && negative(*inOut))
         && (differs(value.r, inOut->r) || differs(value.g, inOut->g) || differs(value.b, inOut->b)
@@ -482,7 +513,8 @@ bool KeyframeStream::LoadValueForTime(
 
 bool KeyframeStream::LoadValueForTime(const std::shared_ptr<KeyframeStream>& stream, long long time, std::string* inOut)
 {
-    const std::shared_ptr<PropertyValue> value = stream->progress(time);
+    std::shared_ptr<PropertyValue> made;
+    const PropertyValue* value = &stream->valueAt(time, made);
     if (value->text() == *inOut) {
         return false;
     }
@@ -493,7 +525,8 @@ bool KeyframeStream::LoadValueForTime(const std::shared_ptr<KeyframeStream>& str
 bool KeyframeStream::LoadValueForTime(const std::shared_ptr<KeyframeStream>& stream, long long time, PLPathData* inOut)
 {
     static const PLPathData empty;
-    const std::shared_ptr<PropertyValue> value = stream->progress(time);
+    std::shared_ptr<PropertyValue> made;
+    const PropertyValue* value = &stream->valueAt(time, made);
     const PLPathData& path = value->path() ? *value->path() : empty;
     if (path == *inOut) {
         return false;

@@ -76,6 +76,9 @@ public:
 
     // The value at a time. Never null: a segment whose values do not blend gives the earlier keyframe's value.
     std::shared_ptr<PropertyValue> progress(long long time) const;
+    // The value at a time without a copy where nothing is blended (no keyframes, one, outside them, or a hold
+    // segment); a blended value is made into made. Valid while the stream keeps its keyframes and made is kept.
+    const PropertyValue& valueAt(long long time, std::shared_ptr<PropertyValue>& made) const;
     // The eased ratio at a time and the two stored values it blends.
     float interpolatorRatio(
         long long time, std::shared_ptr<PropertyValue>& from, std::shared_ptr<PropertyValue>& to) const;

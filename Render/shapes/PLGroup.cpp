@@ -7,13 +7,13 @@
 #include "core/Unique.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/AEBlendPass.h"
 #include "properties/IndexedGroupStream.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
-#include "runtime/RenderSettings.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLShape.h"
@@ -396,7 +396,7 @@ void PLGroup::prepareForTime(const TimeUnit& time, PathCollectData& parentData)
     const Mat4T<float> mvp = mLayer != nullptr ? mLayer->mvpMatrix() : Mat4T<float>();
     const int width = mLayer != nullptr ? mLayer->width(false) : 1;
     const int height = mLayer != nullptr ? mLayer->height(false) : 1;
-    std::shared_ptr<RenderSettings> settings = mLayer != nullptr ? mLayer->renderSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = mLayer != nullptr ? mLayer->glGlobalSettings() : nullptr;
     const float ratio = settings ? settings->resolutionRatio() : 1.0f;
     for (const std::string& key : mItems) {
         if (key.compare(0, 2, "2_") == 0) {

@@ -12,7 +12,6 @@
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "shapes/PLBrush.h"
-#include "shapes/PLBufferUpload.h"
 #include "shapes/PLMeshConstruct.h"
 #include "shapes/PLPattern.h"
 #include "shapes/PLShape.h"
@@ -182,67 +181,25 @@ void PLPainter::submitShaderData(const PLBrush& brush)
 
 void PLPainter::prepareAntiArrayBuffer()
 {
-    OpenGLSuite* gl = Driver::GL();
-    if (!mShape->antiAlias()) {
-        if (mFringeBuffer != 0) {
-            gl->glDeleteBuffers(1, &mFringeBuffer);
-            mFringeBuffer = 0;
-        }
-        mFringeCapacity = 0;
-        mFringeCount = 0;
-        return;
-    }
     const PLMeshConstruct& mesh = *mShape->meshConstruct();
     const std::vector<PLVertexAnti>& fringe = mesh.antiVertices();
-    const int n = static_cast<int>(fringe.size());
-    const int before = mUploads;
-    mFringeCapacity
-        = PLUploadBuffer(GL_ARRAY_BUFFER, mFringeBuffer, mFringeCapacity, fringe, mesh.changed(), &mUploads);
-    if (mUploads != before || mesh.changed()) {
-        mFringeCount = n;
+    const int uploads = mBuffers.uploadCount();
+    mBuffers.bindFringe(fringe.data(), static_cast<int>(fringe.size()), mShape->antiAlias(), mesh.changed());
+    if (!mShape->antiAlias()) {
+        mFringeCount = 0;
+    } else if (mesh.changed() || mBuffers.uploadCount() != uploads) {
+        // The mesh drops its lists once drawn: the count of the last upload is what the buffer holds.
+        mFringeCount = static_cast<int>(fringe.size());
     }
-    gl->glEnableVertexAttribArray(0);
-    gl->glEnableVertexAttribArray(1);
-    gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
 }
 
 void PLPainter::prepareArrayBuffer()
 {
-    OpenGLSuite* gl = Driver::GL();
     const PLMeshConstruct& mesh = *mShape->meshConstruct();
-    const int n = static_cast<int>(mesh.vertices().size());
-    if (n > 0 && mVertexCapacity > 1000 && 2 * n < mVertexCapacity) {
-        // Vertex and index storage shrink together.
-        gl->glDeleteBuffers(1, &mVertexBuffer);
-        gl->glDeleteBuffers(1, &mIndexBuffer);
-        mVertexBuffer = 0;
-        mIndexBuffer = 0;
-        mVertexCapacity = 0;
-        mIndexCapacity = 0;
-    }
-    const bool changed = mesh.changed();
-    mVertexCapacity
-        = PLUploadBuffer(GL_ARRAY_BUFFER, mVertexBuffer, mVertexCapacity, mesh.vertices(), changed, &mUploads);
-    // The index storage follows the vertex storage, so it is not shrunk on its own.
-    if (mIndexBuffer == 0) {
-        gl->glGenBuffers(1, &mIndexBuffer);
-        mIndexCapacity = 0;
-    }
-    const std::vector<uint32_t>& indices = mesh.indices();
-    const int m = static_cast<int>(indices.size());
-    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-    if (mIndexCapacity < m) {
-        gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m) * 4, indices.data(), GL_DYNAMIC_DRAW);
-        mIndexCapacity = m;
-        ++mUploads;
-    } else if (changed && m > 0) {
-        gl->glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m) * 4, indices.data());
-        ++mUploads;
-    }
-    gl->glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    gl->glEnableVertexAttribArray(0);
-    gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    mBuffers.bindInterior(mesh.vertices().data(), static_cast<int>(mesh.vertices().size()), mesh.indices().data(),
+        static_cast<int>(mesh.indices().size()), mesh.changed());
+    // The interior does not read the fringe coordinates.
+    Driver::GL()->glDisableVertexAttribArray(1);
 }
 
 void PLPainter::draw()
@@ -295,37 +252,27 @@ void PLPainter::drawFill()
             gl->glPolygonOffset(1, 1);
         }
     }
-    if (mFringeBuffer != 0 && settings) {
-        settings->enableBlend();
-        gl->glBlendEquation(GL_MAX);
-        gl->glBlendFunc(GL_ONE, GL_ONE);
+    if (mBuffers.hasFringe() && settings) {
         mProgram->setUniform1f("strokeMult", 0.5f);
-        gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, mFringeCount);
-        gl->glBlendEquation(GL_FUNC_ADD);
-        gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        settings->disableBlend();
+        mBuffers.drawFringe(*settings, mFringeCount);
+        mBuffers.endInterior(*settings);
     }
     if (is3D && !mDepth) {
         gl->glDisable(GL_POLYGON_OFFSET_FILL);
     }
     mProgram->setUniform1f("strokeMult", -1.0f);
     prepareArrayBuffer();
-    gl->glDisableVertexAttribArray(1);
-    const bool subtract = mFringeBuffer != 0 && !mShape->allowedBlend() && settings;
+    const bool subtract = mBuffers.hasFringe() && !mShape->allowedBlend() && settings;
     if (subtract) {
         settings->enableBlend();
-        gl->glBlendEquation(GL_FUNC_SUBTRACT);
-        gl->glBlendFunc(GL_ONE, GL_ONE);
+        mBuffers.beginInterior();
         if (mDepth) {
             enableAttachment(layer, 1, false);
             bindAgain(layer);
         }
     }
     for (const PLDrawCommand& command : mesh.drawCommands()) {
-        if (command.count > 0) {
-            gl->glDrawElements(GL_TRIANGLES, command.count, GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(command.first) * 4));
-        }
+        mBuffers.drawTriangles(command.first, command.count);
     }
     if (subtract) {
         if (mDepth && mDepthProgram && mDepthProgram->useProgram()) {
@@ -337,40 +284,22 @@ void PLPainter::drawFill()
             bindAgain(layer);
             gl->glBlendFunc(GL_ONE, GL_ZERO);
             for (const PLDrawCommand& command : mesh.drawCommands()) {
-                if (command.count > 0) {
-                    gl->glDrawElements(GL_TRIANGLES, command.count, GL_UNSIGNED_INT,
-                        reinterpret_cast<const void*>(static_cast<uintptr_t>(command.first) * 4));
-                }
+                mBuffers.drawTriangles(command.first, command.count);
             }
             enableAttachment(layer, 0, true);
             enableAttachment(layer, 1, false);
             bindAgain(layer);
         }
-        // Leave the equation and factors as the shared blend switch sets them.
-        gl->glBlendEquation(GL_FUNC_ADD);
-        gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        settings->disableBlend();
+        mBuffers.endInterior(*settings);
     }
     mesh.handleChanged();
     mProgram->unuseProgram();
-    gl->glDisableVertexAttribArray(0);
-    gl->glDisableVertexAttribArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    CoverageMeshBuffers::unbind(false);
 }
 
 void PLPainter::unprepare()
 {
-    OpenGLSuite* gl = Driver::GL();
-    for (GLuint* buffer : {&mFringeBuffer, &mVertexBuffer, &mIndexBuffer}) {
-        if (*buffer != 0) {
-            gl->glDeleteBuffers(1, buffer);
-            *buffer = 0;
-        }
-    }
-    mVertexCapacity = 0;
-    mIndexCapacity = 0;
-    mFringeCapacity = 0;
+    mBuffers.release();
     mFringeCount = 0;
     mProgramName.clear();
     mProgram.reset();

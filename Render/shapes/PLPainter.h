@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Mat4T.h"
+#include "gl/CoverageMeshBuffers.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -38,14 +39,14 @@ public:
     void setDrawDepth(bool on) { mDepth = on; }
     bool drawDepth() const { return mDepth; }
 
-    int vertexCapacity() const { return mVertexCapacity; }
-    int indexCapacity() const { return mIndexCapacity; }
-    int fringeCapacity() const { return mFringeCapacity; }
+    int vertexCapacity() const { return mBuffers.vertexCapacity(); }
+    int indexCapacity() const { return mBuffers.indexCapacity(); }
+    int fringeCapacity() const { return mBuffers.fringeCapacity(); }
     int fringeCount() const { return mFringeCount; }
-    GLuint vertexBuffer() const { return mVertexBuffer; }
-    GLuint fringeBuffer() const { return mFringeBuffer; }
+    GLuint vertexBuffer() const { return mBuffers.vertexBuffer(); }
+    GLuint fringeBuffer() const { return mBuffers.fringeBuffer(); }
     // Buffer data transfers made so far.
-    int uploadCount() const { return mUploads; }
+    int uploadCount() const { return mBuffers.uploadCount(); }
     const std::string& programName() const { return mProgramName; }
     const float* fragmentParameters() const { return mFrag; }
 
@@ -58,18 +59,12 @@ private:
     PLShape* mShape;
     float mFrag[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     Mat4T<float> mTransform;
-    GLuint mFringeBuffer = 0;
-    GLuint mVertexBuffer = 0;
-    GLuint mIndexBuffer = 0;
-    int mVertexCapacity = 0;
-    int mIndexCapacity = 0;
-    int mFringeCapacity = 0;
+    CoverageMeshBuffers mBuffers;
     int mFringeCount = 0;
     bool mDepth = false;
     std::string mProgramName;
     std::shared_ptr<GLShader> mProgram;
     std::shared_ptr<PLPatternShader> mDepthProgram;
-    int mUploads = 0;
 };
 
 } // namespace Core

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/TimeUnit.h"
-#include "runtime/RenderSettings.h"
+#include "gl/GLGlobalSettings.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLPainter.h"
 #include "shapes/PLPath.h"
@@ -328,7 +328,7 @@ void PLShape::prepareForTime(const TimeUnit& time)
     } else {
         const int width = mLayer != nullptr ? mLayer->width(false) : 1;
         const int height = mLayer != nullptr ? mLayer->height(false) : 1;
-        std::shared_ptr<RenderSettings> settings = mLayer != nullptr ? mLayer->renderSettings() : nullptr;
+        std::shared_ptr<GLGlobalSettings> settings = mLayer != nullptr ? mLayer->glGlobalSettings() : nullptr;
         const float ratio = settings ? settings->resolutionRatio() : 1.0f;
         mScale = ScreenScale(getRoughlyRect(), mvp, width, height, ratio, mScale);
     }

@@ -3,10 +3,9 @@
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
 #include "tree/LayerStyleSupport.h"
 #include "tree/RenderAVLayer.h"
+#include "tree/RenderLayerStyleManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -34,27 +33,35 @@ std::string fragmentSource(BlendMode mode)
           "}\n";
 }
 
+const LayerStyleRegistrar<ColorOverlayLayerStyle> registrar;
+
 } // namespace
+
+const StreamTable<ColorOverlayLayerStyle>& ColorOverlayLayerStyle::streamTable()
+{
+    using Style = ColorOverlayLayerStyle;
+    using Row = StreamTable<Style>::Row;
+    static const StreamTable<Style> table(&Style::mStreams,
+        {
+            Row("solidFill/mode2", "Blend Mode", PropertyValue::kOneD, 0).loads(&Style::mBlendMode),
+            Row("solidFill/color", "Color", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 0, 0, 1)))
+                .loads(&Style::mColor),
+            Row("solidFill/opacity", "Opacity", PropertyValue::kOneD, 100).loads(&Style::mOpacity, true),
+        });
+    return table;
+}
 
 ColorOverlayLayerStyle::ColorOverlayLayerStyle(RenderAVLayer* layer)
     : RenderLayerStyle(layer, kEnableKey, kTypeColorOverlay)
 {
-    const std::shared_ptr<NamedGroupStream>& group = rootStream();
-    mModeStream = group->addKeyframeStream("solidFill/mode2", "Blend Mode", PropertyValue::kOneD);
-    mModeStream->setDefaultValue(PropertyValue(0.0));
-    mColorStream = group->addKeyframeStream("solidFill/color", "Color", PropertyValue::kColor);
-    mColorStream->setDefaultValue(PropertyValue(ColorT<float>(1, 0, 0, 1)));
-    mOpacityStream = group->addKeyframeStream("solidFill/opacity", "Opacity", PropertyValue::kOneD);
-    mOpacityStream->setDefaultValue(PropertyValue(100.0));
+    streamTable().create(*this);
     buildShader(BlendMultiply, true);
 }
 
 ColorOverlayLayerStyle::ColorOverlayLayerStyle(const ColorOverlayLayerStyle& other)
     : RenderLayerStyle(other)
-    , mModeStream(rootStream()->addKeyframeStreamByCopy(other.mModeStream))
-    , mColorStream(rootStream()->addKeyframeStreamByCopy(other.mColorStream))
-    , mOpacityStream(rootStream()->addKeyframeStreamByCopy(other.mOpacityStream))
 {
+    streamTable().copy(*this, other);
 }
 
 ColorOverlayLayerStyle::~ColorOverlayLayerStyle() = default;
@@ -62,13 +69,12 @@ ColorOverlayLayerStyle::~ColorOverlayLayerStyle() = default;
 void ColorOverlayLayerStyle::prepareForFrame(const TimeUnit& time)
 {
     RenderLayerStyle::prepareForFrame(time);
-    const long long ms = LayerStyleSupport::streamTime(time);
-    LayerStyleSupport::sampleCommon(mModeStream, mColorStream, mOpacityStream, ms, mBlendMode, mColor, mOpacity);
+    streamTable().load(*this, LayerStyleSupport::streamTime(time));
 }
 
 bool ColorOverlayLayerStyle::hasAnimation()
 {
-    return LayerStyleSupport::anyAnimated({&mModeStream, &mColorStream, &mOpacityStream});
+    return streamTable().animated(*this);
 }
 
 std::shared_ptr<GLShader> ColorOverlayLayerStyle::buildShader(BlendMode mode, bool registerWithManager)

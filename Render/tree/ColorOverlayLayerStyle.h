@@ -1,14 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/ColorT.h"
+#include "properties/StreamTable.h"
 #include "tree/RenderLayerStyle.h"
 
 namespace NQVideoEngine {
 namespace Core {
-
-class KeyframeStream;
 
 // Replaces the colour of the layer's visible pixels by a solid colour, mixed through a blend mode and an
 // opacity, keeping each pixel's alpha.
@@ -32,9 +32,10 @@ public:
     float opacity() const { return mOpacity; }
 
 private:
-    std::shared_ptr<KeyframeStream> mModeStream;
-    std::shared_ptr<KeyframeStream> mColorStream;
-    std::shared_ptr<KeyframeStream> mOpacityStream;
+    static const StreamTable<ColorOverlayLayerStyle>& streamTable();
+
+    // In the table's row order.
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     BlendMode mBlendMode = BlendNormal;
     ColorT<float> mColor = ColorT<float>(1, 1, 1, 1);
     float mOpacity = 1;

@@ -2,47 +2,54 @@
 
 #include <cmath>
 
+// Kept: the style blurs its silhouette with the gaussian blur effect it exposes.
 #include "effects/blur/GaussianBlurEffect.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/AEBlendPass.h"
 #include "gl/passes/AEBlendPass2.h"
-#include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
 #include "tree/LayerStyleSupport.h"
 #include "tree/RenderAVLayer.h"
+#include "tree/RenderLayerStyleManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
+namespace {
+
+const LayerStyleRegistrar<DropShadowLayerStyle> registrar;
+
+} // namespace
+
+const StreamTable<DropShadowLayerStyle>& DropShadowLayerStyle::streamTable()
+{
+    using Style = DropShadowLayerStyle;
+    using Row = StreamTable<Style>::Row;
+    static const StreamTable<Style> table(&Style::mStreams,
+        {
+            Row("dropShadow/mode2", "Blend Mode", PropertyValue::kOneD, 0).loads(&Style::mBlendMode),
+            Row("dropShadow/color", "Color", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 0, 0, 1)))
+                .loads(&Style::mColor),
+            Row("dropShadow/opacity", "Opacity", PropertyValue::kOneD, 75).loads(&Style::mOpacity, true),
+            Row("dropShadow/localLightingAngle", "Angle", PropertyValue::kOneD, 120).loads(&Style::mAngle),
+            Row("dropShadow/distance", "Distance", PropertyValue::kOneD, 5).loads(&Style::mDistance),
+            Row("dropShadow/blur", "Size", PropertyValue::kOneD, 0).loads(&Style::mBlurSize),
+        });
+    return table;
+}
+
 DropShadowLayerStyle::DropShadowLayerStyle(RenderAVLayer* layer)
     : RenderLayerStyle(layer, kEnableKey, kTypeDropShadow)
 {
-    const std::shared_ptr<NamedGroupStream>& group = rootStream();
-    const auto add = [&](const char* matchName, const char* name, int type, const PropertyValue& value) {
-        std::shared_ptr<KeyframeStream> stream = group->addKeyframeStream(matchName, name, type);
-        stream->setDefaultValue(value);
-        return stream;
-    };
-    mModeStream = add("dropShadow/mode2", "Blend Mode", PropertyValue::kOneD, PropertyValue(0.0));
-    mColorStream = add("dropShadow/color", "Color", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 0, 0, 1)));
-    mOpacityStream = add("dropShadow/opacity", "Opacity", PropertyValue::kOneD, PropertyValue(75.0));
-    mAngleStream = add("dropShadow/localLightingAngle", "Angle", PropertyValue::kOneD, PropertyValue(120.0));
-    mDistanceStream = add("dropShadow/distance", "Distance", PropertyValue::kOneD, PropertyValue(5.0));
-    mBlurStream = add("dropShadow/blur", "Size", PropertyValue::kOneD, PropertyValue(0.0));
+    streamTable().create(*this);
     makePasses();
 }
 
 DropShadowLayerStyle::DropShadowLayerStyle(const DropShadowLayerStyle& other)
     : RenderLayerStyle(other)
-    , mModeStream(rootStream()->addKeyframeStreamByCopy(other.mModeStream))
-    , mColorStream(rootStream()->addKeyframeStreamByCopy(other.mColorStream))
-    , mOpacityStream(rootStream()->addKeyframeStreamByCopy(other.mOpacityStream))
-    , mAngleStream(rootStream()->addKeyframeStreamByCopy(other.mAngleStream))
-    , mDistanceStream(rootStream()->addKeyframeStreamByCopy(other.mDistanceStream))
-    , mBlurStream(rootStream()->addKeyframeStreamByCopy(other.mBlurStream))
 {
+    streamTable().copy(*this, other);
     makePasses();
 }
 
@@ -72,11 +79,7 @@ void DropShadowLayerStyle::setParent(RenderLayer* parent)
 void DropShadowLayerStyle::prepareForFrame(const TimeUnit& time)
 {
     RenderLayerStyle::prepareForFrame(time);
-    const long long ms = LayerStyleSupport::streamTime(time);
-    LayerStyleSupport::sampleCommon(mModeStream, mColorStream, mOpacityStream, ms, mBlendMode, mColor, mOpacity);
-    KeyframeStream::LoadValueForTime(mAngleStream, ms, &mAngle, false);
-    KeyframeStream::LoadValueForTime(mDistanceStream, ms, &mDistance, false);
-    KeyframeStream::LoadValueForTime(mBlurStream, ms, &mBlurSize, false);
+    streamTable().load(*this, LayerStyleSupport::streamTime(time));
     mBlurSize /= 3.0f;
     const float theta = (180.0f - mAngle) * 0.0174532924f;
     mOffsetTransform = AffineT<float>(1, 0, mDistance * std::cos(theta), 0, 1, mDistance * std::sin(theta));
@@ -84,8 +87,7 @@ void DropShadowLayerStyle::prepareForFrame(const TimeUnit& time)
 
 bool DropShadowLayerStyle::hasAnimation()
 {
-    return LayerStyleSupport::anyAnimated(
-        {&mModeStream, &mColorStream, &mOpacityStream, &mAngleStream, &mDistanceStream, &mBlurStream});
+    return streamTable().animated(*this);
 }
 
 void DropShadowLayerStyle::unprepare()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/AffineT.h"
 #include "core/ColorT.h"
+#include "properties/StreamTable.h"
 #include "tree/RenderLayerStyle.h"
 
 namespace NQVideoEngine {
@@ -12,7 +14,6 @@ namespace Core {
 class AEBlendPass;
 class AEBlendPass2;
 class GaussianBlurEffect;
-class KeyframeStream;
 
 // A soft, coloured copy of the layer's silhouette under the layer, moved along a light angle by a distance and
 // blended onto what lies below through a blend mode and an opacity.
@@ -40,6 +41,7 @@ public:
     GaussianBlurEffect* blurEffect() const { return mBlurEffect; }
 
 private:
+    static const StreamTable<DropShadowLayerStyle>& streamTable();
     void makePasses();
 
     AffineT<float> mOffsetTransform;
@@ -49,12 +51,8 @@ private:
     float mAngle = 0;
     float mDistance = 0;
     float mBlurSize = 0;
-    std::shared_ptr<KeyframeStream> mModeStream;
-    std::shared_ptr<KeyframeStream> mColorStream;
-    std::shared_ptr<KeyframeStream> mOpacityStream;
-    std::shared_ptr<KeyframeStream> mAngleStream;
-    std::shared_ptr<KeyframeStream> mDistanceStream;
-    std::shared_ptr<KeyframeStream> mBlurStream;
+    // In the table's row order.
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     GaussianBlurEffect* mBlurEffect = nullptr;
     AEBlendPass* mLayerBlendPass = nullptr;
     AEBlendPass2* mShadowBlendPass = nullptr;

@@ -2,7 +2,6 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
-#include "properties/KeyframeStream.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 
@@ -21,27 +20,6 @@ Vec2i LayerStyleSupport::compSize(const RenderLayer* layer, bool scaled)
 long long LayerStyleSupport::streamTime(const TimeUnit& time)
 {
     return JxSeconds2Milli(time.seconds());
-}
-
-void LayerStyleSupport::sampleCommon(const std::shared_ptr<KeyframeStream>& mode,
-    const std::shared_ptr<KeyframeStream>& colour, const std::shared_ptr<KeyframeStream>& opacity, long long time,
-    BlendMode& modeOut, ColorT<float>& colourOut, float& opacityOut)
-{
-    int value = modeOut;
-    KeyframeStream::LoadValueForTime(mode, time, &value, false);
-    modeOut = static_cast<BlendMode>(value);
-    KeyframeStream::LoadValueForTime(colour, time, &colourOut);
-    KeyframeStream::LoadValueForTime(opacity, time, &opacityOut, true);
-}
-
-bool LayerStyleSupport::anyAnimated(std::initializer_list<const std::shared_ptr<KeyframeStream>*> streams)
-{
-    for (const std::shared_ptr<KeyframeStream>* stream : streams) {
-        if (*stream && (*stream)->hasAnimation()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string LayerStyleSupport::vertexSource(bool flipByUniform)

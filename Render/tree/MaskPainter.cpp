@@ -1,13 +1,11 @@
 #include "tree/MaskPainter.h"
 
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "shapes/PLBufferUpload.h"
 #include "tree/MaskGroup.h"
 #include "tree/MaskMeshConstructor.h"
 #include "tree/RenderLayer.h"
@@ -93,47 +91,15 @@ void MaskPainter::registerPrograms()
 void MaskPainter::prepareArrayBuffer()
 {
     const MaskMeshConstructor& mesh = *mOwner->meshConstructor();
-    const bool changed = mesh.stateChanged();
-    OpenGLSuite* gl = Driver::GL();
-    const std::vector<PLVertex>& vertices = mesh.vertices();
-    const std::vector<uint32_t>& indices = mesh.indices();
-    const int n = static_cast<int>(vertices.size());
-    if (n > 0 && mVertexCapacity > 1000 && 2 * n < mVertexCapacity) {
-        // Vertex and index storage shrink together.
-        gl->glDeleteBuffers(1, &mVertexBuffer);
-        gl->glDeleteBuffers(1, &mIndexBuffer);
-        mVertexBuffer = 0;
-        mIndexBuffer = 0;
-        mVertexCapacity = 0;
-        mIndexCapacity = 0;
-    }
-    mVertexCapacity = PLUploadBuffer(GL_ARRAY_BUFFER, mVertexBuffer, mVertexCapacity, vertices, changed);
-    mIndexCapacity = PLUploadBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer, mIndexCapacity, indices, changed);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    gl->glEnableVertexAttribArray(0);
-    gl->glEnableVertexAttribArray(1);
-    gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-    gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    mBuffers.bindInterior(mesh.vertices().data(), static_cast<int>(mesh.vertices().size()), mesh.indices().data(),
+        static_cast<int>(mesh.indices().size()), mesh.stateChanged());
 }
 
 void MaskPainter::prepareAntiArrayBuffer()
 {
     const MaskMeshConstructor& mesh = *mOwner->meshConstructor();
-    OpenGLSuite* gl = Driver::GL();
-    if (!mesh.antiAlias()) {
-        if (mFringeBuffer != 0) {
-            gl->glDeleteBuffers(1, &mFringeBuffer);
-            mFringeBuffer = 0;
-        }
-        mFringeCapacity = 0;
-        return;
-    }
-    mFringeCapacity
-        = PLUploadBuffer(GL_ARRAY_BUFFER, mFringeBuffer, mFringeCapacity, mesh.fringeVertices(), mesh.stateChanged());
-    gl->glEnableVertexAttribArray(0);
-    gl->glEnableVertexAttribArray(1);
-    gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+    mBuffers.bindFringe(mesh.fringeVertices().data(), static_cast<int>(mesh.fringeVertices().size()), mesh.antiAlias(),
+        mesh.stateChanged());
 }
 
 bool MaskPainter::draw(const std::shared_ptr<GLTexture>& source)
@@ -171,61 +137,30 @@ bool MaskPainter::draw(const std::shared_ptr<GLTexture>& source)
         shader.setUniform1f("flip", PassDrawing::flipValue(*source));
     }
 
-    OpenGLSuite* gl = Driver::GL();
     prepareAntiArrayBuffer();
-    if (mFringeBuffer != 0) {
-        settings->enableBlend();
-        gl->glBlendEquation(GL_MAX);
-        gl->glBlendFunc(GL_ONE, GL_ONE);
+    if (mBuffers.hasFringe()) {
         shader.setUniform1f("anti", 0.0f);
         shader.setUniform1f("strokeMult", 0.5f);
-        gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(mesh.fringeVertices().size()));
+        mBuffers.drawFringe(*settings, static_cast<int>(mesh.fringeVertices().size()));
     }
     shader.setUniform1f("anti", 1.0f);
     shader.setUniform1f("strokeMult", 1.0f);
     prepareArrayBuffer();
-    if (mFringeBuffer != 0) {
-        gl->glBlendEquation(GL_FUNC_SUBTRACT);
-        gl->glBlendFunc(GL_ONE, GL_ONE);
-    }
+    mBuffers.beginInterior();
     for (const PLDrawCommand& command : mesh.drawCommands()) {
-        if (command.count > 0) {
-            gl->glDrawElements(GL_TRIANGLES, command.count, GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(command.first) * 4));
-        }
+        mBuffers.drawTriangles(command.first, command.count);
     }
-    if (mFringeBuffer != 0) {
-        // Leave the equation and factors as the shared blend switch sets them.
-        gl->glBlendEquation(GL_FUNC_ADD);
-        gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        settings->disableBlend();
-    }
+    mBuffers.endInterior(*settings);
 
     mesh.handleChanged();
     shader.unuseProgram();
-    gl->glDisableVertexAttribArray(0);
-    gl->glDisableVertexAttribArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    if (source) {
-        gl->glActiveTexture(GL_TEXTURE0);
-        gl->glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    CoverageMeshBuffers::unbind(static_cast<bool>(source));
     return true;
 }
 
 void MaskPainter::unprepare()
 {
-    OpenGLSuite* gl = Driver::GL();
-    for (GLuint* buffer : {&mFringeBuffer, &mVertexBuffer, &mIndexBuffer}) {
-        if (*buffer != 0) {
-            gl->glDeleteBuffers(1, buffer);
-            *buffer = 0;
-        }
-    }
-    mVertexCapacity = 0;
-    mIndexCapacity = 0;
-    mFringeCapacity = 0;
+    mBuffers.release();
     mShader.reset();
 }
 

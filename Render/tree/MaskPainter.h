@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "gl/CoverageMeshBuffers.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -32,22 +34,17 @@ public:
     // Deletes the buffers; the next draw makes them again.
     void unprepare();
 
-    int vertexCapacity() const { return mVertexCapacity; }
-    int indexCapacity() const { return mIndexCapacity; }
-    int fringeCapacity() const { return mFringeCapacity; }
-    GLuint vertexBuffer() const { return mVertexBuffer; }
-    GLuint fringeBuffer() const { return mFringeBuffer; }
+    int vertexCapacity() const { return mBuffers.vertexCapacity(); }
+    int indexCapacity() const { return mBuffers.indexCapacity(); }
+    int fringeCapacity() const { return mBuffers.fringeCapacity(); }
+    GLuint vertexBuffer() const { return mBuffers.vertexBuffer(); }
+    GLuint fringeBuffer() const { return mBuffers.fringeBuffer(); }
 
 private:
     void registerPrograms();
 
     MaskGroup* mOwner;
-    GLuint mFringeBuffer = 0;
-    GLuint mVertexBuffer = 0;
-    GLuint mIndexBuffer = 0;
-    int mVertexCapacity = 0;
-    int mIndexCapacity = 0;
-    int mFringeCapacity = 0;
+    CoverageMeshBuffers mBuffers;
     std::shared_ptr<GLShader> mShader;
     std::string mShaderName;
 };

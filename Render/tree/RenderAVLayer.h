@@ -11,6 +11,7 @@
 #include "core/Mat4T.h"
 #include "core/RectT.h"
 #include "core/Vec2T.h"
+#include "gl/DepthStencilBuffer.h"
 #include "tree/BlendModes.h"
 #include "tree/RenderLayer.h"
 
@@ -183,7 +184,7 @@ private:
     void deleteDepthRenderbuffer();
 
     bool mReplacedSource = false;
-    GLuint mDepthRenderbuffer = 0;
+    DepthStencilBuffer mDepthStencil;
     std::shared_ptr<GLTexture> mMatteTexture;
     std::shared_ptr<GLTexture> mMaskedTexture;
     bool mMattePreRendered = false;

@@ -23,7 +23,6 @@
 #include "properties/PropertyValue.h"
 #include "properties/StreamNames.h"
 #include "properties/TextDocument.h"
-#include "runtime/RenderSettings.h"
 #include "text/TextSourceProvider.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderAVLayer.h"
@@ -582,7 +581,7 @@ float RenderComp::resolutionRatio(bool scaled) const
         return mResolutionRatio;
     }
     const RenderComp* real = realRenderComp();
-    std::shared_ptr<RenderSettings> settings = real->renderSettings();
+    std::shared_ptr<GLGlobalSettings> settings = real->glGlobalSettings();
     return real->mResolutionRatio * (settings ? settings->resolutionRatio() : 1.0f);
 }
 
@@ -746,20 +745,7 @@ AVSourceTable* RenderComp::sourceTable() const
 
 void RenderComp::releaseDrawing()
 {
-    if (mDepthRenderbuffer >= 0 || mStencilRenderbuffer >= 0) {
-        OpenGLSuite* gl = Driver::GL();
-        if (mDepthRenderbuffer >= 0) {
-            const GLuint id = static_cast<GLuint>(mDepthRenderbuffer);
-            gl->glDeleteRenderbuffers(1, &id);
-        }
-        if (mStencilRenderbuffer >= 0 && !mSharedDepthStencil) {
-            const GLuint id = static_cast<GLuint>(mStencilRenderbuffer);
-            gl->glDeleteRenderbuffers(1, &id);
-        }
-    }
-    mDepthRenderbuffer = -1;
-    mStencilRenderbuffer = -1;
-    mSharedDepthStencil = false;
+    mDepthStencil.release();
     mOITDepthTextures.clear();
     mOITDestinations.clear();
     delete mCoveragePass;
@@ -786,23 +772,14 @@ void RenderComp::prepareForFrame(const TimeUnit& t)
     prepareDataForTime(t);
     const int w = compWidth(true);
     const int h = compHeight(true);
-    if (mDepthRenderbuffer < 0 && glGlobalSettings()) {
-        OpenGLSuite* gl = Driver::GL();
-        GLint previous = 0;
-        gl->glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
-        GLuint id = 0;
-        gl->glGenRenderbuffers(1, &id);
-        gl->glBindRenderbuffer(GL_RENDERBUFFER, id);
-        gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        gl->glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous));
-        mDepthRenderbuffer = static_cast<GLint>(id);
-        mStencilRenderbuffer = mDepthRenderbuffer;
-        mSharedDepthStencil = true;
+    if (glGlobalSettings()) {
+        mDepthStencil.make(w, h);
     }
-    if (!mDestination && mDepthRenderbuffer >= 0) {
+    if (!mDestination && mDepthStencil.made()) {
+        const int id = static_cast<int>(mDepthStencil.id());
         mDestination = std::make_shared<GLRenderDestination>(w, h);
-        mDestination->setAttachment(GLRenderDestination::DepthAttachment, mDepthRenderbuffer, false);
-        mDestination->setAttachment(GLRenderDestination::StencilAttachment, mStencilRenderbuffer, false);
+        mDestination->setAttachment(GLRenderDestination::DepthAttachment, id, false);
+        mDestination->setAttachment(GLRenderDestination::StencilAttachment, id, false);
         mDestination->setAttachmentEnable(false, false);
     }
 }

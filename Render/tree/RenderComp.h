@@ -14,6 +14,7 @@
 #include "core/Mat4T.h"
 #include "core/TimeUnit.h"
 #include "core/Vec2T.h"
+#include "gl/DepthStencilBuffer.h"
 #include "tree/LayerManager.h"
 #include "tree/RenderLayer.h"
 #include "tree/TimeData.h"
@@ -282,9 +283,7 @@ private:
 
     std::shared_ptr<GLRenderDestination> mDestination;
     std::shared_ptr<GLTexture> mDestinationTexture;
-    GLint mDepthRenderbuffer = -1;
-    GLint mStencilRenderbuffer = -1;
-    bool mSharedDepthStencil = false;
+    DepthStencilBuffer mDepthStencil;
     std::vector<std::shared_ptr<GLTexture>> mOITDepthTextures;
     std::vector<std::shared_ptr<GLRenderDestination>> mOITDestinations;
     int mOITReadIndex = 0;

@@ -2,12 +2,9 @@
 #include <algorithm>
 #include <set>
 
+#include "core/corelog.h"
 #include "media/AVSource.h"
-#include "properties/IndexedGroupStream.h"
-#include "properties/NamedGroupStream.h"
-#include "runtime/DynamicComp.h"
-#include "runtime/DynamicSourceComp.h"
-#include "runtime/TemplateStreamPathData.h"
+#include "tree/CompQueryHooks.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
@@ -120,34 +117,6 @@ void visibleLayers(const RenderComp& comp, std::vector<RenderAVLayer*>& out, Pat
     path.erase(&comp);
 }
 
-void dynamicSources(
-    const RenderComp& comp, std::vector<DynamicSourceComp*>& comps, std::vector<RenderAVLayer*>& layers, Path& path)
-{
-    path.insert(&comp);
-    for (RenderLayer* layer : comp.layers()) {
-        auto* av = dynamic_cast<RenderAVLayer*>(layer);
-        RenderComp* nested = av != nullptr ? enterable(av, path) : nullptr;
-        if (nested == nullptr) {
-            continue;
-        }
-        auto* dynamic = nested->isDynamic() ? dynamic_cast<DynamicComp*>(nested) : nullptr;
-        if (dynamic == nullptr || dynamic->dynamicElement() != DynamicElementSource) {
-            dynamicSources(*nested, comps, layers, path);
-            continue;
-        }
-        bool listed = false;
-        for (const DynamicSourceComp* known : comps) {
-            listed = listed || known->name() == nested->name();
-        }
-        auto* slot = dynamic_cast<DynamicSourceComp*>(nested);
-        if (!listed && slot != nullptr) {
-            comps.push_back(slot);
-            layers.push_back(av);
-        }
-    }
-    path.erase(&comp);
-}
-
 void timeRanges(const RenderComp& comp, std::map<std::string, std::vector<TimeData>>& spans, const TimeData& parent,
     RenderLayer* extendLayer, bool onlyEnabled, bool muted, Path& path)
 {
@@ -198,7 +167,18 @@ void timeRanges(const RenderComp& comp, std::map<std::string, std::vector<TimeDa
     path.erase(&comp);
 }
 
+CompQueryHooks& installedHooks()
+{
+    static CompQueryHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void installCompQueryHooks(const CompQueryHooks& hooks)
+{
+    installedHooks() = hooks;
+}
 
 void RenderComp::visibleAtCurrentTimeLayers(std::vector<RenderAVLayer*>& out) const
 {
@@ -253,8 +233,12 @@ void RenderComp::hitPoint(std::vector<RenderAVLayer*>& chain, float x, float y, 
 void RenderComp::digCompForDynamicSources(
     std::vector<DynamicSourceComp*>& comps, std::vector<RenderAVLayer*>& layers) const
 {
-    Path path;
-    dynamicSources(*this, comps, layers, path);
+    const CompQueryHooks& hooks = installedHooks();
+    if (!hooks.digDynamicSources) {
+        JXLogError("no dynamic source query is installed");
+        return;
+    }
+    hooks.digDynamicSources(*this, comps, layers);
 }
 
 void RenderComp::generateSourceTime(const TimeUnit& t, std::map<std::string, std::vector<double>>& times)
@@ -331,37 +315,12 @@ bool RenderComp::isContentDirty() const
 std::string RenderComp::getStreamPath(
     const std::string& compPrefix, RenderLayer* layer, const std::list<std::string>& names) const
 {
-    if (layer == nullptr) {
+    const CompQueryHooks& hooks = installedHooks();
+    if (!hooks.streamPath) {
+        JXLogError("no stream path query is installed");
         return std::string();
     }
-    TemplateStreamPathData path;
-    const RenderComp* owner = layer->parentComp();
-    const std::string compName = owner != nullptr ? owner->name() : std::string();
-    path.compId = compName.size() > compPrefix.size() ? compName.substr(compPrefix.size()) : std::string();
-    path.layerId = layer->layerID();
-    std::shared_ptr<BaseStream> current = layer->rootStream();
-    for (const std::string& name : names) {
-        if (!current) {
-            return std::string();
-        }
-        if (current->groupingType() == BaseStream::kGroupingLeaf) {
-            return path.generateStreamPath();
-        }
-        if (auto named = std::dynamic_pointer_cast<NamedGroupStream>(current)) {
-            current = named->stream(name);
-            path.streams.push_back({0, name});
-        } else if (auto indexed = std::dynamic_pointer_cast<IndexedGroupStream>(current)) {
-            const std::vector<std::shared_ptr<BaseStream>> children = indexed->streams();
-            for (size_t i = 0; i < children.size(); ++i) {
-                if (children[i] && children[i]->matchName() == name) {
-                    path.streams.push_back({static_cast<int32_t>(i), name});
-                    current = children[i];
-                    break;
-                }
-            }
-        }
-    }
-    return current ? path.generateStreamPath() : std::string();
+    return hooks.streamPath(compPrefix, layer, names);
 }
 
 } // namespace Core

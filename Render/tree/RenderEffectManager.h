@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -26,6 +27,31 @@ public:
 
     static std::map<std::string, CreateFunc>& constructors();
     static std::map<std::string, CloneFunc>& copyConstructors();
+};
+
+// Registers Effect under each of the match names; one static object of it in the effect's own source file.
+template <class Effect> class EffectRegistrar {
+public:
+    EffectRegistrar(std::initializer_list<const char*> matchNames)
+    {
+        for (const char* matchName : matchNames) {
+            RenderEffectManager::registerEffect(matchName, &create, &clone);
+        }
+    }
+
+private:
+    static RenderEffect* create(RenderLayer* host) { return new Effect(host); }
+    // Null when source is not of the class (another class registered under its match name).
+    static RenderEffect* clone(RenderEffect* source, RenderLayer* host)
+    {
+        auto* typed = dynamic_cast<Effect*>(source);
+        if (typed == nullptr) {
+            return nullptr;
+        }
+        auto* copy = new Effect(*typed);
+        copy->setParent(host);
+        return copy;
+    }
 };
 
 } // namespace Core

@@ -29,6 +29,7 @@ class KeyframeStream;
 class RenderComp;
 class RenderEffect;
 class RenderManager;
+// Named only by renderSettings(), whose signature the design fixes; the tree reads the settings through GL state.
 class RenderSettings;
 class Shape;
 class TransformManager;

@@ -28,5 +28,20 @@ public:
     static std::map<std::string, CloneFunc>& copyConstructors();
 };
 
+// Registers Style under its enable key; one static object of it in the style's own source file.
+template <class Style> class LayerStyleRegistrar {
+public:
+    LayerStyleRegistrar() { RenderLayerStyleManager::registerLayerStyle(Style::kEnableKey, &create, &clone); }
+
+private:
+    static RenderLayerStyle* create(RenderAVLayer* layer) { return new Style(layer); }
+    static RenderLayerStyle* clone(RenderLayerStyle* source, RenderAVLayer* layer)
+    {
+        auto* copy = new Style(*static_cast<Style*>(source));
+        copy->setParent(layer);
+        return copy;
+    }
+};
+
 } // namespace Core
 } // namespace NQVideoEngine

@@ -3,10 +3,9 @@
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
 #include "tree/LayerStyleSupport.h"
 #include "tree/RenderAVLayer.h"
+#include "tree/RenderLayerStyleManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -78,59 +77,50 @@ std::string fragmentSource(BlendMode mode)
           "}\n";
 }
 
+const LayerStyleRegistrar<StrokeLayerStyle> registrar;
+
 } // namespace
+
+const StreamTable<StrokeLayerStyle>& StrokeLayerStyle::streamTable()
+{
+    using Style = StrokeLayerStyle;
+    using Row = StreamTable<Style>::Row;
+    static const StreamTable<Style> table(&Style::mStreams,
+        {
+            Row("frameFX/mode2", "Blend Mode", PropertyValue::kOneD, 0).loads(&Style::mBlendMode),
+            Row("frameFX/color", "Color", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 0, 0, 1)))
+                .loads(&Style::mColor),
+            Row("frameFX/size", "Size", PropertyValue::kOneD, 3).loads(&Style::mSize),
+            Row("frameFX/opacity", "Opacity", PropertyValue::kOneD, 100).loads(&Style::mOpacity, true),
+            Row("frameFX/style", "Position", PropertyValue::kOneD, 1).loads(&Style::mStrokePosition),
+        });
+    return table;
+}
 
 StrokeLayerStyle::StrokeLayerStyle(RenderAVLayer* layer)
     : RenderLayerStyle(layer, kEnableKey, kTypeStroke)
 {
-    addStreams(nullptr);
+    streamTable().create(*this);
 }
 
 StrokeLayerStyle::StrokeLayerStyle(const StrokeLayerStyle& other)
     : RenderLayerStyle(other)
 {
-    addStreams(&other);
+    streamTable().copy(*this, other);
     buildShader(BlendNormal, true);
 }
 
 StrokeLayerStyle::~StrokeLayerStyle() = default;
 
-void StrokeLayerStyle::addStreams(const StrokeLayerStyle* source)
-{
-    const std::shared_ptr<NamedGroupStream>& group = rootStream();
-    if (source != nullptr) {
-        mModeStream = group->addKeyframeStreamByCopy(source->mModeStream);
-        mColorStream = group->addKeyframeStreamByCopy(source->mColorStream);
-        mSizeStream = group->addKeyframeStreamByCopy(source->mSizeStream);
-        mOpacityStream = group->addKeyframeStreamByCopy(source->mOpacityStream);
-        mPositionStream = group->addKeyframeStreamByCopy(source->mPositionStream);
-        return;
-    }
-    mModeStream = group->addKeyframeStream("frameFX/mode2", "Blend Mode", PropertyValue::kOneD);
-    mModeStream->setDefaultValue(PropertyValue(0.0));
-    mColorStream = group->addKeyframeStream("frameFX/color", "Color", PropertyValue::kColor);
-    mColorStream->setDefaultValue(PropertyValue(ColorT<float>(1, 0, 0, 1)));
-    mSizeStream = group->addKeyframeStream("frameFX/size", "Size", PropertyValue::kOneD);
-    mSizeStream->setDefaultValue(PropertyValue(3.0));
-    mOpacityStream = group->addKeyframeStream("frameFX/opacity", "Opacity", PropertyValue::kOneD);
-    mOpacityStream->setDefaultValue(PropertyValue(100.0));
-    mPositionStream = group->addKeyframeStream("frameFX/style", "Position", PropertyValue::kOneD);
-    mPositionStream->setDefaultValue(PropertyValue(1.0));
-}
-
 void StrokeLayerStyle::prepareForFrame(const TimeUnit& time)
 {
     RenderLayerStyle::prepareForFrame(time);
-    const long long ms = LayerStyleSupport::streamTime(time);
-    LayerStyleSupport::sampleCommon(mModeStream, mColorStream, mOpacityStream, ms, mBlendMode, mColor, mOpacity);
-    KeyframeStream::LoadValueForTime(mSizeStream, ms, &mSize, false);
-    KeyframeStream::LoadValueForTime(mPositionStream, ms, &mStrokePosition, false);
+    streamTable().load(*this, LayerStyleSupport::streamTime(time));
 }
 
 bool StrokeLayerStyle::hasAnimation()
 {
-    return LayerStyleSupport::anyAnimated(
-        {&mModeStream, &mColorStream, &mSizeStream, &mOpacityStream, &mPositionStream});
+    return streamTable().animated(*this);
 }
 
 std::shared_ptr<GLShader> StrokeLayerStyle::buildShader(BlendMode mode, bool registerWithManager)

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/ColorT.h"
+#include "properties/StreamTable.h"
 #include "tree/RenderLayerStyle.h"
 
 namespace NQVideoEngine {
 namespace Core {
-
-class KeyframeStream;
 
 // A solid outline of the layer's opaque parts, outside, inside or centred on their edge, blended onto what lies
 // below the layer. The edge is found from the layer's alpha on a circle of 32 points around each pixel.
@@ -35,18 +35,15 @@ public:
     int strokePosition() const { return mStrokePosition; }
 
 private:
-    void addStreams(const StrokeLayerStyle* source);
+    static const StreamTable<StrokeLayerStyle>& streamTable();
 
     BlendMode mBlendMode = BlendNormal;
     ColorT<float> mColor = ColorT<float>(1, 1, 1, 1);
     float mSize = 3;
     float mOpacity = 1;
     int mStrokePosition = 0;
-    std::shared_ptr<KeyframeStream> mModeStream;
-    std::shared_ptr<KeyframeStream> mColorStream;
-    std::shared_ptr<KeyframeStream> mSizeStream;
-    std::shared_ptr<KeyframeStream> mOpacityStream;
-    std::shared_ptr<KeyframeStream> mPositionStream;
+    // In the table's row order.
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 
 } // namespace Core

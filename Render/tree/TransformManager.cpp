@@ -81,14 +81,17 @@ std::shared_ptr<PropertyValue> interpolateOrientation(
     return std::make_shared<PropertyValue>(degreesOfQuaternion(a), true);
 }
 
+// Fixed values are read in place, without a copy.
 Vec3T<float> vec3At(const std::shared_ptr<KeyframeStream>& stream, long long ms)
 {
-    return stream->progress(ms)->vec3();
+    std::shared_ptr<PropertyValue> made;
+    return stream->valueAt(ms, made).vec3();
 }
 
 float floatAt(const std::shared_ptr<KeyframeStream>& stream, long long ms)
 {
-    return static_cast<float>(stream->progress(ms)->number());
+    std::shared_ptr<PropertyValue> made;
+    return static_cast<float>(stream->valueAt(ms, made).number());
 }
 
 bool isTiny(const Vec3T<float>& d)

@@ -111,13 +111,16 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         EXPECT_FALSE(output->flipped);
         EXPECT_EQ(readTexture(gl(), *output), kPicture);
     }
-    EXPECT_EQ(notShells, std::set<std::string>{"JX_Fast_Blur"});
+    const std::set<std::string> drawn = {"JX_Fast_Blur", "JX_Gaussian_Blur", "ADBE Fast Blur", "ADBE Box Blur2",
+        "ADBE Gaussian Blur 2", "ADBE Gaussian Blur", "JX_Color_Channel_Adjustment", "JX_Level_Adjustment",
+        "JX_Contrast", "JX_Gamma", "JX_Hue_And_Saturation", "JX_ColorMatrix", "JX_Glow"};
+    EXPECT_EQ(notShells, drawn);
 }
 
 TEST_F(ShellDrawing, AFlippedInputComesOutTheRightWayUp)
 {
     input->flipped = true;
-    std::shared_ptr<GLTexture> output = drawWith(RenderEffectManager::createEffect("JX_Glow", layer));
+    std::shared_ptr<GLTexture> output = drawWith(RenderEffectManager::createEffect("JX_Vignette", layer));
     ASSERT_TRUE(output);
     EXPECT_FALSE(output->flipped);
     const size_t row = static_cast<size_t>(kWidth) * 4;

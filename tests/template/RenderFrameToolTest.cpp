@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -138,8 +139,9 @@ TEST(RenderFrameToolTest, DynamicAndCyclicTemplatesLoadAndDraw)
     std::vector<std::string> files;
     for (const char* colour : {"red", "blue"}) {
         files.push_back(work + colour + ".png");
-        const nqtest::ProgramRun made = nqtest::runProgram("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin",
-            "-y", "-f", "lavfi", "-i", std::string("color=c=") + colour + ":s=16x8", "-frames:v", "1", files.back()});
+        const nqtest::ProgramRun made = nqtest::runProgram("ffmpeg",
+            {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                std::string("color=c=") + colour + ":s=16x8", "-frames:v", "1", files.back()});
         ASSERT_EQ(made.status, 0) << made.out;
     }
     struct Case {
@@ -181,3 +183,38 @@ TEST(RenderFrameToolTest, FailuresAreReported)
 }
 
 } // namespace
+
+TEST(RenderFrameToolTest, BlurredAndGlowingLayersRenderEndToEnd)
+{
+    // Both layers show a 32 x 32 composition holding an 8 x 8 white square (columns and rows 12..19), over black:
+    // the left one through a gaussian blur (host blurriness 9, scale 3), the right one through a glow.
+    const Frame frame = renderFrame("render_blur_glow", "0");
+    ASSERT_EQ(frame.status, 0) << frame.log;
+    ASSERT_EQ(frame.image.width(), 64);
+    const double sigma = 3;
+    std::vector<double> w(9);
+    double sum = 0;
+    for (int i = 0; i <= 8; ++i) {
+        w[i] = std::exp(-i * i / (2 * sigma * sigma));
+        sum += i == 0 ? w[i] : 2 * w[i];
+    }
+    auto profile = [&](int x) {
+        double p = 0;
+        for (int i = 12; i < 20; ++i) {
+            p += std::abs(x - i) <= 8 ? w[std::abs(x - i)] / sum : 0;
+        }
+        return p;
+    };
+    for (int x : {4, 8, 11, 15}) {
+        for (int y : {20, 28, 31}) {
+            const int level = static_cast<int>(std::lround(255 * profile(x) * profile(y - 16)));
+            EXPECT_TRUE(matches(frame.image, {x, y, QColor(level, level, level)})) << "blurred square";
+        }
+    }
+    EXPECT_TRUE(matches(frame.image, {47, 32, kWhite})) << "the glowing square stays white";
+    const QColor halo = frame.image.pixelColor(53, 32);
+    EXPECT_GT(halo.red(), 80) << "glow next to the square";
+    EXPECT_EQ(halo.red(), halo.blue()) << "white glow";
+    EXPECT_GT(frame.image.pixelColor(62, 32).red(), 10) << "glow reaches the layer's edge";
+    EXPECT_TRUE(matches(frame.image, {30, 4, QColor(0, 0, 0)})) << "outside both layers";
+}

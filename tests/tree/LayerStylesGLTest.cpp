@@ -320,4 +320,41 @@ TEST_F(LayerStyleGLTest, DropShadowSitsUnderTheLayerAtItsOpacity)
     EXPECT_RGBA_NEAR(at(out, 3, 12), (Rgba{0, 0, 0, 0}));
 }
 
+TEST_F(LayerStyleGLTest, BlackDropShadowIsTheGaussianBlurOfTheAlphaMovedByItsDistance)
+{
+    // A white square [4, 8) moved 4 px right, size 9 (blur scale 3: sample radius 8), black, fully opaque.
+    DropShadowLayerStyle shadow(layer.get());
+    setValue(shadow.rootStream(), "dropShadow/localLightingAngle", PropertyValue(180.0));
+    setValue(shadow.rootStream(), "dropShadow/distance", PropertyValue(4.0));
+    setValue(shadow.rootStream(), "dropShadow/opacity", PropertyValue(100.0));
+    setValue(shadow.rootStream(), "dropShadow/blur", PropertyValue(9.0));
+    setValue(shadow.rootStream(), "dropShadow/color", PropertyValue(ColorT<float>(0, 0, 0, 1)));
+    const Pixels content = square(4, 8, 4, 8);
+    const Pixels out = run(shadow, content, nullptr, content);
+    EXPECT_EQ(shadow.blurEffect()->sampleRadius(), 8);
+
+    const float sigma = 3;
+    std::vector<float> w(9);
+    float sum = 0;
+    for (int i = 0; i <= 8; ++i) {
+        w[i] = std::exp(-(i * i) / (2 * sigma * sigma));
+        sum += i == 0 ? w[i] : 2 * w[i];
+    }
+    auto profile = [&](int x) {
+        float p = 0;
+        for (int i = 4; i < 8; ++i) {
+            p += std::abs(x - i) <= 8 ? w[std::abs(x - i)] / sum : 0;
+        }
+        return p;
+    };
+    for (int y : {1, 3, 5, 8, 11}) {
+        for (int x : {8, 9, 11, 13, 15}) {
+            const int alpha = static_cast<int>(std::lround(255 * profile(x - 4) * profile(y)));
+            SCOPED_TRACE(testing::Message() << "(" << x << ", " << y << ")");
+            EXPECT_RGBA_NEAR(at(out, x, y), (Rgba{0, 0, 0, alpha})) << "black, blurred and moved";
+        }
+    }
+    EXPECT_RGBA_NEAR(at(out, 5, 5), (Rgba{255, 255, 255, 255})) << "the layer on top";
+}
+
 } // namespace

@@ -1,9 +1,17 @@
 #include "effects/blur/BevelEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const BevelEffect::kMatchName = "JX_3D_Bevel";
+
+namespace {
+
+const EffectRegistrar<BevelEffect> registrar{BevelEffect::kMatchName};
+
+} // namespace
 
 BevelEffect::BevelEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/blur/BilateralBlurEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const BilateralBlurEffect::kMatchName = "JX_Bilateral_Blur";
+
+namespace {
+
+const EffectRegistrar<BilateralBlurEffect> registrar{BilateralBlurEffect::kMatchName};
+
+} // namespace
 
 BilateralBlurEffect::BilateralBlurEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/blur/CCRadialBlur.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const CCRadialBlur::kMatchName = "CC Radial Blur";
+
+namespace {
+
+const EffectRegistrar<CCRadialBlur> registrar{CCRadialBlur::kMatchName};
+
+} // namespace
 
 CCRadialBlur::CCRadialBlur(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

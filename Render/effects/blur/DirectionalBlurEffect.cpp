@@ -1,9 +1,17 @@
 #include "effects/blur/DirectionalBlurEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const DirectionalBlurEffect::kMatchName = "ADBE Motion Blur";
+
+namespace {
+
+const EffectRegistrar<DirectionalBlurEffect> registrar{DirectionalBlurEffect::kMatchName};
+
+} // namespace
 
 DirectionalBlurEffect::DirectionalBlurEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -5,15 +5,13 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "effects/blur/FastBlurStrengthEqualOneRender.h"
 #include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
-#include "gl/GLShader.h"
 #include "gl/GLTexture.h"
-#include "gl/passes/FullScreenRenderPass.h"
-#include "gl/passes/PassDrawing.h"
-#include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
+#include "gl/passes/GaussianBlurRender.h"
+#include "gl/passes/ResizeEffect.h"
+#include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -23,134 +21,130 @@ const char* const FastBlur::kMatchName = "JX_Fast_Blur";
 
 namespace {
 
-constexpr int kTaps = 6;
-
-// Thirteen taps at i / 6 of the amount, i = -6..6, weighted exp(-i^2 / 18) (sigma of half the amount).
-std::string fragmentSource()
-{
-    double total = 0;
-    for (int i = -kTaps; i <= kTaps; ++i) {
-        total += std::exp(-i * i / 18.0);
-    }
-    std::string s = "varying vec2 textureCoords;\n"
-                    "uniform sampler2D texture_j1x;\n"
-                    "uniform vec2 tapStep;\n"
-                    "void main()\n"
-                    "{\n"
-                    "    vec4 sum = vec4(0.0);\n";
-    for (int i = -kTaps; i <= kTaps; ++i) {
-        s += "    sum += texture2D(texture_j1x, textureCoords + tapStep * " + std::to_string(i) + ".0) * "
-            + std::to_string(std::exp(-i * i / 18.0) / total) + ";\n";
-    }
-    return s + "    gl_FragColor = sum;\n}\n";
-}
-
-const std::string& fragment()
-{
-    static const std::string source = fragmentSource();
-    return source;
-}
+const EffectRegistrar<FastBlur> registrar{FastBlur::kMatchName};
 
 } // namespace
+
+const StreamTable<FastBlur>& FastBlur::streamTable()
+{
+    using Row = StreamTable<FastBlur>::Row;
+    static const StreamTable<FastBlur> table(&FastBlur::mStreams,
+        {
+            Row("JX_Fast_Blur-0001", "Blur Strength", PropertyValue::kOneD, 1, true)
+                .in(&FastBlur::mStrengthStream)
+                .loads(&FastBlur::mStrength),
+            Row("JX_Fast_Blur-0002", "Blur Amount", PropertyValue::kOneD, 8)
+                .in(&FastBlur::mAmountStream)
+                .loads(&FastBlur::mAmount),
+        });
+    return table;
+}
 
 FastBlur::FastBlur(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
-    addStreams();
-    mStrengthStream->setDefaultValue(PropertyValue(1));
-    mAmountStream->setDefaultValue(PropertyValue(8));
-    PassDrawing::registerProgram(
-        host, kMatchName, FullScreenRenderPass::kVertexShader, fragment(), GLShaderTypeES2, GLShaderCachePriority2);
+    streamTable().create(*this);
 }
 
 FastBlur::FastBlur(const FastBlur& other)
     : RenderEffect(other)
 {
-    mStrengthStream = rootStream()->addKeyframeStreamByCopy(other.mStrengthStream);
-    mAmountStream = rootStream()->addKeyframeStreamByCopy(other.mAmountStream);
-    mStrengthStream->setHoldOnly(true);
+    streamTable().copy(*this, other);
 }
 
-FastBlur::~FastBlur() = default;
-
-void FastBlur::addStreams()
+FastBlur::~FastBlur()
 {
-    mStrengthStream = rootStream()->addKeyframeStream("JX_Fast_Blur-0001", "Blur Strength", PropertyValue::kOneD);
-    mStrengthStream->setHoldOnly(true);
-    mAmountStream = rootStream()->addKeyframeStream("JX_Fast_Blur-0002", "Blur Amount", PropertyValue::kOneD);
+    release();
+}
+
+void FastBlur::release()
+{
+    delete mBox;
+    mBox = nullptr;
+    delete mResize;
+    mResize = nullptr;
+    delete mGaussian;
+    mGaussian = nullptr;
 }
 
 void FastBlur::setBlurRadius(float radius)
 {
-    mAmountStream->setDefaultValue(PropertyValue(static_cast<double>(radius)));
+    mAmountStream->setDefaultValue(PropertyValue(static_cast<double>(radius), PropertyValue::kOneD));
 }
 
 void FastBlur::setBlurStrength(unsigned int strength)
 {
-    mStrengthStream->setDefaultValue(PropertyValue(static_cast<double>(strength)));
+    mStrengthStream->setDefaultValue(PropertyValue(static_cast<double>(strength), PropertyValue::kOneD));
 }
 
 void FastBlur::prepareForFrame(const TimeUnit& time)
 {
-    const long long ms = JxSeconds2Milli(time.seconds());
-    KeyframeStream::LoadValueForTime(mStrengthStream, ms, &mStrength, false);
-    KeyframeStream::LoadValueForTime(mAmountStream, ms, &mAmount, false);
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    mAmount = std::max(-kMaxAmount, std::min(mAmount, kMaxAmount));
+    if (mGaussian == nullptr) {
+        mGaussian = new GaussianBlurRender(false);
+    }
+    if (mResize == nullptr) {
+        mResize = new ResizeEffect(mParent);
+    }
     RenderEffect::prepareForFrame(time);
 }
 
-void FastBlur::blur(const GLTexture& source, float stepX, float stepY)
+bool FastBlur::hasAnimation()
 {
-    std::shared_ptr<GLGlobalSettings> settings = mParent->glGlobalSettings();
-    mShader->useProgram();
-    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(source.id), 0);
-    mShader->setUniform1f("flip", PassDrawing::flipValue(source));
-    mShader->setUniform2f("tapStep", stepX, stepY);
-    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
-    mShader->unuseProgram();
-}
-
-bool FastBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
-    if (!input || mAmount == 0 || !settings) {
-        return false;
-    }
-    if (!mShader) {
-        mShader = PassDrawing::registeredProgram(mParent, kMatchName);
-        if (!mShader) {
-            return false;
-        }
-    }
-    const Vec2i size = mParent->convertByResolutionRatio(workingSize());
-    const int strength = std::max(mStrength, 1);
-    const int smallWidth = std::max(size.x / strength, 1);
-    const int smallHeight = std::max(size.y / strength, 1);
-    const float radius = static_cast<float>(std::max(mParent->convertByResolutionRatio(mAmount), 0));
-    const float tap = radius / static_cast<float>(kTaps);
-
-    std::shared_ptr<GLTexture> reduced = mParent->generateTexture(smallWidth, smallHeight);
-    if (!mDestination) {
-        mDestination = std::make_shared<GLRenderDestination>(reduced);
-    }
-    mDestination->setTexture(reduced);
-    std::shared_ptr<GLFrameBufferManager> framebuffers = settings->frameBufferManager();
-    const ColorT<float> clear(0, 0, 0, 0);
-    framebuffers->pushDestination(mDestination);
-    framebuffers->useCurrentDestination(true, clear);
-    blur(*input, tap / static_cast<float>(smallWidth), 0.0f);
-    framebuffers->popDestination();
-    mDestination->setTexture(nullptr);
-
-    framebuffers->useCurrentDestination(true, clear);
-    blur(*reduced, 0.0f, tap / static_cast<float>(smallHeight));
-    return true;
+    return streamTable().animated(*this);
 }
 
 void FastBlur::unprepare()
 {
-    mShader.reset();
-    mDestination.reset();
+    release();
     RenderEffect::unprepare();
+}
+
+bool FastBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    if (!input || mAmount <= 0 || mParent == nullptr || mGaussian == nullptr || mResize == nullptr) {
+        return false;
+    }
+    std::shared_ptr<GLFrameBufferManager> framebuffers = mParent->frameBufferManager();
+    std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
+    if (!destination) {
+        return false;
+    }
+    const Vec2i size = workingSize();
+    const Vec2i scaled = mParent->convertByResolutionRatio(size);
+    int amount = mParent->convertByResolutionRatio(mAmount);
+    int strength = mStrength;
+    if (amount == 0) {
+        if (strength > 1) {
+            strength = static_cast<int>(std::round(static_cast<float>(strength) / 2.0f));
+            amount = 1;
+        }
+    }
+    if (strength >= 9) {
+        if (mBox == nullptr) {
+            mBox = new FastBlurStrengthEqualOneRender(mParent);
+        }
+        return mBox->draw(scaled, input, static_cast<float>(static_cast<double>(mAmount) * 0.001));
+    }
+    if (strength <= 1) {
+        mGaussian->setBlurScale(static_cast<float>(amount));
+        return mGaussian->draw(mParent, size, input, 0.0f);
+    }
+    const Vec2i small(std::max(1, size.x / strength), std::max(1, size.y / strength));
+    std::shared_ptr<GLTexture> reduced = mParent->generateTexture(small.x, small.y);
+    std::shared_ptr<GLTexture> blurred = mParent->generateTexture(small.x, small.y);
+    if (!reduced || !blurred) {
+        return false;
+    }
+    destination->save();
+    destination->setTexture(reduced);
+    bool drew = mResize->draw(small, input);
+    destination->setTexture(blurred);
+    mGaussian->setBlurScale(static_cast<float>(amount));
+    drew = drew && mGaussian->draw(mParent, small, reduced, 0.0f);
+    destination->restore();
+    return drew && mResize->draw(scaled, blurred);
 }
 
 } // namespace Core

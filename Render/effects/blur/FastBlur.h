@@ -2,22 +2,26 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLRenderDestination;
-class GLShader;
-class KeyframeStream;
+class FastBlurStrengthEqualOneRender;
+class GaussianBlurRender;
+class ResizeEffect;
 
-// A blur whose cost is traded against quality by a strength: the picture is reduced by the strength, blurred
-// there with a separable 13-tap gaussian spanning the blur amount in reduced pixels on each side, and enlarged
-// again into the current render destination.
+// A blur whose cost is traded against quality by a strength: at 1 or less the two-pass gaussian at full size;
+// at 2 to 8 the picture is shrunk by the strength, blurred and enlarged again; at 9 and above a repeated 9-tap
+// box blur over five growing scales.
 class FastBlur : public RenderEffect {
 public:
     static const char* const kMatchName;
+    // Loaded amounts beyond this magnitude are clamped (the gaussian copies from a scale of 103 on anyway).
+    static constexpr int kMaxAmount = 100000;
 
     explicit FastBlur(RenderLayer* host);
     FastBlur(const FastBlur& other);
@@ -31,21 +35,27 @@ public:
     int loadedAmount() const { return mAmount; }
 
     void prepareForFrame(const TimeUnit& time) override;
-    // False, drawing nothing, for an empty input or an amount of 0.
+    // False, drawing nothing, for an empty input or an amount of 0 or less.
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
     void unprepare() override;
+    bool hasAnimation() override;
+
+    // The owned renderers (null until first needed), for tests.
+    const GaussianBlurRender* gaussianRenderer() const { return mGaussian; }
+    const FastBlurStrengthEqualOneRender* boxRenderer() const { return mBox; }
 
 private:
-    void addStreams();
-    // One blur direction from source into the bound destination; the step is one tap in uv.
-    void blur(const GLTexture& source, float stepX, float stepY);
+    static const StreamTable<FastBlur>& streamTable();
+    void release();
 
     int mStrength = 1;
     int mAmount = 8;
+    FastBlurStrengthEqualOneRender* mBox = nullptr;
     std::shared_ptr<KeyframeStream> mStrengthStream;
     std::shared_ptr<KeyframeStream> mAmountStream;
-    std::shared_ptr<GLShader> mShader;
-    std::shared_ptr<GLRenderDestination> mDestination;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
+    ResizeEffect* mResize = nullptr;
+    GaussianBlurRender* mGaussian = nullptr;
 };
 
 } // namespace Core

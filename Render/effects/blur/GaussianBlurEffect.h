@@ -1,29 +1,79 @@
 #pragma once
 
+#include <qopengl.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/ColorT.h"
-#include "effects/PassThroughEffect.h"
+#include "core/RectT.h"
+#include "properties/StreamTable.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
+class GLShader;
 class KeyframeStream;
 
-class GaussianBlurEffect : public PassThroughEffect {
+// The gaussian blur of templates and of code that drives it directly: the two-pass gaussian of the blur
+// renderer with programs of its own that limit the drawing to a clip rectangle and can replace the result by a
+// fill colour carrying the blurred alpha (a shadow). Created under five match names, always named
+// "JX_Gaussian_Blur".
+class GaussianBlurEffect : public RenderEffect {
 public:
     static const char* const kMatchName;
+    // The other names templates create it under; the first parameter of each loads into the blur scale.
+    static const char* const kHostNames[4];
 
     explicit GaussianBlurEffect(RenderLayer* host);
     GaussianBlurEffect(const GaussianBlurEffect& other);
+    ~GaussianBlurEffect() override;
 
+    // Removes the keyframes of "Blur Scale" and makes the value its default.
     void setBlurScale(float scale);
+    // A colour with a negative component turns the fill off; a change within 1e-6 is no change.
     void setColor(const ColorT<float>& color);
     const ColorT<float>& color() const { return mColor; }
+    // The area drawn, top-left origin in the effect's size units; an empty one means the whole size.
+    void setRect(const RectT<float>& rect);
+    const RectT<float>& rect() const { return mRect; }
+
+    void prepareForFrame(const TimeUnit& time) override;
+    // False, drawing nothing, without input, GL settings or a program that builds.
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void unprepare() override;
+    bool hasAnimation() override;
+
+    // The radius rule applied to the blur scale without asking for a new program.
+    void calculateSampleRadiusAndSigmaFromPixel(float scale);
+    std::string getVertexFunction() const;
+    std::string getFragmentFunction() const;
+
+    long long sampleRadius() const { return mSampleRadius; }
+    float blurScale() const { return mBlurScale; }
+    // How many programs were generated so far.
+    int programBuilds() const { return mProgramBuilds; }
 
 private:
-    std::shared_ptr<KeyframeStream> mBlurScale;
-    ColorT<float> mColor;
+    static const StreamTable<GaussianBlurEffect>& streamTable();
+    bool fillOn() const;
+    bool ensureProgram();
+
+    GLShader* mShader = nullptr;
+    ColorT<float> mColor{-1.0f, -1.0f, -1.0f, -1.0f};
+    bool mRectChanged = true;
+    RectT<float> mRect;
+    GLuint mVertexBuffer = 0;
+    long long mSampleRadius = 4;
+    float mBlurScale = 2.0f;
+    bool mNeedsRebuild = true;
+    std::shared_ptr<KeyframeStream> mBlurScaleStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
+    // The stream's value at the frame time, before conversion and rounding.
+    float mLoadedScale = 0.0f;
+    int mProgramBuilds = 0;
 };
 
 } // namespace Core

@@ -1,9 +1,17 @@
 #include "effects/blur/GodRayEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const GodRayEffect::kMatchName = "JX_God_Ray";
+
+namespace {
+
+const EffectRegistrar<GodRayEffect> registrar{GodRayEffect::kMatchName};
+
+} // namespace
 
 GodRayEffect::GodRayEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

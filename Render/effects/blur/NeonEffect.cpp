@@ -1,9 +1,17 @@
 #include "effects/blur/NeonEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const NeonEffect::kMatchName = "JX_Neon";
+
+namespace {
+
+const EffectRegistrar<NeonEffect> registrar{NeonEffect::kMatchName};
+
+} // namespace
 
 NeonEffect::NeonEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/blur/StyleEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const StyleEffect::kMatchName = "JX_Layer_Styler";
+
+namespace {
+
+const EffectRegistrar<StyleEffect> registrar{StyleEffect::kMatchName};
+
+} // namespace
 
 StyleEffect::StyleEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/color/ChromaKeyEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ChromaKeyEffect::kMatchName = "JX_Chroma_Key";
+
+namespace {
+
+const EffectRegistrar<ChromaKeyEffect> registrar{ChromaKeyEffect::kMatchName};
+
+} // namespace
 
 ChromaKeyEffect::ChromaKeyEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

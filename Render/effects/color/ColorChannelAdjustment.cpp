@@ -1,20 +1,118 @@
 #include "effects/color/ColorChannelAdjustment.h"
 
+#include <string>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/GLShader.h"
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ColorChannelAdjustment::kMatchName = "JX_Color_Channel_Adjustment";
 
-ColorChannelAdjustment::ColorChannelAdjustment(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+namespace {
+
+const EffectRegistrar<ColorChannelAdjustment> registrar{ColorChannelAdjustment::kMatchName};
+
+const std::string& fragment()
 {
-    declareStreams({
-        {"JX_Color_Channel_Adjustment-0001", "Channels", PropertyValue::k3D, vector3(0, 0, 0)},
-        {"JX_Color_Channel_Adjustment-0002", "Saturations", PropertyValue::kOneD, 1},
-    });
+    static const std::string source = std::string("varying vec2 textureCoords;\n"
+                                                  "uniform sampler2D texture_j1x;\n"
+                                                  "uniform vec3 channel;\n"
+                                                  "uniform float saturation;\n")
+        + SinglePassDrawing::kLuminanceWeighting
+        + "void main()\n"
+          "{\n"
+          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+          "    if (texel.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 c = texel.rgb / texel.a;\n"
+          "    vec3 towardsOne = c + (1.0 - c) * channel;\n"
+          "    vec3 towardsZero = c * (1.0 - abs(channel));\n"
+          "    c = mix(towardsZero, towardsOne, step(0.0, channel));\n"
+          "    c = mix(vec3(dot(c, luminanceWeighting)), c, saturation);\n"
+          "    gl_FragColor = vec4(c * texel.a, texel.a);\n"
+          "}\n";
+    return source;
 }
 
-ColorChannelAdjustment::ColorChannelAdjustment(const ColorChannelAdjustment& other) = default;
+} // namespace
+
+const char* ColorChannelAdjustment::fragmentSource()
+{
+    return fragment().c_str();
+}
+
+const StreamTable<ColorChannelAdjustment>& ColorChannelAdjustment::streamTable()
+{
+    using Row = StreamTable<ColorChannelAdjustment>::Row;
+    static const StreamTable<ColorChannelAdjustment> table(&ColorChannelAdjustment::mStreams,
+        {
+            Row("JX_Color_Channel_Adjustment-0001", "Channels", PropertyValue::k3D,
+                PropertyValue(Vec3T<float>(0, 0, 0), false))
+                .in(&ColorChannelAdjustment::mChannelStream)
+                .loads(&ColorChannelAdjustment::mChannel),
+            Row("JX_Color_Channel_Adjustment-0002", "Saturations", PropertyValue::kOneD, 1)
+                .in(&ColorChannelAdjustment::mSaturationStream)
+                .loads(&ColorChannelAdjustment::mSaturation),
+        });
+    return table;
+}
+
+ColorChannelAdjustment::ColorChannelAdjustment(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
+}
+
+ColorChannelAdjustment::ColorChannelAdjustment(const ColorChannelAdjustment& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+ColorChannelAdjustment::~ColorChannelAdjustment() = default;
+
+void ColorChannelAdjustment::setSaturation(float saturation)
+{
+    mSaturationStream->setDefaultValue(PropertyValue(static_cast<double>(saturation), PropertyValue::kOneD));
+}
+
+void ColorChannelAdjustment::setChannel(const Vec3T<float>& channel)
+{
+    mChannelStream->setDefaultValue(PropertyValue(channel, false));
+}
+
+void ColorChannelAdjustment::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    RenderEffect::prepareForFrame(time);
+}
+
+bool ColorChannelAdjustment::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void ColorChannelAdjustment::unprepare()
+{
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool ColorChannelAdjustment::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
+        shader.setUniform3f("channel", mChannel);
+        shader.setUniform1f("saturation", mSaturation);
+    });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,11 +1,18 @@
 #include "effects/color/ColorCurveEffect.h"
 
 #include "properties/ColorCurveProperty.h"
+#include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ColorCurveEffect::kMatchName = "JX_Color_Curve";
+
+namespace {
+
+const EffectRegistrar<ColorCurveEffect> registrar{ColorCurveEffect::kMatchName};
+
+} // namespace
 
 ColorCurveEffect::ColorCurveEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

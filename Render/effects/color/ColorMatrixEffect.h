@@ -1,16 +1,41 @@
 #pragma once
 
-#include "effects/PassThroughEffect.h"
+#include <memory>
+
+#include "core/Mat4T.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class ColorMatrixEffect : public PassThroughEffect {
+class GLShader;
+
+// A 4 x 4 colour matrix applied to the straight colour (with 1 as the fourth component), mixed with the
+// original colour by the opacity; set in code only (no streams).
+class ColorMatrixEffect : public RenderEffect {
 public:
     static const char* const kMatchName;
 
     explicit ColorMatrixEffect(RenderLayer* host);
     ColorMatrixEffect(const ColorMatrixEffect& other);
+    ~ColorMatrixEffect() override;
+
+    // Column-major, as Mat4T stores it.
+    void setMatrix(const Mat4T<float>& matrix);
+    // 0..100 expected; stored unchanged.
+    void setOpacity(float opacity);
+    const Mat4T<float>& matrix() const { return mMatrix; }
+    float opacity() const { return mOpacity; }
+
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void unprepare() override;
+
+    static const char* fragmentSource();
+
+private:
+    std::shared_ptr<GLShader> mShader;
+    Mat4T<float> mMatrix;
+    float mOpacity = 100.0f;
 };
 
 } // namespace Core

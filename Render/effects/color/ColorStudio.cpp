@@ -2,11 +2,18 @@
 
 #include "properties/ColorCurveProperty.h"
 #include "properties/ColorWheelProperty.h"
+#include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ColorStudio::kMatchName = "JX_Color_Studio";
+
+namespace {
+
+const EffectRegistrar<ColorStudio> registrar{ColorStudio::kMatchName};
+
+} // namespace
 
 ColorStudio::ColorStudio(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

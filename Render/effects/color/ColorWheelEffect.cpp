@@ -1,11 +1,18 @@
 #include "effects/color/ColorWheelEffect.h"
 
 #include "properties/ColorWheelProperty.h"
+#include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ColorWheelEffect::kMatchName = "JX_Color_Wheel";
+
+namespace {
+
+const EffectRegistrar<ColorWheelEffect> registrar{ColorWheelEffect::kMatchName};
+
+} // namespace
 
 ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,11 +1,18 @@
 #include "effects/color/ColorizeEffect.h"
 
 #include "properties/ChannelRangeProperty.h"
+#include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ColorizeEffect::kMatchName = "JX_Hue_Saturation_New";
+
+namespace {
+
+const EffectRegistrar<ColorizeEffect> registrar{ColorizeEffect::kMatchName};
+
+} // namespace
 
 ColorizeEffect::ColorizeEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,20 +1,106 @@
 #include "effects/color/ContrastEffect.h"
 
+#include <cmath>
+#include <string>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/GLShader.h"
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ContrastEffect::kMatchName = "JX_Contrast";
 
-ContrastEffect::ContrastEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+namespace {
+
+const EffectRegistrar<ContrastEffect> registrar{ContrastEffect::kMatchName};
+
+const std::string& fragment()
 {
-    declareStreams({
-        {"JX_Contrast-0001", "Contrast Value", PropertyValue::kOneD, 1},
-        {"JX_Contrast-0002", "Brightness Value", PropertyValue::kOneD, 100},
-    });
+    static const std::string source = std::string("varying vec2 textureCoords;\n"
+                                                  "uniform sampler2D texture_j1x;\n")
+        + SinglePassDrawing::kLuminanceWeighting
+        + "uniform float contrast;\n"
+          "uniform float brightness;\n"
+          "void main()\n"
+          "{\n"
+          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+          "    if (texel.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 c = texel.rgb / texel.a;\n"
+          "    c = (c - 0.5) * contrast + 0.5;\n"
+          "    c = c + brightness;\n"
+          "    gl_FragColor = vec4(clamp(c, 0.0, 1.0) * texel.a, texel.a);\n"
+          "}\n";
+    return source;
 }
 
-ContrastEffect::ContrastEffect(const ContrastEffect& other) = default;
+} // namespace
+
+const char* ContrastEffect::fragmentSource()
+{
+    return fragment().c_str();
+}
+
+const StreamTable<ContrastEffect>& ContrastEffect::streamTable()
+{
+    using Row = StreamTable<ContrastEffect>::Row;
+    static const StreamTable<ContrastEffect> table(&ContrastEffect::mStreams,
+        {
+            Row("JX_Contrast-0001", "Contrast Value", PropertyValue::kOneD, 1)
+                .in(&ContrastEffect::mContrastStream)
+                .loads(&ContrastEffect::mContrast),
+            Row("JX_Contrast-0002", "Brightness Value", PropertyValue::kOneD, 100)
+                .in(&ContrastEffect::mBrightnessStream)
+                .loads(&ContrastEffect::mBrightness),
+        });
+    return table;
+}
+
+ContrastEffect::ContrastEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
+}
+
+ContrastEffect::ContrastEffect(const ContrastEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+ContrastEffect::~ContrastEffect() = default;
+
+void ContrastEffect::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    RenderEffect::prepareForFrame(time);
+}
+
+bool ContrastEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void ContrastEffect::unprepare()
+{
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool ContrastEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
+        shader.setUniform1f("contrast", mContrast);
+        shader.setUniform1f("brightness", mBrightness / 100.0f);
+    });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

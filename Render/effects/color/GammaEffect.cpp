@@ -1,19 +1,98 @@
 #include "effects/color/GammaEffect.h"
 
+#include <cmath>
+#include <string>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/GLShader.h"
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const GammaEffect::kMatchName = "JX_Gamma";
 
-GammaEffect::GammaEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+namespace {
+
+const EffectRegistrar<GammaEffect> registrar{GammaEffect::kMatchName};
+
+const std::string& fragment()
 {
-    declareStreams({
-        {"JX_Gamma-0001", "Gamma Value", PropertyValue::kOneD, 1},
-    });
+    static const std::string source = std::string("varying vec2 textureCoords;\n"
+                                                  "uniform sampler2D texture_j1x;\n")
+        + SinglePassDrawing::kLuminanceWeighting
+        + "uniform float gamma;\n"
+          "void main()\n"
+          "{\n"
+          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+          "    if (texel.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 c = texel.rgb / texel.a;\n"
+          "    gl_FragColor = vec4(pow(c, vec3(gamma)) * texel.a, texel.a);\n"
+          "}\n";
+    return source;
 }
 
-GammaEffect::GammaEffect(const GammaEffect& other) = default;
+} // namespace
+
+const char* GammaEffect::fragmentSource()
+{
+    return fragment().c_str();
+}
+
+const StreamTable<GammaEffect>& GammaEffect::streamTable()
+{
+    using Row = StreamTable<GammaEffect>::Row;
+    static const StreamTable<GammaEffect> table(&GammaEffect::mStreams,
+        {
+            Row("JX_Gamma-0001", "Gamma Value", PropertyValue::kOneD, 1)
+                .in(&GammaEffect::mGammaStream)
+                .loads(&GammaEffect::mGamma),
+        });
+    return table;
+}
+
+GammaEffect::GammaEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
+}
+
+GammaEffect::GammaEffect(const GammaEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+GammaEffect::~GammaEffect() = default;
+
+void GammaEffect::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    RenderEffect::prepareForFrame(time);
+}
+
+bool GammaEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void GammaEffect::unprepare()
+{
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool GammaEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    return SinglePassDrawing::draw(
+        mParent, kMatchName, mShader, input, [this](GLShader& shader) { shader.setUniform1f("gamma", mGamma); });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,16 +1,50 @@
 #pragma once
 
-#include "effects/PassThroughEffect.h"
+#include <memory>
+
+#include "core/Vec3T.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class LevelAdjustment : public PassThroughEffect {
+class GLShader;
+
+// Per-channel input range, gamma and output range on the straight colour; set in code only (no streams).
+class LevelAdjustment : public RenderEffect {
 public:
     static const char* const kMatchName;
 
     explicit LevelAdjustment(RenderLayer* host);
     LevelAdjustment(const LevelAdjustment& other);
+    ~LevelAdjustment() override;
+
+    // Every channel: the input range and gamma, with output 0..1.
+    void set(float inputMinimum, float gamma, float inputMaximum);
+    void set(float inputMinimum, float gamma, float inputMaximum, float outputMinimum, float outputMaximum);
+    void setRed(float inputMinimum, float gamma, float inputMaximum);
+    void setRed(float inputMinimum, float gamma, float inputMaximum, float outputMinimum, float outputMaximum);
+    void setGreen(float inputMinimum, float gamma, float inputMaximum);
+    void setGreen(float inputMinimum, float gamma, float inputMaximum, float outputMinimum, float outputMaximum);
+    void setBlue(float inputMinimum, float gamma, float inputMaximum);
+    void setBlue(float inputMinimum, float gamma, float inputMaximum, float outputMinimum, float outputMaximum);
+
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void unprepare() override;
+    bool hasAnimation() override { return false; }
+
+    static const char* fragmentSource();
+
+private:
+    void setChannel(
+        int channel, float inputMinimum, float gamma, float inputMaximum, float outputMinimum, float outputMaximum);
+
+    std::shared_ptr<GLShader> mShader;
+    Vec3T<float> mInputMinimum{0.0f, 0.0f, 0.0f};
+    Vec3T<float> mGamma{1.0f, 1.0f, 1.0f};
+    Vec3T<float> mInputMaximum{1.0f, 1.0f, 1.0f};
+    Vec3T<float> mOutputMinimum{0.0f, 0.0f, 0.0f};
+    Vec3T<float> mOutputMaximum{1.0f, 1.0f, 1.0f};
 };
 
 } // namespace Core

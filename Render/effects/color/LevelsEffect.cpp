@@ -1,9 +1,17 @@
 #include "effects/color/LevelsEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const LevelsEffect::kMatchName = "JX_Levels";
+
+namespace {
+
+const EffectRegistrar<LevelsEffect> registrar{LevelsEffect::kMatchName};
+
+} // namespace
 
 LevelsEffect::LevelsEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

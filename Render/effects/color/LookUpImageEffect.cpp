@@ -1,9 +1,17 @@
 #include "effects/color/LookUpImageEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const LookUpImageEffect::kMatchName = "JX_Look_Up_Image";
+
+namespace {
+
+const EffectRegistrar<LookUpImageEffect> registrar{LookUpImageEffect::kMatchName};
+
+} // namespace
 
 LookUpImageEffect::LookUpImageEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/color/LutEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const LutEffect::kMatchName = "JX_LUT";
+
+namespace {
+
+const EffectRegistrar<LutEffect> registrar{LutEffect::kMatchName};
+
+} // namespace
 
 LutEffect::LutEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

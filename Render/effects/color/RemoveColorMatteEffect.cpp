@@ -1,9 +1,17 @@
 #include "effects/color/RemoveColorMatteEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const RemoveColorMatteEffect::kMatchName = "ADBE Remove Color Matting";
+
+namespace {
+
+const EffectRegistrar<RemoveColorMatteEffect> registrar{RemoveColorMatteEffect::kMatchName};
+
+} // namespace
 
 RemoveColorMatteEffect::RemoveColorMatteEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/color/TintEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const TintEffect::kMatchName = "ADBE Tint";
+
+namespace {
+
+const EffectRegistrar<TintEffect> registrar{TintEffect::kMatchName};
+
+} // namespace
 
 TintEffect::TintEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/color/TritoneEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const TritoneEffect::kMatchName = "ADBE Tritone";
+
+namespace {
+
+const EffectRegistrar<TritoneEffect> registrar{TritoneEffect::kMatchName};
+
+} // namespace
 
 TritoneEffect::TritoneEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/color/VignetteEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const VignetteEffect::kMatchName = "JX_Vignette";
+
+namespace {
+
+const EffectRegistrar<VignetteEffect> registrar{VignetteEffect::kMatchName};
+
+} // namespace
 
 VignetteEffect::VignetteEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

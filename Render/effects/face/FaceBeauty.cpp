@@ -1,9 +1,17 @@
 #include "effects/face/FaceBeauty.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const FaceBeauty::kMatchName = "JX_Face_Beauty";
+
+namespace {
+
+const EffectRegistrar<FaceBeauty> registrar{FaceBeauty::kMatchName};
+
+} // namespace
 
 FaceBeauty::FaceBeauty(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/face/FaceTouch.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const FaceTouch::kMatchName = "JX_Face_Touch";
+
+namespace {
+
+const EffectRegistrar<FaceTouch> registrar{FaceTouch::kMatchName};
+
+} // namespace
 
 FaceTouch::FaceTouch(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/geometry/BezierWarpEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const BezierWarpEffect::kMatchName = "ADBE BEZMESH";
+
+namespace {
+
+const EffectRegistrar<BezierWarpEffect> registrar{BezierWarpEffect::kMatchName, "JX_Bezier_Warp"};
+
+} // namespace
 
 BezierWarpEffect::BezierWarpEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/geometry/ChannelShift.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ChannelShift::kMatchName = "JX_Channel_Shift";
+
+namespace {
+
+const EffectRegistrar<ChannelShift> registrar{ChannelShift::kMatchName};
+
+} // namespace
 
 ChannelShift::ChannelShift(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

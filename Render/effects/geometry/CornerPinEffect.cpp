@@ -1,9 +1,17 @@
 #include "effects/geometry/CornerPinEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const CornerPinEffect::kMatchName = "ADBE Corner Pin";
+
+namespace {
+
+const EffectRegistrar<CornerPinEffect> registrar{CornerPinEffect::kMatchName, "CC Power Pin", "JX_Corner_Pin"};
+
+} // namespace
 
 CornerPinEffect::CornerPinEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/geometry/DisplacementMap.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const DisplacementMap::kMatchName = "JX_Displacement_Map";
+
+namespace {
+
+const EffectRegistrar<DisplacementMap> registrar{DisplacementMap::kMatchName};
+
+} // namespace
 
 DisplacementMap::DisplacementMap(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/geometry/MotionTileEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const MotionTileEffect::kMatchName = "ADBE Tile";
+
+namespace {
+
+const EffectRegistrar<MotionTileEffect> registrar{MotionTileEffect::kMatchName};
+
+} // namespace
 
 MotionTileEffect::MotionTileEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/geometry/Reflect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const Reflect::kMatchName = "VIDEOCOPILOT VCReflect";
+
+namespace {
+
+const EffectRegistrar<Reflect> registrar{Reflect::kMatchName};
+
+} // namespace
 
 Reflect::Reflect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,11 +1,18 @@
 #include "effects/geometry/SimpleBox.h"
 
+#include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const SimpleBox::kMatchName = "JX_Simple_Box";
+
+namespace {
+
+const EffectRegistrar<SimpleBox> registrar{SimpleBox::kMatchName};
+
+} // namespace
 
 SimpleBox::SimpleBox(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/geometry/SimpleCylinder.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const SimpleCylinder::kMatchName = "JX_Simple_Cylinder";
+
+namespace {
+
+const EffectRegistrar<SimpleCylinder> registrar{SimpleCylinder::kMatchName};
+
+} // namespace
 
 SimpleCylinder::SimpleCylinder(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/geometry/SimpleTile.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const SimpleTile::kMatchName = "JX_Simple_Tile";
+
+namespace {
+
+const EffectRegistrar<SimpleTile> registrar{SimpleTile::kMatchName};
+
+} // namespace
 
 SimpleTile::SimpleTile(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

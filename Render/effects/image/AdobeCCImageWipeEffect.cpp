@@ -1,9 +1,17 @@
 #include "effects/image/AdobeCCImageWipeEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const AdobeCCImageWipeEffect::kMatchName = "CC Image Wipe";
+
+namespace {
+
+const EffectRegistrar<AdobeCCImageWipeEffect> registrar{AdobeCCImageWipeEffect::kMatchName};
+
+} // namespace
 
 AdobeCCImageWipeEffect::AdobeCCImageWipeEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/image/AdobeMagnifyEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const AdobeMagnifyEffect::kMatchName = "ADBE Magnify";
+
+namespace {
+
+const EffectRegistrar<AdobeMagnifyEffect> registrar{AdobeMagnifyEffect::kMatchName};
+
+} // namespace
 
 AdobeMagnifyEffect::AdobeMagnifyEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/image/AdobeShiftChannelEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const AdobeShiftChannelEffect::kMatchName = "ADBE Shift Channels";
+
+namespace {
+
+const EffectRegistrar<AdobeShiftChannelEffect> registrar{AdobeShiftChannelEffect::kMatchName};
+
+} // namespace
 
 AdobeShiftChannelEffect::AdobeShiftChannelEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/image/AdobeThresholdEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const AdobeThresholdEffect::kMatchName = "ADBE Threshold2";
+
+namespace {
+
+const EffectRegistrar<AdobeThresholdEffect> registrar{AdobeThresholdEffect::kMatchName};
+
+} // namespace
 
 AdobeThresholdEffect::AdobeThresholdEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/image/CameraBlur.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const CameraBlur::kMatchName = "JX_Camera_Blur";
+
+namespace {
+
+const EffectRegistrar<CameraBlur> registrar{CameraBlur::kMatchName};
+
+} // namespace
 
 CameraBlur::CameraBlur(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

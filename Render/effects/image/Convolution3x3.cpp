@@ -1,9 +1,17 @@
 #include "effects/image/Convolution3x3.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const Convolution3x3::kMatchName = "JX_Convolution3x3";
+
+namespace {
+
+const EffectRegistrar<Convolution3x3> registrar{Convolution3x3::kMatchName};
+
+} // namespace
 
 Convolution3x3::Convolution3x3(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/image/GameScreenEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const GameScreenEffect::kMatchName = "JX_Game_Screen";
+
+namespace {
+
+const EffectRegistrar<GameScreenEffect> registrar{GameScreenEffect::kMatchName};
+
+} // namespace
 
 GameScreenEffect::GameScreenEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

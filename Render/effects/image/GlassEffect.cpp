@@ -1,9 +1,17 @@
 #include "effects/image/GlassEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const GlassEffect::kMatchName = "JX_Glass";
+
+namespace {
+
+const EffectRegistrar<GlassEffect> registrar{GlassEffect::kMatchName};
+
+} // namespace
 
 GlassEffect::GlassEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

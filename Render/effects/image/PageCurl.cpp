@@ -1,9 +1,17 @@
 #include "effects/image/PageCurl.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const PageCurl::kMatchName = "JX_Page_Curl";
+
+namespace {
+
+const EffectRegistrar<PageCurl> registrar{PageCurl::kMatchName};
+
+} // namespace
 
 PageCurl::PageCurl(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

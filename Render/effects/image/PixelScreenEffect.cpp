@@ -1,9 +1,17 @@
 #include "effects/image/PixelScreenEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const PixelScreenEffect::kMatchName = "JX_Pixel_Screen";
+
+namespace {
+
+const EffectRegistrar<PixelScreenEffect> registrar{PixelScreenEffect::kMatchName};
+
+} // namespace
 
 PixelScreenEffect::PixelScreenEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

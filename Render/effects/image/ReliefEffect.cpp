@@ -1,9 +1,17 @@
 #include "effects/image/ReliefEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ReliefEffect::kMatchName = "JX_Relief";
+
+namespace {
+
+const EffectRegistrar<ReliefEffect> registrar{ReliefEffect::kMatchName};
+
+} // namespace
 
 ReliefEffect::ReliefEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,40 +1,41 @@
 #include "effects/image/RoundCorner.h"
 
-#include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
+#include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
+const char* const RoundCorner::kMatchName = "JX_Round_Corner";
+
 namespace {
 
-std::shared_ptr<KeyframeStream> addCornerStream(NamedGroupStream& group, const char* matchName, const char* name)
-{
-    std::shared_ptr<KeyframeStream> stream = group.addKeyframeStream(matchName, name, PropertyValue::kOneD);
-    stream->setDefaultValue(PropertyValue(0.0));
-    return stream;
-}
+const EffectRegistrar<RoundCorner> registrar{RoundCorner::kMatchName};
 
 } // namespace
 
-const char* const RoundCorner::kMatchName = "JX_Round_Corner";
+const StreamTable<RoundCorner>& RoundCorner::streamTable()
+{
+    using Row = StreamTable<RoundCorner>::Row;
+    static const StreamTable<RoundCorner> table(&RoundCorner::mStreams,
+        {
+            Row("JX_Round_Corner-0001", "Top Left", PropertyValue::kOneD, 0).in(&RoundCorner::mTopLeft),
+            Row("JX_Round_Corner-0002", "Top Right", PropertyValue::kOneD, 0).in(&RoundCorner::mTopRight),
+            Row("JX_Round_Corner-0003", "Bottom Left", PropertyValue::kOneD, 0).in(&RoundCorner::mBottomLeft),
+            Row("JX_Round_Corner-0004", "Bottom Right", PropertyValue::kOneD, 0).in(&RoundCorner::mBottomRight),
+        });
+    return table;
+}
 
 RoundCorner::RoundCorner(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
-    , mTopLeft(addCornerStream(*rootStream(), "JX_Round_Corner-0001", "Top Left"))
-    , mTopRight(addCornerStream(*rootStream(), "JX_Round_Corner-0002", "Top Right"))
-    , mBottomLeft(addCornerStream(*rootStream(), "JX_Round_Corner-0003", "Bottom Left"))
-    , mBottomRight(addCornerStream(*rootStream(), "JX_Round_Corner-0004", "Bottom Right"))
 {
+    streamTable().create(*this);
 }
 
 RoundCorner::RoundCorner(const RoundCorner& other)
     : PassThroughEffect(other)
-    , mTopLeft(rootStream()->addKeyframeStreamByCopy(other.mTopLeft))
-    , mTopRight(rootStream()->addKeyframeStreamByCopy(other.mTopRight))
-    , mBottomLeft(rootStream()->addKeyframeStreamByCopy(other.mBottomLeft))
-    , mBottomRight(rootStream()->addKeyframeStreamByCopy(other.mBottomRight))
 {
+    streamTable().copy(*this, other);
 }
 
 } // namespace Core

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "effects/PassThroughEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
-
-class KeyframeStream;
 
 class RoundCorner : public PassThroughEffect {
 public:
@@ -17,10 +16,13 @@ public:
     RoundCorner(const RoundCorner& other);
 
 private:
+    static const StreamTable<RoundCorner>& streamTable();
+
     std::shared_ptr<KeyframeStream> mTopLeft;
     std::shared_ptr<KeyframeStream> mTopRight;
     std::shared_ptr<KeyframeStream> mBottomLeft;
     std::shared_ptr<KeyframeStream> mBottomRight;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 
 } // namespace Core

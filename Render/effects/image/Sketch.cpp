@@ -1,9 +1,17 @@
 #include "effects/image/Sketch.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const Sketch::kMatchName = "JX_Sketch";
+
+namespace {
+
+const EffectRegistrar<Sketch> registrar{Sketch::kMatchName};
+
+} // namespace
 
 Sketch::Sketch(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/image/SuperGrid.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const SuperGrid::kMatchName = "JX_SuperGrid";
+
+namespace {
+
+const EffectRegistrar<SuperGrid> registrar{SuperGrid::kMatchName};
+
+} // namespace
 
 SuperGrid::SuperGrid(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/quick3d/Neon3DEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const Neon3DEffect::kMatchName = "JX_3D_Neon";
+
+namespace {
+
+const EffectRegistrar<Neon3DEffect> registrar{Neon3DEffect::kMatchName};
+
+} // namespace
 
 Neon3DEffect::Neon3DEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

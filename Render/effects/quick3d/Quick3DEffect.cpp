@@ -1,9 +1,17 @@
 #include "effects/quick3d/Quick3DEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const Quick3DEffect::kMatchName = "JX_Quick3D";
+
+namespace {
+
+const EffectRegistrar<Quick3DEffect> registrar{Quick3DEffect::kMatchName};
+
+} // namespace
 
 Quick3DEffect::Quick3DEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

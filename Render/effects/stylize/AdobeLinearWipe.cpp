@@ -1,9 +1,17 @@
 #include "effects/stylize/AdobeLinearWipe.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const AdobeLinearWipe::kMatchName = "ADBE Linear Wipe";
+
+namespace {
+
+const EffectRegistrar<AdobeLinearWipe> registrar{AdobeLinearWipe::kMatchName};
+
+} // namespace
 
 AdobeLinearWipe::AdobeLinearWipe(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/stylize/CCRadialScaleWipe.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const CCRadialScaleWipe::kMatchName = "CC Radial ScaleWipe";
+
+namespace {
+
+const EffectRegistrar<CCRadialScaleWipe> registrar{CCRadialScaleWipe::kMatchName};
+
+} // namespace
 
 CCRadialScaleWipe::CCRadialScaleWipe(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

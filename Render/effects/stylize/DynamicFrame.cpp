@@ -1,9 +1,17 @@
 #include "effects/stylize/DynamicFrame.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const DynamicFrame::kMatchName = "JX_Dynamic_Frame";
+
+namespace {
+
+const EffectRegistrar<DynamicFrame> registrar{DynamicFrame::kMatchName};
+
+} // namespace
 
 DynamicFrame::DynamicFrame(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

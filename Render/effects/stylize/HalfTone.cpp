@@ -1,9 +1,17 @@
 #include "effects/stylize/HalfTone.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const HalfTone::kMatchName = "JX_Half_Tone";
+
+namespace {
+
+const EffectRegistrar<HalfTone> registrar{HalfTone::kMatchName};
+
+} // namespace
 
 HalfTone::HalfTone(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/stylize/JXFill.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const JXFill::kMatchName = "JX_Fill";
+
+namespace {
+
+const EffectRegistrar<JXFill> registrar{JXFill::kMatchName};
+
+} // namespace
 
 JXFill::JXFill(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/stylize/Lego.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const Lego::kMatchName = "JX_Lego";
+
+namespace {
+
+const EffectRegistrar<Lego> registrar{Lego::kMatchName};
+
+} // namespace
 
 Lego::Lego(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/stylize/LinearWipe.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const LinearWipe::kMatchName = "JX_Linear_Wipe";
+
+namespace {
+
+const EffectRegistrar<LinearWipe> registrar{LinearWipe::kMatchName};
+
+} // namespace
 
 LinearWipe::LinearWipe(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

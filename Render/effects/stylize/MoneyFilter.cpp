@@ -1,9 +1,17 @@
 #include "effects/stylize/MoneyFilter.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const MoneyFilter::kMatchName = "JX_Money_Filter";
+
+namespace {
+
+const EffectRegistrar<MoneyFilter> registrar{MoneyFilter::kMatchName};
+
+} // namespace
 
 MoneyFilter::MoneyFilter(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

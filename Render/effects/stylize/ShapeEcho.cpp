@@ -1,9 +1,17 @@
 #include "effects/stylize/ShapeEcho.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const ShapeEcho::kMatchName = "JX_Shape_Echo";
+
+namespace {
+
+const EffectRegistrar<ShapeEcho> registrar{ShapeEcho::kMatchName};
+
+} // namespace
 
 ShapeEcho::ShapeEcho(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

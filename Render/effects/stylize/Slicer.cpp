@@ -1,9 +1,17 @@
 #include "effects/stylize/Slicer.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const Slicer::kMatchName = "JX_Slicer";
+
+namespace {
+
+const EffectRegistrar<Slicer> registrar{Slicer::kMatchName};
+
+} // namespace
 
 Slicer::Slicer(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

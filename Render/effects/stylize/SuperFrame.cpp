@@ -1,9 +1,17 @@
 #include "effects/stylize/SuperFrame.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const SuperFrame::kMatchName = "JX_Super_Frame";
+
+namespace {
+
+const EffectRegistrar<SuperFrame> registrar{SuperFrame::kMatchName};
+
+} // namespace
 
 SuperFrame::SuperFrame(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

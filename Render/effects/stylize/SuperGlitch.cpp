@@ -1,9 +1,17 @@
 #include "effects/stylize/SuperGlitch.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const SuperGlitch::kMatchName = "JX_Super_Glitch";
+
+namespace {
+
+const EffectRegistrar<SuperGlitch> registrar{SuperGlitch::kMatchName};
+
+} // namespace
 
 SuperGlitch::SuperGlitch(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/stylize/SuperMosaic.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const SuperMosaic::kMatchName = "JX_Super_Mosaic";
+
+namespace {
+
+const EffectRegistrar<SuperMosaic> registrar{SuperMosaic::kMatchName};
+
+} // namespace
 
 SuperMosaic::SuperMosaic(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/stylize/SuperPattern.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const SuperPattern::kMatchName = "JX_Super_Pattern";
+
+namespace {
+
+const EffectRegistrar<SuperPattern> registrar{SuperPattern::kMatchName};
+
+} // namespace
 
 SuperPattern::SuperPattern(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

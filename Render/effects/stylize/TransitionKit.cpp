@@ -1,9 +1,17 @@
 #include "effects/stylize/TransitionKit.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const TransitionKit::kMatchName = "JX_Transition_Kit";
+
+namespace {
+
+const EffectRegistrar<TransitionKit> registrar{TransitionKit::kMatchName};
+
+} // namespace
 
 TransitionKit::TransitionKit(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

@@ -1,9 +1,17 @@
 #include "effects/stylize/VenetianBlindsEffect.h"
 
+#include "tree/RenderEffectManager.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
 const char* const VenetianBlindsEffect::kMatchName = "ADBE Venetian Blinds";
+
+namespace {
+
+const EffectRegistrar<VenetianBlindsEffect> registrar{VenetianBlindsEffect::kMatchName};
+
+} // namespace
 
 VenetianBlindsEffect::VenetianBlindsEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)

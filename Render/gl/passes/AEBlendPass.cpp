@@ -5,7 +5,7 @@
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
-#include "tree/RenderLayer.h"
+#include "gl/passes/PassDrawing.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -225,7 +225,7 @@ void AEBlendPass::prepareForFrame(const TimeUnit& time)
 
 bool AEBlendPass::clearDestination(RenderLayer* layer)
 {
-    std::shared_ptr<GLFrameBufferManager> framebuffers = layer ? layer->frameBufferManager() : nullptr;
+    std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(layer);
     if (!framebuffers) {
         return false;
     }

@@ -8,9 +8,9 @@
 
 #include "core/AffineT.h"
 #include "core/Mat4T.h"
+#include "gl/BlendModes.h"
 #include "gl/RenderPass.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/BlendModes.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -5,7 +5,6 @@
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/AEBlendPass.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -9,8 +9,8 @@
 #include "core/AffineT.h"
 #include "core/Mat4T.h"
 #include "core/Vec2i.h"
+#include "gl/BlendModes.h"
 #include "gl/RenderPass.h"
-#include "tree/BlendModes.h"
 
 namespace NQVideoEngine {
 namespace Core {

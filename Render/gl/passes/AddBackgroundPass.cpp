@@ -2,6 +2,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+// Kept: the pass blurs with the fast blur effect it exposes and samples its composition.
 #include "effects/blur/FastBlur.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -11,9 +12,7 @@
 #include "gl/passes/FullScreenRenderPass.h"
 #include "gl/passes/PassDrawing.h"
 #include "properties/KeyframeStream.h"
-#include "properties/NamedGroupStream.h"
 #include "tree/RenderComp.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -31,13 +30,26 @@ const char* const AddBackgroundPass::kFragmentShader
       "    gl_FragColor = texture2D(texture_j1x, textureCoords * scale + offset) * alpha;\n"
       "}\n";
 
+const StreamTable<AddBackgroundPass>& AddBackgroundPass::streamTable()
+{
+    using Pass = AddBackgroundPass;
+    using Row = StreamTable<Pass>::Row;
+    static const StreamTable<Pass> table(&Pass::mStreams,
+        {
+            Row("JX_Background-0001", "Blur Amount", PropertyValue::kOneD, 2, true)
+                .in(&Pass::mBlurAmountStream)
+                .loads(&Pass::mBlurAmount),
+            Row("JX_Background-0002", "Color", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 1, 1, 1)))
+                .in(&Pass::mColorStream)
+                .loads(&Pass::mColor),
+        });
+    return table;
+}
+
 AddBackgroundPass::AddBackgroundPass(RenderLayer* layer)
     : RenderPass(layer, kMatchName, 0, 0)
 {
-    addStreams();
-    mBlurAmountStream->setDefaultValue(PropertyValue(2));
-    mBlurAmountStream->setHoldOnly(true);
-    mColorStream->setDefaultValue(PropertyValue(ColorT<float>(1, 1, 1, 1)));
+    streamTable().create(*this);
     // The vertex stage is the output pass's textured quad with its flip uniform.
     PassDrawing::registerProgram(mParent, kMatchName, FullScreenRenderPass::kVertexShader, kFragmentShader,
         GLShaderTypeES2, GLShaderCachePriority2);
@@ -47,20 +59,12 @@ AddBackgroundPass::AddBackgroundPass(const AddBackgroundPass& other)
     : RenderPass(other)
     , mType(other.mType)
 {
-    mBlurAmountStream = rootStream()->addKeyframeStreamByCopy(other.mBlurAmountStream);
-    mBlurAmountStream->setHoldOnly(true);
-    mColorStream = rootStream()->addKeyframeStreamByCopy(other.mColorStream);
+    streamTable().copy(*this, other);
 }
 
 AddBackgroundPass::~AddBackgroundPass()
 {
     delete mBlur;
-}
-
-void AddBackgroundPass::addStreams()
-{
-    mBlurAmountStream = rootStream()->addKeyframeStream("JX_Background-0001", "Blur Amount", PropertyValue::kOneD);
-    mColorStream = rootStream()->addKeyframeStream("JX_Background-0002", "Color", PropertyValue::kColor);
 }
 
 void AddBackgroundPass::setBlurAmount(int amount)
@@ -95,9 +99,7 @@ void AddBackgroundPass::aspectFill(float destinationAspect, float textureAspect,
 void AddBackgroundPass::prepareForFrame(const TimeUnit& time)
 {
     RenderPass::prepareForFrame(time);
-    const long long ms = JxSeconds2Milli(time.seconds());
-    KeyframeStream::LoadValueForTime(mBlurAmountStream, ms, &mBlurAmount, false);
-    KeyframeStream::LoadValueForTime(mColorStream, ms, &mColor);
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
     if (mType != 0) {
         delete mBlur;
         mBlur = nullptr;

@@ -1,16 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/ColorT.h"
 #include "gl/RenderPass.h"
+#include "properties/StreamTable.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 class FastBlur;
 class GLShader;
-class KeyframeStream;
 
 // Fills the current destination behind a layer: with a blurred copy of the layer's picture that covers the
 // destination without distortion (type 0) or with a solid colour (type 1). Blur amount and colour are
@@ -47,11 +48,12 @@ public:
     void unprepare() override;
 
 private:
-    void addStreams();
+    static const StreamTable<AddBackgroundPass>& streamTable();
 
     std::shared_ptr<GLShader> mShader;
     std::shared_ptr<KeyframeStream> mBlurAmountStream;
     std::shared_ptr<KeyframeStream> mColorStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     int mType = 0;
     int mBlurAmount = 10;
     int mBlurStrength = 4;

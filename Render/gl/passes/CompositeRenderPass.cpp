@@ -18,6 +18,7 @@
 #include "gl/passes/AddBackgroundPass.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "gl/passes/PassDrawing.h"
+// Kept: the compositing pass reads the layer's composition, AV state and settings.
 #include "runtime/RenderSettings.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"

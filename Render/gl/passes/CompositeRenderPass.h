@@ -9,11 +9,11 @@
 #include "core/Mat4T.h"
 #include "core/Vec2T.h"
 #include "core/Vec3T.h"
+#include "gl/BlendModes.h"
+#include "gl/LayerTypes.h"
+#include "gl/PolygonEdgeBuilder.h"
 #include "gl/RenderPass.h"
 #include "gl/passes/CompositeShaderVariant.h"
-#include "tree/BlendModes.h"
-#include "tree/LayerTypes.h"
-#include "tree/PolygonEdgeBuilder.h"
 
 namespace NQVideoEngine {
 namespace Core {

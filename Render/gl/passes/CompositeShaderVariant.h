@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "gl/BlendModes.h"
 #include "gl/GLShaderProperty.h"
-#include "tree/BlendModes.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -6,7 +6,6 @@
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -59,7 +58,7 @@ void CoveragePass::buildShader()
 
 void CoveragePass::draw(const std::shared_ptr<GLTexture>& previous, const std::shared_ptr<GLTexture>& source)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mLayer);
     if (!settings || !previous || !source) {
         return;
     }

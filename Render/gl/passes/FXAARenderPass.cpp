@@ -6,7 +6,6 @@
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -100,7 +99,7 @@ void FXAARenderPass::prepareForFrame(const TimeUnit&) { }
 
 bool FXAARenderPass::drawSelf(const std::shared_ptr<GLTexture>& texture, const TimeUnit&)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
     if (!texture || !settings) {
         return false;
     }
@@ -113,8 +112,8 @@ bool FXAARenderPass::drawSelf(const std::shared_ptr<GLTexture>& texture, const T
     mShader->useProgram();
     mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(texture->id), 0);
     mShader->setUniform1f("flip", PassDrawing::flipValue(*texture));
-    mShader->setUniform2f(
-        "iResolution", static_cast<float>(mParent->width(false)), static_cast<float>(mParent->height(false)));
+    mShader->setUniform2f("iResolution", static_cast<float>(PassDrawing::layerSize(*mParent, false).x),
+        static_cast<float>(PassDrawing::layerSize(*mParent, false).y));
     PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
     mShader->unuseProgram();
     return true;

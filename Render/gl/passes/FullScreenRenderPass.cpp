@@ -10,7 +10,6 @@
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -104,7 +103,7 @@ bool FullScreenRenderPass::drawSelf(const std::shared_ptr<GLTexture>& texture, c
     if (!texture) {
         return false;
     }
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
     if (!settings) {
         JXLogError("%s: the pass has no layer with GL settings", kMatchName);
         return false;

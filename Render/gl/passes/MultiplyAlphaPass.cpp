@@ -7,7 +7,6 @@
 #include "gl/GLTexture.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -45,7 +44,7 @@ void MultiplyAlphaPass::prepareForFrame(const TimeUnit&)
 
 bool MultiplyAlphaPass::drawSelf(const std::shared_ptr<GLTexture>& texture, const TimeUnit&)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
     if (!texture || !settings) {
         return false;
     }

@@ -4,10 +4,36 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+// Kept: the one route from the GL passes to their layer's GL state.
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
+
+std::shared_ptr<GLGlobalSettings> PassDrawing::glSettings(const RenderLayer* layer)
+{
+    return layer != nullptr ? layer->glGlobalSettings() : nullptr;
+}
+
+std::shared_ptr<GLFrameBufferManager> PassDrawing::frameBuffers(const RenderLayer* layer)
+{
+    return layer != nullptr ? layer->frameBufferManager() : nullptr;
+}
+
+std::shared_ptr<GLShaderManager> PassDrawing::shaderManager(const RenderLayer* layer)
+{
+    return layer != nullptr ? layer->shaderManager() : nullptr;
+}
+
+Vec2i PassDrawing::scaledByResolution(const RenderLayer& layer, const Vec2i& size)
+{
+    return layer.convertByResolutionRatio(size);
+}
+
+Vec2i PassDrawing::layerSize(const RenderLayer& layer, bool scaled)
+{
+    return Vec2i(layer.width(scaled), layer.height(scaled));
+}
 
 float PassDrawing::flipValue(const GLTexture& texture)
 {

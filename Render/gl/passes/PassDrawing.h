@@ -5,19 +5,32 @@
 #include <memory>
 #include <string>
 
+#include "core/Vec2i.h"
 #include "gl/GLShaderProperty.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
+class GLFrameBufferManager;
+class GLGlobalSettings;
 class GLShader;
+class GLShaderManager;
 class GLTexture;
 class RenderLayer;
 
 // Steps the small passes share: the flip value of a texture, program registration with the layer's shader
-// manager and drawing a four-vertex quad of (x, y, u, v) floats.
+// manager and drawing a four-vertex quad of (x, y, u, v) floats. It is also the one way the passes reach their
+// layer's GL state, so that they need not include the layer classes.
 class PassDrawing {
 public:
+    // The layer's GL settings and frame buffer manager; empty without a layer.
+    static std::shared_ptr<GLGlobalSettings> glSettings(const RenderLayer* layer);
+    static std::shared_ptr<GLFrameBufferManager> frameBuffers(const RenderLayer* layer);
+    static std::shared_ptr<GLShaderManager> shaderManager(const RenderLayer* layer);
+    // size scaled by the layer's resolution ratio.
+    static Vec2i scaledByResolution(const RenderLayer& layer, const Vec2i& size);
+    // The layer's width and height (scaled by its resolution ratio when asked).
+    static Vec2i layerSize(const RenderLayer& layer, bool scaled);
     // -1 for a texture whose flip flag is set, else 1.
     static float flipValue(const GLTexture& texture);
     // Registers the program under name with "position" at 0 and "inCoords" at 1 (a no-op when the name exists or

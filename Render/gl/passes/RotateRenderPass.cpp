@@ -9,7 +9,6 @@
 #include "gl/passes/AEBlendPass.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -198,7 +197,7 @@ void RotateRenderPass::prepareForFrame(const TimeUnit&)
 
 bool RotateRenderPass::drawSelf(const std::shared_ptr<GLTexture>& texture, const TimeUnit&)
 {
-    std::shared_ptr<GLFrameBufferManager> framebuffers = mParent ? mParent->frameBufferManager() : nullptr;
+    std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(mParent);
     if (!texture || !framebuffers) {
         return false;
     }

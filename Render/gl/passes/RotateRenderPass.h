@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gl/RenderPass.h"
+// Kept: the pass holds the metadata its constructor takes by value.
 #include "media/VideoSourceMetadata.h"
 
 namespace NQVideoEngine {

@@ -13,7 +13,6 @@
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -397,7 +396,7 @@ void SuperResolutionPass::prepareForFrame(const TimeUnit&)
 
 void SuperResolutionPass::runStage(GLShader& program, const GLTexture& source, const GLTexture& target)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mParent->glGlobalSettings();
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
     program.useProgram();
     setSizes(program, "viewSize", target);
     program.setUniformTexture("texture_s", GL_TEXTURE_2D, static_cast<int>(source.id), 0);
@@ -407,7 +406,7 @@ void SuperResolutionPass::runStage(GLShader& program, const GLTexture& source, c
 
 bool SuperResolutionPass::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
     if (!input || !settings || !mDestination) {
         return false;
     }

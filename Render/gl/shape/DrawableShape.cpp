@@ -5,10 +5,10 @@
 #include "core/corelog.h"
 #include "core/geometry/Shape.h"
 #include "gl/GLFrameBufferManager.h"
+#include "gl/passes/PassDrawing.h"
 #include "gl/shape/ShapeFillCache.h"
 #include "gl/shape/ShapePainter.h"
 #include "gl/shape/ShapeStrokeCache.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -275,7 +275,7 @@ bool DrawableShape::drawSelf(const std::shared_ptr<GLTexture>& texture, const Ti
         return false;
     }
     if (mParent) {
-        std::shared_ptr<GLFrameBufferManager> manager = mParent->frameBufferManager();
+        std::shared_ptr<GLFrameBufferManager> manager = PassDrawing::frameBuffers(mParent);
         if (manager) {
             manager->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
         }

@@ -1,4 +1,4 @@
-#include "template/Base64.h"
+#include "core/Base64.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tree/PolygonEdgeBuilder.h"
+#include "gl/PolygonEdgeBuilder.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "tree/BlendModes.h"
+#include "gl/BlendModes.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -1,0 +1,156 @@
+#include "effects/blur/BlendRender.h"
+
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLShader.h"
+#include "gl/GLShaderManager.h"
+#include "gl/GLTexture.h"
+#include "tree/RenderLayer.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+const char* const BlendRender::kProgramPrefix = "Glow_BlendRender_";
+
+namespace {
+
+constexpr int kProgramModes = 6;
+
+const char* const kVertex = "attribute vec2 position;\n"
+                            "attribute vec2 input_uv;\n"
+                            "uniform lowp float flip;\n"
+                            "varying vec2 uv;\n"
+                            "void main()\n"
+                            "{\n"
+                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                            "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
+                            "}\n";
+
+const char* const kFragmentFixed
+    = "uniform sampler2D baseTexture;\n"
+      "uniform sampler2D blendTexture;\n"
+      "varying vec2 uv;\n"
+      "vec3 blendColor(vec3 base, vec3 blend);\n"
+      "vec4 unpremultiply(vec4 texel)\n"
+      "{\n"
+      "    return texel.a > 0.0 ? JX_DivideAlpha_4(texel) : vec4(0.0);\n"
+      "}\n"
+      "vec4 blend(vec4 p, vec4 s)\n"
+      "{\n"
+      "    float fa = s.a + p.a * (1.0 - s.a);\n"
+      "    vec3 rgb = (1.0 - s.a / fa) * p.rgb + (s.a / fa) * ((1.0 - p.a) * s.rgb + p.a * blendColor(p.rgb, s.rgb));\n"
+      "    return vec4(rgb, s.a);\n"
+      "}\n"
+      "vec4 blendNormal(vec4 o, vec4 c)\n"
+      "{\n"
+      "    float fa = c.a + o.a * (1.0 - c.a);\n"
+      "    vec3 rgb = (1.0 - c.a / fa) * o.rgb + (c.a / fa) * c.rgb;\n"
+      "    return vec4(rgb, fa);\n"
+      "}\n"
+      "void main()\n"
+      "{\n"
+      "    vec4 p = unpremultiply(texture2D(baseTexture, uv));\n"
+      "    vec4 o = p;\n"
+      "    vec4 s = unpremultiply(texture2D(blendTexture, uv));\n"
+      "    p.a = min(p.a, s.a);\n"
+      "    if (s.a < 0.0001) {\n"
+      "        gl_FragColor = vec4(o.rgb * o.a, o.a);\n"
+      "        return;\n"
+      "    }\n"
+      "    vec4 r = blendNormal(o, blend(p, s));\n"
+      "    gl_FragColor = vec4(r.rgb * r.a, r.a);\n"
+      "}\n";
+
+} // namespace
+
+BlendMode BlendRender::getBlendModeFromGlow(GlowBlendMode mode)
+{
+    switch (mode) {
+    case 0:
+        return BlendMultiply;
+    case 1:
+        return BlendAdd;
+    case 2:
+        return BlendLighten;
+    case 3:
+        return BlendScreen;
+    case 4:
+        return BlendOverlay;
+    default:
+        return BlendAdd;
+    }
+}
+
+std::string BlendRender::fragmentSource(GlowBlendMode mode)
+{
+    const BlendMode blendMode = getBlendModeFromGlow(mode);
+    return std::string(kFragmentFixed) + BlendModes::GetBlendDefineStr(blendMode)
+        + "vec3 blendColor(vec3 base, vec3 blend)\n{\n    return " + BlendModes::GetBlendName(blendMode)
+        + "(base, blend);\n}\n";
+}
+
+BlendRender::BlendRender(RenderLayer* layer)
+    : mLayer(layer)
+{
+    for (GlowBlendMode mode = 0; mode < kProgramModes; ++mode) {
+        buildShader(mode);
+    }
+}
+
+BlendRender::~BlendRender() = default;
+
+void BlendRender::buildShader(GlowBlendMode mode)
+{
+    std::shared_ptr<GLShaderManager> manager = mLayer ? mLayer->shaderManager() : nullptr;
+    if (!manager) {
+        return;
+    }
+    GLShaderProperty property;
+    property.type = GLShaderTypeES2;
+    property.vertex = kVertex;
+    property.fragment = fragmentSource(mode);
+    property.priority = GLShaderCachePriority2;
+    property.attributes = {{"position", 0}, {"input_uv", 1}};
+    manager->addShader(kProgramPrefix + std::to_string(mode), property);
+}
+
+bool BlendRender::draw(
+    const std::shared_ptr<GLTexture>& base, const std::shared_ptr<GLTexture>& blend, GlowBlendMode mode)
+{
+    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
+    if (!base || !blend || !settings || !settings->frameBufferManager()->currentDestination()) {
+        return false;
+    }
+    if (mode != mMode) {
+        mShader.reset();
+    }
+    mMode = mode;
+    if (!mShader) {
+        const int program = mode >= 0 && mode < kProgramModes ? mode : kProgramModes - 1;
+        mShader = settings->shaderManager()->getShader(kProgramPrefix + std::to_string(program));
+    }
+    if (!mShader || !mShader->buildShader()) {
+        return false;
+    }
+    settings->enableBlend();
+    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    OpenGLSuite* gl = Driver::GL();
+    mShader->useProgram();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
+    mShader->setAttribute2fv(0, nullptr, 16);
+    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    mShader->setUniformTexture("baseTexture", GL_TEXTURE_2D, static_cast<int>(base->id), 0);
+    mShader->setUniform1f("flip", base->flipped ? -1.0f : 1.0f);
+    mShader->setUniformTexture("blendTexture", GL_TEXTURE_2D, static_cast<int>(blend->id), 1);
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    mShader->disableVertexAttributeArray(0);
+    mShader->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    settings->disableBlend();
+    return true;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,121 @@
+#include "effects/blur/MergeRender.h"
+
+#include <string>
+
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLShader.h"
+#include "gl/GLShaderManager.h"
+#include "gl/GLTexture.h"
+#include "tree/RenderLayer.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+const char* const MergeRender::kProgramName = "Glow_MergeRender";
+
+namespace {
+
+const char* const kVertex = "attribute vec2 position;\n"
+                            "attribute vec2 input_uv;\n"
+                            "varying vec2 uv;\n"
+                            "void main()\n"
+                            "{\n"
+                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                            "    uv = input_uv;\n"
+                            "}\n";
+
+const char* const kFragment = "uniform sampler2D t0;\n"
+                              "uniform sampler2D t1;\n"
+                              "uniform sampler2D t2;\n"
+                              "uniform sampler2D t3;\n"
+                              "uniform sampler2D t4;\n"
+                              "uniform vec2 m0;\n"
+                              "uniform vec2 m1;\n"
+                              "uniform vec2 m2;\n"
+                              "uniform vec2 m3;\n"
+                              "uniform vec2 m4;\n"
+                              "varying vec2 uv;\n"
+                              "void main()\n"
+                              "{\n"
+                              "    gl_FragColor = texture2D(t0, uv) * m0.x + m0.y + texture2D(t1, uv) * m1.x + m1.y\n"
+                              "        + texture2D(t2, uv) * m2.x + m2.y + texture2D(t3, uv) * m3.x + m3.y\n"
+                              "        + texture2D(t4, uv) * m4.x + m4.y;\n"
+                              "}\n";
+
+} // namespace
+
+void MergeData::Alloc(const std::vector<GLuint>& ids, const std::vector<float>& floats, std::vector<MergeData>& output)
+{
+    if (floats.size() != ids.size() * 2) {
+        return;
+    }
+    output.resize(ids.size());
+    for (size_t k = 0; k < ids.size(); ++k) {
+        output[k].textureId = ids[k];
+        output[k].mul = floats[2 * k];
+        output[k].add = floats[2 * k + 1];
+    }
+}
+
+MergeRender::MergeRender(RenderLayer* layer)
+    : mLayer(layer)
+{
+    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
+    if (manager) {
+        GLShaderProperty property;
+        property.type = GLShaderTypeES2;
+        property.vertex = kVertex;
+        property.fragment = kFragment;
+        property.priority = GLShaderCachePriority2;
+        property.attributes = {{"position", 0}, {"input_uv", 1}};
+        manager->addShader(kProgramName, property);
+    }
+}
+
+MergeRender::~MergeRender() = default;
+
+bool MergeRender::draw(const std::vector<std::shared_ptr<GLTexture>>& textures, const std::vector<float>& weights)
+{
+    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
+    if (!settings || !settings->frameBufferManager()->currentDestination()) {
+        return false;
+    }
+    std::vector<MergeData> merge;
+    if (!textures.empty() && weights.size() == textures.size() * 2) {
+        std::vector<GLuint> ids;
+        for (const std::shared_ptr<GLTexture>& texture : textures) {
+            ids.push_back(texture ? texture->id : 0);
+        }
+        MergeData::Alloc(ids, weights, merge);
+    }
+    if (!mShader) {
+        mShader = settings->shaderManager()->getShader(kProgramName);
+    }
+    if (!mShader || !mShader->buildShader()) {
+        return false;
+    }
+    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    OpenGLSuite* gl = Driver::GL();
+    mShader->useProgram();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
+    mShader->setAttribute2fv(0, nullptr, 16);
+    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    for (int k = 0; k < kMaxInputs; ++k) {
+        const bool present = static_cast<size_t>(k) < merge.size();
+        const MergeData entry = present ? merge[static_cast<size_t>(k)] : MergeData();
+        const std::string n = std::to_string(k);
+        mShader->setUniform2f("m" + n, entry.mul, entry.add);
+        mShader->setUniformTexture("t" + n, GL_TEXTURE_2D, static_cast<int>(entry.textureId), k);
+    }
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    mShader->disableVertexAttributeArray(0);
+    mShader->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

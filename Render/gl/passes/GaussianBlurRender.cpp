@@ -1,0 +1,287 @@
+#include "gl/passes/GaussianBlurRender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLShader.h"
+#include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
+#include "gl/passes/PassDrawing.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+std::string index(long long i)
+{
+    return std::to_string(i);
+}
+
+} // namespace
+
+GaussianBlurRender::GaussianBlurRender(bool thresholdMode)
+    : mThresholdMode(thresholdMode)
+{
+}
+
+GaussianBlurRender::~GaussianBlurRender()
+{
+    delete mShader;
+}
+
+float GaussianBlurRender::RoundScale(float scale)
+{
+    if (!std::isfinite(scale)) {
+        return 0.0f;
+    }
+    return std::round(std::max(-kMaxScale, std::min(scale, kMaxScale)));
+}
+
+long long GaussianBlurRender::SampleRadiusForScale(float s)
+{
+    if (!(s >= 1.0f) || s >= kMaxScale) {
+        return 0;
+    }
+    const float value = std::sqrt(-2.0f * s * s * std::log(std::sqrt(2.0f * kPi * s * s) / 256.0f));
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    long long radius = static_cast<long long>(std::floor(value));
+    return radius + radius % 2;
+}
+
+GaussianBlurRender::Kernel GaussianBlurRender::BuildKernel(long long sampleRadius, float sigma)
+{
+    Kernel kernel;
+    if (sampleRadius <= 0 || !(sigma > 0.0f)) {
+        return kernel;
+    }
+    std::vector<float> w(static_cast<size_t>(sampleRadius) + 1);
+    float sum = 0.0f;
+    for (long long i = 0; i <= sampleRadius; ++i) {
+        const float fi = static_cast<float>(i);
+        w[static_cast<size_t>(i)]
+            = std::exp(-(fi * fi) / (2.0f * sigma * sigma)) / std::sqrt(2.0f * kPi * sigma * sigma);
+        sum += i == 0 ? w[0] : 2.0f * w[static_cast<size_t>(i)];
+    }
+    for (float& weight : w) {
+        weight /= sum;
+    }
+    kernel.centre = w[0];
+    for (long long p = 0; p < sampleRadius / 2; ++p) {
+        const float a = w[static_cast<size_t>(2 * p + 1)];
+        const float b = w[static_cast<size_t>(2 * p + 2)];
+        const float weight = a + b;
+        kernel.pairWeights.push_back(weight);
+        kernel.pairOffsets.push_back(weight > 0.0f
+                ? (static_cast<float>(2 * p + 1) * a + static_cast<float>(2 * p + 2) * b) / weight
+                : static_cast<float>(2 * p + 1));
+    }
+    return kernel;
+}
+
+std::string GaussianBlurRender::FormatNumber(double value, int digits)
+{
+    if (!std::isfinite(value)) {
+        return "0.0";
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*g", digits, value);
+    std::string out(text);
+    if (out.find_first_of(".e") == std::string::npos) {
+        out += ".0";
+    }
+    return out;
+}
+
+void GaussianBlurRender::setBlurScale(float scale)
+{
+    const float rounded = RoundScale(scale);
+    if (rounded == mBlurScale) {
+        return;
+    }
+    calculateSampleRadiusAndSigmaFromPixel(scale);
+    mNeedsRebuild = true;
+}
+
+void GaussianBlurRender::calculateSampleRadiusAndSigmaFromPixel(float scale)
+{
+    const float rounded = RoundScale(scale);
+    mBlurScale = rounded;
+    mSigma = rounded;
+    mSampleRadius = SampleRadiusForScale(rounded);
+}
+
+void GaussianBlurRender::setTempTexture(const std::shared_ptr<GLTexture>& texture)
+{
+    mTempTexture = texture;
+}
+
+std::string GaussianBlurRender::getVertexFunction() const
+{
+    if (mSampleRadius <= 0) {
+        return "attribute vec2 position;\n"
+               "attribute vec2 input_uv;\n"
+               "uniform lowp float flip;\n"
+               "varying vec2 uv;\n"
+               "void main()\n"
+               "{\n"
+               "    gl_Position = vec4(position, 0.0, 1.0);\n"
+               "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
+               "}\n";
+    }
+    const Kernel kernel = BuildKernel(mSampleRadius, mSigma);
+    const long long pairs = static_cast<long long>(kernel.pairWeights.size());
+    const long long varying = std::min<long long>(pairs, kVaryingPairs);
+    std::string s = "attribute vec2 position;\n"
+                    "attribute vec2 input_uv;\n"
+                    "uniform vec2 texelOffset;\n"
+                    "uniform vec2 viewSize;\n"
+                    "uniform lowp float flip;\n"
+                    "varying vec2 uv;\n"
+                    "varying vec2 blurCoordinates["
+        + index(2 * varying + 1)
+        + "];\n"
+          "void main()\n"
+          "{\n"
+          "    gl_Position = vec4(position, 0.0, 1.0);\n"
+          "    vec2 c = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
+          "    vec2 d = texelOffset / viewSize;\n"
+          "    blurCoordinates[0] = c;\n";
+    for (long long p = 0; p < varying; ++p) {
+        const std::string offset = FormatNumber(kernel.pairOffsets[static_cast<size_t>(p)], 6);
+        s += "    blurCoordinates[" + index(2 * p + 1) + "] = c + d * " + offset + ";\n";
+        s += "    blurCoordinates[" + index(2 * p + 2) + "] = c - d * " + offset + ";\n";
+    }
+    return s + "    uv = c;\n}\n";
+}
+
+std::string GaussianBlurRender::getFragmentFunction() const
+{
+    if (mSampleRadius <= 0) {
+        return "uniform sampler2D videoTexture;\n"
+               "varying vec2 uv;\n"
+               "void main()\n"
+               "{\n"
+               "    gl_FragColor = texture2D(videoTexture, uv);\n"
+               "}\n";
+    }
+    const Kernel kernel = BuildKernel(mSampleRadius, mSigma);
+    const long long pairs = static_cast<long long>(kernel.pairWeights.size());
+    const long long varying = std::min<long long>(pairs, kVaryingPairs);
+    std::string s = "uniform sampler2D videoTexture;\n"
+                    "uniform highp vec2 texelOffset;\n"
+                    "uniform highp vec2 viewSize;\n"
+                    "uniform float threshold;\n"
+                    "varying vec2 uv;\n"
+                    "varying vec2 blurCoordinates["
+        + index(2 * varying + 1)
+        + "];\n"
+          "const vec3 lumaWeight = vec3(0.299, 0.587, 0.114);\n"
+          "vec4 readTexture(sampler2D sampler, vec2 coordinate);\n"
+          "void main()\n"
+          "{\n"
+          "    vec4 sum = readTexture(videoTexture, blurCoordinates[0]) * "
+        + FormatNumber(kernel.centre, 6) + ";\n";
+    for (long long p = 0; p < varying; ++p) {
+        const std::string weight = FormatNumber(kernel.pairWeights[static_cast<size_t>(p)], 6);
+        s += "    sum += readTexture(videoTexture, blurCoordinates[" + index(2 * p + 1) + "]) * " + weight + ";\n";
+        s += "    sum += readTexture(videoTexture, blurCoordinates[" + index(2 * p + 2) + "]) * " + weight + ";\n";
+    }
+    if (pairs > kVaryingPairs) {
+        s += "    highp vec2 singlStepOffset = texelOffset / viewSize;\n";
+        for (long long p = kVaryingPairs; p < pairs; ++p) {
+            const std::string weight = FormatNumber(kernel.pairWeights[static_cast<size_t>(p)], 6);
+            const std::string offset = FormatNumber(kernel.pairOffsets[static_cast<size_t>(p)], 6);
+            s += "    sum += readTexture(videoTexture, blurCoordinates[0] + singlStepOffset * " + offset + ") * "
+                + weight + ";\n";
+            s += "    sum += readTexture(videoTexture, blurCoordinates[0] - singlStepOffset * " + offset + ") * "
+                + weight + ";\n";
+        }
+    }
+    s += "    gl_FragColor = sum;\n"
+         "}\n"
+         "vec4 readTexture(sampler2D sampler, vec2 coordinate)\n"
+         "{\n"
+         "    vec4 texel = texture2D(sampler, coordinate);\n";
+    if (mThresholdMode) {
+        s += "    return texel * smoothstep(threshold, threshold + 0.01, dot(texel.rgb, lumaWeight));\n";
+    } else {
+        s += "    return texel;\n";
+    }
+    return s + "}\n";
+}
+
+bool GaussianBlurRender::ensureProgram()
+{
+    if (mNeedsRebuild || mShader == nullptr) {
+        delete mShader;
+        mShader = new GLShader(getVertexFunction(), getFragmentFunction(), GLShaderTypeES2);
+        mShader->addAttributeBinding("position", 0);
+        mShader->addAttributeBinding("input_uv", 1);
+        mNeedsRebuild = false;
+        ++mProgramBuilds;
+    }
+    return mShader->buildShader();
+}
+
+bool GaussianBlurRender::draw(
+    RenderLayer* layer, const Vec2i& size, const std::shared_ptr<GLTexture>& input, float threshold)
+{
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
+    std::shared_ptr<GLFrameBufferManager> framebuffers = settings ? settings->frameBufferManager() : nullptr;
+    std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
+    if (!input || !destination || !ensureProgram()) {
+        return false;
+    }
+    const Vec2i scaled = PassDrawing::scaledByResolution(*layer, size);
+    std::shared_ptr<GLTexture> temp = mTempTexture;
+    if (!temp) {
+        temp = settings->textureManager()->generateTexture(
+            std::max(scaled.x, 1), std::max(scaled.y, 1), ColorFormatRGBA);
+    }
+    if (!temp) {
+        return false;
+    }
+    const ColorT<float> clear(0, 0, 0, 0);
+    OpenGLSuite* gl = Driver::GL();
+
+    destination->save();
+    destination->setTexture(temp);
+    framebuffers->useCurrentDestination(true, clear);
+    mShader->useProgram();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
+    mShader->setAttribute2fv(0, nullptr, 16);
+    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+
+    mShader->setUniform2f("viewSize", static_cast<float>(scaled.x), static_cast<float>(scaled.y));
+    mShader->setUniform2f("texelOffset", 0.0f, 1.0f);
+    mShader->setUniform1f("threshold", 1.0f - threshold);
+    mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+
+    destination->restore();
+    framebuffers->useCurrentDestination(true, clear);
+    mShader->setUniform2f("texelOffset", 1.0f, 0.0f);
+    mShader->setUniform1f("threshold", -1.0f);
+    mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(temp->id), 0);
+    mShader->setUniform1f("flip", 1.0f);
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+
+    mShader->disableVertexAttributeArray(0);
+    mShader->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

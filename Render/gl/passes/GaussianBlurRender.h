@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Vec2i.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+class GLShader;
+class GLTexture;
+class RenderLayer;
+
+// Two-pass separable gaussian blur of one texture into the layer's current render destination: a vertical pass
+// into an intermediate texture, then a horizontal pass into the destination. Neighbouring kernel texels are read
+// in pairs with one linearly filtered fetch; the weights and offsets are written into a program generated
+// whenever the rounded blur scale changes. In threshold mode the first pass keeps only texels brighter than a
+// luma threshold.
+class GaussianBlurRender {
+public:
+    // Pairs sampled at coordinates interpolated from the vertex stage; further pairs are computed per fragment.
+    static constexpr int kVaryingPairs = 7;
+    // Scales round into 0..kMaxScale before the radius rule; from 103 on the rule has no real radius anyway.
+    static constexpr float kMaxScale = 103.0f;
+
+    // The kernel of sample radius R and sigma: centre weight and one weight and texel offset per pair of
+    // texels beyond the centre (R / 2 pairs), normalised to a sum of 1.
+    struct Kernel {
+        float centre = 1.0f;
+        std::vector<float> pairWeights;
+        std::vector<float> pairOffsets;
+    };
+
+    explicit GaussianBlurRender(bool thresholdMode);
+    ~GaussianBlurRender();
+    GaussianBlurRender(const GaussianBlurRender&) = delete;
+    GaussianBlurRender& operator=(const GaussianBlurRender&) = delete;
+
+    // Rounds the scale; a new rounded value sets the radius and sigma by the radius rule and asks for a new
+    // program. Non-finite scales count as 0.
+    void setBlurScale(float scale);
+    // The radius rule applied unconditionally, without asking for a new program.
+    void calculateSampleRadiusAndSigmaFromPixel(float scale);
+    // The intermediate texture of pass 1 (of the converted draw size); null returns to pooled ones.
+    void setTempTexture(const std::shared_ptr<GLTexture>& texture);
+    // The stored rounded blur scale, truncated.
+    int radius() const { return static_cast<int>(mBlurScale); }
+    long long sampleRadius() const { return mSampleRadius; }
+    float sigma() const { return mSigma; }
+    bool thresholdMode() const { return mThresholdMode; }
+    // How many programs were generated so far.
+    int programBuilds() const { return mProgramBuilds; }
+
+    // Blurs input into the current destination of the layer's frame-buffer manager, replacing its contents.
+    // size is in composition pixels (converted by the layer's resolution ratio); threshold matters only in
+    // threshold mode. False, drawing nothing, without input, destination or a program that builds.
+    bool draw(RenderLayer* layer, const Vec2i& size, const std::shared_ptr<GLTexture>& input, float threshold);
+
+    std::string getVertexFunction() const;
+    std::string getFragmentFunction() const;
+
+    // Rounds to the nearest integer with halves away from zero, within 0..kMaxScale magnitude; 0 when not finite.
+    static float RoundScale(float scale);
+    // The even sample radius of a rounded scale (0 below 1 and where the rule has no real value).
+    static long long SampleRadiusForScale(float roundedScale);
+    static Kernel BuildKernel(long long sampleRadius, float sigma);
+    // A GLSL float literal of value with the given significant digits (general notation); always carries a
+    // decimal point or an exponent, and non-finite values are written as 0.0.
+    static std::string FormatNumber(double value, int digits);
+
+private:
+    bool ensureProgram();
+
+    GLShader* mShader = nullptr;
+    std::shared_ptr<GLTexture> mTempTexture;
+    long long mSampleRadius = 4;
+    float mSigma = 2.0f;
+    float mBlurScale = 2.0f;
+    bool mNeedsRebuild = true;
+    bool mThresholdMode;
+    int mProgramBuilds = 0;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

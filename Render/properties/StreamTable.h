@@ -1,0 +1,176 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
+#include "properties/PropertyValue.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+// The default of a declared stream; an empty one keeps the value a new stream of its type starts with.
+class StreamDefault {
+public:
+    StreamDefault() = default;
+    StreamDefault(double number);
+    StreamDefault(const PropertyValue& value);
+    const std::shared_ptr<PropertyValue>& value() const { return mValue; }
+
+private:
+    std::shared_ptr<PropertyValue> mValue;
+};
+
+// One parameter stream: id, display name, value type, default, hold-only flag and further ids the same stream is
+// also filed under.
+struct StreamDeclaration {
+    StreamDeclaration(std::string id, std::string displayName, int type, StreamDefault value = StreamDefault(),
+        bool hold = false, std::string otherId = std::string());
+
+    // A new stream in group with the default, the hold-only flag and the further ids; null when group holds a
+    // non-leaf under the id.
+    std::shared_ptr<KeyframeStream> create(NamedGroupStream& group) const;
+    // A deep copy of source in group, keeping source's hold-only flag, filed under the further ids too.
+    std::shared_ptr<KeyframeStream> copy(NamedGroupStream& group, const std::shared_ptr<KeyframeStream>& source) const;
+
+    std::string matchName;
+    std::string name;
+    int valueType;
+    StreamDefault defaultValue;
+    bool holdOnly;
+    std::vector<std::string> aliases;
+
+private:
+    void fileAliases(NamedGroupStream& group, const std::shared_ptr<KeyframeStream>& stream) const;
+};
+
+// The parameter streams of one owner class (anything with a named root group: effects, layer styles, managers),
+// each declared once. A row may name the owner's member that holds its stream and a member its value is loaded
+// into each frame; creation, copying, per-frame loading and the animation test all run over the rows. The owner
+// keeps the streams in row order in the list member the table is given.
+template <class Owner> class StreamTable {
+public:
+    using Stream = std::shared_ptr<KeyframeStream>;
+    using StreamList = std::vector<Stream> Owner::*;
+
+    class Row : public StreamDeclaration {
+    public:
+        using StreamDeclaration::StreamDeclaration;
+        Row(StreamDeclaration declaration)
+            : StreamDeclaration(std::move(declaration))
+        {
+        }
+
+        // The member that holds the stream.
+        Row& in(Stream Owner::*member)
+        {
+            mMember = member;
+            return *this;
+        }
+        // The member the value at each frame time is loaded into (an int, bool, float, double, 2-D or 3-D vector,
+        // colour, text or an enumeration read as an int); flag is LoadValueForTime's (one-based or percent).
+        template <class T> Row& loads(T Owner::*value, bool flag = false)
+        {
+            mLoad = [value, flag](Owner& owner, const Stream& stream, long long time) {
+                return loadInto(stream, time, &(owner.*value), flag);
+            };
+            return *this;
+        }
+        // A further id the stream is filed under.
+        Row& also(std::string id)
+        {
+            aliases.push_back(std::move(id));
+            return *this;
+        }
+
+    private:
+        friend class StreamTable;
+        Stream Owner::*mMember = nullptr;
+        std::function<bool(Owner&, const Stream&, long long)> mLoad;
+    };
+
+    StreamTable(StreamList list, std::vector<Row> rows)
+        : mList(list)
+        , mRows(std::move(rows))
+    {
+    }
+
+    const std::vector<Row>& rows() const { return mRows; }
+
+    // A new stream per row in owner's root group, in row order.
+    void create(Owner& owner) const
+    {
+        std::vector<Stream>& streams = owner.*mList;
+        for (const Row& row : mRows) {
+            streams.push_back(row.create(*owner.rootStream()));
+            fill(owner, row, streams.back());
+        }
+    }
+    // Deep copies of source's streams in owner's root group (owner's group starts empty, as a copied collector's).
+    void copy(Owner& owner, const Owner& source) const
+    {
+        std::vector<Stream>& streams = owner.*mList;
+        const std::vector<Stream>& from = source.*mList;
+        for (size_t i = 0; i < mRows.size() && i < from.size(); ++i) {
+            streams.push_back(mRows[i].copy(*owner.rootStream(), from[i]));
+            fill(owner, mRows[i], streams.back());
+        }
+    }
+    // Loads the values of the rows that name a value member at time (milliseconds); true when one changed.
+    bool load(Owner& owner, long long time) const
+    {
+        const std::vector<Stream>& streams = owner.*mList;
+        bool changed = false;
+        for (size_t i = 0; i < mRows.size() && i < streams.size(); ++i) {
+            if (mRows[i].mLoad && streams[i]) {
+                changed = mRows[i].mLoad(owner, streams[i], time) || changed;
+            }
+        }
+        return changed;
+    }
+    // True when one of the streams has more than one keyframe.
+    bool animated(const Owner& owner) const
+    {
+        for (const Stream& stream : owner.*mList) {
+            if (stream && stream->hasAnimation()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static void fill(Owner& owner, const Row& row, const Stream& stream)
+    {
+        if (row.mMember != nullptr) {
+            owner.*row.mMember = stream;
+        }
+    }
+
+    template <class T> static bool loadInto(const Stream& stream, long long time, T* value, bool flag)
+    {
+        if constexpr (std::is_enum<T>::value) {
+            int number = static_cast<int>(*value);
+            const bool changed = KeyframeStream::LoadValueForTime(stream, time, &number, flag);
+            *value = static_cast<T>(number);
+            return changed;
+        } else if constexpr (std::is_same<T, int>::value || std::is_same<T, float>::value
+            || std::is_same<T, double>::value) {
+            return KeyframeStream::LoadValueForTime(stream, time, value, flag);
+        } else {
+            return KeyframeStream::LoadValueForTime(stream, time, value);
+        }
+    }
+
+    StreamList mList;
+    std::vector<Row> mRows;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "core/TimeUnit.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
+#include "support/GLTestFixture.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+#include "tree/RenderEffect.h"
+
+namespace effecttest {
+
+// A premultiplied RGBA picture in GL row order (bottom row first), one byte a channel.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+
+    Picture() = default;
+    Picture(int w, int h)
+        : width(w)
+        , height(h)
+        , bytes(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0)
+    {
+    }
+    uint8_t* at(int x, int y) { return bytes.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    const uint8_t* at(int x, int y) const { return bytes.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    void set(int x, int y, int r, int g, int b, int a)
+    {
+        uint8_t* p = at(x, y);
+        p[0] = static_cast<uint8_t>(r);
+        p[1] = static_cast<uint8_t>(g);
+        p[2] = static_cast<uint8_t>(b);
+        p[3] = static_cast<uint8_t>(a);
+    }
+    // Channel c of (x, y) as 0..1.
+    float channel(int x, int y, int c) const { return at(x, y)[c] / 255.0f; }
+};
+
+// Expected colour per pixel as 0..1 floats (premultiplied), from a CPU formula.
+using Expected = std::function<void(int x, int y, float out[4])>;
+
+// Whether every channel of got is within tolerance (in 0..255 levels) of the formula.
+inline ::testing::AssertionResult matches(const Picture& got, const Expected& formula, int tolerance)
+{
+    for (int y = 0; y < got.height; ++y) {
+        for (int x = 0; x < got.width; ++x) {
+            float want[4];
+            formula(x, y, want);
+            for (int c = 0; c < 4; ++c) {
+                const float level = std::min(std::max(want[c], 0.0f), 1.0f) * 255.0f;
+                if (std::fabs(static_cast<float>(got.at(x, y)[c]) - level) > static_cast<float>(tolerance)) {
+                    std::ostringstream message;
+                    message << "pixel (" << x << ", " << y << ") channel " << c << ": " << int(got.at(x, y)[c])
+                            << " instead of " << level;
+                    return ::testing::AssertionFailure() << message.str();
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline std::vector<uint8_t> readTexture(const NQVideoEngine::Core::GLTexture& texture)
+{
+    QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
+    GLint previous = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    gl->glGenFramebuffers(1, &fbo);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id, 0);
+    std::vector<uint8_t> pixels = nqtest::readPixelsRGBA(0, 0, texture.width, texture.height);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    gl->glDeleteFramebuffers(1, &fbo);
+    return pixels;
+}
+
+inline Picture readPicture(const NQVideoEngine::Core::GLTexture& texture)
+{
+    Picture picture;
+    picture.width = texture.width;
+    picture.height = texture.height;
+    picture.bytes = readTexture(texture);
+    return picture;
+}
+
+// A GL context with one render context's settings and an AV layer of a known size in a composition of the same
+// size; the layer's current render destination is on the stack, so effects and renderers draw as they would in
+// a layer's effect chain.
+class EffectGLTest : public nqtest::GLTest {
+protected:
+    using Effect = NQVideoEngine::Core::RenderEffect;
+    using Texture = std::shared_ptr<NQVideoEngine::Core::GLTexture>;
+
+    // The layer size; a test changes it with resize() before drawing.
+    int width = 16;
+    int height = 8;
+
+    void SetUp() override
+    {
+        nqtest::GLTest::SetUp();
+        settings = std::make_shared<NQVideoEngine::Core::GLGlobalSettings>(nullptr);
+        settings->updateBeforeDraw(time);
+        comp = std::make_unique<NQVideoEngine::Core::RenderComp>(nullptr, width, height, 30, "comp");
+        layer = new NQVideoEngine::Core::RenderAVLayer(comp.get());
+        comp->addLayer(layer, false, NQVideoEngine::Core::LayerGroupContent);
+        layer->setGLGlobalSettings(settings);
+        layer->addLayerFlags(NQVideoEngine::Core::RenderLayer::kFlagEffects);
+        resize(width, height);
+        destination = std::make_shared<NQVideoEngine::Core::GLRenderDestination>(width, height);
+        settings->frameBufferManager()->pushDestination(destination);
+    }
+
+    void TearDown() override
+    {
+        settings->frameBufferManager()->popDestination();
+        for (const Texture& texture : uploaded) {
+            NQVideoEngine::Core::DeleteTexture(*texture);
+        }
+        settings->updateAfterDraw(time);
+    }
+
+    // The layer's size as its effect chain sees it.
+    void resize(int w, int h)
+    {
+        width = w;
+        height = h;
+        layer->setSize(w, h);
+        layer->layerSizeExtendData().baseSize = NQVideoEngine::Core::Vec2i(w, h);
+        layer->layerSizeExtendData().size = NQVideoEngine::Core::Vec2i(w, h);
+    }
+
+    // An unpooled texture holding the picture (deleted at tear-down).
+    Texture upload(const Picture& picture)
+    {
+        std::vector<uint8_t> bytes = picture.bytes;
+        Texture texture = std::make_shared<NQVideoEngine::Core::GLTexture>(
+            NQVideoEngine::Core::CreateTexture(picture.width, picture.height, true, bytes.data()));
+        uploaded.push_back(texture);
+        return texture;
+    }
+
+    // Runs draw with a fresh pooled texture of w x h attached to the layer's current destination and returns
+    // what it holds afterwards; an empty picture when draw reports false.
+    Picture drawInto(int w, int h, const std::function<bool()>& draw)
+    {
+        Texture target = settings->textureManager()->generateTexture(w, h);
+        destination->save();
+        destination->setTexture(target);
+        const bool drew = draw();
+        destination->restore();
+        return drew ? readPicture(*target) : Picture();
+    }
+
+    // The picture the layer's effect chain ends with after drawing the one effect at time t (seconds); the
+    // effect is removed (not deleted) afterwards. An empty picture when the chain kept its input.
+    Picture drawEffect(Effect* effect, const Texture& input, double seconds = 0.0)
+    {
+        const NQVideoEngine::Core::TimeUnit at(seconds, 30.0);
+        layer->addEffect(effect);
+        layer->NQVideoEngine::Core::RenderLayer::prepareForFrame(at);
+        const bool drew = layer->NQVideoEngine::Core::RenderLayer::drawSelf(input, at);
+        layer->removeEffect(effect, false);
+        if (!drew || !destination->texture() || destination->texture()->id == input->id) {
+            return Picture();
+        }
+        return readPicture(*destination->texture());
+    }
+
+    NQVideoEngine::Core::TimeUnit time{0.0, 30.0};
+    std::shared_ptr<NQVideoEngine::Core::GLGlobalSettings> settings;
+    std::unique_ptr<NQVideoEngine::Core::RenderComp> comp;
+    NQVideoEngine::Core::RenderAVLayer* layer = nullptr;
+    std::shared_ptr<NQVideoEngine::Core::GLRenderDestination> destination;
+    std::vector<Texture> uploaded;
+};
+
+} // namespace effecttest
