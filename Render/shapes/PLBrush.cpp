@@ -30,14 +30,6 @@ const char* const PLImageFillBrush::kMatchName = "JX_Image_Fill_Brush";
 
 namespace {
 
-std::shared_ptr<KeyframeStream> numberStream(
-    NamedGroupStream& group, const char* matchName, const char* name, double value)
-{
-    std::shared_ptr<KeyframeStream> stream = group.addKeyframeStream(matchName, name, PropertyValue::kOneD);
-    stream->setDefaultValue(PropertyValue(value));
-    return stream;
-}
-
 void setOnly(const std::shared_ptr<KeyframeStream>& stream, const PropertyValue& value)
 {
     stream->clearKeyframes();
@@ -48,57 +40,50 @@ void setOnly(const std::shared_ptr<KeyframeStream>& stream, const PropertyValue&
 
 // ---- PLBrush ----
 
+const StreamTable<PLBrush>& PLBrush::streamTable()
+{
+    using Row = StreamTable<PLBrush>::Row;
+    static const StreamTable<PLBrush> table(&PLBrush::mStreams,
+        {
+            Row(kCompositeMatchName, "Composite", PropertyValue::kOneD, 2)
+                .in(&PLBrush::mCompositeStream)
+                .loads(&PLBrush::mCompositeOrder),
+            Row(kBlendModeMatchName, "Blend Mode", PropertyValue::kOneD, 0)
+                .in(&PLBrush::mBlendModeStream)
+                .loads(&PLBrush::mBlendMode),
+        });
+    return table;
+}
+
 PLBrush::PLBrush(int brushType, int patternType, const std::string& matchName)
     : NamedStreamCollector(matchName, "")
     , mBrushType(brushType)
     , mPatternType(patternType)
     , mName("brush_" + Unique::getUniqueCounter())
 {
-    mOpacityStream = numberStream(*rootStream(), kOpacityMatchName, "Opacity", 100);
-    mCompositeStream = numberStream(*rootStream(), kCompositeMatchName, "Composite", 2);
-    mBlendModeStream = numberStream(*rootStream(), kBlendModeMatchName, "Blend Mode", 0);
+    streamTable().create(*this);
 }
 
 PLBrush::PLBrush(const PLBrush& other)
     : NamedStreamCollector(other)
+    , mOpacity(other.mOpacity)
     , mBrushType(other.mBrushType)
     , mPatternType(other.mPatternType)
-    , mOpacity(other.mOpacity)
     , mName("brush_" + Unique::getUniqueCounter())
 {
-    mOpacityStream = copyStream(other.mOpacityStream);
-    mCompositeStream = copyStream(other.mCompositeStream);
-    mBlendModeStream = copyStream(other.mBlendModeStream);
+    streamTable().copy(*this, other);
 }
 
 PLBrush::~PLBrush() = default;
 
-std::shared_ptr<KeyframeStream> PLBrush::copyStream(const std::shared_ptr<KeyframeStream>& source)
-{
-    return rootStream()->addKeyframeStreamByCopy(source);
-}
-
-void PLBrush::renameOpacityStream(const std::string& matchName)
-{
-    rootStream()->removeStream(mOpacityStream->matchName());
-    auto renamed = std::make_shared<KeyframeStream>(matchName, mOpacityStream->name(), mOpacityStream->valueType());
-    renamed->setDefaultValue(*mOpacityStream->defaultValue());
-    rootStream()->addStream(renamed);
-    mOpacityStream = renamed;
-}
-
-long long PLBrush::millis(const TimeUnit& time) const
+long long PLBrush::millis(const TimeUnit& time)
 {
     return JxSeconds2Milli(time.seconds());
 }
 
 void PLBrush::prepareForTime(const TimeUnit& time)
 {
-    const long long ms = millis(time);
-    bool changed = KeyframeStream::LoadValueForTime(mCompositeStream, ms, &mCompositeOrder, false);
-    changed = KeyframeStream::LoadValueForTime(mBlendModeStream, ms, &mBlendMode, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mOpacityStream, ms, &mOpacity, false) || changed;
-    if (changed) {
+    if (streamTable().load(*this, millis(time))) {
         markChanged();
     }
 }
@@ -126,14 +111,34 @@ void PLBrush::setOpacity(float opacity)
 
 // ---- stroke ----
 
+const StreamTable<PLStrokeBrush>& PLStrokeBrush::streamTable()
+{
+    using Row = StreamTable<PLStrokeBrush>::Row;
+    static const StreamTable<PLStrokeBrush> table(&PLStrokeBrush::mStrokeStreams,
+        {
+            Row(kOpacityMatchName, "Opacity", PropertyValue::kOneD, 100)
+                .in(&PLStrokeBrush::mOpacityStream)
+                .loads<float>(&PLStrokeBrush::mOpacity),
+            Row(kWidthMatchName, "Stroke Width", PropertyValue::kOneD, 2)
+                .in(&PLStrokeBrush::mWidthStream)
+                .loads(&PLStrokeBrush::mWidth),
+            Row(kCapMatchName, "Line Cap", PropertyValue::kOneD, 1)
+                .in(&PLStrokeBrush::mCapStream)
+                .loads(&PLStrokeBrush::mCapStyle),
+            Row(kJoinMatchName, "Line Join", PropertyValue::kOneD, 1)
+                .in(&PLStrokeBrush::mJoinStream)
+                .loads(&PLStrokeBrush::mJoinStyle),
+            Row(kMiterMatchName, "Miter Limit", PropertyValue::kOneD, 4)
+                .in(&PLStrokeBrush::mMiterStream)
+                .loads(&PLStrokeBrush::mMiterLimit),
+        });
+    return table;
+}
+
 PLStrokeBrush::PLStrokeBrush(int patternType, const std::string& matchName)
     : PLBrush(PLBrushStroke, patternType, matchName)
 {
-    renameOpacityStream(kOpacityMatchName);
-    mWidthStream = numberStream(*rootStream(), kWidthMatchName, "Stroke Width", 2);
-    mCapStream = numberStream(*rootStream(), kCapMatchName, "Line Cap", 1);
-    mJoinStream = numberStream(*rootStream(), kJoinMatchName, "Line Join", 1);
-    mMiterStream = numberStream(*rootStream(), kMiterMatchName, "Miter Limit", 4);
+    streamTable().create(*this);
 }
 
 PLStrokeBrush::PLStrokeBrush(const PLStrokeBrush& other)
@@ -141,21 +146,13 @@ PLStrokeBrush::PLStrokeBrush(const PLStrokeBrush& other)
     , mWidth(0)
     , mMiterLimit(0)
 {
-    mWidthStream = copyStream(other.mWidthStream);
-    mCapStream = copyStream(other.mCapStream);
-    mJoinStream = copyStream(other.mJoinStream);
-    mMiterStream = copyStream(other.mMiterStream);
+    streamTable().copy(*this, other);
 }
 
 void PLStrokeBrush::prepareForTime(const TimeUnit& time)
 {
     PLBrush::prepareForTime(time);
-    const long long ms = millis(time);
-    bool changed = KeyframeStream::LoadValueForTime(mWidthStream, ms, &mWidth, false);
-    changed = KeyframeStream::LoadValueForTime(mCapStream, ms, &mCapStyle, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mJoinStream, ms, &mJoinStyle, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mMiterStream, ms, &mMiterLimit, false) || changed;
-    if (changed) {
+    if (streamTable().load(*this, millis(time))) {
         markChanged();
     }
 }
@@ -195,23 +192,38 @@ void PLStrokeBrush::setMiterLimit(float limit)
 
 // ---- fill ----
 
+const StreamTable<PLFillBrush>& PLFillBrush::streamTable()
+{
+    using Row = StreamTable<PLFillBrush>::Row;
+    static const StreamTable<PLFillBrush> table(&PLFillBrush::mFillStreams,
+        {
+            Row(kOpacityMatchName, "Opacity", PropertyValue::kOneD, 100)
+                .in(&PLFillBrush::mOpacityStream)
+                .loads<float>(&PLFillBrush::mOpacity),
+            // No default of its own: a rule never set reads 0.
+            Row(kFillRuleMatchName, "Fill Rule", PropertyValue::kOneD)
+                .in(&PLFillBrush::mFillRuleStream)
+                .loads(&PLFillBrush::mFillRule),
+        });
+    return table;
+}
+
 PLFillBrush::PLFillBrush(int patternType, const std::string& matchName)
     : PLBrush(PLBrushFill, patternType, matchName)
 {
-    renameOpacityStream(kOpacityMatchName);
-    mFillRuleStream = rootStream()->addKeyframeStream(kFillRuleMatchName, "Fill Rule", PropertyValue::kOneD);
+    streamTable().create(*this);
 }
 
 PLFillBrush::PLFillBrush(const PLFillBrush& other)
     : PLBrush(other)
 {
-    mFillRuleStream = copyStream(other.mFillRuleStream);
+    streamTable().copy(*this, other);
 }
 
 void PLFillBrush::prepareForTime(const TimeUnit& time)
 {
     PLBrush::prepareForTime(time);
-    if (KeyframeStream::LoadValueForTime(mFillRuleStream, millis(time), &mFillRule, false)) {
+    if (streamTable().load(*this, millis(time))) {
         markChanged();
     }
 }
@@ -230,11 +242,23 @@ void PLFillBrush::setFillRule(int rule)
 
 // ---- solid ----
 
+const StreamTable<PLSolidStrokeBrush>& PLSolidStrokeBrush::streamTable()
+{
+    using Row = StreamTable<PLSolidStrokeBrush>::Row;
+    static const StreamTable<PLSolidStrokeBrush> table(&PLSolidStrokeBrush::mColorStreams,
+        {
+            Row(kColorMatchName, "Color", PropertyValue::kColor)
+                .in(&PLSolidStrokeBrush::mColorStream)
+                .loads(&PLSolidStrokeBrush::mColor),
+        });
+    return table;
+}
+
 PLSolidStrokeBrush::PLSolidStrokeBrush(float r, float g, float b)
     : PLStrokeBrush(PLPatternSolid, kMatchName)
     , mColor(r, g, b, 1)
 {
-    mColorStream = rootStream()->addKeyframeStream(kColorMatchName, "Color", PropertyValue::kColor);
+    streamTable().create(*this);
     mColorStream->setDefaultValue(PropertyValue(mColor));
 }
 
@@ -242,13 +266,13 @@ PLSolidStrokeBrush::PLSolidStrokeBrush(const PLSolidStrokeBrush& other)
     : PLStrokeBrush(other)
     , mColor(1, 1, 1, 1)
 {
-    mColorStream = copyStream(other.mColorStream);
+    streamTable().copy(*this, other);
 }
 
 void PLSolidStrokeBrush::prepareForTime(const TimeUnit& time)
 {
     PLStrokeBrush::prepareForTime(time);
-    if (KeyframeStream::LoadValueForTime(mColorStream, millis(time), &mColor)) {
+    if (streamTable().load(*this, millis(time))) {
         markChanged();
     }
 }
@@ -265,11 +289,23 @@ void PLSolidStrokeBrush::setColor(float r, float g, float b)
     markChanged();
 }
 
+const StreamTable<PLSolidFillBrush>& PLSolidFillBrush::streamTable()
+{
+    using Row = StreamTable<PLSolidFillBrush>::Row;
+    static const StreamTable<PLSolidFillBrush> table(&PLSolidFillBrush::mColorStreams,
+        {
+            Row(kColorMatchName, "Color", PropertyValue::kColor)
+                .in(&PLSolidFillBrush::mColorStream)
+                .loads(&PLSolidFillBrush::mColor),
+        });
+    return table;
+}
+
 PLSolidFillBrush::PLSolidFillBrush(float r, float g, float b)
     : PLFillBrush(PLPatternSolid, kMatchName)
     , mColor(r, g, b, 1)
 {
-    mColorStream = rootStream()->addKeyframeStream(kColorMatchName, "Color", PropertyValue::kColor);
+    streamTable().create(*this);
     mColorStream->setDefaultValue(PropertyValue(mColor));
 }
 
@@ -277,13 +313,13 @@ PLSolidFillBrush::PLSolidFillBrush(const PLSolidFillBrush& other)
     : PLFillBrush(other)
     , mColor(1, 1, 1, 1)
 {
-    mColorStream = copyStream(other.mColorStream);
+    streamTable().copy(*this, other);
 }
 
 void PLSolidFillBrush::prepareForTime(const TimeUnit& time)
 {
     PLFillBrush::prepareForTime(time);
-    if (KeyframeStream::LoadValueForTime(mColorStream, millis(time), &mColor)) {
+    if (streamTable().load(*this, millis(time))) {
         markChanged();
     }
 }

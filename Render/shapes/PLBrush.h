@@ -5,6 +5,7 @@
 
 #include "core/ColorT.h"
 #include "properties/NamedStreamCollector.h"
+#include "properties/StreamTable.h"
 #include "shapes/PLPattern.h"
 #include "shapes/PLTypeConverter.h"
 
@@ -60,20 +61,21 @@ public:
 protected:
     PLBrush(int brushType, int patternType, const std::string& matchName);
     PLBrush(const PLBrush& other);
-    // Files the opacity stream again under another match name.
-    void renameOpacityStream(const std::string& matchName);
-    // A deep copy of the source's stream, filed in this brush's group.
-    std::shared_ptr<KeyframeStream> copyStream(const std::shared_ptr<KeyframeStream>& source);
-    long long millis(const TimeUnit& time) const;
+    static long long millis(const TimeUnit& time);
+
+    // Filled by the stroke and fill streams, which carry the opacity under their own match names.
+    float mOpacity = 100;
+    std::shared_ptr<KeyframeStream> mOpacityStream;
 
 private:
+    static const StreamTable<PLBrush>& streamTable();
+
     int mBrushType;
     int mPatternType;
-    float mOpacity = 100;
     std::string mName;
     int mBlendMode = 0;
     int mCompositeOrder = PLCompositeAbove;
-    std::shared_ptr<KeyframeStream> mOpacityStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     std::shared_ptr<KeyframeStream> mCompositeStream;
     std::shared_ptr<KeyframeStream> mBlendModeStream;
 };
@@ -103,6 +105,9 @@ protected:
     PLStrokeBrush(const PLStrokeBrush& other);
 
 private:
+    static const StreamTable<PLStrokeBrush>& streamTable();
+
+    std::vector<std::shared_ptr<KeyframeStream>> mStrokeStreams;
     std::shared_ptr<KeyframeStream> mWidthStream;
     std::shared_ptr<KeyframeStream> mCapStream;
     std::shared_ptr<KeyframeStream> mJoinStream;
@@ -129,6 +134,9 @@ protected:
     PLFillBrush(const PLFillBrush& other);
 
 private:
+    static const StreamTable<PLFillBrush>& streamTable();
+
+    std::vector<std::shared_ptr<KeyframeStream>> mFillStreams;
     std::shared_ptr<KeyframeStream> mFillRuleStream;
     int mFillRule = PLFillRuleEvenOdd;
 };
@@ -148,6 +156,9 @@ public:
     const ColorT<float>& color() const { return mColor; }
 
 private:
+    static const StreamTable<PLSolidStrokeBrush>& streamTable();
+
+    std::vector<std::shared_ptr<KeyframeStream>> mColorStreams;
     std::shared_ptr<KeyframeStream> mColorStream;
     ColorT<float> mColor;
 };
@@ -167,6 +178,9 @@ public:
     const ColorT<float>& color() const { return mColor; }
 
 private:
+    static const StreamTable<PLSolidFillBrush>& streamTable();
+
+    std::vector<std::shared_ptr<KeyframeStream>> mColorStreams;
     std::shared_ptr<KeyframeStream> mColorStream;
     ColorT<float> mColor;
 };

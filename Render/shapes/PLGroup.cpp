@@ -14,6 +14,7 @@
 #include "properties/IndexedGroupStream.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
+#include "properties/StreamTable.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLShape.h"
@@ -97,24 +98,50 @@ PLGroup::PLGroup(RenderLayer* layer, const std::string& contentsMatchName)
     createStreams(contentsMatchName);
 }
 
+namespace {
+
+// The streams of the transform group, in member order: anchor, position, scale, skew, skew axis, rotation,
+// opacity.
+const std::vector<StreamDeclaration>& transformDeclarations()
+{
+    static const std::vector<StreamDeclaration> rows = {
+        StreamDeclaration(PLGroup::kAnchorMatchName, "Anchor Point", PropertyValue::kSpatial2D),
+        StreamDeclaration(PLGroup::kPositionMatchName, "Position", PropertyValue::kSpatial2D),
+        StreamDeclaration(
+            PLGroup::kScaleMatchName, "", PropertyValue::k2D, PropertyValue(Vec2T<float>(100, 100), false)),
+        StreamDeclaration(PLGroup::kSkewMatchName, "Skew", PropertyValue::kOneD),
+        StreamDeclaration(PLGroup::kSkewAxisMatchName, "Skew Axis", PropertyValue::kOneD),
+        StreamDeclaration(PLGroup::kRotationMatchName, "Rotation", PropertyValue::kOneD),
+        StreamDeclaration(PLGroup::kOpacityMatchName, "Opacity", PropertyValue::kOneD, 100),
+    };
+    return rows;
+}
+
+const StreamDeclaration& blendModeDeclaration()
+{
+    static const StreamDeclaration row(PLGroup::kBlendModeMatchName, "Blend Mode", PropertyValue::kOneD, 0);
+    return row;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<KeyframeStream>*> PLGroup::transformMembers()
+{
+    return {&mAnchorStream, &mPositionStream, &mScaleStream, &mSkewStream, &mSkewAxisStream, &mRotationStream,
+        &mOpacityStream};
+}
+
 void PLGroup::createStreams(const std::string& contentsMatchName)
 {
-    mBlendModeStream = rootStream()->addKeyframeStream(kBlendModeMatchName, "Blend Mode", PropertyValue::kOneD);
-    mBlendModeStream->setDefaultValue(PropertyValue(0.0));
+    mBlendModeStream = blendModeDeclaration().create(*rootStream());
     mContents = std::make_shared<IndexedGroupStream>(contentsMatchName, "Contents");
     rootStream()->addStream(mContents);
     mTransformGroup = std::make_shared<NamedGroupStream>(kTransformMatchName, "Transform");
     rootStream()->addStream(mTransformGroup);
-    NamedGroupStream& t = *mTransformGroup;
-    mAnchorStream = t.addKeyframeStream(kAnchorMatchName, "Anchor Point", PropertyValue::kSpatial2D);
-    mPositionStream = t.addKeyframeStream(kPositionMatchName, "Position", PropertyValue::kSpatial2D);
-    mScaleStream = t.addKeyframeStream(kScaleMatchName, "", PropertyValue::k2D);
-    mScaleStream->setDefaultValue(PropertyValue(Vec2T<float>(100, 100), false));
-    mSkewStream = t.addKeyframeStream(kSkewMatchName, "Skew", PropertyValue::kOneD);
-    mSkewAxisStream = t.addKeyframeStream(kSkewAxisMatchName, "Skew Axis", PropertyValue::kOneD);
-    mRotationStream = t.addKeyframeStream(kRotationMatchName, "Rotation", PropertyValue::kOneD);
-    mOpacityStream = t.addKeyframeStream(kOpacityMatchName, "Opacity", PropertyValue::kOneD);
-    mOpacityStream->setDefaultValue(PropertyValue(100.0));
+    const std::vector<std::shared_ptr<KeyframeStream>*> members = transformMembers();
+    for (size_t i = 0; i < members.size(); ++i) {
+        *members[i] = transformDeclarations()[i].create(*mTransformGroup);
+    }
 }
 
 PLGroup::PLGroup(const PLGroup& other)
@@ -122,19 +149,16 @@ PLGroup::PLGroup(const PLGroup& other)
     , mLayer(other.mLayer)
     , mBlendPass(new AEBlendPass(other.mLayer))
 {
-    mBlendModeStream = rootStream()->addKeyframeStreamByCopy(other.mBlendModeStream);
+    mBlendModeStream = blendModeDeclaration().copy(*rootStream(), other.mBlendModeStream);
     mContents = std::make_shared<IndexedGroupStream>(*other.mContents);
     rootStream()->addStream(mContents);
     mTransformGroup = std::make_shared<NamedGroupStream>(*other.mTransformGroup);
     rootStream()->addStream(mTransformGroup);
-    NamedGroupStream& t = *mTransformGroup;
-    mAnchorStream = t.addKeyframeStreamByCopy(other.mAnchorStream);
-    mPositionStream = t.addKeyframeStreamByCopy(other.mPositionStream);
-    mScaleStream = t.addKeyframeStreamByCopy(other.mScaleStream);
-    mSkewStream = t.addKeyframeStreamByCopy(other.mSkewStream);
-    mSkewAxisStream = t.addKeyframeStreamByCopy(other.mSkewAxisStream);
-    mRotationStream = t.addKeyframeStreamByCopy(other.mRotationStream);
-    mOpacityStream = t.addKeyframeStreamByCopy(other.mOpacityStream);
+    const std::vector<std::shared_ptr<KeyframeStream>*> members = transformMembers();
+    const std::vector<std::shared_ptr<KeyframeStream>*> theirs = const_cast<PLGroup&>(other).transformMembers();
+    for (size_t i = 0; i < members.size(); ++i) {
+        *members[i] = transformDeclarations()[i].copy(*mTransformGroup, *theirs[i]);
+    }
     for (const std::string& key : other.mItems) {
         switch (key.empty() ? '\0' : key[0]) {
         case '1': {

@@ -114,6 +114,7 @@ public:
 
 private:
     void createStreams(const std::string& contentsMatchName);
+    std::vector<std::shared_ptr<KeyframeStream>*> transformMembers();
     std::string insertKey(const std::string& key, int index, const std::shared_ptr<BaseStream>& stream);
     // Blends drawn with previous (previous underneath) into a new texture made the destination's texture.
     std::shared_ptr<GLTexture> blend(const std::shared_ptr<GLTexture>& previous,
