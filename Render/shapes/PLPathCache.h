@@ -2,16 +2,21 @@
 
 #include <vector>
 
+#include "core/AffineT.h"
 #include "core/Vec2T.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-// The flattened outline of one path: a polyline in the path's own space (closed paths do not repeat their
-// first point).
+class PLPath;
+
+// One flattened outline piece of a path: a polyline in path units (a closed ring does not repeat its first point).
 struct PLPathCache {
-    std::vector<Vec2T<double>> points;
+    // The path the outline belongs to; not owned.
+    PLPath* path = nullptr;
+    AffineT<double> transform;
     bool closed = false;
+    std::vector<Vec2T<double>> points;
 };
 
 } // namespace Core

@@ -15,5 +15,17 @@ ClipperLib::JoinType PLTypeConverter::ConvertJoinStyleToClipper(PLLineJoinStyle 
     }
 }
 
+ClipperLib::EndType PLTypeConverter::ConvertCapStyleToClipper(PLLineCapStyle style)
+{
+    switch (style) {
+    case PLLineCapProjecting:
+        return ClipperLib::etOpenSquare;
+    case PLLineCapRound:
+        return ClipperLib::etOpenRound;
+    default:
+        return ClipperLib::etOpenButt;
+    }
+}
+
 } // namespace Core
 } // namespace NQVideoEngine

@@ -30,7 +30,7 @@ ClipperLib::cInt toUnits(double pixels)
 ClipperLib::Path flattenToUnits(const PLPath& path)
 {
     ClipperLib::Path out;
-    for (const Vec2T<double>& p : path.flatten().pathCache()->points) {
+    for (const Vec2T<double>& p : path.flattener()->pathCache()->points) {
         if (std::isfinite(p.x) && std::isfinite(p.y)) {
             out.emplace_back(toUnits(p.x), toUnits(p.y));
         }

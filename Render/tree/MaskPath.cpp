@@ -69,7 +69,7 @@ void MaskPath::addMaskStreams()
     mOffsetStream->setDefaultValue(PropertyValue(0.0));
 }
 
-std::shared_ptr<MaskPath> MaskPath::copy() const
+std::shared_ptr<PLPath> MaskPath::copy() const
 {
     return std::make_shared<MaskPath>(*this);
 }

@@ -30,7 +30,7 @@ public:
     MaskPath& operator=(const MaskPath& other);
     ~MaskPath() override;
 
-    virtual std::shared_ptr<MaskPath> copy() const;
+    std::shared_ptr<PLPath> copy() const override;
     // Loads opacity, expansion and feather for the time (each change marks the mask changed), then the outline.
     void prepareForTime(const TimeUnit& time, float scale) override;
 

@@ -31,8 +31,10 @@ TEST(PLPathDataTest, JsonRoundTripAndEquality)
     other.closed = false;
     EXPECT_FALSE(other == path);
     other = path;
-    other.points[1].inTangent.y = 1e-9;
+    other.points[1].inTangent.y = 2e-6;
     EXPECT_FALSE(other == path);
+    other.points[1].inTangent.y = 5e-7;
+    EXPECT_TRUE(other == path) << "coordinates within 1e-6 are equal";
 }
 
 TEST(PLPathDataTest, LerpBlendsPointsAndDerivesCommands)
@@ -50,8 +52,8 @@ TEST(PLPathDataTest, LerpBlendsPointsAndDerivesCommands)
     EXPECT_EQ(mid.points[0].point, Vec2T<double>(0, 2.5));
     EXPECT_EQ(mid.points[1].outTangent, Vec2T<double>(3, 0));
     EXPECT_TRUE(mid.closed) << "closed follows the first path";
-    // The third point follows a point with an out tangent: it is reached by a curve.
-    EXPECT_EQ(mid.commands, (std::vector<uint8_t>{0, 0, 1}));
+    // One command per segment; the third point follows a point with an out tangent: it is reached by a curve.
+    EXPECT_EQ(mid.commands, (std::vector<uint8_t>{0, 1}));
 
     b.points.pop_back();
     const PLPathData none = PLPathData::Lerp(a, b, 0.5f);

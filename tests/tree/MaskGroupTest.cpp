@@ -86,7 +86,7 @@ TEST(MaskGroup, ModeZeroMasksTakeNoPart)
     std::shared_ptr<MaskPath> off = m.add(ellipseData(20, 20, 10, 10), MaskPath::kModeNone);
     EXPECT_FALSE(m.group.hasMask());
     m.group.prepareForTime(kZero);
-    EXPECT_TRUE(off->flatten().pathCache()->points.empty()) << "a mode-0 mask is never prepared";
+    EXPECT_TRUE(off->flattener()->pathCache()->points.empty()) << "a mode-0 mask is never prepared";
     EXPECT_TRUE(m.group.meshConstructor()->vertices().empty());
     m.add(boxData(0, 0, 10, 10), MaskPath::kModeAdd);
     EXPECT_TRUE(m.group.hasMask());
@@ -252,15 +252,15 @@ TEST(MaskPath, StreamsAndSetters)
 TEST(MaskPath, FlattensAgainWhenTheScaleMovesFourfold)
 {
     std::shared_ptr<PLPath> circle = path(ellipseData(0, 0, 100, 100), 1);
-    const size_t coarse = circle->flatten().pathCache()->points.size();
+    const size_t coarse = circle->flattener()->pathCache()->points.size();
     const RectT<double> box = circle->boundingBox();
     EXPECT_NEAR(box.x, -100, 1e-9);
     EXPECT_NEAR(box.width, 200, 1e-9);
     circle->handleChanged();
     circle->prepareForTime(TimeUnit(0LL, 30.0), 3.9f);
-    EXPECT_EQ(circle->flatten().pathCache()->points.size(), coarse);
+    EXPECT_EQ(circle->flattener()->pathCache()->points.size(), coarse);
     EXPECT_FALSE(circle->stateChanged());
     circle->prepareForTime(TimeUnit(0LL, 30.0), 4.1f);
-    EXPECT_GT(circle->flatten().pathCache()->points.size(), coarse);
+    EXPECT_GT(circle->flattener()->pathCache()->points.size(), coarse);
     EXPECT_TRUE(circle->stateChanged());
 }
