@@ -16,6 +16,7 @@
 #include "properties/PropertyValue.h"
 #include "properties/StreamTable.h"
 #include "shapes/PLBrush.h"
+#include "shapes/PLEffector.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLShape.h"
 #include "tree/RenderComp.h"
@@ -171,7 +172,7 @@ PLGroup::PLGroup(const PLGroup& other)
         case '2': {
             auto it = other.mPaths.find(key);
             if (it != other.mPaths.end()) {
-                addPath(std::make_shared<PLPath>(*it->second));
+                addPath(it->second->copy());
             }
             break;
         }
@@ -179,6 +180,13 @@ PLGroup::PLGroup(const PLGroup& other)
             auto it = other.mBrushes.find(key);
             if (it != other.mBrushes.end()) {
                 addBrush(it->second->copy());
+            }
+            break;
+        }
+        case '4': {
+            auto it = other.mEffectors.find(key);
+            if (it != other.mEffectors.end()) {
+                addEffector(it->second->copy());
             }
             break;
         }
@@ -223,7 +231,7 @@ std::string PLGroup::addPath(const std::shared_ptr<PLPath>& path, int index)
     if (!path) {
         return std::string();
     }
-    const std::string key = "2_path_" + Unique::getUniqueCounter();
+    const std::string key = "2_" + path->name();
     mPaths[key] = path;
     return insertKey(key, index, path->rootStream());
 }
@@ -236,6 +244,23 @@ std::string PLGroup::addBrush(const std::shared_ptr<PLBrush>& brush, int index)
     const std::string key = "3_" + brush->name();
     mBrushes[key] = brush;
     return insertKey(key, index, brush->rootStream());
+}
+
+std::string PLGroup::addEffector(const std::shared_ptr<PLEffector>& effector, int index)
+{
+    if (!effector) {
+        return std::string();
+    }
+    const std::string key = "4_effector_" + Unique::getUniqueCounter();
+    mEffectors[key] = effector;
+    return insertKey(key, index, effector->rootStream());
+}
+
+void PLGroup::removeEffector(const std::string& key)
+{
+    if (mEffectors.erase(key) > 0) {
+        removeItem(key);
+    }
 }
 
 void PLGroup::removeGroup(const std::string& key)
@@ -368,6 +393,11 @@ bool PLGroup::stateChanged() const
             return true;
         }
     }
+    for (const auto& entry : mEffectors) {
+        if (entry.second->stateChanged()) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -381,6 +411,9 @@ void PLGroup::handleChanged()
         entry.second->handleChanged();
     }
     for (auto& entry : mBrushes) {
+        entry.second->handleChanged();
+    }
+    for (auto& entry : mEffectors) {
         entry.second->handleChanged();
     }
     for (auto& entry : mShapes) {
@@ -423,7 +456,12 @@ void PLGroup::prepareForTime(const TimeUnit& time, PathCollectData& parentData)
     std::shared_ptr<GLGlobalSettings> settings = mLayer != nullptr ? mLayer->glGlobalSettings() : nullptr;
     const float ratio = settings ? settings->resolutionRatio() : 1.0f;
     for (const std::string& key : mItems) {
-        if (key.compare(0, 2, "2_") == 0) {
+        if (key.compare(0, 11, "4_effector_") == 0) {
+            auto it = mEffectors.find(key);
+            if (it != mEffectors.end() && enabled(it->second->rootStream())) {
+                local.effectors.emplace_back(it->second, local.paths);
+            }
+        } else if (key.compare(0, 2, "2_") == 0) {
             auto it = mPaths.find(key);
             if (it != mPaths.end() && enabled(it->second->rootStream())) {
                 local.paths.push_back(it->second);
@@ -438,6 +476,7 @@ void PLGroup::prepareForTime(const TimeUnit& time, PathCollectData& parentData)
     }
     parentData.paths.insert(parentData.paths.end(), local.paths.begin(), local.paths.end());
     parentData.scales.insert(parentData.scales.end(), local.scales.begin(), local.scales.end());
+    parentData.effectors.insert(parentData.effectors.end(), local.effectors.begin(), local.effectors.end());
 }
 
 void PLGroup::prepareForTime(const TimeUnit& time)
@@ -446,6 +485,19 @@ void PLGroup::prepareForTime(const TimeUnit& time)
     prepareForTime(time, data);
     for (size_t i = 0; i < data.paths.size(); ++i) {
         data.paths[i]->prepareForTime(time, data.scales[i]);
+    }
+    // Effectors in document order, each on its paths as the earlier ones left them.
+    for (auto& entry : data.effectors) {
+        std::string id;
+        for (const auto& path : entry.second) {
+            id += path->name();
+        }
+        if (id != entry.first->currentPathListId()) {
+            std::vector<std::shared_ptr<PLPath>> paths = entry.second;
+            entry.first->setPaths(std::move(paths));
+        }
+        entry.first->prepareForTime(time);
+        entry.first->applyEffect();
     }
 }
 

@@ -18,6 +18,7 @@ class GLTexture;
 class IndexedGroupStream;
 class KeyframeStream;
 class PLBrush;
+class PLEffector;
 class PLPath;
 class PLShape;
 class RenderLayer;
@@ -44,6 +45,7 @@ public:
     // What the first pass collects: the accumulated transform and the paths with their on-screen scales.
     struct PathCollectData {
         AffineT<double> transform;
+        std::vector<std::pair<std::shared_ptr<PLEffector>, std::vector<std::shared_ptr<PLPath>>>> effectors;
         std::vector<std::shared_ptr<PLPath>> paths;
         std::vector<float> scales;
     };
@@ -74,9 +76,11 @@ public:
     std::string addGroup(const std::shared_ptr<PLGroup>& group, int index = -1);
     std::string addPath(const std::shared_ptr<PLPath>& path, int index = -1);
     std::string addBrush(const std::shared_ptr<PLBrush>& brush, int index = -1);
+    std::string addEffector(const std::shared_ptr<PLEffector>& effector, int index = -1);
     void removeGroup(const std::string& key);
     void removePath(const std::string& key);
     void removeBrush(const std::string& key);
+    void removeEffector(const std::string& key);
     void removeItem(const std::string& key);
     void addItem(int index, const std::string& key);
     const std::vector<std::string>& items() const { return mItems; }
@@ -144,6 +148,7 @@ private:
     std::map<std::string, std::shared_ptr<PLGroup>> mGroups;
     std::map<std::string, std::shared_ptr<PLPath>> mPaths;
     std::map<std::string, std::shared_ptr<PLBrush>> mBrushes;
+    std::map<std::string, std::shared_ptr<PLEffector>> mEffectors;
     std::vector<std::string> mItems;
     std::map<std::string, std::shared_ptr<PLShape>> mShapes;
 };

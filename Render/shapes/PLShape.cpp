@@ -338,6 +338,11 @@ void PLShape::prepareForTime(const TimeUnit& time)
         if (mPreparePathInside) {
             entry.path->prepareForTime(time, static_cast<float>(mScale));
         }
+        const int64_t version = entry.path->version();
+        if (version != entry.version) {
+            entry.version = version;
+            changed = true;
+        }
         if (entry.path->stateChanged()) {
             changed = true;
             if (mPreparePathInside) {

@@ -7,6 +7,7 @@
 #include "ShapeTestSupport.h"
 #include "gl/GLShaderManager.h"
 #include "shapes/PLBrush.h"
+#include "shapes/PLEffector.h"
 #include "shapes/PLGroup.h"
 #include "shapes/PLPainter.h"
 #include "shapes/PLShape.h"
@@ -310,4 +311,27 @@ TEST(ShapeGroup, TransformOfAnchorScaleRotationAndSkew)
     skewed.prepareTransformForTime(kFrame0);
     EXPECT_NEAR(skewed.groupTransform().b, -0.36397, 1e-5);
     EXPECT_NEAR(skewed.groupTransform().c, 0, 1e-12);
+}
+
+TEST(ShapeGroup, EffectorsWorkOnThePathsBeforeThemIncludingSubGroups)
+{
+    PixelLayer layer(64, 64);
+    PLGroup group(&layer);
+    auto first = PLEffector::Create("ADBE Vector Filter - Trim");
+    group.addEffector(first);
+    auto a = path(box(0, 0, 10, 10));
+    group.addPath(a);
+    auto sub = std::make_shared<PLGroup>(&layer);
+    auto b = path(box(20, 0, 10, 10));
+    sub->addPath(b);
+    group.addGroup(sub);
+    auto disabled = path(box(40, 0, 10, 10));
+    disabled->rootStream()->setEnable(false);
+    group.addPath(disabled);
+    auto last = PLEffector::Create("ADBE Vector Filter - Repeater");
+    group.addEffector(last);
+    group.prepareForTime(kFrame0);
+    EXPECT_TRUE(first->paths().empty());
+    EXPECT_EQ(last->paths(), (std::vector<std::shared_ptr<PLPath>>{a, b}));
+    EXPECT_TRUE(disabled->pathCaches().empty() || disabled->version() == 0) << "a disabled path is not prepared";
 }

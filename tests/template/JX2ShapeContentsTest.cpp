@@ -110,3 +110,27 @@ TEST_F(JX2ShapeContentsTest, DisabledItemsLoadWithTheirFlagAndDrawNothing)
     EXPECT_FALSE(root->contentsGroup()->streams()[1]->enabled());
     EXPECT_TRUE(root->contentsGroup()->streams()[0]->enabled());
 }
+
+TEST_F(JX2ShapeContentsTest, EveryShapeItemKindIsCreatedByItsMatchName)
+{
+    const char* kinds[] = {"ADBE Vector Group", "ADBE Vector Shape - Rect", "ADBE Vector Shape - Ellipse",
+        "ADBE Vector Shape - Star", "ADBE Vector Shape - Group", "ADBE Vector Graphic - Stroke",
+        "ADBE Vector Graphic - Fill", "ADBE Vector Graphic - G-Stroke", "ADBE Vector Graphic - G-Fill",
+        "ADBE Vector Filter - Trim", "ADBE Vector Filter - Repeater"};
+    const char prefixes[] = {'1', '2', '2', '2', '2', '3', '3', '3', '3', '4', '4'};
+    std::string items;
+    int index = 0;
+    for (const char* kind : kinds) {
+        items += (index == 0 ? "" : ", ") + item(kind, index, "");
+        ++index;
+    }
+    RenderShapeLayer* layer = shapeLayer();
+    build(layer, items);
+    const std::shared_ptr<PLGroup>& root = layer->rootGroup();
+    ASSERT_EQ(root->items().size(), std::size(kinds));
+    ASSERT_EQ(root->contentsGroup()->streams().size(), std::size(kinds));
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        EXPECT_EQ(root->contentsGroup()->streams()[i]->matchName(), kinds[i]);
+        EXPECT_EQ(root->items()[i][0], prefixes[i]) << kinds[i];
+    }
+}

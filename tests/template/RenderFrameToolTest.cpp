@@ -85,10 +85,11 @@ TEST(RenderFrameToolTest, FramesOfTemplatesShowTheirLayers)
         {"render_masks", "0", {{16, 32, kRed}, {48, 32, kBlue}, {32, 32, kWhite}, {16, 4, kWhite}}},
         // The yellow composition through the white square's alpha.
         {"render_nested_matte", "0", {{32, 32, kYellow}, {20, 20, kYellow}, {8, 8, kGrey}, {56, 32, kGrey}}},
-        // A 40 x 24 path at the centre, filled with a red-to-blue gradient along x and stroked 4 px white.
+        // A 40 x 24 rectangle at the centre, filled with a red-to-blue gradient along x and stroked 4 px white,
+        // the outline trimmed to its first three quarters, which takes the stroke off most of the top edge.
         {"render_shapes", "0",
-            {{32, 32, QColor(124, 0, 131)}, {14, 32, QColor(239, 0, 16)}, {11, 32, kWhite}, {32, 21, kWhite},
-                {9, 32, QColor(64, 64, 64)}, {32, 10, QColor(64, 64, 64)}}},
+            {{32, 32, QColor(124, 0, 131)}, {14, 32, QColor(239, 0, 16)}, {11, 32, kWhite}, {32, 43, kWhite},
+                {32, 21, QColor(124, 0, 131)}, {9, 32, QColor(64, 64, 64)}, {32, 10, QColor(64, 64, 64)}}},
     };
     for (const Case& c : cases) {
         const Frame frame = renderFrame(c.folder, c.time);

@@ -7,8 +7,12 @@
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyJson.h"
 #include "shapes/PLBrush.h"
+#include "shapes/PLEffector.h"
+#include "shapes/PLEllipse.h"
 #include "shapes/PLGroup.h"
 #include "shapes/PLPath.h"
+#include "shapes/PLPolyStar.h"
+#include "shapes/PLRect.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_ValueLoader.h"
 #include "tree/LayerTimeExtendData.h"
@@ -276,10 +280,24 @@ void JX2_StreamConstructor::ConstructShapeItem(
         parent->addGroup(group, index);
         return;
     }
+    std::shared_ptr<PLPath> path;
     if (matchName == PLPath::kMatchName) {
-        auto path = std::make_shared<PLPath>();
+        path = std::make_shared<PLPath>();
+    } else if (matchName == PLRect::kMatchName) {
+        path = std::make_shared<PLRect>(Vec2T<float>(100, 100), Vec2T<float>(0, 0), 0.0f);
+    } else if (matchName == PLEllipse::kMatchName) {
+        path = std::make_shared<PLEllipse>(Vec2T<float>(0, 0), Vec2T<float>(0, 0));
+    } else if (matchName == PLPolyStar::kMatchName) {
+        path = std::make_shared<PLPolyStar>(PLPolyStar::PLPolyStarTypeStar, 5.0f, Vec2T<float>(0, 0), 50.0f, 100.0f);
+    }
+    if (path) {
         ConstructNamedStream(layer, path->rootStream(), node, nullptr);
         parent->addPath(path, index);
+        return;
+    }
+    if (std::shared_ptr<PLEffector> effector = PLEffector::Create(matchName)) {
+        ConstructNamedStream(layer, effector->rootStream(), node, nullptr);
+        parent->addEffector(effector, index);
         return;
     }
     std::shared_ptr<PLBrush> brush;
