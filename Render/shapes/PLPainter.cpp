@@ -226,6 +226,12 @@ void PLPainter::drawFill()
         }
     }
     PLMeshConstruct& mesh = *mShape->meshConstruct();
+    const PLGradientPattern* gradientPattern = pattern == PLPatternGradient ? PLBrushGradient(*brush) : nullptr;
+    if (gradientPattern != nullptr && gradientPattern->colors().empty()) {
+        // A colour value that is not a gradient leaves no colours to draw with.
+        mesh.handleChanged();
+        return;
+    }
     if (!mProgram) {
         // An unknown pattern or gradient kind draws nothing.
         mesh.handleChanged();

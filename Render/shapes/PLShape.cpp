@@ -137,10 +137,43 @@ std::vector<PLMeshOutline> PLShape::meshOutlines() const
             PLMeshOutline outline;
             outline.cache = cache;
             outline.transform = entry.transform;
+            // An effector may have moved the piece of another path of this shape here: it keeps that path's
+            // transform.
+            if (cache->path != nullptr && cache->path != entry.path.get()) {
+                for (const PLPathPattenData& owner : mPaths) {
+                    if (owner.path.get() == cache->path) {
+                        outline.transform = owner.transform;
+                        break;
+                    }
+                }
+            }
             out.push_back(outline);
         }
     }
     return out;
+}
+
+uint64_t PLShape::outlineFingerprint() const
+{
+    // FNV-1a over closed flags, transforms and point coordinates.
+    uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            h = (h ^ bytes[i]) * 1099511628211ULL;
+        }
+    };
+    for (const PLMeshOutline& outline : meshOutlines()) {
+        const unsigned char closed = outline.cache->closed ? 1 : 0;
+        mix(&closed, 1);
+        mix(&outline.transform, sizeof(outline.transform));
+        const size_t count = outline.cache->points.size();
+        mix(&count, sizeof(count));
+        if (count > 0) {
+            mix(outline.cache->points.data(), count * sizeof(Vec2T<double>));
+        }
+    }
+    return h;
 }
 
 bool PLShape::hasOutline() const
@@ -343,12 +376,16 @@ void PLShape::prepareForTime(const TimeUnit& time)
             entry.version = version;
             changed = true;
         }
-        if (entry.path->stateChanged()) {
-            changed = true;
-            if (mPreparePathInside) {
-                entry.path->handleChanged();
-            }
+        if (entry.path->stateChanged() && mPreparePathInside) {
+            entry.path->handleChanged();
         }
+    }
+    // Effectors rewrite their paths' outlines every frame and mark them changed even when the result is the
+    // same, so a changed path counts only when its outline differs from the one last meshed.
+    const uint64_t fingerprint = outlineFingerprint();
+    if (fingerprint != mOutlineFingerprint) {
+        mOutlineFingerprint = fingerprint;
+        changed = true;
     }
     if (changed || mScale / mMeshScale > kRebuildFactor || mMeshScale / mScale > kRebuildFactor
         || mMeshMarker.stateChanged(kMeshAttributes)) {

@@ -98,6 +98,7 @@ public:
 private:
     void resetAttr() { mAttr = PLShapeBrushAttr(); }
     void updateBrushAttr();
+    uint64_t outlineFingerprint() const;
 
     ChangeMarker mMeshMarker;
     PLShapeBrushAttr mAttr;
@@ -114,6 +115,7 @@ private:
     std::shared_ptr<PLPainter> mPainter;
     std::shared_ptr<PLBrush> mBrush;
     bool mOutlineChanged = true;
+    uint64_t mOutlineFingerprint = 0;
     int mMeshBuilds = 0;
 };
 

@@ -335,3 +335,30 @@ TEST(ShapeGroup, EffectorsWorkOnThePathsBeforeThemIncludingSubGroups)
     EXPECT_EQ(last->paths(), (std::vector<std::shared_ptr<PLPath>>{a, b}));
     EXPECT_TRUE(disabled->pathCaches().empty() || disabled->version() == 0) << "a disabled path is not prepared";
 }
+
+TEST_F(ShapeDrawTest, StaticTreeWithEffectorsIsMeshedOnceAndEmptyGradientsDrawNothing)
+{
+    ShapeCanvas canvas(32, 32);
+    PLGroup group(&canvas.layer);
+    group.addPath(path(box(4, 4, 16, 16)));
+    std::shared_ptr<PLEffector> trim = PLEffector::Create("ADBE Vector Filter - Trim");
+    trim->rootStream()->getKeyframeStreamByMatchName("ADBE Vector Trim End")->setDefaultValue(PropertyValue(60.0));
+    group.addEffector(trim);
+    auto gradient = std::make_shared<PLGradientFillBrush>();
+    group.addBrush(gradient);
+    for (const TimeUnit& t : {kFrame0, kFrame1, TimeUnit(2LL, 30.0)}) {
+        group.prepareForTime(t);
+        PLGroup::ShapeCollectData collect;
+        ASSERT_TRUE(group.draw(t, collect));
+        group.handleChanged();
+    }
+    ASSERT_EQ(group.shapes().size(), 1u);
+    EXPECT_EQ(group.shapes()[0]->meshBuilds(), 1);
+
+    gradient->colorStream()->setDefaultValue(PropertyValue(1.0));
+    canvas.clear();
+    group.prepareForTime(kFrame0);
+    PLGroup::ShapeCollectData collect;
+    group.draw(kFrame0, collect);
+    EXPECT_EQ(pixel(canvas.read(), 32, 10, 10)[3], 0) << "no colours, nothing drawn";
+}
