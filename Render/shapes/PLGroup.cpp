@@ -1,5 +1,6 @@
 #include "shapes/PLGroup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/JxSeconds.h"
@@ -64,7 +65,10 @@ float pathScale(const AffineT<double>& t, const Mat4T<float>& mvp, int width, in
     const float sy = (static_cast<float>(height) / 2) * (po.y / po.w - pe.y / pe.w);
     const float diagonal = static_cast<float>(width) * width + static_cast<float>(height) * height;
     const float scale = ratio * static_cast<float>(std::sqrt((sx * sx + sy * sy) / diagonal));
-    return std::isfinite(scale) && scale > 0 ? scale : 1.0f;
+    if (!std::isfinite(scale) || !(scale > 0)) {
+        return 1.0f;
+    }
+    return static_cast<float>(std::min(PLShape::kMaxScale, std::max(PLShape::kMinScale, static_cast<double>(scale))));
 }
 
 bool enabled(const std::shared_ptr<BaseStream>& stream)

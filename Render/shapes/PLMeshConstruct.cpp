@@ -1,5 +1,6 @@
 #include "shapes/PLMeshConstruct.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shapes/PLPathCache.h"
@@ -12,6 +13,10 @@ namespace {
 
 // Beyond this (in clipper units) products inside the clipper would overflow.
 const double kMaxUnits = 1e15;
+// Stroke widths beyond this many path units are taken as this.
+const double kMaxStrokeWidth = 1e5;
+// The arc tolerance is at least this share of the offset, which bounds the steps of a round join or cap.
+const double kMinArcShare = 1e-4;
 
 bool nearIdentity(const AffineT<double>& m)
 {
@@ -136,10 +141,12 @@ void PLMeshConstruct::clipStroke(
         const bool closed = outline.cache != nullptr && outline.cache->closed;
         offset.AddPath(path, join, strokeEnd(closed, attr.capStyle));
     }
-    offset.ArcTolerance = 0.25 * invScale * kScale;
-    const double width = std::isfinite(attr.strokeWidth) ? attr.strokeWidth : 0.0;
+    const double width
+        = std::isfinite(attr.strokeWidth) ? std::min(kMaxStrokeWidth, std::max(0.0, double(attr.strokeWidth))) : 0.0;
+    const double delta = width * 0.5 * kScale;
+    offset.ArcTolerance = std::max(0.25 * invScale * kScale, delta * kMinArcShare);
     ClipperLib::PolyTree tree;
-    offset.Execute(tree, width * 0.5 * kScale);
+    offset.Execute(tree, delta);
     recursive(
         &tree, antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle), static_cast<float>(mFringeWidth * invScale));
     finishMesh();

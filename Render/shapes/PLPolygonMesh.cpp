@@ -11,6 +11,7 @@ namespace Core {
 namespace {
 
 const double kPi = 3.14159265358979323846;
+const int kMaxArcSteps = 64;
 
 PLPathFlattenPoint pointAt(const ClipperLib::IntPoint& p)
 {
@@ -195,7 +196,8 @@ void PLPolygonMesh::expandStroke(const ClipperLib::Path& contour, PLLineJoinStyl
     if (n < 2) {
         return;
     }
-    const int ncap = curveDivs(w, static_cast<float>(kPi), 0.25f);
+    // Arc steps of a round join, bounded for fringes far wider than the tolerance.
+    const int ncap = std::min(curveDivs(w, static_cast<float>(kPi), 0.25f), kMaxArcSteps);
     const float iw = w > 0 ? 1.0f / w : 0.0f;
 
     std::vector<PLPathFlattenPoint> points;

@@ -341,7 +341,7 @@ double PLShape::ScreenScale(
     if (!std::isfinite(scale) || !(scale > 0)) {
         return previous > 0 && std::isfinite(previous) ? previous : 1.0;
     }
-    return scale;
+    return std::min(kMaxScale, std::max(kMinScale, scale));
 }
 
 void PLShape::prepareForTime(const TimeUnit& time)

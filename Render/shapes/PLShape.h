@@ -30,6 +30,9 @@ public:
     static constexpr int kMeshAttributes = 1;
     // Scale factor beyond which the mesh is rebuilt.
     static constexpr double kRebuildFactor = 1.25;
+    // On-screen scales are kept within these bounds, so that flattening tolerances and fringes stay sane.
+    static constexpr double kMinScale = 1e-3;
+    static constexpr double kMaxScale = 1e3;
 
     struct PLPathPattenData {
         std::shared_ptr<PLPath> path;

@@ -199,3 +199,28 @@ TEST(MeshConstruct, HandleChangedKeepsOnlyTheDrawCommand)
     ASSERT_EQ(mesh.drawCommands().size(), 1u);
     EXPECT_EQ(mesh.drawCommands()[0].count, count);
 }
+
+TEST(MeshConstruct, AbsurdStrokeWidthsAndScalesGiveBoundedMeshes)
+{
+    const std::vector<PLPathCache> caches = {square(0, 0, 100), ring({{0, 200}, {50, 260}, {100, 200}}, false)};
+    struct Case {
+        float width;
+        double inverseScale;
+    } cases[] = {{1e30f, 1.0}, {1e9f, 1e-9}, {3, 1e-9}, {3, 1e9}, {-5, 1.0}};
+    for (const Case& c : cases) {
+        PLShapeBrushAttr attr;
+        attr.brushType = 0;
+        attr.joinStyle = 2;
+        attr.capStyle = 2;
+        attr.strokeWidth = c.width;
+        attr.miterLimit = 4;
+        PLMeshConstruct mesh(nullptr);
+        mesh.setFringeJoinStyle(PLLineJoinRound);
+        mesh.clipStroke(attr, outlines(caches), true, c.inverseScale);
+        EXPECT_LT(mesh.vertices().size(), 200000u) << c.width << " " << c.inverseScale;
+        EXPECT_LT(mesh.antiVertices().size(), 200000u) << c.width << " " << c.inverseScale;
+        for (const PLVertex& v : mesh.vertices()) {
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+        }
+    }
+}

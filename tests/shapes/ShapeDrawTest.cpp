@@ -210,6 +210,16 @@ TEST(ShapeNode, DegenerateScalesKeepAFinitePositiveScale)
         EXPECT_TRUE(std::isfinite(shape.screenScale()) && shape.screenScale() > 0) << c.name;
         EXPECT_EQ(shape.screenScale(), 1.0) << c.name;
     }
+    for (float zoom : {1e-9f, 1e9f}) {
+        PixelLayer layer(64, 64);
+        layer.mMvp = layer.mMvp * Mat4T<float>::scaling(zoom, zoom, 1);
+        PLShape shape(&layer);
+        shape.setBrush(std::make_shared<PLSolidStrokeBrush>(1, 1, 1));
+        shape.addPath(path(box(0, 0, 10, 10)));
+        shape.prepareForTime(kFrame0);
+        EXPECT_GE(shape.screenScale(), PLShape::kMinScale) << zoom;
+        EXPECT_LE(shape.screenScale(), PLShape::kMaxScale) << zoom;
+    }
     PixelLayer layer(64, 64);
     PLShape empty(&layer);
     empty.setBrush(std::make_shared<PLSolidFillBrush>(1, 1, 1));
