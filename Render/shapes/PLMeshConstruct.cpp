@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
+#include "core/corelog.h"
 #include "shapes/PLPathCache.h"
 #include "shapes/PLShape.h"
 
@@ -116,7 +118,12 @@ void PLMeshConstruct::clipFill(
     }
     const ClipperLib::PolyFillType rule = attr.fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
     ClipperLib::PolyTree tree;
-    clipper.Execute(ClipperLib::ctUnion, tree, rule, rule);
+    try {
+        clipper.Execute(ClipperLib::ctUnion, tree, rule, rule);
+    } catch (const std::exception& e) {
+        JXLogError("PLMeshConstruct: fill outline refused: %s", e.what());
+        tree.Clear();
+    }
     recursive(&tree, antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle),
         static_cast<float>(mFringeWidth * safeInverseScale(inverseScale)));
     finishMesh();
@@ -146,7 +153,12 @@ void PLMeshConstruct::clipStroke(
     const double delta = width * 0.5 * kScale;
     offset.ArcTolerance = std::max(0.25 * invScale * kScale, delta * kMinArcShare);
     ClipperLib::PolyTree tree;
-    offset.Execute(tree, delta);
+    try {
+        offset.Execute(tree, delta);
+    } catch (const std::exception& e) {
+        JXLogError("PLMeshConstruct: stroke outline refused: %s", e.what());
+        tree.Clear();
+    }
     recursive(
         &tree, antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle), static_cast<float>(mFringeWidth * invScale));
     finishMesh();

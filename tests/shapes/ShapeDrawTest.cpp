@@ -372,3 +372,27 @@ TEST_F(ShapeDrawTest, StaticTreeWithEffectorsIsMeshedOnceAndEmptyGradientsDrawNo
     group.draw(kFrame0, collect);
     EXPECT_EQ(pixel(canvas.read(), 32, 10, 10)[3], 0) << "no colours, nothing drawn";
 }
+
+TEST(ShapeNode, ZoomRemeshesAtAFactorOf1_25AndReflattensAtAFactorOf4)
+{
+    struct Case {
+        float zoom;
+        bool remeshed;
+        bool reflattened;
+    } cases[] = {{1.2f, false, false}, {3, true, false}, {5, true, true}, {0.2f, true, true}};
+    for (const Case& c : cases) {
+        PixelLayer layer(100, 100);
+        PLShape shape(&layer);
+        shape.setBrush(std::make_shared<PLSolidFillBrush>(1, 0, 0));
+        auto p = path(box(10, 10, 50, 50));
+        shape.addPath(p);
+        shape.prepareForTime(kFrame0);
+        shape.handleChanged();
+        const int version = p->version();
+        layer.mMvp = layer.mMvp * Mat4T<float>::scaling(c.zoom, c.zoom, 1);
+        shape.prepareForTime(kFrame1);
+        EXPECT_EQ(shape.meshBuilds(), c.remeshed ? 2 : 1) << c.zoom;
+        EXPECT_EQ(p->version() != version, c.reflattened) << c.zoom;
+        EXPECT_NEAR(shape.screenScale(), c.zoom, 1e-4) << c.zoom;
+    }
+}
