@@ -396,3 +396,70 @@ TEST(ShapeNode, ZoomRemeshesAtAFactorOf1_25AndReflattensAtAFactorOf4)
         EXPECT_NEAR(shape.screenScale(), c.zoom, 1e-4) << c.zoom;
     }
 }
+
+TEST_F(ShapeDrawTest, ImageEdgeTypesAndGradientEndsColourTheRightPixels)
+{
+    // A 2 x 1 image, red then blue, one texel per shape unit, over an 8 x 2 box.
+    std::vector<uint8_t> texels = {255, 0, 0, 255, 0, 0, 255, 255};
+    auto texture = std::make_shared<GLTexture>(CreateTexture(2, 1, true, texels.data()));
+    const std::vector<int> red = {255, 0, 0, 255};
+    const std::vector<int> blue = {0, 0, 255, 255};
+    const std::vector<int> none = {0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<PLBrush>()> brush;
+        std::vector<std::vector<int>> row; // pixels 0, 1, 2, 3, 7
+    } cases[] = {
+        {"image, transparent outside",
+            [&] {
+                auto b = std::make_shared<PLImageFillBrush>(texture);
+                b->edgeType = 0;
+                return b;
+            },
+            {red, blue, none, none, none}},
+        {"image, repeated",
+            [&] {
+                auto b = std::make_shared<PLImageFillBrush>(texture);
+                b->setOpacity(50);
+                return b;
+            },
+            {red, blue, red, blue, blue}},
+        {"image, mirrored",
+            [&] {
+                auto b = std::make_shared<PLImageFillBrush>(texture);
+                b->edgeType = 3;
+                return b;
+            },
+            {red, blue, blue, red, red}},
+        {"linear gradient from x 2 to x 6",
+            [&] {
+                auto b = std::make_shared<PLGradientFillBrush>();
+                b->clearStops();
+                b->addColorStop(0, 1, 0, 0);
+                b->addColorStop(10000, 0, 0, 1);
+                b->addOpacityStop(0, 100);
+                b->setStartPoint(Vec2T<double>(2, 0));
+                b->setEndPoint(Vec2T<double>(6, 0));
+                return b;
+            },
+            {red, red, {223, 0, 32, 255}, {159, 0, 96, 255}, blue}},
+    };
+    for (const Case& c : cases) {
+        ShapeCanvas canvas(8, 2);
+        canvas.clear();
+        PLShape shape(&canvas.layer);
+        shape.setAntiAlias(false);
+        shape.setBrush(c.brush());
+        shape.addPath(path(box(0, 0, 8, 2)));
+        shape.prepareForTime(kFrame0);
+        shape.draw();
+        const std::vector<uint8_t> rgba = canvas.read();
+        const int xs[] = {0, 1, 2, 3, 7};
+        for (size_t i = 0; i < 5; ++i) {
+            const uint8_t* p = pixel(rgba, 8, xs[i], 0);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(p[k], c.row[i][static_cast<size_t>(k)], 2) << c.name << " x " << xs[i] << " channel " << k;
+            }
+        }
+    }
+}
