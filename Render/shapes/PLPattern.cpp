@@ -8,6 +8,7 @@
 #include "properties/GradientProperty.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
+#include "properties/StreamTable.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -35,35 +36,49 @@ void setOnly(const std::shared_ptr<KeyframeStream>& stream, const PropertyValue&
 
 } // namespace
 
+namespace {
+
+// The six streams in member order: colours, start, end, highlight length, highlight angle, type.
+const std::vector<StreamDeclaration>& gradientDeclarations()
+{
+    static const std::vector<StreamDeclaration> rows = {
+        StreamDeclaration(PLGradientPattern::kColorsMatchName, "Colors", PropertyValue::kNone),
+        StreamDeclaration(PLGradientPattern::kStartMatchName, "Start Point", PropertyValue::kSpatial2D,
+            PropertyValue(Vec2T<float>(0, 0), true)),
+        StreamDeclaration(PLGradientPattern::kEndMatchName, "End Point", PropertyValue::kSpatial2D,
+            PropertyValue(Vec2T<float>(100, 0), true)),
+        StreamDeclaration(PLGradientPattern::kHighlightLengthMatchName, "Highlight Length", PropertyValue::kOneD),
+        StreamDeclaration(PLGradientPattern::kHighlightAngleMatchName, "Highlight Angle", PropertyValue::kOneD),
+        StreamDeclaration(PLGradientPattern::kTypeMatchName, "Type", PropertyValue::kOneD, 1),
+    };
+    return rows;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<KeyframeStream>*> PLGradientPattern::streamMembers()
+{
+    return {&mColorStream, &mStartStream, &mEndStream, &mHighlightLengthStream, &mHighlightAngleStream, &mTypeStream};
+}
+
 PLGradientPattern::PLGradientPattern()
-    : mColorStream(std::make_shared<KeyframeStream>(kColorsMatchName, "Colors", PropertyValue::kNone))
-    , mStartStream(std::make_shared<KeyframeStream>(kStartMatchName, "Start Point", PropertyValue::kSpatial2D))
-    , mEndStream(std::make_shared<KeyframeStream>(kEndMatchName, "End Point", PropertyValue::kSpatial2D))
-    , mHighlightLengthStream(
-          std::make_shared<KeyframeStream>(kHighlightLengthMatchName, "Highlight Length", PropertyValue::kOneD))
-    , mHighlightAngleStream(
-          std::make_shared<KeyframeStream>(kHighlightAngleMatchName, "Highlight Angle", PropertyValue::kOneD))
-    , mTypeStream(std::make_shared<KeyframeStream>(kTypeMatchName, "Type", PropertyValue::kOneD))
+    : mStreamGroup(std::make_shared<NamedGroupStream>("ADBE Vector Grad Pattern", ""))
     , mEndPoint(100, 0)
 {
+    const std::vector<std::shared_ptr<KeyframeStream>*> members = streamMembers();
+    for (size_t i = 0; i < members.size(); ++i) {
+        *members[i] = gradientDeclarations()[i].create(*mStreamGroup);
+    }
     GradientPropertyData data;
     data.colorStops[0] = ColorT<float>(1, 1, 1, 1);
     data.colorStops[GradientProperty::kKeyScale] = ColorT<float>(0, 0, 0, 1);
     data.alphaStops[0] = 100;
     data.alphaStops[GradientProperty::kKeyScale] = 100;
     mColorStream->setDefaultValue(GradientProperty(data));
-    mStartStream->setDefaultValue(PropertyValue(Vec2T<float>(0, 0), true));
-    mEndStream->setDefaultValue(PropertyValue(Vec2T<float>(100, 0), true));
-    mTypeStream->setDefaultValue(PropertyValue(1.0));
 }
 
 PLGradientPattern::PLGradientPattern(const PLGradientPattern& other)
-    : mColorStream(std::make_shared<KeyframeStream>(*other.mColorStream))
-    , mStartStream(std::make_shared<KeyframeStream>(*other.mStartStream))
-    , mEndStream(std::make_shared<KeyframeStream>(*other.mEndStream))
-    , mHighlightLengthStream(std::make_shared<KeyframeStream>(*other.mHighlightLengthStream))
-    , mHighlightAngleStream(std::make_shared<KeyframeStream>(*other.mHighlightAngleStream))
-    , mTypeStream(std::make_shared<KeyframeStream>(*other.mTypeStream))
+    : mStreamGroup(std::make_shared<NamedGroupStream>("ADBE Vector Grad Pattern", ""))
     , mFocalPoint(other.mFocalPoint)
     , mRadius(other.mRadius)
     , mHighlightLength(other.mHighlightLength)
@@ -72,6 +87,11 @@ PLGradientPattern::PLGradientPattern(const PLGradientPattern& other)
     , mEndPoint(other.mEndPoint)
     , mGradientType(other.mGradientType)
 {
+    const std::vector<std::shared_ptr<KeyframeStream>*> members = streamMembers();
+    const std::vector<std::shared_ptr<KeyframeStream>*> theirs = const_cast<PLGradientPattern&>(other).streamMembers();
+    for (size_t i = 0; i < members.size(); ++i) {
+        *members[i] = gradientDeclarations()[i].copy(*mStreamGroup, *theirs[i]);
+    }
 }
 
 PLGradientPattern::~PLGradientPattern() = default;

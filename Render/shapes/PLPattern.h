@@ -14,6 +14,7 @@ namespace Core {
 
 class GLTexture;
 class KeyframeStream;
+class NamedGroupStream;
 class TimeUnit;
 
 enum PLPatternType {
@@ -87,6 +88,10 @@ public:
     const ChangeMarker& patternMarker() const { return mMarker; }
 
 private:
+    std::vector<std::shared_ptr<KeyframeStream>*> streamMembers();
+
+    // Files the streams until a brush files them in its own group.
+    std::shared_ptr<NamedGroupStream> mStreamGroup;
     std::shared_ptr<KeyframeStream> mColorStream;
     std::shared_ptr<KeyframeStream> mStartStream;
     std::shared_ptr<KeyframeStream> mEndStream;

@@ -100,7 +100,7 @@ TEST_F(JX2ShapeContentsTest, GroupsPathsAndBrushesLoadWithTheirValuesInItemOrder
     EXPECT_DOUBLE_EQ(collect.transforms[0].ty, 30);
 }
 
-TEST_F(JX2ShapeContentsTest, DisabledItemsLoadWithTheirFlagAndDrawNothing)
+TEST_F(JX2ShapeContentsTest, DisabledItemsLoadWithTheirEnableFlag)
 {
     RenderShapeLayer* layer = shapeLayer();
     build(layer, box() + ", " + item("ADBE Vector Graphic - Fill", 1, "", 0));
