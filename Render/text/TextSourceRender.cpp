@@ -2,6 +2,7 @@
 
 #include "core/FileManager.h"
 #include "core/corelog.h"
+#include "gl/Driver.h"
 #include "gl/GLTexture.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLShape.h"
@@ -187,6 +188,7 @@ TextSourceRender::TextSourceRender(RenderLayer* layer)
 
 TextSourceRender::~TextSourceRender()
 {
+    clearEmoji();
     for (auto& entry : mStylePackages) {
         for (CustomTextStyleData& style : entry.second) {
             if (style.imageTexture != nullptr) {
@@ -359,6 +361,60 @@ TextSourceRender::Decoration TextSourceRender::createShapeFromStyle(CustomTextSt
     const Vec2T<float> offset(
         std::cos(style.angle) * style.offset * S / 100.0f, std::sin(style.angle) * style.offset * S / 100.0f);
     return Decoration(shape, offset, static_cast<float>(style.blur) * S / 100.0f);
+}
+
+std::string TextSourceRender::EmojiTextureKey(const Character& character)
+{
+    std::string key
+        = std::to_string(reinterpret_cast<uintptr_t>(character.face)) + ":" + std::to_string(character.glyphIndex);
+    for (const EmojiPartGlyph& part : character.emojiParts) {
+        key += "|" + std::to_string(part.glyphIndex) + "@" + std::to_string(part.offsetX) + ","
+            + std::to_string(part.offsetY);
+    }
+    return key;
+}
+
+std::shared_ptr<GLTexture> TextSourceRender::CreateEmojiTexture(
+    int width, int height, int pixelMode, const uint8_t* pixels)
+{
+    if (width <= 0 || height <= 0 || pixels == nullptr) {
+        return nullptr;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLuint id = 0;
+    gl->glGenTextures(1, &id);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, id);
+    const GLenum format = (pixelMode == 5 || pixelMode == 6) ? GL_RGB : GL_BGRA;
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    return std::make_shared<GLTexture>(id, width, height, false, ColorFormatRGBA);
+}
+
+std::shared_ptr<GLTexture> TextSourceRender::getTextureByCodepoint(const std::string& key) const
+{
+    auto found = mEmojiTextures.find(key);
+    return found == mEmojiTextures.end() ? nullptr : found->second;
+}
+
+void TextSourceRender::insertTexture(const std::string& key, const std::shared_ptr<GLTexture>& texture)
+{
+    mEmojiTextures[key] = texture;
+}
+
+void TextSourceRender::clearEmoji()
+{
+    for (auto& entry : mEmojiTextures) {
+        if (entry.second != nullptr) {
+            DeleteTexture(*entry.second);
+        }
+    }
+    mEmojiTextures.clear();
 }
 
 } // namespace Core

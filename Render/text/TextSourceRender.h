@@ -53,8 +53,21 @@ public:
     Decoration createShapeFromStyle(CustomTextStyleData& style, const AnimationData& animation,
         const TextBuilder::LayoutData3& character, size_t index, float fontSize);
 
+    // The cache key of a colour glyph's texture: its face, its glyph index and, for a composed emoji, every
+    // part's glyph and offset, so glyphs of different faces or compositions never share a texture.
+    static std::string EmojiTextureKey(const Character& character);
+    // An RGBA texture of the pixels (read as RGB for the LCD pixel modes 5 and 6, else as BGRA), linear,
+    // clamped; null for an empty size. Needs a current GL context.
+    static std::shared_ptr<GLTexture> CreateEmojiTexture(int width, int height, int pixelMode, const uint8_t* pixels);
+    std::shared_ptr<GLTexture> getTextureByCodepoint(const std::string& key) const;
+    void insertTexture(const std::string& key, const std::shared_ptr<GLTexture>& texture);
+    // Deletes every colour-glyph texture.
+    void clearEmoji();
+    size_t emojiTextureCount() const { return mEmojiTextures.size(); }
+
 private:
     RenderLayer* mLayer;
+    std::unordered_map<std::string, std::shared_ptr<GLTexture>> mEmojiTextures;
     std::unordered_map<std::string, std::vector<CustomTextStyleData>> mStylePackages;
 };
 
