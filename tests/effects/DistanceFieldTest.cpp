@@ -36,6 +36,7 @@ TEST(JumpFloodIteration, ZeroDivisorGivesADefinedCount)
 {
     EXPECT_EQ(CalculateJumpFloodIteration(10, 0), 11);
     EXPECT_EQ(CalculateJumpFloodIteration(0, 0), 1);
+    EXPECT_EQ(CalculateJumpFloodIteration(-10, 0), 1);
 }
 
 class DistanceFieldGLTest : public EffectGLTest {

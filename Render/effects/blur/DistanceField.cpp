@@ -442,13 +442,10 @@ int CalculateJumpFloodIteration(int a, int b)
 {
     const float quotient = std::ceil(static_cast<float>(a) / static_cast<float>(b));
     // A zero divisor gives an infinite quotient (the largest count) or, for 0 / 0, none (the smallest).
-    if (std::isnan(quotient)) {
+    if (std::isnan(quotient) || quotient < 3.0f) {
         return 1;
     }
     const int n = quotient < 2.0e9f ? static_cast<int>(quotient) : 2000000000;
-    if (n < 3) {
-        return 1;
-    }
     int result = 2;
     int bound = 4;
     while (result < 11 && n > bound) {
