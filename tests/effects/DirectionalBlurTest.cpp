@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "BilinearSample.h"
 #include "EffectTestFixture.h"
 #include "effects/blur/DirectionalBlurEffect.h"
 #include "properties/KeyframeStream.h"
@@ -27,26 +28,6 @@ void setNumber(RenderEffect& effect, const std::string& id, double value)
     stream->setDefaultValue(PropertyValue(value, PropertyValue::kOneD));
 }
 
-// Bilinear, clamped sample of a picture at texture coordinates, zero outside 0..1 as the effect's inside test.
-void sample(const Picture& in, float u, float v, float out[4])
-{
-    const bool inside = u >= 0 && u < 1 && v >= 0 && v < 1;
-    const float x = u * in.width - 0.5f;
-    const float y = v * in.height - 0.5f;
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    const float fx = x - x0;
-    const float fy = y - y0;
-    auto at = [&](int i, int j, int c) {
-        return in.channel(std::min(std::max(i, 0), in.width - 1), std::min(std::max(j, 0), in.height - 1), c);
-    };
-    for (int c = 0; c < 4; ++c) {
-        const float top = at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx;
-        const float bottom = at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx;
-        out[c] = inside ? top * (1 - fy) + bottom * fy : 0.0f;
-    }
-}
-
 // The effect's output for a length and direction: the target is the input grown by R on every side.
 Expected motion(const Picture& in, float length, float degrees)
 {
@@ -59,14 +40,14 @@ Expected motion(const Picture& in, float length, float degrees)
         // Rows are bottom first in both pictures, as texture coordinates.
         const float v = (y + 0.5f - grow) / in.height;
         float sum[4];
-        sample(in, u, v, sum);
+        sampleBilinear(in, u, v, sum);
         float total = 1;
         for (int i = 1; i <= length; ++i) {
             const float p = i / length - 0.5f;
             const float w = 1 - std::fabs(p);
             float a[4], b[4];
-            sample(in, u + du * p, v + dv * p, a);
-            sample(in, u - du * p, v - dv * p, b);
+            sampleBilinear(in, u + du * p, v + dv * p, a);
+            sampleBilinear(in, u - du * p, v - dv * p, b);
             for (int c = 0; c < 4; ++c) {
                 sum[c] += (a[c] + b[c]) * w;
             }
