@@ -141,8 +141,8 @@ TEST_F(BilateralBlur, SmoothsWithinRegionsAndKeepsTheStep)
 TEST_F(BilateralBlur, ProgramIsRebuiltOnlyWhenTheLoadedScaleChanges)
 {
     BilateralBlurEffect effect(layer);
-    std::shared_ptr<KeyframeStream> stream =
-        effect.rootStream()->getKeyframeStreamByMatchName("JX_Bilateral_Blur-0001");
+    std::shared_ptr<KeyframeStream> stream
+        = effect.rootStream()->getKeyframeStreamByMatchName("JX_Bilateral_Blur-0001");
     stream->addKeyframe(0, PropertyValue(3.0, PropertyValue::kOneD), kInterpolatorLinear);
     stream->addKeyframe(1000, PropertyValue(3.0, PropertyValue::kOneD), kInterpolatorLinear);
     stream->addKeyframe(2000, PropertyValue(7.0, PropertyValue::kOneD), kInterpolatorLinear);

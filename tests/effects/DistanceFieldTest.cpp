@@ -22,9 +22,30 @@ struct IterationCase {
 TEST(JumpFloodIteration, FollowsTheLogarithmicTable)
 {
     const IterationCase cases[] = {
-        {2, 1, 1}, {3, 1, 2}, {4, 1, 2}, {5, 1, 3}, {8, 1, 3}, {9, 1, 4}, {16, 1, 4}, {17, 1, 5}, {32, 1, 5},
-        {33, 1, 6}, {64, 1, 6}, {128, 1, 7}, {129, 1, 8}, {256, 1, 8}, {512, 1, 9}, {1024, 1, 10}, {1025, 1, 11},
-        {100000, 1, 11}, {64, 2, 5}, {0, 1, 1}, {-50, 1, 1}, {5, 3, 1}, {7, 3, 2}, {10, 3, 2},
+        {2, 1, 1},
+        {3, 1, 2},
+        {4, 1, 2},
+        {5, 1, 3},
+        {8, 1, 3},
+        {9, 1, 4},
+        {16, 1, 4},
+        {17, 1, 5},
+        {32, 1, 5},
+        {33, 1, 6},
+        {64, 1, 6},
+        {128, 1, 7},
+        {129, 1, 8},
+        {256, 1, 8},
+        {512, 1, 9},
+        {1024, 1, 10},
+        {1025, 1, 11},
+        {100000, 1, 11},
+        {64, 2, 5},
+        {0, 1, 1},
+        {-50, 1, 1},
+        {5, 3, 1},
+        {7, 3, 2},
+        {10, 3, 2},
     };
     for (const IterationCase& c : cases) {
         EXPECT_EQ(SDFRender::CalculateJFAIteration(c.a, c.b), c.expected) << c.a << " / " << c.b;
@@ -234,8 +255,7 @@ TEST_F(DistanceFieldGLTest, GodRaysSumBrightSamplesAlongTheRayTowardsTheCentre)
     // Far from the centre eight samples of 0.001 are summed; at the centre only its own.
     EXPECT_NEAR(values[(40 * kSide + 40) * 4 + 3], 0.008f, 2e-4f);
     EXPECT_NEAR(values[3], 0.001f, 1e-4f);
-    rays.draw(upload(dark), size, size, Vec2T<float>(0, 0), Vec2T<float>(0.5f, 0.5f), 8.0f, Vec2T<float>(0.5f, 0),
-        1);
+    rays.draw(upload(dark), size, size, Vec2T<float>(0, 0), Vec2T<float>(0.5f, 0.5f), 8.0f, Vec2T<float>(0.5f, 0), 1);
     values = readFloats(*rays.readTexture());
     EXPECT_FLOAT_EQ(values[(40 * kSide + 40) * 4 + 3], 0.0f);
 }

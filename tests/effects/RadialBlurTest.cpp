@@ -137,19 +137,30 @@ TEST_F(RadialBlur, AmountZeroCopiesTheInputForEveryType)
 {
     for (int type : {1, 2, 3, 5, 6, 7}) {
         const Picture out = draw({type, 0, 10, 3, 4});
-        EXPECT_TRUE(matches(out, [&](int x, int y, float o[4]) {
-            for (int c = 0; c < 4; ++c) {
-                o[c] = input.channel(x, y, c);
-            }
-        }, 1)) << type;
+        EXPECT_TRUE(matches(
+            out,
+            [&](int x, int y, float o[4]) {
+                for (int c = 0; c < 4; ++c) {
+                    o[c] = input.channel(x, y, c);
+                }
+            },
+            1))
+            << type;
     }
 }
 
 TEST_F(RadialBlur, EveryRegisteredTypeFollowsItsSamplingPath)
 {
     const Params cases[] = {
-        {1, 200, 100, 4, 3}, {1, -200, 100, 4, 3}, {1, 60, 10, 7, 5}, {2, 120, 100, 2, 8}, {3, 150, 100, 6, 4},
-        {5, 90, 100, 7, 5}, {5, 30, 40, 3, 2}, {6, 90, 100, 7, 5}, {7, 45, 100, 5, 6},
+        {1, 200, 100, 4, 3},
+        {1, -200, 100, 4, 3},
+        {1, 60, 10, 7, 5},
+        {2, 120, 100, 2, 8},
+        {3, 150, 100, 6, 4},
+        {5, 90, 100, 7, 5},
+        {5, 30, 40, 3, 2},
+        {6, 90, 100, 7, 5},
+        {7, 45, 100, 5, 6},
     };
     for (const Params& q : cases) {
         EXPECT_TRUE(matches(draw(q), radial(input, q), 3))

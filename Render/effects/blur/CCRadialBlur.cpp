@@ -75,13 +75,9 @@ std::string loop(const char* length, const char* comparison, const char* body)
 {
     const std::string cap = std::to_string(CCRadialBlur::kMaxSamples);
     return std::string("    stepSize = max(min(stepSize, ") + length + "), " + length + " / " + cap + ".0);\n"
-        + "    for (int n = 0; n <= " + cap + "; ++n) {\n"
-        + "        float i = 1.0 + float(n) * stepSize;\n"
-        + "        if (!(i " + comparison + " " + length + ")) {\n"
-        + "            break;\n"
-        + "        }\n"
-        + "        float p = i / " + length + ";\n" + body + "    }\n"
-        + "    color = color / samples;\n";
+        + "    for (int n = 0; n <= " + cap + "; ++n) {\n" + "        float i = 1.0 + float(n) * stepSize;\n"
+        + "        if (!(i " + comparison + " " + length + ")) {\n" + "            break;\n" + "        }\n"
+        + "        float p = i / " + length + ";\n" + body + "    }\n" + "    color = color / samples;\n";
 }
 
 std::string snippet(int type)

@@ -55,8 +55,8 @@ void main()
     vec2 t = textureCoords;
     vec4 sum = texture2D(texture_j1x, t) * inside(t);
     float total = 1.0;
-    for (int i = 1; i <= )" + std::to_string(DirectionalBlurEffect::kMaxSamples)
-    + R"(; ++i) {
+    for (int i = 1; i <= )"
+    + std::to_string(DirectionalBlurEffect::kMaxSamples) + R"(; ++i) {
         if (float(i) > blur) {
             break;
         }

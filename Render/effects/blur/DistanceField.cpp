@@ -483,8 +483,8 @@ void DistanceField::unprepare()
     mBlur = nullptr;
 }
 
-void DistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor,
-    int maxLevel, Type type, float distance, float blur)
+void DistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor, int maxLevel,
+    Type type, float distance, float blur)
 {
     mPasses = 0;
     mSmoothed = false;
@@ -640,8 +640,8 @@ void SDFRender::unprepare()
     mBlur = nullptr;
 }
 
-void SDFRender::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor, float distance,
-    float blur)
+void SDFRender::draw(
+    const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor, float distance, float blur)
 {
     mPasses = 0;
     if (!input || !mLayer) {

@@ -121,8 +121,8 @@ public:
     SDFRender(const SDFRender&) = delete;
     SDFRender& operator=(const SDFRender&) = delete;
 
-    void draw(const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor, float distance,
-        float blur);
+    void draw(
+        const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor, float distance, float blur);
     std::shared_ptr<GLTexture> readTexture() const { return mTextures.readTexture(); }
     std::shared_ptr<GLTexture> writeTexture() const { return mTextures.writeTexture(); }
     void unprepare();
