@@ -114,7 +114,7 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
     const std::set<std::string> drawn = {"JX_Fast_Blur", "JX_Gaussian_Blur", "ADBE Fast Blur", "ADBE Box Blur2",
         "ADBE Gaussian Blur 2", "ADBE Gaussian Blur", "JX_Color_Channel_Adjustment", "JX_Level_Adjustment",
         "JX_Contrast", "JX_Gamma", "JX_Hue_And_Saturation", "JX_ColorMatrix", "JX_Glow", "JX_Bilateral_Blur",
-        "CC Radial Blur", "ADBE Motion Blur", "JX_God_Ray", "JX_Neon", "JX_Layer_Styler"};
+        "CC Radial Blur", "ADBE Motion Blur", "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler"};
     EXPECT_EQ(notShells, drawn);
 }
 

@@ -159,7 +159,9 @@ void main()
     float d = length(texture2D(t0, uv).xy - p) / distLimit;
     d = pow(d, gamma);
     float h = smoothstep(startClip, 1.0, d);
-    float alpha = smoothstep(edgeClip, edgeClip + (1.0 - edgeClip) * edgeFeather, h) * texture2D(screenTexture, uv).a;
+    float edgeEnd = edgeClip + (1.0 - edgeClip) * edgeFeather;
+    float edge = edgeEnd > edgeClip ? smoothstep(edgeClip, edgeEnd, h) : step(edgeClip, h);
+    float alpha = edge * texture2D(screenTexture, uv).a;
     gl_FragColor = vec4(h, h, 1.0, alpha);
 }
 )";
