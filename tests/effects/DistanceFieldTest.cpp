@@ -236,6 +236,26 @@ TEST_F(DistanceFieldGLTest, BevelFieldIsZeroOutsideAndTransparentWhereTheInputIs
     EXPECT_NEAR(at(16, 32, 0), 0.5f, 0.1f);
 }
 
+TEST_F(DistanceFieldGLTest, BevelSmoothingBlursTheHeightOnlyAndKeepsTheCoverage)
+{
+    BevelDistanceField sharp(layer);
+    BevelDistanceField smooth(layer);
+    const Texture input = upload(disc());
+    sharp.draw(input, Vec2T<float>(kSide, kSide), 1, 6, 10.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    smooth.draw(input, Vec2T<float>(kSide, kSide), 1, 6, 10.0f, 4.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    const std::vector<float> a = readFloats(*sharp.readTexture());
+    const std::vector<float> b = readFloats(*smooth.readTexture());
+    auto at = [](const std::vector<float>& v, int x, int y, int c) { return v[(y * kSide + x) * 4 + c]; };
+    for (int x = 12; x < 52; x += 3) {
+        EXPECT_FLOAT_EQ(at(b, x, 32, 0), at(b, x, 32, 1)) << x;
+        EXPECT_FLOAT_EQ(at(b, x, 32, 2), 1.0f) << x;
+        EXPECT_FLOAT_EQ(at(b, x, 32, 3), at(a, x, 32, 3)) << x;
+    }
+    // Far inside the height is flat; near the rim the blur spreads the steep ramp.
+    EXPECT_NEAR(at(b, 32, 32, 0), at(a, 32, 32, 0), 3e-3f);
+    EXPECT_GT(std::fabs(at(b, 13, 32, 0) - at(a, 13, 32, 0)), 0.02f);
+}
+
 TEST_F(DistanceFieldGLTest, GodRaysSumBrightSamplesAlongTheRayTowardsTheCentre)
 {
     Picture white(kSide, kSide);

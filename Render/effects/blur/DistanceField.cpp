@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/blur/BevelGaussianBlurRender.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -382,8 +383,9 @@ float inputFlip(const GLTexture& input)
 }
 
 // Blurs the read texture in place, borrowing the write texture for the first pass.
-void smooth(GaussianBlurRender& blur, RenderLayer* layer, JumpFloodTextures& textures, const Vec2T<float>& size,
-    int factor, float scale)
+template <class Blur>
+void smooth(
+    Blur& blur, RenderLayer* layer, JumpFloodTextures& textures, const Vec2T<float>& size, int factor, float scale)
 {
     std::shared_ptr<GLFrameBufferManager> frameBuffers = layer->frameBufferManager();
     std::shared_ptr<GLRenderDestination> destination = frameBuffers ? frameBuffers->currentDestination() : nullptr;
@@ -543,7 +545,7 @@ void DistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<fl
 
 BevelDistanceField::BevelDistanceField(RenderLayer* layer)
     : mLayer(layer)
-    , mBlur(new GaussianBlurRender(false))
+    , mBlur(new BevelGaussianBlurRender(false))
 {
     registerShader(layer, "BevelFirstShader", kFlipVertex, kBevelSeed);
     registerShader(layer, "BevelJfaShader", kPlainVertex, kBevelJump);

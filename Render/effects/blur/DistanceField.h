@@ -8,6 +8,7 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class BevelGaussianBlurRender;
 class GaussianBlurRender;
 class GLShader;
 class GLTexture;
@@ -108,7 +109,7 @@ private:
     JumpFloodTextures mTextures;
     int mFactor = 1;
     float mDistanceLimit = 1.0f;
-    GaussianBlurRender* mBlur = nullptr;
+    BevelGaussianBlurRender* mBlur = nullptr;
     int mPasses = 0;
 };
 
