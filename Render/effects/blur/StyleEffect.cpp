@@ -655,6 +655,10 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     if (fillType == 2 && !mTextureLayerName.empty()) {
         loadCustomTexture(input, time, d, custom, customSize);
     }
+    // Without a texture the empty one tiles at the draw size rather than dividing by zero.
+    if (customSize.x <= 0 || customSize.y <= 0) {
+        customSize = d;
+    }
 
     if (mSDF == nullptr) {
         mSDF = new SDFRender(mParent);
