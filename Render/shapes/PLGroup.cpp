@@ -12,6 +12,7 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/AEBlendPass.h"
+#include "gl/passes/PassDrawing.h"
 #include "properties/IndexedGroupStream.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -20,8 +21,6 @@
 #include "shapes/PLEffector.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLShape.h"
-#include "tree/RenderComp.h"
-#include "tree/RenderShapeLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -454,10 +453,11 @@ void PLGroup::prepareForTime(const TimeUnit& time, PathCollectData& parentData)
     }
     PathCollectData local;
     local.transform = parentData.transform * mTransform;
-    const Mat4T<float> mvp = mLayer != nullptr ? mLayer->mvpMatrix() : Mat4T<float>();
-    const int width = mLayer != nullptr ? mLayer->width(false) : 1;
-    const int height = mLayer != nullptr ? mLayer->height(false) : 1;
-    std::shared_ptr<GLGlobalSettings> settings = mLayer != nullptr ? mLayer->glGlobalSettings() : nullptr;
+    const Mat4T<float> mvp = PassDrawing::mvpMatrix(mLayer);
+    const Vec2i size = mLayer != nullptr ? PassDrawing::layerSize(*mLayer, false) : Vec2i(1, 1);
+    const int width = size.x;
+    const int height = size.y;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mLayer);
     const float ratio = settings ? settings->resolutionRatio() : 1.0f;
     for (const std::string& key : mItems) {
         if (key.compare(0, 11, "4_effector_") == 0) {
@@ -508,15 +508,14 @@ void PLGroup::prepareForTime(const TimeUnit& time)
 std::shared_ptr<GLTexture> PLGroup::blend(const std::shared_ptr<GLTexture>& previous,
     const std::shared_ptr<GLTexture>& drawn, int mode, int width, int height, const TimeUnit& time)
 {
-    std::shared_ptr<GLFrameBufferManager> framebuffers = mLayer->frameBufferManager();
+    std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(mLayer);
     std::shared_ptr<GLRenderDestination> destination = framebuffers->currentDestination();
-    std::shared_ptr<GLTexture> out = mLayer->generateTexture(width, height);
+    std::shared_ptr<GLTexture> out = PassDrawing::generateTexture(mLayer, width, height);
     if (!out) {
         return previous;
     }
     destination->setTexture(out);
-    auto* shapeLayer = dynamic_cast<RenderShapeLayer*>(mLayer);
-    const bool toggleDepth = mLayer->is3D() && (shapeLayer == nullptr || !shapeLayer->hasDepthTexture());
+    const bool toggleDepth = PassDrawing::is3D(mLayer) && !PassDrawing::hasOwnDepthTexture(mLayer);
     if (toggleDepth) {
         Driver::GL()->glDisable(GL_DEPTH_TEST);
     }
@@ -534,19 +533,18 @@ std::shared_ptr<GLTexture> PLGroup::blend(const std::shared_ptr<GLTexture>& prev
 
 bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
 {
-    RenderComp* comp = mLayer != nullptr ? mLayer->parentComp() : nullptr;
-    std::shared_ptr<GLFrameBufferManager> framebuffers = mLayer != nullptr ? mLayer->frameBufferManager() : nullptr;
+    std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(mLayer);
     std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
-    const int width = comp != nullptr ? comp->width(true) : (mLayer != nullptr ? mLayer->width(true) : 0);
-    const int height = comp != nullptr ? comp->height(true) : (mLayer != nullptr ? mLayer->height(true) : 0);
+    const Vec2i compSize = PassDrawing::compositionSize(mLayer);
+    const int width = compSize.x;
+    const int height = compSize.y;
     ShapeCollectData local;
     local.opacity = parentData.opacity / 100.0f * mOpacity;
     local.transform = parentData.transform * mTransform;
     std::map<std::string, std::shared_ptr<PLShape>> previous;
     previous.swap(mShapes);
     std::shared_ptr<GLTexture> accumulated;
-    auto* shapeLayer = dynamic_cast<RenderShapeLayer*>(mLayer);
-    const bool depthTexture = shapeLayer != nullptr && shapeLayer->hasDepthTexture();
+    const bool depthTexture = PassDrawing::hasOwnDepthTexture(mLayer);
     for (const std::string& key : mItems) {
         if (key.compare(0, 2, "3_") == 0) {
             auto it = mBrushes.find(key);
@@ -572,7 +570,7 @@ bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
             if (!shape->hasOutline()) {
                 continue;
             }
-            std::shared_ptr<GLTexture> texture = mLayer->generateTexture(width, height);
+            std::shared_ptr<GLTexture> texture = PassDrawing::generateTexture(mLayer, width, height);
             if (!texture) {
                 continue;
             }

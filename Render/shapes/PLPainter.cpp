@@ -11,11 +11,11 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLMeshConstruct.h"
 #include "shapes/PLPattern.h"
 #include "shapes/PLShape.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -25,7 +25,7 @@ namespace {
 std::shared_ptr<GLShaderManager> shadersOf(const PLShape* shape)
 {
     RenderLayer* layer = shape != nullptr ? shape->layer() : nullptr;
-    return layer != nullptr ? layer->shaderManager() : nullptr;
+    return PassDrawing::shaderManager(layer);
 }
 
 int gradientTypeOf(const PLBrush& brush)
@@ -39,7 +39,7 @@ int gradientTypeOf(const PLBrush& brush)
 
 void bindAgain(RenderLayer* layer)
 {
-    std::shared_ptr<GLFrameBufferManager> framebuffers = layer != nullptr ? layer->frameBufferManager() : nullptr;
+    std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(layer);
     if (framebuffers) {
         framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
     }
@@ -47,7 +47,7 @@ void bindAgain(RenderLayer* layer)
 
 void enableAttachment(RenderLayer* layer, unsigned char index, bool on)
 {
-    std::shared_ptr<GLFrameBufferManager> framebuffers = layer != nullptr ? layer->frameBufferManager() : nullptr;
+    std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(layer);
     std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
     if (destination) {
         destination->setColorAttachmentEnable(index, on);
@@ -219,7 +219,7 @@ void PLPainter::drawFill()
     const std::string name = ProgramName(pattern, gradient, mDepth);
     if (!mProgram || name != mProgramName) {
         mProgramName = name;
-        std::shared_ptr<GLShaderManager> shaders = layer->shaderManager();
+        std::shared_ptr<GLShaderManager> shaders = PassDrawing::shaderManager(layer);
         mProgram = shaders ? shaders->getShader(name) : nullptr;
         if (!mProgram && shaders && buildShader(pattern, gradient, mDepth)) {
             mProgram = shaders->getShader(name);
@@ -245,10 +245,10 @@ void PLPainter::drawFill()
         return;
     }
     OpenGLSuite* gl = Driver::GL();
-    std::shared_ptr<GLGlobalSettings> settings = layer->glGlobalSettings();
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
     submitShaderData(*brush);
     prepareAntiArrayBuffer();
-    const bool is3D = layer->is3D();
+    const bool is3D = PassDrawing::is3D(layer);
     if (is3D) {
         if (mDepth) {
             enableAttachment(layer, 1, true);

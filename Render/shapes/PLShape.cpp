@@ -5,11 +5,11 @@
 
 #include "core/TimeUnit.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/passes/PassDrawing.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLPainter.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLShapePathAccess.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -354,14 +354,15 @@ void PLShape::prepareForTime(const TimeUnit& time)
         markChanged();
         updateBrushAttr();
     }
-    const Mat4T<float> layerMvp = mLayer != nullptr ? mLayer->mvpMatrix() : Mat4T<float>();
+    const Mat4T<float> layerMvp = PassDrawing::mvpMatrix(mLayer);
     const Mat4T<float> mvp = layerMvp * mModel;
     if (mPaths.empty()) {
         mScale = 1.0;
     } else {
-        const int width = mLayer != nullptr ? mLayer->width(false) : 1;
-        const int height = mLayer != nullptr ? mLayer->height(false) : 1;
-        std::shared_ptr<GLGlobalSettings> settings = mLayer != nullptr ? mLayer->glGlobalSettings() : nullptr;
+        const Vec2i size = mLayer != nullptr ? PassDrawing::layerSize(*mLayer, false) : Vec2i(1, 1);
+        const int width = size.x;
+        const int height = size.y;
+        std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mLayer);
         const float ratio = settings ? settings->resolutionRatio() : 1.0f;
         mScale = ScreenScale(getRoughlyRect(), mvp, width, height, ratio, mScale);
     }
