@@ -7,8 +7,10 @@
 #include "text/Character.h"
 #include "text/StyledText.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,9 +20,11 @@ typedef struct FT_FaceRec_* FT_Face;
 namespace NQVideoEngine {
 namespace Core {
 
+struct AnimationData;
 class PLShape;
 class TextDocument;
 class TextFontSource;
+class TextPathOptions;
 
 // Everything that decides how one text is laid out and drawn: the rich text, point or box text, the box, line
 // spacing, count limit, direction, alignment, adapt switches and the result of the last box fit.
@@ -151,6 +155,28 @@ public:
     // Fills the builder from a text settings object; only the keys it names change.
     void loadFromJson(const rapidjson::Value& json);
 
+    // Serialises every use of the shared font faces: layout, box measuring and CPU text drawing.
+    static std::mutex mLock;
+
+    // Appends one record per placed character (the caller clears out first) and writes the style size to
+    // fontSize; box text sets adaptRatio and layoutTransform. False, with nothing appended, for an empty text or
+    // a size of 0 or less. fonts resolves the default style's face.
+    bool layout(std::vector<LayoutData3>& out, float& fontSize, TextFontSource* fonts);
+    // Rewrites every record's frame from its glyph box and pen position, then applies animated line spacing,
+    // tracking and line alignment; false for an empty vector.
+    bool layoutWithAnim(std::vector<LayoutData3>& records, const std::vector<AnimationData>& animation) const;
+    // Writes every record's pathOffset for text along the options' path.
+    void getAlignKerning(std::vector<LayoutData3>& records, const std::vector<AnimationData>& animation,
+        const std::shared_ptr<TextPathOptions>& options) const;
+    // (x, y, angle, reverse angle) on the options' path for a layout point; zeros without a path.
+    std::array<float, 4> getPathPosition(
+        const Vec2T<float>& point, const std::shared_ptr<TextPathOptions>& options) const;
+    // The box size box text needs; (0, 0) for point text, an empty text or a size of 0 or less. The records
+    // are appended to out when given.
+    Vec2i getTextBoxMinSize(TextFontSource* fonts, std::vector<LayoutData3>* out = nullptr);
+    // How many times layout has placed characters with this builder.
+    unsigned layoutCount() const { return mLayoutCount; }
+
     bool adaptive = false;
     bool upToMaxSize = false;
     StyledText document;
@@ -173,6 +199,9 @@ public:
     bool boxFromArea = false;
     float adaptRatio = 1.0f;
     AffineT<float> layoutTransform;
+
+private:
+    unsigned mLayoutCount = 0;
 };
 
 } // namespace Core

@@ -19,8 +19,8 @@ TextSourceProvider::TextSourceProvider(RenderLayer* layer, double frameRate)
 {
     mDocument = rootStream()->addKeyframeStream(kDocumentMatchName, "Source Text", PropertyValue::kTextDocument);
     mDocument->setDefaultValue(PropertyValue(TextDocument()));
-    mAnimators = std::make_shared<IndexedGroupStream>(kAnimatorsMatchName, "Animators");
-    rootStream()->addStream(mAnimators);
+    mAnimators = std::make_shared<TextAnimatorGroup>();
+    rootStream()->addStream(mAnimators->rootStream());
 }
 
 TextSourceProvider::TextSourceProvider(const TextSourceProvider& other)
@@ -30,9 +30,8 @@ TextSourceProvider::TextSourceProvider(const TextSourceProvider& other)
     , mBuilder(other.mBuilder)
 {
     mDocument = rootStream()->addKeyframeStreamByCopy(other.mDocument);
-    // No animators exist in this build: the group is copied by its names and flags.
-    mAnimators = std::make_shared<IndexedGroupStream>(*other.mAnimators);
-    rootStream()->addStream(mAnimators);
+    mAnimators = std::make_shared<TextAnimatorGroup>(*other.mAnimators);
+    rootStream()->addStream(mAnimators->rootStream());
 }
 
 TextSourceProvider::~TextSourceProvider() = default;

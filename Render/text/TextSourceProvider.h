@@ -4,6 +4,7 @@
 
 #include "core/RectT.h"
 #include "properties/NamedStreamCollector.h"
+#include "text/TextAnimator.h"
 #include "text/TextBuilder.h"
 
 namespace NQVideoEngine {
@@ -35,7 +36,9 @@ public:
 
     // The keyframe stream of the layer's text documents (value type 12).
     const std::shared_ptr<KeyframeStream>& documentStream() const { return mDocument; }
-    const std::shared_ptr<IndexedGroupStream>& animatorGroup() const { return mAnimators; }
+    const std::shared_ptr<IndexedGroupStream>& animatorGroup() const { return mAnimators->rootStream(); }
+    // The animators of the layer, whose stream group is "ADBE Text Animators".
+    const std::shared_ptr<TextAnimatorGroup>& textAnimatorGroup() const { return mAnimators; }
     TextBuilder& getTextBuilder() { return mBuilder; }
     const TextBuilder& getTextBuilder() const { return mBuilder; }
     // The rectangle of the laid-out characters without animators (empty: nothing is laid out here).
@@ -47,7 +50,7 @@ private:
     RenderLayer* mLayer;
     double mFrameRate;
     std::shared_ptr<KeyframeStream> mDocument;
-    std::shared_ptr<IndexedGroupStream> mAnimators;
+    std::shared_ptr<TextAnimatorGroup> mAnimators;
     TextBuilder mBuilder;
 };
 

@@ -15,6 +15,10 @@
 #include "shapes/PLRect.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_ValueLoader.h"
+#include "text/TextAnimation.h"
+#include "text/TextAnimator.h"
+#include "text/TextSelector.h"
+#include "text/TextSourceProvider.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/MaskGroup.h"
 #include "tree/MaskPath.h"
@@ -25,6 +29,7 @@
 #include "tree/RenderLayerStyle.h"
 #include "tree/RenderLayerStyleManager.h"
 #include "tree/RenderShapeLayer.h"
+#include "tree/RenderTextLayer.h"
 #include "tree/TransformManager.h"
 
 namespace NQVideoEngine {
@@ -36,6 +41,11 @@ constexpr const char* kEffectParade = "ADBE Effect Parade";
 constexpr const char* kMarker = "ADBE Marker";
 constexpr const char* kMaskParade = "ADBE Mask Parade";
 constexpr const char* kMaskAtom = "ADBE Mask Atom";
+constexpr const char* kTextAnimators = "ADBE Text Animators";
+constexpr const char* kTextAnimator = "ADBE Text Animator";
+constexpr const char* kTextAnimatorProperties = "ADBE Text Animator Properties";
+constexpr const char* kTextSelectors = "ADBE Text Selectors";
+constexpr const char* kTextSelector = "ADBE Text Selector";
 constexpr const char* kRootVectorsGroup = "ADBE Root Vectors Group";
 constexpr const char* kVectorsGroup = "ADBE Vectors Group";
 constexpr const char* kSeparatedPosition = "ADBE Position_";
@@ -138,7 +148,17 @@ void JX2_StreamConstructor::ConstructNamedStream(
 bool JX2_StreamConstructor::ConstructMissingChild(RenderLayer* layer, const std::shared_ptr<NamedGroupStream>& group,
     const std::string& matchName, const rapidjson::Value& child, void* context, std::shared_ptr<BaseStream>& created)
 {
-    (void)context;
+    if (group->matchName() == kTextAnimatorProperties) {
+        auto* animator = static_cast<TextAnimator*>(context);
+        std::shared_ptr<BaseAnimation> animation
+            = animator != nullptr ? GetTextAnimation(animator, matchName) : nullptr;
+        if (animation == nullptr) {
+            return true;
+        }
+        animator->addAnimation(animation);
+        created = animator->properties()->stream(matchName);
+        return false;
+    }
     if (group->matchName() == RenderAVLayer::kLayerStylesMatchName) {
         auto* av = dynamic_cast<RenderAVLayer*>(layer);
         RenderLayerStyle* style = av != nullptr ? RenderLayerStyleManager::createLayerStyle(matchName, av) : nullptr;
@@ -207,6 +227,10 @@ void JX2_StreamConstructor::ConstructIndexedStream(
             ConstructMask(layer, matchName, child);
         } else if (groupName == kRootVectorsGroup || groupName == kVectorsGroup) {
             ConstructShapeItem(layer, matchName, i->GetInt(), child, context);
+        } else if (groupName == kTextAnimators) {
+            ConstructTextAnimator(layer, matchName, i->GetInt(), child, context);
+        } else if (groupName == kTextSelectors) {
+            ConstructTextSelector(layer, matchName, child, context);
         }
     }
 }
@@ -343,6 +367,93 @@ void JX2_StreamConstructor::ConstructMarker(RenderLayer* layer, const rapidjson:
         data->type = type;
     }
     layer->setTimeExtendData(data);
+}
+
+void JX2_StreamConstructor::ConstructTextAnimator(
+    RenderLayer* layer, const std::string& matchName, int index, const rapidjson::Value& node, void* context)
+{
+    TextAnimatorGroup* group = nullptr;
+    if (layer != nullptr) {
+        auto* textLayer = dynamic_cast<RenderTextLayer*>(layer);
+        if (textLayer == nullptr || textLayer->provider() == nullptr) {
+            return;
+        }
+        group = textLayer->provider()->textAnimatorGroup().get();
+    } else {
+        group = static_cast<TextAnimatorGroup*>(context);
+    }
+    if (group == nullptr || matchName != kTextAnimator) {
+        return;
+    }
+    auto animator = std::make_shared<TextAnimator>();
+    ConstructNamedStream(layer, animator->rootStream(), node, animator.get());
+    group->addTextAnimator(animator, index);
+}
+
+void JX2_StreamConstructor::ConstructTextSelector(
+    RenderLayer* layer, const std::string& matchName, const rapidjson::Value& node, void* context)
+{
+    auto* animator = static_cast<TextAnimator*>(context);
+    if (animator == nullptr || matchName != kTextSelector) {
+        return;
+    }
+    auto selector = std::make_shared<SelectorRange>();
+    ConstructNamedStream(layer, selector->rootStream(), node, nullptr);
+    animator->selectorMixer()->addSelector(selector);
+}
+
+std::shared_ptr<BaseAnimation> JX2_StreamConstructor::GetTextAnimation(
+    TextAnimator* animator, const std::string& matchName)
+{
+    auto existing = [animator](BaseAnimation::AnimationType type) {
+        return animator != nullptr ? animator->getAnimation(type) : nullptr;
+    };
+    auto shared = [&](BaseAnimation::AnimationType type, auto make) -> std::shared_ptr<BaseAnimation> {
+        std::shared_ptr<BaseAnimation> current = existing(type);
+        using Kind = typename decltype(make())::element_type;
+        if (current != nullptr && dynamic_cast<Kind*>(current.get()) != nullptr) {
+            return current;
+        }
+        return make();
+    };
+    if (matchName == "ADBE Text Anchor Point 3D") {
+        return std::make_shared<AnimateAnchor>();
+    }
+    if (matchName == "ADBE Text Position 3D") {
+        return std::make_shared<AnimatePosition>();
+    }
+    if (matchName == "ADBE Text Scale 3D") {
+        return std::make_shared<AnimateScale>();
+    }
+    if (matchName == "ADBE Text Skew" || matchName == "ADBE Text Skew Axis") {
+        return shared(BaseAnimation::kSkew, [] { return std::make_shared<AnimateSkew>(); });
+    }
+    if (matchName == "ADBE Text Rotation") {
+        return std::make_shared<AnimateRotation>();
+    }
+    if (matchName == "ADBE Text Opacity") {
+        return std::make_shared<AnimateOpacity>();
+    }
+    if (matchName == "ADBE Text Fill Opacity" || matchName == "ADBE Text Fill Color"
+        || matchName == "ADBE Text Fill Hue" || matchName == "ADBE Text Fill Saturation"
+        || matchName == "ADBE Text Fill Brightness") {
+        return shared(BaseAnimation::kFillColor, [] { return std::make_shared<AnimateFillColor>(); });
+    }
+    if (matchName == "ADBE Text Stroke Opacity" || matchName == "ADBE Text Stroke Color"
+        || matchName == "ADBE Text Stroke Hue" || matchName == "ADBE Text Stroke Saturation"
+        || matchName == "ADBE Text Stroke Brightness") {
+        return shared(BaseAnimation::kStrokeColor, [] { return std::make_shared<AnimateStrokeColor>(); });
+    }
+    if (matchName == "ADBE Text Track Type" || matchName == "ADBE Text Tracking Amount") {
+        return shared(BaseAnimation::kTracking, [] { return std::make_shared<AnimateTracking>(); });
+    }
+    if (matchName == "ADBE Text Line Spacing") {
+        return std::make_shared<AnimateLineSpace>();
+    }
+    if (matchName == "ADBE Text Stroke Width") {
+        return std::make_shared<AnimateStrokeWidth>();
+    }
+    return nullptr;
 }
 
 } // namespace Core

@@ -8,10 +8,12 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class BaseAnimation;
 class BaseStream;
 class IndexedGroupStream;
 class NamedGroupStream;
 class RenderLayer;
+class TextAnimator;
 
 // Fills a layer's stream tree from the "ss" node of a JX2 layer record: values and keyframes of existing
 // streams, and the parts the file adds (effects, masks, layer styles, time-extension markers).
@@ -24,6 +26,9 @@ public:
         const rapidjson::Value& node, void* context);
     static void ConstructIndexedStream(RenderLayer* layer, const std::shared_ptr<IndexedGroupStream>& group,
         const rapidjson::Value& node, void* context);
+    // The animation that a text animator property match name belongs to: shared by the names of one property
+    // (the animator's own when it has one), null for names it does not know.
+    static std::shared_ptr<BaseAnimation> GetTextAnimation(TextAnimator* animator, const std::string& matchName);
     // "f" an integer becomes the stream's flags.
     static void SetStreamFlags(const std::shared_ptr<BaseStream>& stream, const rapidjson::Value& node);
 
@@ -41,6 +46,12 @@ private:
     // the layer's root group.
     static void ConstructShapeItem(
         RenderLayer* layer, const std::string& matchName, int index, const rapidjson::Value& node, void* context);
+    // One "ADBE Text Animator" of the layer's text source (or of the context group without a layer).
+    static void ConstructTextAnimator(
+        RenderLayer* layer, const std::string& matchName, int index, const rapidjson::Value& node, void* context);
+    // One "ADBE Text Selector" of the context animator.
+    static void ConstructTextSelector(
+        RenderLayer* layer, const std::string& matchName, const rapidjson::Value& node, void* context);
     // One "ADBE Marker" node: merged into the layer's time-extension record.
     static void ConstructMarker(RenderLayer* layer, const rapidjson::Value& node);
 };
