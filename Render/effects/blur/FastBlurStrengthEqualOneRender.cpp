@@ -10,6 +10,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -69,16 +70,8 @@ const char* const kFragment = "uniform sampler2D source;\n"
 FastBlurStrengthEqualOneRender::FastBlurStrengthEqualOneRender(RenderLayer* layer)
     : mLayer(layer)
 {
-    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
-    if (manager) {
-        GLShaderProperty property;
-        property.type = GLShaderTypeES2;
-        property.vertex = kVertex;
-        property.fragment = kFragment;
-        property.priority = GLShaderCachePriority2;
-        property.attributes = {{"position", 0}, {"input_uv", 1}};
-        manager->addShader(kProgramName, property);
-    }
+    PassDrawing::registerProgram(
+        layer, kProgramName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 FastBlurStrengthEqualOneRender::~FastBlurStrengthEqualOneRender() = default;
@@ -110,9 +103,7 @@ bool FastBlurStrengthEqualOneRender::draw(const Vec2i& size, const std::shared_p
     const ColorT<float> clear(0, 0, 0, 0);
     OpenGLSuite* gl = Driver::GL();
     mShader->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    PassDrawing::bindQuad(*mShader, settings->quadBuffer());
 
     std::shared_ptr<GLTexture> current = input;
     float previous = 1.0f;
@@ -155,9 +146,7 @@ bool FastBlurStrengthEqualOneRender::draw(const Vec2i& size, const std::shared_p
         current = second;
         previous = scale;
     }
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    PassDrawing::releaseQuad(*mShader);
     return true;
 }
 

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -65,14 +63,13 @@ const StreamTable<ColorChannelAdjustment>& ColorChannelAdjustment::streamTable()
 }
 
 ColorChannelAdjustment::ColorChannelAdjustment(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 ColorChannelAdjustment::ColorChannelAdjustment(const ColorChannelAdjustment& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
@@ -89,29 +86,10 @@ void ColorChannelAdjustment::setChannel(const Vec3T<float>& channel)
     mChannelStream->setDefaultValue(PropertyValue(channel, false));
 }
 
-void ColorChannelAdjustment::prepareForFrame(const TimeUnit& time)
+void ColorChannelAdjustment::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool ColorChannelAdjustment::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void ColorChannelAdjustment::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ColorChannelAdjustment::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform3f("channel", mChannel);
-        shader.setUniform1f("saturation", mSaturation);
-    });
+    shader.setUniform3f("channel", mChannel);
+    shader.setUniform1f("saturation", mSaturation);
 }
 
 } // namespace Core

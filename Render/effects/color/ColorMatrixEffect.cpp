@@ -1,6 +1,5 @@
 #include "effects/color/ColorMatrixEffect.h"
 
-#include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
@@ -38,17 +37,11 @@ const char* ColorMatrixEffect::fragmentSource()
 }
 
 ColorMatrixEffect::ColorMatrixEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, kFragment)
 {
-    SinglePassDrawing::registerProgram(host, kMatchName, kFragment);
 }
 
-ColorMatrixEffect::ColorMatrixEffect(const ColorMatrixEffect& other)
-    : RenderEffect(other)
-    , mMatrix(other.mMatrix)
-    , mOpacity(other.mOpacity)
-{
-}
+ColorMatrixEffect::ColorMatrixEffect(const ColorMatrixEffect& other) = default;
 
 ColorMatrixEffect::~ColorMatrixEffect() = default;
 
@@ -62,18 +55,10 @@ void ColorMatrixEffect::setOpacity(float opacity)
     mOpacity = opacity;
 }
 
-void ColorMatrixEffect::unprepare()
+void ColorMatrixEffect::setUniforms(GLShader& shader) const
 {
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ColorMatrixEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniformMatrix4f("matrix", mMatrix);
-        shader.setUniform1f("opacity", mOpacity / 100.0f);
-    });
+    shader.setUniformMatrix4f("matrix", mMatrix);
+    shader.setUniform1f("opacity", mOpacity / 100.0f);
 }
 
 } // namespace Core

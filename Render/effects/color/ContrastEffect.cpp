@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -63,43 +61,23 @@ const StreamTable<ContrastEffect>& ContrastEffect::streamTable()
 }
 
 ContrastEffect::ContrastEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 ContrastEffect::ContrastEffect(const ContrastEffect& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
 
 ContrastEffect::~ContrastEffect() = default;
 
-void ContrastEffect::prepareForFrame(const TimeUnit& time)
+void ContrastEffect::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool ContrastEffect::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void ContrastEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ContrastEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform1f("contrast", mContrast);
-        shader.setUniform1f("brightness", mBrightness / 100.0f);
-    });
+    shader.setUniform1f("contrast", mContrast);
+    shader.setUniform1f("brightness", mBrightness / 100.0f);
 }
 
 } // namespace Core

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -57,41 +55,22 @@ const StreamTable<GammaEffect>& GammaEffect::streamTable()
 }
 
 GammaEffect::GammaEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 GammaEffect::GammaEffect(const GammaEffect& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
 
 GammaEffect::~GammaEffect() = default;
 
-void GammaEffect::prepareForFrame(const TimeUnit& time)
+void GammaEffect::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool GammaEffect::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void GammaEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool GammaEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(
-        mParent, kMatchName, mShader, input, [this](GLShader& shader) { shader.setUniform1f("gamma", mGamma); });
+    shader.setUniform1f("gamma", mGamma);
 }
 
 } // namespace Core

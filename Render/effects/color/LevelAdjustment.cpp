@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
@@ -51,20 +50,11 @@ const char* LevelAdjustment::fragmentSource()
 }
 
 LevelAdjustment::LevelAdjustment(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, kFragment)
 {
-    SinglePassDrawing::registerProgram(host, kMatchName, kFragment);
 }
 
-LevelAdjustment::LevelAdjustment(const LevelAdjustment& other)
-    : RenderEffect(other)
-    , mInputMinimum(other.mInputMinimum)
-    , mGamma(other.mGamma)
-    , mInputMaximum(other.mInputMaximum)
-    , mOutputMinimum(other.mOutputMinimum)
-    , mOutputMaximum(other.mOutputMaximum)
-{
-}
+LevelAdjustment::LevelAdjustment(const LevelAdjustment& other) = default;
 
 LevelAdjustment::~LevelAdjustment() = default;
 
@@ -123,21 +113,13 @@ void LevelAdjustment::setBlue(
     setChannel(2, inputMinimum, gamma, inputMaximum, outputMinimum, outputMaximum);
 }
 
-void LevelAdjustment::unprepare()
+void LevelAdjustment::setUniforms(GLShader& shader) const
 {
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool LevelAdjustment::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform3f("levelMinimum", mInputMinimum);
-        shader.setUniform3f("levelMiddle", mGamma);
-        shader.setUniform3f("levelMaximum", mInputMaximum);
-        shader.setUniform3f("minOutput", mOutputMinimum);
-        shader.setUniform3f("maxOutput", mOutputMaximum);
-    });
+    shader.setUniform3f("levelMinimum", mInputMinimum);
+    shader.setUniform3f("levelMiddle", mGamma);
+    shader.setUniform3f("levelMaximum", mInputMaximum);
+    shader.setUniform3f("minOutput", mOutputMinimum);
+    shader.setUniform3f("maxOutput", mOutputMaximum);
 }
 
 } // namespace Core

@@ -6,6 +6,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -34,17 +35,7 @@ const char* const StagePassDrawing::kPlainVertex = "attribute vec3 position;\n"
 void StagePassDrawing::registerProgram(
     RenderLayer* layer, const std::string& name, const std::string& vertex, const std::string& fragment)
 {
-    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
-    if (!manager) {
-        return;
-    }
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = vertex;
-    property.fragment = fragment;
-    property.priority = GLShaderCachePriority2;
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
-    manager->addShader(name, property);
+    PassDrawing::registerProgram(layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 bool StagePassDrawing::draw(RenderLayer* layer, const std::string& name, std::shared_ptr<GLShader>& cache,
@@ -68,20 +59,15 @@ bool StagePassDrawing::drawWith(RenderLayer* layer, GLShader* program, const std
         return false;
     }
     settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    OpenGLSuite* gl = Driver::GL();
     program->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    program->setAttribute2fv(0, nullptr, 16);
-    program->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-    program->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
+    PassDrawing::bindQuad(*program, settings->quadBuffer());
+    program->setUniform1f("flip", PassDrawing::flipValue(*input));
     program->setUniformTexture(sampler, GL_TEXTURE_2D, static_cast<int>(input->id), 0);
     if (uniforms) {
         uniforms(*program);
     }
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    program->disableVertexAttributeArray(0);
-    program->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    Driver::GL()->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    PassDrawing::releaseQuad(*program);
     return true;
 }
 
