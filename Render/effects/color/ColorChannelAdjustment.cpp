@@ -17,25 +17,15 @@ const EffectRegistrar<ColorChannelAdjustment> registrar{ColorChannelAdjustment::
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n"
-                                                  "uniform vec3 channel;\n"
-                                                  "uniform float saturation;\n")
-        + SinglePassDrawing::kLuminanceWeighting
-        + "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = texel.rgb / texel.a;\n"
-          "    vec3 towardsOne = c + (1.0 - c) * channel;\n"
-          "    vec3 towardsZero = c * (1.0 - abs(channel));\n"
-          "    c = mix(towardsZero, towardsOne, step(0.0, channel));\n"
-          "    c = mix(vec3(dot(c, luminanceWeighting)), c, saturation);\n"
-          "    gl_FragColor = vec4(c * texel.a, texel.a);\n"
-          "}\n";
+    static const std::string source
+        = SinglePassDrawing::straightColorFragment(std::string("uniform vec3 channel;\n"
+                                                               "uniform float saturation;\n")
+                + SinglePassDrawing::kLuminanceWeighting,
+            "    vec3 towardsOne = c + (1.0 - c) * channel;\n"
+            "    vec3 towardsZero = c * (1.0 - abs(channel));\n"
+            "    c = mix(towardsZero, towardsOne, step(0.0, channel));\n"
+            "    c = mix(vec3(dot(c, luminanceWeighting)), c, saturation);\n"
+            "    gl_FragColor = vec4(c * texel.a, texel.a);\n");
     return source;
 }
 

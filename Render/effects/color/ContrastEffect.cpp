@@ -18,23 +18,13 @@ const EffectRegistrar<ContrastEffect> registrar{ContrastEffect::kMatchName};
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n")
-        + SinglePassDrawing::kLuminanceWeighting
-        + "uniform float contrast;\n"
-          "uniform float brightness;\n"
-          "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = texel.rgb / texel.a;\n"
-          "    c = (c - 0.5) * contrast + 0.5;\n"
-          "    c = c + brightness;\n"
-          "    gl_FragColor = vec4(clamp(c, 0.0, 1.0) * texel.a, texel.a);\n"
-          "}\n";
+    static const std::string source
+        = SinglePassDrawing::straightColorFragment(std::string(SinglePassDrawing::kLuminanceWeighting)
+                + "uniform float contrast;\n"
+                  "uniform float brightness;\n",
+            "    c = (c - 0.5) * contrast + 0.5;\n"
+            "    c = c + brightness;\n"
+            "    gl_FragColor = vec4(clamp(c, 0.0, 1.0) * texel.a, texel.a);\n");
     return source;
 }
 

@@ -18,20 +18,9 @@ const EffectRegistrar<GammaEffect> registrar{GammaEffect::kMatchName};
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n")
-        + SinglePassDrawing::kLuminanceWeighting
-        + "uniform float gamma;\n"
-          "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = texel.rgb / texel.a;\n"
-          "    gl_FragColor = vec4(pow(c, vec3(gamma)) * texel.a, texel.a);\n"
-          "}\n";
+    static const std::string source = SinglePassDrawing::straightColorFragment(
+        std::string(SinglePassDrawing::kLuminanceWeighting) + "uniform float gamma;\n",
+        "    gl_FragColor = vec4(pow(c, vec3(gamma)) * texel.a, texel.a);\n");
     return source;
 }
 

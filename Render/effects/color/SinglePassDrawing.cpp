@@ -20,6 +20,23 @@ const char* const SinglePassDrawing::kVertex
 const char* const SinglePassDrawing::kLuminanceWeighting
     = "const vec3 luminanceWeighting = vec3(0.2125, 0.7154, 0.0721);\n";
 
+std::string SinglePassDrawing::straightColorFragment(
+    const std::string& declarations, const std::string& body, const char* straight)
+{
+    return "varying vec2 textureCoords;\n"
+           "uniform sampler2D texture_j1x;\n"
+        + declarations
+        + "void main()\n"
+          "{\n"
+          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+          "    if (texel.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 c = "
+        + straight + ";\n" + body + "}\n";
+}
+
 void SinglePassDrawing::registerProgram(RenderLayer* layer, const std::string& name, const std::string& fragment)
 {
     PassDrawing::registerProgram(layer, name, kVertex, fragment, GLShaderTypeES2, GLShaderCachePriority2);
