@@ -1,6 +1,7 @@
 #include "effects/color/SinglePassEffect.h"
 
 #include "effects/color/SinglePassDrawing.h"
+#include "effects/color/StagePassDrawing.h"
 #include "gl/GLShader.h"
 
 namespace NQVideoEngine {
@@ -9,13 +10,24 @@ namespace Core {
 SinglePassEffect::SinglePassEffect(RenderLayer* host, const char* matchName, const std::string& fragment)
     : RenderEffect(host, matchName)
     , mProgram(matchName)
+    , mSampler("texture_j1x")
 {
     SinglePassDrawing::registerProgram(host, matchName, fragment);
+}
+
+SinglePassEffect::SinglePassEffect(
+    RenderLayer* host, const char* matchName, const char* vertex, const std::string& fragment, const char* sampler)
+    : RenderEffect(host, matchName)
+    , mProgram(matchName)
+    , mSampler(sampler)
+{
+    StagePassDrawing::registerProgram(host, matchName, vertex, fragment);
 }
 
 SinglePassEffect::SinglePassEffect(const SinglePassEffect& other)
     : RenderEffect(other)
     , mProgram(other.mProgram)
+    , mSampler(other.mSampler)
 {
 }
 
@@ -29,8 +41,8 @@ void SinglePassEffect::unprepare()
 
 bool SinglePassEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    return SinglePassDrawing::draw(
-        mParent, mProgram, mShader, input, [this](GLShader& shader) { setUniforms(shader); });
+    return StagePassDrawing::draw(
+        mParent, mProgram, mShader, input, mSampler, [this](GLShader& shader) { setUniforms(shader); });
 }
 
 } // namespace Core

@@ -14,16 +14,20 @@ namespace Core {
 
 class GLShader;
 
-// A per-pixel colour effect drawn in one SinglePassDrawing pass: its program is registered under the match name
-// at construction, fetched on first draw and dropped on unprepare; a subclass gives the fragment text and sets
-// its own uniforms.
+// A per-pixel colour effect drawn in one full-screen pass: its program is registered under the match name at
+// construction, fetched on first draw and dropped on unprepare; a subclass gives the shader text and sets its own
+// uniforms.
 class SinglePassEffect : public RenderEffect {
 public:
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
     void unprepare() override;
 
 protected:
+    // A SinglePassDrawing program: its vertex stage, the input as texture_j1x.
     SinglePassEffect(RenderLayer* host, const char* matchName, const std::string& fragment);
+    // A StagePassDrawing program with that vertex stage, the input under sampler.
+    SinglePassEffect(
+        RenderLayer* host, const char* matchName, const char* vertex, const std::string& fragment, const char* sampler);
     SinglePassEffect(const SinglePassEffect& other);
     ~SinglePassEffect() override;
 
@@ -31,6 +35,7 @@ protected:
 
 private:
     const char* mProgram;
+    const char* mSampler;
     std::shared_ptr<GLShader> mShader;
 };
 
