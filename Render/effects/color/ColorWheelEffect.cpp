@@ -71,14 +71,13 @@ const StreamTable<ColorWheelEffect>& ColorWheelEffect::streamTable()
 }
 
 ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, kVertex, kFragment, "map")
 {
     streamTable().create(*this);
-    StagePassDrawing::registerProgram(host, kMatchName, kVertex, kFragment);
 }
 
 ColorWheelEffect::ColorWheelEffect(const ColorWheelEffect& other)
-    : RenderEffect(other)
+    : SinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
@@ -154,23 +153,20 @@ void ColorWheelEffect::prepareForFrame(const TimeUnit& time)
     KeyframeStream::LoadValueForTime(mStreams[3], t, &mGainOffset, true);
 }
 
-void ColorWheelEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ColorWheelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+bool ColorWheelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
 {
     if (!input) {
         return false;
     }
     rawFromUserParams();
-    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "map", [this](GLShader& shader) {
-        shader.setUniform3f("m_liftAdjust", mLift);
-        shader.setUniform3f("m_gainAdjust", mGain);
-        shader.setUniform3f("m_invGammaAdjust", mInverseGamma);
-    });
+    return SinglePassEffect::drawSelf(input, time);
+}
+
+void ColorWheelEffect::setUniforms(GLShader& shader) const
+{
+    shader.setUniform3f("m_liftAdjust", mLift);
+    shader.setUniform3f("m_gainAdjust", mGain);
+    shader.setUniform3f("m_invGammaAdjust", mInverseGamma);
 }
 
 } // namespace Core
