@@ -1,5 +1,6 @@
 #include "effects/blur/BlendRender.h"
 
+#include "effects/color/StagePassDrawing.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -17,16 +18,6 @@ const char* const BlendRender::kProgramPrefix = "Glow_BlendRender_";
 namespace {
 
 constexpr int kProgramModes = 6;
-
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "uniform lowp float flip;\n"
-                            "varying vec2 uv;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
-                            "}\n";
 
 const char* const kFragmentFixed
     = "uniform sampler2D baseTexture;\n"
@@ -103,8 +94,8 @@ BlendRender::~BlendRender() = default;
 
 void BlendRender::buildShader(GlowBlendMode mode)
 {
-    PassDrawing::registerProgram(mLayer, kProgramPrefix + std::to_string(mode), kVertex, fragmentSource(mode),
-        GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    PassDrawing::registerProgram(mLayer, kProgramPrefix + std::to_string(mode), StagePassDrawing::kLowpFlippingVertex,
+        fragmentSource(mode), GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 bool BlendRender::draw(

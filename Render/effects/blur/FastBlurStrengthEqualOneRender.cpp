@@ -20,6 +20,14 @@ const char* const FastBlurStrengthEqualOneRender::kProgramName = "FastBlurStreng
 
 namespace {
 
+// The centre and the eight tap coordinates the vertex stage hands the fragment stage.
+#define JX_TAP_VARYINGS                                                                                                \
+    "varying vec2 centre;\n"                                                                                           \
+    "varying vec4 taps0;\n"                                                                                            \
+    "varying vec4 taps1;\n"                                                                                            \
+    "varying vec4 taps2;\n"                                                                                            \
+    "varying vec4 taps3;\n"
+
 const char* const kVertex
     = "attribute vec2 position;\n"
       "attribute vec2 input_uv;\n"
@@ -27,13 +35,7 @@ const char* const kVertex
       "uniform vec2 direction;\n"
       "uniform float inputScale;\n"
       "uniform float amount;\n"
-      "uniform float flip;\n"
-      "varying vec2 centre;\n"
-      "varying vec4 taps0;\n"
-      "varying vec4 taps1;\n"
-      "varying vec4 taps2;\n"
-      "varying vec4 taps3;\n"
-      "void main()\n"
+      "uniform float flip;\n" JX_TAP_VARYINGS "void main()\n"
       "{\n"
       "    gl_Position = vec4(position, 0.0, 1.0);\n"
       "    vec2 one = vec2(inputScale);\n"
@@ -49,13 +51,7 @@ const char* const kVertex
       "    taps3 = vec4(clamp(t + a * 27.0, vec2(0.0), one), clamp(t - a * 27.0, vec2(0.0), one));\n"
       "}\n";
 
-const char* const kFragment = "uniform sampler2D source;\n"
-                              "varying vec2 centre;\n"
-                              "varying vec4 taps0;\n"
-                              "varying vec4 taps1;\n"
-                              "varying vec4 taps2;\n"
-                              "varying vec4 taps3;\n"
-                              "void main()\n"
+const char* const kFragment = "uniform sampler2D source;\n" JX_TAP_VARYINGS "void main()\n"
                               "{\n"
                               "    vec4 sum = texture2D(source, centre);\n"
                               "    sum += texture2D(source, taps0.xy) + texture2D(source, taps0.zw);\n"
@@ -64,6 +60,8 @@ const char* const kFragment = "uniform sampler2D source;\n"
                               "    sum += texture2D(source, taps3.xy) + texture2D(source, taps3.zw);\n"
                               "    gl_FragColor = sum / 9.0;\n"
                               "}\n";
+
+#undef JX_TAP_VARYINGS
 
 } // namespace
 

@@ -18,16 +18,6 @@ namespace {
 
 const EffectRegistrar<ColorWheelEffect> registrar{ColorWheelEffect::kMatchName};
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "uniform lowp float flip;\n"
-                            "varying vec2 uv;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
-                            "}\n";
-
 const char* const kFragment = "varying vec2 uv;\n"
                               "uniform sampler2D map;\n"
                               "uniform vec3 m_liftAdjust;\n"
@@ -71,7 +61,7 @@ const StreamTable<ColorWheelEffect>& ColorWheelEffect::streamTable()
 }
 
 ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
-    : SinglePassEffect(host, kMatchName, kVertex, kFragment, "map")
+    : SinglePassEffect(host, kMatchName, StagePassDrawing::kLowpFlippingVertex, kFragment, "map")
 {
     streamTable().create(*this);
 }

@@ -12,16 +12,22 @@
 namespace NQVideoEngine {
 namespace Core {
 
-const char* const StagePassDrawing::kFlippingVertex
-    = "attribute vec2 position;\n"
-      "attribute vec2 input_uv;\n"
-      "uniform float flip;\n"
-      "varying vec2 uv;\n"
-      "void main()\n"
-      "{\n"
-      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-      "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
-      "}\n";
+// The flipping vertex stage with the flip uniform declared as FLIP_TYPE.
+#define JX_FLIPPING_VERTEX(FLIP_TYPE)                                                                                  \
+    "attribute vec2 position;\n"                                                                                       \
+    "attribute vec2 input_uv;\n"                                                                                       \
+    "uniform " FLIP_TYPE " flip;\n"                                                                                    \
+    "varying vec2 uv;\n"                                                                                               \
+    "void main()\n"                                                                                                    \
+    "{\n"                                                                                                              \
+    "    gl_Position = vec4(position, 0.0, 1.0);\n"                                                                    \
+    "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"                                          \
+    "}\n"
+
+const char* const StagePassDrawing::kFlippingVertex = JX_FLIPPING_VERTEX("float");
+const char* const StagePassDrawing::kLowpFlippingVertex = JX_FLIPPING_VERTEX("lowp float");
+
+#undef JX_FLIPPING_VERTEX
 
 const char* const StagePassDrawing::kPlainVertex = "attribute vec3 position;\n"
                                                    "attribute vec2 input_uv;\n"
