@@ -1,11 +1,13 @@
 #include "effects/blur/BlendRender.h"
 
+#include "effects/color/StagePassDrawing.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -16,16 +18,6 @@ const char* const BlendRender::kProgramPrefix = "Glow_BlendRender_";
 namespace {
 
 constexpr int kProgramModes = 6;
-
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "uniform lowp float flip;\n"
-                            "varying vec2 uv;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
-                            "}\n";
 
 const char* const kFragmentFixed
     = "uniform sampler2D baseTexture;\n"
@@ -102,17 +94,8 @@ BlendRender::~BlendRender() = default;
 
 void BlendRender::buildShader(GlowBlendMode mode)
 {
-    std::shared_ptr<GLShaderManager> manager = mLayer ? mLayer->shaderManager() : nullptr;
-    if (!manager) {
-        return;
-    }
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = kVertex;
-    property.fragment = fragmentSource(mode);
-    property.priority = GLShaderCachePriority2;
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
-    manager->addShader(kProgramPrefix + std::to_string(mode), property);
+    PassDrawing::registerProgram(mLayer, kProgramPrefix + std::to_string(mode), StagePassDrawing::kLowpFlippingVertex,
+        fragmentSource(mode), GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 bool BlendRender::draw(
@@ -135,19 +118,12 @@ bool BlendRender::draw(
     }
     settings->enableBlend();
     settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    OpenGLSuite* gl = Driver::GL();
     mShader->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
     mShader->setUniformTexture("baseTexture", GL_TEXTURE_2D, static_cast<int>(base->id), 0);
-    mShader->setUniform1f("flip", base->flipped ? -1.0f : 1.0f);
+    mShader->setUniform1f("flip", PassDrawing::flipValue(*base));
     mShader->setUniformTexture("blendTexture", GL_TEXTURE_2D, static_cast<int>(blend->id), 1);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glActiveTexture(GL_TEXTURE0);
+    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
+    Driver::GL()->glActiveTexture(GL_TEXTURE0);
     settings->disableBlend();
     return true;
 }

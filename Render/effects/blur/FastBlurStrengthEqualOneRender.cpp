@@ -10,6 +10,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -19,6 +20,14 @@ const char* const FastBlurStrengthEqualOneRender::kProgramName = "FastBlurStreng
 
 namespace {
 
+// The centre and the eight tap coordinates the vertex stage hands the fragment stage.
+#define JX_TAP_VARYINGS                                                                                                \
+    "varying vec2 centre;\n"                                                                                           \
+    "varying vec4 taps0;\n"                                                                                            \
+    "varying vec4 taps1;\n"                                                                                            \
+    "varying vec4 taps2;\n"                                                                                            \
+    "varying vec4 taps3;\n"
+
 const char* const kVertex
     = "attribute vec2 position;\n"
       "attribute vec2 input_uv;\n"
@@ -26,13 +35,7 @@ const char* const kVertex
       "uniform vec2 direction;\n"
       "uniform float inputScale;\n"
       "uniform float amount;\n"
-      "uniform float flip;\n"
-      "varying vec2 centre;\n"
-      "varying vec4 taps0;\n"
-      "varying vec4 taps1;\n"
-      "varying vec4 taps2;\n"
-      "varying vec4 taps3;\n"
-      "void main()\n"
+      "uniform float flip;\n" JX_TAP_VARYINGS "void main()\n"
       "{\n"
       "    gl_Position = vec4(position, 0.0, 1.0);\n"
       "    vec2 one = vec2(inputScale);\n"
@@ -48,13 +51,7 @@ const char* const kVertex
       "    taps3 = vec4(clamp(t + a * 27.0, vec2(0.0), one), clamp(t - a * 27.0, vec2(0.0), one));\n"
       "}\n";
 
-const char* const kFragment = "uniform sampler2D source;\n"
-                              "varying vec2 centre;\n"
-                              "varying vec4 taps0;\n"
-                              "varying vec4 taps1;\n"
-                              "varying vec4 taps2;\n"
-                              "varying vec4 taps3;\n"
-                              "void main()\n"
+const char* const kFragment = "uniform sampler2D source;\n" JX_TAP_VARYINGS "void main()\n"
                               "{\n"
                               "    vec4 sum = texture2D(source, centre);\n"
                               "    sum += texture2D(source, taps0.xy) + texture2D(source, taps0.zw);\n"
@@ -64,21 +61,15 @@ const char* const kFragment = "uniform sampler2D source;\n"
                               "    gl_FragColor = sum / 9.0;\n"
                               "}\n";
 
+#undef JX_TAP_VARYINGS
+
 } // namespace
 
 FastBlurStrengthEqualOneRender::FastBlurStrengthEqualOneRender(RenderLayer* layer)
     : mLayer(layer)
 {
-    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
-    if (manager) {
-        GLShaderProperty property;
-        property.type = GLShaderTypeES2;
-        property.vertex = kVertex;
-        property.fragment = kFragment;
-        property.priority = GLShaderCachePriority2;
-        property.attributes = {{"position", 0}, {"input_uv", 1}};
-        manager->addShader(kProgramName, property);
-    }
+    PassDrawing::registerProgram(
+        layer, kProgramName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 FastBlurStrengthEqualOneRender::~FastBlurStrengthEqualOneRender() = default;
@@ -110,9 +101,7 @@ bool FastBlurStrengthEqualOneRender::draw(const Vec2i& size, const std::shared_p
     const ColorT<float> clear(0, 0, 0, 0);
     OpenGLSuite* gl = Driver::GL();
     mShader->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    PassDrawing::bindQuad(*mShader, settings->quadBuffer());
 
     std::shared_ptr<GLTexture> current = input;
     float previous = 1.0f;
@@ -155,9 +144,7 @@ bool FastBlurStrengthEqualOneRender::draw(const Vec2i& size, const std::shared_p
         current = second;
         previous = scale;
     }
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    PassDrawing::releaseQuad(*mShader);
     return true;
 }
 

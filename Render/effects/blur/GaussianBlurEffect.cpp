@@ -13,6 +13,7 @@
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
 #include "gl/passes/GaussianBlurRender.h"
+#include "gl/passes/PassDrawing.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "tree/RenderEffectManager.h"
@@ -322,9 +323,7 @@ bool GaussianBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const
         mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(temp->id), 0);
         gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    PassDrawing::releaseQuad(*mShader);
     return true;
 }
 

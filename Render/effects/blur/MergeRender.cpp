@@ -8,6 +8,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -62,16 +63,8 @@ void MergeData::Alloc(const std::vector<GLuint>& ids, const std::vector<float>& 
 MergeRender::MergeRender(RenderLayer* layer)
     : mLayer(layer)
 {
-    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
-    if (manager) {
-        GLShaderProperty property;
-        property.type = GLShaderTypeES2;
-        property.vertex = kVertex;
-        property.fragment = kFragment;
-        property.priority = GLShaderCachePriority2;
-        property.attributes = {{"position", 0}, {"input_uv", 1}};
-        manager->addShader(kProgramName, property);
-    }
+    PassDrawing::registerProgram(
+        layer, kProgramName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 MergeRender::~MergeRender() = default;
@@ -97,11 +90,7 @@ bool MergeRender::draw(const std::vector<std::shared_ptr<GLTexture>>& textures, 
         return false;
     }
     settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    OpenGLSuite* gl = Driver::GL();
     mShader->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
     for (int k = 0; k < kMaxInputs; ++k) {
         const bool present = static_cast<size_t>(k) < merge.size();
         const MergeData entry = present ? merge[static_cast<size_t>(k)] : MergeData();
@@ -109,11 +98,8 @@ bool MergeRender::draw(const std::vector<std::shared_ptr<GLTexture>>& textures, 
         mShader->setUniform2f("m" + n, entry.mul, entry.add);
         mShader->setUniformTexture("t" + n, GL_TEXTURE_2D, static_cast<int>(entry.textureId), k);
     }
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glActiveTexture(GL_TEXTURE0);
+    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
+    Driver::GL()->glActiveTexture(GL_TEXTURE0);
     return true;
 }
 

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -19,25 +17,15 @@ const EffectRegistrar<ColorChannelAdjustment> registrar{ColorChannelAdjustment::
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n"
-                                                  "uniform vec3 channel;\n"
-                                                  "uniform float saturation;\n")
-        + SinglePassDrawing::kLuminanceWeighting
-        + "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = texel.rgb / texel.a;\n"
-          "    vec3 towardsOne = c + (1.0 - c) * channel;\n"
-          "    vec3 towardsZero = c * (1.0 - abs(channel));\n"
-          "    c = mix(towardsZero, towardsOne, step(0.0, channel));\n"
-          "    c = mix(vec3(dot(c, luminanceWeighting)), c, saturation);\n"
-          "    gl_FragColor = vec4(c * texel.a, texel.a);\n"
-          "}\n";
+    static const std::string source
+        = SinglePassDrawing::straightColorFragment(std::string("uniform vec3 channel;\n"
+                                                               "uniform float saturation;\n")
+                + SinglePassDrawing::kLuminanceWeighting,
+            "    vec3 towardsOne = c + (1.0 - c) * channel;\n"
+            "    vec3 towardsZero = c * (1.0 - abs(channel));\n"
+            "    c = mix(towardsZero, towardsOne, step(0.0, channel));\n"
+            "    c = mix(vec3(dot(c, luminanceWeighting)), c, saturation);\n"
+            "    gl_FragColor = vec4(c * texel.a, texel.a);\n");
     return source;
 }
 
@@ -65,14 +53,13 @@ const StreamTable<ColorChannelAdjustment>& ColorChannelAdjustment::streamTable()
 }
 
 ColorChannelAdjustment::ColorChannelAdjustment(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 ColorChannelAdjustment::ColorChannelAdjustment(const ColorChannelAdjustment& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
@@ -89,29 +76,10 @@ void ColorChannelAdjustment::setChannel(const Vec3T<float>& channel)
     mChannelStream->setDefaultValue(PropertyValue(channel, false));
 }
 
-void ColorChannelAdjustment::prepareForFrame(const TimeUnit& time)
+void ColorChannelAdjustment::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool ColorChannelAdjustment::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void ColorChannelAdjustment::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ColorChannelAdjustment::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform3f("channel", mChannel);
-        shader.setUniform1f("saturation", mSaturation);
-    });
+    shader.setUniform3f("channel", mChannel);
+    shader.setUniform1f("saturation", mSaturation);
 }
 
 } // namespace Core

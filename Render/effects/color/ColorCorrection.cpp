@@ -100,14 +100,13 @@ const StreamTable<ColorCorrection>& ColorCorrection::streamTable()
 }
 
 ColorCorrection::ColorCorrection(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, StagePassDrawing::kFlippingVertex, fragment(), "source")
 {
-    StagePassDrawing::registerProgram(host, kMatchName, StagePassDrawing::kFlippingVertex, fragment());
     streamTable().create(*this);
 }
 
 ColorCorrection::ColorCorrection(const ColorCorrection& other)
-    : RenderEffect(other)
+    : SinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
@@ -146,26 +145,23 @@ void ColorCorrection::prepareForFrame(const TimeUnit& time)
     RenderEffect::prepareForFrame(time);
 }
 
-void ColorCorrection::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ColorCorrection::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+bool ColorCorrection::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
 {
     if (!input || isIdentity(mValues)) {
         return false;
     }
-    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "source", [this](GLShader& shader) {
-        shader.setUniform1f("rParam", balance(mColor.r));
-        shader.setUniform1f("gParam", balance(mColor.g));
-        shader.setUniform1f("bParam", balance(mColor.b));
-        shader.setUniform1f("temperature", mTemperature * 0.005f);
-        shader.setUniform1f("exposure", mExposure * 0.02f);
-        shader.setUniform1f("contrast", mContrast * 0.0025f);
-        shader.setUniform1f("basicStrength", mStrength / 100.0f);
-    });
+    return SinglePassEffect::drawSelf(input, time);
+}
+
+void ColorCorrection::setUniforms(GLShader& shader) const
+{
+    shader.setUniform1f("rParam", balance(mColor.r));
+    shader.setUniform1f("gParam", balance(mColor.g));
+    shader.setUniform1f("bParam", balance(mColor.b));
+    shader.setUniform1f("temperature", mTemperature * 0.005f);
+    shader.setUniform1f("exposure", mExposure * 0.02f);
+    shader.setUniform1f("contrast", mContrast * 0.0025f);
+    shader.setUniform1f("basicStrength", mStrength / 100.0f);
 }
 
 } // namespace Core

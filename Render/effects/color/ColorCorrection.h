@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "core/ColorT.h"
+#include "effects/color/SinglePassEffect.h"
 #include "properties/StreamTable.h"
-#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // Basic correction stage: temperature at kept lightness, exposure in stops, a contrast slope and a white balance
 // against a reference colour, mixed with the uncorrected colour by a strength. Built in code only.
-class ColorCorrection : public RenderEffect {
+class ColorCorrection : public SinglePassEffect {
 public:
     static const char* const kMatchName;
     // GLSL functions shared by the HSL-based stages: RGBToHCV, RGBToHSL, HSLToRGB (e = 1e-10).
@@ -40,14 +38,13 @@ public:
     void prepareForFrame(const TimeUnit& time) override;
     // False, drawing nothing, for an empty input or an identity correction.
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void unprepare() override;
 
     const Param& loaded() const { return mValues; }
 
 private:
     static const StreamTable<ColorCorrection>& streamTable();
+    void setUniforms(GLShader& shader) const override;
 
-    std::shared_ptr<GLShader> mShader;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     ColorT<float> mColor{1, 1, 1, 1};
     float mTemperature = 0;

@@ -57,14 +57,13 @@ const StreamTable<ColorCurveEffect>& ColorCurveEffect::streamTable()
 }
 
 ColorCurveEffect::ColorCurveEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, StagePassDrawing::kFlippingVertex, kFragment, "source")
 {
     streamTable().create(*this);
-    StagePassDrawing::registerProgram(host, kMatchName, StagePassDrawing::kFlippingVertex, kFragment);
 }
 
 ColorCurveEffect::ColorCurveEffect(const ColorCurveEffect& other)
-    : RenderEffect(other)
+    : SinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
@@ -168,16 +167,13 @@ void ColorCurveEffect::prepareForFrame(const TimeUnit& time)
 void ColorCurveEffect::unprepare()
 {
     deleteCurveTexture();
-    mShader.reset();
-    RenderEffect::unprepare();
+    SinglePassEffect::unprepare();
 }
 
-bool ColorCurveEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+void ColorCurveEffect::setUniforms(GLShader& shader) const
 {
-    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "source", [this](GLShader& shader) {
-        shader.setUniform1f("intensity", mIntensity);
-        shader.setUniformTexture("curve", GL_TEXTURE_2D, static_cast<int>(mCurveTexture), 1);
-    });
+    shader.setUniform1f("intensity", mIntensity);
+    shader.setUniformTexture("curve", GL_TEXTURE_2D, static_cast<int>(mCurveTexture), 1);
 }
 
 } // namespace Core

@@ -3,18 +3,16 @@
 #include <memory>
 #include <vector>
 
+#include "effects/color/SinglePassEffect.h"
 #include "properties/ColorCurveProperty.h"
 #include "properties/StreamTable.h"
-#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // Five tone curves (master, red, green, blue, alpha) sampled by a natural cubic spline into a 256 x 5 table
 // texture, applied per channel and mixed with the input by an intensity.
-class ColorCurveEffect : public RenderEffect {
+class ColorCurveEffect : public SinglePassEffect {
 public:
     static const char* const kMatchName;
     static constexpr int kTableWidth = 256;
@@ -37,7 +35,6 @@ public:
     static std::vector<uint8_t> BuildTable(const ColorCurveProperty::ArbData& curves);
 
     void prepareForFrame(const TimeUnit& time) override;
-    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
     void unprepare() override;
     bool hasAnimation() override;
 
@@ -46,11 +43,11 @@ public:
 
 private:
     static const StreamTable<ColorCurveEffect>& streamTable();
+    void setUniforms(GLShader& shader) const override;
     void loadCurveTexture(const TimeUnit& time);
     void createCurveTex(const ColorCurveProperty::ArbData* curves);
     void deleteCurveTexture();
 
-    std::shared_ptr<GLShader> mShader;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     std::shared_ptr<KeyframeStream> mCurveStream;
     unsigned int mCurveTexture = 0;

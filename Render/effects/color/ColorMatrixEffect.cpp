@@ -1,5 +1,7 @@
 #include "effects/color/ColorMatrixEffect.h"
 
+#include <string>
+
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -13,42 +15,30 @@ namespace {
 
 const EffectRegistrar<ColorMatrixEffect> registrar{ColorMatrixEffect::kMatchName};
 
-const char* const kFragment = "varying vec2 textureCoords;\n"
-                              "uniform sampler2D texture_j1x;\n"
-                              "uniform mat4 matrix;\n"
-                              "uniform float opacity;\n"
-                              "void main()\n"
-                              "{\n"
-                              "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-                              "    if (texel.a <= 0.0) {\n"
-                              "        gl_FragColor = vec4(0.0);\n"
-                              "        return;\n"
-                              "    }\n"
-                              "    vec3 c = JX_DivideAlpha_3(texel.rgb, texel.a);\n"
-                              "    vec3 v = clamp((matrix * vec4(c, 1.0)).rgb, 0.0, 1.0);\n"
-                              "    vec3 m = v * opacity + c * (1.0 - opacity);\n"
-                              "    gl_FragColor = vec4(m * texel.a, texel.a);\n"
-                              "}\n";
+const std::string& fragment()
+{
+    static const std::string source = SinglePassDrawing::straightColorFragment("uniform mat4 matrix;\n"
+                                                                               "uniform float opacity;\n",
+        "    vec3 v = clamp((matrix * vec4(c, 1.0)).rgb, 0.0, 1.0);\n"
+        "    vec3 m = v * opacity + c * (1.0 - opacity);\n"
+        "    gl_FragColor = vec4(m * texel.a, texel.a);\n",
+        "JX_DivideAlpha_3(texel.rgb, texel.a)");
+    return source;
+}
 
 } // namespace
 
 const char* ColorMatrixEffect::fragmentSource()
 {
-    return kFragment;
+    return fragment().c_str();
 }
 
 ColorMatrixEffect::ColorMatrixEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, fragment())
 {
-    SinglePassDrawing::registerProgram(host, kMatchName, kFragment);
 }
 
-ColorMatrixEffect::ColorMatrixEffect(const ColorMatrixEffect& other)
-    : RenderEffect(other)
-    , mMatrix(other.mMatrix)
-    , mOpacity(other.mOpacity)
-{
-}
+ColorMatrixEffect::ColorMatrixEffect(const ColorMatrixEffect& other) = default;
 
 ColorMatrixEffect::~ColorMatrixEffect() = default;
 
@@ -62,18 +52,10 @@ void ColorMatrixEffect::setOpacity(float opacity)
     mOpacity = opacity;
 }
 
-void ColorMatrixEffect::unprepare()
+void ColorMatrixEffect::setUniforms(GLShader& shader) const
 {
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ColorMatrixEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniformMatrix4f("matrix", mMatrix);
-        shader.setUniform1f("opacity", mOpacity / 100.0f);
-    });
+    shader.setUniformMatrix4f("matrix", mMatrix);
+    shader.setUniform1f("opacity", mOpacity / 100.0f);
 }
 
 } // namespace Core

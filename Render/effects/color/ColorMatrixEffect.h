@@ -3,16 +3,14 @@
 #include <memory>
 
 #include "core/Mat4T.h"
-#include "tree/RenderEffect.h"
+#include "effects/color/SinglePassEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // A 4 x 4 colour matrix applied to the straight colour (with 1 as the fourth component), mixed with the
 // original colour by the opacity; set in code only (no streams).
-class ColorMatrixEffect : public RenderEffect {
+class ColorMatrixEffect : public SinglePassEffect {
 public:
     static const char* const kMatchName;
 
@@ -27,13 +25,10 @@ public:
     const Mat4T<float>& matrix() const { return mMatrix; }
     float opacity() const { return mOpacity; }
 
-    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void unprepare() override;
-
     static const char* fragmentSource();
 
 private:
-    std::shared_ptr<GLShader> mShader;
+    void setUniforms(GLShader& shader) const override;
     Mat4T<float> mMatrix;
     float mOpacity = 100.0f;
 };

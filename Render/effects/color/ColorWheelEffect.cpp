@@ -18,16 +18,6 @@ namespace {
 
 const EffectRegistrar<ColorWheelEffect> registrar{ColorWheelEffect::kMatchName};
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "uniform lowp float flip;\n"
-                            "varying vec2 uv;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
-                            "}\n";
-
 const char* const kFragment = "varying vec2 uv;\n"
                               "uniform sampler2D map;\n"
                               "uniform vec3 m_liftAdjust;\n"
@@ -71,14 +61,13 @@ const StreamTable<ColorWheelEffect>& ColorWheelEffect::streamTable()
 }
 
 ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, StagePassDrawing::kLowpFlippingVertex, kFragment, "map")
 {
     streamTable().create(*this);
-    StagePassDrawing::registerProgram(host, kMatchName, kVertex, kFragment);
 }
 
 ColorWheelEffect::ColorWheelEffect(const ColorWheelEffect& other)
-    : RenderEffect(other)
+    : SinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
@@ -154,23 +143,20 @@ void ColorWheelEffect::prepareForFrame(const TimeUnit& time)
     KeyframeStream::LoadValueForTime(mStreams[3], t, &mGainOffset, true);
 }
 
-void ColorWheelEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ColorWheelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+bool ColorWheelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
 {
     if (!input) {
         return false;
     }
     rawFromUserParams();
-    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "map", [this](GLShader& shader) {
-        shader.setUniform3f("m_liftAdjust", mLift);
-        shader.setUniform3f("m_gainAdjust", mGain);
-        shader.setUniform3f("m_invGammaAdjust", mInverseGamma);
-    });
+    return SinglePassEffect::drawSelf(input, time);
+}
+
+void ColorWheelEffect::setUniforms(GLShader& shader) const
+{
+    shader.setUniform3f("m_liftAdjust", mLift);
+    shader.setUniform3f("m_gainAdjust", mGain);
+    shader.setUniform3f("m_invGammaAdjust", mInverseGamma);
 }
 
 } // namespace Core

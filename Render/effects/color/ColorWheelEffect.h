@@ -5,18 +5,16 @@
 
 #include "core/ColorT.h"
 #include "core/Vec3T.h"
+#include "effects/color/SinglePassEffect.h"
 #include "properties/ColorWheelProperty.h"
 #include "properties/StreamTable.h"
-#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // Lift, gamma and gain wheels: each wheel point becomes a luminance-neutral colour shift of its tonal range, each
 // offset moves all three channels of that range.
-class ColorWheelEffect : public RenderEffect {
+class ColorWheelEffect : public SinglePassEffect {
 public:
     static const char* const kMatchName;
 
@@ -45,7 +43,6 @@ public:
 
     void prepareForFrame(const TimeUnit& time) override;
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void unprepare() override;
     bool hasAnimation() override;
 
     const Vec3T<float>& lift() const { return mLift; }
@@ -54,8 +51,8 @@ public:
 
 private:
     static const StreamTable<ColorWheelEffect>& streamTable();
+    void setUniforms(GLShader& shader) const override;
 
-    std::shared_ptr<GLShader> mShader;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     std::shared_ptr<KeyframeStream> mWheelStream;
     ColorT<float> mLiftColor{1, 1, 1, 1};

@@ -201,14 +201,13 @@ const StreamTable<ColorizeEffect>& ColorizeEffect::streamTable()
 }
 
 ColorizeEffect::ColorizeEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, StagePassDrawing::kFlippingVertex, fragment(), "source")
 {
-    StagePassDrawing::registerProgram(host, kMatchName, StagePassDrawing::kFlippingVertex, fragment());
     streamTable().create(*this);
 }
 
 ColorizeEffect::ColorizeEffect(const ColorizeEffect& other)
-    : RenderEffect(other)
+    : SinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
@@ -260,35 +259,27 @@ void ColorizeEffect::prepareForFrame(const TimeUnit& time)
     RenderEffect::prepareForFrame(time);
 }
 
-void ColorizeEffect::unprepare()
+void ColorizeEffect::setUniforms(GLShader& shader) const
 {
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ColorizeEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "source", [this](GLShader& shader) {
-        shader.setUniform1f("masterHue", NormalizeHue(mHue[0] / 360.0f));
-        shader.setUniform1f("masterSaturation", mSaturation[0] / 100.0f);
-        shader.setUniform1f("masterLightness", mLightness[0] / 100.0f);
-        for (int i = 1; i < kEntries; ++i) {
-            const std::string prefix = kPrefixes[i - 1];
-            shader.setUniform1f(prefix + "Hue", NormalizeHue(mHue[i] / 360.0f));
-            shader.setUniform1f(prefix + "Saturation", mSaturation[i] / 100.0f);
-            shader.setUniform1f(prefix + "Lightness", mLightness[i] / 100.0f);
-            const ChannelRangeProperty::ChannelRangeData& range = mRanges.ranges[i - 1];
-            shader.setUniform1f(prefix + "Start", range.start);
-            shader.setUniform1f(prefix + "In", range.in);
-            shader.setUniform1f(prefix + "Out", range.out);
-            shader.setUniform1f(prefix + "End", range.end);
-        }
-        shader.setUniform1f("enableColorize", mColorize ? 1.0f : 0.0f);
-        const float turns = mColorizeHue / 360.0f;
-        shader.setUniform1f("colorizeHue", turns - std::floor(turns));
-        shader.setUniform1f("colorizeSaturation", mColorizeSaturation / 100.0f);
-        shader.setUniform1f("colorizeLightness", mColorizeLightness / 100.0f);
-    });
+    shader.setUniform1f("masterHue", NormalizeHue(mHue[0] / 360.0f));
+    shader.setUniform1f("masterSaturation", mSaturation[0] / 100.0f);
+    shader.setUniform1f("masterLightness", mLightness[0] / 100.0f);
+    for (int i = 1; i < kEntries; ++i) {
+        const std::string prefix = kPrefixes[i - 1];
+        shader.setUniform1f(prefix + "Hue", NormalizeHue(mHue[i] / 360.0f));
+        shader.setUniform1f(prefix + "Saturation", mSaturation[i] / 100.0f);
+        shader.setUniform1f(prefix + "Lightness", mLightness[i] / 100.0f);
+        const ChannelRangeProperty::ChannelRangeData& range = mRanges.ranges[i - 1];
+        shader.setUniform1f(prefix + "Start", range.start);
+        shader.setUniform1f(prefix + "In", range.in);
+        shader.setUniform1f(prefix + "Out", range.out);
+        shader.setUniform1f(prefix + "End", range.end);
+    }
+    shader.setUniform1f("enableColorize", mColorize ? 1.0f : 0.0f);
+    const float turns = mColorizeHue / 360.0f;
+    shader.setUniform1f("colorizeHue", turns - std::floor(turns));
+    shader.setUniform1f("colorizeSaturation", mColorizeSaturation / 100.0f);
+    shader.setUniform1f("colorizeLightness", mColorizeLightness / 100.0f);
 }
 
 } // namespace Core

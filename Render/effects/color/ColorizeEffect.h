@@ -3,18 +3,16 @@
 #include <memory>
 #include <vector>
 
+#include "effects/color/SinglePassEffect.h"
 #include "properties/ChannelRangeProperty.h"
 #include "properties/StreamTable.h"
-#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // Hue, saturation and lightness of the whole picture and of six soft-edged hue ranges, or (colorize mode) a fixed
 // hue and saturation at each pixel's own lightness.
-class ColorizeEffect : public RenderEffect {
+class ColorizeEffect : public SinglePassEffect {
 public:
     static const char* const kMatchName;
     static constexpr int kEntries = 7;
@@ -42,16 +40,14 @@ public:
     static float NormalizeHue(float h);
 
     void prepareForFrame(const TimeUnit& time) override;
-    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void unprepare() override;
     bool hasAnimation() override;
 
     static const char* fragmentSource();
 
 private:
     static const StreamTable<ColorizeEffect>& streamTable();
+    void setUniforms(GLShader& shader) const override;
 
-    std::shared_ptr<GLShader> mShader;
     // 21 hue, saturation and lightness streams, then the range table and the four colorize streams.
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     float mHue[kEntries] = {};

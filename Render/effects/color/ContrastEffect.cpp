@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -20,23 +18,13 @@ const EffectRegistrar<ContrastEffect> registrar{ContrastEffect::kMatchName};
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n")
-        + SinglePassDrawing::kLuminanceWeighting
-        + "uniform float contrast;\n"
-          "uniform float brightness;\n"
-          "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = texel.rgb / texel.a;\n"
-          "    c = (c - 0.5) * contrast + 0.5;\n"
-          "    c = c + brightness;\n"
-          "    gl_FragColor = vec4(clamp(c, 0.0, 1.0) * texel.a, texel.a);\n"
-          "}\n";
+    static const std::string source
+        = SinglePassDrawing::straightColorFragment(std::string(SinglePassDrawing::kLuminanceWeighting)
+                + "uniform float contrast;\n"
+                  "uniform float brightness;\n",
+            "    c = (c - 0.5) * contrast + 0.5;\n"
+            "    c = c + brightness;\n"
+            "    gl_FragColor = vec4(clamp(c, 0.0, 1.0) * texel.a, texel.a);\n");
     return source;
 }
 
@@ -63,43 +51,23 @@ const StreamTable<ContrastEffect>& ContrastEffect::streamTable()
 }
 
 ContrastEffect::ContrastEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 ContrastEffect::ContrastEffect(const ContrastEffect& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
 
 ContrastEffect::~ContrastEffect() = default;
 
-void ContrastEffect::prepareForFrame(const TimeUnit& time)
+void ContrastEffect::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool ContrastEffect::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void ContrastEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool ContrastEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform1f("contrast", mContrast);
-        shader.setUniform1f("brightness", mBrightness / 100.0f);
-    });
+    shader.setUniform1f("contrast", mContrast);
+    shader.setUniform1f("brightness", mBrightness / 100.0f);
 }
 
 } // namespace Core

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "properties/StreamTable.h"
-#include "tree/RenderEffect.h"
+#include "effects/color/SinglePassEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // Contrast about mid-grey, then brightness added, on the straight colour clamped to 0..1.
-class ContrastEffect : public RenderEffect {
+class ContrastEffect : public StreamedSinglePassEffect<ContrastEffect> {
 public:
     static const char* const kMatchName;
 
@@ -20,18 +16,15 @@ public:
     ContrastEffect(const ContrastEffect& other);
     ~ContrastEffect() override;
 
-    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void unprepare() override;
-    void prepareForFrame(const TimeUnit& time) override;
-    bool hasAnimation() override;
     static const char* fragmentSource();
 
 private:
+    friend class StreamedSinglePassEffect<ContrastEffect>;
     static const StreamTable<ContrastEffect>& streamTable();
-    std::shared_ptr<GLShader> mShader;
+    void setUniforms(GLShader& shader) const override;
+
     std::shared_ptr<KeyframeStream> mContrastStream;
     std::shared_ptr<KeyframeStream> mBrightnessStream;
-    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     float mContrast = 1.0f;
     float mBrightness = 100.0f;
 };

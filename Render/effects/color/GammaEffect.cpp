@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -20,20 +18,9 @@ const EffectRegistrar<GammaEffect> registrar{GammaEffect::kMatchName};
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n")
-        + SinglePassDrawing::kLuminanceWeighting
-        + "uniform float gamma;\n"
-          "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = texel.rgb / texel.a;\n"
-          "    gl_FragColor = vec4(pow(c, vec3(gamma)) * texel.a, texel.a);\n"
-          "}\n";
+    static const std::string source = SinglePassDrawing::straightColorFragment(
+        std::string(SinglePassDrawing::kLuminanceWeighting) + "uniform float gamma;\n",
+        "    gl_FragColor = vec4(pow(c, vec3(gamma)) * texel.a, texel.a);\n");
     return source;
 }
 
@@ -57,41 +44,22 @@ const StreamTable<GammaEffect>& GammaEffect::streamTable()
 }
 
 GammaEffect::GammaEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 GammaEffect::GammaEffect(const GammaEffect& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
 
 GammaEffect::~GammaEffect() = default;
 
-void GammaEffect::prepareForFrame(const TimeUnit& time)
+void GammaEffect::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool GammaEffect::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void GammaEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool GammaEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(
-        mParent, kMatchName, mShader, input, [this](GLShader& shader) { shader.setUniform1f("gamma", mGamma); });
+    shader.setUniform1f("gamma", mGamma);
 }
 
 } // namespace Core

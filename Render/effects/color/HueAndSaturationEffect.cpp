@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -74,43 +72,23 @@ const StreamTable<HueAndSaturationEffect>& HueAndSaturationEffect::streamTable()
 }
 
 HueAndSaturationEffect::HueAndSaturationEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 HueAndSaturationEffect::HueAndSaturationEffect(const HueAndSaturationEffect& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
 
 HueAndSaturationEffect::~HueAndSaturationEffect() = default;
 
-void HueAndSaturationEffect::prepareForFrame(const TimeUnit& time)
+void HueAndSaturationEffect::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool HueAndSaturationEffect::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void HueAndSaturationEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool HueAndSaturationEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform1f("hueAdjust", HueAdjust(mHue));
-        shader.setUniform1f("saturation", mSaturation);
-    });
+    shader.setUniform1f("hueAdjust", HueAdjust(mHue));
+    shader.setUniform1f("saturation", mSaturation);
 }
 
 } // namespace Core

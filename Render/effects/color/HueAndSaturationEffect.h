@@ -1,19 +1,15 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "properties/StreamTable.h"
-#include "tree/RenderEffect.h"
+#include "effects/color/SinglePassEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // Rotates the hue in YIQ space by the hue value (degrees) and mixes with the luma by the saturation, on the
 // premultiplied texel.
-class HueAndSaturationEffect : public RenderEffect {
+class HueAndSaturationEffect : public StreamedSinglePassEffect<HueAndSaturationEffect> {
 public:
     static const char* const kMatchName;
 
@@ -21,22 +17,17 @@ public:
     HueAndSaturationEffect(const HueAndSaturationEffect& other);
     ~HueAndSaturationEffect() override;
 
-    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void unprepare() override;
-    void prepareForFrame(const TimeUnit& time) override;
-    bool hasAnimation() override;
-
     // The hue uniform: fmod(hue, 360) in radians, keeping the sign; 0 for a non-finite hue.
     static float HueAdjust(float hueDegrees);
     static const char* fragmentSource();
 
 private:
+    friend class StreamedSinglePassEffect<HueAndSaturationEffect>;
     static const StreamTable<HueAndSaturationEffect>& streamTable();
+    void setUniforms(GLShader& shader) const override;
 
-    std::shared_ptr<GLShader> mShader;
     std::shared_ptr<KeyframeStream> mHueStream;
     std::shared_ptr<KeyframeStream> mSaturationStream;
-    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     float mHue = 1.0f;
     float mSaturation = 1.0f;
 };

@@ -16,27 +16,20 @@ namespace {
 const EffectRegistrar<LevelAdjustment> registrar{LevelAdjustment::kMatchName};
 
 // A channel whose input range is empty or reversed becomes a step at its input minimum.
-const char* const kFragment = "varying vec2 textureCoords;\n"
-                              "uniform sampler2D texture_j1x;\n"
-                              "uniform vec3 levelMinimum;\n"
-                              "uniform vec3 levelMiddle;\n"
-                              "uniform vec3 levelMaximum;\n"
-                              "uniform vec3 minOutput;\n"
-                              "uniform vec3 maxOutput;\n"
-                              "void main()\n"
-                              "{\n"
-                              "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-                              "    if (texel.a <= 0.0) {\n"
-                              "        gl_FragColor = vec4(0.0);\n"
-                              "        return;\n"
-                              "    }\n"
-                              "    vec3 c = texel.rgb / texel.a;\n"
-                              "    vec3 range = levelMaximum - levelMinimum;\n"
-                              "    vec3 x = min(max(c - levelMinimum, 0.0) / max(range, vec3(0.000001)), 1.0);\n"
-                              "    x = mix(x, step(levelMinimum, c), step(range, vec3(0.0)));\n"
-                              "    x = pow(x, 1.0 / levelMiddle);\n"
-                              "    gl_FragColor = vec4(mix(minOutput, maxOutput, x) * texel.a, texel.a);\n"
-                              "}\n";
+const std::string& fragment()
+{
+    static const std::string source = SinglePassDrawing::straightColorFragment("uniform vec3 levelMinimum;\n"
+                                                                               "uniform vec3 levelMiddle;\n"
+                                                                               "uniform vec3 levelMaximum;\n"
+                                                                               "uniform vec3 minOutput;\n"
+                                                                               "uniform vec3 maxOutput;\n",
+        "    vec3 range = levelMaximum - levelMinimum;\n"
+        "    vec3 x = min(max(c - levelMinimum, 0.0) / max(range, vec3(0.000001)), 1.0);\n"
+        "    x = mix(x, step(levelMinimum, c), step(range, vec3(0.0)));\n"
+        "    x = pow(x, 1.0 / levelMiddle);\n"
+        "    gl_FragColor = vec4(mix(minOutput, maxOutput, x) * texel.a, texel.a);\n");
+    return source;
+}
 
 float& component(Vec3T<float>& v, int channel)
 {
@@ -47,24 +40,15 @@ float& component(Vec3T<float>& v, int channel)
 
 const char* LevelAdjustment::fragmentSource()
 {
-    return kFragment;
+    return fragment().c_str();
 }
 
 LevelAdjustment::LevelAdjustment(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, fragment())
 {
-    SinglePassDrawing::registerProgram(host, kMatchName, kFragment);
 }
 
-LevelAdjustment::LevelAdjustment(const LevelAdjustment& other)
-    : RenderEffect(other)
-    , mInputMinimum(other.mInputMinimum)
-    , mGamma(other.mGamma)
-    , mInputMaximum(other.mInputMaximum)
-    , mOutputMinimum(other.mOutputMinimum)
-    , mOutputMaximum(other.mOutputMaximum)
-{
-}
+LevelAdjustment::LevelAdjustment(const LevelAdjustment& other) = default;
 
 LevelAdjustment::~LevelAdjustment() = default;
 
@@ -123,21 +107,13 @@ void LevelAdjustment::setBlue(
     setChannel(2, inputMinimum, gamma, inputMaximum, outputMinimum, outputMaximum);
 }
 
-void LevelAdjustment::unprepare()
+void LevelAdjustment::setUniforms(GLShader& shader) const
 {
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool LevelAdjustment::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform3f("levelMinimum", mInputMinimum);
-        shader.setUniform3f("levelMiddle", mGamma);
-        shader.setUniform3f("levelMaximum", mInputMaximum);
-        shader.setUniform3f("minOutput", mOutputMinimum);
-        shader.setUniform3f("maxOutput", mOutputMaximum);
-    });
+    shader.setUniform3f("levelMinimum", mInputMinimum);
+    shader.setUniform3f("levelMiddle", mGamma);
+    shader.setUniform3f("levelMaximum", mInputMaximum);
+    shader.setUniform3f("minOutput", mOutputMinimum);
+    shader.setUniform3f("maxOutput", mOutputMaximum);
 }
 
 } // namespace Core

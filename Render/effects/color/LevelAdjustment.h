@@ -3,15 +3,13 @@
 #include <memory>
 
 #include "core/Vec3T.h"
-#include "tree/RenderEffect.h"
+#include "effects/color/SinglePassEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // Per-channel input range, gamma and output range on the straight colour; set in code only (no streams).
-class LevelAdjustment : public RenderEffect {
+class LevelAdjustment : public SinglePassEffect {
 public:
     static const char* const kMatchName;
 
@@ -29,17 +27,15 @@ public:
     void setBlue(float inputMinimum, float gamma, float inputMaximum);
     void setBlue(float inputMinimum, float gamma, float inputMaximum, float outputMinimum, float outputMaximum);
 
-    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void unprepare() override;
     bool hasAnimation() override { return false; }
 
     static const char* fragmentSource();
 
 private:
+    void setUniforms(GLShader& shader) const override;
     void setChannel(
         int channel, float inputMinimum, float gamma, float inputMaximum, float outputMinimum, float outputMaximum);
 
-    std::shared_ptr<GLShader> mShader;
     Vec3T<float> mInputMinimum{0.0f, 0.0f, 0.0f};
     Vec3T<float> mGamma{1.0f, 1.0f, 1.0f};
     Vec3T<float> mInputMaximum{1.0f, 1.0f, 1.0f};

@@ -89,14 +89,13 @@ const StreamTable<LevelsEffect>& LevelsEffect::streamTable()
 }
 
 LevelsEffect::LevelsEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : SinglePassEffect(host, kMatchName, StagePassDrawing::kPlainVertex, kFragment, "source")
 {
-    StagePassDrawing::registerProgram(host, kMatchName, StagePassDrawing::kPlainVertex, kFragment);
     streamTable().create(*this);
 }
 
 LevelsEffect::LevelsEffect(const LevelsEffect& other)
-    : RenderEffect(other)
+    : SinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
@@ -148,29 +147,21 @@ void LevelsEffect::prepareForFrame(const TimeUnit& time)
     RenderEffect::prepareForFrame(time);
 }
 
-void LevelsEffect::unprepare()
+void LevelsEffect::setUniforms(GLShader& shader) const
 {
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool LevelsEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "source", [this](GLShader& shader) {
-        static const char* const prefixes[] = {"", "r", "g", "b", "a"};
-        static const char* const lower[] = {"inputBlack", "inputWhite", "gamma", "outputBlack", "outputWhite"};
-        static const char* const upper[] = {"InputBlack", "InputWhite", "Gamma", "OutputBlack", "OutputWhite"};
-        for (int group = 0; group < 5; ++group) {
-            const Group& g = mParam.groups[group];
-            const float values[] = {g.inputBlack, g.inputWhite, g.gamma, g.outputBlack, g.outputWhite};
-            for (int k = 0; k < 5; ++k) {
-                const std::string name = group == 0 ? lower[k] : std::string(prefixes[group]) + upper[k];
-                shader.setUniform1f(name, values[k]);
-            }
+    static const char* const prefixes[] = {"", "r", "g", "b", "a"};
+    static const char* const lower[] = {"inputBlack", "inputWhite", "gamma", "outputBlack", "outputWhite"};
+    static const char* const upper[] = {"InputBlack", "InputWhite", "Gamma", "OutputBlack", "OutputWhite"};
+    for (int group = 0; group < 5; ++group) {
+        const Group& g = mParam.groups[group];
+        const float values[] = {g.inputBlack, g.inputWhite, g.gamma, g.outputBlack, g.outputWhite};
+        for (int k = 0; k < 5; ++k) {
+            const std::string name = group == 0 ? lower[k] : std::string(prefixes[group]) + upper[k];
+            shader.setUniform1f(name, values[k]);
         }
-        shader.setUniform1i("clipBlack", mParam.clipBlack ? 1 : 0);
-        shader.setUniform1i("clipWhite", mParam.clipWhite ? 1 : 0);
-    });
+    }
+    shader.setUniform1i("clipBlack", mParam.clipBlack ? 1 : 0);
+    shader.setUniform1i("clipWhite", mParam.clipWhite ? 1 : 0);
 }
 
 } // namespace Core

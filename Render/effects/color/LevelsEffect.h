@@ -3,17 +3,15 @@
 #include <memory>
 #include <vector>
 
+#include "effects/color/SinglePassEffect.h"
 #include "properties/StreamTable.h"
-#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
-
 // Input black and white points, gamma and output black and white points (0..255 units), first a master setting on
 // red, green and blue, then one per channel and one on alpha.
-class LevelsEffect : public RenderEffect {
+class LevelsEffect : public SinglePassEffect {
 public:
     static const char* const kMatchName;
 
@@ -39,16 +37,14 @@ public:
     void setParam(const Param& p);
 
     void prepareForFrame(const TimeUnit& time) override;
-    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void unprepare() override;
     bool hasAnimation() override;
 
     const Param& loaded() const { return mParam; }
 
 private:
     static const StreamTable<LevelsEffect>& streamTable();
+    void setUniforms(GLShader& shader) const override;
 
-    std::shared_ptr<GLShader> mShader;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     Param mParam;
 };

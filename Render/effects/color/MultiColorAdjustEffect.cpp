@@ -83,6 +83,88 @@ const char* const kCornerFunction = "float cornerRadius(vec2 p)\n"
                                     "    return p.y >= 0.0 ? mTopRight : mBottomRight;\n"
                                     "}\n";
 
+const char* const kSharpenVaryings = "varying vec2 leftTextureCoordinate;\n"
+                                     "varying vec2 rightTextureCoordinate;\n"
+                                     "varying vec2 topTextureCoordinate;\n"
+                                     "varying vec2 bottomTextureCoordinate;\n"
+                                     "varying float centerMultiplier;\n"
+                                     "varying float edgeMultiplier;\n";
+
+// A step of the fragment stage's main and the keys any of which bring it in, in the order the steps run.
+struct Step {
+    int keys;
+    const char* text;
+};
+
+const Step kSteps[] = {
+    {Key::ChannelRed, "    c.r = pushChannel(c.r, channel.r);\n"},
+    {Key::ChannelGreen, "    c.g = pushChannel(c.g, channel.g);\n"},
+    {Key::ChannelBlue, "    c.b = pushChannel(c.b, channel.b);\n"},
+    {Key::Sharpness,
+        "    vec4 left = JX_DivideAlpha_4(texture2D(texture_j1x, leftTextureCoordinate));\n"
+        "    vec4 right = JX_DivideAlpha_4(texture2D(texture_j1x, rightTextureCoordinate));\n"
+        "    vec4 top = JX_DivideAlpha_4(texture2D(texture_j1x, topTextureCoordinate));\n"
+        "    vec4 bottom = JX_DivideAlpha_4(texture2D(texture_j1x, bottomTextureCoordinate));\n"
+        "    c = vec4(c.rgb * centerMultiplier - (left + right + top + bottom).rgb * edgeMultiplier,"
+        " bottom.a);\n"},
+    {Key::Hue,
+        "    float yPrime = dot(c, kRGBToYPrime);\n"
+        "    float i = dot(c, kRGBToI);\n"
+        "    float q = dot(c, kRGBToQ);\n"
+        "    float hueAngle = atan(q, i) - hueAdjust;\n"
+        "    float chroma = sqrt(i * i + q * q);\n"
+        "    vec4 yiq = vec4(yPrime, chroma * cos(hueAngle), chroma * sin(hueAngle), 0.0);\n"
+        "    c.rgb = clamp(vec3(dot(yiq, kYIQToR), dot(yiq, kYIQToG), dot(yiq, kYIQToB)), 0.0, 1.0);\n"},
+    {Key::Tint,
+        "    float t = tint * 0.33;\n"
+        "    if (t > 0.0) {\n"
+        "        c.rgb = c.rgb * vec3(1.0 + 0.5 * t, 1.0 - t, 1.0 + 0.5 * t);\n"
+        "    } else {\n"
+        "        c.rgb = c.rgb * vec3(1.0 + 0.3 * t, 1.0 - 1.2 * t, 1.0 + 0.3 * t);\n"
+        "    }\n"
+        "    c.rgb = clamp(c.rgb, 0.0, 1.0);\n"},
+    {Key::Saturation,
+        "    float grey = dot(c.rgb, luminanceWeighting);\n"
+        "    c.rgb = clamp(grey + (c.rgb - grey) * saturation, 0.0, 1.0);\n"},
+    {Key::Highlights | Key::Shadows, "    c.rgb = min(max(c.rgb + shadows, 0.0) / (highlights + shadows), 1.0);\n"},
+    {Key::Exposure, "    c.rgb = c.rgb * pow(2.0, exposure);\n"},
+    {Key::Brightness,
+        "    float power;\n"
+        "    if (brightness > 0.0) {\n"
+        "        power = 1.0 + 5.0 * brightness;\n"
+        "    } else {\n"
+        "        power = 1.0 / (1.0 - 2.5 * brightness);\n"
+        "        c.rgb = c.rgb - (-brightness * 0.01);\n"
+        "    }\n"
+        "    c.rgb = 1.0 - pow(clamp(1.0 - c.rgb, 0.0, 1.0), vec3(power));\n"},
+    {Key::Temperature, "    c.rgb = adjustTemperature(c.rgb, cct);\n"},
+    {Key::Contrast, "    c.rgb = (c.rgb - 0.5) * contrast + 0.5;\n"},
+    {kRadii,
+        "    vec2 centre = viewSize / 2.0;\n"
+        "    vec2 p = gl_FragCoord.xy - centre;\n"
+        "    float r = cornerRadius(p);\n"
+        "    c.a = c.a * (1.0 - smoothstep(0.0, 1.0, length(max(abs(p) - centre + r, 0.0)) - r));\n"},
+};
+
+// A one-float uniform, the key whose value it carries and how the value is mapped onto it.
+struct ScalarUniform {
+    Key key;
+    const char* name;
+    float (*map)(float);
+};
+
+const ScalarUniform kScalarUniforms[] = {
+    {Key::Brightness, "brightness", [](float v) { return v; }},
+    {Key::Contrast, "contrast", [](float v) { return v + 1.0f; }},
+    {Key::Saturation, "saturation", [](float v) { return v + 1.0f; }},
+    {Key::Highlights, "highlights", [](float v) { return 1.0f - v; }},
+    {Key::Shadows, "shadows", [](float v) { return v; }},
+    {Key::Exposure, "exposure", [](float v) { return v * 2.0f; }},
+    {Key::Hue, "hueAdjust", [](float v) { return v * 360.0f * 0.01745329238474369f; }},
+    {Key::Temperature, "cct", [](float v) { return v; }},
+    {Key::Tint, "tint", [](float v) { return v; }},
+};
+
 bool has(int keys, int bits)
 {
     return (keys & bits) != 0;
@@ -172,12 +254,7 @@ std::string MultiColorAdjustEffect::VertexSource(int keys)
                        "uniform float sharpness;\n"
                        "uniform lowp float flip;\n";
     if (sharpen) {
-        text += "varying vec2 leftTextureCoordinate;\n"
-                "varying vec2 rightTextureCoordinate;\n"
-                "varying vec2 topTextureCoordinate;\n"
-                "varying vec2 bottomTextureCoordinate;\n"
-                "varying float centerMultiplier;\n"
-                "varying float edgeMultiplier;\n";
+        text += kSharpenVaryings;
     }
     text += "void main()\n"
             "{\n"
@@ -222,12 +299,7 @@ std::string MultiColorAdjustEffect::FragmentSource(int keys)
     text += kLevelFunctions;
     text += kTemperatureFunctions;
     if (has(keys, Sharpness)) {
-        text += "varying vec2 leftTextureCoordinate;\n"
-                "varying vec2 rightTextureCoordinate;\n"
-                "varying vec2 topTextureCoordinate;\n"
-                "varying vec2 bottomTextureCoordinate;\n"
-                "varying float centerMultiplier;\n"
-                "varying float edgeMultiplier;\n";
+        text += kSharpenVaryings;
     }
     if (has(keys, kRadii)) {
         text += "uniform vec2 viewSize;\n"
@@ -240,72 +312,10 @@ std::string MultiColorAdjustEffect::FragmentSource(int keys)
     text += "void main()\n"
             "{\n"
             "    vec4 c = JX_DivideAlpha_4(texture2D(texture_j1x, textureCoords));\n";
-    if (has(keys, ChannelRed)) {
-        text += "    c.r = pushChannel(c.r, channel.r);\n";
-    }
-    if (has(keys, ChannelGreen)) {
-        text += "    c.g = pushChannel(c.g, channel.g);\n";
-    }
-    if (has(keys, ChannelBlue)) {
-        text += "    c.b = pushChannel(c.b, channel.b);\n";
-    }
-    if (has(keys, Sharpness)) {
-        text += "    vec4 left = JX_DivideAlpha_4(texture2D(texture_j1x, leftTextureCoordinate));\n"
-                "    vec4 right = JX_DivideAlpha_4(texture2D(texture_j1x, rightTextureCoordinate));\n"
-                "    vec4 top = JX_DivideAlpha_4(texture2D(texture_j1x, topTextureCoordinate));\n"
-                "    vec4 bottom = JX_DivideAlpha_4(texture2D(texture_j1x, bottomTextureCoordinate));\n"
-                "    c = vec4(c.rgb * centerMultiplier - (left + right + top + bottom).rgb * edgeMultiplier,"
-                " bottom.a);\n";
-    }
-    if (has(keys, Hue)) {
-        text += "    float yPrime = dot(c, kRGBToYPrime);\n"
-                "    float i = dot(c, kRGBToI);\n"
-                "    float q = dot(c, kRGBToQ);\n"
-                "    float hueAngle = atan(q, i) - hueAdjust;\n"
-                "    float chroma = sqrt(i * i + q * q);\n"
-                "    vec4 yiq = vec4(yPrime, chroma * cos(hueAngle), chroma * sin(hueAngle), 0.0);\n"
-                "    c.rgb = clamp(vec3(dot(yiq, kYIQToR), dot(yiq, kYIQToG), dot(yiq, kYIQToB)), 0.0, 1.0);\n";
-    }
-    if (has(keys, Tint)) {
-        text += "    float t = tint * 0.33;\n"
-                "    if (t > 0.0) {\n"
-                "        c.rgb = c.rgb * vec3(1.0 + 0.5 * t, 1.0 - t, 1.0 + 0.5 * t);\n"
-                "    } else {\n"
-                "        c.rgb = c.rgb * vec3(1.0 + 0.3 * t, 1.0 - 1.2 * t, 1.0 + 0.3 * t);\n"
-                "    }\n"
-                "    c.rgb = clamp(c.rgb, 0.0, 1.0);\n";
-    }
-    if (has(keys, Saturation)) {
-        text += "    float grey = dot(c.rgb, luminanceWeighting);\n"
-                "    c.rgb = clamp(grey + (c.rgb - grey) * saturation, 0.0, 1.0);\n";
-    }
-    if (has(keys, Highlights | Shadows)) {
-        text += "    c.rgb = min(max(c.rgb + shadows, 0.0) / (highlights + shadows), 1.0);\n";
-    }
-    if (has(keys, Exposure)) {
-        text += "    c.rgb = c.rgb * pow(2.0, exposure);\n";
-    }
-    if (has(keys, Brightness)) {
-        text += "    float power;\n"
-                "    if (brightness > 0.0) {\n"
-                "        power = 1.0 + 5.0 * brightness;\n"
-                "    } else {\n"
-                "        power = 1.0 / (1.0 - 2.5 * brightness);\n"
-                "        c.rgb = c.rgb - (-brightness * 0.01);\n"
-                "    }\n"
-                "    c.rgb = 1.0 - pow(clamp(1.0 - c.rgb, 0.0, 1.0), vec3(power));\n";
-    }
-    if (has(keys, Temperature)) {
-        text += "    c.rgb = adjustTemperature(c.rgb, cct);\n";
-    }
-    if (has(keys, Contrast)) {
-        text += "    c.rgb = (c.rgb - 0.5) * contrast + 0.5;\n";
-    }
-    if (has(keys, kRadii)) {
-        text += "    vec2 centre = viewSize / 2.0;\n"
-                "    vec2 p = gl_FragCoord.xy - centre;\n"
-                "    float r = cornerRadius(p);\n"
-                "    c.a = c.a * (1.0 - smoothstep(0.0, 1.0, length(max(abs(p) - centre + r, 0.0)) - r));\n";
+    for (const Step& step : kSteps) {
+        if (has(keys, step.keys)) {
+            text += step.text;
+        }
     }
     text += "    gl_FragColor = vec4(c.rgb * c.a, c.a);\n"
             "}\n";
@@ -365,37 +375,15 @@ bool MultiColorAdjustEffect::drawSelf(const std::shared_ptr<GLTexture>& input, c
         if (has(mTerms, kChannels)) {
             shader.setUniform3f("channel", value(ChannelRed), value(ChannelGreen), value(ChannelBlue));
         }
-        if (has(mTerms, Brightness)) {
-            shader.setUniform1f("brightness", value(Brightness));
-        }
-        if (has(mTerms, Contrast)) {
-            shader.setUniform1f("contrast", value(Contrast) + 1.0f);
-        }
-        if (has(mTerms, Saturation)) {
-            shader.setUniform1f("saturation", value(Saturation) + 1.0f);
+        for (const ScalarUniform& uniform : kScalarUniforms) {
+            if (has(mTerms, uniform.key)) {
+                shader.setUniform1f(uniform.name, uniform.map(value(uniform.key)));
+            }
         }
         if (has(mTerms, Sharpness)) {
             shader.setUniform1f("imageWidthFactor", static_cast<float>(1.0 / std::max(size.x, 1)));
             shader.setUniform1f("imageHeightFactor", static_cast<float>(1.0 / std::max(size.y, 1)));
             shader.setUniform1f("sharpness", value(Sharpness) * 1.5f);
-        }
-        if (has(mTerms, Highlights)) {
-            shader.setUniform1f("highlights", 1.0f - value(Highlights));
-        }
-        if (has(mTerms, Shadows)) {
-            shader.setUniform1f("shadows", value(Shadows));
-        }
-        if (has(mTerms, Exposure)) {
-            shader.setUniform1f("exposure", value(Exposure) * 2.0f);
-        }
-        if (has(mTerms, Hue)) {
-            shader.setUniform1f("hueAdjust", value(Hue) * 360.0f * 0.01745329238474369f);
-        }
-        if (has(mTerms, Temperature)) {
-            shader.setUniform1f("cct", value(Temperature));
-        }
-        if (has(mTerms, Tint)) {
-            shader.setUniform1f("tint", value(Tint));
         }
         if (has(mTerms, kRadii)) {
             const float m = std::min(size.x, size.y) * 0.5f;

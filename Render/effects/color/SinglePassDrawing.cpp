@@ -1,12 +1,7 @@
 #include "effects/color/SinglePassDrawing.h"
 
-#include "gl/Driver.h"
-#include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
-#include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
-#include "gl/GLTexture.h"
-#include "tree/RenderLayer.h"
+#include "effects/color/StagePassDrawing.h"
+#include "gl/passes/PassDrawing.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -25,50 +20,32 @@ const char* const SinglePassDrawing::kVertex
 const char* const SinglePassDrawing::kLuminanceWeighting
     = "const vec3 luminanceWeighting = vec3(0.2125, 0.7154, 0.0721);\n";
 
+std::string SinglePassDrawing::straightColorFragment(
+    const std::string& declarations, const std::string& body, const char* straight)
+{
+    return "varying vec2 textureCoords;\n"
+           "uniform sampler2D texture_j1x;\n"
+        + declarations
+        + "void main()\n"
+          "{\n"
+          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+          "    if (texel.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 c = "
+        + straight + ";\n" + body + "}\n";
+}
+
 void SinglePassDrawing::registerProgram(RenderLayer* layer, const std::string& name, const std::string& fragment)
 {
-    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
-    if (!manager) {
-        return;
-    }
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = kVertex;
-    property.fragment = fragment;
-    property.priority = GLShaderCachePriority2;
-    property.attributes = {{"position", 0}, {"inCoords", 1}};
-    manager->addShader(name, property);
+    PassDrawing::registerProgram(layer, name, kVertex, fragment, GLShaderTypeES2, GLShaderCachePriority2);
 }
 
 bool SinglePassDrawing::draw(RenderLayer* layer, const std::string& name, std::shared_ptr<GLShader>& cache,
     const std::shared_ptr<GLTexture>& input, const std::function<void(GLShader&)>& uniforms)
 {
-    std::shared_ptr<GLGlobalSettings> settings = layer ? layer->glGlobalSettings() : nullptr;
-    if (!input || !settings) {
-        return false;
-    }
-    if (!cache) {
-        cache = settings->shaderManager()->getShader(name);
-    }
-    if (!cache || !cache->buildShader()) {
-        return false;
-    }
-    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    OpenGLSuite* gl = Driver::GL();
-    cache->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    cache->setAttribute2fv(0, nullptr, 16);
-    cache->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-    cache->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
-    cache->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    if (uniforms) {
-        uniforms(*cache);
-    }
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    cache->disableVertexAttributeArray(0);
-    cache->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    return StagePassDrawing::draw(layer, name, cache, input, "texture_j1x", uniforms);
 }
 
 } // namespace Core

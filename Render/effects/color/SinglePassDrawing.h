@@ -20,6 +20,12 @@ public:
     // The luma weights of the colour effects, as a GLSL constant named luminanceWeighting.
     static const char* const kLuminanceWeighting;
 
+    // A fragment stage that samples textureCoords, writes transparent black where the texel has no alpha and
+    // otherwise runs body with the texel in texel and its straight colour (the expression straight) in vec3 c;
+    // declarations stand between the sampler and main.
+    static std::string straightColorFragment(
+        const std::string& declarations, const std::string& body, const char* straight = "texel.rgb / texel.a");
+
     static void registerProgram(RenderLayer* layer, const std::string& name, const std::string& fragment);
     // Fetches the program into cache when it is empty, clears the layer's current destination to transparent
     // black and draws the input through it. False, touching nothing, without input, GL settings or a program

@@ -17,6 +17,8 @@ class StagePassDrawing {
 public:
     // Position through, uv = (input_uv.x, input_uv.y * sign(flip) + step(flip, 0)).
     static const char* const kFlippingVertex;
+    // The same with the flip uniform declared lowp.
+    static const char* const kLowpFlippingVertex;
     // Position (three components, fed with two) through, uv = input_uv unchanged: the fragment stage flips.
     static const char* const kPlainVertex;
 

@@ -75,6 +75,12 @@ float PassDrawing::flipValue(const GLTexture& texture)
 void PassDrawing::registerProgram(RenderLayer* layer, const std::string& name, const std::string& vertex,
     const std::string& fragment, GLShaderType type, GLShaderCachePriority priority)
 {
+    registerProgram(layer, name, vertex, fragment, type, priority, "inCoords");
+}
+
+void PassDrawing::registerProgram(RenderLayer* layer, const std::string& name, const std::string& vertex,
+    const std::string& fragment, GLShaderType type, GLShaderCachePriority priority, const char* coordsAttribute)
+{
     std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
     if (!manager) {
         return;
@@ -84,7 +90,7 @@ void PassDrawing::registerProgram(RenderLayer* layer, const std::string& name, c
     property.vertex = vertex;
     property.fragment = fragment;
     property.priority = priority;
-    property.attributes = {{"position", 0}, {"inCoords", 1}};
+    property.attributes = {{"position", 0}, {coordsAttribute, 1}};
     manager->addShader(name, property);
 }
 
@@ -96,14 +102,23 @@ std::shared_ptr<GLShader> PassDrawing::registeredProgram(RenderLayer* layer, con
 
 void PassDrawing::drawQuad(GLShader& shader, GLuint buffer, GLenum mode)
 {
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    bindQuad(shader, buffer);
+    Driver::GL()->glDrawArrays(mode, 0, 4);
+    releaseQuad(shader);
+}
+
+void PassDrawing::bindQuad(GLShader& shader, GLuint buffer)
+{
+    Driver::GL()->glBindBuffer(GL_ARRAY_BUFFER, buffer);
     shader.setAttribute2fv(0, nullptr, 16);
     shader.setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-    gl->glDrawArrays(mode, 0, 4);
+}
+
+void PassDrawing::releaseQuad(GLShader& shader)
+{
     shader.disableVertexAttributeArray(0);
     shader.disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    Driver::GL()->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 } // namespace Core
