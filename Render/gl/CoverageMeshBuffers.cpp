@@ -15,7 +15,8 @@ constexpr GLsizei kFringeStride = 16;
 
 // Fills buffer from count elements of size bytes, reallocating when the storage is too small and dropping storage
 // that is large and more than twice what is needed. Returns the new capacity.
-int upload(GLenum target, GLuint& buffer, int capacity, const void* data, int count, size_t size, bool changed)
+int upload(
+    GLenum target, GLuint& buffer, int capacity, const void* data, int count, size_t size, bool changed, int& uploads)
 {
     OpenGLSuite* gl = Driver::GL();
     if (count > 0 && capacity > 1000 && 2 * count < capacity && buffer != 0) {
@@ -32,8 +33,10 @@ int upload(GLenum target, GLuint& buffer, int capacity, const void* data, int co
     if (capacity < count) {
         gl->glBufferData(target, bytes, data, GL_DYNAMIC_DRAW);
         capacity = count;
+        ++uploads;
     } else if (changed && count > 0) {
         gl->glBufferSubData(target, 0, bytes, data);
+        ++uploads;
     }
     return capacity;
 }
@@ -53,10 +56,10 @@ void CoverageMeshBuffers::bindInterior(
         mVertexCapacity = 0;
         mIndexCapacity = 0;
     }
-    mVertexCapacity
-        = upload(GL_ARRAY_BUFFER, mVertexBuffer, mVertexCapacity, vertices, vertexCount, kInteriorStride, changed);
-    mIndexCapacity
-        = upload(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer, mIndexCapacity, indices, indexCount, sizeof(uint32_t), changed);
+    mVertexCapacity = upload(
+        GL_ARRAY_BUFFER, mVertexBuffer, mVertexCapacity, vertices, vertexCount, kInteriorStride, changed, mUploads);
+    mIndexCapacity = upload(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer, mIndexCapacity, indices, indexCount,
+        sizeof(uint32_t), changed, mUploads);
     gl->glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     gl->glEnableVertexAttribArray(0);
     gl->glEnableVertexAttribArray(1);
@@ -75,8 +78,8 @@ void CoverageMeshBuffers::bindFringe(const void* vertices, int vertexCount, bool
         mFringeCapacity = 0;
         return;
     }
-    mFringeCapacity
-        = upload(GL_ARRAY_BUFFER, mFringeBuffer, mFringeCapacity, vertices, vertexCount, kFringeStride, changed);
+    mFringeCapacity = upload(
+        GL_ARRAY_BUFFER, mFringeBuffer, mFringeCapacity, vertices, vertexCount, kFringeStride, changed, mUploads);
     gl->glEnableVertexAttribArray(0);
     gl->glEnableVertexAttribArray(1);
     gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kFringeStride, nullptr);

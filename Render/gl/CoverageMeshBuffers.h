@@ -46,6 +46,8 @@ public:
     int fringeCapacity() const { return mFringeCapacity; }
     GLuint vertexBuffer() const { return mVertexBuffer; }
     GLuint fringeBuffer() const { return mFringeBuffer; }
+    // Buffer data transfers made so far.
+    int uploadCount() const { return mUploads; }
 
 private:
     GLuint mFringeBuffer = 0;
@@ -54,6 +56,7 @@ private:
     int mVertexCapacity = 0;
     int mIndexCapacity = 0;
     int mFringeCapacity = 0;
+    int mUploads = 0;
 };
 
 } // namespace Core

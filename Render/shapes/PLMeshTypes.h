@@ -46,5 +46,16 @@ struct PLPathFlattenPoint {
     uint32_t flags = 0;
 };
 
+// The brush attributes a shape mesh is built for: kind 1 fill, 0 stroke, -1 unset; fill rule 1 non-zero, any
+// other even-odd.
+struct PLShapeBrushAttr {
+    int brushType = -1;
+    int capStyle = -1;
+    int joinStyle = -1;
+    int fillRule = -1;
+    float strokeWidth = -1.0f;
+    float miterLimit = -1.0f;
+};
+
 } // namespace Core
 } // namespace NQVideoEngine

@@ -403,13 +403,13 @@ std::vector<std::shared_ptr<PLPath>> GlyphOutlineSink::toPaths() const
 {
     std::vector<std::shared_ptr<PLPath>> paths;
     for (PLPathData data : contours) {
-        // FreeType ends a contour back at its start: that last point becomes the closing segment.
+        // FreeType ends a contour back at its start: that last point becomes the closing segment, which the
+        // tangents of the last and first vertices describe.
         if (data.points.size() > 1) {
             const PLPathPointData last = data.points.back();
             PLPathPointData& first = data.points.front();
             if (std::abs(last.point.x - first.point.x) < 1e-9 && std::abs(last.point.y - first.point.y) < 1e-9) {
                 first.inTangent = last.inTangent;
-                data.commands.front() = data.commands.back();
                 data.points.pop_back();
                 data.commands.pop_back();
             }

@@ -41,10 +41,11 @@ long long cubeSide(size_t count)
 }
 
 // n^3 triples reordered so that the file's fastest axis becomes the slowest, each value divided by divisor; false
-// when the input holds fewer than n^3 triples.
+// when the input does not hold exactly n^3 triples.
 bool reorderCube(const std::vector<float>& triples, long long n, float divisor, std::vector<float>& out)
 {
-    if (n <= 0 || static_cast<double>(n) * n * n > static_cast<double>(triples.size() / 3)) {
+    if (n <= 0 || n > kMaxSize3D || static_cast<double>(n) * n * n != static_cast<double>(triples.size() / 3)
+        || triples.size() % 3 != 0) {
         return false;
     }
     const size_t side = static_cast<size_t>(n);

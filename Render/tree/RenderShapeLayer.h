@@ -32,6 +32,7 @@ public:
 
     const std::shared_ptr<PLGroup>& rootGroup() const { return mRootGroup; }
     const GLTexture& depthTexture() const { return mDepthTexture; }
+    bool hasDepthTexture() const { return mDepthTexture.id != 0; }
 
 private:
     void attachOwnSource();

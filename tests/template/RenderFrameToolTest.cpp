@@ -85,6 +85,11 @@ TEST(RenderFrameToolTest, FramesOfTemplatesShowTheirLayers)
         {"render_masks", "0", {{16, 32, kRed}, {48, 32, kBlue}, {32, 32, kWhite}, {16, 4, kWhite}}},
         // The yellow composition through the white square's alpha.
         {"render_nested_matte", "0", {{32, 32, kYellow}, {20, 20, kYellow}, {8, 8, kGrey}, {56, 32, kGrey}}},
+        // A 40 x 24 rectangle at the centre, filled with a red-to-blue gradient along x and stroked 4 px white,
+        // the outline trimmed to its first three quarters, which takes the stroke off most of the top edge.
+        {"render_shapes", "0",
+            {{32, 32, QColor(124, 0, 131)}, {14, 32, QColor(239, 0, 16)}, {11, 32, kWhite}, {32, 43, kWhite},
+                {32, 21, QColor(124, 0, 131)}, {9, 32, QColor(64, 64, 64)}, {32, 10, QColor(64, 64, 64)}}},
     };
     for (const Case& c : cases) {
         const Frame frame = renderFrame(c.folder, c.time);
@@ -106,7 +111,8 @@ TEST(RenderFrameToolTest, FramesEqualTheirGoldens)
     };
     for (const Case& c : {Case{"render_solids", "0.5", "render_solids_0.5.png"},
              Case{"render_effect_style", "0", "render_effect_style.png"}, Case{"render_masks", "0", "render_masks.png"},
-             Case{"render_nested_matte", "0", "render_nested_matte.png"}}) {
+             Case{"render_nested_matte", "0", "render_nested_matte.png"},
+             Case{"render_shapes", "0", "render_shapes.png"}}) {
         const Frame frame = renderFrame(c.folder, c.time);
         ASSERT_EQ(frame.status, 0) << frame.log;
         QImage golden(QString::fromStdString(kGoldens + c.golden));

@@ -259,7 +259,8 @@ TEST(TextUtilTest, OutlineOfOIsTwoClosedContours)
         ASSERT_NE(data, nullptr);
         EXPECT_TRUE(data->closed);
         ASSERT_GE(data->points.size(), 4u);
-        EXPECT_EQ(data->points.size(), data->commands.size());
+        // One command per open segment; the closing one follows the end tangents.
+        EXPECT_EQ(data->commands.size(), data->points.size() - 1);
         for (const PLPathPointData& p : data->points) {
             EXPECT_GE(p.point.x, left - 0.5);
             EXPECT_LE(p.point.x, left + width + 0.5);

@@ -174,6 +174,11 @@ TEST(RenderTemplateToolTest, ExampleExportsToH264AndAacWithTheIndexInFront)
     ASSERT_EQ(blink.size(), 1280u * 720 * 4);
     const int accentX = 80 + (1200 - 80) * 80 / 150;
     EXPECT_TRUE(pixelNear(blink, 1280, accentX, 620, {0x1d, 0x2b, 0x4a}, 8));
+    // The shape layer's 560 x 6 bar at (640, 600) grows in width from 1 s to 2 s.
+    EXPECT_TRUE(pixelNear(first, 1280, 640, 600, {0x1d, 0x2b, 0x4a}, 8));
+    EXPECT_TRUE(pixelNear(blink, 1280, 640, 600, {0xff, 0xbf, 0x42}, 12));
+    EXPECT_TRUE(pixelNear(blink, 1280, 900, 600, {0xff, 0xbf, 0x42}, 12));
+    EXPECT_TRUE(pixelNear(blink, 1280, 640, 592, {0x1d, 0x2b, 0x4a}, 8));
     unlink(out.c_str());
 }
 

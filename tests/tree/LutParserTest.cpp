@@ -191,6 +191,9 @@ TEST(LutParserTest, ThreeDLEdgeCases)
         {"0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n", "no positive values"},
         {"0 64 128 192 255\n" + cubeRows(8), "Expected 5^3 entries, found 8"},
         {cubeRows(7), "Expected 2^3 entries, found 7"},
+        // More rows than the shaper's size asks for are refused, not cut off.
+        {"0 1 2 3\n" + cubeRows(65), "Expected 4^3 entries, found 65"},
+        {cubeRows(9), "Expected 2^3 entries, found 9"},
     };
     for (const Case& c : cases) {
         const std::string path = writeLut("bad.3dl", c.content);
@@ -231,6 +234,8 @@ TEST(LutParserTest, DatTextRowsAreReordered)
     };
     const Case cases[] = {
         {cubeRows(7), "not a whole cube"},
+        {cubeRows(9), "not a whole cube"},
+        {cubeRows(28), "not a whole cube"},
         {"# only comments\n1 2\n", "文本模式下未发现有效数据: "},
     };
     for (const Case& c : cases) {

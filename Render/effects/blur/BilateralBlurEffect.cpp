@@ -1,6 +1,18 @@
 #include "effects/blur/BilateralBlurEffect.h"
 
+#include <cmath>
+#include <sstream>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLShader.h"
+#include "gl/GLTexture.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,17 +23,164 @@ namespace {
 
 const EffectRegistrar<BilateralBlurEffect> registrar{BilateralBlurEffect::kMatchName};
 
+const char* const kVertex = R"(
+attribute vec2 position;
+attribute vec2 inCoords;
+uniform float flip;
+varying vec2 textureCoords;
+void main()
+{
+    gl_Position = vec4(position, 0.0, 1.0);
+    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip) + step(flip, 0.0));
+}
+)";
+
 } // namespace
 
-BilateralBlurEffect::BilateralBlurEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+float normpdf(float x, float sigma)
 {
-    declareStreams({
-        {"JX_Bilateral_Blur-0001", "Blur Scale", PropertyValue::kOneD, 0},
-    });
+    const float exponent = static_cast<float>(-0.5 * static_cast<double>(x) * x / (static_cast<double>(sigma) * sigma));
+    return static_cast<float>(0.39894 * static_cast<double>(std::exp(exponent)) / sigma);
 }
 
-BilateralBlurEffect::BilateralBlurEffect(const BilateralBlurEffect& other) = default;
+const StreamTable<BilateralBlurEffect>& BilateralBlurEffect::streamTable()
+{
+    using Row = StreamTable<BilateralBlurEffect>::Row;
+    static const StreamTable<BilateralBlurEffect> table(&BilateralBlurEffect::mStreams,
+        {
+            Row("JX_Bilateral_Blur-0001", "Blur Scale", PropertyValue::kOneD, 0)
+                .in(&BilateralBlurEffect::mBlurScaleStream),
+        });
+    return table;
+}
+
+BilateralBlurEffect::BilateralBlurEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+}
+
+BilateralBlurEffect::BilateralBlurEffect(const BilateralBlurEffect& other)
+    : RenderEffect(other)
+    , mBlurScale(other.mBlurScale)
+{
+    streamTable().copy(*this, other);
+}
+
+BilateralBlurEffect::~BilateralBlurEffect()
+{
+    delete mShader;
+}
+
+bool BilateralBlurEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void BilateralBlurEffect::setBlurScale(float scale)
+{
+    if (mBlurScaleStream) {
+        mBlurScaleStream->setDefaultValue(PropertyValue(static_cast<double>(scale), PropertyValue::kOneD));
+    }
+}
+
+void BilateralBlurEffect::prepareForFrame(const TimeUnit& time)
+{
+    if (mBlurScaleStream
+        && KeyframeStream::LoadValueForTime(mBlurScaleStream, JxSeconds2Milli(time.seconds()), &mBlurScale, false)) {
+        mRebuild = true;
+    }
+    RenderEffect::prepareForFrame(time);
+}
+
+std::string BilateralBlurEffect::FragmentSource(int kernelSize, int sigma)
+{
+    std::ostringstream s;
+    s << "varying vec2 textureCoords;\n"
+         "uniform sampler2D texture_j1x;\n"
+         "uniform vec2 viewSize;\n";
+    if (kernelSize <= 0) {
+        s << "void main()\n{\n    gl_FragColor = texture2D(texture_j1x, textureCoords);\n}\n";
+        return s.str();
+    }
+    const int k = (kernelSize - 1) / 2;
+    const double bsigma = 1.0 / sigma;
+    const double bz = 1.0 / normpdf(0.0f, static_cast<float>(1.0 / sigma));
+    s << "const int kSize = " << k << ";\n";
+    s << "const float BSIGMA = " << bsigma << ";\n";
+    s << "const float bZ = " << bz << ";\n";
+    s << "float normpdf3(vec3 v, float sigma)\n{\n"
+         "    return 0.39894 * exp(-0.5 * dot(v, v) / (sigma * sigma)) / sigma;\n}\n";
+    s << "void main()\n{\n";
+    s << "    float kernel[" << (2 * k + 1) << "];\n";
+    std::ostringstream numbers;
+    numbers.setf(std::ios::showpoint);
+    for (int i = 0; i <= k; ++i) {
+        numbers.str(std::string());
+        numbers << normpdf(static_cast<float>(i), static_cast<float>(sigma));
+        s << "    kernel[" << (k + i) << "] = " << numbers.str() << ";\n";
+        if (i > 0) {
+            s << "    kernel[" << (k - i) << "] = " << numbers.str() << ";\n";
+        }
+    }
+    s << "    vec4 c0 = texture2D(texture_j1x, textureCoords);\n"
+         "    vec3 sum = vec3(0.0);\n"
+         "    float total = 0.0;\n"
+         "    for (int i = -kSize; i <= kSize; ++i) {\n"
+         "        for (int j = -kSize; j <= kSize; ++j) {\n"
+         "            vec3 c = texture2D(texture_j1x, (textureCoords * viewSize + vec2(float(i), float(j))) / "
+         "viewSize).rgb;\n"
+         "            float w = normpdf3(c - c0.rgb, BSIGMA) * bZ * kernel[kSize + j] * kernel[kSize + i];\n"
+         "            total += w;\n"
+         "            sum += w * c;\n"
+         "        }\n"
+         "    }\n"
+         "    gl_FragColor = vec4(sum / total, c0.a);\n"
+         "}\n";
+    return s.str();
+}
+
+void BilateralBlurEffect::rebuildShader(int kernelSize, int sigma)
+{
+    delete mShader;
+    mShader = new GLShader(kVertex, FragmentSource(kernelSize, sigma), GLShaderTypeES2);
+    mShader->addAttributeBinding("position", 0);
+    mShader->addAttributeBinding("inCoords", 1);
+    mRebuild = false;
+    ++mShaderBuilds;
+}
+
+bool BilateralBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    if (!input || !frameBuffers || !settings) {
+        return false;
+    }
+    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    if (mRebuild || mShader == nullptr) {
+        // Truncated towards zero; non-finite and negative scales copy, huge ones are capped.
+        const float scale = std::isfinite(mBlurScale) ? mBlurScale : 0.0f;
+        const int kernel = scale <= 0.0f ? 0 : static_cast<int>(std::min(scale, static_cast<float>(kMaxKernelSize)));
+        rebuildShader(kernel, 10);
+    }
+    if (!mShader->useProgram()) {
+        return false;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
+    mShader->setAttribute2fv(0, nullptr, 16);
+    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
+    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    const Vec2i size = mParent->convertByResolutionRatio(mParent->layerSizeExtendData().size);
+    mShader->setUniform2f("viewSize", static_cast<float>(size.x), static_cast<float>(size.y));
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    mShader->disableVertexAttributeArray(0);
+    mShader->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

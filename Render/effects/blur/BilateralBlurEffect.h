@@ -1,16 +1,56 @@
 #pragma once
 
-#include "effects/PassThroughEffect.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "properties/StreamTable.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class BilateralBlurEffect : public PassThroughEffect {
+class GLShader;
+
+// The normal density of x for sigma, the weights of the bilateral kernel.
+float normpdf(float x, float sigma);
+
+// Edge-preserving blur: each pixel becomes the mean of a square neighbourhood weighted by a gaussian of the pixel
+// distance and one of the colour difference from the centre, from a program generated for the kernel size.
+class BilateralBlurEffect : public RenderEffect {
 public:
     static const char* const kMatchName;
+    // Kernel sizes above this are drawn with this size, bounding the taps per pixel.
+    static constexpr int kMaxKernelSize = 49;
 
     explicit BilateralBlurEffect(RenderLayer* host);
     BilateralBlurEffect(const BilateralBlurEffect& other);
+    ~BilateralBlurEffect() override;
+
+    void prepareForFrame(const TimeUnit& time) override;
+    // False, drawing nothing, without input, destination or a program that builds.
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    bool hasAnimation() override;
+
+    void setBlurScale(float scale);
+    // Generates the program for the kernel size (0 and below: a copy) and clears the rebuild flag.
+    void rebuildShader(int kernelSize, int sigma);
+    // The fragment source for a kernel size and spatial sigma.
+    static std::string FragmentSource(int kernelSize, int sigma);
+
+    float blurScale() const { return mBlurScale; }
+    bool needsRebuild() const { return mRebuild; }
+    int shaderBuilds() const { return mShaderBuilds; }
+
+private:
+    static const StreamTable<BilateralBlurEffect>& streamTable();
+
+    GLShader* mShader = nullptr;
+    std::shared_ptr<KeyframeStream> mBlurScaleStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
+    float mBlurScale = 0.0f;
+    bool mRebuild = true;
+    int mShaderBuilds = 0;
 };
 
 } // namespace Core

@@ -1,6 +1,18 @@
 #include "effects/blur/CCRadialBlur.h"
 
+#include <cmath>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLShader.h"
+#include "gl/GLShaderManager.h"
+#include "gl/GLTexture.h"
+#include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,20 +23,236 @@ namespace {
 
 const EffectRegistrar<CCRadialBlur> registrar{CCRadialBlur::kMatchName};
 
-} // namespace
-
-CCRadialBlur::CCRadialBlur(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const char* const kVertex = R"(
+attribute vec2 position;
+attribute vec2 inCoords;
+varying vec2 textureCoords;
+void main()
 {
-    declareStreams({
-        {"CC Radial Blur-0001", "type", PropertyValue::kOneD, 6, kHoldOnly},
-        {"CC Radial Blur-0002", "amount", PropertyValue::kOneD, 0},
-        {"CC Radial Blur-0003", "quality", PropertyValue::kOneD, 10},
-        {"CC Radial Blur-0004", "center", PropertyValue::kSpatial2D, {}},
-    });
+    gl_Position = vec4(position, 0.0, 1.0);
+    textureCoords = inCoords;
+}
+)";
+
+const char* const kHeader = R"(
+varying vec2 textureCoords;
+uniform vec2 texSize;
+uniform sampler2D texture_j1x;
+uniform vec2 center;
+uniform float blur;
+uniform float quality;
+uniform float flip;
+const float degreesToRadiansFactor = 0.017453292519943;
+float pixelStrength(vec2 pos)
+{
+    return step(0.0, pos.x) * (1.0 - step(1.0, pos.x)) * step(0.0, pos.y) * (1.0 - step(1.0, pos.y));
+}
+vec4 readTexture(sampler2D tex, vec2 pos)
+{
+    return texture2D(tex, vec2(pos.x, pos.y * sign(flip) + step(flip, 0.0))) * pixelStrength(pos);
+}
+mat2 rotate2d(float a)
+{
+    return mat2(cos(a), -sin(a), sin(a), cos(a));
+}
+vec4 readAt(vec2 q)
+{
+    return readTexture(texture_j1x, vec2(q.x / texSize.x, 1.0 - q.y / texSize.y));
+}
+void main()
+{
+    vec4 color = readTexture(texture_j1x, textureCoords);
+    vec2 pos = vec2(textureCoords.x, 1.0 - textureCoords.y) * texSize;
+    float stepSize = 1.0 / pow(quality, 1.5);
+    float weight = 1.0;
+    float samples = 1.0;
+)";
+
+const char* const kFooter = "    gl_FragColor = color;\n}\n";
+
+// A loop over i = 1, 1 + stepSize, ... while i compares with the length as given, body in between.
+std::string loop(const char* length, const char* comparison, const char* body)
+{
+    const std::string cap = std::to_string(CCRadialBlur::kMaxSamples);
+    return std::string("    stepSize = max(min(stepSize, ") + length + "), " + length + " / " + cap + ".0);\n"
+        + "    for (int n = 0; n <= " + cap + "; ++n) {\n" + "        float i = 1.0 + float(n) * stepSize;\n"
+        + "        if (!(i " + comparison + " " + length + ")) {\n" + "            break;\n" + "        }\n"
+        + "        float p = i / " + length + ";\n" + body + "    }\n" + "    color = color / samples;\n";
 }
 
-CCRadialBlur::CCRadialBlur(const CCRadialBlur& other) = default;
+std::string snippet(int type)
+{
+    const char* zoomOne = "        color += readAt(pos - p * dir * k) * weight;\n"
+                          "        samples += weight;\n";
+    const char* fadingOne = "        weight = 1.0 - p;\n"
+                            "        color += readAt(pos - p * dir * k) * weight;\n"
+                            "        samples += weight;\n";
+    const char* zoomTwo = "        color += readAt(pos - p * dir * k) * weight;\n"
+                          "        color += readAt(pos + p * dir * k) * weight;\n"
+                          "        samples += 2.0 * weight;\n";
+    const char* turnOne = "        color += readAt((pos - center) * rotate2d(-radial * p) + center) * weight;\n"
+                          "        samples += weight;\n";
+    const char* fadingTurn = "        weight = 1.0 - p;\n"
+                             "        color += readAt((pos - center) * rotate2d(-radial * p) + center) * weight;\n"
+                             "        samples += weight;\n";
+    const char* turnTwo = "        color += readAt((pos - center) * rotate2d(radial * p) + center) * weight;\n"
+                          "        color += readAt((pos - center) * rotate2d(-radial * p) + center) * weight;\n"
+                          "        samples += 2.0 * weight;\n";
+    const std::string zoom = "    float k = blur / 200.0;\n"
+                             "    vec2 dir = pos - center;\n"
+                             "    float len = length(dir) * abs(k);\n";
+    switch (type) {
+    case CCRadialBlur::Zoom:
+        return zoom + loop("len", "<=", zoomOne);
+    case CCRadialBlur::FadingZoom:
+        return zoom + loop("len", "<=", fadingOne);
+    case CCRadialBlur::ZoomBothWays:
+        return "    float k = abs(blur) / 400.0;\n"
+               "    vec2 dir = pos - center;\n"
+               "    float len = length(dir) * k;\n"
+            + loop("len", "<=", zoomTwo);
+    case CCRadialBlur::Rotation:
+    case CCRadialBlur::FadingRotation:
+        return "    float dist = distance(pos, center);\n"
+               "    float radial = blur * 2.0 * degreesToRadiansFactor;\n"
+               "    float L = abs(dist * radial);\n"
+            + loop("L", "<", type == CCRadialBlur::Rotation ? turnOne : fadingTurn);
+    case CCRadialBlur::RotationBothWays:
+        return "    float dist = distance(pos, center);\n"
+               "    float radial = blur * degreesToRadiansFactor;\n"
+               "    float L = abs(dist * radial);\n"
+            + loop("L", "<=", turnTwo);
+    default:
+        return std::string();
+    }
+}
+
+} // namespace
+
+const StreamTable<CCRadialBlur>& CCRadialBlur::streamTable()
+{
+    using Row = StreamTable<CCRadialBlur>::Row;
+    static const StreamTable<CCRadialBlur> table(&CCRadialBlur::mStreams,
+        {
+            Row("CC Radial Blur-0001", "type", PropertyValue::kOneD, 6, true).in(&CCRadialBlur::mTypeStream),
+            Row("CC Radial Blur-0002", "amount", PropertyValue::kOneD, 0)
+                .in(&CCRadialBlur::mAmountStream)
+                .loads(&CCRadialBlur::mAmount),
+            Row("CC Radial Blur-0003", "quality", PropertyValue::kOneD, 10)
+                .in(&CCRadialBlur::mQualityStream)
+                .loads(&CCRadialBlur::mQuality),
+            Row("CC Radial Blur-0004", "center", PropertyValue::kSpatial2D)
+                .in(&CCRadialBlur::mCenterStream)
+                .loads(&CCRadialBlur::mCenter),
+        });
+    return table;
+}
+
+CCRadialBlur::CCRadialBlur(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    for (BlurType type : {FadingZoom, ZoomBothWays, FadingRotation, Rotation, RotationBothWays, Zoom}) {
+        buildShaderString(type);
+    }
+}
+
+CCRadialBlur::CCRadialBlur(const CCRadialBlur& other)
+    : RenderEffect(other)
+    , mBlurType(other.mBlurType)
+    , mAmount(other.mAmount)
+    , mQuality(other.mQuality)
+{
+    streamTable().copy(*this, other);
+}
+
+CCRadialBlur::~CCRadialBlur() = default;
+
+std::string CCRadialBlur::FragmentSource(int type)
+{
+    return kHeader + snippet(type) + kFooter;
+}
+
+void CCRadialBlur::buildShaderString(BlurType type)
+{
+    std::shared_ptr<GLShaderManager> manager = mParent ? mParent->shaderManager() : nullptr;
+    if (!manager) {
+        return;
+    }
+    GLShaderProperty property;
+    property.type = GLShaderTypeES2;
+    property.vertex = kVertex;
+    property.fragment = FragmentSource(type);
+    property.priority = GLShaderCachePriority3;
+    property.attributes = {{"position", 0}, {"inCoords", 1}};
+    manager->addShader(matchName() + "_" + std::to_string(static_cast<int>(type)), property);
+}
+
+bool CCRadialBlur::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void CCRadialBlur::unprepare()
+{
+    mProgram.reset();
+    RenderEffect::unprepare();
+}
+
+void CCRadialBlur::prepareForFrame(const TimeUnit& time)
+{
+    const long long at = JxSeconds2Milli(time.seconds());
+    float type = static_cast<float>(mBlurType);
+    if (mTypeStream) {
+        KeyframeStream::LoadValueForTime(mTypeStream, at, &type, false);
+    }
+    const int truncated = std::isfinite(type) && std::fabs(type) < 1.0e6f ? static_cast<int>(type) : 0;
+    if (truncated != mBlurType) {
+        mBlurType = truncated;
+        mProgram.reset();
+    }
+    streamTable().load(*this, at);
+    RenderEffect::prepareForFrame(time);
+}
+
+bool CCRadialBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    if (!input || !frameBuffers || !settings) {
+        return false;
+    }
+    if (!mProgram && mParent->shaderManager()) {
+        mProgram = mParent->shaderManager()->getShader(matchName() + "_" + std::to_string(mBlurType));
+    }
+    if (!mProgram) {
+        return false;
+    }
+    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    if (!mProgram->useProgram()) {
+        return false;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
+    mProgram->setAttribute2fv(0, nullptr, 16);
+    mProgram->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    const LayerSizeExtendData& extend = mParent->layerSizeExtendData();
+    const Vec2i size = mParent->convertByResolutionRatio(extend.size);
+    const Vec2T<float> centre = mParent->convertByResolutionRatio(mCenter);
+    const Vec2T<float> shift = mParent->convertByResolutionRatio(extend.offset);
+    mProgram->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
+    mProgram->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    mProgram->setUniform2f("texSize", static_cast<float>(size.x), static_cast<float>(size.y));
+    mProgram->setUniform2f("center", centre.x + shift.x, centre.y + shift.y);
+    mProgram->setUniform1f("blur", std::isfinite(mAmount) ? mAmount : 0.0f);
+    const float quality = std::isfinite(mQuality) && mQuality > 0.0f ? mQuality : 10.0f;
+    mProgram->setUniform1f("quality", quality / 100.0f);
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    mProgram->disableVertexAttributeArray(0);
+    mProgram->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,16 +1,68 @@
 #pragma once
 
-#include "effects/PassThroughEffect.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Vec2T.h"
+#include "properties/StreamTable.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class CCRadialBlur : public PassThroughEffect {
+class GLShader;
+
+// Blur along lines towards a centre (zoom) or along circles around it (rotation), one program per blur type.
+class CCRadialBlur : public RenderEffect {
 public:
     static const char* const kMatchName;
+    // Samples along one path at most; longer paths spread their samples wider.
+    static constexpr int kMaxSamples = 2048;
+
+    enum BlurType {
+        Zoom = 1,
+        FadingZoom = 2,
+        ZoomBothWays = 3,
+        Rotation = 5,
+        RotationBothWays = 6,
+        FadingRotation = 7,
+    };
 
     explicit CCRadialBlur(RenderLayer* host);
     CCRadialBlur(const CCRadialBlur& other);
+    ~CCRadialBlur() override;
+
+    void prepareForFrame(const TimeUnit& time) override;
+    // False, drawing nothing, without input or destination, or for a blur type without a program.
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void unprepare() override;
+    bool hasAnimation() override;
+
+    // Registers the program of the type under the match name, "_" and the type.
+    void buildShaderString(BlurType type);
+    // The fragment source of a type (the common header alone for types without a snippet).
+    static std::string FragmentSource(int type);
+
+    int blurType() const { return mBlurType; }
+    float amount() const { return mAmount; }
+    float quality() const { return mQuality; }
+    const Vec2T<float>& center() const { return mCenter; }
+    const std::shared_ptr<GLShader>& program() const { return mProgram; }
+
+private:
+    static const StreamTable<CCRadialBlur>& streamTable();
+
+    std::shared_ptr<GLShader> mProgram;
+    int mBlurType = 6;
+    float mAmount = 0.0f;
+    float mQuality = 10.0f;
+    Vec2T<float> mCenter;
+    std::shared_ptr<KeyframeStream> mTypeStream;
+    std::shared_ptr<KeyframeStream> mAmountStream;
+    std::shared_ptr<KeyframeStream> mQualityStream;
+    std::shared_ptr<KeyframeStream> mCenterStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 
 } // namespace Core

@@ -1,6 +1,19 @@
 #include "effects/blur/GodRayEffect.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/blur/DistanceField.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLShader.h"
+#include "gl/GLShaderManager.h"
+#include "gl/GLTexture.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,23 +24,211 @@ namespace {
 
 const EffectRegistrar<GodRayEffect> registrar{GodRayEffect::kMatchName};
 
+const char* const kVertex = R"(
+attribute vec2 position;
+attribute vec2 input_uv;
+varying vec2 uv;
+void main()
+{
+    gl_Position = vec4(position, 0.0, 1.0);
+    uv = input_uv;
+}
+)";
+
+const char* const kFragment = R"(
+varying vec2 uv;
+uniform vec2 viewSize;
+uniform sampler2D videoTexture;
+uniform float flip;
+uniform sampler2D shadowTexture;
+uniform vec2 offset;
+uniform vec2 sSize;
+uniform vec2 radialCenter;
+uniform float shadowLength;
+uniform float exposure;
+uniform float uStep;
+uniform float shadowOnly;
+vec4 shine(vec2 p)
+{
+    vec2 v = p - radialCenter;
+    float y = length(v);
+    if (y < 0.5) {
+        return texture2D(shadowTexture, (p + offset) / sSize) * 1000.0;
+    }
+    float a = atan(y / (800.0 * uStep));
+    float l = min(y, shadowLength * sin(a));
+    vec4 c0 = texture2D(shadowTexture, (p + offset) / sSize);
+    vec4 c1 = texture2D(shadowTexture, (p + offset - normalize(v) * l) / sSize);
+    return abs(c0 - c1) / max(1.0, l) * 1000.0;
+}
+void main()
+{
+    vec4 base = flip > 0.0 ? texture2D(videoTexture, uv) : texture2D(videoTexture, vec2(uv.x, 1.0 - uv.y));
+    vec2 f = uv * viewSize * uStep;
+    vec2 d = f - radialCenter;
+    float len = length(d);
+    vec4 k;
+    if (len <= 0.5) {
+        k = base;
+    } else {
+        vec2 u = d / len;
+        k = (shine(f) + shine(radialCenter + (len + uStep) * u) + shine(radialCenter + (len - uStep) * u)) * 0.33333;
+    }
+    k = clamp(k * exp2(exposure), 0.0, 1.0);
+    if (shadowOnly < 0.5) {
+        float a = k.a + base.a * (1.0 - k.a);
+        vec3 screen = vec3(1.0) - (vec3(1.0) - base.rgb) * (vec3(1.0) - k.rgb);
+        vec3 rgb = a > 0.0
+            ? (1.0 - k.a / a) * base.rgb + (k.a / a) * ((1.0 - base.a) * k.rgb + base.a * screen)
+            : vec3(0.0);
+        gl_FragColor = vec4(rgb * a, a);
+    } else {
+        gl_FragColor = vec4(k.rgb * k.a, k.a);
+    }
+}
+)";
+
 } // namespace
 
-GodRayEffect::GodRayEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const StreamTable<GodRayEffect>& GodRayEffect::streamTable()
 {
-    declareStreams({
-        {"JX_God_Ray-0001", "God Ray Threshold", PropertyValue::kOneD, 50},
-        {"JX_God_Ray-0002", "God Ray ThresholdSmooth", PropertyValue::kOneD, 0},
-        {"JX_God_Ray-0003", "God Ray Center", PropertyValue::kSpatial2D, point(0, 0)},
-        {"JX_God_Ray-0004", "God Ray ShineLength", PropertyValue::kOneD, 2048},
-        {"JX_God_Ray-0005", "God Ray Exposure", PropertyValue::kOneD, 10},
-        {"JX_God_Ray-0006", "God Ray Quality", PropertyValue::kOneD, 1},
-        {"JX_God_Ray-0007", "God Ray RayOnly", PropertyValue::kOneD, flag(false)},
-    });
+    using Row = StreamTable<GodRayEffect>::Row;
+    static const StreamTable<GodRayEffect> table(&GodRayEffect::mStreams,
+        {
+            Row("JX_God_Ray-0001", "God Ray Threshold", PropertyValue::kOneD, 50)
+                .loads(&GodRayEffect::mThreshold, true),
+            Row("JX_God_Ray-0002", "God Ray ThresholdSmooth", PropertyValue::kOneD, 0)
+                .loads(&GodRayEffect::mSmoothness, true),
+            Row("JX_God_Ray-0003", "God Ray Center", PropertyValue::kSpatial2D, PropertyValue(Vec2T<float>(0, 0), true))
+                .loads(&GodRayEffect::mCenter),
+            Row("JX_God_Ray-0004", "God Ray ShineLength", PropertyValue::kOneD, 2048)
+                .loads(&GodRayEffect::mShineLength),
+            Row("JX_God_Ray-0005", "God Ray Exposure", PropertyValue::kOneD, 10).loads(&GodRayEffect::mExposure, true),
+            Row("JX_God_Ray-0006", "God Ray Quality", PropertyValue::kOneD, 1).loads(&GodRayEffect::mQuality, true),
+            Row("JX_God_Ray-0007", "God Ray RayOnly", PropertyValue::kOneD, PropertyValue(false))
+                .loads(&GodRayEffect::mRayOnly),
+        });
+    return table;
 }
 
-GodRayEffect::GodRayEffect(const GodRayEffect& other) = default;
+GodRayEffect::GodRayEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    std::shared_ptr<GLShaderManager> manager = host ? host->shaderManager() : nullptr;
+    if (manager) {
+        GLShaderProperty property;
+        property.type = GLShaderTypeES2;
+        property.vertex = kVertex;
+        property.fragment = kFragment;
+        property.priority = GLShaderCachePriority2;
+        property.attributes = {{"position", 0}, {"input_uv", 1}};
+        manager->addShader(kMatchName, property);
+    }
+}
+
+GodRayEffect::GodRayEffect(const GodRayEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+GodRayEffect::~GodRayEffect()
+{
+    delete mRays;
+}
+
+void GodRayEffect::unprepare()
+{
+    mShader.reset();
+    delete mRays;
+    mRays = nullptr;
+    RenderEffect::unprepare();
+}
+
+bool GodRayEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void GodRayEffect::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    mSmoothness = std::max(0.01f, mSmoothness);
+    mExposure *= 4.0f;
+    RenderEffect::prepareForFrame(time);
+    if (mRays == nullptr && mParent != nullptr) {
+        mRays = new GodRayJFRender(mParent);
+    }
+}
+
+bool GodRayEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    if (!input || !frameBuffers || !settings || mRays == nullptr) {
+        return false;
+    }
+    if (!mShader && mParent->shaderManager()) {
+        mShader = mParent->shaderManager()->getShader(kMatchName);
+    }
+    if (!mShader) {
+        return false;
+    }
+    const Vec2i size = workingSize();
+    if (size.x <= 0 || size.y <= 0) {
+        return false;
+    }
+    Vec2T<float> centre(std::isfinite(mCenter.x) ? mCenter.x : 0.0f, std::isfinite(mCenter.y) ? mCenter.y : 0.0f);
+    centre.y = static_cast<float>(size.y) - centre.y;
+    const Vec2i s = mParent->convertByResolutionRatio(size);
+    centre = mParent->convertByResolutionRatio(centre);
+    // Far centres are pulled in so that the ray texture stays bounded; their rays are nearly parallel anyway.
+    const float limitX = static_cast<float>(std::max(kMaxRayExtent, s.x));
+    const float limitY = static_cast<float>(std::max(kMaxRayExtent, s.y));
+    centre.x = std::min(std::max(centre.x, static_cast<float>(s.x) - limitX), limitX);
+    centre.y = std::min(std::max(centre.y, static_cast<float>(s.y) - limitY), limitY);
+    // Quality menus left below 1 draw at full resolution.
+    const int n = std::max(mQuality + 1, 1);
+    const float step = static_cast<float>(n);
+    const Vec2T<float> sf(static_cast<float>(s.x), static_cast<float>(s.y));
+    const Vec2T<float> extent(
+        std::max(sf.x, centre.x) - std::min(centre.x, 0.0f), std::max(sf.y, centre.y) - std::min(centre.y, 0.0f));
+    const Vec2T<float> raySize(extent.x / step, extent.y / step);
+    const Vec2T<float> offset(std::fabs(std::min(centre.x, 0.0f)) / step, std::fabs(std::min(centre.y, 0.0f)) / step);
+    const Vec2T<float> rayCentre(std::floor(centre.x / step) + 0.5f, std::floor(centre.y / step) + 0.5f);
+    mRays->draw(input, sf, raySize, offset, Vec2T<float>(rayCentre.x + offset.x, rayCentre.y + offset.y), 2048.0f,
+        Vec2T<float>(mThreshold, mSmoothness), n);
+    const std::shared_ptr<GLTexture> rays = mRays->readTexture();
+    if (!rays) {
+        return false;
+    }
+    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    if (!mShader->useProgram()) {
+        return false;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
+    mShader->setAttribute2fv(0, nullptr, 16);
+    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    mShader->setUniform2f("viewSize", sf);
+    mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
+    mShader->setUniformTexture("shadowTexture", GL_TEXTURE_2D, static_cast<int>(rays->id), 1);
+    mShader->setUniform2f("offset", offset);
+    mShader->setUniform2f("sSize", raySize);
+    mShader->setUniform2f("radialCenter", rayCentre);
+    mShader->setUniform1f("shadowLength", mShineLength / step);
+    mShader->setUniform1f("exposure", mExposure);
+    mShader->setUniform1f("uStep", static_cast<float>(1.0 / n));
+    mShader->setUniform1f("shadowOnly", mRayOnly ? 1.0f : 0.0f);
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    mShader->disableVertexAttributeArray(0);
+    mShader->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    return true;
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

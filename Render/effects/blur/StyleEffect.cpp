@@ -1,6 +1,27 @@
 #include "effects/blur/StyleEffect.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CharacterBoxes.h"
+#include "core/FileManager.h"
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/blur/DistanceField.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLShader.h"
+#include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
+#include "tree/LayerSizeExtendData.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,69 +32,759 @@ namespace {
 
 const EffectRegistrar<StyleEffect> registrar{StyleEffect::kMatchName};
 
-} // namespace
-
-StyleEffect::StyleEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+std::string streamId(int number)
 {
-    declareStreams({
-        {"JX_Layer_Styler-0001", "Quality", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0003", "Fill Type", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0004", "Solid Color", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0005", "Texture Layer", PropertyValue::kText, text("")},
-        {"JX_Layer_Styler-0006", "Layer Mode", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0007", "Gradient Start", PropertyValue::kSpatial2D, {}},
-        {"JX_Layer_Styler-0008", "Gradient End", PropertyValue::kSpatial2D, {}},
-        {"JX_Layer_Styler-0009", "Radial Radius", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0010", "Radial Center", PropertyValue::kSpatial2D, {}},
-        {"JX_Layer_Styler-0011", "Focal Offset Angle", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0012", "Focal Offset Distance", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0013", "Color Stops", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0015", "Color 1", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0016", "Opacity 1", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0017", "Stop 1", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0020", "Color 2", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0021", "Opacity 2", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0022", "Stop 2", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0025", "Color 3", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0026", "Opacity 3", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0027", "Stop 3", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0030", "Color 4", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0031", "Opacity 4", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0032", "Stop 4", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0036", "Stroke 1 Size", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0037", "Stroke 1 Angle", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0038", "Stroke 1 Offset", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0039", "Stroke 1 Color", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0040", "Stroke 1 Opacity", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0043", "Stroke 2 Size", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0044", "Stroke 2 Angle", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0045", "Stroke 2 Offset", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0046", "Stroke 2 Color", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0047", "Stroke 2 Opacity", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0050", "Stroke 3 Size", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0051", "Stroke 3 Angle", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0052", "Stroke 3 Offset", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0053", "Stroke 3 Color", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0054", "Stroke 3 Opacity", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0057", "Drop Size", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0058", "Drop Angle", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0059", "Drop Offset", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0060", "Drop Color", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0061", "Drop Spread", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0062", "Drop Opacity", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0063", "Drop Noize", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0066", "Inner Size", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0067", "Inner Angle", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0068", "Inner Offset", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0069", "Inner Color", PropertyValue::kColor, {}},
-        {"JX_Layer_Styler-0070", "Inner Spread", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0071", "Inner Opacity", PropertyValue::kOneD, {}},
-        {"JX_Layer_Styler-0072", "Inner Noize", PropertyValue::kOneD, {}},
-    });
+    char id[32];
+    std::snprintf(id, sizeof(id), "JX_Layer_Styler-%04d", number);
+    return id;
 }
 
-StyleEffect::StyleEffect(const StyleEffect& other) = default;
+const char* const kVertex = R"(
+attribute vec2 position;
+attribute vec2 input_uv;
+varying vec2 uv;
+void main()
+{
+    gl_Position = vec4(position, 0.0, 1.0);
+    uv = input_uv;
+}
+)";
+
+const char* const kHeader = R"(
+varying vec2 uv;
+uniform sampler2D sourceTexture;
+uniform float source_flip;
+uniform sampler2D distTexture;
+uniform sampler2D customTexture;
+uniform float custom_flip;
+uniform int customLayerMode;
+uniform vec2 customLayerSize;
+uniform vec3 ufrag[3];
+uniform vec4 ucolors[4];
+uniform float ucolorStops[4];
+uniform float edgeSize0;
+uniform float edgeSize1;
+uniform float edgeSize2;
+uniform vec4 strokeColor0;
+uniform vec4 strokeColor1;
+uniform vec4 strokeColor2;
+uniform vec2 strokeOffset0;
+uniform vec2 strokeOffset1;
+uniform vec2 strokeOffset2;
+uniform float shadowSize;
+uniform float shadowSpread;
+uniform float shadowNoise;
+uniform vec4 shadowColor;
+uniform vec2 shadowOffset;
+uniform float innerShadowSize;
+uniform float innerShadowSpread;
+uniform float innerShadowNoise;
+uniform vec4 innerShadowColor;
+uniform vec2 innerShadowOffset;
+uniform float maxSize;
+uniform vec2 viewSize;
+vec4 premul(vec4 c)
+{
+    return vec4(c.rgb * c.a, c.a);
+}
+vec4 blend(vec4 bottom, vec4 top)
+{
+    return top + bottom * (1.0 - top.a);
+}
+float readDist(vec2 p)
+{
+    return texture2D(distTexture, p).r;
+}
+vec2 uvMap(vec2 p, vec2 uv0, int mode)
+{
+    if (mode == 0) {
+        return uv0;
+    }
+    vec2 q = abs(fract(p));
+    if (mode == 1) {
+        return q;
+    }
+    vec2 g = floor(p);
+    return vec2(mix(q.x, 1.0 - q.x, mod(g.x, 2.0)), mix(q.y, 1.0 - q.y, mod(g.y, 2.0)));
+}
+vec4 stroke(float d, float w, float p, vec4 c)
+{
+    return vec4(c.rgb, c.a * smoothstep(w - p, w, d));
+}
+float gi(float x)
+{
+    if (x >= 1.5) {
+        return 0.0;
+    }
+    if (x <= -1.5) {
+        return 1.0;
+    }
+    float i6 = 0.1666667;
+    float i4 = 0.25;
+    float i3 = 0.333333;
+    if (x > 0.5) {
+        return 0.5625 - (x * x * x * i6 - 3.0 * x * x * i4 + 1.125 * x);
+    }
+    if (x > -0.5) {
+        return 0.5 - (0.75 * x - x * x * x * i3);
+    }
+    return 0.4375 + (-x * x * x * i6 - 3.0 * x * x * i4 - 1.125 * x);
+}
+vec4 glow(float d, float w, float p, vec4 c)
+{
+    float g = smoothstep(-w, w, d);
+    g = smoothstep(shadowSpread - p, 1.0, g);
+    g = (gi(g) - 0.02) * 1.8;
+    return vec4(c.rgb, c.a * g);
+}
+vec4 innerGlow(float d, float w, float p, vec4 c, float clip)
+{
+    float g = smoothstep(0.0, w, d);
+    g = smoothstep(innerShadowSpread - p, 1.0, g);
+    g = gi(g);
+    return vec4(c.rgb, c.a * g * clip);
+}
+float noiseAlpha(vec2 p, float limit)
+{
+    return step(limit, fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453));
+}
+vec4 gradient(float s)
+{
+    int numColors = int(ufrag[2].y);
+    vec4 color = ucolors[0];
+    for (int i = 1; i < 4; ++i) {
+        if (i >= numColors) {
+            break;
+        }
+        color = mix(color, ucolors[i], smoothstep(ucolorStops[i - 1], ucolorStops[i], s));
+    }
+    return premul(color);
+}
+void main()
+{
+    float onePix = 1.0 / maxSize;
+    vec2 pt = uv * viewSize;
+    vec4 origin = texture2D(sourceTexture, vec2(uv.x, uv.y * sign(source_flip) + step(source_flip, 0.0)));
+    vec2 extent = ufrag[0].xy;
+    vec2 complexPoint = ufrag[1].yz;
+    float radius = ufrag[2].x;
+)";
+
+const char* const kFillOwn = "    vec4 color = origin;\n";
+const char* const kFillSolid = "    vec4 color = premul(ucolors[0]);\n";
+const char* const kFillTexture
+    = "    vec2 uv_c = uvMap(pt / customLayerSize, uv, customLayerMode);\n"
+      "    vec4 color = texture2D(customTexture, vec2(uv_c.x, uv_c.y * sign(custom_flip) + step(custom_flip, 0.0)));\n";
+const char* const kFillLinear = "    vec2 r = complexPoint - extent;\n"
+                                "    float rl = length(r);\n"
+                                "    float s = dot(complexPoint - pt, r) / rl / rl;\n"
+                                "    vec4 color = gradient(s);\n";
+const char* const kFillRadial = "    vec2 focal = extent;\n"
+                                "    vec2 fd = focal - complexPoint;\n"
+                                "    vec2 d = focal - pt;\n"
+                                "    float s = 0.0;\n"
+                                "    if (length(d) > 0.0001) {\n"
+                                "        vec2 dn = normalize(vec2(-d.y, d.x));\n"
+                                "        float e = dot(fd, dn) / length(dn);\n"
+                                "        float h = dot(fd, d) / length(d);\n"
+                                "        float cut = sqrt(max(radius * radius - e * e, 0.0)) + h;\n"
+                                "        s = min(1.0, length(d) / cut);\n"
+                                "    }\n"
+                                "    vec4 color = gradient(s);\n";
+
+} // namespace
+
+const StreamTable<StyleEffect>& StyleEffect::streamTable()
+{
+    using Row = StreamTable<StyleEffect>::Row;
+    static const StreamTable<StyleEffect> table = [] {
+        std::vector<Row> rows;
+        auto add = [&rows](int number, const std::string& name, int type) {
+            rows.emplace_back(streamId(number), name, type);
+        };
+        add(1, "Quality", PropertyValue::kOneD);
+        add(3, "Fill Type", PropertyValue::kOneD);
+        add(4, "Solid Color", PropertyValue::kColor);
+        rows.emplace_back(streamId(5), "Texture Layer", PropertyValue::kText, PropertyValue(std::string()));
+        add(6, "Layer Mode", PropertyValue::kOneD);
+        add(7, "Gradient Start", PropertyValue::kSpatial2D);
+        add(8, "Gradient End", PropertyValue::kSpatial2D);
+        add(9, "Radial Radius", PropertyValue::kOneD);
+        add(10, "Radial Center", PropertyValue::kSpatial2D);
+        add(11, "Focal Offset Angle", PropertyValue::kOneD);
+        add(12, "Focal Offset Distance", PropertyValue::kOneD);
+        add(13, "Color Stops", PropertyValue::kOneD);
+        for (int n = 1; n <= 4; ++n) {
+            const std::string k = std::to_string(n);
+            add(10 + 5 * n, "Color " + k, PropertyValue::kColor);
+            add(11 + 5 * n, "Opacity " + k, PropertyValue::kOneD);
+            add(12 + 5 * n, "Stop " + k, PropertyValue::kOneD);
+        }
+        for (int n = 1; n <= 3; ++n) {
+            const std::string k = "Stroke " + std::to_string(n);
+            add(29 + 7 * n, k + " Size", PropertyValue::kOneD);
+            add(30 + 7 * n, k + " Angle", PropertyValue::kOneD);
+            add(31 + 7 * n, k + " Offset", PropertyValue::kOneD);
+            add(32 + 7 * n, k + " Color", PropertyValue::kColor);
+            add(33 + 7 * n, k + " Opacity", PropertyValue::kOneD);
+        }
+        for (int base : {57, 66}) {
+            const std::string k = base == 57 ? "Drop " : "Inner ";
+            add(base, k + "Size", PropertyValue::kOneD);
+            add(base + 1, k + "Angle", PropertyValue::kOneD);
+            add(base + 2, k + "Offset", PropertyValue::kOneD);
+            add(base + 3, k + "Color", PropertyValue::kColor);
+            add(base + 4, k + "Spread", PropertyValue::kOneD);
+            add(base + 5, k + "Opacity", PropertyValue::kOneD);
+            add(base + 6, k + "Noize", PropertyValue::kOneD);
+        }
+        return StreamTable<StyleEffect>(&StyleEffect::mStreams, rows);
+    }();
+    return table;
+}
+
+void StyleEffect::bindStreams()
+{
+    if (mStreams.size() != 53) {
+        return;
+    }
+    size_t i = 0;
+    for (std::shared_ptr<KeyframeStream>* single : {&mQualityStream, &mFillTypeStream, &mSolidColorStream,
+             &mTextureLayerStream, &mLayerModeStream, &mGradientStartStream, &mGradientEndStream, &mRadialRadiusStream,
+             &mRadialCenterStream, &mFocalAngleStream, &mFocalDistanceStream, &mColorStopsStream}) {
+        *single = mStreams[i++];
+    }
+    mColorStops.assign(4, ColorStopDataStreams());
+    for (ColorStopDataStreams& stop : mColorStops) {
+        stop.color = mStreams[i++];
+        stop.opacity = mStreams[i++];
+        stop.stop = mStreams[i++];
+    }
+    mStrokeStreams.assign(3, StrokeDataStreams());
+    for (StrokeDataStreams& stroke : mStrokeStreams) {
+        for (std::shared_ptr<KeyframeStream>* s :
+            {&stroke.size, &stroke.angle, &stroke.offset, &stroke.color, &stroke.opacity}) {
+            *s = mStreams[i++];
+        }
+    }
+    for (ShadowDataStreams* shadow : {&mDropStreams, &mInnerStreams}) {
+        for (std::shared_ptr<KeyframeStream>* s : {&shadow->size, &shadow->angle, &shadow->offset, &shadow->color,
+                 &shadow->spread, &shadow->opacity, &shadow->noise}) {
+            *s = mStreams[i++];
+        }
+    }
+}
+
+StyleEffect::StyleEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    bindStreams();
+}
+
+StyleEffect::StyleEffect(const StyleEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+    bindStreams();
+}
+
+StyleEffect::~StyleEffect()
+{
+    releaseGL();
+}
+
+void StyleEffect::releaseGL()
+{
+    if (mMapTexture) {
+        DeleteTexture(*mMapTexture);
+        mMapTexture.reset();
+    }
+    delete mSDF;
+    mSDF = nullptr;
+    deleteProgram();
+    delete mFill;
+    mFill = nullptr;
+}
+
+void StyleEffect::deleteProgram()
+{
+    delete mProgram;
+    mProgram = nullptr;
+}
+
+void StyleEffect::unprepare()
+{
+    releaseGL();
+    RenderEffect::unprepare();
+}
+
+bool StyleEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+int StyleEffect::CalculateJFAIteration(int a, int b)
+{
+    return CalculateJumpFloodIteration(a, b);
+}
+
+void StyleEffect::insertColorRecord(float position, const ColorT<float>& color)
+{
+    auto found = mFillInfo.colorIndex.find(position);
+    if (found != mFillInfo.colorIndex.end()) {
+        mFillInfo.colors[found->second] = color;
+        return;
+    }
+    mFillInfo.colorIndex[position] = mFillInfo.colors.size();
+    mFillInfo.colors.push_back(color);
+    mFillInfo.stops.push_back(position);
+}
+
+void StyleEffect::setTextBounds(const std::vector<RectT<float>>& bounds)
+{
+    if (&bounds != &mTextBounds) {
+        mTextBounds = bounds;
+    }
+}
+
+void StyleEffect::setMapImage(const std::string& path)
+{
+    if (path != mMapImage) {
+        mMapImage = path;
+        mMapChanged = true;
+    }
+}
+
+void StyleEffect::loadSize(const std::shared_ptr<KeyframeStream>& stream, long long at, float scale, int& size)
+{
+    int loaded = 0;
+    KeyframeStream::LoadValueForTime(stream, at, &loaded, false);
+    if (loaded > 0) {
+        const double grown = std::trunc(static_cast<double>(loaded) * scale);
+        loaded = grown < 1.0e6 ? static_cast<int>(grown) : 1000000;
+    }
+    if ((size > 0) != (loaded > 0)) {
+        deleteProgram();
+    }
+    size = loaded;
+}
+
+void StyleEffect::prepareForFrame(const TimeUnit& time)
+{
+    const long long at = JxSeconds2Milli(time.seconds());
+    mFillInfo.colorIndex.clear();
+    mFillInfo.colors.clear();
+    mFillInfo.stops.clear();
+    Vec2i reference = mParent ? mParent->layerSizeExtendData().baseSize : Vec2i();
+    if (mParent && mParent->isCollapse() && mParent->parentComp()) {
+        reference = Vec2i(mParent->parentComp()->compWidth(false), mParent->parentComp()->compHeight(false));
+    }
+    KeyframeStream::LoadValueForTime(mQualityStream, at, &mQuality, true);
+    int fill = 0;
+    KeyframeStream::LoadValueForTime(mFillTypeStream, at, &fill, true);
+    // A zero data ratio means the points were authored at the reference size.
+    const Vec2i ratio = originalDataRatio();
+    auto scaled = [&](const Vec2T<float>& p) {
+        const double rx = ratio.x != 0 ? ratio.x : reference.x;
+        const double ry = ratio.y != 0 ? ratio.y : reference.y;
+        return Vec2T<float>(static_cast<float>(rx != 0 ? p.x / rx * reference.x : p.x),
+            static_cast<float>(ry != 0 ? p.y / ry * reference.y : p.y));
+    };
+    bool stops = false;
+    if (fill == 1) {
+        ColorT<float> solid;
+        KeyframeStream::LoadValueForTime(mSolidColorStream, at, &solid);
+        insertColorRecord(0.0f, solid);
+    } else if (fill == 2) {
+        KeyframeStream::LoadValueForTime(mTextureLayerStream, at, &mTextureLayerName);
+        KeyframeStream::LoadValueForTime(mLayerModeStream, at, &mLayerMode, true);
+    } else if (fill == 3 || fill == 5) {
+        Vec2T<float> start, end;
+        KeyframeStream::LoadValueForTime(mGradientStartStream, at, &start);
+        KeyframeStream::LoadValueForTime(mGradientEndStream, at, &end);
+        mFillInfo.startPoint = scaled(start);
+        mFillInfo.endPoint = scaled(end);
+        stops = true;
+    } else if (fill == 4) {
+        Vec2T<float> centre;
+        float angle = 0.0f;
+        float distance = 0.0f;
+        KeyframeStream::LoadValueForTime(mRadialCenterStream, at, &centre);
+        KeyframeStream::LoadValueForTime(mFocalAngleStream, at, &angle, false);
+        KeyframeStream::LoadValueForTime(mFocalDistanceStream, at, &distance, true);
+        KeyframeStream::LoadValueForTime(mRadialRadiusStream, at, &mFillInfo.radius, false);
+        mFillInfo.startPoint = scaled(centre);
+        float k = distance * mFillInfo.radius;
+        if (k == mFillInfo.radius) {
+            k -= 1.0f;
+        }
+        mFillInfo.endPoint = angle == 0.0f ? Vec2T<float>(centre.x + k, centre.y)
+                                           : Vec2T<float>(centre.x + k * std::cos(angle * 0.017453292f),
+                                               centre.y + k * std::sin(angle * 0.017453292f));
+        stops = true;
+    }
+    if (stops) {
+        int count = 0;
+        KeyframeStream::LoadValueForTime(mColorStopsStream, at, &count, false);
+        for (int i = 0; i < static_cast<int>(mColorStops.size()) && i <= count; ++i) {
+            ColorT<float> color;
+            float opacity = 0.0f;
+            float position = 0.0f;
+            KeyframeStream::LoadValueForTime(mColorStops[i].color, at, &color);
+            KeyframeStream::LoadValueForTime(mColorStops[i].opacity, at, &opacity, true);
+            KeyframeStream::LoadValueForTime(mColorStops[i].stop, at, &position, true);
+            color.a = opacity;
+            insertColorRecord(position, color);
+        }
+    }
+    if (fill == 4 && mFillInfo.radius < 1.0f) {
+        fill = 1;
+        // Without any record the fallback colour is transparent.
+        ColorT<float> last;
+        if (!mFillInfo.colorIndex.empty()) {
+            last = mFillInfo.colors[mFillInfo.colorIndex.rbegin()->second];
+        }
+        mFillInfo.colorIndex.clear();
+        mFillInfo.colors.clear();
+        mFillInfo.stops.clear();
+        insertColorRecord(0.0f, last);
+    }
+    if (fill != mFillInfo.fillType) {
+        mFillInfo.fillType = fill;
+        deleteProgram();
+    }
+    float scale = 1.0f;
+    if (mCurrentFontSize > 0.0f && mOriginFontSize > 0.0f) {
+        scale = std::max(mCurrentFontSize / mOriginFontSize, 1.0f);
+    }
+    auto loadOffset = [&](const std::shared_ptr<KeyframeStream>& stream, int& offset) {
+        KeyframeStream::LoadValueForTime(stream, at, &offset, false);
+        if (offset > 0) {
+            const double grown = std::trunc(static_cast<double>(offset) * scale);
+            offset = grown < 1.0e6 ? static_cast<int>(grown) : 1000000;
+        }
+    };
+    for (size_t n = 0; n < mStrokeStreams.size() && n < 3; ++n) {
+        const StrokeDataStreams& s = mStrokeStreams[n];
+        Stroke& record = mStrokes[n];
+        loadSize(s.size, at, scale, record.size);
+        KeyframeStream::LoadValueForTime(s.angle, at, &record.angle, false);
+        loadOffset(s.offset, record.offset);
+        KeyframeStream::LoadValueForTime(s.color, at, &record.color);
+        KeyframeStream::LoadValueForTime(s.opacity, at, &record.color.a, true);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const ShadowDataStreams& s = k == 0 ? mDropStreams : mInnerStreams;
+        Shadow& record = k == 0 ? mDropShadow : mInnerShadow;
+        loadSize(s.size, at, scale, record.size);
+        KeyframeStream::LoadValueForTime(s.angle, at, &record.angle, false);
+        loadOffset(s.offset, record.offset);
+        KeyframeStream::LoadValueForTime(s.color, at, &record.color);
+        KeyframeStream::LoadValueForTime(s.spread, at, &record.spread, true);
+        KeyframeStream::LoadValueForTime(s.opacity, at, &record.color.a, true);
+        KeyframeStream::LoadValueForTime(s.noise, at, &record.noise, true);
+    }
+    if (mFillInfo.fillType == 5 && mParent && mParent->kind() == RenderLayer::kKindText) {
+        if (const auto* boxes = dynamic_cast<const CharacterBoxes*>(mParent)) {
+            mTextBounds = boxes->characterBoxes();
+        }
+    }
+    RenderEffect::prepareForFrame(time);
+}
+
+void StyleEffect::generateSourceTime(
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
+{
+    if (!mParent || !mFillTypeStream || !mTextureLayerStream) {
+        return;
+    }
+    const long long at = time.millSeconds();
+    int fill = 0;
+    std::string name;
+    KeyframeStream::LoadValueForTime(mFillTypeStream, at, &fill, true);
+    KeyframeStream::LoadValueForTime(mTextureLayerStream, at, &name);
+    if (fill != 2 || name.empty() || !mMapImage.empty()) {
+        return;
+    }
+    RenderAVLayer* other = getLayerFromParam(name, mParent->localTimeToParentTime(time));
+    if (other && other->visibleAt(time) && other->hasContent() && other->layerID() != mParent->layerID()) {
+        other->generateSourceTime(time, sourceTimes, visitedLayers);
+    }
+}
+
+std::string StyleEffect::fragmentSource() const
+{
+    std::string source = kHeader;
+    switch (mFillInfo.fillType) {
+    case 0:
+        source += kFillOwn;
+        break;
+    case 1:
+        source += kFillSolid;
+        break;
+    case 2:
+    case 5:
+        source += kFillTexture;
+        break;
+    case 3:
+        source += kFillLinear;
+        break;
+    case 4:
+        source += kFillRadial;
+        break;
+    default:
+        break;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (mStrokes[k].size > 0) {
+            const std::string n = std::to_string(k);
+            source += "    float dist" + n + " = 1.0 - readDist((pt - strokeOffset" + n + ") / viewSize);\n";
+            source += "    vec4 strokeCol" + n + " = premul(stroke(dist" + n + ", 1.0 - edgeSize" + n
+                + " / maxSize, onePix, strokeColor" + n + "));\n";
+        }
+    }
+    if (mDropShadow.size > 0) {
+        source += "    float db = readDist((pt - shadowOffset) / viewSize);\n"
+                  "    vec4 shadowCol = glow(db, shadowSize / maxSize, onePix, shadowColor);\n"
+                  "    float da = noiseAlpha(uv, mix(0.5, 1.0, db)) * (1.0 - db);\n"
+                  "    shadowCol.a = mix(shadowCol.a, da * step(0.01, 1.0 - db), shadowNoise);\n"
+                  "    shadowCol = premul(shadowCol);\n";
+    }
+    if (mInnerShadow.size > 0) {
+        source += "    float ib = -readDist((pt - innerShadowOffset) / viewSize);\n"
+                  "    vec4 innerShadowCol = innerGlow(ib, innerShadowSize / maxSize, onePix, innerShadowColor, "
+                  "origin.a);\n"
+                  "    float ia = noiseAlpha(uv, mix(0.5, 1.0, ib)) * (1.0 - ib) * origin.a;\n"
+                  "    innerShadowCol.a = mix(innerShadowCol.a, ia * step(0.01, 1.0 - ib), innerShadowNoise);\n"
+                  "    innerShadowCol = premul(innerShadowCol);\n";
+    }
+    source += "    vec4 colourOut = premul(vec4(color.rgb, color.a * origin.a));\n";
+    if (mInnerShadow.size > 0) {
+        source += "    colourOut = blend(colourOut, innerShadowCol);\n";
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (mStrokes[k].size > 0) {
+            source += "    colourOut = blend(strokeCol" + std::to_string(k) + ", colourOut);\n";
+        }
+    }
+    if (mDropShadow.size > 0) {
+        source += "    colourOut = blend(shadowCol, colourOut);\n";
+    }
+    source += "    gl_FragColor = colourOut;\n}\n";
+    return source;
+}
+
+void StyleEffect::buildShader()
+{
+    if (mProgram != nullptr) {
+        return;
+    }
+    mProgram = new GLShader(kVertex, fragmentSource(), GLShaderTypeES2);
+    mProgram->addAttributeBinding("position", 0);
+    mProgram->addAttributeBinding("input_uv", 1);
+}
+
+bool StyleEffect::loadCustomTexture(const std::shared_ptr<GLTexture>& input, const TimeUnit& time,
+    const Vec2i& drawSize, std::shared_ptr<GLTexture>& custom, Vec2i& customSize)
+{
+    if (!mMapImage.empty()) {
+        if (mMapChanged || !mMapTexture) {
+            mMapChanged = false;
+            if (mMapTexture) {
+                DeleteTexture(*mMapTexture);
+                mMapTexture.reset();
+            }
+            struct stat info;
+            const bool regular = FileManager::exist(mMapImage) && ::stat(mMapImage.c_str(), &info) == 0
+                && S_ISREG(info.st_mode) && info.st_size <= kMaxMapImageBytes;
+            if (regular && !UpdateImageTexture(mMapImage, mMapTexture, false)) {
+                mMapTexture.reset();
+            }
+        }
+        if (mMapTexture && mMapTexture->id != 0) {
+            custom = mMapTexture;
+            customSize = Vec2i(mMapTexture->width, mMapTexture->height);
+        } else {
+            // A map image that cannot be loaded tiles the empty texture at the draw size.
+            customSize = drawSize;
+        }
+        return true;
+    }
+    const TimeUnit parentTime = mParent->localTimeToParentTime(time);
+    RenderAVLayer* other = getLayerFromParam(mTextureLayerName, parentTime);
+    if (other == nullptr || !other->hasContent() || standalone()) {
+        return true;
+    }
+    std::shared_ptr<GLTexture> texture;
+    Vec2i size(other->width(false), other->height(false));
+    if (other->layerID() == mParent->layerID()) {
+        if (other->isAdjustmentLayer()) {
+            texture = input;
+            size = drawSize;
+        } else {
+            texture = other->getPureSourceTexture();
+        }
+    } else {
+        other->prepareForFrameForce(parentTime);
+        texture = other->getPureSourceTexture();
+    }
+    if (texture && texture->id != 0) {
+        custom = texture;
+        customSize = size;
+    }
+    return true;
+}
+
+bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
+{
+    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLRenderDestination> destination = frameBuffers ? frameBuffers->currentDestination() : nullptr;
+    const int fillType = mFillInfo.fillType;
+    if (!input || !destination || !settings || fillType < 0 || fillType > 5) {
+        return false;
+    }
+    const Vec2i d = workingSize();
+    if (d.x <= 0 || d.y <= 0) {
+        return false;
+    }
+    const Vec2i dr = mParent->convertByResolutionRatio(d);
+    std::shared_ptr<GLTexture> custom = std::make_shared<GLTexture>(settings->emptyTexture());
+    Vec2i customSize;
+    if (fillType == 2 && !mTextureLayerName.empty()) {
+        loadCustomTexture(input, time, d, custom, customSize);
+    }
+    // Without a texture the empty one tiles at the draw size rather than dividing by zero.
+    if (customSize.x <= 0 || customSize.y <= 0) {
+        customSize = d;
+    }
+
+    if (mSDF == nullptr) {
+        mSDF = new SDFRender(mParent);
+    }
+    int m = 16;
+    for (const Stroke& s : mStrokes) {
+        m = std::max(m, s.size);
+    }
+    m = std::max({m, mDropShadow.size, mInnerShadow.size});
+    const float maxSize = static_cast<float>(m);
+    mSDF->draw(input, Vec2T<float>(static_cast<float>(d.x), static_cast<float>(d.y)), mQuality + 1, maxSize, 1.0f);
+    const std::shared_ptr<GLTexture> distance = mSDF->readTexture();
+    if (!distance) {
+        return false;
+    }
+
+    std::shared_ptr<GLTexture> gradient;
+    if (fillType == 5) {
+        if (mFill == nullptr) {
+            mFill = new FillRender(mParent);
+        }
+        const Mat4T<float> w = mParent->getCurrentWorldAETransformWithLocal();
+        const float* m4 = w.data();
+        std::vector<RectT<float>> boxes;
+        for (const RectT<float>& r : mTextBounds) {
+            const float xs[4] = {r.x, r.x + r.width, r.x, r.x + r.width};
+            const float ys[4] = {r.y, r.y, r.y + r.height, r.y + r.height};
+            float minX = 0, minY = 0, maxX = 0, maxY = 0;
+            for (int c = 0; c < 4; ++c) {
+                const float x = m4[0] * xs[c] + m4[4] * ys[c] + m4[12];
+                const float y = m4[1] * xs[c] + m4[5] * ys[c] + m4[13];
+                minX = c == 0 ? x : std::min(minX, x);
+                maxX = c == 0 ? x : std::max(maxX, x);
+                minY = c == 0 ? y : std::min(minY, y);
+                maxY = c == 0 ? y : std::max(maxY, y);
+            }
+            boxes.emplace_back(minX, minY, maxX - minX, maxY - minY);
+        }
+        std::shared_ptr<GLTextureManager> textures = mParent->textureManager();
+        gradient = textures ? textures->generateTexture(dr.x, dr.y, ColorFormatRGBA) : nullptr;
+        if (!gradient) {
+            return false;
+        }
+        destination->save();
+        destination->setTexture(gradient);
+        mFill->draw(this, d, boxes);
+        destination->restore();
+    }
+
+    auto offsetVector = [](int offset, float angle) {
+        if (angle == 0.0f) {
+            return Vec2T<float>(static_cast<float>(offset), 0.0f);
+        }
+        const float t = angle * -0.017453292f;
+        return Vec2T<float>(offset * std::cos(t), offset * std::sin(t));
+    };
+
+    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    buildShader();
+    if (!mProgram->useProgram()) {
+        return false;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
+    mProgram->setAttribute2fv(0, nullptr, 16);
+    mProgram->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    if (fillType != 0) {
+        std::vector<float> colors;
+        std::vector<float> stops;
+        for (const auto& entry : mFillInfo.colorIndex) {
+            if (stops.size() >= 4) {
+                break;
+            }
+            const ColorT<float>& c = mFillInfo.colors[entry.second];
+            colors.insert(colors.end(), {c.r, c.g, c.b, c.a});
+            stops.push_back(entry.first);
+        }
+        const int count = static_cast<int>(stops.size());
+        if (count > 0) {
+            mProgram->setUniform4fv("ucolors", colors.data(), count);
+            mProgram->setUniform1fv("ucolorStops", stops.data(), count);
+        }
+        const float h = static_cast<float>(d.y);
+        const float frag[9] = {mFillInfo.endPoint.x, h - mFillInfo.endPoint.y, 1.0f, 0.0f, mFillInfo.startPoint.x,
+            h - mFillInfo.startPoint.y, mFillInfo.radius, static_cast<float>(count), 1.0f};
+        mProgram->setUniform3fv("ufrag", frag, 3);
+        if (fillType == 5) {
+            custom = gradient;
+            mProgram->setUniform1i("customLayerMode", 0);
+            mProgram->setUniform2f("customLayerSize", static_cast<float>(d.x), static_cast<float>(d.y));
+        } else {
+            mProgram->setUniform1i("customLayerMode", mLayerMode);
+            mProgram->setUniform2f(
+                "customLayerSize", static_cast<float>(customSize.x), static_cast<float>(customSize.y));
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const std::string n = std::to_string(k);
+        mProgram->setUniform1f("edgeSize" + n, static_cast<float>(mStrokes[k].size));
+        mProgram->setUniform4f("strokeColor" + n, mStrokes[k].color);
+        mProgram->setUniform2f("strokeOffset" + n, offsetVector(mStrokes[k].offset, mStrokes[k].angle));
+    }
+    mProgram->setUniform1f("shadowSize", static_cast<float>(mDropShadow.size));
+    mProgram->setUniform1f("shadowSpread", mDropShadow.spread);
+    mProgram->setUniform1f("shadowNoise", mDropShadow.noise);
+    mProgram->setUniform4f("shadowColor", mDropShadow.color);
+    mProgram->setUniform2f("shadowOffset", offsetVector(mDropShadow.offset, mDropShadow.angle));
+    mProgram->setUniform1f("innerShadowSize", static_cast<float>(mInnerShadow.size));
+    mProgram->setUniform1f("innerShadowSpread", mInnerShadow.spread);
+    mProgram->setUniform1f("innerShadowNoise", mInnerShadow.noise);
+    mProgram->setUniform4f("innerShadowColor", mInnerShadow.color);
+    mProgram->setUniform2f("innerShadowOffset", offsetVector(mInnerShadow.offset, mInnerShadow.angle));
+    mProgram->setUniform1f("maxSize", maxSize);
+    mProgram->setUniform2f("viewSize", static_cast<float>(d.x), static_cast<float>(d.y));
+    mProgram->setUniformTexture("sourceTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    mProgram->setUniform1f("source_flip", input->flipped ? -1.0f : 1.0f);
+    mProgram->setUniformTexture("distTexture", GL_TEXTURE_2D, static_cast<int>(distance->id), 1);
+    mProgram->setUniformTexture("customTexture", GL_TEXTURE_2D, static_cast<int>(custom->id), 2);
+    mProgram->setUniform1f("custom_flip", custom->flipped ? -1.0f : 1.0f);
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    mProgram->disableVertexAttributeArray(0);
+    mProgram->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    return true;
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,6 +1,15 @@
 #include "effects/color/ChromaKeyEffect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,22 +20,199 @@ namespace {
 
 const EffectRegistrar<ChromaKeyEffect> registrar{ChromaKeyEffect::kMatchName};
 
-} // namespace
-
-ChromaKeyEffect::ChromaKeyEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const std::string& fragment()
 {
-    declareStreams({
-        {"JX_Chroma_Key-0001", "Key Color", PropertyValue::kColor, colour(0, 1, 0, 1)},
-        {"JX_Chroma_Key-0002", "Similarity", PropertyValue::kOneD, 150},
-        {"JX_Chroma_Key-0003", "Smoothness", PropertyValue::kOneD, 70},
-        {"JX_Chroma_Key-0004", "Spill", PropertyValue::kOneD, 300},
-        {"JX_Chroma_Key-0005", "Edge Thin", PropertyValue::kOneD, {}},
-        {"JX_Chroma_Key-0006", "Edge Feather", PropertyValue::kOneD, {}},
-    });
+    static const std::string source = std::string("varying vec2 textureCoords;\n"
+                                                  "uniform sampler2D texture_j1x;\n"
+                                                  "uniform vec2 chroma_key;\n"
+                                                  "uniform vec2 pixel_size;\n"
+                                                  "uniform float similarity;\n"
+                                                  "uniform float smoothness;\n"
+                                                  "uniform float spill;\n")
+        + KeyChroma::kFunction
+        + "float keyDistance(vec3 rgb)\n"
+          "{\n"
+          "    return distance(chroma_key, keyChroma(rgb));\n"
+          "}\n"
+          "void main()\n"
+          "{\n"
+          "    vec4 c = texture2D(texture_j1x, textureCoords);\n"
+          "    if (c.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 rgb = c.rgb / c.a;\n"
+          "    vec2 p = pixel_size;\n"
+          "    vec2 h = p * 0.5;\n"
+          "    float d1 = keyDistance(texture2D(texture_j1x, textureCoords - vec2(p.x, h.y)).rgb);\n"
+          "    float d2 = keyDistance(texture2D(texture_j1x, textureCoords + vec2(p.x, h.y)).rgb);\n"
+          "    float d3 = keyDistance(texture2D(texture_j1x, textureCoords - vec2(h.x, -p.y)).rgb);\n"
+          "    float d4 = keyDistance(texture2D(texture_j1x, textureCoords + vec2(h.x, -p.y)).rgb);\n"
+          "    float base = (2.0 * (d1 + d2 + d3 + d4) + keyDistance(rgb)) / 9.0 - similarity;\n"
+          "    float f = pow(clamp(base / smoothness, 0.0, 1.0), 1.5);\n"
+          "    float s = pow(clamp(base / spill, 0.0, 1.0), 1.5);\n"
+          "    float a = c.a * f;\n"
+          "    float grey = clamp(dot(rgb, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0);\n"
+          "    vec3 outRgb = vec3(grey) * (1.0 - s) + rgb * s;\n"
+          "    gl_FragColor = vec4(outRgb * a, a);\n"
+          "}\n";
+    return source;
 }
 
-ChromaKeyEffect::ChromaKeyEffect(const ChromaKeyEffect& other) = default;
+float clampTo(float value, float lo, float hi)
+{
+    if (!(value >= lo)) {
+        return lo;
+    }
+    return std::min(value, hi);
+}
+
+} // namespace
+
+const char* ChromaKeyEffect::fragmentSource()
+{
+    return fragment().c_str();
+}
+
+const StreamTable<ChromaKeyEffect>& ChromaKeyEffect::streamTable()
+{
+    using Row = StreamTable<ChromaKeyEffect>::Row;
+    using E = ChromaKeyEffect;
+    static const StreamTable<E> table(&E::mStreams,
+        {
+            Row("JX_Chroma_Key-0001", "Key Color", PropertyValue::kColor, PropertyValue(ColorT<float>(0, 1, 0, 1)))
+                .in(&E::mKeyColorStream)
+                .loads(&E::mKeyColor),
+            Row("JX_Chroma_Key-0002", "Similarity", PropertyValue::kOneD, 150)
+                .in(&E::mSimilarityStream)
+                .loads(&E::mSimilarity),
+            Row("JX_Chroma_Key-0003", "Smoothness", PropertyValue::kOneD, 70)
+                .in(&E::mSmoothnessStream)
+                .loads(&E::mSmoothness),
+            Row("JX_Chroma_Key-0004", "Spill", PropertyValue::kOneD, 300).in(&E::mSpillStream).loads(&E::mSpill),
+            Row("JX_Chroma_Key-0005", "Edge Thin", PropertyValue::kOneD).in(&E::mEdgeThinStream).loads(&E::mEdgeThin),
+            Row("JX_Chroma_Key-0006", "Edge Feather", PropertyValue::kOneD)
+                .in(&E::mEdgeFeatherStream)
+                .loads(&E::mEdgeFeather),
+        });
+    return table;
+}
+
+ChromaKeyEffect::ChromaKeyEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
+}
+
+ChromaKeyEffect::ChromaKeyEffect(const ChromaKeyEffect& other)
+    : RenderEffect(other)
+    , mKeyChroma(other.mKeyChroma)
+    , mKeyColor(other.mKeyColor)
+    , mSimilarity(other.mSimilarity)
+    , mSmoothness(other.mSmoothness)
+    , mSpill(other.mSpill)
+    , mEdgeThin(other.mEdgeThin)
+    , mEdgeFeather(other.mEdgeFeather)
+{
+    streamTable().copy(*this, other);
+}
+
+ChromaKeyEffect::~ChromaKeyEffect()
+{
+    delete mEdge;
+    delete mFeather;
+}
+
+void ChromaKeyEffect::setStreamDefault(const std::shared_ptr<KeyframeStream>& stream, double value)
+{
+    if (stream) {
+        stream->setDefaultValue(PropertyValue(value, PropertyValue::kOneD));
+    }
+}
+
+void ChromaKeyEffect::setKeyColor(const ColorT<float>& colour)
+{
+    if (mKeyColorStream) {
+        mKeyColorStream->setDefaultValue(PropertyValue(colour));
+    }
+}
+
+void ChromaKeyEffect::setSimilarity(float value)
+{
+    setStreamDefault(mSimilarityStream, clampTo(value, 1.0f, 1000.0f));
+}
+
+void ChromaKeyEffect::setSmoothness(float value)
+{
+    setStreamDefault(mSmoothnessStream, clampTo(value, 1.0f, 1000.0f));
+}
+
+void ChromaKeyEffect::setSpillReduce(float value)
+{
+    setStreamDefault(mSpillStream, clampTo(value, 1.0f, 1000.0f));
+}
+
+void ChromaKeyEffect::setEdgeThin(float value)
+{
+    setStreamDefault(mEdgeThinStream, clampTo(value, 0.0f, 10.0f));
+}
+
+void ChromaKeyEffect::setEdgeFeather(int value)
+{
+    setStreamDefault(mEdgeFeatherStream, value < 0 ? 0.0 : static_cast<double>(std::min(10, value)));
+}
+
+void ChromaKeyEffect::getChromaKeyFromKeyColor(const ColorT<float>& colour)
+{
+    mKeyChroma = Vec2T<float>(KeyChroma::cb(colour.r, colour.g, colour.b), KeyChroma::cr(colour.r, colour.g, colour.b));
+}
+
+void ChromaKeyEffect::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    getChromaKeyFromKeyColor(mKeyColor);
+    if (mParent) {
+        mEdgeThin = mParent->convertByResolutionRatio(mEdgeThin);
+        mEdgeFeather = mParent->convertByResolutionRatio(mEdgeFeather);
+    }
+    RenderEffect::prepareForFrame(time);
+}
+
+bool ChromaKeyEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void ChromaKeyEffect::unprepare()
+{
+    delete mFeather;
+    mFeather = nullptr;
+    delete mEdge;
+    mEdge = nullptr;
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool ChromaKeyEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    if (!input || !mParent) {
+        return false;
+    }
+    const Vec2i size = workingSize();
+    const Vec2i scaled = mParent->convertByResolutionRatio(size);
+    auto keying = [&]() {
+        return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [&](GLShader& shader) {
+            shader.setUniform2f("chroma_key", mKeyChroma);
+            shader.setUniform2f("pixel_size", 1.0f / static_cast<float>(std::max(scaled.x, 1)),
+                1.0f / static_cast<float>(std::max(scaled.y, 1)));
+            shader.setUniform1f("similarity", mSimilarity / 1000.0f);
+            shader.setUniform1f("smoothness", mSmoothness / 1000.0f);
+            shader.setUniform1f("spill", mSpill / 1000.0f);
+        });
+    };
+    return KeyPassChain::draw(mParent, size, mEdgeThin, mEdgeFeather, mEdge, mFeather, keying);
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,6 +1,13 @@
 #include "effects/color/ColorCurveEffect.h"
 
-#include "properties/ColorCurveProperty.h"
+#include <cmath>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/ColorCurveSplineBuilder.h"
+#include "effects/color/StagePassDrawing.h"
+#include "gl/Driver.h"
+#include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
@@ -12,18 +19,166 @@ namespace {
 
 const EffectRegistrar<ColorCurveEffect> registrar{ColorCurveEffect::kMatchName};
 
+// Row k of the table is sampled at its centre (k + 0.5) / 5, so all five curves are read as stored; entry
+// 255 v is sampled at its texel centre, so a level that comes out a hair below an integer keeps its entry.
+const char* const kFragment = "varying vec2 uv;\n"
+                              "uniform sampler2D source;\n"
+                              "uniform sampler2D curve;\n"
+                              "uniform float intensity;\n"
+                              "float lookUp(float v, float row)\n"
+                              "{\n"
+                              "    return texture2D(curve, vec2((v * 255.0 + 0.5) / 256.0, (row + 0.5) / 5.0)).r;\n"
+                              "}\n"
+                              "void main()\n"
+                              "{\n"
+                              "    vec4 texel = texture2D(source, uv);\n"
+                              "    vec3 c = texel.a > 0.0 ? clamp(texel.rgb / texel.a, 0.0, 1.0) : vec3(0.0);\n"
+                              "    float r = lookUp(lookUp(c.r, 1.0), 0.0);\n"
+                              "    float g = lookUp(lookUp(c.g, 2.0), 0.0);\n"
+                              "    float b = lookUp(lookUp(c.b, 3.0), 0.0);\n"
+                              "    float a = lookUp(texel.a, 4.0);\n"
+                              "    vec4 result = vec4(vec3(r, g, b) * a, a);\n"
+                              "    gl_FragColor = texel + (result - texel) * intensity;\n"
+                              "}\n";
+
 } // namespace
 
-ColorCurveEffect::ColorCurveEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const StreamTable<ColorCurveEffect>& ColorCurveEffect::streamTable()
 {
-    declareStreams({
-        {"JX_Color_Curve-0003", "Curve Curve", PropertyValue::kArbitrary, ColorCurveProperty()},
-        {"JX_Color_Curve-0006", "Curve Intensity", PropertyValue::kOneD, 100},
-    });
+    using Row = StreamTable<ColorCurveEffect>::Row;
+    static const StreamTable<ColorCurveEffect> table(&ColorCurveEffect::mStreams,
+        {
+            Row("JX_Color_Curve-0003", "Curve Curve", PropertyValue::kArbitrary, ColorCurveProperty())
+                .in(&ColorCurveEffect::mCurveStream),
+            Row("JX_Color_Curve-0006", "Curve Intensity", PropertyValue::kOneD, 100.0)
+                .loads(&ColorCurveEffect::mIntensity, true),
+        });
+    return table;
 }
 
-ColorCurveEffect::ColorCurveEffect(const ColorCurveEffect& other) = default;
+ColorCurveEffect::ColorCurveEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    StagePassDrawing::registerProgram(host, kMatchName, StagePassDrawing::kFlippingVertex, kFragment);
+}
+
+ColorCurveEffect::ColorCurveEffect(const ColorCurveEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+ColorCurveEffect::~ColorCurveEffect()
+{
+    deleteCurveTexture();
+}
+
+bool ColorCurveEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void ColorCurveEffect::setParam(const Param& p)
+{
+    if (mStreams.size() < 2) {
+        return;
+    }
+    mStreams[0]->clearKeyframes();
+    mStreams[0]->setDefaultValue(ColorCurveProperty(p.curves));
+    mStreams[1]->clearKeyframes();
+    mStreams[1]->setDefaultValue(PropertyValue(double(p.intensity), PropertyValue::kOneD));
+}
+
+std::vector<uint8_t> ColorCurveEffect::BuildTable(const ColorCurveProperty::ArbData& curves)
+{
+    std::vector<uint8_t> table(static_cast<size_t>(kTableWidth) * kCurves, 0);
+    ColorCurveSplineBuilder builder;
+    std::vector<Vec2T<float>> list;
+    for (int k = 0; k < kCurves; ++k) {
+        builder.update(&curves.curves[k], 255);
+        builder.format(list);
+        uint8_t* row = table.data() + static_cast<size_t>(k) * kTableWidth;
+        for (int i = 0; i < kTableWidth; ++i) {
+            if (list.empty()) {
+                row[i] = static_cast<uint8_t>(i);
+                continue;
+            }
+            const Vec2T<float>& point = list[std::min(static_cast<size_t>(i), list.size() - 1)];
+            row[i] = static_cast<uint8_t>(255 - static_cast<int>(std::trunc(point.y)));
+        }
+    }
+    return table;
+}
+
+void ColorCurveEffect::createCurveTex(const ColorCurveProperty::ArbData* curves)
+{
+    if (!curves) {
+        return;
+    }
+    const std::vector<uint8_t> table = BuildTable(*curves);
+    std::vector<uint8_t> texels(table.size() * 4, 0);
+    for (size_t i = 0; i < table.size(); ++i) {
+        texels[i * 4] = table[i];
+    }
+    deleteCurveTexture();
+    OpenGLSuite* gl = Driver::GL();
+    GLuint id = 0;
+    gl->glGenTextures(1, &id);
+    mCurveTexture = id;
+    gl->glBindTexture(GL_TEXTURE_2D, id);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTableWidth, kCurves, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+}
+
+void ColorCurveEffect::deleteCurveTexture()
+{
+    if (mCurveTexture != 0) {
+        GLuint id = mCurveTexture;
+        Driver::GL()->glDeleteTextures(1, &id);
+        mCurveTexture = 0;
+    }
+}
+
+void ColorCurveEffect::loadCurveTexture(const TimeUnit& time)
+{
+    if (mCurveTexture != 0 && !mRebuild) {
+        return;
+    }
+    if (!mCurveStream) {
+        return;
+    }
+    std::shared_ptr<PropertyValue> value = mCurveStream->progress(JxSeconds2Milli(time.seconds()));
+    if (auto* curves = dynamic_cast<ColorCurveProperty*>(value.get())) {
+        createCurveTex(curves->value());
+        mRebuild = false;
+    }
+}
+
+void ColorCurveEffect::prepareForFrame(const TimeUnit& time)
+{
+    loadCurveTexture(time);
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    RenderEffect::prepareForFrame(time);
+}
+
+void ColorCurveEffect::unprepare()
+{
+    deleteCurveTexture();
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool ColorCurveEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "source", [this](GLShader& shader) {
+        shader.setUniform1f("intensity", mIntensity);
+        shader.setUniformTexture("curve", GL_TEXTURE_2D, static_cast<int>(mCurveTexture), 1);
+    });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,6 +1,12 @@
 #include "effects/color/ColorWheelEffect.h"
 
-#include "properties/ColorWheelProperty.h"
+#include <algorithm>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/ColorWheelImage.h"
+#include "effects/color/StagePassDrawing.h"
+#include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
@@ -12,20 +18,160 @@ namespace {
 
 const EffectRegistrar<ColorWheelEffect> registrar{ColorWheelEffect::kMatchName};
 
-} // namespace
+const char* const kVertex = "attribute vec2 position;\n"
+                            "attribute vec2 input_uv;\n"
+                            "uniform lowp float flip;\n"
+                            "varying vec2 uv;\n"
+                            "void main()\n"
+                            "{\n"
+                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                            "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
+                            "}\n";
 
-ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const char* const kFragment = "varying vec2 uv;\n"
+                              "uniform sampler2D map;\n"
+                              "uniform vec3 m_liftAdjust;\n"
+                              "uniform vec3 m_gainAdjust;\n"
+                              "uniform vec3 m_invGammaAdjust;\n"
+                              "void main()\n"
+                              "{\n"
+                              "    vec4 texel = texture2D(map, uv);\n"
+                              "    if (texel.a <= 0.0) {\n"
+                              "        gl_FragColor = vec4(0.0);\n"
+                              "        return;\n"
+                              "    }\n"
+                              "    vec3 c = clamp(texel.rgb / texel.a, 0.0, 1.0);\n"
+                              "    c = clamp(pow(max(abs(c), vec3(1.192092896e-07)), m_invGammaAdjust), 0.0, 1.0);\n"
+                              "    vec3 result = m_gainAdjust * c + m_liftAdjust * (1.0 - c);\n"
+                              "    gl_FragColor = vec4(result * texel.a, texel.a);\n"
+                              "}\n";
+
+constexpr double kPi = 3.1415927410125732;
+
+float luminance(const ColorT<float>& c)
 {
-    declareStreams({
-        {"JX_Color_Wheel-0001", "Color Wheels", PropertyValue::kArbitrary, ColorWheelProperty()},
-        {"JX_Color_Wheel-0002", "Lift Offset", PropertyValue::kOneD, 0},
-        {"JX_Color_Wheel-0003", "Gamma Offset", PropertyValue::kOneD, 0},
-        {"JX_Color_Wheel-0004", "Gain Offset", PropertyValue::kOneD, 0},
-    });
+    return static_cast<float>(0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b);
 }
 
-ColorWheelEffect::ColorWheelEffect(const ColorWheelEffect& other) = default;
+} // namespace
+
+const StreamTable<ColorWheelEffect>& ColorWheelEffect::streamTable()
+{
+    using Row = StreamTable<ColorWheelEffect>::Row;
+    static const StreamTable<ColorWheelEffect> table(&ColorWheelEffect::mStreams,
+        {
+            Row("JX_Color_Wheel-0001", "Color Wheels", PropertyValue::kArbitrary,
+                ColorWheelProperty(ColorWheelProperty::ColorWheelData()))
+                .in(&ColorWheelEffect::mWheelStream),
+            Row("JX_Color_Wheel-0002", "Lift Offset", PropertyValue::kOneD, 0.0),
+            Row("JX_Color_Wheel-0003", "Gamma Offset", PropertyValue::kOneD, 0.0),
+            Row("JX_Color_Wheel-0004", "Gain Offset", PropertyValue::kOneD, 0.0),
+        });
+    return table;
+}
+
+ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    StagePassDrawing::registerProgram(host, kMatchName, kVertex, kFragment);
+}
+
+ColorWheelEffect::ColorWheelEffect(const ColorWheelEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+ColorWheelEffect::~ColorWheelEffect() = default;
+
+bool ColorWheelEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+float ColorWheelEffect::Theta(float angle)
+{
+    return static_cast<float>(3.0 + static_cast<double>(angle) * 3.0 / -kPi);
+}
+
+Vec3T<float> ColorWheelEffect::ColorToLift(const ColorT<float>& c, float offset)
+{
+    const float y = luminance(c);
+    return Vec3T<float>(c.r - y + offset, c.g - y + offset, c.b - y + offset);
+}
+
+Vec3T<float> ColorWheelEffect::ColorToGain(const ColorT<float>& c, float offset)
+{
+    return ColorToLift(c, offset + 1.0f);
+}
+
+Vec3T<float> ColorWheelEffect::ColorToInverseGamma(const ColorT<float>& c, float offset)
+{
+    const Vec3T<float> g = ColorToLift(c, offset + 1.0f);
+    return Vec3T<float>(1.0f / std::max(g.x, 0.001f), 1.0f / std::max(g.y, 0.001f), 1.0f / std::max(g.z, 0.001f));
+}
+
+void ColorWheelEffect::rawFromUserParams()
+{
+    mLift = ColorToLift(mLiftColor, mLiftOffset);
+    mGain = ColorToGain(mGainColor, mGainOffset);
+    mInverseGamma = ColorToInverseGamma(mGammaColor, mGammaOffset);
+}
+
+void ColorWheelEffect::setParam(const Param& p)
+{
+    if (mStreams.size() < 4) {
+        return;
+    }
+    const float offsets[] = {p.liftOffset, p.gammaOffset, p.gainOffset};
+    for (const std::shared_ptr<KeyframeStream>& stream : mStreams) {
+        stream->clearKeyframes();
+    }
+    mStreams[0]->setDefaultValue(ColorWheelProperty(p.wheels));
+    for (int i = 0; i < 3; ++i) {
+        mStreams[i + 1]->setDefaultValue(PropertyValue(double(offsets[i]), PropertyValue::kOneD));
+    }
+}
+
+void ColorWheelEffect::prepareForFrame(const TimeUnit& time)
+{
+    const long long t = JxSeconds2Milli(time.seconds());
+    if (!mWheelStream || mStreams.size() < 4) {
+        return;
+    }
+    std::shared_ptr<PropertyValue> value = mWheelStream->progress(t);
+    auto* wheels = dynamic_cast<ColorWheelProperty*>(value.get());
+    if (!wheels) {
+        return;
+    }
+    const float* v = wheels->value()->values;
+    ColorWheelImage::GetHueColor(Theta(v[0]), v[1], mLiftColor);
+    ColorWheelImage::GetHueColor(Theta(v[2]), v[3], mGammaColor);
+    ColorWheelImage::GetHueColor(Theta(v[4]), v[5], mGainColor);
+    KeyframeStream::LoadValueForTime(mStreams[1], t, &mLiftOffset, true);
+    KeyframeStream::LoadValueForTime(mStreams[2], t, &mGammaOffset, true);
+    KeyframeStream::LoadValueForTime(mStreams[3], t, &mGainOffset, true);
+}
+
+void ColorWheelEffect::unprepare()
+{
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool ColorWheelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    if (!input) {
+        return false;
+    }
+    rawFromUserParams();
+    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "map", [this](GLShader& shader) {
+        shader.setUniform3f("m_liftAdjust", mLift);
+        shader.setUniform3f("m_gainAdjust", mGain);
+        shader.setUniform3f("m_invGammaAdjust", mInverseGamma);
+    });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

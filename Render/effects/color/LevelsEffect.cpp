@@ -1,5 +1,12 @@
 #include "effects/color/LevelsEffect.h"
 
+#include <cstdio>
+#include <string>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/StagePassDrawing.h"
+#include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
@@ -11,43 +18,160 @@ namespace {
 
 const EffectRegistrar<LevelsEffect> registrar{LevelsEffect::kMatchName};
 
+constexpr int kLevelStreams = 25;
+
+const char* const kFragment
+    = "varying vec2 uv;\n"
+      "uniform sampler2D source;\n"
+      "uniform float flip;\n"
+      "uniform float inputBlack, inputWhite, gamma, outputBlack, outputWhite;\n"
+      "uniform float rInputBlack, rInputWhite, rGamma, rOutputBlack, rOutputWhite;\n"
+      "uniform float gInputBlack, gInputWhite, gGamma, gOutputBlack, gOutputWhite;\n"
+      "uniform float bInputBlack, bInputWhite, bGamma, bOutputBlack, bOutputWhite;\n"
+      "uniform float aInputBlack, aInputWhite, aGamma, aOutputBlack, aOutputWhite;\n"
+      "uniform int clipBlack;\n"
+      "uniform int clipWhite;\n"
+      "float level(float v, float inBlack, float inWhite, float g, float outBlack, float outWhite)\n"
+      "{\n"
+      "    if (inWhite != inBlack) {\n"
+      "        v = (255.0 * v - inBlack) / (inWhite - inBlack);\n"
+      "    } else {\n"
+      "        v = 255.0 * v - inBlack;\n"
+      "    }\n"
+      "    if (clipBlack == 1) {\n"
+      "        v = outWhite > outBlack ? max(v, 0.0) : min(v, 1.0);\n"
+      "    }\n"
+      "    if (clipWhite == 1) {\n"
+      "        v = outWhite > outBlack ? min(v, 1.0) : max(v, 0.0);\n"
+      "    }\n"
+      "    if (g != 1.0 && v > 0.0) {\n"
+      "        v = pow(v, 1.0 / g);\n"
+      "    }\n"
+      "    return clamp((v * (outWhite - outBlack) + outBlack) / 255.0, 0.0, 1.0);\n"
+      "}\n"
+      "void main()\n"
+      "{\n"
+      "    vec4 texel = texture2D(source, vec2(uv.x, uv.y * sign(flip) + step(flip, 0.0)));\n"
+      "    vec3 c = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);\n"
+      "    c.r = level(c.r, inputBlack, inputWhite, gamma, outputBlack, outputWhite);\n"
+      "    c.g = level(c.g, inputBlack, inputWhite, gamma, outputBlack, outputWhite);\n"
+      "    c.b = level(c.b, inputBlack, inputWhite, gamma, outputBlack, outputWhite);\n"
+      "    c.r = level(c.r, rInputBlack, rInputWhite, rGamma, rOutputBlack, rOutputWhite);\n"
+      "    c.g = level(c.g, gInputBlack, gInputWhite, gGamma, gOutputBlack, gOutputWhite);\n"
+      "    c.b = level(c.b, bInputBlack, bInputWhite, bGamma, bOutputBlack, bOutputWhite);\n"
+      "    float a = level(texel.a, aInputBlack, aInputWhite, aGamma, aOutputBlack, aOutputWhite);\n"
+      "    gl_FragColor = vec4(c * a, a);\n"
+      "}\n";
+
 } // namespace
 
-LevelsEffect::LevelsEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const StreamTable<LevelsEffect>& LevelsEffect::streamTable()
 {
-    declareStreams({
-        {"JX_Levels-0003", "Input Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0004", "Input White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0005", "Input Gamma", PropertyValue::kOneD, 1},
-        {"JX_Levels-0006", "Output Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0007", "Output White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0010", "R Input Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0011", "R Input White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0012", "R Input Gamma", PropertyValue::kOneD, 1},
-        {"JX_Levels-0013", "R Output Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0014", "R Output White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0017", "G Input Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0018", "G Input White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0019", "G Input Gamma", PropertyValue::kOneD, 1},
-        {"JX_Levels-0020", "G Output Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0021", "G Output White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0024", "B Input Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0025", "B Input White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0026", "B Input Gamma", PropertyValue::kOneD, 1},
-        {"JX_Levels-0027", "B Output Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0028", "B Output White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0031", "A Input Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0032", "A Input White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0033", "A Input Gamma", PropertyValue::kOneD, 1},
-        {"JX_Levels-0034", "A Output Black", PropertyValue::kOneD, 0},
-        {"JX_Levels-0035", "A Output White", PropertyValue::kOneD, 255},
-        {"JX_Levels-0037", "Clip Black", PropertyValue::kOneD, 1},
-        {"JX_Levels-0038", "Clip White", PropertyValue::kOneD, 1},
-    });
+    using Row = StreamTable<LevelsEffect>::Row;
+    static const StreamTable<LevelsEffect> table = [] {
+        static const char* const prefixes[] = {"", "R ", "G ", "B ", "A "};
+        static const char* const names[]
+            = {"Input Black", "Input White", "Input Gamma", "Output Black", "Output White"};
+        static const double defaults[] = {0, 255, 1, 0, 255};
+        std::vector<Row> rows;
+        for (int group = 0; group < 5; ++group) {
+            for (int k = 0; k < 5; ++k) {
+                char id[32];
+                std::snprintf(id, sizeof id, "JX_Levels-%04d", 3 + group * 7 + k);
+                rows.emplace_back(id, std::string(prefixes[group]) + names[k], PropertyValue::kOneD, defaults[k]);
+            }
+        }
+        rows.emplace_back("JX_Levels-0037", "Clip Black", PropertyValue::kOneD, 1);
+        rows.emplace_back("JX_Levels-0038", "Clip White", PropertyValue::kOneD, 1);
+        return StreamTable<LevelsEffect>(&LevelsEffect::mStreams, rows);
+    }();
+    return table;
 }
 
-LevelsEffect::LevelsEffect(const LevelsEffect& other) = default;
+LevelsEffect::LevelsEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    StagePassDrawing::registerProgram(host, kMatchName, StagePassDrawing::kPlainVertex, kFragment);
+    streamTable().create(*this);
+}
+
+LevelsEffect::LevelsEffect(const LevelsEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+LevelsEffect::~LevelsEffect() = default;
+
+bool LevelsEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void LevelsEffect::setParam(const Param& p)
+{
+    for (const std::shared_ptr<KeyframeStream>& stream : mStreams) {
+        if (stream) {
+            stream->clearKeyframes();
+        }
+    }
+    for (size_t i = 0; i < mStreams.size(); ++i) {
+        if (!mStreams[i]) {
+            continue;
+        }
+        if (i < kLevelStreams) {
+            const Group& g = p.groups[i / 5];
+            const float values[] = {g.inputBlack, g.inputWhite, g.gamma, g.outputBlack, g.outputWhite};
+            mStreams[i]->setDefaultValue(PropertyValue(double(values[i % 5]), PropertyValue::kOneD));
+        } else {
+            mStreams[i]->setDefaultValue(PropertyValue(i == kLevelStreams ? p.clipBlack : p.clipWhite));
+        }
+    }
+}
+
+void LevelsEffect::prepareForFrame(const TimeUnit& time)
+{
+    const long long t = JxSeconds2Milli(time.seconds());
+    for (size_t i = 0; i < mStreams.size(); ++i) {
+        if (!mStreams[i]) {
+            continue;
+        }
+        if (i < kLevelStreams) {
+            Group& g = mParam.groups[i / 5];
+            float* values[] = {&g.inputBlack, &g.inputWhite, &g.gamma, &g.outputBlack, &g.outputWhite};
+            KeyframeStream::LoadValueForTime(mStreams[i], t, values[i % 5], false);
+        } else {
+            KeyframeStream::LoadValueForTime(
+                mStreams[i], t, i == kLevelStreams ? &mParam.clipBlack : &mParam.clipWhite);
+        }
+    }
+    RenderEffect::prepareForFrame(time);
+}
+
+void LevelsEffect::unprepare()
+{
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool LevelsEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    return StagePassDrawing::draw(mParent, kMatchName, mShader, input, "source", [this](GLShader& shader) {
+        static const char* const prefixes[] = {"", "r", "g", "b", "a"};
+        static const char* const lower[] = {"inputBlack", "inputWhite", "gamma", "outputBlack", "outputWhite"};
+        static const char* const upper[] = {"InputBlack", "InputWhite", "Gamma", "OutputBlack", "OutputWhite"};
+        for (int group = 0; group < 5; ++group) {
+            const Group& g = mParam.groups[group];
+            const float values[] = {g.inputBlack, g.inputWhite, g.gamma, g.outputBlack, g.outputWhite};
+            for (int k = 0; k < 5; ++k) {
+                const std::string name = group == 0 ? lower[k] : std::string(prefixes[group]) + upper[k];
+                shader.setUniform1f(name, values[k]);
+            }
+        }
+        shader.setUniform1i("clipBlack", mParam.clipBlack ? 1 : 0);
+        shader.setUniform1i("clipWhite", mParam.clipWhite ? 1 : 0);
+    });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,16 +1,56 @@
 #pragma once
 
-#include "effects/PassThroughEffect.h"
+#include <memory>
+#include <vector>
+
+#include "properties/StreamTable.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class LevelsEffect : public PassThroughEffect {
+class GLShader;
+
+// Input black and white points, gamma and output black and white points (0..255 units), first a master setting on
+// red, green and blue, then one per channel and one on alpha.
+class LevelsEffect : public RenderEffect {
 public:
     static const char* const kMatchName;
 
+    struct Group {
+        float inputBlack = 0;
+        float inputWhite = 255;
+        float gamma = 1;
+        float outputBlack = 0;
+        float outputWhite = 255;
+    };
+    // Groups in the order master, red, green, blue, alpha.
+    struct Param {
+        Group groups[5];
+        bool clipBlack = false;
+        bool clipWhite = false;
+    };
+
     explicit LevelsEffect(RenderLayer* host);
     LevelsEffect(const LevelsEffect& other);
+    ~LevelsEffect() override;
+
+    // Clears the streams' keyframes and makes them hold the record's values.
+    void setParam(const Param& p);
+
+    void prepareForFrame(const TimeUnit& time) override;
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void unprepare() override;
+    bool hasAnimation() override;
+
+    const Param& loaded() const { return mParam; }
+
+private:
+    static const StreamTable<LevelsEffect>& streamTable();
+
+    std::shared_ptr<GLShader> mShader;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
+    Param mParam;
 };
 
 } // namespace Core

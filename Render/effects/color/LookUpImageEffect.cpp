@@ -1,5 +1,17 @@
 #include "effects/color/LookUpImageEffect.h"
 
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLShader.h"
+#include "gl/GLShaderManager.h"
+#include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
 #include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
@@ -11,19 +23,204 @@ namespace {
 
 const EffectRegistrar<LookUpImageEffect> registrar{LookUpImageEffect::kMatchName};
 
-} // namespace
+const char* const kVertex
+    = "attribute vec2 position;\n"
+      "attribute vec2 inCoords;\n"
+      "uniform float flip_previous;\n"
+      "varying vec2 textureCoords;\n"
+      "void main()\n"
+      "{\n"
+      "    gl_Position = vec4(position, 0.0, 1.0);\n"
+      "    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip_previous) + step(flip_previous, 0.0));\n"
+      "}\n";
 
-LookUpImageEffect::LookUpImageEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+std::string literal(double value)
 {
-    declareStreams({
-        {"JX_Look_Up_Image-0001", "Look Up Type", PropertyValue::kOneD, 1, kHoldOnly},
-        {"JX_Look_Up_Image-0002", "Look Up Layer", PropertyValue::kText, text(""), kHoldOnly},
-        {"JX_Look_Up_Image-0003", "Intensity", PropertyValue::kOneD, 100},
-    });
+    std::string text = std::to_string(value);
+    return text;
 }
 
-LookUpImageEffect::LookUpImageEffect(const LookUpImageEffect& other) = default;
+} // namespace
+
+std::string LookUpImageEffect::fragmentSource(int layout)
+{
+    const int k = layout == 0 ? 8 : 4;
+    const int levels = k * k;
+    const int image = layout == 0 ? 512 : 64;
+    const std::string tiles = literal(k);
+    const std::string w = literal(1.0 / k);
+    const std::string half = literal(0.5 / image);
+    const std::string inner = literal(1.0 / k - 1.0 / image);
+    return "varying vec2 textureCoords;\n"
+           "uniform sampler2D texture_j1x;\n"
+           "uniform sampler2D lookUpTexture;\n"
+           "uniform float flip_source;\n"
+           "uniform float intensity;\n"
+           "vec2 tileCoord(float j, vec3 c)\n"
+           "{\n"
+           "    float row = floor(j / "
+        + tiles
+        + ");\n"
+          "    float column = j - row * "
+        + tiles
+        + ";\n"
+          "    float x = column * "
+        + w + " + " + half + " + " + inner
+        + " * c.r;\n"
+          "    float y = 1.0 - (row * "
+        + w + " + " + half + " + " + inner
+        + " * c.g);\n"
+          "    return vec2(x, y * sign(flip_source) + step(flip_source, 0.0));\n"
+          "}\n"
+          "void main()\n"
+          "{\n"
+          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+          "    if (texel.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 c = texel.rgb / texel.a;\n"
+          "    float b = c.b * "
+        + literal(levels - 1)
+        + ";\n"
+          "    vec3 lower = texture2D(lookUpTexture, tileCoord(floor(b), c)).rgb;\n"
+          "    vec3 upper = texture2D(lookUpTexture, tileCoord(ceil(b), c)).rgb;\n"
+          "    vec3 looked = mix(lower, upper, fract(b));\n"
+          "    gl_FragColor = vec4(mix(c, looked, intensity) * texel.a, texel.a);\n"
+          "}\n";
+}
+
+const StreamTable<LookUpImageEffect>& LookUpImageEffect::streamTable()
+{
+    using Row = StreamTable<LookUpImageEffect>::Row;
+    using E = LookUpImageEffect;
+    static const StreamTable<E> table(&E::mStreams,
+        {
+            Row("JX_Look_Up_Image-0001", "Look Up Type", PropertyValue::kOneD, 1, true)
+                .in(&E::mTypeStream)
+                .loads(&E::mLayout, true),
+            Row("JX_Look_Up_Image-0002", "Look Up Layer", PropertyValue::kText, PropertyValue(std::string()), true)
+                .in(&E::mLayerStream),
+            Row("JX_Look_Up_Image-0003", "Intensity", PropertyValue::kOneD, 100)
+                .in(&E::mIntensityStream)
+                .loads(&E::mIntensity, true),
+        });
+    return table;
+}
+
+LookUpImageEffect::LookUpImageEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    addShaderToManger(0);
+    addShaderToManger(1);
+}
+
+LookUpImageEffect::LookUpImageEffect(const LookUpImageEffect& other)
+    : RenderEffect(other)
+    , mLayerIndex(other.mLayerIndex)
+    , mLayerId(other.mLayerId)
+{
+    streamTable().copy(*this, other);
+}
+
+LookUpImageEffect::~LookUpImageEffect() = default;
+
+void LookUpImageEffect::addShaderToManger(int layout)
+{
+    PassDrawing::registerProgram(mParent, std::string(kMatchName) + "_" + std::to_string(layout), kVertex,
+        fragmentSource(layout), GLShaderTypeES2, GLShaderCachePriority2);
+}
+
+void LookUpImageEffect::setLayerId(int index)
+{
+    mLayerIndex = index;
+}
+
+RenderLayer* LookUpImageEffect::getLayer()
+{
+    KeyframeStream::LoadValueForTime(mLayerStream, 0, &mLayerId);
+    RenderComp* comp = mParent ? mParent->parentComp() : nullptr;
+    if (comp == nullptr) {
+        return nullptr;
+    }
+    if (!mLayerId.empty()) {
+        return comp->layer(mLayerId);
+    }
+    const std::vector<RenderLayer*> layers = comp->layers();
+    const int count = static_cast<int>(layers.size());
+    if (mLayerIndex < 0 || mLayerIndex >= count) {
+        return nullptr;
+    }
+    return layers[static_cast<size_t>(count - 1 - mLayerIndex)];
+}
+
+void LookUpImageEffect::generateSourceTime(
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& keys)
+{
+    RenderLayer* found = getLayer();
+    auto* lookUp = dynamic_cast<RenderAVLayer*>(found);
+    if (lookUp == nullptr || found == mParent || !lookUp->visibleAt(time) || !lookUp->hasContent()) {
+        return;
+    }
+    lookUp->generateSourceTime(time, sourceTimes, keys);
+}
+
+void LookUpImageEffect::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    RenderEffect::prepareForFrame(time);
+}
+
+bool LookUpImageEffect::hasAnimation()
+{
+    return (mIntensityStream && mIntensityStream->hasAnimation()) || (mLayerStream && mLayerStream->hasAnimation());
+}
+
+void LookUpImageEffect::unprepare()
+{
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool LookUpImageEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
+{
+    RenderLayer* found = getLayer();
+    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    if (!input || found == nullptr || !settings) {
+        return false;
+    }
+    std::shared_ptr<GLTexture> table;
+    auto* lookUp = dynamic_cast<RenderAVLayer*>(found);
+    if (lookUp != nullptr && lookUp->hasContent() && !standalone()) {
+        if (found->layerID() == mParent->layerID()) {
+            table = found->isAdjustmentLayer() ? input : lookUp->getPureSourceTexture();
+        } else {
+            lookUp->prepareForFrameForce(mParent->localTimeToParentTime(time));
+            table = lookUp->getPureSourceTexture();
+        }
+    }
+    if (!table || table->id == 0) {
+        table = std::make_shared<GLTexture>(settings->emptyTexture());
+    }
+    if (!mShader) {
+        mShader = settings->shaderManager()->getShader(std::string(kMatchName) + "_" + std::to_string(mLayout));
+    }
+    if (!mShader || !mShader->buildShader()) {
+        return false;
+    }
+    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    OpenGLSuite* gl = Driver::GL();
+    mShader->useProgram();
+    mShader->setUniform1f("flip_previous", input->flipped ? -1.0f : 1.0f);
+    mShader->setUniform1f("flip_source", table->flipped ? -1.0f : 1.0f);
+    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    mShader->setUniformTexture("lookUpTexture", GL_TEXTURE_2D, static_cast<int>(table->id), 1);
+    mShader->setUniform1f("intensity", mIntensity);
+    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
+    gl->glActiveTexture(GL_TEXTURE0);
+    return true;
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,6 +1,22 @@
 #include "effects/color/LutEffect.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/FileManager.h"
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "core/corelog.h"
+#include "effects/EffectFileAccess.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/Driver.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLShader.h"
+#include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
+#include "tree/LutParser.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,17 +27,243 @@ namespace {
 
 const EffectRegistrar<LutEffect> registrar{LutEffect::kMatchName};
 
-} // namespace
+const char* const kVertex3D = "in vec2 position;\n"
+                              "in vec2 inCoords;\n"
+                              "uniform float flip;\n"
+                              "out vec2 textureCoords;\n"
+                              "void main()\n"
+                              "{\n"
+                              "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                              "    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip) + step(flip, 0.0));\n"
+                              "}\n";
 
-LutEffect::LutEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const char* const kFragment3D = "in vec2 textureCoords;\n"
+                                "out vec4 frag_color;\n"
+                                "uniform sampler2D texture_j1x;\n"
+                                "uniform highp sampler3D lutTexture;\n"
+                                "uniform float lutSize;\n"
+                                "uniform float alpha;\n"
+                                "void main()\n"
+                                "{\n"
+                                "    vec4 texel = texture(texture_j1x, textureCoords);\n"
+                                "    if (texel.a <= 0.0) {\n"
+                                "        frag_color = vec4(0.0);\n"
+                                "        return;\n"
+                                "    }\n"
+                                "    vec4 c = JX_DivideAlpha_4(texel);\n"
+                                "    float scale = (lutSize - 1.0) / lutSize;\n"
+                                "    float offset = 1.0 / (2.0 * lutSize);\n"
+                                "    vec3 g = texture(lutTexture, c.rgb * scale + offset).rgb;\n"
+                                "    g = c.rgb * (1.0 - alpha) + g * alpha;\n"
+                                "    frag_color = vec4(g * texel.a, texel.a);\n"
+                                "}\n";
+
+const char* const kFragment1D = "varying vec2 textureCoords;\n"
+                                "uniform sampler2D texture_j1x;\n"
+                                "uniform sampler2D lutTexture;\n"
+                                "uniform float alpha;\n"
+                                "void main()\n"
+                                "{\n"
+                                "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+                                "    if (texel.a <= 0.0) {\n"
+                                "        gl_FragColor = vec4(0.0);\n"
+                                "        return;\n"
+                                "    }\n"
+                                "    vec4 c = JX_DivideAlpha_4(texel);\n"
+                                "    vec3 g = vec3(texture2D(lutTexture, vec2(c.r, 0.0)).r,\n"
+                                "                  texture2D(lutTexture, vec2(c.g, 0.0)).g,\n"
+                                "                  texture2D(lutTexture, vec2(c.b, 0.0)).b);\n"
+                                "    g = c.rgb * (1.0 - alpha) + g * alpha;\n"
+                                "    gl_FragColor = vec4(g * texel.a, texel.a);\n"
+                                "}\n";
+
+bool modernGL(const RenderLayer* layer)
 {
-    declareStreams({
-        {"JX_LUT-0001", "Opacity", PropertyValue::kOneD, 100},
-    });
+    std::shared_ptr<GLGlobalSettings> settings = layer ? layer->glGlobalSettings() : nullptr;
+    const bool* supported = settings ? settings->vertexArraySupported() : nullptr;
+    return supported != nullptr && *supported;
 }
 
-LutEffect::LutEffect(const LutEffect& other) = default;
+} // namespace
+
+const char* LutEffect::fragmentSource3D()
+{
+    return kFragment3D;
+}
+
+const char* LutEffect::fragmentSource1D()
+{
+    return kFragment1D;
+}
+
+const StreamTable<LutEffect>& LutEffect::streamTable()
+{
+    using Row = StreamTable<LutEffect>::Row;
+    static const StreamTable<LutEffect> table(&LutEffect::mStreams,
+        {
+            Row("JX_LUT-0001", "Opacity", PropertyValue::kOneD, 100)
+                .in(&LutEffect::mOpacityStream)
+                .loads(&LutEffect::mOpacity, true),
+        });
+    return table;
+}
+
+LutEffect::LutEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    PassDrawing::registerProgram(
+        host, std::string(kMatchName) + "_3D", kVertex3D, kFragment3D, GLShaderTypeGLSL3, GLShaderCachePriority2);
+    PassDrawing::registerProgram(host, std::string(kMatchName) + "_1D", SinglePassDrawing::kVertex, kFragment1D,
+        GLShaderTypeES2, GLShaderCachePriority2);
+}
+
+LutEffect::LutEffect(const LutEffect& other)
+    : RenderEffect(other)
+    , mOpacity(other.mOpacity)
+    , mSize(other.mSize)
+    , mDimension(other.mDimension)
+    , mValues(other.mValues)
+    , mDomainMin(other.mDomainMin)
+    , mDomainMax(other.mDomainMax)
+{
+    streamTable().copy(*this, other);
+}
+
+LutEffect::~LutEffect()
+{
+    dropTexture();
+}
+
+void LutEffect::dropTexture()
+{
+    if (mLutTexture) {
+        DeleteTexture(*mLutTexture);
+        mLutTexture.reset();
+    }
+}
+
+void LutEffect::clearTable()
+{
+    mSize = 0;
+    mDimension = 0;
+    std::vector<float>().swap(mValues);
+    mDomainMin = Vec3T<float>(0, 0, 0);
+    mDomainMax = Vec3T<float>(1, 1, 1);
+}
+
+bool LutEffect::setLutFile(const std::string& path)
+{
+    if (path.empty()) {
+        clearTable();
+        mUploadPending = true;
+        return true;
+    }
+    if (!FileManager::exist(path)) {
+        JXLogError("文件不存在：%s", path.c_str());
+        return false;
+    }
+    const std::string checked = EffectFileAccess::checkedFile(mParent, path, kMaxFileBytes);
+    LutData lut;
+    if (!checked.empty()) {
+        lut = LutParser::ParseLutFile(checked);
+    }
+    const size_t entries
+        = lut.dimension == 3 ? static_cast<size_t>(lut.size) * lut.size * lut.size : static_cast<size_t>(lut.size);
+    const bool sizeOk = lut.dimension == 1 ? lut.size >= 2 : (lut.size >= 2 && lut.size <= kMaxSize3D);
+    if (lut.dimension == 0 || !sizeOk || lut.data.size() != 3 * entries) {
+        JXLogError("不支持的文件格式：%s", path.c_str());
+        return false;
+    }
+    mSize = lut.size;
+    mDimension = lut.dimension;
+    mValues = std::move(lut.data);
+    mDomainMin = Vec3T<float>(lut.domainMin[0], lut.domainMin[1], lut.domainMin[2]);
+    mDomainMax = Vec3T<float>(lut.domainMax[0], lut.domainMax[1], lut.domainMax[2]);
+    mUploadPending = true;
+    return true;
+}
+
+void LutEffect::setOpacity(float opacity)
+{
+    if (!mOpacityStream) {
+        return;
+    }
+    mOpacityStream->clearKeyframes();
+    const float clamped = opacity >= 0.0f ? std::min(opacity, 100.0f) : 0.0f;
+    mOpacityStream->setDefaultValue(PropertyValue(static_cast<double>(clamped), PropertyValue::kOneD));
+}
+
+void LutEffect::prepareForFrame(const TimeUnit& time)
+{
+    RenderEffect::prepareForFrame(time);
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    if (!mUploadPending || !modernGL(mParent)) {
+        return;
+    }
+    dropTexture();
+    if (mDimension != 0) {
+        OpenGLSuite* gl = Driver::GL();
+        GLint maxSize = 0;
+        gl->glGetIntegerv(mDimension == 3 ? GL_MAX_3D_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSize);
+        if (mSize > maxSize) {
+            JXLogError("LUT of size %d exceeds the GL limit %d", mSize, static_cast<int>(maxSize));
+            clearTable();
+        } else {
+            GLuint id = 0;
+            gl->glGenTextures(1, &id);
+            const GLenum target = mDimension == 3 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+            gl->glActiveTexture(GL_TEXTURE0);
+            gl->glBindTexture(target, id);
+            gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gl->glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl->glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl->glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            if (mDimension == 3) {
+                gl->glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                gl->glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+                gl->glTexImage3D(target, 0, GL_RGB32F, mSize, mSize, mSize, 0, GL_RGB, GL_FLOAT, mValues.data());
+            } else {
+                gl->glTexImage2D(target, 0, GL_RGB32F, mSize, 1, 0, GL_RGB, GL_FLOAT, mValues.data());
+            }
+            gl->glBindTexture(target, 0);
+            mLutTexture = std::make_shared<GLTexture>(id, mSize, mSize, false, static_cast<ColorFormat>(1));
+        }
+    }
+    mUploadPending = false;
+    mShader.reset();
+}
+
+bool LutEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void LutEffect::unprepare()
+{
+    RenderEffect::unprepare();
+    mShader.reset();
+    mUploadPending = true;
+    dropTexture();
+}
+
+bool LutEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    if (!input || !modernGL(mParent) || mDimension == 0 || !mLutTexture) {
+        return false;
+    }
+    const std::string name = std::string(kMatchName) + "_" + std::to_string(mDimension) + "D";
+    const bool drew = SinglePassDrawing::draw(mParent, name, mShader, input, [this](GLShader& shader) {
+        const GLenum target = mDimension == 3 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+        shader.setUniformTexture("lutTexture", static_cast<int>(target), static_cast<int>(mLutTexture->id), 1);
+        if (mDimension == 3) {
+            shader.setUniform1f("lutSize", static_cast<float>(mSize));
+        }
+        shader.setUniform1f("alpha", mOpacity);
+    });
+    Driver::GL()->glActiveTexture(GL_TEXTURE0);
+    return drew;
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,16 +1,67 @@
 #pragma once
 
-#include "effects/PassThroughEffect.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Vec3T.h"
+#include "properties/StreamTable.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class LutEffect : public PassThroughEffect {
+class GLShader;
+
+// Grades a layer through a 1-D or 3-D look-up table read from a LUT file, mixed with the input by an opacity.
+class LutEffect : public RenderEffect {
 public:
     static const char* const kMatchName;
+    // LUT files larger than this are refused.
+    static constexpr long long kMaxFileBytes = 64LL * 1024 * 1024;
+    // Largest accepted 3-D table side.
+    static constexpr int kMaxSize3D = 256;
 
     explicit LutEffect(RenderLayer* host);
     LutEffect(const LutEffect& other);
+    ~LutEffect() override;
+
+    // An empty path clears the table (true). Otherwise the file is checked (it must exist, be a regular file
+    // of at most kMaxFileBytes in the template or an allowed package folder) and parsed; false, with an error
+    // logged and the current table kept, when it cannot be used.
+    bool setLutFile(const std::string& path);
+    // Clears the opacity keyframes; the default becomes the value clamped to 0..100.
+    void setOpacity(float opacity);
+
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void unprepare() override;
+    void prepareForFrame(const TimeUnit& time) override;
+    bool hasAnimation() override;
+
+    int lutSize() const { return mSize; }
+    int lutDimension() const { return mDimension; }
+    const std::vector<float>& lutValues() const { return mValues; }
+    float opacity() const { return mOpacity; }
+    const std::shared_ptr<GLTexture>& lutTexture() const { return mLutTexture; }
+    static const char* fragmentSource3D();
+    static const char* fragmentSource1D();
+
+private:
+    static const StreamTable<LutEffect>& streamTable();
+    void clearTable();
+    void dropTexture();
+
+    float mOpacity = 1.0f;
+    int mSize = 0;
+    int mDimension = 0;
+    std::vector<float> mValues;
+    Vec3T<float> mDomainMin{0.0f, 0.0f, 0.0f};
+    Vec3T<float> mDomainMax{1.0f, 1.0f, 1.0f};
+    std::shared_ptr<GLTexture> mLutTexture;
+    bool mUploadPending = true;
+    std::shared_ptr<GLShader> mShader;
+    std::shared_ptr<KeyframeStream> mOpacityStream;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 
 } // namespace Core

@@ -1,5 +1,11 @@
 #include "effects/color/TintEffect.h"
 
+#include <string>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
@@ -11,19 +17,90 @@ namespace {
 
 const EffectRegistrar<TintEffect> registrar{TintEffect::kMatchName};
 
-} // namespace
-
-TintEffect::TintEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const std::string& fragment()
 {
-    declareStreams({
-        {"ADBE Tint-0001", "Map Black To", PropertyValue::kColor, colour(0, 0, 0, 1)},
-        {"ADBE Tint-0002", "Map White To", PropertyValue::kColor, colour(1, 1, 1, 1)},
-        {"ADBE Tint-0003", "Amount to Tint", PropertyValue::kOneD, 100},
-    });
+    static const std::string source = std::string("varying vec2 textureCoords;\n"
+                                                  "uniform sampler2D texture_j1x;\n")
+        + SinglePassDrawing::kLuminanceWeighting
+        + "uniform vec4 black;\n"
+          "uniform vec4 white;\n"
+          "uniform float factor;\n"
+          "void main()\n"
+          "{\n"
+          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+          "    if (texel.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 c = texel.rgb / texel.a;\n"
+          "    vec3 t = mix(black.rgb, white.rgb, dot(c, luminanceWeighting));\n"
+          "    gl_FragColor = vec4(mix(c, t, factor) * texel.a, texel.a);\n"
+          "}\n";
+    return source;
 }
 
-TintEffect::TintEffect(const TintEffect& other) = default;
+} // namespace
+
+const char* TintEffect::fragmentSource()
+{
+    return fragment().c_str();
+}
+
+const StreamTable<TintEffect>& TintEffect::streamTable()
+{
+    using Row = StreamTable<TintEffect>::Row;
+    using E = TintEffect;
+    static const StreamTable<E> table(&E::mStreams,
+        {
+            Row("ADBE Tint-0001", "Map Black To", PropertyValue::kColor, PropertyValue(ColorT<float>(0, 0, 0, 1)))
+                .loads(&E::mBlack),
+            Row("ADBE Tint-0002", "Map White To", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 1, 1, 1)))
+                .loads(&E::mWhite),
+            Row("ADBE Tint-0003", "Amount to Tint", PropertyValue::kOneD, 100).loads(&E::mFactor, true),
+        });
+    return table;
+}
+
+TintEffect::TintEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
+}
+
+TintEffect::TintEffect(const TintEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+TintEffect::~TintEffect() = default;
+
+void TintEffect::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    RenderEffect::prepareForFrame(time);
+}
+
+bool TintEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void TintEffect::unprepare()
+{
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool TintEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
+        shader.setUniform4f("black", mBlack);
+        shader.setUniform4f("white", mWhite);
+        shader.setUniform1f("factor", mFactor);
+    });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,5 +1,11 @@
 #include "effects/color/TritoneEffect.h"
 
+#include <string>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
@@ -11,20 +17,97 @@ namespace {
 
 const EffectRegistrar<TritoneEffect> registrar{TritoneEffect::kMatchName};
 
-} // namespace
-
-TritoneEffect::TritoneEffect(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const std::string& fragment()
 {
-    declareStreams({
-        {"ADBE Tritone-0001", "Highlights", PropertyValue::kColor, colour(1, 1, 1, 1)},
-        {"ADBE Tritone-0002", "Midtones", PropertyValue::kColor, colour(0.5, 0.5, 0.5, 1)},
-        {"ADBE Tritone-0003", "Shadows", PropertyValue::kColor, colour(0, 0, 0, 1)},
-        {"ADBE Tritone-0004", "Blend With Original", PropertyValue::kOneD, 0},
-    });
+    static const std::string source = std::string("varying vec2 textureCoords;\n"
+                                                  "uniform sampler2D texture_j1x;\n")
+        + SinglePassDrawing::kLuminanceWeighting
+        + "uniform vec4 white;\n"
+          "uniform vec4 middleColor;\n"
+          "uniform vec4 black;\n"
+          "uniform float factor;\n"
+          "void main()\n"
+          "{\n"
+          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
+          "    if (texel.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 c = JX_DivideAlpha_4(texel).rgb;\n"
+          "    float l = dot(c, luminanceWeighting);\n"
+          "    vec3 tint = l < 0.5 ? mix(black.rgb, middleColor.rgb, l / 0.5)\n"
+          "                        : mix(middleColor.rgb, white.rgb, (l - 0.5) / 0.5);\n"
+          "    gl_FragColor = vec4(mix(tint, c, factor) * texel.a, texel.a);\n"
+          "}\n";
+    return source;
 }
 
-TritoneEffect::TritoneEffect(const TritoneEffect& other) = default;
+} // namespace
+
+const char* TritoneEffect::fragmentSource()
+{
+    return fragment().c_str();
+}
+
+const StreamTable<TritoneEffect>& TritoneEffect::streamTable()
+{
+    using Row = StreamTable<TritoneEffect>::Row;
+    using E = TritoneEffect;
+    static const StreamTable<E> table(&E::mStreams,
+        {
+            Row("ADBE Tritone-0001", "Highlights", PropertyValue::kColor, PropertyValue(ColorT<float>(1, 1, 1, 1)))
+                .loads(&E::mWhite),
+            Row("ADBE Tritone-0002", "Midtones", PropertyValue::kColor,
+                PropertyValue(ColorT<float>(0.5f, 0.5f, 0.5f, 1)))
+                .loads(&E::mMiddle),
+            Row("ADBE Tritone-0003", "Shadows", PropertyValue::kColor, PropertyValue(ColorT<float>(0, 0, 0, 1)))
+                .loads(&E::mBlack),
+            Row("ADBE Tritone-0004", "Blend With Original", PropertyValue::kOneD, 0).loads(&E::mFactor, true),
+        });
+    return table;
+}
+
+TritoneEffect::TritoneEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
+}
+
+TritoneEffect::TritoneEffect(const TritoneEffect& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+TritoneEffect::~TritoneEffect() = default;
+
+void TritoneEffect::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    RenderEffect::prepareForFrame(time);
+}
+
+bool TritoneEffect::hasAnimation()
+{
+    return streamTable().animated(*this);
+}
+
+void TritoneEffect::unprepare()
+{
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool TritoneEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
+        shader.setUniform4f("white", mWhite);
+        shader.setUniform4f("middleColor", mMiddle);
+        shader.setUniform4f("black", mBlack);
+        shader.setUniform1f("factor", mFactor);
+    });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -5,7 +5,9 @@
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 // Kept: the one route from the GL passes to their layer's GL state.
+#include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
+#include "tree/RenderShapeLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -28,6 +30,36 @@ std::shared_ptr<GLShaderManager> PassDrawing::shaderManager(const RenderLayer* l
 Vec2i PassDrawing::scaledByResolution(const RenderLayer& layer, const Vec2i& size)
 {
     return layer.convertByResolutionRatio(size);
+}
+
+bool PassDrawing::is3D(const RenderLayer* layer)
+{
+    return layer != nullptr && layer->is3D();
+}
+
+Mat4T<float> PassDrawing::mvpMatrix(RenderLayer* layer)
+{
+    return layer != nullptr ? layer->mvpMatrix() : Mat4T<float>();
+}
+
+std::shared_ptr<GLTexture> PassDrawing::generateTexture(RenderLayer* layer, int width, int height)
+{
+    return layer != nullptr ? layer->generateTexture(width, height) : nullptr;
+}
+
+Vec2i PassDrawing::compositionSize(const RenderLayer* layer)
+{
+    if (layer == nullptr) {
+        return Vec2i(0, 0);
+    }
+    const RenderComp* comp = layer->parentComp();
+    return comp != nullptr ? Vec2i(comp->width(true), comp->height(true)) : layerSize(*layer, true);
+}
+
+bool PassDrawing::hasOwnDepthTexture(const RenderLayer* layer)
+{
+    const auto* shapeLayer = dynamic_cast<const RenderShapeLayer*>(layer);
+    return shapeLayer != nullptr && shapeLayer->hasDepthTexture();
 }
 
 Vec2i PassDrawing::layerSize(const RenderLayer& layer, bool scaled)

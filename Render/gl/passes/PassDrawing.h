@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Mat4T.h"
 #include "core/Vec2i.h"
 #include "gl/GLShaderProperty.h"
 
@@ -29,6 +30,16 @@ public:
     static std::shared_ptr<GLShaderManager> shaderManager(const RenderLayer* layer);
     // size scaled by the layer's resolution ratio.
     static Vec2i scaledByResolution(const RenderLayer& layer, const Vec2i& size);
+    // Whether the layer is drawn in 3-D; false without a layer.
+    static bool is3D(const RenderLayer* layer);
+    // The layer's model-view-projection matrix; the identity without a layer.
+    static Mat4T<float> mvpMatrix(RenderLayer* layer);
+    // A pooled texture of the layer's GL settings; empty without a layer.
+    static std::shared_ptr<GLTexture> generateTexture(RenderLayer* layer, int width, int height);
+    // The scaled size of the layer's composition, or of the layer itself when it has none; 0 without a layer.
+    static Vec2i compositionSize(const RenderLayer* layer);
+    // Whether the layer is a shape layer that draws into its own depth texture.
+    static bool hasOwnDepthTexture(const RenderLayer* layer);
     // The layer's width and height (scaled by its resolution ratio when asked).
     static Vec2i layerSize(const RenderLayer& layer, bool scaled);
     // -1 for a texture whose flip flag is set, else 1.

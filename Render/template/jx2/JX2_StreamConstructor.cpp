@@ -6,6 +6,13 @@
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyJson.h"
+#include "shapes/PLBrush.h"
+#include "shapes/PLEffector.h"
+#include "shapes/PLEllipse.h"
+#include "shapes/PLGroup.h"
+#include "shapes/PLPath.h"
+#include "shapes/PLPolyStar.h"
+#include "shapes/PLRect.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_ValueLoader.h"
 #include "tree/LayerTimeExtendData.h"
@@ -17,6 +24,7 @@
 #include "tree/RenderLayer.h"
 #include "tree/RenderLayerStyle.h"
 #include "tree/RenderLayerStyleManager.h"
+#include "tree/RenderShapeLayer.h"
 #include "tree/TransformManager.h"
 
 namespace NQVideoEngine {
@@ -28,6 +36,8 @@ constexpr const char* kEffectParade = "ADBE Effect Parade";
 constexpr const char* kMarker = "ADBE Marker";
 constexpr const char* kMaskParade = "ADBE Mask Parade";
 constexpr const char* kMaskAtom = "ADBE Mask Atom";
+constexpr const char* kRootVectorsGroup = "ADBE Root Vectors Group";
+constexpr const char* kVectorsGroup = "ADBE Vectors Group";
 constexpr const char* kSeparatedPosition = "ADBE Position_";
 
 std::string stringOf(const rapidjson::Value& value)
@@ -172,7 +182,6 @@ void JX2_StreamConstructor::ConstructKeyframeStream(RenderLayer* layer, const st
 void JX2_StreamConstructor::ConstructIndexedStream(
     RenderLayer* layer, const std::shared_ptr<IndexedGroupStream>& group, const rapidjson::Value& node, void* context)
 {
-    (void)context;
     if (!group || !node.IsObject()) {
         return;
     }
@@ -196,6 +205,8 @@ void JX2_StreamConstructor::ConstructIndexedStream(
             }
         } else if (groupName == kMaskParade) {
             ConstructMask(layer, matchName, child);
+        } else if (groupName == kRootVectorsGroup || groupName == kVectorsGroup) {
+            ConstructShapeItem(layer, matchName, i->GetInt(), child, context);
         }
     }
 }
@@ -250,6 +261,59 @@ void JX2_StreamConstructor::ConstructMask(
     }
     av->maskGroup()->addMask(mask);
     ConstructNamedStream(layer, mask->rootStream(), node, nullptr);
+}
+
+void JX2_StreamConstructor::ConstructShapeItem(
+    RenderLayer* layer, const std::string& matchName, int index, const rapidjson::Value& node, void* context)
+{
+    auto* shapeLayer = dynamic_cast<RenderShapeLayer*>(layer);
+    if (shapeLayer == nullptr) {
+        return;
+    }
+    PLGroup* parent = context != nullptr ? static_cast<PLGroup*>(context) : shapeLayer->rootGroup().get();
+    if (parent == nullptr) {
+        return;
+    }
+    if (matchName == PLGroup::kMatchName) {
+        auto group = std::make_shared<PLGroup>(layer);
+        ConstructNamedStream(layer, group->rootStream(), node, group.get());
+        parent->addGroup(group, index);
+        return;
+    }
+    std::shared_ptr<PLPath> path;
+    if (matchName == PLPath::kMatchName) {
+        path = std::make_shared<PLPath>();
+    } else if (matchName == PLRect::kMatchName) {
+        path = std::make_shared<PLRect>(Vec2T<float>(100, 100), Vec2T<float>(0, 0), 0.0f);
+    } else if (matchName == PLEllipse::kMatchName) {
+        path = std::make_shared<PLEllipse>(Vec2T<float>(0, 0), Vec2T<float>(0, 0));
+    } else if (matchName == PLPolyStar::kMatchName) {
+        path = std::make_shared<PLPolyStar>(PLPolyStar::PLPolyStarTypeStar, 5.0f, Vec2T<float>(0, 0), 50.0f, 100.0f);
+    }
+    if (path) {
+        ConstructNamedStream(layer, path->rootStream(), node, nullptr);
+        parent->addPath(path, index);
+        return;
+    }
+    if (std::shared_ptr<PLEffector> effector = PLEffector::Create(matchName)) {
+        ConstructNamedStream(layer, effector->rootStream(), node, nullptr);
+        parent->addEffector(effector, index);
+        return;
+    }
+    std::shared_ptr<PLBrush> brush;
+    if (matchName == PLSolidStrokeBrush::kMatchName) {
+        brush = std::make_shared<PLSolidStrokeBrush>(1, 1, 1);
+    } else if (matchName == PLSolidFillBrush::kMatchName) {
+        brush = std::make_shared<PLSolidFillBrush>(0, 0, 0);
+    } else if (matchName == PLGradientStrokeBrush::kMatchName) {
+        brush = std::make_shared<PLGradientStrokeBrush>();
+    } else if (matchName == PLGradientFillBrush::kMatchName) {
+        brush = std::make_shared<PLGradientFillBrush>();
+    }
+    if (brush) {
+        ConstructNamedStream(layer, brush->rootStream(), node, nullptr);
+        parent->addBrush(brush, index);
+    }
 }
 
 void JX2_StreamConstructor::ConstructMarker(RenderLayer* layer, const rapidjson::Value& node)

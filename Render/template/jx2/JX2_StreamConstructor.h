@@ -37,6 +37,10 @@ private:
     static void ConstructEffect(
         RenderLayer* layer, const std::string& matchName, int index, const rapidjson::Value& node);
     static void ConstructMask(RenderLayer* layer, const std::string& matchName, const rapidjson::Value& node);
+    // One vector shape item (group, path, brush) of a shape layer's contents, added to the context group or
+    // the layer's root group.
+    static void ConstructShapeItem(
+        RenderLayer* layer, const std::string& matchName, int index, const rapidjson::Value& node, void* context);
     // One "ADBE Marker" node: merged into the layer's time-extension record.
     static void ConstructMarker(RenderLayer* layer, const rapidjson::Value& node);
 };

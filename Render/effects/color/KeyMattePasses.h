@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Vec2i.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+class GLShader;
+class GLTexture;
+class RenderLayer;
+
+// The chroma keys' CbCr plane (limited-range BT.709 chroma rows); alpha plays no part.
+struct KeyChroma {
+    static float cb(float r, float g, float b);
+    static float cr(float r, float g, float b);
+    // GLSL: vec2 keyChroma(vec3 rgb).
+    static const char* const kFunction;
+};
+
+// Erodes a keyed matte: each alpha becomes its own times the least alpha on a ring of sixteen points at the edge
+// width, the colour following it. The program is registered under the given name.
+class KeyEdgeRender {
+public:
+    KeyEdgeRender(RenderLayer* layer, std::string programName);
+    // One pass of input into the current destination, replacing its contents; size is the working size the
+    // width is measured in. False without a destination or a program that builds.
+    bool draw(const Vec2i& size, float edgeWidth, const std::shared_ptr<GLTexture>& input);
+    static const char* fragmentSource();
+
+private:
+    std::shared_ptr<GLShader> mShader;
+    RenderLayer* mLayer;
+    std::string mName;
+};
+
+// The keys' feather: a two-pass gaussian blur of alpha only (the kernel and radius rule of GaussianBlurRender),
+// the second pass rescaling the unblurred colour to the blurred alpha. It builds and owns its program.
+class KeyAlphaBlurRender {
+public:
+    explicit KeyAlphaBlurRender(RenderLayer* layer);
+    ~KeyAlphaBlurRender();
+    KeyAlphaBlurRender(const KeyAlphaBlurRender&) = delete;
+    KeyAlphaBlurRender& operator=(const KeyAlphaBlurRender&) = delete;
+
+    // Does nothing when the rounded scale equals the current one; else stores scale, radius and sigma and
+    // asks for a new program.
+    void setBlurScale(float scale);
+    // The radius rule without the comparison and without asking for a new program.
+    void calculateSampleRadiusAndSigmaFromPixel(float scale);
+    void unprepare();
+    // Blurs input's alpha into the current destination; size in layer pixels (scaled by the resolution ratio).
+    // Nothing is drawn for a radius below 1.
+    bool draw(const Vec2i& size, const std::shared_ptr<GLTexture>& input);
+
+    std::string getVertexFunction() const;
+    std::string getFragmentFunction() const;
+    long long sampleRadius() const { return mSampleRadius; }
+    float sigma() const { return mSigma; }
+    int programBuilds() const { return mProgramBuilds; }
+
+private:
+    GLShader* mShader = nullptr;
+    RenderLayer* mLayer;
+    long long mSampleRadius = 4;
+    float mSigma = 2.0f;
+    float mBlurScale = 2.0f;
+    bool mNeedsRebuild = true;
+    int mProgramBuilds = 0;
+};
+
+// The pass order both keys share: the keying pass straight into the destination, or into a pooled texture
+// followed by the edge pass, the feather pass or both. edge and feather are made on first need.
+class KeyPassChain {
+public:
+    template <class Edge, class Blur>
+    static bool draw(RenderLayer* layer, const Vec2i& size, float edgeThin, float edgeFeather, Edge*& edge,
+        Blur*& feather, const std::function<bool()>& keying)
+    {
+        const bool thin = static_cast<double>(edgeThin) >= 0.1;
+        const bool blur = edgeFeather > 0.0f;
+        if (thin && edge == nullptr) {
+            edge = new Edge(layer);
+        }
+        if (blur && feather == nullptr) {
+            feather = new Blur(layer);
+        }
+        return run(layer, size, thin ? edge : nullptr, edgeThin, blur ? feather : nullptr, edgeFeather, keying);
+    }
+
+private:
+    static bool run(RenderLayer* layer, const Vec2i& size, KeyEdgeRender* edge, float edgeThin,
+        KeyAlphaBlurRender* feather, float edgeFeather, const std::function<bool()>& keying);
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,168 @@
+#include "effects/color/MultipleColorKeyEffect.h"
+
+#include <algorithm>
+#include <string>
+
+#include "effects/color/SinglePassDrawing.h"
+#include "gl/GLShader.h"
+#include "tree/RenderLayer.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+const char* const MultipleColorKeyEffect::kMatchName = "JX_Multi_Color_Key";
+
+namespace {
+
+const std::string& fragment()
+{
+    static const std::string source = std::string("varying vec2 textureCoords;\n"
+                                                  "uniform sampler2D texture_j1x;\n"
+                                                  "uniform vec2 chroma_key[3];\n"
+                                                  "uniform vec2 pixel_size;\n"
+                                                  "uniform float similarity;\n"
+                                                  "uniform float smoothness;\n"
+                                                  "uniform float spill;\n")
+        + KeyChroma::kFunction
+        + "float keyDistance(vec3 rgb)\n"
+          "{\n"
+          "    vec2 c = keyChroma(rgb);\n"
+          "    return min(distance(chroma_key[0], c), min(distance(chroma_key[1], c), distance(chroma_key[2], c)));\n"
+          "}\n"
+          "void main()\n"
+          "{\n"
+          "    vec4 c = texture2D(texture_j1x, textureCoords);\n"
+          "    if (c.a <= 0.0) {\n"
+          "        gl_FragColor = vec4(0.0);\n"
+          "        return;\n"
+          "    }\n"
+          "    vec3 rgb = c.rgb / c.a;\n"
+          "    float base = keyDistance(rgb) - similarity;\n"
+          "    float f = pow(clamp(base / smoothness, 0.0, 1.0), 1.5);\n"
+          "    float s = pow(clamp(base / spill, 0.0, 1.0), 1.5);\n"
+          "    float a = c.a * f;\n"
+          "    float grey = clamp(dot(rgb, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0);\n"
+          "    vec3 outRgb = vec3(grey) * (1.0 - s) + rgb * s;\n"
+          "    gl_FragColor = vec4(outRgb * a, a);\n"
+          "}\n";
+    return source;
+}
+
+float clampTo(float value, float lo, float hi)
+{
+    if (!(value >= lo)) {
+        return lo;
+    }
+    return std::min(value, hi);
+}
+
+} // namespace
+
+const char* MultipleColorKeyEffect::fragmentSource()
+{
+    return fragment().c_str();
+}
+
+MultipleColorKeyEffect::MultipleColorKeyEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    setKeyColor({ColorT<float>(0, 1, 0, 1)});
+    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
+}
+
+MultipleColorKeyEffect::MultipleColorKeyEffect(const MultipleColorKeyEffect& other)
+    : RenderEffect(other)
+    , mKeyColors(other.mKeyColors)
+    , mSimilarity(other.mSimilarity)
+    , mSmoothness(other.mSmoothness)
+    , mSpill(other.mSpill)
+    , mEdgeThin(other.mEdgeThin)
+    , mEdgeFeather(other.mEdgeFeather)
+{
+    std::copy(other.mSlots, other.mSlots + kMaxKeys, mSlots);
+}
+
+MultipleColorKeyEffect::~MultipleColorKeyEffect()
+{
+    delete mEdge;
+    delete mFeather;
+}
+
+void MultipleColorKeyEffect::setKeyColor(const std::vector<ColorT<float>>& colours)
+{
+    for (Vec2T<float>& slot : mSlots) {
+        slot = Vec2T<float>(kFiller, kFiller);
+    }
+    mKeyColors.assign(colours.begin(), colours.begin() + std::min<size_t>(colours.size(), kMaxKeys));
+    for (size_t i = 0; i < mKeyColors.size(); ++i) {
+        const ColorT<float>& c = mKeyColors[i];
+        mSlots[i] = Vec2T<float>(KeyChroma::cb(c.r, c.g, c.b), KeyChroma::cr(c.r, c.g, c.b));
+    }
+}
+
+void MultipleColorKeyEffect::setSimilarity(float value)
+{
+    mSimilarity = clampTo(value, 1.0f, 1000.0f);
+}
+
+void MultipleColorKeyEffect::setSmoothness(float value)
+{
+    mSmoothness = clampTo(value, 1.0f, 1000.0f);
+}
+
+void MultipleColorKeyEffect::setSpillReduce(float value)
+{
+    mSpill = clampTo(value, 1.0f, 1000.0f);
+}
+
+void MultipleColorKeyEffect::setEdgeThin(float value)
+{
+    mEdgeThin = clampTo(value, 0.0f, 10.0f);
+}
+
+void MultipleColorKeyEffect::setEdgeFeather(int value)
+{
+    mEdgeFeather = value < 0 ? 0.0f : static_cast<float>(std::min(10, value));
+}
+
+void MultipleColorKeyEffect::prepareForFrame(const TimeUnit& time)
+{
+    RenderEffect::prepareForFrame(time);
+}
+
+void MultipleColorKeyEffect::unprepare()
+{
+    delete mFeather;
+    mFeather = nullptr;
+    delete mEdge;
+    mEdge = nullptr;
+    mShader.reset();
+    RenderEffect::unprepare();
+}
+
+bool MultipleColorKeyEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    if (!input || !mParent) {
+        return false;
+    }
+    const Vec2i size = workingSize();
+    auto keying = [&]() {
+        return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [&](GLShader& shader) {
+            float keys[2 * kMaxKeys];
+            for (int i = 0; i < kMaxKeys; ++i) {
+                keys[2 * i] = mSlots[i].x;
+                keys[2 * i + 1] = mSlots[i].y;
+            }
+            shader.setUniform2fv("chroma_key", keys, kMaxKeys);
+            shader.setUniform2f("pixel_size", 1.0f / static_cast<float>(std::max(size.x, 1)),
+                1.0f / static_cast<float>(std::max(size.y, 1)));
+            shader.setUniform1f("similarity", mSimilarity / 1000.0f);
+            shader.setUniform1f("smoothness", mSmoothness / 1000.0f);
+            shader.setUniform1f("spill", mSpill / 1000.0f);
+        });
+    };
+    return KeyPassChain::draw(mParent, size, mEdgeThin, mEdgeFeather, mEdge, mFeather, keying);
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,236 @@
+#include "effects/color/TrackMatteEffect.h"
+
+#include "core/Unique.h"
+#include "effects/EffectFileAccess.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLShader.h"
+#include "gl/GLShaderManager.h"
+#include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
+#include "media/AVSource.h"
+#include "media/AVSourceTable.h"
+#include "media/FileResourceManager.h"
+#include "media/Resource.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+const char* const TrackMatteEffect::kMatchName = "JX_TrackMatte";
+
+namespace {
+
+const char* const kVertex = "attribute vec2 position;\n"
+                            "attribute vec2 inCoords;\n"
+                            "uniform float flip;\n"
+                            "varying vec2 textureCoords;\n"
+                            "void main()\n"
+                            "{\n"
+                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                            "    textureCoords = inCoords;\n"
+                            "}\n";
+
+std::string shaderName(int mode)
+{
+    return mode >= 0 && mode <= 3 ? std::string(TrackMatteEffect::kMatchName) + "_" + std::to_string(mode)
+                                  : std::string(TrackMatteEffect::kMatchName);
+}
+
+AVSourceTable* tableOf(const RenderLayer* layer)
+{
+    RenderComp* comp = layer ? layer->parentComp() : nullptr;
+    return comp ? comp->sourceTable() : nullptr;
+}
+
+} // namespace
+
+std::string TrackMatteEffect::getFragmentFunction(int mode)
+{
+    std::string factor;
+    switch (mode) {
+    case 0:
+        factor = "dot(m.rgb, vec3(0.299, 0.587, 0.114))";
+        break;
+    case 1:
+        factor = "1.0 - dot(m.rgb, vec3(0.299, 0.587, 0.114))";
+        break;
+    case 2:
+        factor = "m.a";
+        break;
+    case 3:
+        factor = "1.0 - m.a";
+        break;
+    default:
+        factor = "1.0";
+        break;
+    }
+    return "varying vec2 textureCoords;\n"
+           "uniform sampler2D texture_j1x;\n"
+           "uniform sampler2D matteTexture;\n"
+           "uniform float flip_t;\n"
+           "uniform float flip_m;\n"
+           "void main()\n"
+           "{\n"
+           "    vec2 uv = textureCoords;\n"
+           "    vec4 m = texture2D(matteTexture, vec2(uv.x, uv.y * sign(flip_m) + step(flip_m, 0.0)));\n"
+           "    float k = "
+        + factor
+        + ";\n"
+          "    vec4 c = texture2D(texture_j1x, vec2(uv.x, uv.y * sign(flip_t) + step(flip_t, 0.0)));\n"
+          "    gl_FragColor = c * k;\n"
+          "}\n";
+}
+
+TrackMatteEffect::TrackMatteEffect(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    for (int mode = 0; mode <= 4; ++mode) {
+        addShaderToManager(mode);
+    }
+}
+
+TrackMatteEffect::TrackMatteEffect(const TrackMatteEffect& other)
+    : RenderEffect(other)
+    , mPath(other.mPath)
+    , mMode(other.mMode)
+{
+}
+
+TrackMatteEffect::~TrackMatteEffect()
+{
+    removeSource();
+}
+
+void TrackMatteEffect::addShaderToManager(int mode)
+{
+    PassDrawing::registerProgram(
+        mParent, shaderName(mode), kVertex, getFragmentFunction(mode), GLShaderTypeES2, GLShaderCachePriority2);
+}
+
+RenderAVLayer* TrackMatteEffect::parentAVLayer() const
+{
+    return dynamic_cast<RenderAVLayer*>(mParent);
+}
+
+void TrackMatteEffect::setMatteFile(const std::string& path)
+{
+    if (mSource != nullptr && (mSource->mainFile() == path || (path == mPath && !mRebuildSource))) {
+        return;
+    }
+    mPath = path;
+    mRebuildSource = true;
+    mRefused = false;
+}
+
+void TrackMatteEffect::setMatteType(int mode)
+{
+    if (mode != mMode) {
+        mMode = mode;
+        mReselectShader = true;
+    }
+}
+
+void TrackMatteEffect::removeSource()
+{
+    if (mSource == nullptr) {
+        return;
+    }
+    const std::string key = mSource->key();
+    mSource = nullptr;
+    if (AVSourceTable* table = tableOf(mParent)) {
+        table->removeSource(key, true);
+    }
+}
+
+void TrackMatteEffect::createSource()
+{
+    RenderAVLayer* avLayer = parentAVLayer();
+    AVSourceTable* table = tableOf(mParent);
+    if (avLayer == nullptr || table == nullptr || mPath.empty() || mRefused) {
+        return;
+    }
+    const std::string checked = EffectFileAccess::checkedFile(mParent, mPath, kMaxFileBytes);
+    if (checked.empty()) {
+        mRefused = true;
+        return;
+    }
+    Resource* resource = FileResourceManager::shared()->createMediaResource(checked);
+    const std::string key = table->createSourceWithResource(resource, Unique::GenerateID());
+    Resource::ReleaseResource(resource);
+    mSource = table->source(key);
+    if (mSource != nullptr) {
+        mSource->setFrameRate(0.0);
+        mSource->setConfigJson("");
+        mSource->useThisSource(avLayer);
+    }
+}
+
+void TrackMatteEffect::prepareForFrame(const TimeUnit& time)
+{
+    if (mSource == nullptr || mRebuildSource) {
+        removeSource();
+        createSource();
+        mRebuildSource = false;
+    }
+    if (!mShader || mReselectShader) {
+        std::shared_ptr<GLShaderManager> shaders = PassDrawing::shaderManager(mParent);
+        mShader = shaders ? shaders->getShader(shaderName(mMode)) : nullptr;
+        mReselectShader = false;
+    }
+    if (RenderAVLayer* avLayer = parentAVLayer()) {
+        if (mSource != nullptr) {
+            mSource->update(avLayer, time, true);
+        }
+    }
+    RenderEffect::prepareForFrame(time);
+}
+
+void TrackMatteEffect::generateSourceTime(
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>&)
+{
+    RenderAVLayer* avLayer = parentAVLayer();
+    if (mSource != nullptr && avLayer != nullptr && mSource->isValid()) {
+        mSource->generateSourceTime(avLayer, time, sourceTimes);
+    }
+}
+
+void TrackMatteEffect::unprepare()
+{
+    mShader.reset();
+    RenderAVLayer* avLayer = parentAVLayer();
+    if (mSource != nullptr && avLayer != nullptr) {
+        mSource->unload(avLayer);
+    }
+    RenderEffect::unprepare();
+}
+
+bool TrackMatteEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
+    if (!input || !settings) {
+        return false;
+    }
+    if (!mShader) {
+        mShader = settings->shaderManager()->getShader(shaderName(mMode));
+    }
+    if (!mShader || !mShader->buildShader()) {
+        return false;
+    }
+    std::shared_ptr<GLTexture> matte = mSource != nullptr && mSource->isValid() ? mSource->glTexture() : nullptr;
+    const GLTexture& matteTexture = matte && matte->id != 0 ? *matte : settings->emptyTexture();
+    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    mShader->useProgram();
+    mShader->setUniform1f("flip_t", input->flipped ? -1.0f : 1.0f);
+    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    mShader->setUniform1f("flip_m", matte && matte->id != 0 && matte->flipped ? -1.0f : 1.0f);
+    mShader->setUniformTexture("matteTexture", GL_TEXTURE_2D, static_cast<int>(matteTexture.id), 1);
+    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
+    Driver::GL()->glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,316 @@
+#include "shapes/PLPainter.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/corelog.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLShader.h"
+#include "gl/GLShaderManager.h"
+#include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
+#include "shapes/PLBrush.h"
+#include "shapes/PLMeshConstruct.h"
+#include "shapes/PLPattern.h"
+#include "shapes/PLShape.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+namespace {
+
+std::shared_ptr<GLShaderManager> shadersOf(const PLShape* shape)
+{
+    RenderLayer* layer = shape != nullptr ? shape->layer() : nullptr;
+    return PassDrawing::shaderManager(layer);
+}
+
+int gradientTypeOf(const PLBrush& brush)
+{
+    if (brush.patternType() != PLPatternGradient) {
+        return 1;
+    }
+    const PLGradientPattern* gradient = PLBrushGradient(brush);
+    return gradient != nullptr ? gradient->gradientType() : 0;
+}
+
+void bindAgain(RenderLayer* layer)
+{
+    std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(layer);
+    if (framebuffers) {
+        framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+    }
+}
+
+void enableAttachment(RenderLayer* layer, unsigned char index, bool on)
+{
+    std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(layer);
+    std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
+    if (destination) {
+        destination->setColorAttachmentEnable(index, on);
+    }
+}
+
+} // namespace
+
+PLPainter::PLPainter(PLShape* shape)
+    : mShape(shape)
+{
+    buildShader(PLPatternSolid, 1, false);
+    buildShader(PLPatternImage, 1, false);
+    buildShader(PLPatternGradient, PLGradientLinear, false);
+    buildShader(PLPatternGradient, PLGradientRadial, false);
+}
+
+PLPainter::~PLPainter()
+{
+    unprepare();
+}
+
+std::string PLPainter::ProgramName(int pattern, int gradient, bool depth)
+{
+    std::string name
+        = "PLPainter_" + std::to_string(pattern) + "_" + std::to_string(pattern == PLPatternGradient ? gradient : 1);
+    if (depth) {
+        name += "_d";
+    }
+    return name;
+}
+
+bool PLPainter::buildShader(int pattern, int gradient, bool depth)
+{
+    std::shared_ptr<GLShaderManager> shaders = shadersOf(mShape);
+    if (!shaders) {
+        return false;
+    }
+    const std::shared_ptr<PLPatternShader> source = pattern == PLPatternGradient
+        ? PLPatternShader::CreateShaderByGradient(gradient, depth)
+        : PLPatternShader::CreateShaderByPattern(pattern, depth);
+    if (!source) {
+        JXLogError("PLPainter: no program for pattern %d gradient %d", pattern, gradient);
+        return false;
+    }
+    GLShaderProperty property;
+    property.type = depth ? GLShaderTypeES2AsGLSL3 : GLShaderTypeES2;
+    property.vertex = source->getVertexString();
+    property.fragment = source->getFragmentString();
+    property.priority = GLShaderCachePriority2;
+    property.attributes = {{"avertex", 0}, {"atcoord", 1}};
+    shaders->addShader(ProgramName(pattern, gradient, depth), property);
+    return true;
+}
+
+void PLPainter::submitShaderData(const PLBrush& brush)
+{
+    GLShader& shader = *mProgram;
+    shader.setUniformMatrix4f("umvp", mTransform);
+    AffineT<float> identity;
+    shader.setUniformMatrix3f("local", &identity, 1);
+    AffineT<float> paint;
+    for (float& f : mFrag) {
+        f = 0;
+    }
+    mFrag[2] = 1;
+    mFrag[6] = mShape->opacity() / 100.0f;
+    if (brush.patternType() == PLPatternImage) {
+        const PLImagePattern* image = PLBrushImage(brush);
+        const std::shared_ptr<GLTexture> texture = image != nullptr ? image->texture() : nullptr;
+        if (texture) {
+            shader.setUniform1f("flip_tex", texture->flipped ? -1.0f : 1.0f);
+            shader.setUniformTexture("tex", GL_TEXTURE_2D, static_cast<int>(texture->id), 0);
+            paint = image->transform().getInverse();
+            mFrag[0] = static_cast<float>(texture->width);
+            mFrag[1] = static_cast<float>(texture->height);
+            mFrag[2] = static_cast<float>(image->edgeType);
+        }
+    } else if (brush.patternType() == PLPatternGradient) {
+        const PLGradientPattern* gradient = PLBrushGradient(brush);
+        if (gradient != nullptr) {
+            std::vector<float> colors;
+            for (const ColorT<float>& c : gradient->colors()) {
+                colors.insert(colors.end(), {c.r, c.g, c.b, c.a});
+            }
+            const int numColors = static_cast<int>(gradient->colors().size());
+            const int numOpacities = static_cast<int>(gradient->opacities().size());
+            shader.setUniform4fv("ucolors", colors.data(), numColors);
+            shader.setUniform1fv(
+                "ucolorStops", gradient->colorStops().data(), static_cast<int>(gradient->colorStops().size()));
+            shader.setUniform1fv("uopacities", gradient->opacities().data(), numOpacities);
+            shader.setUniform1fv(
+                "uopacityStops", gradient->opacityStops().data(), static_cast<int>(gradient->opacityStops().size()));
+            mFrag[7] = static_cast<float>(numColors);
+            mFrag[8] = static_cast<float>(numOpacities);
+            mFrag[6] *= brush.opacity() / 100.0f;
+            switch (gradient->gradientType()) {
+            case PLGradientRadial:
+                mFrag[0] = gradient->focalPoint().x;
+                mFrag[1] = gradient->focalPoint().y;
+                mFrag[3] = gradient->startPoint().x;
+                mFrag[4] = gradient->startPoint().y;
+                mFrag[5] = static_cast<float>(gradient->radius());
+                break;
+            case PLGradientLinear:
+                mFrag[0] = gradient->endPoint().x;
+                mFrag[1] = gradient->endPoint().y;
+                mFrag[3] = gradient->startPoint().x;
+                mFrag[4] = gradient->startPoint().y;
+                break;
+            default:
+                break;
+            }
+        }
+    } else {
+        ColorT<float> color(1, 1, 1, 1);
+        if (brush.brushType() == PLBrushFill) {
+            if (const auto* fill = dynamic_cast<const PLSolidFillBrush*>(&brush)) {
+                color = fill->color();
+            }
+        } else if (const auto* stroke = dynamic_cast<const PLSolidStrokeBrush*>(&brush)) {
+            color = stroke->color();
+        }
+        const float c[4] = {color.r, color.g, color.b, color.a};
+        shader.setUniform4fv("ucolors", c, 1);
+        mFrag[6] *= brush.opacity() / 100.0f;
+    }
+    shader.setUniformMatrix3f("paintMat", &paint, 1);
+    shader.setUniform3fv("ufrag", mFrag, 3);
+}
+
+void PLPainter::prepareAntiArrayBuffer()
+{
+    const PLMeshConstruct& mesh = *mShape->meshConstruct();
+    const std::vector<PLVertexAnti>& fringe = mesh.antiVertices();
+    const int uploads = mBuffers.uploadCount();
+    mBuffers.bindFringe(fringe.data(), static_cast<int>(fringe.size()), mShape->antiAlias(), mesh.changed());
+    if (!mShape->antiAlias()) {
+        mFringeCount = 0;
+    } else if (mesh.changed() || mBuffers.uploadCount() != uploads) {
+        // The mesh drops its lists once drawn: the count of the last upload is what the buffer holds.
+        mFringeCount = static_cast<int>(fringe.size());
+    }
+}
+
+void PLPainter::prepareArrayBuffer()
+{
+    const PLMeshConstruct& mesh = *mShape->meshConstruct();
+    mBuffers.bindInterior(mesh.vertices().data(), static_cast<int>(mesh.vertices().size()), mesh.indices().data(),
+        static_cast<int>(mesh.indices().size()), mesh.changed());
+    // The interior does not read the fringe coordinates.
+    Driver::GL()->glDisableVertexAttribArray(1);
+}
+
+void PLPainter::draw()
+{
+    drawFill();
+}
+
+void PLPainter::drawFill()
+{
+    const std::shared_ptr<PLBrush>& brush = mShape->brush();
+    RenderLayer* layer = mShape->layer();
+    if (!brush || layer == nullptr) {
+        return;
+    }
+    const int pattern = brush->patternType();
+    const int gradient = gradientTypeOf(*brush);
+    const std::string name = ProgramName(pattern, gradient, mDepth);
+    if (!mProgram || name != mProgramName) {
+        mProgramName = name;
+        std::shared_ptr<GLShaderManager> shaders = PassDrawing::shaderManager(layer);
+        mProgram = shaders ? shaders->getShader(name) : nullptr;
+        if (!mProgram && shaders && buildShader(pattern, gradient, mDepth)) {
+            mProgram = shaders->getShader(name);
+        }
+    }
+    PLMeshConstruct& mesh = *mShape->meshConstruct();
+    const PLGradientPattern* gradientPattern = pattern == PLPatternGradient ? PLBrushGradient(*brush) : nullptr;
+    if (gradientPattern != nullptr && gradientPattern->colors().empty()) {
+        // A colour value that is not a gradient leaves no colours to draw with.
+        mesh.handleChanged();
+        return;
+    }
+    if (!mProgram) {
+        // An unknown pattern or gradient kind draws nothing.
+        mesh.handleChanged();
+        return;
+    }
+    if (mDepth && !mDepthProgram) {
+        mDepthProgram = PLPatternShader::Create(PLPatternShaderRed, true);
+    }
+    if (!mProgram->useProgram()) {
+        mesh.handleChanged();
+        return;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
+    submitShaderData(*brush);
+    prepareAntiArrayBuffer();
+    const bool is3D = PassDrawing::is3D(layer);
+    if (is3D) {
+        if (mDepth) {
+            enableAttachment(layer, 1, true);
+            bindAgain(layer);
+        } else {
+            gl->glEnable(GL_POLYGON_OFFSET_FILL);
+            gl->glPolygonOffset(1, 1);
+        }
+    }
+    if (mBuffers.hasFringe() && settings) {
+        mProgram->setUniform1f("strokeMult", 0.5f);
+        mBuffers.drawFringe(*settings, mFringeCount);
+        mBuffers.endInterior(*settings);
+    }
+    if (is3D && !mDepth) {
+        gl->glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    mProgram->setUniform1f("strokeMult", -1.0f);
+    prepareArrayBuffer();
+    const bool subtract = mBuffers.hasFringe() && !mShape->allowedBlend() && settings;
+    if (subtract) {
+        settings->enableBlend();
+        mBuffers.beginInterior();
+        if (mDepth) {
+            enableAttachment(layer, 1, false);
+            bindAgain(layer);
+        }
+    }
+    for (const PLDrawCommand& command : mesh.drawCommands()) {
+        mBuffers.drawTriangles(command.first, command.count);
+    }
+    if (subtract) {
+        if (mDepth && mDepthProgram && mDepthProgram->useProgram()) {
+            mDepthProgram->setUniformMatrix4f("umvp", mTransform);
+            AffineT<float> identity;
+            mDepthProgram->setUniformMatrix3f("local", &identity, 1);
+            enableAttachment(layer, 0, false);
+            enableAttachment(layer, 1, true);
+            bindAgain(layer);
+            gl->glBlendFunc(GL_ONE, GL_ZERO);
+            for (const PLDrawCommand& command : mesh.drawCommands()) {
+                mBuffers.drawTriangles(command.first, command.count);
+            }
+            enableAttachment(layer, 0, true);
+            enableAttachment(layer, 1, false);
+            bindAgain(layer);
+        }
+        mBuffers.endInterior(*settings);
+    }
+    mesh.handleChanged();
+    mProgram->unuseProgram();
+    CoverageMeshBuffers::unbind(false);
+}
+
+void PLPainter::unprepare()
+{
+    mBuffers.release();
+    mFringeCount = 0;
+    mProgramName.clear();
+    mProgram.reset();
+    mDepthProgram.reset();
+}
+
+} // namespace Core
+} // namespace NQVideoEngine
