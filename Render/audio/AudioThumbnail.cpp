@@ -450,8 +450,8 @@ bool AudioThumbnail::loadFrom(InputStream& rawInput)
     const int32_t rate = input.readInt();
     input.skipNextBytes(16);
     const int64_t remaining = rawInput.getTotalLength() >= 0 ? rawInput.getTotalLength() - kHeaderSize : -1;
-    if (perSample != mSamplesPerThumbSample || total < 0 || finished < 0 || count < 0 || channels < 0
-        || channels > kMaxChannels || (remaining >= 0 && int64_t(2) * count * channels > remaining)) {
+    if (perSample <= 0 || total < 0 || finished < 0 || count < 0 || channels < 0 || channels > kMaxChannels
+        || (remaining >= 0 && int64_t(2) * count * channels > remaining)) {
         JXLogError("Audio thumbnail data does not fit: %d samples per thumbnail sample, %d x %d values",
             static_cast<int>(perSample), static_cast<int>(count), static_cast<int>(channels));
         return false;
@@ -464,6 +464,7 @@ bool AudioThumbnail::loadFrom(InputStream& rawInput)
     {
         ScopedLock lock(mLock);
         mChannels.clear();
+        mSamplesPerThumbSample = perSample;
         mNumSamplesFinished = finished;
         mTotalSamples = total;
         mNumChannels = channels;

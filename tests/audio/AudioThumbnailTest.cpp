@@ -213,6 +213,36 @@ TEST(AudioThumbnailTest, BinaryFormRoundTripsAndRefusesOtherData)
     }
 }
 
+// addBlock turns each block of N samples (the last one shorter) into one pair per channel.
+TEST(AudioThumbnailTest, AddBlockComputesPairsFromABuffer)
+{
+    AudioThumbnailCache cache(1);
+    AudioThumbnail thumb(4, cache);
+    thumb.reset(2, 1000, 10);
+    AudioBuffer<float> buffer(2, 12);
+    const float left[] = {9, 0.5f, -0.25f, 0, 0.1f, 1, 1, 1, 1, -1, 0, 0};
+    for (int i = 0; i < 12; ++i) {
+        buffer.getWritePointer(0)[i] = left[i];
+        buffer.getWritePointer(1)[i] = 0;
+    }
+    thumb.addBlock(0, buffer, 1, 10);
+    EXPECT_EQ(thumb.getValue(0, 0).minValue, -32);
+    EXPECT_EQ(thumb.getValue(0, 0).maxValue, 64);
+    EXPECT_EQ(thumb.getValue(0, 1).minValue, 126) << "equal values are drawn one step apart";
+    EXPECT_EQ(thumb.getValue(0, 1).maxValue, 127);
+    EXPECT_EQ(thumb.getValue(0, 2).minValue, -127) << "the short last block";
+    EXPECT_EQ(thumb.getValue(0, 2).maxValue, 0);
+    EXPECT_EQ(thumb.getValue(1, 1).minValue, 0);
+    EXPECT_EQ(thumb.getValue(1, 1).maxValue, 1);
+    EXPECT_EQ(thumb.getNumSamplesFinished(), 12);
+    EXPECT_TRUE(thumb.isFullyLoaded());
+    float lo = 0;
+    float hi = 0;
+    thumb.getApproximateMinMax(0, 0.004, 0, lo, hi);
+    EXPECT_FLOAT_EQ(lo, -32 / 128.0f);
+    EXPECT_FLOAT_EQ(hi, 127 / 128.0f);
+}
+
 // A full cache replaces its least recently used entry; a load counts as a use.
 TEST(AudioThumbnailTest, CacheReplacesTheLeastRecentlyUsedEntry)
 {
