@@ -35,7 +35,10 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "audio/AudioBuffer.h"
+#include "audio/AudioTrackManager.h"
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
 #include "media/FFMediaWriter.h"
 #include "runtime/RenderContext.h"
 #include "runtime/RenderSettings.h"
@@ -213,6 +216,41 @@ public:
         }
     }
 
+    // Hands the template's sound to the player's audio manager and starts it from 0: the music (looping,
+    // volume and fade-out as the config says, until the template ends), the config's audio tracks and the sound
+    // of the videos in the main composition. Call after the first frame is drawn (the videos are open then).
+    // Null when the player has no audio manager.
+    NQVideoEngine::Audio::AudioTrackManager* prepareAudio()
+    {
+        NQVideoEngine::Audio::AudioTrackManager* audio = mPlayer ? mPlayer->audioManager() : nullptr;
+        if (audio == nullptr) {
+            return nullptr;
+        }
+        audio->removeAllTracks();
+        const double seconds = static_cast<double>(mFrames) / mFps;
+        const std::string& music = mConfig->musicFile();
+        struct stat st { };
+        if (!music.empty() && stat(music.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            NQVideoEngine::Audio::AudioTrackInfo info;
+            info.filePath = music;
+            info.outPoint = static_cast<float>(seconds);
+            info.loop = mConfig->musicLoop();
+            info.gain = mConfig->musicVolume();
+            info.fadeOutTime = mConfig->musicFadeoutDuration();
+            if (audio->addTrack(info, nullptr).empty()) {
+                JXLogError("The music cannot be played: %s", music.c_str());
+            }
+        }
+        mPlayer->pushAudioTrackToAudioManager();
+        std::vector<std::string> ids;
+        mPlayer->addAudiosOfVideo(ids);
+        audio->setTotalLength(seconds);
+        audio->prepareToPlay(kAudioBlock, kAudioSampleRate);
+        audio->setPosition(0);
+        audio->start();
+        return audio;
+    }
+
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     double fps() const { return mFps; }
@@ -294,7 +332,7 @@ public:
             mError = "the audio encoder cannot be set up for " + path;
         } else if (!mWriter.start()) {
             mError = "cannot write " + path;
-        } else if (!makeSilence()) {
+        } else if (!makeBlock()) {
             mError = "out of memory";
         } else {
             mFree.resize(kQueued);
@@ -308,7 +346,15 @@ public:
     ~VideoEncodeQueue()
     {
         finish();
-        av_frame_free(&mSilence);
+        av_frame_free(&mBlock);
+    }
+
+    // The source of the sound, pulled in blocks of kAudioBlock samples in step with the frames; without one
+    // the track is silent. Set before the first frame is pushed; the source must outlive finish().
+    void setAudio(NQVideoEngine::Audio::AudioSource* source)
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mAudio = source;
     }
 
     bool failed()
@@ -358,18 +404,36 @@ public:
     }
 
 private:
-    bool makeSilence()
+    bool makeBlock()
     {
-        mSilence = av_frame_alloc();
-        if (mSilence == nullptr) {
+        mBlock = av_frame_alloc();
+        if (mBlock == nullptr) {
             return false;
         }
-        mSilence->format = AV_SAMPLE_FMT_FLTP;
-        mSilence->sample_rate = kAudioSampleRate;
-        mSilence->nb_samples = kAudioBlock;
-        av_channel_layout_default(&mSilence->ch_layout, kAudioChannels);
-        return av_frame_get_buffer(mSilence, 0) == 0
-            && av_samples_set_silence(mSilence->extended_data, 0, kAudioBlock, kAudioChannels, AV_SAMPLE_FMT_FLTP) >= 0;
+        mBlock->format = AV_SAMPLE_FMT_FLTP;
+        mBlock->sample_rate = kAudioSampleRate;
+        mBlock->nb_samples = kAudioBlock;
+        av_channel_layout_default(&mBlock->ch_layout, kAudioChannels);
+        return av_frame_get_buffer(mBlock, 0) == 0
+            && av_samples_set_silence(mBlock->extended_data, 0, kAudioBlock, kAudioChannels, AV_SAMPLE_FMT_FLTP) >= 0;
+    }
+
+    // The next block of the sound into mBlock (silence without a source).
+    void fillBlock(int numSamples)
+    {
+        NQVideoEngine::Audio::AudioSource* audio = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            audio = mAudio;
+        }
+        if (audio == nullptr) {
+            return;
+        }
+        mMix.setSize(kAudioChannels, kAudioBlock);
+        audio->getNextAudioBlock(NQVideoEngine::Audio::AudioSourceChannelInfo{&mMix, 0, numSamples});
+        for (int ch = 0; ch < kAudioChannels; ++ch) {
+            std::memcpy(mBlock->extended_data[ch], mMix.getReadPointer(ch), sizeof(float) * numSamples);
+        }
     }
 
     void encodeLoop()
@@ -397,7 +461,7 @@ private:
         }
     }
 
-    // The frame, then silent audio blocks for as long as the frames so far last; only the last block is shorter.
+    // The frame, then audio blocks for as long as the frames so far last; only the last block is shorter.
     std::string encode(std::vector<unsigned char>& rgba, int n)
     {
         if (mWriter.writeVideoFrameData(rgba.data(), n, 0, nullptr) < 0) {
@@ -405,10 +469,11 @@ private:
         }
         const int64_t due = std::min(
             mTotalSamples, static_cast<int64_t>(std::ceil((n + 1) * static_cast<double>(kAudioSampleRate) / mFps)));
-        for (; mSamples < due; mSamples += mSilence->nb_samples) {
-            mSilence->nb_samples = static_cast<int>(std::min<int64_t>(kAudioBlock, mTotalSamples - mSamples));
-            mSilence->pts = mSamples;
-            if (mWriter.writeAudioFrame(mSilence, mSamples, nullptr) < 0) {
+        for (; mSamples < due; mSamples += mBlock->nb_samples) {
+            mBlock->nb_samples = static_cast<int>(std::min<int64_t>(kAudioBlock, mTotalSamples - mSamples));
+            mBlock->pts = mSamples;
+            fillBlock(mBlock->nb_samples);
+            if (mWriter.writeAudioFrame(mBlock, mSamples, nullptr) < 0) {
                 return "cannot encode the audio";
             }
         }
@@ -418,8 +483,10 @@ private:
     const double mFps;
     const int64_t mTotalSamples;
     FFMediaWriter mWriter;
-    AVFrame* mSilence = nullptr;
+    AVFrame* mBlock = nullptr;
     int64_t mSamples = 0;
+    NQVideoEngine::Audio::AudioSource* mAudio = nullptr;
+    NQVideoEngine::Audio::AudioBuffer<float> mMix;
 
     std::mutex mLock;
     std::condition_variable mChanged;
@@ -432,9 +499,9 @@ private:
 };
 
 // Writes every frame of the renderer as H.264 with an AAC track (the renderer's size rounded down to even
-// sides, as the encoder needs). The audio engine hands out no sound yet, so the track is silent, in blocks of
-// 1,024 samples in step with the frames. Frames are encoded on a second thread while the next ones are drawn.
-// False with a reason on failure; the partial file is removed.
+// sides, as the encoder needs). The AAC track carries the template's mixed sound (music, audio tracks, the sound
+// of its videos), pulled from the audio manager in blocks of 1,024 samples in step with the frames. Frames are encoded
+// on a second thread while the next ones are drawn. False with a reason on failure; the partial file is removed.
 inline bool exportVideo(
     TemplateRenderer& renderer, const std::string& path, const Progress& progress, std::string& error)
 {
@@ -449,6 +516,9 @@ inline bool exportVideo(
             if (!renderer.render(n, rgba, false)) {
                 error = "frame " + std::to_string(n) + " cannot be drawn";
                 break;
+            }
+            if (n == 0) {
+                queue.setAudio(renderer.prepareAudio());
             }
             std::vector<unsigned char>* buffer = queue.take();
             if (buffer == nullptr) {

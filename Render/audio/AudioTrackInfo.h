@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
+
+#include "audio/AudioSequenceReader.h"
 
 namespace NQVideoEngine {
 namespace Audio {
@@ -30,9 +34,19 @@ struct AudioTrackInfo {
     float sourceDuration = 0;
     bool enabled = true;
     bool denoise = false;
+    // Segments played back to back instead of filePath when valid.
+    AudioSequenceData sequence;
 
-    // False when the used part of the source ends before it starts, or the origin lies after the in point.
+    // False when the used part of the source ends before it starts, the origin lies after the in point, or the
+    // speed or pitch is not a finite value above 0.
     bool isValid() const;
+};
+
+// Track ids of the audio engine: 15 random characters, "-", Unix time in seconds, "-", a process-wide counter.
+class Unique {
+public:
+    static std::atomic<uint64_t> kUniqueCounter;
+    static std::string generateId();
 };
 
 } // namespace Audio

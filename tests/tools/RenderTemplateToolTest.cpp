@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,6 +70,74 @@ testing::AssertionResult pixelNear(
     return testing::AssertionSuccess();
 }
 
+// A 4 s, 320 x 180, 25 fps template made with the ffmpeg CLI: a 1.5 s music file of a 440 Hz sine at 0.4
+// (looping), and a layer from 1 s to 3 s showing a red clip whose sound is a 1 kHz sine at 0.3 (48 kHz AAC).
+// `flags` are the layer's: 3 is visible with sound, 1 visible and muted.
+std::string soundTemplate(const std::string& name, int flags)
+{
+    const std::string folder = mediatest::scratchPath(name);
+    mediatest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "/assets'");
+    std::ofstream(folder + "/jx.json")
+        << R"({"config_v": 3, "type": 1, "fps": 25, "size": [320, 180], "duration": 100, "main": "main",)"
+        << R"( "comps": [{"name": "main", "id": 1, "fps": 25, "duration": 100, "size": [320, 180],)"
+        << R"( "layers": [{"l": 0, "f": )" << flags << R"(, "a": 1, "s": "clip", "r": [1, 1, 2]}]}],)"
+        << R"( "assets": [{"key": "clip", "type": 1, "name": "clip.mp4", "size": [320, 180], "fps": 25}]})";
+    const std::string ffmpeg = "ffmpeg -hide_banner -loglevel error -nostdin -y ";
+    EXPECT_TRUE(
+        mediatest::run(ffmpeg + "-f lavfi -i 'aevalsrc=0.4*sin(2*PI*440*t):s=44100:d=1.5' '" + folder + "/music.wav'"));
+    EXPECT_TRUE(mediatest::run(ffmpeg
+        + "-f lavfi -i color=c=red:s=320x180:r=25:d=2 -f lavfi -i 'aevalsrc=0.3*sin(2*PI*1000*t):s=48000:d=2' "
+          "-c:v libx264 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest '"
+        + folder + "/assets/clip.mp4'"));
+    return folder;
+}
+
+// The left channel of a file's sound, decoded to 44.1 kHz float.
+std::vector<float> decodedLeft(const std::string& path)
+{
+    const std::string raw = mediatest::scratchPath("sound.f32");
+    std::vector<float> left;
+    if (mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + path
+            + "' -map 0:a -f f32le -ac 2 -ar 44100 '" + raw + "'")) {
+        const std::vector<uint8_t> bytes = mediatest::readBytes(raw);
+        std::vector<float> both(bytes.size() / sizeof(float));
+        std::memcpy(both.data(), bytes.data(), both.size() * sizeof(float));
+        for (size_t i = 0; i < both.size(); i += 2) {
+            left.push_back(both[i]);
+        }
+    }
+    unlink(raw.c_str());
+    return left;
+}
+
+// The amplitude of one frequency over count samples from the time `seconds`.
+double amplitude(const std::vector<float>& samples, double frequency, double seconds, int count = 4410)
+{
+    const size_t from = static_cast<size_t>(seconds * 44100);
+    if (from + count > samples.size()) {
+        return -1;
+    }
+    double re = 0;
+    double im = 0;
+    for (int k = 0; k < count; ++k) {
+        const double phase = 2 * M_PI * frequency * k / 44100;
+        re += samples[from + k] * std::cos(phase);
+        im += samples[from + k] * std::sin(phase);
+    }
+    return 2 * std::sqrt(re * re + im * im) / count;
+}
+
+// The first time (in 441-sample steps) at which the frequency reaches half the amplitude.
+double onset(const std::vector<float>& samples, double frequency, double amplitudeValue)
+{
+    for (double t = 0; t + 0.02 < samples.size() / 44100.0; t += 0.01) {
+        if (amplitude(samples, frequency, t, 441) > amplitudeValue / 2) {
+            return t;
+        }
+    }
+    return -1;
+}
+
 TEST(RenderTemplateToolTest, ExampleExportsToH264AndAacWithTheIndexInFront)
 {
     const std::string out = mediatest::scratchPath("title_card.mp4");
@@ -110,6 +180,45 @@ TEST(RenderTemplateToolTest, ExampleExportsToH264AndAacWithTheIndexInFront)
     EXPECT_TRUE(pixelNear(blink, 1280, 900, 600, {0xff, 0xbf, 0x42}, 12));
     EXPECT_TRUE(pixelNear(blink, 1280, 640, 592, {0x1d, 0x2b, 0x4a}, 8));
     unlink(out.c_str());
+}
+
+// The tool mixes the looping music and the clip's sound into the AAC track: the music's level throughout, the
+// clip's sound from the frame the clip appears on (within one audio block), none for a muted layer.
+TEST(RenderTemplateToolTest, TemplateSoundReachesTheAacTrack)
+{
+    for (int flags : {3, 1}) {
+        SCOPED_TRACE(flags);
+        const std::string folder = soundTemplate("sound_template", flags);
+        const std::string out = mediatest::scratchPath("sound_template.mp4");
+        const ToolRun run = renderTemplate({folder, out});
+        ASSERT_EQ(run.status, 0) << run.log;
+        const rapidjson::Document info = mediatest::probe(out, "");
+        const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(mediatest::text(*audio, "codec_name"), "aac");
+        EXPECT_NEAR(mediatest::number(*audio, "duration"), 4.0, 0.03);
+
+        const std::vector<float> left = decodedLeft(out);
+        ASSERT_GE(left.size(), 4u * 44100 - 1024);
+        for (double t : {0.2, 1.2, 2.0, 3.4, 3.8}) {
+            EXPECT_NEAR(amplitude(left, 440, t), 0.4, 0.02) << "music at " << t << " s";
+        }
+        if (flags == 3) {
+            for (double t : {1.3, 2.5}) {
+                EXPECT_NEAR(amplitude(left, 1000, t), 0.3, 0.02) << "clip at " << t << " s";
+            }
+            EXPECT_LT(amplitude(left, 1000, 0.5), 0.01);
+            EXPECT_LT(amplitude(left, 1000, 3.3), 0.01);
+            // The clip appears on frame 25 (1 s); its sound starts within a block of that.
+            EXPECT_NEAR(onset(left, 1000, 0.3), 1.0, 1024.0 / 44100 + 0.01);
+            EXPECT_TRUE(pixelNear(decodedFrame(out, 25), 320, 160, 90, {255, 0, 0}, 40));
+            EXPECT_FALSE(pixelNear(decodedFrame(out, 24), 320, 160, 90, {255, 0, 0}, 40));
+        } else {
+            EXPECT_LT(amplitude(left, 1000, 1.5), 0.01) << "a muted layer is not heard";
+        }
+        unlink(out.c_str());
+        mediatest::run("rm -rf '" + folder + "'");
+    }
 }
 
 TEST(RenderTemplateToolTest, SizeAndFrameRateOptions)
@@ -294,6 +403,33 @@ TEST_F(TransparentExportTest, RenderedFramesKeepTheirAlpha)
         }
         unlink(path.c_str());
     }
+}
+
+// The music's volume and fade-out as the config holds them: half level, then down to silence over the last
+// second, in the exported sound.
+class SoundExportTest : public nqtest::GLTest { };
+
+TEST_F(SoundExportTest, MusicVolumeAndFadeOutReachTheExport)
+{
+    const std::string folder = soundTemplate("fade_template", 1);
+    nqtool::TemplateRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(nqtest::GLEnvironment::context(), folder, 0, 0, 0, error)) << error;
+    renderer.config()->setMusicVolume(0.5f);
+    renderer.config()->setMusicFadeoutDuration(1.0f);
+    const std::string out = mediatest::scratchPath("fade_template.mp4");
+    ASSERT_TRUE(nqtool::exportVideo(renderer, out, nullptr, error)) << error;
+    const std::vector<float> left = decodedLeft(out);
+    ASSERT_GE(left.size(), 4u * 44100 - 1024);
+    EXPECT_NEAR(amplitude(left, 440, 0.5), 0.2, 0.01);
+    EXPECT_NEAR(amplitude(left, 440, 2.8), 0.2, 0.01);
+    // Gain (end - t) / 1 s, averaged over each 0.1 s window.
+    for (double t : {3.2, 3.45, 3.7}) {
+        EXPECT_NEAR(amplitude(left, 440, t), 0.2 * (4.0 - t - 0.05), 0.012) << t;
+    }
+    EXPECT_LT(amplitude(left, 440, 3.9), 0.015);
+    unlink(out.c_str());
+    mediatest::run("rm -rf '" + folder + "'");
 }
 
 } // namespace
