@@ -16,7 +16,7 @@ constexpr int kHeight = 1080;
 void BM_EmptyEditDrawAndDrawToMemory(benchmark::State& state)
 {
     NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(kWidth, kHeight, 30), false, 0, -1);
-    edit.setBackgroundColor(NQEdit::NQJXColor(0.2f, 0.4f, 0.6f, 1.0f));
+    edit.setBackgroundColor(NQEdit::NQJXColor{0.2f, 0.4f, 0.6f, 1.0f});
     edit.setDuration(10.0);
     long long frame = 0;
     for (auto _ : state) {

@@ -23,9 +23,9 @@ bool CompositeComp::draw(const std::shared_ptr<GLTexture>&, const TimeUnit&)
     return true;
 }
 
-RenderLayer* CompositeComp::layer(const std::string&) const
+RenderLayer* CompositeComp::layer(const std::string& id) const
 {
-    return nullptr;
+    return mComposite->trackLayer(id);
 }
 
 } // namespace NQEdit

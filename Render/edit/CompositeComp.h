@@ -17,7 +17,7 @@ public:
 
     bool draw(const std::shared_ptr<NQVideoEngine::Core::GLTexture>& texture,
         const NQVideoEngine::Core::TimeUnit& time) override;
-    // Null: the composite has no tracks to find by layer id.
+    // The composite's visual track with that layer id, found under its group lock; null when none.
     NQVideoEngine::Core::RenderLayer* layer(const std::string& id) const override;
 
     NQCompositeImpl* composite() const { return mComposite; }

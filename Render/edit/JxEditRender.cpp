@@ -34,7 +34,9 @@ RenderLayer* JxEditRender::layer(const std::string& name) const
     if (name.empty()) {
         return nullptr;
     }
-    // Visual tracks come first; the session holds none yet.
+    if (RenderLayer* track = mSession->trackLayer(name)) {
+        return track;
+    }
     return RenderManager::layer(name);
 }
 

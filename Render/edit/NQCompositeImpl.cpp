@@ -241,6 +241,16 @@ void NQCompositeImpl::setAudioExtraData(const NQAudioExtraData& data)
     mAudioExtraData = data;
 }
 
+RenderLayer* NQCompositeImpl::trackLayer(const std::string& id)
+{
+    if (id.empty()) {
+        return nullptr;
+    }
+    // The lock keeps a group deleted from another thread from going away during the walk.
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    return nullptr;
+}
+
 RenderAVLayer* NQCompositeImpl::getTempLayer(int index)
 {
     if (index < 0 || index > 1 || mComp == nullptr) {

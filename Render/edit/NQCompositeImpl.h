@@ -14,6 +14,7 @@ class AVSource;
 class GLTexture;
 class RenderAVLayer;
 class RenderComp;
+class RenderLayer;
 class TimeUnit;
 } // namespace Core
 } // namespace NQVideoEngine
@@ -74,6 +75,10 @@ public:
     // Deletes groups and tracks, the temporary layers and (for a sub-composite) the render comp.
     void clear();
     void unprepare();
+
+    // Under the group lock: the first visual track of the groups whose layer id is id; null when none (no
+    // group holds tracks yet).
+    NQVideoEngine::Core::RenderLayer* trackLayer(const std::string& id);
 
     const NQAudioExtraData& audioExtraData() const { return mAudioExtraData; }
     void setAudioExtraData(const NQAudioExtraData& data);

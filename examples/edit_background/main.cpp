@@ -28,7 +28,7 @@ int main(int argc, char** argv)
 
     NQEdit::NQJXOptions options(320, 180, 30);
     NQEdit::NQJXEditManager edit(options, false, 0, -1);
-    edit.setBackgroundColor(NQEdit::NQJXColor(0.1f, 0.4f, 0.8f, 1.0f));
+    edit.setBackgroundColor(NQEdit::NQJXColor{0.1f, 0.4f, 0.8f, 1.0f});
     edit.draw();
     int width = 0;
     int height = 0;

@@ -40,7 +40,7 @@ int countOff(const void* memory, int width, int height, Pixel expected)
 TEST_F(GLTest, EditBackgroundFillsEveryPixelInRgbaAndBgra)
 {
     NQJXEditManager edit(NQJXOptions(320, 180, 30), false, 0, -1);
-    edit.setBackgroundColor(NQJXColor(1.0f, 0.2f, 0.0f, 1.0f));
+    edit.setBackgroundColor(NQJXColor{1.0f, 0.2f, 0.0f, 1.0f});
     edit.draw();
     struct Case {
         bool rgba;
@@ -94,7 +94,7 @@ TEST_F(GLTest, EditReadBackUsesThePreviewScaledSize)
     NQJXOptions options(1281, 720, 30);
     options.setPreviewScale(NQJXPreviewScale50);
     NQJXEditManager edit(options, false, 0, -1);
-    edit.setBackgroundColor(NQJXColor(0.0f, 0.0f, 1.0f, 1.0f));
+    edit.setBackgroundColor(NQJXColor{0.0f, 0.0f, 1.0f, 1.0f});
     int width = 0;
     int height = 0;
     void* memory = edit.drawToMemory(width, height, true);

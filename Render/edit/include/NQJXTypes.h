@@ -2,20 +2,53 @@
 
 namespace NQEdit {
 
-// Colour with channels in 0..1.
+// Colour with channels in 0..1; a negative channel stands for no colour.
 struct NQJXColor {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float a = 0.0f;
-    NQJXColor() = default;
-    NQJXColor(float red, float green, float blue, float alpha)
-        : r(red)
-        , g(green)
-        , b(blue)
-        , a(alpha)
-    {
-    }
+    float r;
+    float g;
+    float b;
+    float a;
+};
+
+struct NQJXVec2 {
+    float x;
+    float y;
+};
+
+struct NQJXVec3 {
+    float x;
+    float y;
+    float z;
+};
+
+struct NQJXVec4 {
+    float x;
+    float y;
+    float z;
+    float w;
+};
+
+// Maps (x, y) to (a*x + c*y + tx, b*x + d*y + ty).
+struct NQJXAffine {
+    float a;
+    float b;
+    float c;
+    float d;
+    float tx;
+    float ty;
+};
+
+// An axis-aligned rectangle.
+struct NQJXRect {
+    float x;
+    float y;
+    float width;
+    float height;
+};
+
+// Sixteen floats, row by row.
+struct NQJXMat4 {
+    float m[16];
 };
 
 // How neighbouring tracks of a group are arranged around a transition: 0 overlapping, 1 abutting.
