@@ -214,9 +214,6 @@ void NQEditManagerInternal::setBackgroundColor(const ColorT<float>& color)
     mBackground = color;
     if (mRender != nullptr) {
         mRender->setBackgroundColor(color);
-        if (FullScreenRenderPass* pass = mRender->flipVerticalPass()) {
-            pass->setBackgroundColor(color);
-        }
     }
 }
 

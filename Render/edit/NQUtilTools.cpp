@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Vec2T.h"
+#include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
 
 namespace NQEdit {
@@ -223,6 +224,60 @@ std::shared_ptr<PLPath> NQUtilTools::ConvertNQPathToJxPath(const NQJXSegmentPath
         result->closePath();
     }
     return result;
+}
+
+NQJXVariant NQUtilTools::PropertyValueToVariant(const std::shared_ptr<PropertyValue>& value)
+{
+    if (!value) {
+        return NQJXVariant();
+    }
+    switch (value->type()) {
+    case PropertyValue::kSpatial3D:
+    case PropertyValue::k3D: {
+        const Vec3T<float> v = value->vec3();
+        return NQJXVariant(NQJXVec3{v.x, v.y, v.z});
+    }
+    case PropertyValue::kSpatial2D:
+    case PropertyValue::k2D: {
+        const Vec2T<float> v = value->vec2();
+        return NQJXVariant(NQJXVec2{v.x, v.y});
+    }
+    case PropertyValue::kOneD:
+    case PropertyValue::kLayerId:
+    case PropertyValue::kMaskId:
+        return NQJXVariant(value->number());
+    case PropertyValue::kColor: {
+        const ColorT<float> c = value->color();
+        return NQJXVariant(NQJXColor{c.r, c.g, c.b, c.a});
+    }
+    case PropertyValue::kText:
+        return NQJXVariant(value->text());
+    default:
+        return NQJXVariant();
+    }
+}
+
+std::shared_ptr<PropertyValue> NQUtilTools::VariantToPropertyValue(const NQJXVariant& variant)
+{
+    if (variant.isNumber()) {
+        return std::make_shared<PropertyValue>(static_cast<double>(variant.getFloat()), PropertyValue::kOneD);
+    }
+    if (variant.isVec2()) {
+        const NQJXVec2 v = variant.getVec2();
+        return std::make_shared<PropertyValue>(Vec2T<float>(v.x, v.y), false);
+    }
+    if (variant.isVec3()) {
+        const NQJXVec3 v = variant.getVec3();
+        return std::make_shared<PropertyValue>(Vec3T<float>(v.x, v.y, v.z), false);
+    }
+    if (variant.isColor()) {
+        const NQJXColor c = variant.getColor();
+        return std::make_shared<PropertyValue>(ColorT<float>(c.r, c.g, c.b, c.a));
+    }
+    if (variant.isString()) {
+        return std::make_shared<PropertyValue>(variant.getString());
+    }
+    return std::make_shared<PropertyValue>();
 }
 
 NQJXVariant NQUtilTools::Lerp(const NQJXVariant& a, const NQJXVariant& b, float t)

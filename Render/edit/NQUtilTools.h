@@ -14,6 +14,7 @@
 namespace NQVideoEngine {
 namespace Core {
 class PLPath;
+class PropertyValue;
 } // namespace Core
 } // namespace NQVideoEngine
 
@@ -39,6 +40,11 @@ public:
 
     // A new engine path of the segment path (lines and cubics; the end tangents are not carried over).
     static std::shared_ptr<NQVideoEngine::Core::PLPath> ConvertNQPathToJxPath(const NQJXSegmentPath& path);
+
+    // By value type: 1, 2 vec3; 3, 4 vec2; 5, 9, 10 double; 6 colour; 60 string; anything else null.
+    static NQJXVariant PropertyValueToVariant(const std::shared_ptr<NQVideoEngine::Core::PropertyValue>& value);
+    // Numbers (through float precision) type 5, vec2 type 4, vec3 type 2, colour 6, string 60; else type 0.
+    static std::shared_ptr<NQVideoEngine::Core::PropertyValue> VariantToPropertyValue(const NQJXVariant& variant);
 
     // Numbers give a float, two vec2 a vec2, anything else null; t is not clamped.
     static NQJXVariant Lerp(const NQJXVariant& a, const NQJXVariant& b, float t);

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "core/Vec3T.h"
 #include "edit/NQUtilTools.h"
 #include "edit/include/NQJXShape.h"
+#include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
 
 using namespace NQEdit;
@@ -279,4 +281,39 @@ TEST(EditUtilTools, SegmentPathBecomesAnEnginePathOfTheSameOutline)
     EXPECT_FLOAT_EQ(box.width, 10.0f);
     EXPECT_FLOAT_EQ(box.height, 20.0f);
     EXPECT_TRUE(NQUtilTools::ConvertNQPathToJxPath(NQJXSegmentPath()));
+}
+
+TEST(EditUtilTools, VariantsAndPropertyValuesConvertByKind)
+{
+    using NQVideoEngine::Core::PropertyValue;
+    const NQJXVariant quarter = NQUtilTools::PropertyValueToVariant(std::make_shared<PropertyValue>(0.25));
+    EXPECT_TRUE(quarter.isDouble());
+    EXPECT_DOUBLE_EQ(quarter.getDouble(), 0.25);
+    EXPECT_TRUE(NQUtilTools::PropertyValueToVariant(std::make_shared<PropertyValue>()).isNull())
+        << "a value of no type has no variant";
+    EXPECT_TRUE(NQUtilTools::PropertyValueToVariant(nullptr).isNull());
+    const NQJXVariant spatial = NQUtilTools::PropertyValueToVariant(
+        std::make_shared<PropertyValue>(NQVideoEngine::Core::Vec3T<float>(1, 2, 3), true));
+    ASSERT_TRUE(spatial.isVec3());
+    EXPECT_FLOAT_EQ(spatial.getVec3().z, 3.0f);
+
+    struct Case {
+        NQJXVariant variant;
+        int type;
+    };
+    const Case cases[] = {
+        {NQJXVariant(0.1), PropertyValue::kOneD},
+        {NQJXVariant(7), PropertyValue::kOneD},
+        {NQJXVariant(NQJXVec2{1, 2}), PropertyValue::k2D},
+        {NQJXVariant(NQJXVec3{1, 2, 3}), PropertyValue::k3D},
+        {NQJXVariant(NQJXColor{1, 0, 0, 1}), PropertyValue::kColor},
+        {NQJXVariant("t"), PropertyValue::kText},
+        {NQJXVariant(NQJXVec4{1, 2, 3, 4}), PropertyValue::kNone},
+        {NQJXVariant(), PropertyValue::kNone},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NQUtilTools::VariantToPropertyValue(c.variant)->type(), c.type) << c.variant.toJsonString();
+    }
+    EXPECT_EQ(NQUtilTools::VariantToPropertyValue(NQJXVariant(0.1))->number(), 0.10000000149011612)
+        << "numbers pass through float precision";
 }
