@@ -145,6 +145,14 @@ RenderComp::~RenderComp()
     AVSource::ForgetComposition(this);
 }
 
+void RenderComp::setFlipVertical(bool flip)
+{
+    mFlipVertical = flip;
+    if (mOutputPass != nullptr) {
+        mOutputPass->setFlip(flip);
+    }
+}
+
 FullScreenRenderPass* RenderComp::outputPass()
 {
     if (mOutputPass == nullptr && mOutputPassEnabled) {

@@ -155,6 +155,10 @@ public:
     void setOITBlend(bool on) { mOitBlend = on; }
     FullScreenRenderPass* flipVerticalPass() const { return mOutputPass; }
     bool outputPassEnabled() const { return mOutputPassEnabled; }
+    // Whether the final output pass may run (an output pass is made on the next need when switched on).
+    void setOutputPassEnabled(bool enabled) { mOutputPassEnabled = enabled; }
+    // Vertical flip of the output pass, from the next frame.
+    void setFlipVertical(bool flip);
 
     // Drawing.
     // The active camera for t; transforms of every layer; preparation of the layers without content, and

@@ -1,0 +1,31 @@
+#include "edit/CompositeComp.h"
+
+#include "edit/NQCompositeImpl.h"
+#include "runtime/RenderManager.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+CompositeComp::CompositeComp(NQCompositeImpl* composite, RenderComp* root, int width, int height,
+    unsigned long long frames, const std::string& name)
+    : RenderComp(root, width, height, static_cast<unsigned long>(frames), name)
+    , mComposite(composite)
+{
+    if (auto* manager = dynamic_cast<RenderManager*>(root)) {
+        manager->addComp(this);
+    }
+}
+
+bool CompositeComp::draw(const std::shared_ptr<GLTexture>&, const TimeUnit&)
+{
+    mComposite->draw();
+    return true;
+}
+
+RenderLayer* CompositeComp::layer(const std::string& id) const
+{
+    return mComposite->trackLayer(id);
+}
+
+} // namespace NQEdit

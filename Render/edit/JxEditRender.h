@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/RenderManager.h"
+
+namespace NQEdit {
+
+class NQEditManagerInternal;
+
+// The render manager of an edit: keeps the frame loop, draw lock, tables and output passes, and hands the body
+// of every frame to the session composite's frame algorithm.
+class JxEditRender : public NQVideoEngine::Core::RenderManager {
+public:
+    JxEditRender(NQEditManagerInternal* session, NQVideoEngine::Core::Config* config, bool flipVertical,
+        unsigned int outputTexture, int outputFramebuffer);
+    ~JxEditRender() override;
+
+    using NQVideoEngine::Core::RenderManager::draw;
+    // Under the draw lock: the session composite's frame; the texture is not used. True.
+    bool draw(const std::shared_ptr<NQVideoEngine::Core::GLTexture>& texture,
+        const NQVideoEngine::Core::TimeUnit& time) override;
+    // The visual track whose layer id is the name, else the render manager's own layer; null for "".
+    NQVideoEngine::Core::RenderLayer* layer(const std::string& name) const override;
+
+private:
+    NQEditManagerInternal* mSession;
+};
+
+} // namespace NQEdit

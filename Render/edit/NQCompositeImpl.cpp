@@ -1,0 +1,336 @@
+#include "edit/NQCompositeImpl.h"
+
+#include <cmath>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "core/Unique.h"
+#include "edit/CompositeComp.h"
+#include "edit/NQEditManagerInternal.h"
+#include "gl/GLTexture.h"
+#include "gl/LayerTypes.h"
+#include "media/AVSource.h"
+#include "runtime/RenderManager.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+const std::string kNoName;
+
+} // namespace
+
+NQCompositeImpl::NQCompositeImpl(NQEditManagerInternal* session, int width, int height, double fps, long long frames)
+    : mSession(session)
+{
+    init(width, height, fps, frames);
+}
+
+NQCompositeImpl::NQCompositeImpl(NQEditManagerInternal* session, long long frames)
+    : mSession(session)
+{
+    mFollow = true;
+    init(session->width(), session->height(), session->fps(), frames);
+}
+
+NQCompositeImpl::NQCompositeImpl(NQEditManagerInternal* session)
+    : mSession(session)
+{
+}
+
+void NQCompositeImpl::init(int width, int height, double fps, long long frames)
+{
+    RenderManager* root = mSession != nullptr ? mSession->render() : nullptr;
+    auto* comp = new CompositeComp(
+        this, root, width, height, static_cast<unsigned long long>(frames < 0 ? 0 : frames), Unique::GenerateID());
+    mComp = comp;
+    comp->setFrameRate(fps);
+    setDuration(JxSecondsFromFrames(frames, this->fps()));
+}
+
+NQCompositeImpl::~NQCompositeImpl()
+{
+    clear();
+}
+
+NQJXEditManager* NQCompositeImpl::editManager()
+{
+    return mSession != nullptr ? mSession->facade() : nullptr;
+}
+
+int NQCompositeImpl::width()
+{
+    return mComp != nullptr ? mComp->compWidth(false) : 0;
+}
+
+int NQCompositeImpl::height()
+{
+    return mComp != nullptr ? mComp->compHeight(false) : 0;
+}
+
+int NQCompositeImpl::fps()
+{
+    return mComp != nullptr ? static_cast<int>(std::round(mComp->frameRate())) : 0;
+}
+
+long long NQCompositeImpl::frames()
+{
+    return mComp != nullptr ? mComp->durationFrame() : 0;
+}
+
+double NQCompositeImpl::duration()
+{
+    return mComp != nullptr ? mComp->duration() : 0.0;
+}
+
+double NQCompositeImpl::contentMaxTime(bool)
+{
+    // The largest duration of the groups; a composite holds no groups yet.
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    return 0.0;
+}
+
+const std::string& NQCompositeImpl::uuid()
+{
+    return mComp != nullptr ? mComp->name() : kNoName;
+}
+
+void NQCompositeImpl::setDurationInFrame(long long frames)
+{
+    setDuration(JxSecondsFromFrames(frames, fps()));
+}
+
+void NQCompositeImpl::setDuration(double seconds)
+{
+    if (mComp == nullptr) {
+        return;
+    }
+    mComp->setCompDuration(TimeUnit(seconds, 1.0), false);
+    mAudioExtraData.end = duration();
+}
+
+void NQCompositeImpl::setCurrentTime(double seconds)
+{
+    if (mComp != nullptr) {
+        mComp->setCurrentCompTime(TimeUnit(seconds, mComp->frameRate()));
+    }
+}
+
+bool NQCompositeImpl::setCurrentFrame(long long frame)
+{
+    if (mComp == nullptr) {
+        return false;
+    }
+    return mComp->setCurrentCompTime(TimeUnit(frame, mComp->frameRate()));
+}
+
+bool NQCompositeImpl::isComeToEnd()
+{
+    return static_cast<unsigned long long>(currentFrame()) >= static_cast<unsigned long long>(frames() - 1);
+}
+
+void NQCompositeImpl::stepForward()
+{
+    if (mComp != nullptr) {
+        mComp->setCurrentCompTime(TimeUnit(currentFrame() + 1, mComp->frameRate()));
+    }
+}
+
+long long NQCompositeImpl::currentFrame()
+{
+    return mComp != nullptr ? mComp->currentLocalTime().frame(false) : 0;
+}
+
+void NQCompositeImpl::draw()
+{
+    if (mComp == nullptr) {
+        return;
+    }
+    // No group holds a track yet: every frame is the one final pass over an empty comp.
+    {
+        std::lock_guard<std::mutex> lock(mGroupLock);
+    }
+    const bool finalAllowed = mComp->outputPassEnabled();
+    mComp->setOutputPassEnabled(false);
+    drawOnceForTemp({}, nullptr, nullptr, finalAllowed, true);
+}
+
+void NQCompositeImpl::draw(bool)
+{
+    draw();
+}
+
+unsigned int NQCompositeImpl::outputTexture()
+{
+    if (mComp == nullptr) {
+        return 0;
+    }
+    std::shared_ptr<GLTexture> texture = mComp->getOutputTexture();
+    return texture ? texture->id : 0;
+}
+
+bool NQCompositeImpl::resetSize(int width, int height, bool force)
+{
+    if (mComp == nullptr) {
+        return false;
+    }
+    if (!force && width == this->width() && height == this->height()) {
+        return true;
+    }
+    mComp->resetCompSize(width, height);
+    removeTempLayer();
+    return true;
+}
+
+bool NQCompositeImpl::isEditManager()
+{
+    return mSession != nullptr && mComp != nullptr && mSession->renderComp() != nullptr && mSession->uuid() == uuid();
+}
+
+bool NQCompositeImpl::needRescale()
+{
+    return mFollow || isEditManager();
+}
+
+void NQCompositeImpl::setCurrentComp(RenderComp* comp)
+{
+    if (mComp != nullptr) {
+        clear();
+    }
+    mComp = comp;
+}
+
+void NQCompositeImpl::clear()
+{
+    if (mComp == nullptr && mTempLayers[0] == nullptr && mTempLayers[1] == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mGroupLock);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mTrackLock);
+    }
+    removeTempLayer();
+    RenderManager* root = mSession != nullptr ? mSession->render() : nullptr;
+    if (mComp != nullptr && root != nullptr && mComp != root) {
+        root->removeComp(mComp->name(), true);
+    }
+    mComp = nullptr;
+}
+
+void NQCompositeImpl::unprepare()
+{
+    if (mComp != nullptr) {
+        mComp->unprepare();
+    }
+}
+
+void NQCompositeImpl::setAudioExtraData(const NQAudioExtraData& data)
+{
+    if (JxSecondsEqual(data.offset, mAudioExtraData.offset, 1e-6)
+        && JxSecondsEqual(data.begin, mAudioExtraData.begin, 1e-6)
+        && JxSecondsEqual(data.end, mAudioExtraData.end, 1e-6) && std::fabs(mAudioExtraData.speed - data.speed) <= 1e-6
+        && data.enabled == mAudioExtraData.enabled) {
+        return;
+    }
+    mAudioExtraData = data;
+}
+
+RenderLayer* NQCompositeImpl::trackLayer(const std::string& id)
+{
+    if (id.empty()) {
+        return nullptr;
+    }
+    // The lock keeps a group deleted from another thread from going away during the walk.
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    return nullptr;
+}
+
+RenderAVLayer* NQCompositeImpl::getTempLayer(int index)
+{
+    if (index < 0 || index > 1 || mComp == nullptr) {
+        return nullptr;
+    }
+    if (mTempLayers[index] != nullptr) {
+        return mTempLayers[index];
+    }
+    RenderManager* root = mSession != nullptr ? mSession->render() : nullptr;
+    if (root == nullptr) {
+        return nullptr;
+    }
+    const std::string key = root->createTextureSource(
+        std::shared_ptr<GLTexture>(), static_cast<ColorFormat>(2), width(), height(), Unique::GenerateID());
+    AVSource* source = root->source(key);
+    if (source == nullptr) {
+        return nullptr;
+    }
+    auto* layer = new RenderAVLayer(mComp);
+    layer->setSourceID(key, true);
+    layer->setLayerDuration(TimeUnit(static_cast<long long>(100000000), mComp->frameRate()));
+    mTempLayers[index] = layer;
+    mTempSources[index] = source;
+    mTempSourceKeys[index] = key;
+    return layer;
+}
+
+AVSource* NQCompositeImpl::getTempLayerSource(int index)
+{
+    if (index < 0 || index > 1) {
+        return nullptr;
+    }
+    if (mTempSources[index] == nullptr) {
+        getTempLayer(index);
+    }
+    return mTempSources[index];
+}
+
+void NQCompositeImpl::removeTempLayer()
+{
+    RenderManager* root = mSession != nullptr ? mSession->render() : nullptr;
+    for (int i = 0; i < 2; ++i) {
+        delete mTempLayers[i];
+        mTempLayers[i] = nullptr;
+        if (root != nullptr && !mTempSourceKeys[i].empty()) {
+            root->removeSource(mTempSourceKeys[i], true);
+        }
+        mTempSources[i] = nullptr;
+        mTempSourceKeys[i].clear();
+    }
+}
+
+std::shared_ptr<GLTexture> NQCompositeImpl::drawOnceForTemp(const std::vector<RenderAVLayer*>& layers,
+    const std::shared_ptr<GLTexture>& top, const std::shared_ptr<GLTexture>& bottom, bool finalAllowed, bool isFinal)
+{
+    if (bottom) {
+        if (AVSource* source = getTempLayerSource(0)) {
+            source->setMainTexture(bottom);
+            mComp->addLayer(getTempLayer(0), false, LayerGroupContent);
+        }
+    }
+    for (RenderAVLayer* layer : layers) {
+        mComp->addLayer(layer, false, LayerGroupContent);
+    }
+    if (top) {
+        if (AVSource* source = getTempLayerSource(1)) {
+            source->setMainTexture(top);
+            mComp->addLayer(getTempLayer(1), false, LayerGroupContent);
+        }
+    }
+    mComp->setOutputPassEnabled(isFinal && finalAllowed);
+    // The base drawing, not the comp's own override, which would run this composite's frame again.
+    mComp->RenderComp::draw(std::shared_ptr<GLTexture>(), mComp->currentLocalTime());
+    mComp->clearLayer();
+    for (AVSource* source : mTempSources) {
+        if (source != nullptr) {
+            source->setMainTexture(std::shared_ptr<GLTexture>());
+        }
+    }
+    return mComp->getOutputTexture();
+}
+
+} // namespace NQEdit

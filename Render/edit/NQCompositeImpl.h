@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cfloat>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "edit/include/NQJXComposite.h"
+
+namespace NQVideoEngine {
+namespace Core {
+class AVSource;
+class GLTexture;
+class RenderAVLayer;
+class RenderComp;
+class RenderLayer;
+class TimeUnit;
+} // namespace Core
+} // namespace NQVideoEngine
+
+namespace NQEdit {
+
+class NQEditManagerInternal;
+
+// The editable timeline behind NQJXComposite: draws through its own engine composition (the session's render
+// root for the session itself, a CompositeComp for every other composite).
+class NQCompositeImpl : public NQJXComposite {
+public:
+    // Where this composite's audio sits in its parent's timeline (seconds of the parent).
+    struct NQAudioExtraData {
+        double offset = 0.0;
+        double begin = 0.0;
+        double end = DBL_MAX;
+        float speed = 1.0f;
+        bool enabled = true;
+    };
+
+    NQCompositeImpl(NQEditManagerInternal* session, int width, int height, double fps, long long frames);
+    // Size and rate of the session, following it.
+    NQCompositeImpl(NQEditManagerInternal* session, long long frames);
+    // No render comp until setCurrentComp.
+    explicit NQCompositeImpl(NQEditManagerInternal* session);
+    ~NQCompositeImpl() override;
+
+    NQJXEditManager* editManager() override;
+    int width() override;
+    int height() override;
+    int fps() override;
+    long long frames() override;
+    double duration() override;
+    double contentMaxTime(bool flag) override;
+    const std::string& uuid() override;
+    void setDurationInFrame(long long frames) override;
+    void setDuration(double seconds) override;
+    void setCurrentTime(double seconds) override;
+    bool setCurrentFrame(long long frame) override;
+    bool isComeToEnd() override;
+    void stepForward() override;
+    long long currentFrame() override;
+    void draw() override;
+    void draw(bool force) override;
+    unsigned int outputTexture() override;
+
+    virtual bool resetSize(int width, int height, bool force);
+
+    NQEditManagerInternal* internalEditManager() const { return mSession; }
+    NQVideoEngine::Core::RenderComp* renderComp() const { return mComp; }
+    bool isEditManager();
+    bool needRescale();
+    bool followsSession() const { return mFollow; }
+
+    // Clears a comp already set first.
+    void setCurrentComp(NQVideoEngine::Core::RenderComp* comp);
+    // Deletes groups and tracks, the temporary layers and (for a sub-composite) the render comp.
+    void clear();
+    void unprepare();
+
+    // Under the group lock: the first visual track of the groups whose layer id is id; null when none (no
+    // group holds tracks yet).
+    NQVideoEngine::Core::RenderLayer* trackLayer(const std::string& id);
+
+    const NQAudioExtraData& audioExtraData() const { return mAudioExtraData; }
+    void setAudioExtraData(const NQAudioExtraData& data);
+
+    // The full-frame texture layers of the frame passes: slot 0 the bottom, slot 1 the top; made on first use.
+    NQVideoEngine::Core::RenderAVLayer* getTempLayer(int index);
+    NQVideoEngine::Core::AVSource* getTempLayerSource(int index);
+    void removeTempLayer();
+
+    // One pass: bottom texture, then the layers, then the top texture; the comp's output texture.
+    std::shared_ptr<NQVideoEngine::Core::GLTexture> drawOnceForTemp(
+        const std::vector<NQVideoEngine::Core::RenderAVLayer*>& layers,
+        const std::shared_ptr<NQVideoEngine::Core::GLTexture>& top,
+        const std::shared_ptr<NQVideoEngine::Core::GLTexture>& bottom, bool finalAllowed, bool isFinal);
+
+protected:
+    NQAudioExtraData mAudioExtraData;
+    NQEditManagerInternal* mSession;
+    NQVideoEngine::Core::RenderComp* mComp = nullptr;
+    bool mFollow = false;
+    std::mutex mGroupLock;
+    std::mutex mTrackLock;
+    NQVideoEngine::Core::RenderAVLayer* mTempLayers[2] = {nullptr, nullptr};
+    NQVideoEngine::Core::AVSource* mTempSources[2] = {nullptr, nullptr};
+    std::string mTempSourceKeys[2];
+
+private:
+    void init(int width, int height, double fps, long long frames);
+};
+
+} // namespace NQEdit

@@ -1,0 +1,387 @@
+#include "edit/NQEditManagerInternal.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "core/corelog.h"
+#include "edit/JxEditRender.h"
+#include "edit/NQErrorReport.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLTexture.h"
+#include "gl/passes/FullScreenRenderPass.h"
+#include "media/async/AsyncLoaderCenter.h"
+#include "runtime/RenderSettings.h"
+#include "template/Config.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+NQEditManagerInternal::NQEditManagerInternal(
+    const NQJXOptions& options, bool flipVertical, unsigned int outputTexture, int outputFramebuffer)
+    : NQCompositeImpl(this)
+    , mFlipVertical(flipVertical)
+    , mOutputTexture(outputTexture)
+    , mOutputFramebuffer(outputFramebuffer)
+    , mOptions(options)
+{
+    initEdit();
+}
+
+NQEditManagerInternal::~NQEditManagerInternal()
+{
+    clean();
+    mTasks.clear();
+}
+
+RenderManager* NQEditManagerInternal::render() const
+{
+    return mRender;
+}
+
+Semaphore* NQEditManagerInternal::drawLock()
+{
+    return mRender != nullptr ? mRender->drawLock() : nullptr;
+}
+
+void NQEditManagerInternal::initEdit()
+{
+    JXLogInfo("Init NQEditManagerInternal, w: %d, h: %d, fps : %d", mOptions.width(false), mOptions.height(false),
+        mOptions.fps());
+    initConfig();
+    mRender = new JxEditRender(this, mConfig, mFlipVertical, mOutputTexture, mOutputFramebuffer);
+    setCurrentComp(mRender);
+    mRender->setGLContext(mGLContext);
+    mRender->setBackgroundColor(mBackground);
+    if (mOptions.sourceManagerEnabled()) {
+        mRender->createSourceManager();
+        mRender->startSourceManager();
+    }
+}
+
+void NQEditManagerInternal::initConfig()
+{
+    delete mConfig;
+    mConfig = new Config(mOptions.width(false), mOptions.height(false), static_cast<double>(mOptions.fps()), 1,
+        "nq_edit_manager_2021", static_cast<TemplateType>(8));
+    std::shared_ptr<RenderSettings> settings = mConfig->getSettings();
+    if (mOptions.sourceManagerEnabled()) {
+        settings->enableSourceCache(true);
+        settings->setSourceCacheSize(static_cast<int64_t>(mOptions.sourceManagerCacheSize()) * 1048576);
+    }
+    if (!mOptions.defaultFont().empty()) {
+        RenderSettings::SetDefaultFont(mOptions.defaultFont());
+    }
+    settings->setAudioManagerEnabled(false);
+    settings->setResolutionRatio(static_cast<RenderSettings::ResolutionRatio>(mOptions.previewScale()));
+    settings->enableMipmap(mOptions.mipMapEnabled(), mOptions.anisotropyEnabled());
+}
+
+void NQEditManagerInternal::clean()
+{
+    JXLogDebug("NQEditManagerInternal release");
+    forceClearContextSafeTasks();
+    NQCompositeImpl::clear();
+    for (auto& entry : mComposites) {
+        delete entry.second;
+    }
+    mComposites.clear();
+    if (mReadBuffer != 0) {
+        Driver::GL()->glDeleteBuffers(1, &mReadBuffer);
+        mReadBuffer = 0;
+        mReadBufferSize = 0;
+    }
+    delete mRender;
+    mRender = nullptr;
+    delete mConfig;
+    mConfig = nullptr;
+}
+
+void NQEditManagerInternal::addContextSafeTask(const std::function<void()>& task)
+{
+    std::lock_guard<std::mutex> lock(mTaskLock);
+    mTasks.push_back(task);
+}
+
+void NQEditManagerInternal::forceClearContextSafeTasks()
+{
+    for (;;) {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard<std::mutex> lock(mTaskLock);
+            tasks.swap(mTasks);
+        }
+        if (tasks.empty()) {
+            return;
+        }
+        for (auto& task : tasks) {
+            if (task) {
+                task();
+            }
+        }
+    }
+}
+
+NQJXComposite* NQEditManagerInternal::composite(const std::string& uuid)
+{
+    auto it = mComposites.find(uuid);
+    return it != mComposites.end() ? it->second : nullptr;
+}
+
+void NQEditManagerInternal::setDuration(double seconds)
+{
+    NQCompositeImpl::setDuration(seconds);
+}
+
+void NQEditManagerInternal::setCurrentTime(double seconds)
+{
+    setCurrentFrame(JxSeconds2Frames(seconds, fps(), false));
+}
+
+bool NQEditManagerInternal::setCurrentFrame(long long frame)
+{
+    bool inside = true;
+    long long stored = frame;
+    const long long count = frames();
+    if (frame < 0) {
+        stored = 0;
+        inside = false;
+    } else if (frame >= count) {
+        stored = count < 2 ? 0 : count - 1;
+        inside = false;
+    }
+    mCurrentFrame.exchange(static_cast<int32_t>(stored));
+    if (mRender != nullptr && mRender->sourceManager() != nullptr) {
+        mRender->sourceManager()->setFrameIndex(frame);
+    }
+    return inside;
+}
+
+void NQEditManagerInternal::stepForward()
+{
+    setCurrentFrame(currentFrame() + 1);
+}
+
+long long NQEditManagerInternal::currentFrame()
+{
+    return mCurrentFrame.load();
+}
+
+void NQEditManagerInternal::setEditorCurrentFrame(long long frame)
+{
+    NQCompositeImpl::setCurrentFrame(frame);
+}
+
+void NQEditManagerInternal::draw()
+{
+    draw(false);
+}
+
+void NQEditManagerInternal::draw(bool)
+{
+    if (mRender == nullptr) {
+        return;
+    }
+    if (mOptions.sourceManagerEnabled() && mRender->sourceManager() != nullptr) {
+        mRender->sourceManager()->waitForCurrentFrame();
+    }
+    const long long frame = mCurrentFrame.load();
+    NQCompositeImpl::setCurrentFrame(frame);
+    forceClearContextSafeTasks();
+    if (frame == mLastDrawnFrame) {
+        mRender->RenderManager::draw(true);
+    } else {
+        mRender->RenderManager::draw();
+    }
+    mLastDrawnFrame = frame;
+}
+
+unsigned int NQEditManagerInternal::outputTexture()
+{
+    if (mOutputTexture != 0) {
+        return mOutputTexture;
+    }
+    return mRender != nullptr ? NQCompositeImpl::outputTexture() : 0;
+}
+
+void NQEditManagerInternal::setBackgroundColor(const ColorT<float>& color)
+{
+    mBackground = color;
+    if (mRender != nullptr) {
+        mRender->setBackgroundColor(color);
+    }
+}
+
+void NQEditManagerInternal::beginReadContent()
+{
+    if (mRender == nullptr || !mRender->isValid()) {
+        return;
+    }
+    std::shared_ptr<GLRenderDestination> destination;
+    FullScreenRenderPass* pass = mRender->flipVerticalPass();
+    if (pass != nullptr && mRender->outputPassDrawn() && pass->useCustomOutputDestination()) {
+        destination = pass->getDestination();
+    } else {
+        destination = mRender->getDestination();
+    }
+    if (!destination) {
+        return;
+    }
+    std::shared_ptr<GLFrameBufferManager> framebuffers = mRender->glGlobalSettings()->frameBufferManager();
+    framebuffers->pushDestination(destination);
+    framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+    mReadPushed = true;
+}
+
+void NQEditManagerInternal::endReadContent()
+{
+    if (mRender == nullptr || !mReadPushed) {
+        return;
+    }
+    mRender->glGlobalSettings()->frameBufferManager()->popDestination();
+    mReadPushed = false;
+}
+
+void* NQEditManagerInternal::drawToMemory(int& width, int& height, bool rgba)
+{
+    width = 0;
+    height = 0;
+    if (mRender == nullptr || !mRender->isValid() || mConfig == nullptr) {
+        JXLogError("drawToMemory: the edit cannot draw (no valid render root)");
+        return nullptr;
+    }
+    mRender->setFlipVertical(true);
+    draw(false);
+    mRender->setFlipVertical(mFlipVertical);
+    const int w = mConfig->outputWidth();
+    const int h = mConfig->outputHeight();
+    if (w <= 0 || h <= 0) {
+        JXLogError("drawToMemory: empty output size %dx%d", w, h);
+        return nullptr;
+    }
+    const long long bytes = static_cast<long long>(w) * h * 4;
+    void* memory = std::malloc(static_cast<size_t>(bytes));
+    if (memory == nullptr) {
+        JXLogError("drawToMemory: cannot allocate %lld bytes", bytes);
+        return nullptr;
+    }
+    beginReadContent();
+    OpenGLSuite* gl = Driver::GL();
+    if (mReadBuffer == 0) {
+        gl->glGenBuffers(1, &mReadBuffer);
+    }
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, mReadBuffer);
+    if (mReadBufferSize != bytes) {
+        gl->glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+        mReadBufferSize = bytes;
+    }
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, w, h, rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    void* mapped = gl->glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+    bool copied = false;
+    if (mapped != nullptr) {
+        std::memcpy(memory, mapped, static_cast<size_t>(bytes));
+        gl->glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        copied = true;
+    }
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    endReadContent();
+    if (!copied) {
+        JXLogError("drawToMemory: the read-back buffer could not be mapped");
+        std::free(memory);
+        return nullptr;
+    }
+    width = w;
+    height = h;
+    return memory;
+}
+
+void NQEditManagerInternal::setOutputTexture(unsigned int texture)
+{
+    if (mRender == nullptr) {
+        return;
+    }
+    mOutputTexture = texture;
+    FullScreenRenderPass* pass = mRender->flipVerticalPass();
+    if (pass == nullptr) {
+        return;
+    }
+    if (texture != 0) {
+        pass->setCustomOutput(std::make_shared<GLTexture>(
+            texture, mOptions.width(true), mOptions.height(true), false, static_cast<ColorFormat>(2)));
+    } else {
+        pass->setCustomOutput(std::shared_ptr<GLTexture>());
+    }
+}
+
+void NQEditManagerInternal::setDrawToTextureFirst(bool first)
+{
+    if (mRender != nullptr) {
+        mRender->setDrawToTextureFirst(first);
+    }
+}
+
+void NQEditManagerInternal::setGLContext(void* context)
+{
+    mGLContext = context;
+    if (mRender != nullptr) {
+        mRender->setGLContext(context);
+    }
+}
+
+void* NQEditManagerInternal::getGLContext()
+{
+    return mRender != nullptr ? mRender->glContext() : nullptr;
+}
+
+RenderSettings* NQEditManagerInternal::renderSettings()
+{
+    return mConfig != nullptr ? mConfig->getSettings().get() : nullptr;
+}
+
+NQCompositeImpl* NQEditManagerInternal::createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error)
+{
+    if (width <= 0 || height <= 0 || mRender == nullptr) {
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    auto* composite = new NQCompositeImpl(this, width, height, fps(), frames);
+    mComposites[composite->uuid()] = composite;
+    return composite;
+}
+
+NQCompositeImpl* NQEditManagerInternal::createComposite(long long frames, NQJX_ERROR_CODE* error)
+{
+    if (mRender == nullptr) {
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    auto* composite = new NQCompositeImpl(this, frames);
+    mComposites[composite->uuid()] = composite;
+    return composite;
+}
+
+void NQEditManagerInternal::deleteComposite(const std::string& uuid)
+{
+    auto it = mComposites.find(uuid);
+    if (it == mComposites.end()) {
+        return;
+    }
+    NQCompositeImpl* composite = it->second;
+    mComposites.erase(it);
+    addContextSafeTask([composite] { delete composite; });
+}
+
+void NQEditManagerInternal::flushMessages()
+{
+    if (mRender != nullptr && mRender->sourceManager() != nullptr) {
+        mRender->sourceManager()->pool().flushMessageCallback();
+    }
+}
+
+} // namespace NQEdit

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/ColorT.h"
+#include "edit/NQCompositeImpl.h"
+#include "edit/include/NQJXErrorCode.h"
+#include "edit/include/NQJXOptions.h"
+#include "edit/include/NQJXTypes.h"
+
+namespace NQVideoEngine {
+namespace Core {
+class Config;
+class RenderManager;
+class RenderSettings;
+class Semaphore;
+} // namespace Core
+} // namespace NQVideoEngine
+
+namespace NQEdit {
+
+class JxEditRender;
+class NQJXEditManager;
+
+// The edit session: the main composite of an edit, with its options, engine configuration, render root,
+// sub-composites and the list of tasks that must run on the drawing thread.
+class NQEditManagerInternal : public NQCompositeImpl {
+public:
+    NQEditManagerInternal(
+        const NQJXOptions& options, bool flipVertical, unsigned int outputTexture, int outputFramebuffer);
+    ~NQEditManagerInternal() override;
+
+    NQJXEditManager* facade() const { return mFacade; }
+    void setFacade(NQJXEditManager* facade) { mFacade = facade; }
+
+    NQJXOptions* options() { return &mOptions; }
+    // Null only between clean() and the next initEdit().
+    NQVideoEngine::Core::RenderManager* render() const;
+    NQVideoEngine::Core::Config* config() const { return mConfig; }
+    NQVideoEngine::Core::Semaphore* drawLock();
+
+    // Any thread: the task runs on the drawing thread at the start of the next draw, after every task queued
+    // before it.
+    void addContextSafeTask(const std::function<void()>& task);
+    // Runs the queued tasks in order on this thread, outside the lock, until none is left (a task may queue more).
+    void forceClearContextSafeTasks();
+
+    NQJXComposite* composite(const std::string& uuid);
+
+    void setDuration(double seconds) override;
+    void setCurrentTime(double seconds) override;
+    // Clamped into 0..frames()-1 (false when clamped); the composite follows at the next draw.
+    bool setCurrentFrame(long long frame) override;
+    void stepForward() override;
+    long long currentFrame() override;
+    void draw() override;
+    void draw(bool force) override;
+    unsigned int outputTexture() override;
+    // Sets the composite frame directly, without clamping or bookkeeping.
+    void setEditorCurrentFrame(long long frame);
+
+    void setBackgroundColor(const NQVideoEngine::Core::ColorT<float>& color);
+    const NQVideoEngine::Core::ColorT<float>& backgroundColor() const { return mBackground; }
+
+    // The drawn frame, top row first; the caller frees it with free(). Null with both sizes 0 when the render
+    // root cannot draw.
+    void* drawToMemory(int& width, int& height, bool rgba);
+    void beginReadContent();
+    void endReadContent();
+
+    void setOutputTexture(unsigned int texture);
+    void setDrawToTextureFirst(bool first);
+    void setGLContext(void* context);
+    void* getGLContext();
+    NQVideoEngine::Core::RenderSettings* renderSettings();
+
+    NQCompositeImpl* createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error);
+    NQCompositeImpl* createComposite(long long frames, NQJX_ERROR_CODE* error);
+    void deleteComposite(const std::string& uuid);
+    void flushMessages();
+
+private:
+    void initEdit();
+    void initConfig();
+    void clean();
+
+    NQJXEditManager* mFacade = nullptr;
+    NQVideoEngine::Core::Config* mConfig = nullptr;
+    JxEditRender* mRender = nullptr;
+    void* mGLContext = nullptr;
+    NQVideoEngine::Core::ColorT<float> mBackground = NQVideoEngine::Core::ColorT<float>(0, 0, 0, 1);
+    bool mFlipVertical;
+    unsigned int mOutputTexture;
+    int mOutputFramebuffer;
+    unsigned int mReadBuffer = 0;
+    long long mReadBufferSize = 0;
+    std::map<std::string, NQCompositeImpl*> mComposites;
+    NQJXOptions mOptions;
+    std::atomic<int32_t> mCurrentFrame{0};
+    long long mLastDrawnFrame = -1;
+    std::mutex mTaskLock;
+    std::vector<std::function<void()>> mTasks;
+    bool mReadPushed = false;
+};
+
+} // namespace NQEdit

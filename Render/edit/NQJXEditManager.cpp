@@ -1,0 +1,221 @@
+#include "edit/include/NQJXEditManager.h"
+
+#include <cmath>
+
+#include "core/ColorT.h"
+#include "edit/NQEditManagerInternal.h"
+#include "runtime/RenderManager.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+NQJXEditManager::NQJXEditManager(
+    const NQJXOptions& options, bool flipVertical, unsigned int outputTexture, int outputFramebuffer)
+    : mSession(new NQEditManagerInternal(options, flipVertical, outputTexture, outputFramebuffer))
+{
+    mSession->setFacade(this);
+}
+
+NQJXEditManager::~NQJXEditManager()
+{
+    delete mSession;
+}
+
+NQJXEditManager* NQJXEditManager::editManager()
+{
+    return this;
+}
+
+int NQJXEditManager::width()
+{
+    return mSession->width();
+}
+
+int NQJXEditManager::height()
+{
+    return mSession->height();
+}
+
+int NQJXEditManager::fps()
+{
+    return mSession->fps();
+}
+
+long long NQJXEditManager::frames()
+{
+    return mSession->frames();
+}
+
+double NQJXEditManager::duration()
+{
+    return mSession->duration();
+}
+
+double NQJXEditManager::contentMaxTime(bool flag)
+{
+    return mSession->contentMaxTime(flag);
+}
+
+const std::string& NQJXEditManager::uuid()
+{
+    return mSession->uuid();
+}
+
+void NQJXEditManager::setDurationInFrame(long long frames)
+{
+    mSession->setDurationInFrame(frames);
+}
+
+void NQJXEditManager::setDuration(double seconds)
+{
+    mSession->setDuration(seconds);
+}
+
+void NQJXEditManager::setCurrentTime(double seconds)
+{
+    mSession->setCurrentTime(seconds);
+}
+
+bool NQJXEditManager::setCurrentFrame(long long frame)
+{
+    return mSession->setCurrentFrame(frame);
+}
+
+bool NQJXEditManager::isComeToEnd()
+{
+    return mSession->isComeToEnd();
+}
+
+void NQJXEditManager::stepForward()
+{
+    mSession->stepForward();
+}
+
+long long NQJXEditManager::currentFrame()
+{
+    return mSession->currentFrame();
+}
+
+void NQJXEditManager::draw()
+{
+    mSession->draw();
+}
+
+void NQJXEditManager::draw(bool force)
+{
+    mSession->draw(force);
+}
+
+unsigned int NQJXEditManager::outputTexture()
+{
+    return mSession->outputTexture();
+}
+
+void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
+{
+    mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));
+}
+
+void NQJXEditManager::setBackgroundColor(const std::string& color)
+{
+    mSession->setBackgroundColor(ColorT<float>(color));
+}
+
+NQJXOptions* NQJXEditManager::options()
+{
+    return mSession->options();
+}
+
+void* NQJXEditManager::drawToMemory(int& width, int& height, bool rgba)
+{
+    return mSession->drawToMemory(width, height, rgba);
+}
+
+void NQJXEditManager::beginReadContent()
+{
+    mSession->beginReadContent();
+}
+
+void NQJXEditManager::endReadContent()
+{
+    mSession->endReadContent();
+}
+
+void NQJXEditManager::waitDrawLock()
+{
+    if (Semaphore* lock = mSession->drawLock()) {
+        lock->wait();
+    }
+}
+
+void NQJXEditManager::signalDrawLock()
+{
+    if (Semaphore* lock = mSession->drawLock()) {
+        lock->signal(1);
+    }
+}
+
+void NQJXEditManager::setOutputTexture(unsigned int texture)
+{
+    mSession->setOutputTexture(texture);
+}
+
+void NQJXEditManager::setDrawToTextureFirst(bool first)
+{
+    mSession->setDrawToTextureFirst(first);
+}
+
+void NQJXEditManager::setGLContext(void* context)
+{
+    mSession->setGLContext(context);
+}
+
+void* NQJXEditManager::getGLContext()
+{
+    return mSession->getGLContext();
+}
+
+AsyncLoaderCenter* NQJXEditManager::sourceManager()
+{
+    RenderManager* root = mSession->render();
+    return root != nullptr ? root->sourceManager() : nullptr;
+}
+
+RenderSettings* NQJXEditManager::renderSettings()
+{
+    return mSession->renderSettings();
+}
+
+NQJXComposite* NQJXEditManager::createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error)
+{
+    return mSession->createComposite(width, height, frames, error);
+}
+
+NQJXComposite* NQJXEditManager::createComposite(long long frames, NQJX_ERROR_CODE* error)
+{
+    return mSession->createComposite(frames, error);
+}
+
+NQJXComposite* NQJXEditManager::createComposite(int width, int height, double seconds)
+{
+    const long long frames = static_cast<long long>(std::trunc(static_cast<double>(fps()) * seconds));
+    return createComposite(width, height, frames, nullptr);
+}
+
+NQJXComposite* NQJXEditManager::composite(const std::string& uuid)
+{
+    return mSession->composite(uuid);
+}
+
+void NQJXEditManager::deleteComposite(const std::string& uuid)
+{
+    mSession->deleteComposite(uuid);
+}
+
+void NQJXEditManager::flushMessages()
+{
+    mSession->flushMessages();
+}
+
+} // namespace NQEdit

@@ -1,0 +1,33 @@
+#include "edit/include/NQJXNoneCopyable.h"
+
+namespace NQEdit {
+
+NQJXNoneCopyable::~NQJXNoneCopyable() = default;
+
+void NQJXNoneCopyable::setField(const std::string& key, const std::string& value)
+{
+    mFields[key] = value;
+}
+
+std::string NQJXNoneCopyable::getField(const std::string& key)
+{
+    auto it = mFields.find(key);
+    return it != mFields.end() ? it->second : std::string();
+}
+
+void NQJXNoneCopyable::removeField(const std::string& key)
+{
+    mFields.erase(key);
+}
+
+void NQJXNoneCopyable::clearFields()
+{
+    mFields.clear();
+}
+
+const std::map<std::string, std::string>& NQJXNoneCopyable::fields()
+{
+    return mFields;
+}
+
+} // namespace NQEdit

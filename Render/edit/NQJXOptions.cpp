@@ -1,0 +1,183 @@
+#include "edit/include/NQJXOptions.h"
+
+#include <cmath>
+
+#include "runtime/RenderSettings.h"
+
+namespace NQEdit {
+
+struct NQOptionsData {
+    int width = 0;
+    int height = 0;
+    int fps = 30;
+    bool audioEnabled = true;
+    int sampleRate = 44100;
+    bool mipmap = false;
+    bool anisotropy = false;
+    std::string defaultFont;
+    NQJXTransitionType transitionType = NQJXTransitionTypeOverlap;
+    NQJXPreviewScale previewScale = NQJXPreviewScale100;
+    bool sourceManagerEnabled = false;
+    int sourceManagerCacheSize = 300;
+};
+
+namespace {
+
+int scaledSize(int size, int scale)
+{
+    if (scale == 100) {
+        return size;
+    }
+    const float quotient = static_cast<float>(scale * size) / 100.0f;
+    return static_cast<int>(std::floor(static_cast<double>(quotient) + 0.001));
+}
+
+} // namespace
+
+NQJXOptions::NQJXOptions(int width, int height, int fps)
+    : mData(new NQOptionsData)
+{
+    mData->width = width;
+    mData->height = height;
+    mData->fps = fps;
+}
+
+NQJXOptions::NQJXOptions(const NQJXOptions& other)
+    : mData(new NQOptionsData(*other.mData))
+{
+}
+
+NQJXOptions& NQJXOptions::operator=(const NQJXOptions& other)
+{
+    if (this != &other) {
+        NQOptionsData* copy = new NQOptionsData(*other.mData);
+        delete mData;
+        mData = copy;
+    }
+    return *this;
+}
+
+NQJXOptions::~NQJXOptions()
+{
+    delete mData;
+}
+
+int NQJXOptions::width(bool scaled) const
+{
+    return scaled ? scaledSize(mData->width, mData->previewScale) : mData->width;
+}
+
+int NQJXOptions::height(bool scaled) const
+{
+    return scaled ? scaledSize(mData->height, mData->previewScale) : mData->height;
+}
+
+int NQJXOptions::fps() const
+{
+    return mData->fps;
+}
+
+int NQJXOptions::sampleRate() const
+{
+    return mData->sampleRate;
+}
+
+NQJXTransitionType NQJXOptions::transitionType() const
+{
+    return mData->transitionType;
+}
+
+NQJXPreviewScale NQJXOptions::previewScale() const
+{
+    return mData->previewScale;
+}
+
+std::string NQJXOptions::defaultFont() const
+{
+    return mData->defaultFont;
+}
+
+bool NQJXOptions::mipMapEnabled() const
+{
+    return mData->mipmap;
+}
+
+bool NQJXOptions::anisotropyEnabled() const
+{
+    return mData->anisotropy;
+}
+
+bool NQJXOptions::audioManagerEnabled() const
+{
+    return mData->audioEnabled;
+}
+
+bool NQJXOptions::sourceManagerEnabled() const
+{
+    return mData->sourceManagerEnabled;
+}
+
+int NQJXOptions::sourceManagerCacheSize() const
+{
+    return mData->sourceManagerCacheSize;
+}
+
+void NQJXOptions::setSize(int width, int height)
+{
+    mData->width = width;
+    mData->height = height;
+}
+
+void NQJXOptions::setFps(int fps)
+{
+    mData->fps = fps;
+}
+
+void NQJXOptions::setMipMapEnabled(bool mipmap, bool anisotropy)
+{
+    mData->mipmap = mipmap;
+    mData->anisotropy = anisotropy;
+}
+
+void NQJXOptions::setTransitionType(NQJXTransitionType type)
+{
+    mData->transitionType = type;
+}
+
+void NQJXOptions::setPreviewScale(NQJXPreviewScale scale)
+{
+    mData->previewScale = scale;
+}
+
+void NQJXOptions::setDefaultFontFile(const std::string& path)
+{
+    mData->defaultFont = path;
+    NQVideoEngine::Core::RenderSettings::SetDefaultFont(path);
+}
+
+void NQJXOptions::setEnableAudio(bool enable)
+{
+    mData->audioEnabled = enable;
+}
+
+void NQJXOptions::setAudioSampleRate(int sampleRate) const
+{
+    mData->sampleRate = sampleRate;
+}
+
+void NQJXOptions::setEnableSourceManager(bool enable)
+{
+    mData->sourceManagerEnabled = enable;
+}
+
+void NQJXOptions::setSourceManagerCacheSize(int megabytes)
+{
+    mData->sourceManagerCacheSize = megabytes;
+}
+
+bool NQJXOptions::LoadFontFromFolder(const std::string& folder)
+{
+    return NQVideoEngine::Core::RenderSettings::LoadFontFromFolder(folder);
+}
+
+} // namespace NQEdit

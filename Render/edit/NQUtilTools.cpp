@@ -1,0 +1,297 @@
+#include "edit/NQUtilTools.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/Vec2T.h"
+#include "properties/PropertyValue.h"
+#include "shapes/PLPath.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+void writeNumber(NQUtilTools::Writer& writer, float value)
+{
+    const double v = static_cast<double>(value);
+    writer.Double(std::isfinite(v) ? v : 0.0);
+}
+
+void writeUpToZero(NQUtilTools::Writer& writer, const std::string& text)
+{
+    const size_t end = text.find('\0');
+    const size_t length = end == std::string::npos ? text.size() : end;
+    writer.String(text.c_str(), static_cast<rapidjson::SizeType>(length));
+}
+
+float number(const rapidjson::Value& value)
+{
+    return value.IsNumber() ? static_cast<float>(value.GetDouble()) : 0.0f;
+}
+
+bool numbers(const rapidjson::Value& value, rapidjson::SizeType count)
+{
+    if (!value.IsArray() || value.Size() != count) {
+        return false;
+    }
+    for (rapidjson::SizeType k = 0; k < count; ++k) {
+        if (!value[k].IsNumber()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Steps 1-3 of reading a path object: false when "points" is missing or empty.
+bool readPoints(const rapidjson::Value& object, NQJXSegmentPath& path)
+{
+    if (!object.IsObject()) {
+        return false;
+    }
+    auto points = object.FindMember("points");
+    if (points == object.MemberEnd() || !points->value.IsArray() || points->value.Empty()) {
+        return false;
+    }
+    const rapidjson::Value& list = points->value;
+    const rapidjson::Value& first = list[0];
+    if (!first.IsArray() || first.Size() < 2) {
+        return false;
+    }
+    path.moveTo(number(first[0]), number(first[1]));
+    for (rapidjson::SizeType i = 1; i < list.Size(); ++i) {
+        const rapidjson::Value& e = list[i];
+        if (!e.IsArray()) {
+            continue;
+        }
+        if (e.Size() == 6) {
+            const NQJXVec2 previous = path.points().back();
+            const float x = number(e[4]);
+            const float y = number(e[5]);
+            path.bezierTo(
+                previous.x + number(e[0]), previous.y + number(e[1]), x + number(e[2]), y + number(e[3]), x, y);
+        } else if (e.Size() == 2) {
+            path.lineTo(number(e[0]), number(e[1]));
+        }
+    }
+    return true;
+}
+
+bool closeFlag(const rapidjson::Value& object)
+{
+    auto close = object.FindMember("close");
+    return close != object.MemberEnd() && close->value.IsTrue();
+}
+
+} // namespace
+
+void NQUtilTools::NQSegmentPathToJson(const NQJXSegmentPath& path, Writer& writer)
+{
+    const auto& points = path.points();
+    const auto& in = path.inTangents();
+    const auto& out = path.outTangents();
+    writer.StartObject();
+    writer.Key("close");
+    writer.Bool(path.closed());
+    writer.Key("points");
+    writer.StartArray();
+    for (size_t i = 0; i < points.size(); ++i) {
+        writer.StartArray();
+        if (i > 0 && path.isBezierCurve(i - 1)) {
+            writeNumber(writer, out[i - 1].x);
+            writeNumber(writer, out[i - 1].y);
+            writeNumber(writer, in[i].x);
+            writeNumber(writer, in[i].y);
+        }
+        writeNumber(writer, points[i].x);
+        writeNumber(writer, points[i].y);
+        writer.EndArray();
+    }
+    writer.EndArray();
+    writer.Key("extra_points");
+    writer.StartArray();
+    if (!points.empty()) {
+        writeNumber(writer, in.front().x);
+        writeNumber(writer, in.front().y);
+        writeNumber(writer, out.back().x);
+        writeNumber(writer, out.back().y);
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+void NQUtilTools::NQShapeToJson(const NQJXShape& shape, Writer& writer)
+{
+    writer.StartArray();
+    for (const NQJXSegmentPath* path : shape.segments()) {
+        if (!path->empty()) {
+            NQSegmentPathToJson(*path, writer);
+        }
+    }
+    writer.EndArray();
+}
+
+NQJXSegmentPath NQUtilTools::CreatePathFromJson(const Value& object)
+{
+    NQJXSegmentPath path;
+    if (!readPoints(object, path)) {
+        return NQJXSegmentPath();
+    }
+    if (closeFlag(object) && path.points().size() >= 2) {
+        path.closePath(true);
+    }
+    return path;
+}
+
+NQJXShape NQUtilTools::CreateShapeFromJson(const Value& array)
+{
+    NQJXShape shape;
+    if (!array.IsArray()) {
+        return shape;
+    }
+    for (const Value& element : array.GetArray()) {
+        NQJXSegmentPath path;
+        if (!readPoints(element, path)) {
+            continue;
+        }
+        auto extra = element.FindMember("extra_points");
+        if (extra != element.MemberEnd() && numbers(extra->value, 4)) {
+            path.inTangents().front() = NQJXVec2{number(extra->value[0]), number(extra->value[1])};
+            path.outTangents().back() = NQJXVec2{number(extra->value[2]), number(extra->value[3])};
+        }
+        if (closeFlag(element) && path.points().size() >= 2) {
+            path.closePath(true);
+        }
+        // Rebuilt through the builders so the last path read is the shape's current path.
+        const auto& points = path.points();
+        shape.moveTo(points[0].x, points[0].y);
+        NQJXSegmentPath* built = shape.segments().back();
+        *built = path;
+    }
+    return shape;
+}
+
+void NQUtilTools::extraDataToJson(const std::map<std::string, std::string>& data, Writer& writer)
+{
+    if (data.empty()) {
+        return;
+    }
+    writer.Key("extra_data");
+    writer.StartObject();
+    for (const auto& entry : data) {
+        writeUpToZero(writer, entry.first);
+        writeUpToZero(writer, entry.second);
+    }
+    writer.EndObject();
+}
+
+void NQUtilTools::jsonToExtraData(const Value& object, std::map<std::string, std::string>& data)
+{
+    if (!object.IsObject()) {
+        return;
+    }
+    auto extra = object.FindMember("extra_data");
+    if (extra == object.MemberEnd() || !extra->value.IsObject() || extra->value.MemberCount() == 0) {
+        return;
+    }
+    for (const auto& member : extra->value.GetObject()) {
+        if (!member.value.IsString()) {
+            continue;
+        }
+        data.emplace(std::string(member.name.GetString(), member.name.GetStringLength()),
+            std::string(member.value.GetString(), member.value.GetStringLength()));
+    }
+}
+
+std::shared_ptr<PLPath> NQUtilTools::ConvertNQPathToJxPath(const NQJXSegmentPath& path)
+{
+    std::shared_ptr<PLPath> result = PLPath::emptyPath();
+    if (path.empty()) {
+        return result;
+    }
+    const auto& points = path.points();
+    auto d = [](const NQJXVec2& v) { return Vec2T<double>(v.x, v.y); };
+    result->moveTo(d(points[0]));
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        if (path.isBezierCurve(i)) {
+            result->cubicTo(d(path.controlPoint1(i)), d(path.controlPoint2(i)), d(points[i + 1]));
+        } else {
+            result->lineTo(d(points[i + 1]));
+        }
+    }
+    if (path.closed()) {
+        result->closePath();
+    }
+    return result;
+}
+
+NQJXVariant NQUtilTools::PropertyValueToVariant(const std::shared_ptr<PropertyValue>& value)
+{
+    if (!value) {
+        return NQJXVariant();
+    }
+    switch (value->type()) {
+    case PropertyValue::kSpatial3D:
+    case PropertyValue::k3D: {
+        const Vec3T<float> v = value->vec3();
+        return NQJXVariant(NQJXVec3{v.x, v.y, v.z});
+    }
+    case PropertyValue::kSpatial2D:
+    case PropertyValue::k2D: {
+        const Vec2T<float> v = value->vec2();
+        return NQJXVariant(NQJXVec2{v.x, v.y});
+    }
+    case PropertyValue::kOneD:
+    case PropertyValue::kLayerId:
+    case PropertyValue::kMaskId:
+        return NQJXVariant(value->number());
+    case PropertyValue::kColor: {
+        const ColorT<float> c = value->color();
+        return NQJXVariant(NQJXColor{c.r, c.g, c.b, c.a});
+    }
+    case PropertyValue::kText:
+        return NQJXVariant(value->text());
+    default:
+        return NQJXVariant();
+    }
+}
+
+std::shared_ptr<PropertyValue> NQUtilTools::VariantToPropertyValue(const NQJXVariant& variant)
+{
+    if (variant.isNumber()) {
+        return std::make_shared<PropertyValue>(static_cast<double>(variant.getFloat()), PropertyValue::kOneD);
+    }
+    if (variant.isVec2()) {
+        const NQJXVec2 v = variant.getVec2();
+        return std::make_shared<PropertyValue>(Vec2T<float>(v.x, v.y), false);
+    }
+    if (variant.isVec3()) {
+        const NQJXVec3 v = variant.getVec3();
+        return std::make_shared<PropertyValue>(Vec3T<float>(v.x, v.y, v.z), false);
+    }
+    if (variant.isColor()) {
+        const NQJXColor c = variant.getColor();
+        return std::make_shared<PropertyValue>(ColorT<float>(c.r, c.g, c.b, c.a));
+    }
+    if (variant.isString()) {
+        return std::make_shared<PropertyValue>(variant.getString());
+    }
+    return std::make_shared<PropertyValue>();
+}
+
+NQJXVariant NQUtilTools::Lerp(const NQJXVariant& a, const NQJXVariant& b, float t)
+{
+    auto mix = [t](float x, float y) { return x == y ? x : (1.0f - t) * x + t * y; };
+    if (a.isNumber() && b.isNumber()) {
+        return NQJXVariant(mix(a.getFloat(), b.getFloat()));
+    }
+    if (a.isVec2() && b.isVec2()) {
+        const NQJXVec2 x = a.getVec2();
+        const NQJXVec2 y = b.getVec2();
+        return NQJXVariant(NQJXVec2{mix(x.x, y.x), mix(x.y, y.y)});
+    }
+    return NQJXVariant();
+}
+
+} // namespace NQEdit

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "edit/include/NQJXShape.h"
+#include "edit/include/NQJXVariant.h"
+
+namespace NQVideoEngine {
+namespace Core {
+class PLPath;
+class PropertyValue;
+} // namespace Core
+} // namespace NQVideoEngine
+
+namespace NQEdit {
+
+// Stateless helpers of the editing layer: JSON of paths, shapes and extra data, engine paths, interpolation.
+class NQUtilTools {
+public:
+    using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+    using Value = rapidjson::Value;
+
+    // One path object {"close","points","extra_points"}; the path must not be empty.
+    static void NQSegmentPathToJson(const NQJXSegmentPath& path, Writer& writer);
+    // An array with one object per non-empty path.
+    static void NQShapeToJson(const NQJXShape& shape, Writer& writer);
+    static NQJXSegmentPath CreatePathFromJson(const Value& object);
+    static NQJXShape CreateShapeFromJson(const Value& array);
+
+    // "extra_data": {...} into an open object; nothing for an empty map.
+    static void extraDataToJson(const std::map<std::string, std::string>& data, Writer& writer);
+    // Adds the members of the object's "extra_data"; keys already in the map keep their value.
+    static void jsonToExtraData(const Value& object, std::map<std::string, std::string>& data);
+
+    // A new engine path of the segment path (lines and cubics; the end tangents are not carried over).
+    static std::shared_ptr<NQVideoEngine::Core::PLPath> ConvertNQPathToJxPath(const NQJXSegmentPath& path);
+
+    // By value type: 1, 2 vec3; 3, 4 vec2; 5, 9, 10 double; 6 colour; 60 string; anything else null.
+    static NQJXVariant PropertyValueToVariant(const std::shared_ptr<NQVideoEngine::Core::PropertyValue>& value);
+    // Numbers (through float precision) type 5, vec2 type 4, vec3 type 2, colour 6, string 60; else type 0.
+    static std::shared_ptr<NQVideoEngine::Core::PropertyValue> VariantToPropertyValue(const NQJXVariant& variant);
+
+    // Numbers give a float, two vec2 a vec2, anything else null; t is not clamped.
+    static NQJXVariant Lerp(const NQJXVariant& a, const NQJXVariant& b, float t);
+};
+
+} // namespace NQEdit

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "NQJXComposite.h"
+#include "NQJXErrorCode.h"
+#include "NQJXOptions.h"
+#include "NQJXTypes.h"
+
+namespace NQVideoEngine {
+namespace Core {
+class AsyncLoaderCenter;
+class RenderSettings;
+} // namespace Core
+} // namespace NQVideoEngine
+
+namespace NQEdit {
+
+class NQEditManagerInternal;
+
+// The public root of an edit: owns one edit session and hands every call to it. Drawing and reading back run
+// on the thread that owns the GL context; time changes and deletions may come from any thread.
+class NQJXEditManager : public NQJXComposite {
+public:
+    // Renders into outputTexture when it is not 0, into outputFramebuffer when it is 0 or more (-1: none).
+    NQJXEditManager(const NQJXOptions& options, bool flipVertical, unsigned int outputTexture, int outputFramebuffer);
+    ~NQJXEditManager() override;
+
+    NQJXEditManager* editManager() override;
+    int width() override;
+    int height() override;
+    int fps() override;
+    long long frames() override;
+    double duration() override;
+    double contentMaxTime(bool flag) override;
+    const std::string& uuid() override;
+    void setDurationInFrame(long long frames) override;
+    void setDuration(double seconds) override;
+    void setCurrentTime(double seconds) override;
+    bool setCurrentFrame(long long frame) override;
+    bool isComeToEnd() override;
+    void stepForward() override;
+    long long currentFrame() override;
+    void draw() override;
+    void draw(bool force) override;
+    unsigned int outputTexture() override;
+
+    void setBackgroundColor(const NQJXColor& color);
+    // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
+    void setBackgroundColor(const std::string& color);
+    // The session's own options object.
+    NQJXOptions* options();
+
+    // The drawn frame, top row first, width x height x 4 bytes; the caller frees it with free(). Null with
+    // both sizes 0 when the edit cannot draw.
+    void* drawToMemory(int& width, int& height, bool rgba);
+    void beginReadContent();
+    void endReadContent();
+
+    void waitDrawLock();
+    void signalDrawLock();
+
+    void setOutputTexture(unsigned int texture);
+    void setDrawToTextureFirst(bool first);
+    void setGLContext(void* context);
+    void* getGLContext();
+
+    NQVideoEngine::Core::AsyncLoaderCenter* sourceManager();
+    NQVideoEngine::Core::RenderSettings* renderSettings();
+
+    NQJXComposite* createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error);
+    NQJXComposite* createComposite(long long frames, NQJX_ERROR_CODE* error);
+    // frames = fps() x seconds, truncated toward zero.
+    NQJXComposite* createComposite(int width, int height, double seconds);
+    NQJXComposite* composite(const std::string& uuid);
+    // Gone from composite() at once; destroyed at the start of the next draw.
+    void deleteComposite(const std::string& uuid);
+    void flushMessages();
+
+    // The session behind the facade (for engine-side code).
+    NQEditManagerInternal* internal() const { return mSession; }
+
+private:
+    NQEditManagerInternal* mSession;
+};
+
+} // namespace NQEdit

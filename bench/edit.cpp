@@ -1,0 +1,66 @@
+#include <cstdlib>
+#include <vector>
+
+#include "GLBenchMain.h"
+#include "edit/include/NQJXEditManager.h"
+#include "gl/Driver.h"
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// One frame of an empty edit: draw, then the read-back through the pixel-pack buffer.
+void BM_EmptyEditDrawAndDrawToMemory(benchmark::State& state)
+{
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(kWidth, kHeight, 30), false, 0, -1);
+    edit.setBackgroundColor(NQEdit::NQJXColor{0.2f, 0.4f, 0.6f, 1.0f});
+    edit.setDuration(10.0);
+    long long frame = 0;
+    for (auto _ : state) {
+        edit.setCurrentFrame(frame++ % 300);
+        edit.draw();
+        int width = 0;
+        int height = 0;
+        void* memory = edit.drawToMemory(width, height, true);
+        benchmark::DoNotOptimize(memory);
+        std::free(memory);
+    }
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+}
+BENCHMARK(BM_EmptyEditDrawAndDrawToMemory)->Unit(benchmark::kMillisecond);
+
+// The reference: a plain glReadPixels of a framebuffer of the same size into client memory.
+void BM_GlReadPixelsAlone(benchmark::State& state)
+{
+    OpenGLSuite* gl = Driver::GL();
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    gl->glGenTextures(1, &texture);
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl->glGenFramebuffers(1, &framebuffer);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    gl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (auto _ : state) {
+        gl->glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl->glDeleteFramebuffers(1, &framebuffer);
+    gl->glDeleteTextures(1, &texture);
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+}
+BENCHMARK(BM_GlReadPixelsAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runGLBenchmarks(argc, argv);
+}
