@@ -75,6 +75,12 @@ float PassDrawing::flipValue(const GLTexture& texture)
 void PassDrawing::registerProgram(RenderLayer* layer, const std::string& name, const std::string& vertex,
     const std::string& fragment, GLShaderType type, GLShaderCachePriority priority)
 {
+    registerProgram(layer, name, vertex, fragment, type, priority, "inCoords");
+}
+
+void PassDrawing::registerProgram(RenderLayer* layer, const std::string& name, const std::string& vertex,
+    const std::string& fragment, GLShaderType type, GLShaderCachePriority priority, const char* coordsAttribute)
+{
     std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
     if (!manager) {
         return;
@@ -84,7 +90,7 @@ void PassDrawing::registerProgram(RenderLayer* layer, const std::string& name, c
     property.vertex = vertex;
     property.fragment = fragment;
     property.priority = priority;
-    property.attributes = {{"position", 0}, {"inCoords", 1}};
+    property.attributes = {{"position", 0}, {coordsAttribute, 1}};
     manager->addShader(name, property);
 }
 

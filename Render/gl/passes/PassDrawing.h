@@ -48,6 +48,9 @@ public:
     // the layer has no shader manager).
     static void registerProgram(RenderLayer* layer, const std::string& name, const std::string& vertex,
         const std::string& fragment, GLShaderType type, GLShaderCachePriority priority);
+    // The same with the second attribute (location 1) named coordsAttribute.
+    static void registerProgram(RenderLayer* layer, const std::string& name, const std::string& vertex,
+        const std::string& fragment, GLShaderType type, GLShaderCachePriority priority, const char* coordsAttribute);
     // The program registered under name; empty without a layer, a manager or such a program.
     static std::shared_ptr<GLShader> registeredProgram(RenderLayer* layer, const std::string& name);
     // Binds buffer, points attributes 0 and 1 at two floats each (byte offsets 0 and 8, stride 16), draws four
