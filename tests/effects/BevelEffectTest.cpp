@@ -17,18 +17,21 @@ namespace {
 
 constexpr int kSide = 64;
 
+std::string id(int number)
+{
+    char text[24];
+    std::snprintf(text, sizeof(text), "JX_3D_Bevel-%04d", number);
+    return text;
+}
+
 std::shared_ptr<KeyframeStream> streamOf(RenderEffect& effect, int number)
 {
-    char id[24];
-    std::snprintf(id, sizeof(id), "JX_3D_Bevel-%04d", number);
-    return effect.rootStream()->getKeyframeStreamByMatchName(id);
+    return effect.rootStream()->getKeyframeStreamByMatchName(id(number));
 }
 
 void setNumber(RenderEffect& effect, int number, double value)
 {
-    std::shared_ptr<KeyframeStream> stream = streamOf(effect, number);
-    ASSERT_TRUE(stream) << number;
-    stream->setDefaultValue(PropertyValue(value, PropertyValue::kOneD));
+    setNumberStream(effect, id(number), value);
 }
 
 void setColor(RenderEffect& effect, int number, float r, float g, float b)
@@ -39,17 +42,7 @@ void setColor(RenderEffect& effect, int number, float r, float g, float b)
 // An opaque white disc of radius 24 in the middle.
 Picture disc()
 {
-    Picture p(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const float dx = x + 0.5f - 32.0f;
-            const float dy = y + 0.5f - 32.0f;
-            if (dx * dx + dy * dy <= 576.0f) {
-                p.set(x, y, 255, 255, 255, 255);
-            }
-        }
-    }
-    return p;
+    return whiteDisc(kSide, 24.0f);
 }
 
 class Bevel : public EffectGLTest {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/TimeUnit.h"
@@ -17,6 +18,8 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
+#include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
 #include "support/GLTestFixture.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
@@ -53,6 +56,33 @@ struct Picture {
 
 // Expected colour per pixel as 0..1 floats (premultiplied), from a CPU formula.
 using Expected = std::function<void(int x, int y, float out[4])>;
+
+// An opaque white disc of the given radius at the centre of a side by side picture (pixels whose centre lies on
+// or inside the circle).
+inline Picture whiteDisc(int side, float radius)
+{
+    Picture p(side, side);
+    const float centre = side / 2.0f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = x + 0.5f - centre;
+            const float dy = y + 0.5f - centre;
+            if (dx * dx + dy * dy <= radius * radius) {
+                p.set(x, y, 255, 255, 255, 255);
+            }
+        }
+    }
+    return p;
+}
+
+// Sets the default of the one-dimensional stream matchName of effect; fails the test where there is none.
+inline void setNumberStream(NQVideoEngine::Core::RenderEffect& effect, const std::string& matchName, double value)
+{
+    std::shared_ptr<NQVideoEngine::Core::KeyframeStream> stream
+        = effect.rootStream()->getKeyframeStreamByMatchName(matchName);
+    ASSERT_TRUE(stream) << matchName;
+    stream->setDefaultValue(NQVideoEngine::Core::PropertyValue(value, NQVideoEngine::Core::PropertyValue::kOneD));
+}
 
 // Whether every channel of got is within tolerance (in 0..255 levels) of the formula.
 inline ::testing::AssertionResult matches(const Picture& got, const Expected& formula, int tolerance)

@@ -26,9 +26,7 @@ std::string id(int number)
 
 void setNumber(RenderEffect& effect, int number, double value)
 {
-    std::shared_ptr<KeyframeStream> stream = effect.rootStream()->getKeyframeStreamByMatchName(id(number));
-    ASSERT_TRUE(stream) << number;
-    stream->setDefaultValue(PropertyValue(value, PropertyValue::kOneD));
+    setNumberStream(effect, id(number), value);
 }
 
 void setColor(RenderEffect& effect, int n, float r, float g, float b)
@@ -41,17 +39,7 @@ void setColor(RenderEffect& effect, int n, float r, float g, float b)
 // An opaque white disc of radius 8 in the middle; its last pixel on row 64 is x = 71.
 Picture disc()
 {
-    Picture p(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const float dx = x + 0.5f - 64.0f;
-            const float dy = y + 0.5f - 64.0f;
-            if (dx * dx + dy * dy <= 64.0f) {
-                p.set(x, y, 255, 255, 255, 255);
-            }
-        }
-    }
-    return p;
+    return whiteDisc(kSide, 8.0f);
 }
 
 class Neon : public EffectGLTest {
