@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "effects/blur/BevelGaussianBlurRender.h"
 #include "gl/Driver.h"
@@ -115,7 +116,11 @@ void main()
 }
 )";
 
-const char* const kBevelJump = R"(
+// The jump pass of seeds whose pixel coordinates t0 keeps in the channels coords: the nearest of the nine
+// samples s apart; output writes gl_FragColor from it (best).
+std::string coordinateJump(const char* coords, const char* output)
+{
+    return std::string(R"(
 varying vec2 uv;
 uniform sampler2D t0;
 uniform vec2 viewSize;
@@ -129,7 +134,8 @@ void main()
     vec2 best = vec2(999999.0);
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
-            vec2 q = texture2D(t0, (p + vec2(float(x), float(y)) * s) / viewSize).xy;
+            vec2 q = texture2D(t0, (p + vec2(float(x), float(y)) * s) / viewSize).)")
+        + coords + R"(;
             if (q.x == 0.0 || q.y == 0.0) {
                 continue;
             }
@@ -141,9 +147,11 @@ void main()
             }
         }
     }
-    gl_FragColor = vec4(best, 0.0, 1.0);
+    )" + output
+        + R"(
 }
 )";
+}
 
 const char* const kBevelOutput = R"(
 varying vec2 uv;
@@ -186,36 +194,6 @@ void main()
         - insideAt(u + vec2(-1.0, 0.0) * texel) - insideAt(u + vec2(1.0, 0.0) * texel);
     float edge = min(1.0, inside * outside);
     gl_FragColor = vec4(inside, edge, edge > 0.5 ? gl_FragCoord.xy : vec2(0.0));
-}
-)";
-
-const char* const kSdfJump = R"(
-varying vec2 uv;
-uniform sampler2D t0;
-uniform vec2 viewSize;
-uniform float level;
-uniform float maxLevel;
-void main()
-{
-    vec2 p = gl_FragCoord.xy;
-    float s = exp2(maxLevel - level);
-    float bestKey = 999999.0;
-    vec2 best = vec2(999999.0);
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            vec2 q = texture2D(t0, (p + vec2(float(x), float(y)) * s) / viewSize).zw;
-            if (q.x == 0.0 || q.y == 0.0) {
-                continue;
-            }
-            vec2 d = q - p;
-            float key = dot(d, d);
-            if (key < bestKey) {
-                bestKey = key;
-                best = q;
-            }
-        }
-    }
-    gl_FragColor = vec4(texture2D(t0, p / viewSize).xy, best);
 }
 )";
 
@@ -277,7 +255,7 @@ void main()
 }
 )";
 
-void registerShader(RenderLayer* layer, const char* name, const char* vertex, const char* fragment)
+void registerShader(RenderLayer* layer, const char* name, const char* vertex, const std::string& fragment)
 {
     PassDrawing::registerProgram(layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
@@ -571,7 +549,7 @@ BevelDistanceField::BevelDistanceField(RenderLayer* layer)
     , mBlur(new BevelGaussianBlurRender(false))
 {
     registerShader(layer, "BevelFirstShader", kFlipVertex, kBevelSeed);
-    registerShader(layer, "BevelJfaShader", kPlainVertex, kBevelJump);
+    registerShader(layer, "BevelJfaShader", kPlainVertex, coordinateJump("xy", "gl_FragColor = vec4(best, 0.0, 1.0);"));
     registerShader(layer, "BevelOutputShader", kPlainVertex, kBevelOutput);
 }
 
@@ -627,7 +605,8 @@ SDFRender::SDFRender(RenderLayer* layer)
     : JumpFloodRenderer(layer)
 {
     registerShader(layer, "SDFRender_firstShader", kPlainVertex, kSdfSeed);
-    registerShader(layer, "SDFRender_JFAShader", kPlainVertex, kSdfJump);
+    registerShader(layer, "SDFRender_JFAShader", kPlainVertex,
+        coordinateJump("zw", "gl_FragColor = vec4(texture2D(t0, p / viewSize).xy, best);"));
     registerShader(layer, "SDFRender_OutputShader", kPlainVertex, kSdfOutput);
 }
 
