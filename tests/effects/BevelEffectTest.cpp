@@ -19,9 +19,7 @@ constexpr int kSide = 64;
 
 std::string id(int number)
 {
-    char text[24];
-    std::snprintf(text, sizeof(text), "JX_3D_Bevel-%04d", number);
-    return text;
+    return numberedStreamName("JX_3D_Bevel", number);
 }
 
 std::shared_ptr<KeyframeStream> streamOf(RenderEffect& effect, int number)
@@ -39,20 +37,12 @@ void setColor(RenderEffect& effect, int number, float r, float g, float b)
     streamOf(effect, number)->setDefaultValue(PropertyValue(ColorT<float>(r, g, b, 1)));
 }
 
-// An opaque white disc of radius 24 in the middle.
-Picture disc()
-{
-    return whiteDisc(kSide, 24.0f);
-}
-
-class Bevel : public EffectGLTest {
+// The input: an opaque white disc of radius 24 in the middle.
+class Bevel : public WhiteDiscGLTest {
 protected:
-    void SetUp() override
+    Bevel()
+        : WhiteDiscGLTest(kSide, 24.0f)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = upload(disc());
     }
     // Full-resolution field, a bevel 6 pixels wide.
     void basic(BevelEffect& effect)
@@ -60,7 +50,6 @@ protected:
         setNumber(effect, 24, 1);
         setNumber(effect, 3, 6);
     }
-    Texture input;
 };
 
 TEST_F(Bevel, SolidWhiteWithoutLightsIsTheAmbientGreyCutToTheShape)

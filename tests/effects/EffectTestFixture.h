@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -73,6 +74,14 @@ inline Picture whiteDisc(int side, float radius)
         }
     }
     return p;
+}
+
+// "<prefix>-NNNN": the match name of an effect's stream of that number.
+inline std::string numberedStreamName(const std::string& prefix, int number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof(digits), "-%04d", number);
+    return prefix + digits;
 }
 
 // Sets the default of the one-dimensional stream matchName of effect; fails the test where there is none.
@@ -218,6 +227,28 @@ protected:
     NQVideoEngine::Core::RenderAVLayer* layer = nullptr;
     std::shared_ptr<NQVideoEngine::Core::GLRenderDestination> destination;
     std::vector<Texture> uploaded;
+};
+
+// A square layer of side pixels whose input texture is whiteDisc(side, radius), uploaded in SetUp.
+class WhiteDiscGLTest : public EffectGLTest {
+protected:
+    WhiteDiscGLTest(int side, float radius)
+        : mSide(side)
+        , mRadius(radius)
+    {
+    }
+    void SetUp() override
+    {
+        width = mSide;
+        height = mSide;
+        EffectGLTest::SetUp();
+        input = upload(whiteDisc(mSide, mRadius));
+    }
+    Texture input;
+
+private:
+    int mSide;
+    float mRadius;
 };
 
 } // namespace effecttest

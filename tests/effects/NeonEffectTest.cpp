@@ -19,9 +19,7 @@ constexpr int kSide = 128;
 
 std::string id(int number)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "JX_Neon-%04d", number);
-    return text;
+    return numberedStreamName("JX_Neon", number);
 }
 
 void setNumber(RenderEffect& effect, int number, double value)
@@ -36,20 +34,12 @@ void setColor(RenderEffect& effect, int n, float r, float g, float b)
         ->setDefaultValue(PropertyValue(ColorT<float>(r, g, b, 1)));
 }
 
-// An opaque white disc of radius 8 in the middle; its last pixel on row 64 is x = 71.
-Picture disc()
-{
-    return whiteDisc(kSide, 8.0f);
-}
-
-class Neon : public EffectGLTest {
+// The input: an opaque white disc of radius 8 in the middle; its last pixel on row 64 is x = 71.
+class Neon : public WhiteDiscGLTest {
 protected:
-    void SetUp() override
+    Neon()
+        : WhiteDiscGLTest(kSide, 8.0f)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = upload(disc());
     }
 
     // Strokes alone, sharp: full-resolution field, no smoothing and no glow; strokes 4 pixels wide.
@@ -65,8 +55,6 @@ protected:
         setColor(effect, 2, 0, 1, 0);
         setColor(effect, 3, 0, 0, 1);
     }
-
-    Texture input;
 };
 
 TEST_F(Neon, CycledColoursFollowTheStrokesOutwards)
