@@ -2,31 +2,17 @@
 // the same frame on the CPU.
 
 #include "GLBenchMain.h"
-
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-#include <libavutil/opt.h>
-}
+#include "GLBenchScene.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/TimeUnit.h"
 #include "effects/color/ColorStudio.h"
-#include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
-#include "gl/GLRenderDestination.h"
-#include "gl/GLTexture.h"
 #include "properties/ColorCurveProperty.h"
 #include "properties/ColorWheelProperty.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
-#include "tree/RenderAVLayer.h"
-#include "tree/RenderComp.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -35,63 +21,16 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-std::vector<unsigned char> frame()
-{
-    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            unsigned char* p = pixels.data() + (static_cast<size_t>(y) * kWidth + x) * 4;
-            p[0] = static_cast<unsigned char>((x * 7 + y) % 256);
-            p[1] = static_cast<unsigned char>((y * 3) % 256);
-            p[2] = static_cast<unsigned char>(((x ^ y) * 5) % 256);
-            p[3] = 255;
-        }
-    }
-    return pixels;
-}
-
-struct GLScene {
-    std::shared_ptr<GLGlobalSettings> settings = std::make_shared<GLGlobalSettings>(nullptr);
-    RenderComp comp{nullptr, kWidth, kHeight, 30, "comp"};
-    RenderAVLayer layer{"layer", kWidth, kHeight};
-    std::shared_ptr<GLTexture> source;
-    std::shared_ptr<GLTexture> target;
-    std::shared_ptr<GLRenderDestination> destination;
-    TimeUnit time;
-
+struct GLScene : BenchSupport::GLScene {
     GLScene()
+        : BenchSupport::GLScene(kWidth, kHeight, BenchSupport::patternFrame(kWidth, kHeight))
     {
-        comp.setGLGlobalSettings(settings);
-        layer.setGLGlobalSettings(settings);
-        layer.setParentComp(&comp);
-        std::vector<unsigned char> pixels = frame();
-        source = std::make_shared<GLTexture>(CreateTexture(kWidth, kHeight, true, pixels.data()));
-        target = std::make_shared<GLTexture>(CreateTexture(kWidth, kHeight, true, nullptr));
-        destination = std::make_shared<GLRenderDestination>(target);
-    }
-    ~GLScene()
-    {
-        destination.reset();
-        DeleteTexture(*source);
-        DeleteTexture(*target);
-    }
-    template <class Draw> bool run(Draw draw)
-    {
-        settings->updateBeforeDraw(time);
-        settings->frameBufferManager()->pushDestination(destination);
-        const bool drawn = draw();
-        settings->frameBufferManager()->popDestination();
-        settings->updateAfterDraw(time);
-        Driver::GL()->glFinish();
-        return drawn;
     }
 };
 
 void pixelRate(benchmark::State& state)
 {
-    state.counters["Mpixel/s"]
-        = benchmark::Counter(static_cast<double>(kWidth) * kHeight * static_cast<double>(state.iterations()) / 1e6,
-            benchmark::Counter::kIsRate);
+    BenchSupport::pixelRate(state, kWidth, kHeight);
 }
 
 void set(ColorStudio& studio, int number, const PropertyValue& value)
@@ -147,58 +86,17 @@ BENCHMARK(BM_ColorStudioAllSectionsGL)->UseRealTime()->Unit(benchmark::kMillisec
 // default thread count; eq works on planar YUV, so the graph converts there and back).
 void BM_EqCurvesFFmpeg(benchmark::State& state)
 {
-    AVFilterGraph* graph = avfilter_graph_alloc();
-    AVFilterContext* source = nullptr;
-    AVFilterContext* sink = nullptr;
-    AVFilterContext* eq = nullptr;
-    AVFilterContext* curves = nullptr;
-    const std::string args = "video_size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)
-        + ":pix_fmt=" + std::to_string(AV_PIX_FMT_RGBA) + ":time_base=1/30:pixel_aspect=1/1";
-    const enum AVPixelFormat formats[] = {AV_PIX_FMT_RGBA, AV_PIX_FMT_NONE};
-    bool ok
-        = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", args.c_str(), nullptr, graph) >= 0
-        && avfilter_graph_create_filter(&eq, avfilter_get_by_name("eq"), "eq",
-               "contrast=1.2:brightness=0.05:saturation=1.2:gamma=1.1", nullptr, graph)
-            >= 0
-        && avfilter_graph_create_filter(
-               &curves, avfilter_get_by_name("curves"), "curves", "master=0/0 0.25/0.2 0.75/0.85 1/1", nullptr, graph)
-            >= 0
-        && avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph) >= 0
-        && av_opt_set_int_list(sink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) >= 0
-        && avfilter_link(source, 0, eq, 0) >= 0 && avfilter_link(eq, 0, curves, 0) >= 0
-        && avfilter_link(curves, 0, sink, 0) >= 0 && avfilter_graph_config(graph, nullptr) >= 0;
-    AVFrame* input = av_frame_alloc();
-    AVFrame* output = av_frame_alloc();
-    if (ok) {
-        input->format = AV_PIX_FMT_RGBA;
-        input->width = kWidth;
-        input->height = kHeight;
-        ok = av_frame_get_buffer(input, 0) >= 0;
-    }
-    if (ok) {
-        const std::vector<unsigned char> pixels = frame();
-        for (int y = 0; y < kHeight; ++y) {
-            std::copy(pixels.begin() + static_cast<long>(y) * kWidth * 4,
-                pixels.begin() + static_cast<long>(y + 1) * kWidth * 4, input->data[0] + y * input->linesize[0]);
-        }
-    }
-    int64_t pts = 0;
-    for (auto _ : state) {
-        if (!ok) {
-            state.SkipWithError("the eq and curves graph could not be set up");
-            break;
-        }
-        input->pts = pts++;
-        if (av_buffersrc_write_frame(source, input) < 0 || av_buffersink_get_frame(sink, output) < 0) {
-            state.SkipWithError("eq and curves did not return a frame");
-            break;
-        }
-        av_frame_unref(output);
-    }
-    av_frame_free(&input);
-    av_frame_free(&output);
-    avfilter_graph_free(&graph);
-    pixelRate(state);
+    const std::vector<unsigned char> pixels = BenchSupport::patternFrame(kWidth, kHeight);
+    BenchSupport::FilterChainRun run;
+    run.width = kWidth;
+    run.height = kHeight;
+    run.outputFormat = AV_PIX_FMT_RGBA;
+    run.steps = {{"eq", "eq", "contrast=1.2:brightness=0.05:saturation=1.2:gamma=1.1"},
+        {"curves", "curves", "master=0/0 0.25/0.2 0.75/0.85 1/1"}};
+    run.fill = [&](AVFrame* input) { BenchSupport::copyRGBA(input, pixels); };
+    run.setUpError = "the eq and curves graph could not be set up";
+    run.frameError = "eq and curves did not return a frame";
+    BenchSupport::runFilterChain(state, run);
 }
 BENCHMARK(BM_EqCurvesFFmpeg)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -1,25 +1,19 @@
 // Jump-flood distance fields, the layer styler and the radial blur at 1280 x 720 on the GL context.
 
 #include "GLBenchMain.h"
+#include "GLBenchScene.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/TimeUnit.h"
 #include "effects/blur/CCRadialBlur.h"
 #include "effects/blur/DistanceField.h"
 #include "effects/blur/StyleEffect.h"
-#include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
-#include "gl/GLRenderDestination.h"
-#include "gl/GLTexture.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "tree/LayerSizeExtendData.h"
-#include "tree/RenderAVLayer.h"
-#include "tree/RenderComp.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -49,50 +43,18 @@ std::vector<unsigned char> shape()
     return pixels;
 }
 
-struct GLScene {
-    std::shared_ptr<GLGlobalSettings> settings = std::make_shared<GLGlobalSettings>(nullptr);
-    RenderComp comp{nullptr, kWidth, kHeight, 30, "comp"};
-    RenderAVLayer layer{"layer", kWidth, kHeight};
-    std::shared_ptr<GLTexture> source;
-    std::shared_ptr<GLTexture> target;
-    std::shared_ptr<GLRenderDestination> destination;
-    TimeUnit time;
-
+struct GLScene : BenchSupport::GLScene {
     GLScene()
+        : BenchSupport::GLScene(kWidth, kHeight, shape())
     {
-        comp.setGLGlobalSettings(settings);
-        layer.setGLGlobalSettings(settings);
-        layer.setParentComp(&comp);
         layer.layerSizeExtendData().baseSize = Vec2i(kWidth, kHeight);
         layer.layerSizeExtendData().size = Vec2i(kWidth, kHeight);
-        std::vector<unsigned char> pixels = shape();
-        source = std::make_shared<GLTexture>(CreateTexture(kWidth, kHeight, true, pixels.data()));
-        target = std::make_shared<GLTexture>(CreateTexture(kWidth, kHeight, true, nullptr));
-        destination = std::make_shared<GLRenderDestination>(target);
-    }
-    ~GLScene()
-    {
-        destination.reset();
-        DeleteTexture(*source);
-        DeleteTexture(*target);
-    }
-    template <class Draw> bool run(Draw draw)
-    {
-        settings->updateBeforeDraw(time);
-        settings->frameBufferManager()->pushDestination(destination);
-        const bool drawn = draw();
-        settings->frameBufferManager()->popDestination();
-        settings->updateAfterDraw(time);
-        Driver::GL()->glFinish();
-        return drawn;
     }
 };
 
 void pixelRate(benchmark::State& state)
 {
-    state.counters["Mpixel/s"]
-        = benchmark::Counter(static_cast<double>(kWidth) * kHeight * static_cast<double>(state.iterations()) / 1e6,
-            benchmark::Counter::kIsRate);
+    BenchSupport::pixelRate(state, kWidth, kHeight);
 }
 
 void setNumber(RenderEffect& effect, const std::string& id, double value)
@@ -117,13 +79,7 @@ void BM_DistanceField(benchmark::State& state)
             static_cast<float>(distance), 0.0f);
         return field.passCount() > 0;
     };
-    scene.run(draw);
-    for (auto _ : state) {
-        if (!scene.run(draw)) {
-            state.SkipWithError("the field did not draw");
-            break;
-        }
-    }
+    BenchSupport::timeDraws(state, scene, draw, "the field did not draw");
     state.counters["passes"] = field.passCount();
     state.counters["bound"] = 1 + (static_cast<int>(std::ceil(std::log2(static_cast<double>(distance)))) + 1) + 1;
     pixelRate(state);
@@ -153,13 +109,7 @@ void BM_LayerStyler(benchmark::State& state)
         styler.prepareForFrame(scene.time);
         return styler.drawSelf(scene.source, scene.time);
     };
-    scene.run(draw);
-    for (auto _ : state) {
-        if (!scene.run(draw)) {
-            state.SkipWithError("the styler did not draw");
-            break;
-        }
-    }
+    BenchSupport::timeDraws(state, scene, draw, "the styler did not draw");
     pixelRate(state);
 }
 BENCHMARK(BM_LayerStyler)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -178,13 +128,7 @@ void BM_RadialBlur(benchmark::State& state)
         blur.prepareForFrame(scene.time);
         return blur.drawSelf(scene.source, scene.time);
     };
-    scene.run(draw);
-    for (auto _ : state) {
-        if (!scene.run(draw)) {
-            state.SkipWithError("the radial blur did not draw");
-            break;
-        }
-    }
+    BenchSupport::timeDraws(state, scene, draw, "the radial blur did not draw");
     pixelRate(state);
 }
 BENCHMARK(BM_RadialBlur)->Arg(1)->Arg(3)->Arg(6)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -2,14 +2,7 @@
 // on the same frame on the CPU.
 
 #include "GLBenchMain.h"
-
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-#include <libavutil/opt.h>
-}
+#include "GLBenchScene.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,16 +14,9 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "core/TimeUnit.h"
 #include "effects/EffectFileAccess.h"
 #include "effects/color/ChromaKeyEffect.h"
 #include "effects/color/LutEffect.h"
-#include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
-#include "gl/GLRenderDestination.h"
-#include "gl/GLTexture.h"
-#include "tree/RenderAVLayer.h"
-#include "tree/RenderComp.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -82,48 +68,16 @@ std::string lutFile()
     return path;
 }
 
-struct GLScene {
-    std::shared_ptr<GLGlobalSettings> settings = std::make_shared<GLGlobalSettings>(nullptr);
-    RenderComp comp{nullptr, kWidth, kHeight, 30, "comp"};
-    RenderAVLayer layer{"layer", kWidth, kHeight};
-    std::shared_ptr<GLTexture> source;
-    std::shared_ptr<GLTexture> target;
-    std::shared_ptr<GLRenderDestination> destination;
-    TimeUnit time;
-
+struct GLScene : BenchSupport::GLScene {
     GLScene()
+        : BenchSupport::GLScene(kWidth, kHeight, frame())
     {
-        comp.setGLGlobalSettings(settings);
-        layer.setGLGlobalSettings(settings);
-        layer.setParentComp(&comp);
-        std::vector<unsigned char> pixels = frame();
-        source = std::make_shared<GLTexture>(CreateTexture(kWidth, kHeight, true, pixels.data()));
-        target = std::make_shared<GLTexture>(CreateTexture(kWidth, kHeight, true, nullptr));
-        destination = std::make_shared<GLRenderDestination>(target);
-    }
-    ~GLScene()
-    {
-        destination.reset();
-        DeleteTexture(*source);
-        DeleteTexture(*target);
-    }
-    template <class Draw> bool run(Draw draw)
-    {
-        settings->updateBeforeDraw(time);
-        settings->frameBufferManager()->pushDestination(destination);
-        const bool drawn = draw();
-        settings->frameBufferManager()->popDestination();
-        settings->updateAfterDraw(time);
-        Driver::GL()->glFinish();
-        return drawn;
     }
 };
 
 void pixelRate(benchmark::State& state)
 {
-    state.counters["Mpixel/s"]
-        = benchmark::Counter(static_cast<double>(kWidth) * kHeight * static_cast<double>(state.iterations()) / 1e6,
-            benchmark::Counter::kIsRate);
+    BenchSupport::pixelRate(state, kWidth, kHeight);
 }
 
 template <class Effect> void runEffect(benchmark::State& state, GLScene& scene, Effect& effect)
@@ -132,13 +86,8 @@ template <class Effect> void runEffect(benchmark::State& state, GLScene& scene, 
         effect.prepareForFrame(scene.time);
         return effect.drawSelf(scene.source, scene.time);
     };
-    scene.run(draw); // builds the programs and uploads tables
-    for (auto _ : state) {
-        if (!scene.run(draw)) {
-            state.SkipWithError("the effect did not draw");
-            break;
-        }
-    }
+    // The first draw builds the programs and uploads tables.
+    BenchSupport::timeDraws(state, scene, draw, "the effect did not draw");
     pixelRate(state);
 }
 
@@ -168,29 +117,13 @@ BENCHMARK(BM_Lut3DGL)->UseRealTime()->Unit(benchmark::kMillisecond);
 // Runs one filter of libavfilter on the frame in the given pixel format (converted once, outside the timing).
 void runFilter(benchmark::State& state, const char* filter, const std::string& filterArgs, AVPixelFormat format)
 {
-    AVFilterGraph* graph = avfilter_graph_alloc();
-    AVFilterContext* source = nullptr;
-    AVFilterContext* sink = nullptr;
-    AVFilterContext* work = nullptr;
-    const std::string args = "video_size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)
-        + ":pix_fmt=" + std::to_string(format) + ":time_base=1/30:pixel_aspect=1/1";
-    bool ok
-        = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", args.c_str(), nullptr, graph) >= 0
-        && avfilter_graph_create_filter(&work, avfilter_get_by_name(filter), "work", filterArgs.c_str(), nullptr, graph)
-            >= 0
-        && avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph) >= 0
-        && avfilter_link(source, 0, work, 0) >= 0 && avfilter_link(work, 0, sink, 0) >= 0
-        && avfilter_graph_config(graph, nullptr) >= 0;
-    AVFrame* input = av_frame_alloc();
-    AVFrame* output = av_frame_alloc();
-    if (ok) {
-        input->format = format;
-        input->width = kWidth;
-        input->height = kHeight;
-        ok = av_frame_get_buffer(input, 0) >= 0;
-    }
-    if (ok) {
-        const std::vector<unsigned char> pixels = frame();
+    const std::vector<unsigned char> pixels = frame();
+    BenchSupport::FilterChainRun run;
+    run.width = kWidth;
+    run.height = kHeight;
+    run.inputFormat = format;
+    run.steps = {{filter, "work", filterArgs}};
+    run.fill = [&](AVFrame* input) {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 const unsigned char* p = pixels.data() + (static_cast<size_t>(y) * kWidth + x) * 4;
@@ -211,24 +144,8 @@ void runFilter(benchmark::State& state, const char* filter, const std::string& f
                 }
             }
         }
-    }
-    int64_t pts = 0;
-    for (auto _ : state) {
-        if (!ok) {
-            state.SkipWithError("the filter graph could not be set up");
-            break;
-        }
-        input->pts = pts++;
-        if (av_buffersrc_write_frame(source, input) < 0 || av_buffersink_get_frame(sink, output) < 0) {
-            state.SkipWithError("the filter did not return a frame");
-            break;
-        }
-        av_frame_unref(output);
-    }
-    av_frame_free(&input);
-    av_frame_free(&output);
-    avfilter_graph_free(&graph);
-    pixelRate(state);
+    };
+    BenchSupport::runFilterChain(state, run);
 }
 
 // chromakey on a yuva444p frame: key green, similarity 0.15, blend 0.07 (default thread count).

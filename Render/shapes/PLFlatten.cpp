@@ -193,6 +193,27 @@ void PLFlatten::tesselateBezier2(const Vec2T<double>& p1, const Vec2T<double>& p
     const double chord2 = dx * dx + dy * dy;
     const bool big2 = d2 > kCollinearityEpsilon;
     const bool big3 = d3 > kCollinearityEpsilon;
+    // One control point off the chord, at distance d: flat enough, the curve ends at the midpoint, at both
+    // control points or at the cusp point; turn is the angle the segments make at the cusp point.
+    const auto oneControlPoint = [&](double d, double turn, const Vec2T<double>& cusp) {
+        if (!(d * d <= mFlatnessTolerance * chord2)) {
+            return false;
+        }
+        if (mAngleTolerance < kAngleEpsilon) {
+            addPoint(p23, type);
+            return true;
+        }
+        if (turn < mAngleTolerance) {
+            addPoint(p2, type);
+            addPoint(p3, type);
+            return true;
+        }
+        if (mCuspLimit != 0 && turn > mCuspLimit) {
+            addPoint(cusp, type);
+            return true;
+        }
+        return false;
+    };
     if (big2 && big3) {
         if ((d2 + d3) * (d2 + d3) <= mFlatnessTolerance * chord2) {
             if (mAngleTolerance < kAngleEpsilon) {
@@ -218,38 +239,14 @@ void PLFlatten::tesselateBezier2(const Vec2T<double>& p1, const Vec2T<double>& p
             }
         }
     } else if (big3) {
-        if (d3 * d3 <= mFlatnessTolerance * chord2) {
-            if (mAngleTolerance < kAngleEpsilon) {
-                addPoint(p23, type);
-                return;
-            }
-            const double da1 = foldAngle(std::atan2(p4.y - p3.y, p4.x - p3.x) - std::atan2(p3.y - p2.y, p3.x - p2.x));
-            if (da1 < mAngleTolerance) {
-                addPoint(p2, type);
-                addPoint(p3, type);
-                return;
-            }
-            if (mCuspLimit != 0 && da1 > mCuspLimit) {
-                addPoint(p3, type);
-                return;
-            }
+        if (oneControlPoint(
+                d3, foldAngle(std::atan2(p4.y - p3.y, p4.x - p3.x) - std::atan2(p3.y - p2.y, p3.x - p2.x)), p3)) {
+            return;
         }
     } else if (big2) {
-        if (d2 * d2 <= mFlatnessTolerance * chord2) {
-            if (mAngleTolerance < kAngleEpsilon) {
-                addPoint(p23, type);
-                return;
-            }
-            const double da1 = foldAngle(std::atan2(p3.y - p2.y, p3.x - p2.x) - std::atan2(p2.y - p1.y, p2.x - p1.x));
-            if (da1 < mAngleTolerance) {
-                addPoint(p2, type);
-                addPoint(p3, type);
-                return;
-            }
-            if (mCuspLimit != 0 && da1 > mCuspLimit) {
-                addPoint(p2, type);
-                return;
-            }
+        if (oneControlPoint(
+                d2, foldAngle(std::atan2(p3.y - p2.y, p3.x - p2.x) - std::atan2(p2.y - p1.y, p2.x - p1.x)), p2)) {
+            return;
         }
     } else {
         auto squared = [](const Vec2T<double>& a, const Vec2T<double>& b) {

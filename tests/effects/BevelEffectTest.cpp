@@ -17,18 +17,19 @@ namespace {
 
 constexpr int kSide = 64;
 
+std::string id(int number)
+{
+    return numberedStreamName("JX_3D_Bevel", number);
+}
+
 std::shared_ptr<KeyframeStream> streamOf(RenderEffect& effect, int number)
 {
-    char id[24];
-    std::snprintf(id, sizeof(id), "JX_3D_Bevel-%04d", number);
-    return effect.rootStream()->getKeyframeStreamByMatchName(id);
+    return effect.rootStream()->getKeyframeStreamByMatchName(id(number));
 }
 
 void setNumber(RenderEffect& effect, int number, double value)
 {
-    std::shared_ptr<KeyframeStream> stream = streamOf(effect, number);
-    ASSERT_TRUE(stream) << number;
-    stream->setDefaultValue(PropertyValue(value, PropertyValue::kOneD));
+    setNumberStream(effect, id(number), value);
 }
 
 void setColor(RenderEffect& effect, int number, float r, float g, float b)
@@ -36,30 +37,12 @@ void setColor(RenderEffect& effect, int number, float r, float g, float b)
     streamOf(effect, number)->setDefaultValue(PropertyValue(ColorT<float>(r, g, b, 1)));
 }
 
-// An opaque white disc of radius 24 in the middle.
-Picture disc()
-{
-    Picture p(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const float dx = x + 0.5f - 32.0f;
-            const float dy = y + 0.5f - 32.0f;
-            if (dx * dx + dy * dy <= 576.0f) {
-                p.set(x, y, 255, 255, 255, 255);
-            }
-        }
-    }
-    return p;
-}
-
-class Bevel : public EffectGLTest {
+// The input: an opaque white disc of radius 24 in the middle.
+class Bevel : public WhiteDiscGLTest {
 protected:
-    void SetUp() override
+    Bevel()
+        : WhiteDiscGLTest(kSide, 24.0f)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = upload(disc());
     }
     // Full-resolution field, a bevel 6 pixels wide.
     void basic(BevelEffect& effect)
@@ -67,7 +50,6 @@ protected:
         setNumber(effect, 24, 1);
         setNumber(effect, 3, 6);
     }
-    Texture input;
 };
 
 TEST_F(Bevel, SolidWhiteWithoutLightsIsTheAmbientGreyCutToTheShape)

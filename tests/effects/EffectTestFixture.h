@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/TimeUnit.h"
@@ -17,6 +19,8 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
+#include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
 #include "support/GLTestFixture.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
@@ -53,6 +57,41 @@ struct Picture {
 
 // Expected colour per pixel as 0..1 floats (premultiplied), from a CPU formula.
 using Expected = std::function<void(int x, int y, float out[4])>;
+
+// An opaque white disc of the given radius at the centre of a side by side picture (pixels whose centre lies on
+// or inside the circle).
+inline Picture whiteDisc(int side, float radius)
+{
+    Picture p(side, side);
+    const float centre = side / 2.0f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = x + 0.5f - centre;
+            const float dy = y + 0.5f - centre;
+            if (dx * dx + dy * dy <= radius * radius) {
+                p.set(x, y, 255, 255, 255, 255);
+            }
+        }
+    }
+    return p;
+}
+
+// "<prefix>-NNNN": the match name of an effect's stream of that number.
+inline std::string numberedStreamName(const std::string& prefix, int number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof(digits), "-%04d", number);
+    return prefix + digits;
+}
+
+// Sets the default of the one-dimensional stream matchName of effect; fails the test where there is none.
+inline void setNumberStream(NQVideoEngine::Core::RenderEffect& effect, const std::string& matchName, double value)
+{
+    std::shared_ptr<NQVideoEngine::Core::KeyframeStream> stream
+        = effect.rootStream()->getKeyframeStreamByMatchName(matchName);
+    ASSERT_TRUE(stream) << matchName;
+    stream->setDefaultValue(NQVideoEngine::Core::PropertyValue(value, NQVideoEngine::Core::PropertyValue::kOneD));
+}
 
 // Whether every channel of got is within tolerance (in 0..255 levels) of the formula.
 inline ::testing::AssertionResult matches(const Picture& got, const Expected& formula, int tolerance)
@@ -188,6 +227,28 @@ protected:
     NQVideoEngine::Core::RenderAVLayer* layer = nullptr;
     std::shared_ptr<NQVideoEngine::Core::GLRenderDestination> destination;
     std::vector<Texture> uploaded;
+};
+
+// A square layer of side pixels whose input texture is whiteDisc(side, radius), uploaded in SetUp.
+class WhiteDiscGLTest : public EffectGLTest {
+protected:
+    WhiteDiscGLTest(int side, float radius)
+        : mSide(side)
+        , mRadius(radius)
+    {
+    }
+    void SetUp() override
+    {
+        width = mSide;
+        height = mSide;
+        EffectGLTest::SetUp();
+        input = upload(whiteDisc(mSide, mRadius));
+    }
+    Texture input;
+
+private:
+    int mSide;
+    float mRadius;
 };
 
 } // namespace effecttest

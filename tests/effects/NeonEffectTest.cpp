@@ -19,16 +19,12 @@ constexpr int kSide = 128;
 
 std::string id(int number)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "JX_Neon-%04d", number);
-    return text;
+    return numberedStreamName("JX_Neon", number);
 }
 
 void setNumber(RenderEffect& effect, int number, double value)
 {
-    std::shared_ptr<KeyframeStream> stream = effect.rootStream()->getKeyframeStreamByMatchName(id(number));
-    ASSERT_TRUE(stream) << number;
-    stream->setDefaultValue(PropertyValue(value, PropertyValue::kOneD));
+    setNumberStream(effect, id(number), value);
 }
 
 void setColor(RenderEffect& effect, int n, float r, float g, float b)
@@ -38,30 +34,12 @@ void setColor(RenderEffect& effect, int n, float r, float g, float b)
         ->setDefaultValue(PropertyValue(ColorT<float>(r, g, b, 1)));
 }
 
-// An opaque white disc of radius 8 in the middle; its last pixel on row 64 is x = 71.
-Picture disc()
-{
-    Picture p(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const float dx = x + 0.5f - 64.0f;
-            const float dy = y + 0.5f - 64.0f;
-            if (dx * dx + dy * dy <= 64.0f) {
-                p.set(x, y, 255, 255, 255, 255);
-            }
-        }
-    }
-    return p;
-}
-
-class Neon : public EffectGLTest {
+// The input: an opaque white disc of radius 8 in the middle; its last pixel on row 64 is x = 71.
+class Neon : public WhiteDiscGLTest {
 protected:
-    void SetUp() override
+    Neon()
+        : WhiteDiscGLTest(kSide, 8.0f)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = upload(disc());
     }
 
     // Strokes alone, sharp: full-resolution field, no smoothing and no glow; strokes 4 pixels wide.
@@ -77,8 +55,6 @@ protected:
         setColor(effect, 2, 0, 1, 0);
         setColor(effect, 3, 0, 0, 1);
     }
-
-    Texture input;
 };
 
 TEST_F(Neon, CycledColoursFollowTheStrokesOutwards)

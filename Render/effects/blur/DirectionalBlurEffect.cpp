@@ -11,6 +11,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
@@ -100,16 +101,8 @@ DirectionalBlurEffect::DirectionalBlurEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
-    std::shared_ptr<GLShaderManager> manager = host ? host->shaderManager() : nullptr;
-    if (manager) {
-        GLShaderProperty property;
-        property.type = GLShaderTypeES2;
-        property.vertex = kVertex;
-        property.fragment = kFragment;
-        property.priority = GLShaderCachePriority2;
-        property.attributes = {{"position", 0}, {"inCoords", 1}};
-        manager->addShader(kMatchName, property);
-    }
+    PassDrawing::registerProgram(
+        host, kMatchName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "inCoords");
 }
 
 DirectionalBlurEffect::DirectionalBlurEffect(const DirectionalBlurEffect& other)

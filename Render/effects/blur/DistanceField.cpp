@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "effects/blur/BevelGaussianBlurRender.h"
 #include "gl/Driver.h"
@@ -12,6 +13,7 @@
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/GaussianBlurRender.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -114,7 +116,11 @@ void main()
 }
 )";
 
-const char* const kBevelJump = R"(
+// The jump pass of seeds whose pixel coordinates t0 keeps in the channels coords: the nearest of the nine
+// samples s apart; output writes gl_FragColor from it (best).
+std::string coordinateJump(const char* coords, const char* output)
+{
+    return std::string(R"(
 varying vec2 uv;
 uniform sampler2D t0;
 uniform vec2 viewSize;
@@ -128,7 +134,8 @@ void main()
     vec2 best = vec2(999999.0);
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
-            vec2 q = texture2D(t0, (p + vec2(float(x), float(y)) * s) / viewSize).xy;
+            vec2 q = texture2D(t0, (p + vec2(float(x), float(y)) * s) / viewSize).)")
+        + coords + R"(;
             if (q.x == 0.0 || q.y == 0.0) {
                 continue;
             }
@@ -140,9 +147,11 @@ void main()
             }
         }
     }
-    gl_FragColor = vec4(best, 0.0, 1.0);
+    )" + output
+        + R"(
 }
 )";
+}
 
 const char* const kBevelOutput = R"(
 varying vec2 uv;
@@ -185,36 +194,6 @@ void main()
         - insideAt(u + vec2(-1.0, 0.0) * texel) - insideAt(u + vec2(1.0, 0.0) * texel);
     float edge = min(1.0, inside * outside);
     gl_FragColor = vec4(inside, edge, edge > 0.5 ? gl_FragCoord.xy : vec2(0.0));
-}
-)";
-
-const char* const kSdfJump = R"(
-varying vec2 uv;
-uniform sampler2D t0;
-uniform vec2 viewSize;
-uniform float level;
-uniform float maxLevel;
-void main()
-{
-    vec2 p = gl_FragCoord.xy;
-    float s = exp2(maxLevel - level);
-    float bestKey = 999999.0;
-    vec2 best = vec2(999999.0);
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            vec2 q = texture2D(t0, (p + vec2(float(x), float(y)) * s) / viewSize).zw;
-            if (q.x == 0.0 || q.y == 0.0) {
-                continue;
-            }
-            vec2 d = q - p;
-            float key = dot(d, d);
-            if (key < bestKey) {
-                bestKey = key;
-                best = q;
-            }
-        }
-    }
-    gl_FragColor = vec4(texture2D(t0, p / viewSize).xy, best);
 }
 )";
 
@@ -276,19 +255,9 @@ void main()
 }
 )";
 
-void registerShader(RenderLayer* layer, const char* name, const char* vertex, const char* fragment)
+void registerShader(RenderLayer* layer, const char* name, const char* vertex, const std::string& fragment)
 {
-    std::shared_ptr<GLShaderManager> manager = layer ? layer->shaderManager() : nullptr;
-    if (!manager) {
-        return;
-    }
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = vertex;
-    property.fragment = fragment;
-    property.priority = GLShaderCachePriority2;
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
-    manager->addShader(name, property);
+    PassDrawing::registerProgram(layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 void lookUp(RenderLayer* layer, std::shared_ptr<GLShader>& shader, const char* name)
@@ -399,6 +368,25 @@ void smooth(
     blur.setTempTexture(nullptr);
 }
 
+// The jump passes of levels 0 to maxLevel, each reading the last pass's output; extra sets further uniforms.
+template <class Extra>
+void jumpPasses(PassRunner& runner, JumpFloodTextures& textures, const std::shared_ptr<GLShader>& jump, int maxLevel,
+    const Vec2T<float>& viewSize, Extra extra)
+{
+    for (int level = 0; level <= maxLevel; ++level) {
+        const std::shared_ptr<GLTexture> read = textures.readTexture();
+        runner.pass(jump, [&](GLShader& s) {
+            s.setUniform1f("level", static_cast<float>(level));
+            s.setUniform1f("maxLevel", static_cast<float>(maxLevel));
+            s.setUniform2f("viewSize", viewSize);
+            extra(s);
+            s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
+        });
+    }
+}
+
+void noUniforms(GLShader&) { }
+
 } // namespace
 
 JumpFloodTextures::~JumpFloodTextures()
@@ -464,8 +452,39 @@ int ClampJumpFloodFactor(int factor)
     return std::min(std::max(factor, 1), 4);
 }
 
+void JumpFloodRenderer::releaseResources()
+{
+    mTextures.release();
+    mTextures.resetIndex();
+    mSeed.reset();
+    mJump.reset();
+    mOutput.reset();
+}
+
+bool JumpFloodRenderer::beginDraw(const std::shared_ptr<GLTexture>& input, int factor)
+{
+    mPasses = 0;
+    if (!input || !mLayer) {
+        return false;
+    }
+    mTextures.resetIndex();
+    mFactor = ClampJumpFloodFactor(factor);
+    return true;
+}
+
+Vec2T<float> JumpFloodRenderer::prepareMap(const Vec2i& map, const char* seed, const char* jump, const char* output)
+{
+    mTextures.ensure(map, glVersionOf(mLayer));
+    lookUp(mLayer, mSeed, seed);
+    lookUp(mLayer, mJump, jump);
+    if (output) {
+        lookUp(mLayer, mOutput, output);
+    }
+    return Vec2T<float>(static_cast<float>(map.x), static_cast<float>(map.y));
+}
+
 DistanceField::DistanceField(RenderLayer* layer)
-    : mLayer(layer)
+    : JumpFloodRenderer(layer)
 {
     registerShader(layer, "Neon_FirstShader", kFlipVertex, kNeonSeed);
     registerShader(layer, "Neon_jfaShader", kPlainVertex, kNeonJump);
@@ -479,10 +498,7 @@ DistanceField::~DistanceField()
 
 void DistanceField::unprepare()
 {
-    mTextures.release();
-    mSeed.reset();
-    mJump.reset();
-    mOutput.reset();
+    releaseResources();
     delete mBlur;
     mBlur = nullptr;
 }
@@ -490,20 +506,13 @@ void DistanceField::unprepare()
 void DistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor, int maxLevel,
     Type type, float distance, float blur)
 {
-    mPasses = 0;
     mSmoothed = false;
-    if (!input || !mLayer) {
+    if (!beginDraw(input, factor)) {
         return;
     }
-    mTextures.resetIndex();
-    mFactor = ClampJumpFloodFactor(factor);
-    const Vec2i map = mapSizeFor(mLayer, size, factor);
     mDistanceLimit = mLayer->convertByResolutionRatio(distance) / static_cast<float>(mFactor);
-    mTextures.ensure(map, glVersionOf(mLayer));
-    lookUp(mLayer, mSeed, "Neon_FirstShader");
-    lookUp(mLayer, mJump, "Neon_jfaShader");
-    lookUp(mLayer, mOutput, "Neon_outputShader");
-    const Vec2T<float> m(static_cast<float>(map.x), static_cast<float>(map.y));
+    const Vec2T<float> m
+        = prepareMap(mapSizeFor(mLayer, size, factor), "Neon_FirstShader", "Neon_jfaShader", "Neon_outputShader");
     {
         PassRunner runner(mLayer, mTextures);
         if (!runner.valid()) {
@@ -516,15 +525,7 @@ void DistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<fl
             s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
             s.setUniform1f("flip", inputFlip(*input));
         });
-        for (int level = 0; level <= maxLevel; ++level) {
-            const std::shared_ptr<GLTexture> read = mTextures.readTexture();
-            runner.pass(mJump, [&](GLShader& s) {
-                s.setUniform1f("level", static_cast<float>(level));
-                s.setUniform1f("maxLevel", static_cast<float>(maxLevel));
-                s.setUniform2f("viewSize", m);
-                s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
-            });
-        }
+        jumpPasses(runner, mTextures, mJump, maxLevel, m, noUniforms);
         mTextures.setFilter(GL_LINEAR);
         const std::shared_ptr<GLTexture> read = mTextures.readTexture();
         runner.pass(mOutput, [&](GLShader& s) {
@@ -544,11 +545,11 @@ void DistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<fl
 }
 
 BevelDistanceField::BevelDistanceField(RenderLayer* layer)
-    : mLayer(layer)
+    : JumpFloodRenderer(layer)
     , mBlur(new BevelGaussianBlurRender(false))
 {
     registerShader(layer, "BevelFirstShader", kFlipVertex, kBevelSeed);
-    registerShader(layer, "BevelJfaShader", kPlainVertex, kBevelJump);
+    registerShader(layer, "BevelJfaShader", kPlainVertex, coordinateJump("xy", "gl_FragColor = vec4(best, 0.0, 1.0);"));
     registerShader(layer, "BevelOutputShader", kPlainVertex, kBevelOutput);
 }
 
@@ -559,11 +560,7 @@ BevelDistanceField::~BevelDistanceField()
 
 void BevelDistanceField::unprepare()
 {
-    mTextures.release();
-    mTextures.resetIndex();
-    mSeed.reset();
-    mJump.reset();
-    mOutput.reset();
+    releaseResources();
     delete mBlur;
     mBlur = nullptr;
 }
@@ -571,19 +568,12 @@ void BevelDistanceField::unprepare()
 void BevelDistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor,
     int maxLevel, float distance, float blur, float gamma, float startClip, float edgeClip, float edgeFeather)
 {
-    mPasses = 0;
-    if (!input || !mLayer) {
+    if (!beginDraw(input, factor)) {
         return;
     }
-    mTextures.resetIndex();
-    mFactor = ClampJumpFloodFactor(factor);
-    const Vec2i map = mapSizeFor(mLayer, size, factor);
     mDistanceLimit = distance / static_cast<float>(mFactor);
-    mTextures.ensure(map, glVersionOf(mLayer));
-    lookUp(mLayer, mSeed, "BevelFirstShader");
-    lookUp(mLayer, mJump, "BevelJfaShader");
-    lookUp(mLayer, mOutput, "BevelOutputShader");
-    const Vec2T<float> m(static_cast<float>(map.x), static_cast<float>(map.y));
+    const Vec2T<float> m
+        = prepareMap(mapSizeFor(mLayer, size, factor), "BevelFirstShader", "BevelJfaShader", "BevelOutputShader");
     PassRunner runner(mLayer, mTextures);
     if (!runner.valid()) {
         return;
@@ -593,15 +583,7 @@ void BevelDistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec
         s.setUniform1f("flip", inputFlip(*input));
         s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
     });
-    for (int level = 0; level <= maxLevel; ++level) {
-        const std::shared_ptr<GLTexture> read = mTextures.readTexture();
-        runner.pass(mJump, [&](GLShader& s) {
-            s.setUniform1f("level", static_cast<float>(level));
-            s.setUniform1f("maxLevel", static_cast<float>(maxLevel));
-            s.setUniform2f("viewSize", m);
-            s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
-        });
-    }
+    jumpPasses(runner, mTextures, mJump, maxLevel, m, noUniforms);
     const std::shared_ptr<GLTexture> read = mTextures.readTexture();
     runner.pass(mOutput, [&](GLShader& s) {
         s.setUniform2f("mapSize", m);
@@ -620,10 +602,11 @@ void BevelDistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec
 }
 
 SDFRender::SDFRender(RenderLayer* layer)
-    : mLayer(layer)
+    : JumpFloodRenderer(layer)
 {
     registerShader(layer, "SDFRender_firstShader", kPlainVertex, kSdfSeed);
-    registerShader(layer, "SDFRender_JFAShader", kPlainVertex, kSdfJump);
+    registerShader(layer, "SDFRender_JFAShader", kPlainVertex,
+        coordinateJump("zw", "gl_FragColor = vec4(texture2D(t0, p / viewSize).xy, best);"));
     registerShader(layer, "SDFRender_OutputShader", kPlainVertex, kSdfOutput);
 }
 
@@ -635,11 +618,7 @@ SDFRender::~SDFRender()
 
 void SDFRender::unprepare()
 {
-    mTextures.release();
-    mTextures.resetIndex();
-    mSeed.reset();
-    mJump.reset();
-    mOutput.reset();
+    releaseResources();
     delete mBlur;
     mBlur = nullptr;
 }
@@ -647,21 +626,14 @@ void SDFRender::unprepare()
 void SDFRender::draw(
     const std::shared_ptr<GLTexture>& input, const Vec2T<float>& size, int factor, float distance, float blur)
 {
-    mPasses = 0;
-    if (!input || !mLayer) {
+    if (!beginDraw(input, factor)) {
         return;
     }
-    lookUp(mLayer, mSeed, "SDFRender_firstShader");
-    lookUp(mLayer, mJump, "SDFRender_JFAShader");
-    lookUp(mLayer, mOutput, "SDFRender_OutputShader");
-    mTextures.resetIndex();
-    mFactor = ClampJumpFloodFactor(factor);
-    const Vec2i map = mapSizeFor(mLayer, size, factor);
     mDistanceLimit = mLayer->convertByResolutionRatio(distance) / static_cast<float>(mFactor);
     const float truncated = std::isfinite(distance) ? std::min(std::max(distance, -1.0e9f), 1.0e9f) : 0.0f;
     const int levels = std::max(3, CalculateJFAIteration(static_cast<int>(truncated), mFactor));
-    mTextures.ensure(map, glVersionOf(mLayer));
-    const Vec2T<float> m(static_cast<float>(map.x), static_cast<float>(map.y));
+    const Vec2T<float> m = prepareMap(
+        mapSizeFor(mLayer, size, factor), "SDFRender_firstShader", "SDFRender_JFAShader", "SDFRender_OutputShader");
     PassRunner runner(mLayer, mTextures);
     if (!runner.valid()) {
         return;
@@ -671,15 +643,7 @@ void SDFRender::draw(
         s.setUniform1f("flip", inputFlip(*input));
         s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
     });
-    for (int level = 0; level <= levels; ++level) {
-        const std::shared_ptr<GLTexture> read = mTextures.readTexture();
-        runner.pass(mJump, [&](GLShader& s) {
-            s.setUniform1f("level", static_cast<float>(level));
-            s.setUniform1f("maxLevel", static_cast<float>(levels));
-            s.setUniform2f("viewSize", m);
-            s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
-        });
-    }
+    jumpPasses(runner, mTextures, mJump, levels, m, noUniforms);
     const std::shared_ptr<GLTexture> read = mTextures.readTexture();
     runner.pass(mOutput, [&](GLShader& s) {
         s.setUniform1f("distLimit", mDistanceLimit);
@@ -695,7 +659,7 @@ void SDFRender::draw(
 }
 
 GodRayJFRender::GodRayJFRender(RenderLayer* layer)
-    : mLayer(layer)
+    : JumpFloodRenderer(layer)
 {
     registerShader(layer, "GodRayFirstShader", kFlipVertex, kGodRaySeed);
     registerShader(layer, "GodRayJfShader", kPlainVertex, kGodRayJump);
@@ -703,21 +667,16 @@ GodRayJFRender::GodRayJFRender(RenderLayer* layer)
 
 GodRayJFRender::~GodRayJFRender()
 {
-    mSeed.reset();
-    mJump.reset();
-    mTextures.release();
+    releaseResources();
 }
 
 void GodRayJFRender::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<float>& srcSize,
     const Vec2T<float>& mapSize, const Vec2T<float>& offset, const Vec2T<float>& center, float length,
     const Vec2T<float>& threshold, int factor)
 {
-    mPasses = 0;
-    if (!input || !mLayer) {
+    if (!beginDraw(input, factor)) {
         return;
     }
-    mTextures.resetIndex();
-    mFactor = ClampJumpFloodFactor(factor);
     const Vec2T<float> source(srcSize.x / static_cast<float>(mFactor), srcSize.y / static_cast<float>(mFactor));
     auto side = [](float v) {
         return std::isfinite(v) ? std::min(std::max(static_cast<int>(std::ceil(std::max(v, 1.0f))), 1), 16384) : 1;
@@ -726,10 +685,7 @@ void GodRayJFRender::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<f
     const float ray = std::isfinite(length) ? std::min(std::max(length, 0.0f), 1.0e9f) : 0.0f;
     mLength = std::ceil(ray / static_cast<float>(std::max(factor, 1)));
     mLevels = CalculateJumpFloodIteration(static_cast<int>(mLength), 1);
-    mTextures.ensure(map, glVersionOf(mLayer));
-    lookUp(mLayer, mSeed, "GodRayFirstShader");
-    lookUp(mLayer, mJump, "GodRayJfShader");
-    const Vec2T<float> m(static_cast<float>(map.x), static_cast<float>(map.y));
+    const Vec2T<float> m = prepareMap(map, "GodRayFirstShader", "GodRayJfShader", nullptr);
     PassRunner runner(mLayer, mTextures);
     if (!runner.valid()) {
         return;
@@ -743,16 +699,7 @@ void GodRayJFRender::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<f
         s.setUniform1f("flip", inputFlip(*input));
         s.setUniformTexture("sourceTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
     });
-    for (int level = 0; level <= mLevels; ++level) {
-        const std::shared_ptr<GLTexture> read = mTextures.readTexture();
-        runner.pass(mJump, [&](GLShader& s) {
-            s.setUniform1f("level", static_cast<float>(level));
-            s.setUniform1f("maxLevel", static_cast<float>(mLevels));
-            s.setUniform2f("viewSize", m);
-            s.setUniform2f("center", center);
-            s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
-        });
-    }
+    jumpPasses(runner, mTextures, mJump, mLevels, m, [&](GLShader& s) { s.setUniform2f("center", center); });
     mPasses = runner.count();
 }
 

@@ -12,6 +12,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 
@@ -115,16 +116,8 @@ GodRayEffect::GodRayEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
-    std::shared_ptr<GLShaderManager> manager = host ? host->shaderManager() : nullptr;
-    if (manager) {
-        GLShaderProperty property;
-        property.type = GLShaderTypeES2;
-        property.vertex = kVertex;
-        property.fragment = kFragment;
-        property.priority = GLShaderCachePriority2;
-        property.attributes = {{"position", 0}, {"input_uv", 1}};
-        manager->addShader(kMatchName, property);
-    }
+    PassDrawing::registerProgram(
+        host, kMatchName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 GodRayEffect::GodRayEffect(const GodRayEffect& other)

@@ -13,6 +13,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 
@@ -185,16 +186,8 @@ NeonEffect::NeonEffect(RenderLayer* host)
         mColors[n] = ColorT<float>(1, 1, 1, 1);
         mColorStreams[n] = rootStream()->getKeyframeStreamByMatchName(colorId(n + 1));
     }
-    std::shared_ptr<GLShaderManager> manager = host ? host->shaderManager() : nullptr;
-    if (manager) {
-        GLShaderProperty property;
-        property.type = GLShaderTypeES2;
-        property.vertex = kVertex;
-        property.fragment = kFragment;
-        property.priority = GLShaderCachePriority2;
-        property.attributes = {{"position", 0}, {"input_uv", 1}};
-        manager->addShader(kMatchName, property);
-    }
+    PassDrawing::registerProgram(
+        host, kMatchName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 NeonEffect::NeonEffect(const NeonEffect& other)

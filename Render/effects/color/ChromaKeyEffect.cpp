@@ -34,37 +34,18 @@ const std::string& fragment()
           "{\n"
           "    return distance(chroma_key, keyChroma(rgb));\n"
           "}\n"
-          "void main()\n"
+          "float keyBase(vec3 rgb)\n"
           "{\n"
-          "    vec4 c = texture2D(texture_j1x, textureCoords);\n"
-          "    if (c.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 rgb = c.rgb / c.a;\n"
           "    vec2 p = pixel_size;\n"
           "    vec2 h = p * 0.5;\n"
           "    float d1 = keyDistance(texture2D(texture_j1x, textureCoords - vec2(p.x, h.y)).rgb);\n"
           "    float d2 = keyDistance(texture2D(texture_j1x, textureCoords + vec2(p.x, h.y)).rgb);\n"
           "    float d3 = keyDistance(texture2D(texture_j1x, textureCoords - vec2(h.x, -p.y)).rgb);\n"
           "    float d4 = keyDistance(texture2D(texture_j1x, textureCoords + vec2(h.x, -p.y)).rgb);\n"
-          "    float base = (2.0 * (d1 + d2 + d3 + d4) + keyDistance(rgb)) / 9.0 - similarity;\n"
-          "    float f = pow(clamp(base / smoothness, 0.0, 1.0), 1.5);\n"
-          "    float s = pow(clamp(base / spill, 0.0, 1.0), 1.5);\n"
-          "    float a = c.a * f;\n"
-          "    float grey = clamp(dot(rgb, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0);\n"
-          "    vec3 outRgb = vec3(grey) * (1.0 - s) + rgb * s;\n"
-          "    gl_FragColor = vec4(outRgb * a, a);\n"
-          "}\n";
+          "    return (2.0 * (d1 + d2 + d3 + d4) + keyDistance(rgb)) / 9.0 - similarity;\n"
+          "}\n"
+        + KeyChroma::kMain;
     return source;
-}
-
-float clampTo(float value, float lo, float hi)
-{
-    if (!(value >= lo)) {
-        return lo;
-    }
-    return std::min(value, hi);
 }
 
 } // namespace
@@ -140,22 +121,22 @@ void ChromaKeyEffect::setKeyColor(const ColorT<float>& colour)
 
 void ChromaKeyEffect::setSimilarity(float value)
 {
-    setStreamDefault(mSimilarityStream, clampTo(value, 1.0f, 1000.0f));
+    setStreamDefault(mSimilarityStream, ClampKeyParameter(value, 1.0f, 1000.0f));
 }
 
 void ChromaKeyEffect::setSmoothness(float value)
 {
-    setStreamDefault(mSmoothnessStream, clampTo(value, 1.0f, 1000.0f));
+    setStreamDefault(mSmoothnessStream, ClampKeyParameter(value, 1.0f, 1000.0f));
 }
 
 void ChromaKeyEffect::setSpillReduce(float value)
 {
-    setStreamDefault(mSpillStream, clampTo(value, 1.0f, 1000.0f));
+    setStreamDefault(mSpillStream, ClampKeyParameter(value, 1.0f, 1000.0f));
 }
 
 void ChromaKeyEffect::setEdgeThin(float value)
 {
-    setStreamDefault(mEdgeThinStream, clampTo(value, 0.0f, 10.0f));
+    setStreamDefault(mEdgeThinStream, ClampKeyParameter(value, 0.0f, 10.0f));
 }
 
 void ChromaKeyEffect::setEdgeFeather(int value)

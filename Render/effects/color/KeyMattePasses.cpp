@@ -79,6 +79,31 @@ const char* const KeyChroma::kFunction = "const mat4 yuvMatrix = mat4(0.182586, 
                                          "    return (yuvMatrix * vec4(rgb, 1.0)).yz;\n"
                                          "}\n";
 
+const char* const KeyChroma::kMain = "void main()\n"
+                                     "{\n"
+                                     "    vec4 c = texture2D(texture_j1x, textureCoords);\n"
+                                     "    if (c.a <= 0.0) {\n"
+                                     "        gl_FragColor = vec4(0.0);\n"
+                                     "        return;\n"
+                                     "    }\n"
+                                     "    vec3 rgb = c.rgb / c.a;\n"
+                                     "    float base = keyBase(rgb);\n"
+                                     "    float f = pow(clamp(base / smoothness, 0.0, 1.0), 1.5);\n"
+                                     "    float s = pow(clamp(base / spill, 0.0, 1.0), 1.5);\n"
+                                     "    float a = c.a * f;\n"
+                                     "    float grey = clamp(dot(rgb, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0);\n"
+                                     "    vec3 outRgb = vec3(grey) * (1.0 - s) + rgb * s;\n"
+                                     "    gl_FragColor = vec4(outRgb * a, a);\n"
+                                     "}\n";
+
+float ClampKeyParameter(float value, float lo, float hi)
+{
+    if (!(value >= lo)) {
+        return lo;
+    }
+    return std::min(value, hi);
+}
+
 KeyEdgeRender::KeyEdgeRender(RenderLayer* layer, std::string programName)
     : mLayer(layer)
     , mName(std::move(programName))

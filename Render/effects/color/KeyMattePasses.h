@@ -19,7 +19,14 @@ struct KeyChroma {
     static float cr(float r, float g, float b);
     // GLSL: vec2 keyChroma(vec3 rgb).
     static const char* const kFunction;
+    // GLSL: the keys' main function on texture_j1x at textureCoords: transparent texels stay so; else the matte
+    // and the spill towards grey follow from float keyBase(vec3 rgb) (the key distance less the similarity,
+    // defined before it) and the smoothness and spill uniforms.
+    static const char* const kMain;
 };
+
+// A key parameter clamped into lo..hi, NaN giving lo.
+float ClampKeyParameter(float value, float lo, float hi);
 
 // Erodes a keyed matte: each alpha becomes its own times the least alpha on a ring of sixteen points at the edge
 // width, the colour following it. The program is registered under the given name.

@@ -29,31 +29,12 @@ const std::string& fragment()
           "    vec2 c = keyChroma(rgb);\n"
           "    return min(distance(chroma_key[0], c), min(distance(chroma_key[1], c), distance(chroma_key[2], c)));\n"
           "}\n"
-          "void main()\n"
+          "float keyBase(vec3 rgb)\n"
           "{\n"
-          "    vec4 c = texture2D(texture_j1x, textureCoords);\n"
-          "    if (c.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 rgb = c.rgb / c.a;\n"
-          "    float base = keyDistance(rgb) - similarity;\n"
-          "    float f = pow(clamp(base / smoothness, 0.0, 1.0), 1.5);\n"
-          "    float s = pow(clamp(base / spill, 0.0, 1.0), 1.5);\n"
-          "    float a = c.a * f;\n"
-          "    float grey = clamp(dot(rgb, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0);\n"
-          "    vec3 outRgb = vec3(grey) * (1.0 - s) + rgb * s;\n"
-          "    gl_FragColor = vec4(outRgb * a, a);\n"
-          "}\n";
+          "    return keyDistance(rgb) - similarity;\n"
+          "}\n"
+        + KeyChroma::kMain;
     return source;
-}
-
-float clampTo(float value, float lo, float hi)
-{
-    if (!(value >= lo)) {
-        return lo;
-    }
-    return std::min(value, hi);
 }
 
 } // namespace
@@ -102,22 +83,22 @@ void MultipleColorKeyEffect::setKeyColor(const std::vector<ColorT<float>>& colou
 
 void MultipleColorKeyEffect::setSimilarity(float value)
 {
-    mSimilarity = clampTo(value, 1.0f, 1000.0f);
+    mSimilarity = ClampKeyParameter(value, 1.0f, 1000.0f);
 }
 
 void MultipleColorKeyEffect::setSmoothness(float value)
 {
-    mSmoothness = clampTo(value, 1.0f, 1000.0f);
+    mSmoothness = ClampKeyParameter(value, 1.0f, 1000.0f);
 }
 
 void MultipleColorKeyEffect::setSpillReduce(float value)
 {
-    mSpill = clampTo(value, 1.0f, 1000.0f);
+    mSpill = ClampKeyParameter(value, 1.0f, 1000.0f);
 }
 
 void MultipleColorKeyEffect::setEdgeThin(float value)
 {
-    mEdgeThin = clampTo(value, 0.0f, 10.0f);
+    mEdgeThin = ClampKeyParameter(value, 0.0f, 10.0f);
 }
 
 void MultipleColorKeyEffect::setEdgeFeather(int value)

@@ -28,7 +28,13 @@ std::string index(long long i)
 } // namespace
 
 GaussianBlurRender::GaussianBlurRender(bool thresholdMode)
-    : mThresholdMode(thresholdMode)
+    : GaussianBlurRender(thresholdMode, Variant())
+{
+}
+
+GaussianBlurRender::GaussianBlurRender(bool thresholdMode, const Variant& variant)
+    : mVariant(variant)
+    , mThresholdMode(thresholdMode)
 {
 }
 
@@ -141,6 +147,7 @@ std::string GaussianBlurRender::getVertexFunction() const
     const Kernel kernel = BuildKernel(mSampleRadius, mSigma);
     const long long pairs = static_cast<long long>(kernel.pairWeights.size());
     const long long varying = std::min<long long>(pairs, kVaryingPairs);
+    const std::string origin = mVariant.coordinateOrigin;
     std::string s = "attribute vec2 position;\n"
                     "attribute vec2 input_uv;\n"
                     "uniform vec2 texelOffset;\n"
@@ -155,11 +162,12 @@ std::string GaussianBlurRender::getVertexFunction() const
           "    gl_Position = vec4(position, 0.0, 1.0);\n"
           "    vec2 c = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
           "    vec2 d = texelOffset / viewSize;\n"
-          "    blurCoordinates[0] = c;\n";
+          "    blurCoordinates[0] = "
+        + origin + ";\n";
     for (long long p = 0; p < varying; ++p) {
         const std::string offset = FormatNumber(kernel.pairOffsets[static_cast<size_t>(p)], 6);
-        s += "    blurCoordinates[" + index(2 * p + 1) + "] = c + d * " + offset + ";\n";
-        s += "    blurCoordinates[" + index(2 * p + 2) + "] = c - d * " + offset + ";\n";
+        s += "    blurCoordinates[" + index(2 * p + 1) + "] = " + origin + " + d * " + offset + ";\n";
+        s += "    blurCoordinates[" + index(2 * p + 2) + "] = " + origin + " - d * " + offset + ";\n";
     }
     return s + "    uv = c;\n}\n";
 }
@@ -181,34 +189,37 @@ std::string GaussianBlurRender::getFragmentFunction() const
                     "uniform highp vec2 texelOffset;\n"
                     "uniform highp vec2 viewSize;\n"
                     "uniform float threshold;\n"
-                    "varying vec2 uv;\n"
-                    "varying vec2 blurCoordinates["
+        + std::string(mVariant.declarations)
+        + "varying vec2 uv;\n"
+          "varying vec2 blurCoordinates["
         + index(2 * varying + 1)
         + "];\n"
           "const vec3 lumaWeight = vec3(0.299, 0.587, 0.114);\n"
           "vec4 readTexture(sampler2D sampler, vec2 coordinate);\n"
           "void main()\n"
           "{\n"
-          "    vec4 sum = readTexture(videoTexture, blurCoordinates[0]) * "
-        + FormatNumber(kernel.centre, 6) + ";\n";
+        + mVariant.firstSample + FormatNumber(kernel.centre, 6) + ";\n";
+    const std::string channel = mVariant.channel;
     for (long long p = 0; p < varying; ++p) {
         const std::string weight = FormatNumber(kernel.pairWeights[static_cast<size_t>(p)], 6);
-        s += "    sum += readTexture(videoTexture, blurCoordinates[" + index(2 * p + 1) + "]) * " + weight + ";\n";
-        s += "    sum += readTexture(videoTexture, blurCoordinates[" + index(2 * p + 2) + "]) * " + weight + ";\n";
+        s += "    sum += readTexture(videoTexture, blurCoordinates[" + index(2 * p + 1) + "])" + channel + " * "
+            + weight + ";\n";
+        s += "    sum += readTexture(videoTexture, blurCoordinates[" + index(2 * p + 2) + "])" + channel + " * "
+            + weight + ";\n";
     }
     if (pairs > kVaryingPairs) {
         s += "    highp vec2 singlStepOffset = texelOffset / viewSize;\n";
         for (long long p = kVaryingPairs; p < pairs; ++p) {
             const std::string weight = FormatNumber(kernel.pairWeights[static_cast<size_t>(p)], 6);
             const std::string offset = FormatNumber(kernel.pairOffsets[static_cast<size_t>(p)], 6);
-            s += "    sum += readTexture(videoTexture, blurCoordinates[0] + singlStepOffset * " + offset + ") * "
-                + weight + ";\n";
-            s += "    sum += readTexture(videoTexture, blurCoordinates[0] - singlStepOffset * " + offset + ") * "
-                + weight + ";\n";
+            s += "    sum += readTexture(videoTexture, blurCoordinates[0] + singlStepOffset * " + offset + ")" + channel
+                + " * " + weight + ";\n";
+            s += "    sum += readTexture(videoTexture, blurCoordinates[0] - singlStepOffset * " + offset + ")" + channel
+                + " * " + weight + ";\n";
         }
     }
-    s += "    gl_FragColor = sum;\n"
-         "}\n"
+    s += mVariant.output;
+    s += "}\n"
          "vec4 readTexture(sampler2D sampler, vec2 coordinate)\n"
          "{\n"
          "    vec4 texel = texture2D(sampler, coordinate);\n";
@@ -265,6 +276,7 @@ bool GaussianBlurRender::draw(
     mShader->setUniform2f("viewSize", static_cast<float>(scaled.x), static_cast<float>(scaled.y));
     mShader->setUniform2f("texelOffset", 0.0f, 1.0f);
     mShader->setUniform1f("threshold", 1.0f - threshold);
+    setPassUniforms(*mShader, 0);
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
     mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
     gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
@@ -273,6 +285,7 @@ bool GaussianBlurRender::draw(
     framebuffers->useCurrentDestination(true, clear);
     mShader->setUniform2f("texelOffset", 1.0f, 0.0f);
     mShader->setUniform1f("threshold", -1.0f);
+    setPassUniforms(*mShader, 1);
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(temp->id), 0);
     mShader->setUniform1f("flip", 1.0f);
     gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);

@@ -34,7 +34,7 @@ public:
     };
 
     explicit GaussianBlurRender(bool thresholdMode);
-    ~GaussianBlurRender();
+    virtual ~GaussianBlurRender();
     GaussianBlurRender(const GaussianBlurRender&) = delete;
     GaussianBlurRender& operator=(const GaussianBlurRender&) = delete;
 
@@ -70,8 +70,26 @@ public:
     // decimal point or an exponent, and non-finite values are written as 0.0.
     static std::string FormatNumber(double value, int digits);
 
+protected:
+    // What a variant of the blur changes in the generated program: where the blur coordinates start in the
+    // vertex stage; in the fragment stage further declarations, the first sample, the channel summed and the
+    // output.
+    struct Variant {
+        const char* coordinateOrigin = "c";
+        const char* declarations = "";
+        const char* firstSample = "    vec4 sum = readTexture(videoTexture, blurCoordinates[0]) * ";
+        const char* channel = "";
+        const char* output = "    gl_FragColor = sum;\n";
+    };
+
+    GaussianBlurRender(bool thresholdMode, const Variant& variant);
+    // Sets further uniforms of pass 0 (vertical) or 1 (horizontal) before it draws.
+    virtual void setPassUniforms(GLShader& shader, int pass) const { }
+
 private:
     bool ensureProgram();
+
+    Variant mVariant;
 
     GLShader* mShader = nullptr;
     std::shared_ptr<GLTexture> mTempTexture;
