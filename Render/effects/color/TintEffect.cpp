@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -62,44 +60,24 @@ const StreamTable<TintEffect>& TintEffect::streamTable()
 }
 
 TintEffect::TintEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 TintEffect::TintEffect(const TintEffect& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
 
 TintEffect::~TintEffect() = default;
 
-void TintEffect::prepareForFrame(const TimeUnit& time)
+void TintEffect::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool TintEffect::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void TintEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool TintEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform4f("black", mBlack);
-        shader.setUniform4f("white", mWhite);
-        shader.setUniform1f("factor", mFactor);
-    });
+    shader.setUniform4f("black", mBlack);
+    shader.setUniform4f("white", mWhite);
+    shader.setUniform1f("factor", mFactor);
 }
 
 } // namespace Core

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
@@ -68,45 +66,25 @@ const StreamTable<TritoneEffect>& TritoneEffect::streamTable()
 }
 
 TritoneEffect::TritoneEffect(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedSinglePassEffect(host, kMatchName, fragment())
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 TritoneEffect::TritoneEffect(const TritoneEffect& other)
-    : RenderEffect(other)
+    : StreamedSinglePassEffect(other)
 {
     streamTable().copy(*this, other);
 }
 
 TritoneEffect::~TritoneEffect() = default;
 
-void TritoneEffect::prepareForFrame(const TimeUnit& time)
+void TritoneEffect::setUniforms(GLShader& shader) const
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    RenderEffect::prepareForFrame(time);
-}
-
-bool TritoneEffect::hasAnimation()
-{
-    return streamTable().animated(*this);
-}
-
-void TritoneEffect::unprepare()
-{
-    mShader.reset();
-    RenderEffect::unprepare();
-}
-
-bool TritoneEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
-{
-    return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [this](GLShader& shader) {
-        shader.setUniform4f("white", mWhite);
-        shader.setUniform4f("middleColor", mMiddle);
-        shader.setUniform4f("black", mBlack);
-        shader.setUniform1f("factor", mFactor);
-    });
+    shader.setUniform4f("white", mWhite);
+    shader.setUniform4f("middleColor", mMiddle);
+    shader.setUniform4f("black", mBlack);
+    shader.setUniform1f("factor", mFactor);
 }
 
 } // namespace Core
