@@ -99,7 +99,10 @@ BM_ConfigUtils::BM_ConfigUtils(BM_ConfigUtils& other)
     mValid = load(other.mContent, false);
 }
 
-BM_ConfigUtils::~BM_ConfigUtils() { clearTables(); }
+BM_ConfigUtils::~BM_ConfigUtils()
+{
+    clearTables();
+}
 
 void BM_ConfigUtils::clearTables()
 {

@@ -14,10 +14,10 @@ namespace Core {
 
 // One element of a "layers" array. Sub-objects are kept as compact JSON text for the tree builder.
 struct BMLayer {
-    int32_t index = 0;      // "ind"
-    int32_t type = 0;       // "ty"
-    int32_t width = 0;      // "w"
-    int32_t height = 0;     // "h"
+    int32_t index = 0; // "ind"
+    int32_t type = 0; // "ty"
+    int32_t width = 0; // "w"
+    int32_t height = 0; // "h"
     int32_t solidWidth = 0; // "sw"
     int32_t solidHeight = 0;
     std::string solidColor; // "sc"
@@ -27,16 +27,16 @@ struct BMLayer {
     double inPoint = 0;
     double outPoint = 0;
     int32_t parent = -1;
-    int32_t blendMode = 0;   // "bm"
-    int32_t matteType = 0;   // "tt"
+    int32_t blendMode = 0; // "bm"
+    int32_t matteType = 0; // "tt"
     int32_t matteSource = 0; // "td"
-    double stretch = 1;      // "sr": a missing stretch plays at normal speed
-    std::string text;        // "t"
-    std::string transform;   // "ks"
-    std::string masks;       // "masksProperties"
+    double stretch = 1; // "sr": a missing stretch plays at normal speed
+    std::string text; // "t"
+    std::string transform; // "ks"
+    std::string masks; // "masksProperties"
     std::string shapes;
     std::string effects; // "ef"
-    std::string styles;  // "sy"
+    std::string styles; // "sy"
     std::string timeRemap;
     std::string cameraZoom; // "pe"
 };
@@ -47,7 +47,7 @@ struct BMAsset {
     int32_t width = 0;
     int32_t height = 0;
     std::string folder; // "u"
-    std::string file;   // "p"
+    std::string file; // "p"
     std::vector<BMLayer*> layers;
     // Set by the tree builder once the asset's source exists.
     std::string sourceKey;

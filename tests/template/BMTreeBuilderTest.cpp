@@ -1,0 +1,261 @@
+#include "TemplateTestUtil.h"
+#include "core/Base64.h"
+#include "media/AVSource.h"
+#include "properties/KeyframeStream.h"
+#include "properties/PropertyValue.h"
+#include "runtime/RenderContext.h"
+#include "shapes/PLPathData.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
+#include "template/bodymovin/ParseBodymovin.h"
+#include "tree/MaskGroup.h"
+#include "tree/MaskPath.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderLayer.h"
+#include "tree/RenderNullLayer.h"
+#include "tree/TransformManager.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace NQVideoEngine::Core;
+using nqtest::q;
+
+namespace {
+
+// A template folder "data.json" written by the test.
+std::string writeTemplate(const std::string& main)
+{
+    const std::string folder = nqtest::workPath("bm") + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "data.json") << q(main);
+    return folder;
+}
+
+std::string animation(const std::string& layers, const std::string& assets = "[]")
+{
+    return "{'v': '5.7.0', 'fr': 25, 'ip': 0, 'op': 50, 'w': 64, 'h': 48, 'assets': " + assets + ", 'layers': " + layers
+        + "}";
+}
+
+struct Loaded {
+    std::unique_ptr<Config> config;
+    std::unique_ptr<RenderContext> context;
+    std::string log;
+};
+
+Loaded load(const std::string& folder)
+{
+    Loaded loaded;
+    loaded.log = nqtest::captureLog([&] {
+        loaded.config = std::make_unique<Config>(folder, false);
+        loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
+    });
+    return loaded;
+}
+
+std::vector<RenderLayer*> contentLayers(RenderComp& comp)
+{
+    const std::vector<int> range = comp.groupRange(LayerGroupContent);
+    const std::vector<RenderLayer*> all = comp.layers();
+    return std::vector<RenderLayer*>(all.begin() + range[0], all.begin() + range[1]);
+}
+
+const std::string kStatic = "'ks': {'o': {'a': 0, 'k': 100}}";
+
+} // namespace
+
+TEST(BMTreeBuilderTest, LayerKindsOrderTimingAndFlags)
+{
+    const std::string layers = "[{'ind': 1, 'ty': 1, 'sc': '#ff0000', 'sw': 64, 'sh': 48, 'ip': 10, 'op': 40, 'st': 5,"
+                               " 'td': 1, "
+        + kStatic
+        + "},"
+          " {'ind': 2, 'ty': 1, 'sc': '#00ff00', 'sw': 8, 'sh': 8, 'ip': 0, 'op': 50, 'tt': 1,"
+          " 'bm': 1, 'parent': 3, 'sr': 2},"
+          " {'ind': 3, 'ty': 3, 'ip': 0, 'op': 50, 'ddd': 1}, {'ind': 4, 'ty': 12}]";
+    Loaded t = load(writeTemplate(animation(layers)));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    const std::vector<RenderLayer*> built = contentLayers(*t.context);
+    ASSERT_EQ(built.size(), 3u) << "type 12 builds nothing";
+    // The first layer of the array is on top.
+    EXPECT_EQ(built[0]->layerID(), "3");
+    EXPECT_EQ(built[1]->layerID(), "2");
+    EXPECT_EQ(built[2]->layerID(), "1");
+    EXPECT_NE(dynamic_cast<RenderNullLayer*>(built[0]), nullptr);
+    EXPECT_TRUE(built[0]->is3D());
+
+    auto* matte = dynamic_cast<RenderAVLayer*>(built[2]);
+    ASSERT_NE(matte, nullptr);
+    EXPECT_NEAR(matte->layerStartTime().seconds(), 0.2, 1e-9);
+    EXPECT_NEAR(matte->layerInPoint().seconds(), 0.4, 1e-9);
+    EXPECT_NEAR(matte->layerDuration().seconds(), 1.2, 1e-9);
+    EXPECT_EQ(matte->stretch(), 1.0) << "a missing stretch plays at normal speed";
+    EXPECT_FALSE(matte->enabled()) << "a matte source is not drawn by itself";
+    EXPECT_FALSE(matte->sourceID().empty());
+
+    auto* matted = dynamic_cast<RenderAVLayer*>(built[1]);
+    ASSERT_NE(matted, nullptr);
+    EXPECT_TRUE(matted->enabled());
+    EXPECT_EQ(matted->matteType(), 1);
+    EXPECT_EQ(matted->blendMode(), BlendMultiply);
+    EXPECT_EQ(matted->linkedLayerID(), "3");
+    EXPECT_EQ(matted->stretch(), 2.0);
+    EXPECT_NE(matted->sourceID(), matte->sourceID()) << "each solid has its own source";
+}
+
+TEST(BMTreeBuilderTest, TransformValuesAndKeyframesReachTheStreams)
+{
+    const std::string layers
+        = "[{'ind': 1, 'ty': 1, 'sc': '#ffffff', 'sw': 8, 'sh': 8, 'ip': 0, 'op': 50, 'st': 10,"
+          " 'ks': {'o': {'a': 1, 'k': [{'t': 10, 's': [0], 'o': {'x': 0.3, 'y': 0}, 'i': {'x': 0.7, 'y': 1}},"
+          " 1, {'t': 40, 's': [100]}]}, 'r': {'a': 0, 'k': 45}, 's': {'a': 0, 'k': [50, 60]},"
+          " 'a': {'a': 0, 'k': [4, 4, 0]}}},"
+          " {'ind': 2, 'ty': 1, 'sc': '#ffffff', 'sw': 8, 'sh': 8, 'ip': 0, 'op': 50,"
+          " 'ks': {'p': {'s': true, 'x': {'a': 0, 'k': 12}, 'y': {'a': 0, 'k': 34}}}}]";
+    Loaded t = load(writeTemplate(animation(layers)));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    const std::vector<RenderLayer*> built = contentLayers(*t.context);
+    ASSERT_EQ(built.size(), 2u);
+    const auto& first = built[1]->transformManager();
+    const auto keys = first->opacityStream()->keyframes();
+    ASSERT_EQ(keys.size(), 2u) << "a stray number in the keyframe list is no keyframe";
+    // Keyframe times are local to the layer: "st" 10 moves frame 10 to 0 ms.
+    EXPECT_EQ(keys.begin()->first, 0);
+    EXPECT_EQ(keys.rbegin()->first, 1200);
+    EXPECT_EQ(first->stream("ADBE Rotate Z")->defaultValue()->number(), 45.0);
+    const Vec3T<float> scale = first->scaleStream()->defaultValue()->vec3();
+    EXPECT_EQ(scale.x, 50.0f);
+    EXPECT_EQ(scale.y, 60.0f);
+    EXPECT_EQ(scale.z, 100.0f) << "two numbers are a flat scale";
+    EXPECT_EQ(first->anchorStream()->defaultValue()->vec3().x, 4.0f);
+
+    const auto& second = built[0]->transformManager();
+    EXPECT_TRUE(second->separateDimensions());
+    EXPECT_EQ(second->positionXStream()->defaultValue()->number(), 12.0);
+    EXPECT_EQ(second->positionYStream()->defaultValue()->number(), 34.0);
+}
+
+TEST(BMTreeBuilderTest, PrecompositionsAreSharedAndCyclesOrDeepNestingRefused)
+{
+    // Two layers of one asset share one nested composition, sized by the layer built first (the later one).
+    const std::string shared = animation("[{'ind': 1, 'ty': 0, 'refId': 'pre', 'w': 10, 'h': 20, 'ip': 0, 'op': 50},"
+                                         " {'ind': 2, 'ty': 0, 'refId': 'pre', 'w': 30, 'h': 40, 'ip': 0, 'op': 50},"
+                                         " {'ind': 3, 'ty': 0, 'refId': 'missing'}]",
+        "[{'id': 'pre', 'layers': [{'ind': 1, 'ty': 1, 'sc': '#fff', 'sw': 4, 'sh': 4, 'ip': 0, 'op': 50}]}]");
+    Loaded t = load(writeTemplate(shared));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    const std::vector<RenderLayer*> built = contentLayers(*t.context);
+    ASSERT_EQ(built.size(), 2u) << "a reference to no asset builds nothing";
+    auto* top = dynamic_cast<RenderAVLayer*>(built[1]);
+    auto* bottom = dynamic_cast<RenderAVLayer*>(built[0]);
+    ASSERT_TRUE(top != nullptr && bottom != nullptr);
+    EXPECT_EQ(top->sourceID(), bottom->sourceID());
+    RenderComp* pre = t.context->comp("pre");
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(pre->compWidth(false), 30);
+    EXPECT_EQ(pre->compHeight(false), 40);
+    EXPECT_EQ(pre->layerCount(), 1u);
+
+    // An asset that contains itself through another.
+    const std::string cycle = animation("[{'ind': 1, 'ty': 0, 'refId': 'a', 'w': 8, 'h': 8, 'ip': 0, 'op': 50}]",
+        "[{'id': 'a', 'layers': [{'ind': 1, 'ty': 0, 'refId': 'b', 'w': 8, 'h': 8}]},"
+        " {'id': 'b', 'layers': [{'ind': 1, 'ty': 0, 'refId': 'a', 'w': 8, 'h': 8}]}]");
+    Loaded c = load(writeTemplate(cycle));
+    ASSERT_TRUE(c.context->isValid()) << c.log;
+    EXPECT_NE(c.log.find("contains itself"), std::string::npos) << c.log;
+    EXPECT_EQ(contentLayers(*c.context).size(), 1u);
+
+    // A chain of distinct assets deeper than the bound.
+    std::string assets = "[";
+    const int chain = ParseBodymovin::kMaxNesting + 8;
+    for (int i = 0; i < chain; ++i) {
+        assets += std::string(i > 0 ? "," : "") + "{'id': 'c" + std::to_string(i) + "', 'layers': [";
+        if (i + 1 < chain) {
+            assets += "{'ty': 0, 'refId': 'c" + std::to_string(i + 1) + "', 'w': 4, 'h': 4}";
+        }
+        assets += "]}";
+    }
+    assets += "]";
+    Loaded d = load(writeTemplate(animation("[{'ty': 0, 'refId': 'c0', 'w': 4, 'h': 4}]", assets)));
+    ASSERT_TRUE(d.context->isValid()) << d.log;
+    EXPECT_NE(d.log.find("nested deeper than"), std::string::npos) << d.log;
+}
+
+TEST(BMTreeBuilderTest, ImageAssetsStayInsideTheFolderAndEmbeddedDataIsDecoded)
+{
+    QImage image(6, 5, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const std::string encoded = png.toBase64().toStdString();
+
+    const struct {
+        const char* name;
+        std::string u;
+        std::string p;
+        bool built;
+    } cases[] = {
+        {"joined folder and file", "images/", "a.png", true},
+        {"embedded base64", "", "data:image/png;base64," + encoded, true},
+        {"parent folder", "../", "a.png", false},
+        {"parent inside the file", "images/", "../../a.png", false},
+        {"absolute folder", "/tmp/", "a.png", false},
+        {"embedded without base64", "", "data:image/png," + encoded, false},
+        {"embedded garbage", "", "data:image/png;base64,@@@@", false},
+    };
+    for (const auto& c : cases) {
+        const std::string main = animation("[{'ind': 1, 'ty': 2, 'refId': 'img', 'ip': 0, 'op': 50}]",
+            "[{'id': 'img', 'w': 6, 'h': 5, 'u': '" + c.u + "', 'p': '" + c.p + "'}]");
+        const std::string folder = writeTemplate(main);
+        std::filesystem::create_directories(folder + "images");
+        ASSERT_TRUE(image.save(QString::fromStdString(folder + "images/a.png")));
+        Loaded t = load(folder);
+        ASSERT_TRUE(t.context->isValid()) << c.name << t.log;
+        const std::vector<RenderLayer*> built = contentLayers(*t.context);
+        ASSERT_EQ(built.size(), 1u) << c.name;
+        const std::string key = dynamic_cast<RenderAVLayer*>(built[0])->sourceID();
+        if (c.built) {
+            ASSERT_FALSE(key.empty()) << c.name << t.log;
+            AVSource* source = t.context->source(key);
+            ASSERT_NE(source, nullptr) << c.name;
+        } else {
+            EXPECT_TRUE(key.empty()) << c.name;
+            EXPECT_NE(t.log.find("BMParse"), std::string::npos) << c.name << t.log;
+        }
+    }
+}
+
+TEST(BMTreeBuilderTest, MasksReadModesAndNeedAPath)
+{
+    const std::string path = "'pt': {'a': 0, 'k': {'i': [[0, 0], [0, 0], [0, 0]], 'o': [[0, 0], [0, 0], [0, 0]],"
+                             " 'v': [[0, 0], [8, 0], [8, 8]], 'c': true}}";
+    const std::string layers = "[{'ind': 1, 'ty': 1, 'sc': '#fff', 'sw': 8, 'sh': 8, 'ip': 0, 'op': 50,"
+                               " 'masksProperties': [{'mode': 'f', 'inv': true, "
+        + path + "}, {'mode': 's', 'o': {'a': 0, 'k': 50}}, {'mode': 'a', 'o': {'a': 0, 'k': 30}, " + path + "}]}]";
+    Loaded t = load(writeTemplate(animation(layers)));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    auto* layer = dynamic_cast<RenderAVLayer*>(contentLayers(*t.context).at(0));
+    ASSERT_NE(layer, nullptr);
+    const auto& masks = layer->maskGroup()->masks();
+    ASSERT_EQ(masks.size(), 2u) << "a mask without a path is dropped";
+    EXPECT_EQ(masks[0]->maskMode(), 6);
+    EXPECT_TRUE(masks[0]->inverse());
+    EXPECT_EQ(masks[1]->maskMode(), 1);
+    EXPECT_EQ(masks[1]->opacityStream()->defaultValue()->number(), 30.0);
+    const auto outline = masks[0]->shapeStream()->defaultValue();
+    ASSERT_TRUE(outline && outline->path() != nullptr);
+    EXPECT_TRUE(outline->path()->closed);
+    EXPECT_EQ(outline->path()->points.size(), 4u) << "three vertices and the closing one";
+}
