@@ -1,5 +1,6 @@
 #include "core/TimeUnit.h"
 #include "runtime/RenderContext.h"
+#include "runtime/RenderSettings.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
@@ -47,9 +48,13 @@ std::string readText(const std::filesystem::path& path)
     return text.str();
 }
 
-// Animations whose layers are all of the kinds the loader builds in full (precompositions, solids, images,
-// nulls): these must draw something at the start, middle and end.
-const std::set<std::string> kFullyBuilt = {"image_embedded.json", "image_test.json", "mask.json", "like.json"};
+// Animations that draw nothing at one of the three sampled frames (0 %, 50 %, the last frame) with what the
+// loader builds: text layers, trim paths, repeaters and merged paths are not built, and some animations start or
+// end empty. Every other animation of the corpus must draw at all three.
+const std::set<std::string> kBlankSomewhere = {"1667-firework.json", "4479-fireworks.json", "5317-fireworkds.json",
+    "abstract_circle.json", "balloons_with_string.json", "browser.json", "confetti.json", "done.json",
+    "eid_mubarak.json", "loader.json", "loader_animation.json", "spin,_lil_loader_v2.json", "square_wheel.json",
+    "repro_infinite_loop.json", "windmill.json"};
 
 bool anyCoverage(const unsigned char* pixels, int width, int height)
 {
@@ -65,7 +70,7 @@ class BMCorpusTest : public nqtest::GLTest { };
 
 } // namespace
 
-TEST_F(BMCorpusTest, EveryAnimationLoadsAndTheFullyBuiltOnesDraw)
+TEST_F(BMCorpusTest, EveryAnimationLoadsAndDrawsAtStartMiddleAndEnd)
 {
     const std::vector<std::filesystem::path> files = corpusFiles();
     if (files.empty()) {
@@ -83,6 +88,8 @@ TEST_F(BMCorpusTest, EveryAnimationLoadsAndTheFullyBuiltOnesDraw)
                 return;
             }
             config->setBackgroundColor(ColorT<float>(0, 0, 0, 0));
+            // Half the size is enough to tell a blank frame.
+            config->getSettings()->setResolutionRatio(0.5f);
             context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
         });
         ASSERT_TRUE(config->isValid()) << name << log;
@@ -90,7 +97,7 @@ TEST_F(BMCorpusTest, EveryAnimationLoadsAndTheFullyBuiltOnesDraw)
         ++loaded;
         const double fps = config->frameRate();
         const long long frames = static_cast<long long>(config->duration());
-        const bool mustDraw = kFullyBuilt.count(name) != 0;
+        const bool mustDraw = kBlankSomewhere.count(name) == 0;
         int framesDrawn = 0;
         for (long long frame : {0ll, frames / 2, frames > 0 ? frames - 1 : 0ll}) {
             context->setCurrentCompTime(TimeUnit(frame, fps));
@@ -107,6 +114,9 @@ TEST_F(BMCorpusTest, EveryAnimationLoadsAndTheFullyBuiltOnesDraw)
             }
         }
         drawn += framesDrawn == 3 ? 1 : 0;
+        if (framesDrawn != 3) {
+            std::printf("corpus: %s drew %d of 3 frames\n", name.c_str(), framesDrawn);
+        }
         context->unprepare();
     }
     std::printf("corpus: %zu files, %d loaded, %d drawn at three frames\n", files.size(), loaded, drawn);

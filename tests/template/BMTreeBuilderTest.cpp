@@ -1,10 +1,17 @@
 #include "TemplateTestUtil.h"
 #include "core/Base64.h"
 #include "media/AVSource.h"
+#include "properties/IndexedGroupStream.h"
 #include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
 #include "properties/PropertyValue.h"
 #include "runtime/RenderContext.h"
+#include "shapes/PLBrush.h"
+#include "shapes/PLGroup.h"
+#include "shapes/PLPath.h"
 #include "shapes/PLPathData.h"
+#include "shapes/PLPolyStar.h"
+#include "shapes/PLRect.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
 #include "template/bodymovin/ParseBodymovin.h"
@@ -13,6 +20,7 @@
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderLayer.h"
 #include "tree/RenderNullLayer.h"
+#include "tree/RenderShapeLayer.h"
 #include "tree/TransformManager.h"
 
 #include <QBuffer>
@@ -258,4 +266,89 @@ TEST(BMTreeBuilderTest, MasksReadModesAndNeedAPath)
     ASSERT_TRUE(outline && outline->path() != nullptr);
     EXPECT_TRUE(outline->path()->closed);
     EXPECT_EQ(outline->path()->points.size(), 4u) << "three vertices and the closing one";
+}
+
+namespace {
+
+std::shared_ptr<KeyframeStream> findLeaf(const std::shared_ptr<NamedGroupStream>& group, const std::string& name)
+{
+    if (!group) {
+        return nullptr;
+    }
+    if (auto found = group->getKeyframeStreamByMatchName(name)) {
+        return found;
+    }
+    for (const auto& child : group->streams()) {
+        if (auto found = findLeaf(std::dynamic_pointer_cast<NamedGroupStream>(child), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<BaseStream>> items(const std::shared_ptr<PLGroup>& group)
+{
+    return group->contentsGroup()->streams();
+}
+
+} // namespace
+
+TEST(BMTreeBuilderTest, ShapeItemsBuildGroupsPathsAndBrushesInOrder)
+{
+    const std::string rect = "{'ty': 'rc', 's': {'a': 0, 'k': [20, 10]}, 'p': {'a': 0, 'k': [32, 24]},"
+                             " 'r': {'a': 0, 'k': 0}}";
+    const std::string shapes = "[{'ty': 'gr', 'it': [" + rect
+        + ", {'ty': 'sh', 'hd': true, 'ks': {'a': 0, 'k': {'i': [[0,0]],"
+          " 'o': [[0,0]], 'v': [[1,1]], 'c': false}}}, {'ty': 'tm', 's': {'a': 0, 'k': 0}},"
+          " {'ty': 'fl', 'c': {'a': 0, 'k': [1, 0, 0, 1]}, 'o': {'a': 0, 'k': 100}, 'bm': 1, 'r': 2},"
+          " {'ty': 'tr', 'p': {'a': 0, 'k': [5, 6]}, 'o': {'a': 0, 'k': 40}}]},"
+          " {'ty': 'gr'}, 7, {'ty': 'sr', 'sy': 2, 'pt': {'a': 0, 'k': 6}, 'or': {'a': 0, 'k': 10}},"
+          " {'ty': 'st', 'c': {'a': 0, 'k': [0, 0, 1, 1]}, 'w': {'a': 0, 'k': 3}, 'lc': 2, 'lj': 9, 'ml': 7}]";
+    const std::string layers = "[{'ind': 1, 'ty': 4, 'ip': 0, 'op': 50, " + kStatic + ", 'shapes': " + shapes + "}]";
+    Loaded t = load(writeTemplate(animation(layers)));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    EXPECT_NE(t.log.find("BMParse: error shape"), std::string::npos) << t.log;
+    auto* layer = dynamic_cast<RenderShapeLayer*>(contentLayers(*t.context).at(0));
+    ASSERT_NE(layer, nullptr);
+    const auto top = items(layer->rootGroup());
+    ASSERT_EQ(top.size(), 3u) << "a group without items, and a non-object, build nothing";
+    auto group = std::dynamic_pointer_cast<NamedGroupStream>(top[0]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(top[0]->matchName(), PLGroup::kMatchName);
+    EXPECT_EQ(top[1]->matchName(), PLPolyStar::kMatchName);
+    EXPECT_EQ(top[2]->matchName(), PLSolidStrokeBrush::kMatchName);
+
+    // The group's own contents: rectangle, hidden path, fill; the trim item is not built.
+    std::vector<std::string> names;
+    std::vector<bool> enabled;
+    for (const auto& child : group->streams()) {
+        if (child->matchName() == "ADBE Vectors Group") {
+            for (const auto& item : std::dynamic_pointer_cast<IndexedGroupStream>(child)->streams()) {
+                names.push_back(item->matchName());
+                enabled.push_back(item->enabled());
+            }
+        }
+    }
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], PLRect::kMatchName);
+    EXPECT_EQ(names[1], PLPath::kMatchName);
+    EXPECT_EQ(names[2], PLSolidFillBrush::kMatchName);
+    EXPECT_TRUE(enabled[0]);
+    EXPECT_FALSE(enabled[1]) << "a hidden path is disabled";
+    EXPECT_TRUE(enabled[2]);
+
+    // Values reach the streams of their match names.
+    const auto value = [](const std::shared_ptr<BaseStream>& root, const std::string& name) {
+        auto stream = findLeaf(std::dynamic_pointer_cast<NamedGroupStream>(root), name);
+        EXPECT_TRUE(stream) << name;
+        return stream ? *stream->defaultValue() : PropertyValue();
+    };
+    EXPECT_EQ(value(top[0], "ADBE Vector Group Opacity").number(), 40.0);
+    EXPECT_EQ(value(top[1], "ADBE Vector Star Type").number(), 2.0) << "polygon";
+    EXPECT_EQ(value(top[1], "ADBE Vector Star Points").number(), 6.0);
+    EXPECT_EQ(value(top[2], "ADBE Vector Stroke Width").number(), 3.0);
+    EXPECT_EQ(value(top[2], "ADBE Vector Stroke Miter Limit").number(), 7.0);
+    EXPECT_EQ(value(top[2], "ADBE Vector Stroke Line Cap").number(), 2.0);
+    EXPECT_EQ(value(top[2], "ADBE Vector Stroke Line Join").number(), 1.0) << "a join outside 1..3 keeps the default";
+    EXPECT_EQ(value(top[2], "ADBE Vector Stroke Color").color().b, 1.0f);
 }

@@ -4,9 +4,16 @@
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
 #include "runtime/RenderManager.h"
+#include "shapes/PLBrush.h"
+#include "shapes/PLEllipse.h"
+#include "shapes/PLGroup.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLPathData.h"
+#include "shapes/PLPolyStar.h"
+#include "shapes/PLRect.h"
+#include "template/TypeConverter.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 
@@ -438,6 +445,303 @@ BlendMode BMLayerStyleBlendModeConvertToJXBlendMode(int v)
         return BlendNormal;
     }
     return v == 31 ? BlendSubtract : AELayerStyleBlendModes[v];
+}
+
+namespace {
+
+// A keyframe stream of a match name anywhere below group.
+std::shared_ptr<KeyframeStream> findStream(const std::shared_ptr<NamedGroupStream>& group, const std::string& name)
+{
+    if (!group) {
+        return nullptr;
+    }
+    if (std::shared_ptr<KeyframeStream> found = group->getKeyframeStreamByMatchName(name)) {
+        return found;
+    }
+    for (const std::shared_ptr<BaseStream>& child : group->streams()) {
+        if (child && child->groupingType() == BaseStream::kGroupingNamed) {
+            if (auto found = findStream(std::dynamic_pointer_cast<NamedGroupStream>(child), name)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Members of item that are objects, into the streams of their match names.
+void setStreams(const std::shared_ptr<NamedGroupStream>& root, const BMValue& item, RenderLayer* layer,
+    std::initializer_list<std::pair<const char*, const char*>> table)
+{
+    for (const auto& entry : table) {
+        const BMValue* value = findMember(item, entry.first);
+        if (value != nullptr && value->IsObject()) {
+            BMSetStreamValue(*value, findStream(root, entry.second), layer);
+        }
+    }
+}
+
+bool isHidden(const BMValue& item)
+{
+    const BMValue* hd = findMember(item, "hd");
+    return hd != nullptr && hd->IsBool() && hd->GetBool();
+}
+
+void disable(const std::shared_ptr<NamedGroupStream>& root)
+{
+    if (root) {
+        root->setEnable(false);
+    }
+}
+
+void brushBlendMode(PLBrush* brush, const BMValue& item)
+{
+    const BMValue* bm = findMember(item, "bm");
+    if (bm != nullptr && bm->IsInt() && bm->GetInt() >= 0 && bm->GetInt() < TypeConverter::AE_Shape_Blend_Modes_Count) {
+        brush->setBlendMode(TypeConverter::AE_Shape_Blend_Modes[bm->GetInt()]);
+    }
+}
+
+} // namespace
+
+void BMParseDirection(PLPath* path, const BMValue& item)
+{
+    const BMValue* d = findMember(item, "d");
+    if (path != nullptr && d != nullptr && d->IsInt()) {
+        path->setDirection(d->GetInt() == 3 ? PLPathDirectionReversed : PLPathDirectionNormal);
+    }
+}
+
+void BMParsePath(const std::shared_ptr<PLPath>& path, const BMValue& item, RenderLayer* layer)
+{
+    if (isHidden(item)) {
+        disable(path->rootStream());
+    }
+    BMParseDirection(path.get(), item);
+    const BMValue* ks = findMember(item, "ks");
+    if (ks != nullptr && ks->IsObject()) {
+        BMParsePoint(path, *ks, layer);
+    }
+}
+
+void BMParseRect(const std::shared_ptr<PLRect>& rect, const BMValue& item, RenderLayer* layer)
+{
+    BMParseDirection(rect.get(), item);
+    setStreams(rect->rootStream(), item, layer,
+        {{"s", "ADBE Vector Rect Size"}, {"p", "ADBE Vector Rect Position"}, {"r", "ADBE Vector Rect Roundness"}});
+}
+
+void BMParseEllipse(const std::shared_ptr<PLEllipse>& ellipse, const BMValue& item, RenderLayer* layer)
+{
+    BMParseDirection(ellipse.get(), item);
+    setStreams(
+        ellipse->rootStream(), item, layer, {{"s", "ADBE Vector Ellipse Size"}, {"p", "ADBE Vector Ellipse Position"}});
+}
+
+void BMParsePolyStar(const std::shared_ptr<PLPolyStar>& star, const BMValue& item, RenderLayer* layer)
+{
+    BMParseDirection(star.get(), item);
+    setStreams(star->rootStream(), item, layer,
+        {{"pt", "ADBE Vector Star Points"}, {"p", "ADBE Vector Star Position"}, {"r", "ADBE Vector Star Rotation"},
+            {"or", "ADBE Vector Star Outer Radius"}, {"os", "ADBE Vector Star Outer Roundess"},
+            {"ir", "ADBE Vector Star Inner Radius"}, {"is", "ADBE Vector Star Inner Roundess"}});
+}
+
+void BMParseFill(PLFillBrush* brush, const BMValue& item)
+{
+    brush->setCompositeOrder(PLCompositeBelow);
+    const BMValue* r = findMember(item, "r");
+    if (r != nullptr && r->IsInt() && (r->GetInt() == 1 || r->GetInt() == 2)) {
+        brush->setFillRule(r->GetInt());
+    }
+    brushBlendMode(brush, item);
+    if (isHidden(item)) {
+        disable(brush->rootStream());
+    }
+}
+
+void BMParseStroke(PLStrokeBrush* brush, const BMValue& item, RenderLayer* layer)
+{
+    brush->setCompositeOrder(PLCompositeBelow);
+    brushBlendMode(brush, item);
+    setStreams(brush->rootStream(), item, layer,
+        {{"w", "ADBE Vector Stroke Width"}, {"ml2", "ADBE Vector Stroke Miter Limit"}});
+    const BMValue* ml = findMember(item, "ml");
+    if (ml != nullptr && ml->IsNumber()) {
+        if (auto stream = findStream(brush->rootStream(), "ADBE Vector Stroke Miter Limit")) {
+            stream->setDefaultValue(PropertyValue(ml->GetDouble(), PropertyValue::kOneD));
+        }
+    }
+    const BMValue* lc = findMember(item, "lc");
+    if (lc != nullptr && lc->IsInt() && lc->GetInt() >= 1 && lc->GetInt() <= 3) {
+        brush->setLineCapStyle(lc->GetInt());
+    }
+    const BMValue* lj = findMember(item, "lj");
+    if (lj != nullptr && lj->IsInt() && lj->GetInt() >= 1 && lj->GetInt() <= 3) {
+        brush->setLineJoinStyle(lj->GetInt());
+    }
+    if (isHidden(item)) {
+        disable(brush->rootStream());
+    }
+}
+
+void BMParseGradient(PLBrush* brush, const BMValue& item, RenderLayer* layer)
+{
+    const std::shared_ptr<NamedGroupStream>& root = brush->rootStream();
+    if (!item.IsObject()) {
+        return;
+    }
+    for (auto member = item.MemberBegin(); member != item.MemberEnd(); ++member) {
+        const std::string key(member->name.GetString(), member->name.GetStringLength());
+        const BMValue& value = member->value;
+        static const std::map<std::string, std::string> points
+            = {{"s", "ADBE Vector Grad Start Pt"}, {"e", "ADBE Vector Grad End Pt"},
+                {"h", "ADBE Vector Grad HiLite Length"}, {"a", "ADBE Vector Grad HiLite Angle"}};
+        const auto point = points.find(key);
+        if (point != points.end()) {
+            if (value.IsObject()) {
+                BMSetStreamValue(value, findStream(root, point->second), layer);
+            }
+        } else if (key == "t" && value.IsInt()) {
+            if (auto stream = findStream(root, "ADBE Vector Grad Type")) {
+                stream->setDefaultValue(PropertyValue(value.GetInt(), PropertyValue::kOneD));
+            }
+        } else if (key == "g" && value.IsObject()) {
+            const BMValue* p = findMember(value, "p");
+            const int count = p != nullptr && p->IsInt() ? std::max(0, std::min(p->GetInt(), 4096)) : 0;
+            const BMValue* k = findMember(value, "k");
+            if (k == nullptr) {
+                continue;
+            }
+            const BMValue* list = findMember(*k, "k");
+            if (list == nullptr || !list->IsArray() || list->Empty()) {
+                return;
+            }
+            auto stream = findStream(root, "ADBE Vector Grad Colors");
+            if (!stream) {
+                continue;
+            }
+            if ((*list)[0].IsNumber()) {
+                GradientProperty::GradientData data;
+                BMParseColorStop(data, count, *list);
+                stream->setDefaultValue(GradientProperty(data));
+                continue;
+            }
+            const rapidjson::SizeType size = list->Size();
+            for (rapidjson::SizeType index = 0; index < size; ++index) {
+                const BMValue& element = (*list)[index];
+                if (!element.IsObject()) {
+                    continue;
+                }
+                double t = 0;
+                bool hold = false;
+                Vec2T<float> in;
+                Vec2T<float> out;
+                BMParseKeyframe(element, t, hold, in, out);
+                GradientProperty::GradientData data;
+                if (const BMValue* s = findMember(element, "s")) {
+                    BMParseColorStop(data, count, *s);
+                }
+                const long long ms = BMFrameToLayerMilli(t, layer);
+                const GradientProperty value(data);
+                if (hold) {
+                    stream->addKeyframe(ms, value, kInterpolatorHold);
+                } else if (index + 1 == size) {
+                    stream->addKeyframe(ms, value, kInterpolatorLinear);
+                } else {
+                    stream->addKeyframe(ms, value, in, out);
+                }
+            }
+        }
+    }
+}
+
+void BMParseShapeGroup(const std::shared_ptr<PLGroup>& group, const BMValue& items, RenderLayer* layer)
+{
+    if (!group || !items.IsArray()) {
+        return;
+    }
+    for (const BMValue& item : items.GetArray()) {
+        if (!item.IsObject()) {
+            JXLogError("BMParse: error shape");
+            continue;
+        }
+        const BMValue* ty = findMember(item, "ty");
+        if (ty == nullptr || !ty->IsString()) {
+            continue;
+        }
+        const std::string type(ty->GetString(), ty->GetStringLength());
+        const bool hidden = isHidden(item);
+        if (type == "gr") {
+            const BMValue* it = findMember(item, "it");
+            if (it == nullptr || !it->IsArray()) {
+                continue;
+            }
+            auto child = std::make_shared<PLGroup>(layer);
+            group->addGroup(child, -1);
+            BMParseShapeGroup(child, *it, layer);
+            if (hidden) {
+                disable(child->rootStream());
+            }
+        } else if (type == "sh") {
+            auto path = std::make_shared<PLPath>();
+            BMParsePath(path, item, layer);
+            group->addPath(path, -1);
+        } else if (type == "rc") {
+            auto rect = std::make_shared<PLRect>(Vec2T<float>(0, 0), Vec2T<float>(0, 0), 0.0f);
+            BMParseRect(rect, item, layer);
+            group->addPath(rect, -1);
+            if (hidden) {
+                disable(rect->rootStream());
+            }
+        } else if (type == "el") {
+            auto ellipse = std::make_shared<PLEllipse>(Vec2T<float>(0, 0), Vec2T<float>(0, 0));
+            BMParseEllipse(ellipse, item, layer);
+            group->addPath(ellipse, -1);
+            if (hidden) {
+                disable(ellipse->rootStream());
+            }
+        } else if (type == "sr") {
+            const BMValue* sy = findMember(item, "sy");
+            const bool polygon = sy != nullptr && sy->IsInt() && sy->GetInt() == 2;
+            auto star = std::make_shared<PLPolyStar>(
+                polygon ? PLPolyStar::PLPolyStarTypePolygon : PLPolyStar::PLPolyStarTypeStar, 0.0f, Vec2T<float>(0, 0),
+                0.0f, 0.0f);
+            BMParsePolyStar(star, item, layer);
+            group->addPath(star, -1);
+            if (hidden) {
+                disable(star->rootStream());
+            }
+        } else if (type == "tr") {
+            setStreams(group->rootStream(), item, layer,
+                {{"a", "ADBE Vector Anchor"}, {"p", "ADBE Vector Position"}, {"s", "ADBE Vector Scale"},
+                    {"sk", "ADBE Vector Skew"}, {"sa", "ADBE Vector Skew Axis"}, {"r", "ADBE Vector Rotation"},
+                    {"o", "ADBE Vector Group Opacity"}});
+        } else if (type == "fl") {
+            auto brush = std::make_shared<PLSolidFillBrush>(1, 1, 1);
+            setStreams(
+                brush->rootStream(), item, layer, {{"c", "ADBE Vector Fill Color"}, {"o", "ADBE Vector Fill Opacity"}});
+            BMParseFill(brush.get(), item);
+            group->addBrush(brush, -1);
+        } else if (type == "gf") {
+            auto brush = std::make_shared<PLGradientFillBrush>();
+            setStreams(brush->rootStream(), item, layer, {{"o", "ADBE Vector Fill Opacity"}});
+            BMParseFill(brush.get(), item);
+            BMParseGradient(brush.get(), item, layer);
+            group->addBrush(brush, -1);
+        } else if (type == "st") {
+            auto brush = std::make_shared<PLSolidStrokeBrush>(1, 1, 1);
+            setStreams(brush->rootStream(), item, layer,
+                {{"c", "ADBE Vector Stroke Color"}, {"o", "ADBE Vector Stroke Opacity"}});
+            BMParseStroke(brush.get(), item, layer);
+            group->addBrush(brush, -1);
+        } else if (type == "gs") {
+            auto brush = std::make_shared<PLGradientStrokeBrush>();
+            setStreams(brush->rootStream(), item, layer, {{"o", "ADBE Vector Stroke Opacity"}});
+            BMParseStroke(brush.get(), item, layer);
+            BMParseGradient(brush.get(), item, layer);
+            group->addBrush(brush, -1);
+        }
+    }
 }
 
 } // namespace Core

@@ -66,3 +66,30 @@ constexpr int AELayerStyleBlendModesCount = 34;
 
 } // namespace Core
 } // namespace NQVideoEngine
+
+namespace NQVideoEngine {
+namespace Core {
+
+class PLGroup;
+class PLRect;
+class PLEllipse;
+class PLPolyStar;
+class PLFillBrush;
+class PLStrokeBrush;
+class PLGradientPattern;
+class PLBrush;
+
+// Shape items of a Bodymovin group ("it" or a layer's "shapes") into group, in array order.
+void BMParseShapeGroup(const std::shared_ptr<PLGroup>& group, const BMValue& items, RenderLayer* layer);
+void BMParsePath(const std::shared_ptr<PLPath>& path, const BMValue& item, RenderLayer* layer);
+void BMParseRect(const std::shared_ptr<PLRect>& rect, const BMValue& item, RenderLayer* layer);
+void BMParseEllipse(const std::shared_ptr<PLEllipse>& ellipse, const BMValue& item, RenderLayer* layer);
+void BMParsePolyStar(const std::shared_ptr<PLPolyStar>& star, const BMValue& item, RenderLayer* layer);
+void BMParseFill(PLFillBrush* brush, const BMValue& item);
+void BMParseStroke(PLStrokeBrush* brush, const BMValue& item, RenderLayer* layer);
+void BMParseDirection(PLPath* path, const BMValue& item);
+// A gradient item's start, end, highlight, type and colours into the brush's streams.
+void BMParseGradient(PLBrush* brush, const BMValue& item, RenderLayer* layer);
+
+} // namespace Core
+} // namespace NQVideoEngine

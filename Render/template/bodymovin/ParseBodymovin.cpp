@@ -8,6 +8,7 @@
 #include "properties/KeyframeStream.h"
 #include "runtime/RenderContext.h"
 #include "runtime/RenderManager.h"
+#include "shapes/PLGroup.h"
 #include "template/Config.h"
 #include "template/ConfigType.h"
 #include "template/TemplateJson.h"
@@ -21,6 +22,7 @@
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
 #include "tree/RenderNullLayer.h"
+#include "tree/RenderShapeLayer.h"
 #include "tree/TransformManager.h"
 
 #include <rapidjson/document.h>
@@ -121,6 +123,16 @@ RenderLayer* ParseBodymovin::createLayer(RenderComp* comp, BMLayer* bm)
         updateRenderLayer(av, bm);
         if (!asset->sourceKey.empty()) {
             av->setSourceID(asset->sourceKey, true);
+        }
+        break;
+    }
+    case 4: {
+        auto* shape = new RenderShapeLayer(comp);
+        av = shape;
+        updateRenderLayer(av, bm);
+        rapidjson::Document document;
+        if (!bm->shapes.empty() && parseText(document, bm->shapes, true)) {
+            BMParseShapeGroup(shape->rootGroup(), document, shape);
         }
         break;
     }
