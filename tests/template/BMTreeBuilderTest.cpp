@@ -18,10 +18,14 @@
 #include "tree/MaskGroup.h"
 #include "tree/MaskPath.h"
 #include "tree/RenderAVLayer.h"
+#include "tree/RenderEffect.h"
 #include "tree/RenderLayer.h"
+#include "tree/RenderLayerStyle.h"
 #include "tree/RenderNullLayer.h"
 #include "tree/RenderShapeLayer.h"
+
 #include "tree/TransformManager.h"
+#include <map>
 
 #include <QBuffer>
 #include <QImage>
@@ -351,4 +355,43 @@ TEST(BMTreeBuilderTest, ShapeItemsBuildGroupsPathsAndBrushesInOrder)
     EXPECT_EQ(value(top[2], "ADBE Vector Stroke Line Cap").number(), 2.0);
     EXPECT_EQ(value(top[2], "ADBE Vector Stroke Line Join").number(), 1.0) << "a join outside 1..3 keeps the default";
     EXPECT_EQ(value(top[2], "ADBE Vector Stroke Color").color().b, 1.0f);
+}
+
+TEST(BMTreeBuilderTest, RegisteredEffectsAndThreeLayerStylesAreBuilt)
+{
+    const std::string layers
+        = "[{'ind': 1, 'ty': 1, 'sc': '#ffffff', 'sw': 16, 'sh': 16, 'ip': 0, 'op': 50,"
+          " 'ef': [{'mn': 'ADBE Gaussian Blur 2', 'ef': [{'mn': 'ADBE Gaussian Blur 2-0001', 'v': {'a': 0, 'k': 12}},"
+          " {'mn': 'no such parameter', 'v': {'a': 0, 'k': 1}}, {'v': {'k': 3}}]}, {'mn': 'Not Registered'}, 4],"
+          " 'sy': [{'nm': 'Drop Shadow', 'o': {'a': 0, 'k': 50}, 'bm': {'a': 1, 'k': [{'t': 0, 's': [5]},"
+          " {'t': 10, 's': [5]}]}}, {'nm': 'Inner Shadow'}, {'nm': 'Stroke', 's': {'a': 0, 'k': 4}},"
+          " {'nm': 'Color Overlay', 'bm': {'a': 0, 'k': 5}}]}]";
+    Loaded t = load(writeTemplate(animation(layers)));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    auto* layer = dynamic_cast<RenderAVLayer*>(contentLayers(*t.context).at(0));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->effects().size(), 1u) << "an unregistered match name adds nothing";
+    auto blur = layer->effects()[0]->rootStream()->getKeyframeStreamByMatchName("ADBE Gaussian Blur 2-0001");
+    ASSERT_TRUE(blur);
+    EXPECT_EQ(blur->defaultValue()->number(), 12.0);
+
+    ASSERT_EQ(layer->layerStyles().size(), 3u) << "a style of another name adds nothing";
+    std::map<std::string, std::shared_ptr<NamedGroupStream>> styles;
+    for (const auto& entry : layer->layerStyles()) {
+        for (const char* key : {"dropShadow/opacity", "frameFX/size", "solidFill/mode2"}) {
+            if (entry.second->rootStream()->getKeyframeStreamByMatchName(key)) {
+                styles[key] = entry.second->rootStream();
+            }
+        }
+    }
+    ASSERT_EQ(styles.size(), 3u);
+    EXPECT_EQ(
+        styles["dropShadow/opacity"]->getKeyframeStreamByMatchName("dropShadow/opacity")->defaultValue()->number(),
+        50.0);
+    const auto shadowMode = styles["dropShadow/opacity"]->getKeyframeStreamByMatchName("dropShadow/mode2");
+    ASSERT_EQ(shadowMode->keyframeSize(), 2u);
+    EXPECT_EQ(shadowMode->progress(0)->number(), static_cast<double>(BlendMultiply)) << "keyframed: the style table";
+    EXPECT_EQ(styles["frameFX/size"]->getKeyframeStreamByMatchName("frameFX/size")->defaultValue()->number(), 4.0);
+    EXPECT_EQ(styles["solidFill/mode2"]->getKeyframeStreamByMatchName("solidFill/mode2")->defaultValue()->number(), 5.0)
+        << "a static mode passes unchanged";
 }

@@ -14,8 +14,12 @@
 #include "shapes/PLPolyStar.h"
 #include "shapes/PLRect.h"
 #include "template/TypeConverter.h"
+#include "tree/ColorOverlayLayerStyle.h"
+#include "tree/DropShadowLayerStyle.h"
 #include "tree/RenderComp.h"
+#include "tree/RenderEffect.h"
 #include "tree/RenderLayer.h"
+#include "tree/StrokeLayerStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -744,5 +748,65 @@ void BMParseShapeGroup(const std::shared_ptr<PLGroup>& group, const BMValue& ite
     }
 }
 
+std::shared_ptr<KeyframeStream> BMFindStream(const std::shared_ptr<NamedGroupStream>& group, const std::string& name)
+{
+    return findStream(group, name);
+}
+
+void BMParseEffectItem(RenderEffect* effect, const BMValue& item, RenderLayer* layer)
+{
+    const BMValue* parameters = findMember(item, "ef");
+    if (effect == nullptr || parameters == nullptr || !parameters->IsArray()) {
+        return;
+    }
+    for (const BMValue& parameter : parameters->GetArray()) {
+        const BMValue* mn = findMember(parameter, "mn");
+        const BMValue* v = findMember(parameter, "v");
+        if (mn == nullptr || !mn->IsString() || v == nullptr || !v->IsObject()) {
+            continue;
+        }
+        const std::string name(mn->GetString(), mn->GetStringLength());
+        if (auto stream = effect->rootStream()->getKeyframeStreamByMatchName(name)) {
+            BMSetStreamValue(*v, stream, layer);
+        }
+    }
+}
+
+namespace {
+
+void styleStreams(const std::shared_ptr<NamedGroupStream>& root, const BMValue& item, RenderLayer* layer,
+    std::initializer_list<std::pair<const char*, const char*>> table, const char* blendKey, const BlendMode* modes,
+    int count)
+{
+    setStreams(root, item, layer, table);
+    const BMValue* bm = findMember(item, "bm");
+    if (blendKey != nullptr && bm != nullptr && bm->IsObject()) {
+        BMSetStreamValue(*bm, findStream(root, blendKey), layer, modes, count);
+    }
+}
+
+} // namespace
+
+void BMPraseDropShadow(
+    DropShadowLayerStyle* style, const BMValue& item, RenderLayer* layer, const BlendMode* table, int count)
+{
+    styleStreams(style->rootStream(), item, layer,
+        {{"c", "dropShadow/color"}, {"o", "dropShadow/opacity"}, {"a", "dropShadow/localLightingAngle"},
+            {"s", "dropShadow/blur"}, {"d", "dropShadow/distance"}},
+        "dropShadow/mode2", table, count);
+}
+
+void BMPraseColorOverlay(
+    ColorOverlayLayerStyle* style, const BMValue& item, RenderLayer* layer, const BlendMode* table, int count)
+{
+    styleStreams(style->rootStream(), item, layer, {{"c", "solidFill/color"}, {"so", "solidFill/opacity"}},
+        "solidFill/mode2", table, count);
+}
+
+void BMPraseStrokeLayerStyle(StrokeLayerStyle* style, const BMValue& item, RenderLayer* layer)
+{
+    styleStreams(
+        style->rootStream(), item, layer, {{"c", "frameFX/color"}, {"s", "frameFX/size"}}, nullptr, nullptr, 0);
+}
 } // namespace Core
 } // namespace NQVideoEngine

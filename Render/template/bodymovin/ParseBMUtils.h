@@ -10,6 +10,7 @@
 #include <rapidjson/document.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace NQVideoEngine {
@@ -78,6 +79,22 @@ class PLFillBrush;
 class PLStrokeBrush;
 class PLGradientPattern;
 class PLBrush;
+
+class NamedGroupStream;
+class RenderEffect;
+class DropShadowLayerStyle;
+class ColorOverlayLayerStyle;
+class StrokeLayerStyle;
+
+// The keyframe stream of a match name anywhere below group, or null.
+std::shared_ptr<KeyframeStream> BMFindStream(const std::shared_ptr<NamedGroupStream>& group, const std::string& name);
+// The parameters ("ef" of an effect item) into the effect's streams of their match names.
+void BMParseEffectItem(RenderEffect* effect, const BMValue& item, RenderLayer* layer);
+void BMPraseDropShadow(
+    DropShadowLayerStyle* style, const BMValue& item, RenderLayer* layer, const BlendMode* table, int count);
+void BMPraseColorOverlay(
+    ColorOverlayLayerStyle* style, const BMValue& item, RenderLayer* layer, const BlendMode* table, int count);
+void BMPraseStrokeLayerStyle(StrokeLayerStyle* style, const BMValue& item, RenderLayer* layer);
 
 // Shape items of a Bodymovin group ("it" or a layer's "shapes") into group, in array order.
 void BMParseShapeGroup(const std::shared_ptr<PLGroup>& group, const BMValue& items, RenderLayer* layer);

@@ -15,14 +15,20 @@
 #include "template/TemplatePath.h"
 #include "template/bodymovin/BM_ConfigUtils.h"
 #include "template/bodymovin/ParseBMUtils.h"
+#include "tree/ColorOverlayLayerStyle.h"
+#include "tree/DropShadowLayerStyle.h"
 #include "tree/MaskGroup.h"
 #include "tree/MaskPath.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderComp.h"
+#include "tree/RenderEffect.h"
+#include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
+#include "tree/RenderLayerStyleManager.h"
 #include "tree/RenderNullLayer.h"
 #include "tree/RenderShapeLayer.h"
+#include "tree/StrokeLayerStyle.h"
 #include "tree/TransformManager.h"
 
 #include <rapidjson/document.h>
@@ -157,6 +163,9 @@ RenderLayer* ParseBodymovin::createLayer(RenderComp* comp, BMLayer* bm)
     if (!bm->masks.empty()) {
         parseMaskData(av, bm->masks);
     }
+    if (!bm->styles.empty()) {
+        parseLayerStyles(av, bm->styles);
+    }
     return av;
 }
 
@@ -179,6 +188,9 @@ void ParseBodymovin::updateRenderLayer(RenderLayer* layer, BMLayer* bm)
     layer->setLayerDuration(frames(bm->outPoint > bm->inPoint ? bm->outPoint - bm->inPoint : 0.0, mFps));
     if (!bm->transform.empty()) {
         parseTransformData(layer, bm->transform);
+    }
+    if (!bm->effects.empty()) {
+        parseEffects(layer, bm->effects);
     }
     if (!bm->timeRemap.empty()) {
         parseTimeRemap(layer, bm->timeRemap);
@@ -350,6 +362,66 @@ void ParseBodymovin::parseMaskData(RenderAVLayer* layer, const std::string& mask
             if (at != std::string::npos) {
                 mask->setMaskMode(static_cast<int>(at));
             }
+        }
+    }
+}
+
+void ParseBodymovin::parseEffects(RenderLayer* layer, const std::string& ef)
+{
+    rapidjson::Document document;
+    if (!parseText(document, ef, true)) {
+        return;
+    }
+    for (const rapidjson::Value& element : document.GetArray()) {
+        if (!element.IsObject()) {
+            continue;
+        }
+        const auto mn = element.FindMember("mn");
+        if (mn == element.MemberEnd() || !mn->value.IsString()) {
+            continue;
+        }
+        RenderEffect* effect = RenderEffectManager::createEffect(mn->value.GetString(), layer);
+        if (effect != nullptr) {
+            BMParseEffectItem(effect, element, layer);
+            layer->addEffect(effect);
+        }
+    }
+}
+
+void ParseBodymovin::parseLayerStyles(RenderAVLayer* layer, const std::string& sy)
+{
+    rapidjson::Document document;
+    if (!parseText(document, sy, true)) {
+        return;
+    }
+    for (const rapidjson::Value& element : document.GetArray()) {
+        if (!element.IsObject()) {
+            continue;
+        }
+        std::string name;
+        const auto nm = element.FindMember("nm");
+        if (nm != element.MemberEnd()) {
+            TemplateJson::readString(nm->value, name);
+        }
+        RenderLayerStyle* style = nullptr;
+        if (name == "Drop Shadow" || name == "\xe6\x8a\x95\xe5\xbd\xb1") {
+            style = RenderLayerStyleManager::createLayerStyle("dropShadow/enabled", layer);
+            if (auto* shadow = dynamic_cast<DropShadowLayerStyle*>(style)) {
+                BMPraseDropShadow(shadow, element, layer, AELayerStyleBlendModes, AELayerStyleBlendModesCount);
+            }
+        } else if (name == "Color Overlay") {
+            style = RenderLayerStyleManager::createLayerStyle("solidFill/enabled", layer);
+            if (auto* overlay = dynamic_cast<ColorOverlayLayerStyle*>(style)) {
+                BMPraseColorOverlay(overlay, element, layer, AELayerStyleBlendModes, AELayerStyleBlendModesCount);
+            }
+        } else if (name == "Stroke") {
+            style = RenderLayerStyleManager::createLayerStyle("frameFX/enabled", layer);
+            if (auto* stroke = dynamic_cast<StrokeLayerStyle*>(style)) {
+                BMPraseStrokeLayerStyle(stroke, element, layer);
+            }
+        }
+        if (style != nullptr) {
+            layer->addLayerStyle(std::shared_ptr<RenderLayerStyle>(style));
         }
     }
 }

@@ -46,6 +46,8 @@ private:
     RenderComp* createComp(BMLayer* layer, BMAsset* asset);
     void parseCameraZoom(RenderCameraLayer* camera, const std::string& pe);
     void parseMaskData(RenderAVLayer* layer, const std::string& masks);
+    void parseEffects(RenderLayer* layer, const std::string& ef);
+    void parseLayerStyles(RenderAVLayer* layer, const std::string& sy);
     // The key of the source of an image asset; empty when it is refused or cannot be made.
     std::string imageSource(BMAsset* asset);
 
