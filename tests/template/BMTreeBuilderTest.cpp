@@ -2,9 +2,11 @@
 #include "core/Base64.h"
 #include "media/AVSource.h"
 #include "properties/IndexedGroupStream.h"
+#include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyValue.h"
+#include "properties/TextDocument.h"
 #include "runtime/RenderContext.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLGroup.h"
@@ -15,6 +17,7 @@
 #include "support/LogCapture.h"
 #include "template/Config.h"
 #include "template/bodymovin/ParseBodymovin.h"
+#include "text/TextSourceProvider.h"
 #include "tree/MaskGroup.h"
 #include "tree/MaskPath.h"
 #include "tree/RenderAVLayer.h"
@@ -23,6 +26,9 @@
 #include "tree/RenderLayerStyle.h"
 #include "tree/RenderNullLayer.h"
 #include "tree/RenderShapeLayer.h"
+#include "tree/RenderTextLayer.h"
+
+#include <cmath>
 
 #include "tree/TransformManager.h"
 #include <map>
@@ -394,4 +400,65 @@ TEST(BMTreeBuilderTest, RegisteredEffectsAndThreeLayerStylesAreBuilt)
     EXPECT_EQ(styles["frameFX/size"]->getKeyframeStreamByMatchName("frameFX/size")->defaultValue()->number(), 4.0);
     EXPECT_EQ(styles["solidFill/mode2"]->getKeyframeStreamByMatchName("solidFill/mode2")->defaultValue()->number(), 5.0)
         << "a static mode passes unchanged";
+}
+
+TEST(BMTreeBuilderTest, TextLayersReadTheirSourceTextDocuments)
+{
+    const auto textLayer = [](const std::string& keyframes) {
+        return "{'ind': 1, 'ty': 5, 'ip': 0, 'op': 50, 'st': 10, 't': {'d': {'k': " + keyframes + "}}}";
+    };
+    const struct {
+        const char* name;
+        std::string keyframes;
+        int size;
+        float lineSpacing;
+        uint32_t fill;
+    } cases[] = {
+        {"size and fill", "[{'t': 0, 's': {'t': 'Hi', 's': 36, 'fc': [1, 0, 0]}}]", 36, 1.2f, 0xFFFF0000u},
+        {"line height over size", "[{'t': 0, 's': {'t': 'Hi', 's': 24, 'lh': 48}}]", 24, 2.0f, 0xFF000000u},
+        {"line height over the default size", "[{'t': 0, 's': {'t': 'Hi', 'lh': 48}}]", 40, 1.2f, 0xFF000000u},
+        {"line height with a zero size", "[{'t': 0, 's': {'t': 'Hi', 's': 0, 'lh': 48}}]", 0, 1.2f, 0xFF000000u},
+    };
+    for (const auto& c : cases) {
+        Loaded t = load(writeTemplate(animation("[" + textLayer(c.keyframes) + "]")));
+        ASSERT_TRUE(t.context->isValid()) << c.name << t.log;
+        auto* layer = dynamic_cast<RenderTextLayer*>(contentLayers(*t.context).at(0));
+        ASSERT_NE(layer, nullptr) << c.name;
+        EXPECT_FALSE(layer->sourceID().empty()) << c.name;
+        const auto& stream = layer->provider()->documentStream();
+        EXPECT_EQ(stream->keyframeSize(), 0u) << c.name;
+        const TextDocument* doc = stream->defaultValue()->document();
+        ASSERT_NE(doc, nullptr) << c.name;
+        EXPECT_EQ(doc->styledText.defaultStyle.fontSize, c.size) << c.name;
+        EXPECT_FLOAT_EQ(doc->lineSpacing, c.lineSpacing) << c.name;
+        EXPECT_TRUE(std::isfinite(doc->lineSpacing)) << c.name;
+        EXPECT_EQ(doc->styledText.defaultStyle.fillColor, c.fill) << c.name;
+    }
+
+    // Two keyframes at 25 fps land at 0 and 1000 ms, not shifted by the layer's start; a listed font gives
+    // family and style; a position and size make box text.
+    const std::string main = "{'v': '5.7.0', 'fr': 25, 'ip': 0, 'op': 50, 'w': 64, 'h': 48, 'layers': ["
+        + textLayer("[{'t': 0, 's': {'t': 'a\\r\\nb', 'f': 'Sans-Bold', 'of': true, 'ps': [-100, -20],"
+                    " 'sz': [200, 40]}}, {'t': 25, 's': {'t': 'c', 'f': 'Unknown'}}]")
+        + "], 'fonts': {'list': [{'fName': 'Sans-Bold', 'fFamily': 'Sans', 'fStyle': 'Bold'}]}}";
+    Loaded t = load(writeTemplate(main));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    auto* layer = dynamic_cast<RenderTextLayer*>(contentLayers(*t.context).at(0));
+    ASSERT_NE(layer, nullptr);
+    const auto keys = layer->provider()->documentStream()->keyframes();
+    ASSERT_EQ(keys.size(), 2u);
+    ASSERT_EQ(keys.count(0), 1u);
+    ASSERT_EQ(keys.count(1000), 1u);
+    const TextDocument* first = keys.at(0)->value()->document();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->styledText.defaultStyle.fontFamily, "Sans");
+    EXPECT_EQ(first->styledText.defaultStyle.fontStyle, "Bold");
+    EXPECT_EQ(first->styledText.defaultStyle.strokeStyle, PerCharStyle::kStrokeOverFill);
+    EXPECT_EQ(first->boxType, TextDocument::kBoxText);
+    EXPECT_EQ(first->box.x, -100);
+    EXPECT_EQ(first->box.width, 200u);
+    const TextDocument* second = keys.at(1000)->value()->document();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->styledText.defaultStyle.fontName, "Unknown");
+    EXPECT_TRUE(second->styledText.defaultStyle.fontFamily.empty());
 }

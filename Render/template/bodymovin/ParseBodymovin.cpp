@@ -2,10 +2,14 @@
 
 #include "core/Base64.h"
 #include "core/ColorT.h"
+#include "core/JxSeconds.h"
+#include "core/StringUtil.h"
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "properties/KeyframeStream.h"
+#include "properties/PropertyValue.h"
+#include "properties/TextDocument.h"
 #include "runtime/RenderContext.h"
 #include "runtime/RenderManager.h"
 #include "shapes/PLGroup.h"
@@ -15,6 +19,7 @@
 #include "template/TemplatePath.h"
 #include "template/bodymovin/BM_ConfigUtils.h"
 #include "template/bodymovin/ParseBMUtils.h"
+#include "text/TextSourceProvider.h"
 #include "tree/ColorOverlayLayerStyle.h"
 #include "tree/DropShadowLayerStyle.h"
 #include "tree/MaskGroup.h"
@@ -28,6 +33,7 @@
 #include "tree/RenderLayerStyleManager.h"
 #include "tree/RenderNullLayer.h"
 #include "tree/RenderShapeLayer.h"
+#include "tree/RenderTextLayer.h"
 #include "tree/StrokeLayerStyle.h"
 #include "tree/TransformManager.h"
 
@@ -41,7 +47,7 @@ namespace Core {
 
 namespace {
 
-bool parseText(rapidjson::Document& document, const std::string& text, bool array)
+bool parseJsonText(rapidjson::Document& document, const std::string& text, bool array)
 {
     if (!TemplateJson::parseExact(document, text, true)) {
         return false;
@@ -137,9 +143,20 @@ RenderLayer* ParseBodymovin::createLayer(RenderComp* comp, BMLayer* bm)
         av = shape;
         updateRenderLayer(av, bm);
         rapidjson::Document document;
-        if (!bm->shapes.empty() && parseText(document, bm->shapes, true)) {
+        if (!bm->shapes.empty() && parseJsonText(document, bm->shapes, true)) {
             BMParseShapeGroup(shape->rootGroup(), document, shape);
         }
+        break;
+    }
+    case 5: {
+        auto* text = new RenderTextLayer(comp);
+        av = text;
+        updateRenderLayer(av, bm);
+        if (!bm->text.empty()) {
+            parseText(text, text->provider(), bm->text);
+        }
+        const std::string key = mManager->createTextSource(text->provider(), "text_" + Unique::GenerateID(), "");
+        av->setSourceID(key, true);
         break;
     }
     case 3:
@@ -205,7 +222,7 @@ void ParseBodymovin::parseTransformData(RenderLayer* layer, const std::string& k
 {
     rapidjson::Document document;
     const std::shared_ptr<TransformManager>& transform = layer->transformManager();
-    if (!transform || !parseText(document, ks, false)) {
+    if (!transform || !parseJsonText(document, ks, false)) {
         return;
     }
     static const std::map<std::string, std::string> streams = {{"o", "ADBE Opacity"}, {"r", "ADBE Rotate Z"},
@@ -242,7 +259,7 @@ void ParseBodymovin::parseTransformData(RenderLayer* layer, const std::string& k
 void ParseBodymovin::parseTimeRemap(RenderLayer* layer, const std::string& tm)
 {
     rapidjson::Document document;
-    if (parseText(document, tm, false)) {
+    if (parseJsonText(document, tm, false)) {
         BMSetStreamValue(document, layer->timeRemapStream(), layer);
     }
 }
@@ -321,7 +338,7 @@ std::string ParseBodymovin::imageSource(BMAsset* asset)
 void ParseBodymovin::parseCameraZoom(RenderCameraLayer* camera, const std::string& pe)
 {
     rapidjson::Document document;
-    if (parseText(document, pe, false)) {
+    if (parseJsonText(document, pe, false)) {
         BMSetStreamValue(document, camera->zoomStream(), camera);
     }
 }
@@ -329,7 +346,7 @@ void ParseBodymovin::parseCameraZoom(RenderCameraLayer* camera, const std::strin
 void ParseBodymovin::parseMaskData(RenderAVLayer* layer, const std::string& masks)
 {
     rapidjson::Document document;
-    if (!parseText(document, masks, true) || !layer->maskGroup()) {
+    if (!parseJsonText(document, masks, true) || !layer->maskGroup()) {
         return;
     }
     for (const rapidjson::Value& element : document.GetArray()) {
@@ -369,7 +386,7 @@ void ParseBodymovin::parseMaskData(RenderAVLayer* layer, const std::string& mask
 void ParseBodymovin::parseEffects(RenderLayer* layer, const std::string& ef)
 {
     rapidjson::Document document;
-    if (!parseText(document, ef, true)) {
+    if (!parseJsonText(document, ef, true)) {
         return;
     }
     for (const rapidjson::Value& element : document.GetArray()) {
@@ -391,7 +408,7 @@ void ParseBodymovin::parseEffects(RenderLayer* layer, const std::string& ef)
 void ParseBodymovin::parseLayerStyles(RenderAVLayer* layer, const std::string& sy)
 {
     rapidjson::Document document;
-    if (!parseText(document, sy, true)) {
+    if (!parseJsonText(document, sy, true)) {
         return;
     }
     for (const rapidjson::Value& element : document.GetArray()) {
@@ -422,6 +439,120 @@ void ParseBodymovin::parseLayerStyles(RenderAVLayer* layer, const std::string& s
         }
         if (style != nullptr) {
             layer->addLayerStyle(std::shared_ptr<RenderLayerStyle>(style));
+        }
+    }
+}
+
+namespace {
+
+uint32_t packColour(const rapidjson::Value& array)
+{
+    double c[4] = {1, 1, 1, 1};
+    for (rapidjson::SizeType i = 0; i < array.Size() && i < 4; ++i) {
+        if (array[i].IsNumber()) {
+            c[i] = std::min(1.0, std::max(0.0, array[i].GetDouble()));
+        }
+    }
+    const auto byte = [](double v) { return static_cast<uint32_t>(v * 255.0); };
+    return (byte(c[3]) << 24) | (byte(c[0]) << 16) | (byte(c[1]) << 8) | byte(c[2]);
+}
+
+int32_t clampedInt(double v)
+{
+    return static_cast<int32_t>(std::max(-2147483648.0, std::min(2147483647.0, v)));
+}
+
+} // namespace
+
+void ParseBodymovin::parseText(
+    RenderLayer* layer, const std::shared_ptr<TextSourceProvider>& provider, const std::string& t)
+{
+    rapidjson::Document document;
+    if (!provider || !parseJsonText(document, t, false) || document.ObjectEmpty()) {
+        return;
+    }
+    const auto d = document.FindMember("d");
+    if (d == document.MemberEnd() || !d->value.IsObject()) {
+        return;
+    }
+    const auto k = d->value.FindMember("k");
+    if (k == d->value.MemberEnd() || !k->value.IsArray() || k->value.Empty()) {
+        return;
+    }
+    const std::shared_ptr<KeyframeStream>& stream = provider->documentStream();
+    if (!stream) {
+        return;
+    }
+    const rapidjson::SizeType n = k->value.Size();
+    for (const rapidjson::Value& element : k->value.GetArray()) {
+        if (!element.IsObject()) {
+            continue;
+        }
+        const auto time = element.FindMember("t");
+        const auto s = element.FindMember("s");
+        if (time == element.MemberEnd() || !time->value.IsNumber() || s == element.MemberEnd()
+            || !s->value.IsObject()) {
+            continue;
+        }
+        const long long ms = JxSeconds2Milli(time->value.GetDouble() / mFps);
+        stream->setEnable(true);
+        TextDocument doc;
+        PerCharStyle& style = doc.styledText.defaultStyle;
+        for (auto member = s->value.MemberBegin(); member != s->value.MemberEnd(); ++member) {
+            const std::string key(member->name.GetString(), member->name.GetStringLength());
+            const rapidjson::Value& v = member->value;
+            if (key == "s" && v.IsNumber()) {
+                style.fontSize = clampedInt(static_cast<float>(v.GetDouble()));
+                style.presenceFlags |= PerCharStyle::kSize;
+            } else if (key == "f" && v.IsString()) {
+                style.fontName.assign(v.GetString(), v.GetStringLength());
+                style.presenceFlags |= PerCharStyle::kFontName;
+                const auto font = mFonts.find(style.fontName);
+                if (font != mFonts.end() && font->second != nullptr) {
+                    style.fontFamily = font->second->family;
+                    style.fontStyle = font->second->style;
+                    style.presenceFlags |= PerCharStyle::kFontFamily | PerCharStyle::kFontStyle;
+                }
+            } else if (key == "tr" && v.IsNumber()) {
+                style.tracking = clampedInt(v.GetDouble());
+                style.presenceFlags |= PerCharStyle::kTracking;
+            } else if (key == "j" && v.IsInt()) {
+                doc.alignment = v.GetInt();
+            } else if (key == "lh" && v.IsNumber()) {
+                // A size of 0 or below keeps the default spacing instead of an infinite one.
+                if (style.fontSize > 0) {
+                    doc.lineSpacing = static_cast<float>(v.GetDouble() / style.fontSize);
+                }
+            } else if (key == "fc" && v.IsArray()) {
+                style.fillColor = packColour(v);
+                style.presenceFlags |= PerCharStyle::kFillColor;
+            } else if (key == "sc" && v.IsArray()) {
+                style.strokeColor = packColour(v);
+                style.presenceFlags |= PerCharStyle::kStrokeColor;
+            } else if (key == "sw" && v.IsNumber()) {
+                style.strokeWidth = v.GetFloat();
+                style.presenceFlags |= PerCharStyle::kStrokeWidth;
+            } else if (key == "of" && v.IsBool()) {
+                style.strokeStyle = v.GetBool() ? PerCharStyle::kStrokeOverFill : PerCharStyle::kFillOverStroke;
+                style.presenceFlags |= PerCharStyle::kStrokeStyle;
+            } else if (key == "ps" && v.IsArray()) {
+                const auto sz = s->value.FindMember("sz");
+                if (sz != s->value.MemberEnd() && sz->value.IsArray() && v.Size() >= 2 && sz->value.Size() >= 2
+                    && v[0].IsNumber() && v[1].IsNumber() && sz->value[0].IsNumber() && sz->value[1].IsNumber()) {
+                    doc.boxType = TextDocument::kBoxText;
+                    doc.box.x = clampedInt(v[0].GetDouble());
+                    doc.box.y = clampedInt(v[1].GetDouble());
+                    doc.box.width = static_cast<uint32_t>(std::max(0, clampedInt(sz->value[0].GetDouble())));
+                    doc.box.height = static_cast<uint32_t>(std::max(0, clampedInt(sz->value[1].GetDouble())));
+                }
+            } else if (key == "t" && v.IsString()) {
+                doc.styledText.setPlainText(StringUtil::formatNewLine(std::string(v.GetString(), v.GetStringLength())));
+            }
+        }
+        if (n == 1) {
+            stream->setDefaultValue(PropertyValue(doc));
+        } else {
+            stream->addKeyframe(ms, PropertyValue(doc), kInterpolatorLinear);
         }
     }
 }

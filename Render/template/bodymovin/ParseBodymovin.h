@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class RenderCameraLayer;
 class RenderComp;
 class RenderLayer;
 class RenderManager;
+class TextSourceProvider;
 struct BMAsset;
 struct BMFont;
 struct BMLayer;
@@ -47,6 +49,8 @@ private:
     void parseCameraZoom(RenderCameraLayer* camera, const std::string& pe);
     void parseMaskData(RenderAVLayer* layer, const std::string& masks);
     void parseEffects(RenderLayer* layer, const std::string& ef);
+    // The source-text keyframes of a text layer ("t"."d"); animators are not built.
+    void parseText(RenderLayer* layer, const std::shared_ptr<TextSourceProvider>& provider, const std::string& t);
     void parseLayerStyles(RenderAVLayer* layer, const std::string& sy);
     // The key of the source of an image asset; empty when it is refused or cannot be made.
     std::string imageSource(BMAsset* asset);
