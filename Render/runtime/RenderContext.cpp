@@ -128,12 +128,6 @@ bool RenderContext::loadTemplate()
     if (cfg->folder().empty()) {
         return true;
     }
-    // The Bodymovin tree builder is not part of this library: such a template plays as an empty tree.
-    if (cfg->configType() == ConfigTypeBodymovin) {
-        JXLogWarn("Bodymovin template loaded without content: %s", cfg->folder().c_str());
-        mReplaceSources.clear();
-        return true;
-    }
     const TemplateLoader loader = findLoader(cfg->configType());
     if (!loader) {
         JXLogError(

@@ -164,7 +164,7 @@ TEST_F(RenderContextTest, RegisteredLoaderBuildsTemplateFolders)
     EXPECT_FALSE(RenderContext::hasTemplateLoader(ConfigTypeJX2));
 }
 
-// The Bodymovin tree builder is not part of the library: such a template loads as a valid, empty tree.
+// A Bodymovin template without layers loads as a valid, empty tree.
 TEST_F(RenderContextTest, BodymovinTemplatesPlayAsAnEmptyTree)
 {
     std::unique_ptr<Config> config;
@@ -179,7 +179,6 @@ TEST_F(RenderContextTest, BodymovinTemplatesPlayAsAnEmptyTree)
     const std::string log
         = nqtest::captureLog([&] { context = std::make_unique<RenderContext>(config.get(), false, 0, -1); });
     ASSERT_TRUE(context->isValid()) << log;
-    EXPECT_NE(log.find("Bodymovin template loaded without content"), std::string::npos) << log;
     EXPECT_EQ(context->durationFrame(), 50);
     EXPECT_TRUE(context->getReplaceSourceMap().empty());
     const std::vector<int> content = context->groupRange(LayerGroupContent);

@@ -1,0 +1,123 @@
+#include "core/TimeUnit.h"
+#include "runtime/RenderContext.h"
+#include "runtime/RenderSettings.h"
+#include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
+#include "template/ConfigType.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+std::string corpusFolder()
+{
+    const char* env = std::getenv("NQ_LOTTIE_CORPUS");
+    return env != nullptr ? env : "/work/shared/data/lottie";
+}
+
+std::vector<std::filesystem::path> corpusFiles()
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpusFolder(), error)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Animations that draw nothing at one of the three sampled frames (0 %, 50 %, the last frame) with what the
+// loader builds: text layers, trim paths, repeaters and merged paths are not built, and some animations start or
+// end empty. Every other animation of the corpus must draw at all three.
+const std::set<std::string> kBlankSomewhere = {"1667-firework.json", "4479-fireworks.json", "5317-fireworkds.json",
+    "abstract_circle.json", "balloons_with_string.json", "browser.json", "confetti.json", "done.json",
+    "eid_mubarak.json", "loader.json", "loader_animation.json", "spin,_lil_loader_v2.json", "square_wheel.json",
+    "repro_infinite_loop.json", "windmill.json"};
+
+bool anyCoverage(const unsigned char* pixels, int width, int height)
+{
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+        if (pixels[i * 4 + 3] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class BMCorpusTest : public nqtest::GLTest { };
+
+} // namespace
+
+TEST_F(BMCorpusTest, EveryAnimationLoadsAndDrawsAtStartMiddleAndEnd)
+{
+    const std::vector<std::filesystem::path> files = corpusFiles();
+    if (files.empty()) {
+        GTEST_SKIP() << "no corpus at " << corpusFolder();
+    }
+    int loaded = 0;
+    int drawn = 0;
+    for (const auto& file : files) {
+        const std::string name = file.filename().string();
+        std::unique_ptr<Config> config;
+        std::unique_ptr<RenderContext> context;
+        const std::string log = nqtest::captureLog([&] {
+            config = std::make_unique<Config>(readText(file), file.parent_path().string() + "/", ConfigTypeBodymovin);
+            if (!config->isValid()) {
+                return;
+            }
+            config->setBackgroundColor(ColorT<float>(0, 0, 0, 0));
+            // Half the size is enough to tell a blank frame.
+            config->getSettings()->setResolutionRatio(0.5f);
+            context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
+        });
+        ASSERT_TRUE(config->isValid()) << name << log;
+        ASSERT_TRUE(context && context->isValid()) << name << log;
+        ++loaded;
+        const double fps = config->frameRate();
+        const long long frames = static_cast<long long>(config->duration());
+        const bool mustDraw = kBlankSomewhere.count(name) == 0;
+        int framesDrawn = 0;
+        for (long long frame : {0ll, frames / 2, frames > 0 ? frames - 1 : 0ll}) {
+            context->setCurrentCompTime(TimeUnit(frame, fps));
+            int width = 0;
+            int height = 0;
+            unsigned char* pixels = nullptr;
+            nqtest::captureLog([&] { pixels = context->drawToMemory(width, height, true); });
+            ASSERT_NE(pixels, nullptr) << name << " frame " << frame;
+            const bool covered = anyCoverage(pixels, width, height);
+            free(pixels);
+            framesDrawn += covered ? 1 : 0;
+            if (mustDraw) {
+                EXPECT_TRUE(covered) << name << " is blank at frame " << frame;
+            }
+        }
+        drawn += framesDrawn == 3 ? 1 : 0;
+        if (framesDrawn != 3) {
+            std::printf("corpus: %s drew %d of 3 frames\n", name.c_str(), framesDrawn);
+        }
+        context->unprepare();
+    }
+    std::printf("corpus: %zu files, %d loaded, %d drawn at three frames\n", files.size(), loaded, drawn);
+}
