@@ -17,23 +17,13 @@ const EffectRegistrar<TintEffect> registrar{TintEffect::kMatchName};
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n")
-        + SinglePassDrawing::kLuminanceWeighting
-        + "uniform vec4 black;\n"
-          "uniform vec4 white;\n"
-          "uniform float factor;\n"
-          "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = texel.rgb / texel.a;\n"
-          "    vec3 t = mix(black.rgb, white.rgb, dot(c, luminanceWeighting));\n"
-          "    gl_FragColor = vec4(mix(c, t, factor) * texel.a, texel.a);\n"
-          "}\n";
+    static const std::string source = SinglePassDrawing::straightColorFragment(
+        std::string(SinglePassDrawing::kLuminanceWeighting)
+            + "uniform vec4 black;\n"
+              "uniform vec4 white;\n"
+              "uniform float factor;\n",
+        "    vec3 t = mix(black.rgb, white.rgb, dot(c, luminanceWeighting));\n"
+        "    gl_FragColor = vec4(mix(c, t, factor) * texel.a, texel.a);\n");
     return source;
 }
 

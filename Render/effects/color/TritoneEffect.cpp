@@ -17,26 +17,17 @@ const EffectRegistrar<TritoneEffect> registrar{TritoneEffect::kMatchName};
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n")
-        + SinglePassDrawing::kLuminanceWeighting
-        + "uniform vec4 white;\n"
-          "uniform vec4 middleColor;\n"
-          "uniform vec4 black;\n"
-          "uniform float factor;\n"
-          "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = JX_DivideAlpha_4(texel).rgb;\n"
-          "    float l = dot(c, luminanceWeighting);\n"
-          "    vec3 tint = l < 0.5 ? mix(black.rgb, middleColor.rgb, l / 0.5)\n"
-          "                        : mix(middleColor.rgb, white.rgb, (l - 0.5) / 0.5);\n"
-          "    gl_FragColor = vec4(mix(tint, c, factor) * texel.a, texel.a);\n"
-          "}\n";
+    static const std::string source = SinglePassDrawing::straightColorFragment(
+        std::string(SinglePassDrawing::kLuminanceWeighting)
+            + "uniform vec4 white;\n"
+              "uniform vec4 middleColor;\n"
+              "uniform vec4 black;\n"
+              "uniform float factor;\n",
+        "    float l = dot(c, luminanceWeighting);\n"
+        "    vec3 tint = l < 0.5 ? mix(black.rgb, middleColor.rgb, l / 0.5)\n"
+        "                        : mix(middleColor.rgb, white.rgb, (l - 0.5) / 0.5);\n"
+        "    gl_FragColor = vec4(mix(tint, c, factor) * texel.a, texel.a);\n",
+        "JX_DivideAlpha_4(texel).rgb");
     return source;
 }
 
