@@ -24,7 +24,7 @@ namespace {
 std::string corpusFolder()
 {
     const char* env = std::getenv("NQ_LOTTIE_CORPUS");
-    return env != nullptr ? env : "/work/shared/data/lottie";
+    return env != nullptr ? env : std::string(NQ_SOURCE_DIR) + "/../shared/data/lottie";
 }
 
 std::vector<std::filesystem::path> corpusFiles()
@@ -74,7 +74,7 @@ TEST_F(BMCorpusTest, EveryAnimationLoadsAndDrawsAtStartMiddleAndEnd)
 {
     const std::vector<std::filesystem::path> files = corpusFiles();
     if (files.empty()) {
-        GTEST_SKIP() << "no corpus at " << corpusFolder();
+        FAIL() << "no corpus at " << corpusFolder() << " (the shared data folder lies beside the source folder)";
     }
     int loaded = 0;
     int drawn = 0;
