@@ -191,6 +191,12 @@ float RenderLayer::convertByResolutionRatio(float value) const
     return value * resolutionRatio(true);
 }
 
+Vec2i RenderLayer::compositionSize() const
+{
+    return mParentComp != nullptr ? Vec2i(mParentComp->width(true), mParentComp->height(true))
+                                  : Vec2i(width(true), height(true));
+}
+
 Vec2i RenderLayer::convertByResolutionRatio(const Vec2i& value) const
 {
     return scaledSize(value, resolutionRatio(true));

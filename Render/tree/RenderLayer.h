@@ -134,6 +134,10 @@ public:
     void setLayerId(const std::string& id) { mLayerID = id; }
     std::string linkedLayerID() const { return mLinkedLayerID; }
     RenderComp* parentComp() const { return mParentComp; }
+    // The scaled size of the parent composition, or of this layer when it has none.
+    Vec2i compositionSize() const;
+    // Whether the layer draws into a depth texture of its own (shape layers may).
+    virtual bool hasOwnDepthTexture() const { return false; }
     const std::shared_ptr<TransformManager>& transformManager() const { return mTransformManager; }
     AdjustmentHostContext& adjustmentHostContext() { return mAdjustmentHost; }
     void setAdjustmentHostContext(const AdjustmentHostContext& context) { mAdjustmentHost = context; }

@@ -33,6 +33,7 @@ public:
     const std::shared_ptr<PLGroup>& rootGroup() const { return mRootGroup; }
     const GLTexture& depthTexture() const { return mDepthTexture; }
     bool hasDepthTexture() const { return mDepthTexture.id != 0; }
+    bool hasOwnDepthTexture() const override { return hasDepthTexture(); }
 
 private:
     void attachOwnSource();

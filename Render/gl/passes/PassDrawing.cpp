@@ -5,9 +5,7 @@
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 // Kept: the one route from the GL passes to their layer's GL state.
-#include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
-#include "tree/RenderShapeLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -49,17 +47,12 @@ std::shared_ptr<GLTexture> PassDrawing::generateTexture(RenderLayer* layer, int 
 
 Vec2i PassDrawing::compositionSize(const RenderLayer* layer)
 {
-    if (layer == nullptr) {
-        return Vec2i(0, 0);
-    }
-    const RenderComp* comp = layer->parentComp();
-    return comp != nullptr ? Vec2i(comp->width(true), comp->height(true)) : layerSize(*layer, true);
+    return layer != nullptr ? layer->compositionSize() : Vec2i(0, 0);
 }
 
 bool PassDrawing::hasOwnDepthTexture(const RenderLayer* layer)
 {
-    const auto* shapeLayer = dynamic_cast<const RenderShapeLayer*>(layer);
-    return shapeLayer != nullptr && shapeLayer->hasDepthTexture();
+    return layer != nullptr && layer->hasOwnDepthTexture();
 }
 
 Vec2i PassDrawing::layerSize(const RenderLayer& layer, bool scaled)

@@ -5,6 +5,7 @@
 #include "core/corelog.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+// Kept: the loader builds into the render manager and context that own the template, as the JX2 loader does.
 #include "runtime/RenderManager.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLEllipse.h"

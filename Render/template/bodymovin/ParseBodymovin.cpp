@@ -10,6 +10,7 @@
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
+// Kept: the loader builds into the render manager and context that own the template, as the JX2 loader does.
 #include "runtime/RenderContext.h"
 #include "runtime/RenderManager.h"
 #include "shapes/PLGroup.h"
