@@ -191,6 +191,12 @@ void BMSetProperty(const BMValue& v, PropertyValue& out, int valueType, const Bl
         }
         break;
     case 3:
+        // Colours are often written without alpha: opaque.
+        if (valueType == PropertyValue::kColor) {
+            out = PropertyValue(
+                ColorT<float>(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]), 1.0f));
+            break;
+        }
         out = PropertyValue(Vec3T<float>(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])),
             valueType == PropertyValue::kSpatial3D);
         break;
