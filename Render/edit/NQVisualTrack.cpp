@@ -53,7 +53,7 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
         mScaleStream = std::make_shared<KeyframeStream>(*source->mScaleStream);
         mRotationStream = std::make_shared<KeyframeStream>(*source->mRotationStream);
     }
-    mCached = source->cached();
+    mCached.position = Vec2T<float>(0.0f, 0.0f);
     updateTimeLine();
 }
 

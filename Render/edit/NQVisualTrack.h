@@ -153,6 +153,8 @@ public:
     // Evaluates the channels at a local time; a change beyond 0.001 replaces the cached value and marks the
     // transform dirty.
     void updateKeyframeData(long long localMs);
+    // The same rule for one channel from a given value (a number for opacity and rotation, a vector otherwise).
+    void applyFrameValue(NQJXKeyframeType type, const NQVideoEngine::Core::PropertyValue& value);
     bool transformDirty() const { return mTransformDirty.load(); }
     bool forcedVisible() const { return mForcedVisible.load(); }
     void setForcedVisible(bool on) { mForcedVisible.store(on); }

@@ -568,6 +568,39 @@ void NQRenderTrackImpl::updateKeyframeData(long long localMs)
     }
 }
 
+void NQRenderTrackImpl::applyFrameValue(NQJXKeyframeType type, const PropertyValue& value)
+{
+    std::lock_guard<std::mutex> cacheLock(mCacheLock);
+    bool changed = false;
+    switch (type) {
+    case NQJXKeyframeTypeOpacity:
+        if ((changed = differs(mCached.opacity, value))) {
+            mCached.opacity = static_cast<float>(value.number());
+        }
+        break;
+    case NQJXKeyframeTypePosition:
+        if ((changed = differs(mCached.position, value))) {
+            mCached.position = value.vec2();
+        }
+        break;
+    case NQJXKeyframeTypeScale:
+        if ((changed = differs(mCached.scale, value))) {
+            mCached.scale = value.vec2();
+        }
+        break;
+    case NQJXKeyframeTypeRotation:
+        if ((changed = differs(mCached.rotation, value))) {
+            mCached.rotation = static_cast<float>(value.number());
+        }
+        break;
+    default:
+        break;
+    }
+    if (changed) {
+        mTransformDirty.store(true);
+    }
+}
+
 void NQRenderTrackImpl::updateTrackTransformToLayer(const TimeUnit& localTime, bool applyFlip)
 {
     // Track animations do not exist yet: the normal mode always applies.
