@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cfloat>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,6 +63,24 @@ public:
     void draw(bool force) override;
     unsigned int outputTexture() override;
 
+    // Groups (under the group lock) and the track table (under the track lock).
+    NQJXTrackGroup* addGroupAtIndex(int index) override;
+    NQJXTrackGroup* group(const std::string& uuid) override;
+    NQJXTrackGroup* groupAtIndex(int index) override;
+    void moveGroupTo(const std::string& uuid, int index) override;
+    void deleteGroup(const std::string& uuid) override;
+    const std::vector<NQJXTrackGroup*>& groups() override { return mGroups; }
+    NQJXTrack* track(const std::string& id) override;
+    const std::map<std::string, NQJXTrack*>& tracks() override { return mTracks; }
+    NQJXTrack* hitTest(float x, float y) override;
+    NQJXTrack* hitTest(float x, float y, NQJXTrackType type) override;
+    std::vector<NQJXTrack*> hitTestEx(float x, float y) override;
+    std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) override;
+    // Puts a new track into the table under its id; the composite owns it from then on.
+    void registerTrack(NQJXTrack* track);
+    // A registered copy of a visual track of this composite in no group; null for other tracks.
+    NQJXTrack* cloneTrack(NQJXTrack* track);
+
     virtual bool resetSize(int width, int height, bool force);
 
     NQEditManagerInternal* internalEditManager() const { return mSession; }
@@ -101,12 +120,17 @@ protected:
     bool mFollow = false;
     std::mutex mGroupLock;
     std::mutex mTrackLock;
+    std::vector<NQJXTrackGroup*> mGroups;
+    std::map<std::string, NQJXTrack*> mTracks;
     NQVideoEngine::Core::RenderAVLayer* mTempLayers[2] = {nullptr, nullptr};
     NQVideoEngine::Core::AVSource* mTempSources[2] = {nullptr, nullptr};
     std::string mTempSourceKeys[2];
 
 private:
     void init(int width, int height, double fps, long long frames);
+    // Groups from the top, tracks of each from the last: the enabled visual tracks hit at (x, y), of one type
+    // when type is 0 or more; stops at the first when first is set.
+    std::vector<NQJXTrack*> hitWalk(float x, float y, int type, bool first);
 };
 
 } // namespace NQEdit

@@ -112,6 +112,66 @@ unsigned int NQJXEditManager::outputTexture()
     return mSession->outputTexture();
 }
 
+NQJXTrackGroup* NQJXEditManager::addGroupAtIndex(int index)
+{
+    return mSession->addGroupAtIndex(index);
+}
+
+NQJXTrackGroup* NQJXEditManager::group(const std::string& uuid)
+{
+    return mSession->group(uuid);
+}
+
+NQJXTrackGroup* NQJXEditManager::groupAtIndex(int index)
+{
+    return mSession->groupAtIndex(index);
+}
+
+void NQJXEditManager::moveGroupTo(const std::string& uuid, int index)
+{
+    mSession->moveGroupTo(uuid, index);
+}
+
+void NQJXEditManager::deleteGroup(const std::string& uuid)
+{
+    mSession->deleteGroup(uuid);
+}
+
+const std::vector<NQJXTrackGroup*>& NQJXEditManager::groups()
+{
+    return mSession->groups();
+}
+
+NQJXTrack* NQJXEditManager::track(const std::string& id)
+{
+    return mSession->track(id);
+}
+
+const std::map<std::string, NQJXTrack*>& NQJXEditManager::tracks()
+{
+    return mSession->tracks();
+}
+
+NQJXTrack* NQJXEditManager::hitTest(float x, float y)
+{
+    return mSession->hitTest(x, y);
+}
+
+NQJXTrack* NQJXEditManager::hitTest(float x, float y, NQJXTrackType type)
+{
+    return mSession->hitTest(x, y, type);
+}
+
+std::vector<NQJXTrack*> NQJXEditManager::hitTestEx(float x, float y)
+{
+    return mSession->hitTestEx(x, y);
+}
+
+std::vector<NQJXTrack*> NQJXEditManager::hitTestEx(float x, float y, NQJXTrackType type)
+{
+    return mSession->hitTestEx(x, y, type);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -45,6 +45,18 @@ public:
     void draw() override;
     void draw(bool force) override;
     unsigned int outputTexture() override;
+    NQJXTrackGroup* addGroupAtIndex(int index) override;
+    NQJXTrackGroup* group(const std::string& uuid) override;
+    NQJXTrackGroup* groupAtIndex(int index) override;
+    void moveGroupTo(const std::string& uuid, int index) override;
+    void deleteGroup(const std::string& uuid) override;
+    const std::vector<NQJXTrackGroup*>& groups() override;
+    NQJXTrack* track(const std::string& id) override;
+    const std::map<std::string, NQJXTrack*>& tracks() override;
+    NQJXTrack* hitTest(float x, float y) override;
+    NQJXTrack* hitTest(float x, float y, NQJXTrackType type) override;
+    std::vector<NQJXTrack*> hitTestEx(float x, float y) override;
+    std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) override;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
