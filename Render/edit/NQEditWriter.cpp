@@ -364,8 +364,8 @@ bool NQEditWriter::saveAudio()
     delete mWriter;
     mWriter = new FFMediaWriter(part.c_str(), nullptr);
     mWriter->setBitrateControl(mBitRateControl);
-    if (!mWriter->addAudioInput(kAudioBitRate, static_cast<int>(rate), channels,
-            AVRational{1, static_cast<int>(rate)}, AV_SAMPLE_FMT_FLTP)) {
+    if (!mWriter->addAudioInput(kAudioBitRate, static_cast<int>(rate), channels, AVRational{1, static_cast<int>(rate)},
+            AV_SAMPLE_FMT_FLTP)) {
         JXLogError("Export: the audio encoder cannot be set up for %s", mPath.c_str());
         delete mWriter;
         mWriter = nullptr;

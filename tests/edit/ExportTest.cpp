@@ -354,9 +354,8 @@ TEST_F(ExportTest, FailedOrCancelledExportKeepsAnEarlierFileAtThePath)
     NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
     edit.setDuration(1.0);
     EXPECT_FALSE(edit.exportVideo(file, "no-such-encoder", 0.25f));
-    edit.setExportVideoCallback([](float, NQJXExportVideoState state) {
-        return state == NQJXExportVideoStateInProgress;
-    });
+    edit.setExportVideoCallback(
+        [](float, NQJXExportVideoState state) { return state == NQJXExportVideoStateInProgress; });
     EXPECT_FALSE(edit.exportVideo(file, "", 0.25f));
     EXPECT_EQ(mediatest::readBytes(file), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(files(), std::vector<std::string>{"kept.mp4"});
