@@ -295,7 +295,7 @@ TEST_F(ExportTest, SwappedRangeExportsItsFramesAndAZeroLengthRangeOneFrameAtFull
     }
 }
 
-TEST_F(ExportTest, EvenSizeFollowsThePreviewScale)
+TEST_F(ExportTest, EvenSizeFollowsThePreviewScaleInTheWriterAndTheFile)
 {
     struct Case {
         int width, height;
@@ -315,6 +315,20 @@ TEST_F(ExportTest, EvenSizeFollowsThePreviewScale)
         EXPECT_EQ(writer.videoWidth(), c.expectedWidth) << c.width << "x" << c.height;
         EXPECT_EQ(writer.videoHeight(), c.expectedHeight) << c.width << "x" << c.height;
     }
+    // The scaled picture is what the file holds.
+    NQJXOptions o(321, 241, 30);
+    o.setPreviewScale(NQJXPreviewScale50);
+    NQJXEditManager edit(o, false, 0, -1);
+    edit.setDuration(0.1);
+    edit.setBackgroundColor(NQJXColor{0, 0, 1, 1});
+    const std::string file = path("scaled.mp4");
+    ASSERT_TRUE(edit.exportVideo(file, "", 0.25f));
+    rapidjson::Document info = mediatest::probe(file);
+    const rapidjson::Value* video = mediatest::streamOfType(info, "video");
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(mediatest::number(*video, "width"), 160);
+    EXPECT_EQ(mediatest::number(*video, "height"), 120);
+    expectColour(meanColour(mediatest::decodeRaw(file, "rgb24"), 160, 120, 2), 0, 0, 255, "last frame");
 }
 
 TEST_F(ExportTest, BadOutputFailsWithALogLineAndLeavesNoFile)
