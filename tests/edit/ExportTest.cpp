@@ -452,3 +452,27 @@ TEST_F(ExportTest, AudioExportFailsWithoutAudioOrWithABadPathAndLeavesNoFile)
         EXPECT_TRUE(files().empty());
     }
 }
+
+TEST_F(ExportTest, WriterRefusesASecondSaveAndAnEditThatCannotDraw)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(0.5);
+    const std::string file = path("once.mp4");
+    NQEditWriter writer(edit.internal(), file, "");
+    ASSERT_TRUE(writer.saveVideo(false, true));
+    const std::vector<uint8_t> first = mediatest::readBytes(file);
+    bool again = true;
+    const std::string log = nqtest::captureLog([&] { again = writer.saveVideo(false, true); });
+    EXPECT_FALSE(again);
+    EXPECT_NE(log.find("already written"), std::string::npos) << log;
+    EXPECT_EQ(mediatest::readBytes(file), first);
+    EXPECT_EQ(countVideoFrames(file), 15);
+
+    NQJXEditManager noRate(NQJXOptions(64, 48, 0), false, 0, -1);
+    bool result = true;
+    const std::string noRateLog
+        = nqtest::captureLog([&] { result = noRate.exportVideo(path("norate.mp4"), "", 0.25f); });
+    EXPECT_FALSE(result);
+    EXPECT_NE(noRateLog.find("cannot be drawn"), std::string::npos) << noRateLog;
+    EXPECT_EQ(files(), std::vector<std::string>{"once.mp4"});
+}
