@@ -7,6 +7,7 @@
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "edit/JxEditRender.h"
+#include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
@@ -135,6 +136,9 @@ NQJXComposite* NQEditManagerInternal::composite(const std::string& uuid)
 
 void NQEditManagerInternal::setDuration(double seconds)
 {
+    if (NQEditAudioOutput* audio = audioManager()) {
+        audio->setDuration(seconds);
+    }
     NQCompositeImpl::setDuration(seconds);
 }
 
@@ -382,6 +386,77 @@ void NQEditManagerInternal::flushMessages()
     if (mRender != nullptr && mRender->sourceManager() != nullptr) {
         mRender->sourceManager()->pool().flushMessageCallback();
     }
+}
+
+NQEditAudioOutput* NQEditManagerInternal::audioManager()
+{
+    if (mAudioOutput == nullptr && mOptions.audioManagerEnabled()) {
+        mAudioOutput = std::make_unique<NQSilentAudioOutput>(static_cast<double>(mOptions.sampleRate()), 2);
+    }
+    return mAudioOutput.get();
+}
+
+void NQEditManagerInternal::setAudioManager(std::unique_ptr<NQEditAudioOutput> output)
+{
+    mAudioOutput = std::move(output);
+}
+
+bool NQEditManagerInternal::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl)
+{
+    return exportVideo(path, encoderName, bitRateControl, 0, -1, true);
+}
+
+bool NQEditManagerInternal::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
+    double start, double end, bool withAudio)
+{
+    const long long frame = currentFrame();
+    if (mRender != nullptr) {
+        mRender->setFlipVertical(true);
+    }
+    if (NQEditAudioOutput* audio = audioManager()) {
+        audio->setSpeed(1.0f);
+    }
+    bool result = false;
+    {
+        NQEditWriter writer(this, path, encoderName);
+        writer.setBitRateControl(bitRateControl);
+        writer.setTimeRange(start, end);
+        writer.setCallback(mExportCallback);
+        result = writer.saveVideo(withAudio, true);
+    }
+    if (mRender != nullptr) {
+        mRender->setFlipVertical(mFlipVertical);
+    }
+    setCurrentFrame(frame);
+    return result;
+}
+
+bool NQEditManagerInternal::exportAudio(const std::string& path)
+{
+    return exportAudio(path, 0, -1);
+}
+
+bool NQEditManagerInternal::exportAudio(const std::string& path, double start, double end)
+{
+    NQEditAudioOutput* audio = audioManager();
+    if (audio == nullptr) {
+        JXLogError("exportAudio: the edit has no audio output (audio is disabled)");
+        return false;
+    }
+    audio->setSpeed(1.0f);
+    const long long frame = currentFrame();
+    NQEditWriter writer(this, path, "");
+    writer.setTimeRange(start, end);
+    writer.setCallback(mExportCallback);
+    const bool result = writer.saveAudio();
+    const int rate = mOptions.fps();
+    audio->seek(rate > 0 ? static_cast<double>(frame) / rate : 0.0);
+    return result;
+}
+
+void NQEditManagerInternal::setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback)
+{
+    mExportCallback = std::move(callback);
 }
 
 } // namespace NQEdit

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/ColorT.h"
 #include "edit/NQCompositeImpl.h"
+#include "edit/NQEditAudioOutput.h"
 #include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXOptions.h"
 #include "edit/include/NQJXTypes.h"
@@ -84,6 +86,20 @@ public:
     void deleteComposite(const std::string& uuid);
     void flushMessages();
 
+    // The audio output; made on first use when the options enable audio, null otherwise.
+    NQEditAudioOutput* audioManager();
+    // Replaces the audio output (the mixer of the edit's audio tracks).
+    void setAudioManager(std::unique_ptr<NQEditAudioOutput> output);
+
+    // Exports on this (GL) thread; the edit returns to its current frame afterwards. An end of 0 or less
+    // means the duration.
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl);
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl, double start,
+        double end, bool withAudio);
+    bool exportAudio(const std::string& path);
+    bool exportAudio(const std::string& path, double start, double end);
+    void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);
+
 private:
     void initEdit();
     void initConfig();
@@ -106,6 +122,8 @@ private:
     std::mutex mTaskLock;
     std::vector<std::function<void()>> mTasks;
     bool mReadPushed = false;
+    std::function<bool(float, NQJXExportVideoState)> mExportCallback;
+    std::unique_ptr<NQEditAudioOutput> mAudioOutput;
 };
 
 } // namespace NQEdit

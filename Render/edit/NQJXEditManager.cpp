@@ -1,6 +1,7 @@
 #include "edit/include/NQJXEditManager.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/ColorT.h"
 #include "edit/NQEditManagerInternal.h"
@@ -276,6 +277,32 @@ void NQJXEditManager::deleteComposite(const std::string& uuid)
 void NQJXEditManager::flushMessages()
 {
     mSession->flushMessages();
+}
+
+bool NQJXEditManager::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl)
+{
+    return mSession->exportVideo(path, encoderName, bitRateControl);
+}
+
+bool NQJXEditManager::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
+    double start, double end, bool withAudio)
+{
+    return mSession->exportVideo(path, encoderName, bitRateControl, start, end, withAudio);
+}
+
+bool NQJXEditManager::exportAudio(const std::string& path)
+{
+    return mSession->exportAudio(path);
+}
+
+bool NQJXEditManager::exportAudio(const std::string& path, double start, double end)
+{
+    return mSession->exportAudio(path, start, end);
+}
+
+void NQJXEditManager::setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback)
+{
+    mSession->setExportVideoCallback(std::move(callback));
 }
 
 } // namespace NQEdit

@@ -90,6 +90,19 @@ public:
     void deleteComposite(const std::string& uuid);
     void flushMessages();
 
+    // Writes the edit into a video file (the extension chooses the container) on the GL thread; encoderName
+    // empty: the container's default. An end of 0 or less means the duration. True when the file was
+    // written; a failed or cancelled export leaves no file.
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl);
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl, double start,
+        double end, bool withAudio);
+    // The edit's audio alone; false when audio is disabled.
+    bool exportAudio(const std::string& path);
+    bool exportAudio(const std::string& path, double start, double end);
+    // Progress of every export: (0, started), (percent, in progress) after each step, (100, finished); true
+    // cancels.
+    void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);
+
     // The session behind the facade (for engine-side code).
     NQEditManagerInternal* internal() const { return mSession; }
 
