@@ -218,4 +218,19 @@ void NQJXEditManager::flushMessages()
     mSession->flushMessages();
 }
 
+void NQJXEditManager::registerTexture(unsigned int textureId)
+{
+    mSession->registerTexture(textureId);
+}
+
+void NQJXEditManager::unregisterTexture(unsigned int textureId)
+{
+    mSession->unregisterTexture(textureId);
+}
+
+void NQJXEditManager::addAllowedRoot(const std::string& folder)
+{
+    mSession->addAllowedRoot(folder);
+}
+
 } // namespace NQEdit
