@@ -125,6 +125,8 @@ TEST(EditResourceTest, InvalidKindsAndPathsAreRefused)
         {"missing media", NQJXResourceTypeMedia, missing, false},
         {"missing audio", NQJXResourceTypeAudio, missing, false},
         {"missing plain file", NQJXResourceTypeFont, missing, false},
+        {"a protocol form", NQJXResourceTypeMedia, "concat:" + media("rgb.mp4") + "|" + media("rgb.mp4"), false},
+        {"an audio protocol form", NQJXResourceTypeAudio, "subfile,,start,0,end,0,,:" + media("tone.wav"), false},
         {"image as audio", NQJXResourceTypeAudio, media("pic.png"), false},
         {"folder as media", NQJXResourceTypeMedia, edittest::testDir(), false},
         {"video effect as video effect", NQJXResourceTypeVideoEffect, effect, true},
