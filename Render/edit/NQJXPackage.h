@@ -49,7 +49,6 @@ public:
     NQVideoEngine::Core::Resource* resource() const { return mResource; }
     NQJXResourceUserData resourceUserData() const { return mUserData; }
     bool useCustomSize() const { return mUserData.useCustomSize; }
-    void setResourceUserData(const NQJXResourceUserData& userData) { mUserData = userData; }
 
     NQJXResource outerResource();
     static NQJXResource createResourceFromImpl(

@@ -1,6 +1,8 @@
 #include "edit/NQJXResourceImpl.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cctype>
 #include <filesystem>
@@ -307,8 +309,8 @@ VideoSequenceData* NQJXCreateVideoSequenceDataFromJson(const std::string& text, 
             data->rotation = value.GetInt();
         } else if (name == "channels" && value.IsInt()) {
             data->channels = value.GetInt();
-        } else if (name == "sample_rate" && value.IsInt()) {
-            data->sampleRate = value.GetInt();
+        } else if (name == "sample_rate" && value.IsInt64()) {
+            data->sampleRate = value.GetInt64();
         } else if (name == "fps" && value.IsNumber()) {
             data->fps = static_cast<float>(value.GetDouble());
         } else if (name == "list" && value.IsArray() && !value.Empty()) {
@@ -444,6 +446,40 @@ SizeAndDuration measure(Resource* resource)
     return out;
 }
 
+std::string describeSequence(const VideoSequenceData& data)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("width");
+    writer.Int(data.width);
+    writer.Key("height");
+    writer.Int(data.height);
+    writer.Key("rotate");
+    writer.Int(data.rotation);
+    writer.Key("fps");
+    writer.Double(data.fps);
+    writer.Key("channels");
+    writer.Int(data.channels);
+    writer.Key("sample_rate");
+    writer.Int64(data.sampleRate);
+    writer.Key("list");
+    writer.StartArray();
+    for (const VideoSequenceData::VideoData& item : data.items) {
+        writer.StartObject();
+        writer.Key("path");
+        writer.String(item.path.c_str(), static_cast<rapidjson::SizeType>(item.path.size()));
+        writer.Key("duration");
+        writer.Double(item.duration);
+        writer.Key("startTime");
+        writer.Double(item.startTime);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 } // namespace
 
 int NQResourceWidth(Resource* resource)
@@ -514,9 +550,10 @@ void NQJXGetResourceDataFromResource(Resource* resource, NQJXResourceData& data)
         case AVFileTypeVideoSequence: {
             data.fileType = 6;
             data.resourceType = NQJXResourceTypeMedia;
+            // The path of a sequence is only its cache key: the description is what makes it again.
             auto* sequence = static_cast<VideoSequenceResource*>(file);
             if (sequence->sequenceData) {
-                data.fps = static_cast<float>(sequence->sequenceData->fps);
+                data.resourcePath = describeSequence(*sequence->sequenceData);
             }
             break;
         }

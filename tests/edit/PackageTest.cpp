@@ -160,6 +160,15 @@ TEST(EditPackageTest, MediaPackagesHoldTheirFileResource)
     ASSERT_NE(sequenceMedia, nullptr);
     ASSERT_NE(sequenceMedia->videoSequenceData(), nullptr);
     EXPECT_EQ(sequenceMedia->videoSequenceData()->items.size(), 1u);
+    const NQJXResource handedBack = sequencePackage->outerResource();
+    EXPECT_EQ(handedBack.fileType(), 6);
+    sequencePackage.reset();
+    const NQJXResource again(NQJXResourceTypeMedia, handedBack.resourcePath());
+    EXPECT_TRUE(again.isValid()) << "a sequence handed back can be made again once nothing holds it: "
+                                 << handedBack.resourcePath();
+    EXPECT_EQ(again.fileType(), 6);
+    EXPECT_DOUBLE_EQ(again.duration(), 2.0);
+    EXPECT_EQ(again.width(), 320);
 
     std::shared_ptr<NQPackage> audio
         = NQPackage::createPackageFromResource(NQJXResource(NQJXResourceTypeAudio, media("tone.wav")), nullptr);
