@@ -140,6 +140,13 @@ TEST(EditPackageTest, MediaPackagesHoldTheirFileResource)
     EXPECT_EQ(mediaPackage->mediaFile(), clip);
     EXPECT_EQ(mediaPackage->videoSequenceData(), nullptr);
     EXPECT_EQ(references(clip), 1);
+    {
+        const NQMediaFilePackage copy(*mediaPackage);
+        EXPECT_EQ(copy.resource(), first->resource());
+        EXPECT_EQ(copy.width(), 300);
+        EXPECT_EQ(references(clip), 2);
+    }
+    EXPECT_EQ(references(clip), 1);
 
     NQJXResource plain(NQJXResourceTypeMedia, clip);
     std::shared_ptr<NQPackage> second = NQPackage::createPackageFromResource(plain, nullptr);

@@ -4,12 +4,43 @@
 #include <string>
 
 #include "ResourceTestSupport.h"
+#include "core/ColorT.h"
 #include "edit/NQJXResourceImpl.h"
 #include "edit/include/NQJXResource.h"
+#include "gl/GLTexture.h"
+#include "media/BaseVideoSourceProvider.h"
+#include "media/CustomProviderResource.h"
+#include "media/RenderCompResource.h"
+#include "media/SolidResource.h"
 #include "media/VideoSequenceData.h"
+#include "tree/RenderComp.h"
 
 using namespace NQEdit;
+using namespace NQVideoEngine::Core;
 using edittest::media;
+
+namespace {
+
+class SizedProvider : public BaseVideoSourceProvider {
+public:
+    SizedProvider(int width, int height, double duration)
+    {
+        mMetadata.hasVideo = true;
+        mMetadata.width = width;
+        mMetadata.height = height;
+        mMetadata.duration = duration;
+    }
+    bool isValid() override { return true; }
+    std::string getFilePath() override { return ""; }
+    bool readNextFrame(RenderManager*) override { return false; }
+    bool updateTextureWithCurrentFrameData(RenderManager*, std::shared_ptr<GLTexture>&) override { return false; }
+    int64_t getCurrentFrameSize() override { return 0; }
+    using BaseVideoSourceProvider::getCurrentFrameData;
+    unsigned char* getCurrentFrameData(unsigned long&) override { return nullptr; }
+    ColorFormat outputColorFormat() override { return ColorFormatRGBA; }
+};
+
+} // namespace
 
 TEST(EditResourceTest, MediaMetadataPerKind)
 {
@@ -185,4 +216,35 @@ TEST(EditResourceTest, UserSettingsAreStoredAsGiven)
     resource.clearFields();
     EXPECT_EQ(copy.getField("a"), "3") << "copies keep their own fields";
     EXPECT_TRUE(resource.fields().empty());
+}
+
+TEST(EditResourceTest, EngineResourcesOfOtherKindsReportTheirSize)
+{
+    RenderComp comp(nullptr, 8, 6, 10, "sized");
+    const struct {
+        const char* label;
+        std::shared_ptr<Resource> resource;
+        int width, height;
+        double duration;
+    } cases[] = {
+        {"composition", std::make_shared<RenderCompResource>(&comp), 8, 6, comp.duration()},
+        {"no composition", std::make_shared<RenderCompResource>(nullptr), 0, 0, 0},
+        {"provider", std::make_shared<CustomProviderResource>(std::make_shared<SizedProvider>(10, 12, 3.0)), 10, 12,
+            3.0},
+        {"solid", std::make_shared<SolidResource>(4, 2, ColorT<float>(1, 0, 0, 1)), 0, 0, 0},
+    };
+    NQJXResourceUserData user;
+    user.customWidth = 7;
+    for (const auto& c : cases) {
+        const NQJXResource resource(static_cast<void*>(c.resource.get()), user);
+        EXPECT_EQ(resource.width(), c.width) << c.label;
+        EXPECT_EQ(resource.height(), c.height) << c.label;
+        EXPECT_DOUBLE_EQ(resource.duration(), c.duration) << c.label;
+        EXPECT_EQ(resource.resourceType(), NQJXResourceTypeFile) << c.label << ": no kind of its own";
+        EXPECT_EQ(resource.customWidth(), 7) << c.label;
+        EXPECT_EQ(resource.isValid(), c.resource->isValid()) << c.label;
+    }
+    const NQJXResource none(nullptr, user);
+    EXPECT_FALSE(none.isValid());
+    EXPECT_EQ(none.customWidth(), 0) << "no user data without an engine resource";
 }
