@@ -305,4 +305,19 @@ void NQJXEditManager::setExportVideoCallback(std::function<bool(float, NQJXExpor
     mSession->setExportVideoCallback(std::move(callback));
 }
 
+void NQJXEditManager::registerTexture(unsigned int textureId)
+{
+    mSession->registerTexture(textureId);
+}
+
+void NQJXEditManager::unregisterTexture(unsigned int textureId)
+{
+    mSession->unregisterTexture(textureId);
+}
+
+void NQJXEditManager::addAllowedRoot(const std::string& folder)
+{
+    mSession->addAllowedRoot(folder);
+}
+
 } // namespace NQEdit

@@ -103,6 +103,13 @@ public:
     // cancels.
     void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);
 
+    // Texture ids that documents read into this edit may name; a texture resource of a document naming
+    // another id is invalid.
+    void registerTexture(unsigned int textureId);
+    void unregisterTexture(unsigned int textureId);
+    // A folder whose files documents read into this edit may name, besides the document's own folder.
+    void addAllowedRoot(const std::string& folder);
+
     // The session behind the facade (for engine-side code).
     NQEditManagerInternal* internal() const { return mSession; }
 
