@@ -320,3 +320,18 @@ TEST_F(TextImageTest, TwoThreadsDrawAtOnce)
         }
     }
 }
+
+TEST_F(TextImageTest, OldBoxTextFillsTheBoxCanvas)
+{
+    Vec2T<float> offset(9, 9);
+    ImagePtr image = draw(R"({"type": 2, "default": "HH HH", "size": 20, "editSize": [100, 50]})", &offset);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 100);
+    EXPECT_EQ(image->height, 50);
+    EXPECT_EQ(offset.x, 0.0f);
+    EXPECT_EQ(offset.y, 0.0f);
+    const std::array<int, 4> ink = inkBox(*image);
+    EXPECT_GE(ink[0], 0);
+    EXPECT_LT(ink[3], 50);
+    EXPECT_GT(ink[2], 40) << "both words on the first line";
+}
