@@ -542,16 +542,27 @@ int TextBuilder::cache(const std::string& text, FT_Face face, FT_Face fallback, 
         }
         const int gw = static_cast<int>(c.rasterWidth);
         const int gh = static_cast<int>(c.rasterHeight);
-        const int ox = static_cast<int>(std::lround(placed[k].x + shiftX - c.coverageOrigin.x));
-        const int oy = static_cast<int>(std::lround(placed[k].y + shiftY - c.coverageOrigin.y));
+        // Upright characters of vertical text are copied a quarter turn back, centred in their cell, so that
+        // the final turn of the canvas stands them up.
+        const bool upright = vertical && !isOneByte(c);
+        int ox = static_cast<int>(std::lround(placed[k].x + shiftX - c.coverageOrigin.x));
+        int oy = static_cast<int>(std::lround(placed[k].y + shiftY - c.coverageOrigin.y));
+        if (upright) {
+            ox = static_cast<int>(std::lround(placed[k].x + shiftX + (c.advance - gh) / 2.0));
+            oy = static_cast<int>(std::lround(placed[k].y - c.ascender + shiftY + (c.cellHeight - gw) / 2.0));
+        }
         bool reported = false;
         for (int gy = 0; gy < gh; ++gy) {
             for (int gx = 0; gx < gw; ++gx) {
-                const int tx = ox + gx;
-                const int ty = oy + gy;
+                const int tx = upright ? ox + gy : ox + gx;
+                const int ty = upright ? oy + gw - 1 - gx : oy + gy;
                 if (tx < 0 || ty < 0 || tx >= cw || ty >= ch) {
                     if (!reported) {
-                        JXLogDebug("Draw Index over %i, %i", tx, ty);
+                        if (upright) {
+                            JXLogDebug("Rotate draw Index over %i, %i", tx, ty);
+                        } else {
+                            JXLogDebug("Draw Index over %i, %i", tx, ty);
+                        }
                         reported = true;
                     }
                     continue;

@@ -335,3 +335,35 @@ TEST_F(TextImageTest, OldBoxTextFillsTheBoxCanvas)
     EXPECT_LT(ink[3], 50);
     EXPECT_GT(ink[2], 40) << "both words on the first line";
 }
+
+TEST_F(TextImageTest, VerticalTextTurnsLatinAndKeepsCjkUpright)
+{
+    ASSERT_TRUE(fonts->registerFile(nqtext::kWqyMicroHei));
+    auto dims = [&](const std::string& text, int direction) {
+        TextBuilder b(text);
+        b.setFontSize(40);
+        b.setFontFromFile(nqtext::kWqyMicroHei, "", "");
+        b.setTextDirection(direction);
+        ImagePtr image(b.drawToData(nullptr, true, fonts.get()));
+        EXPECT_TRUE(image);
+        if (!image) {
+            return std::array<int, 2>{0, 0};
+        }
+        const std::array<int, 4> ink = inkBox(*image);
+        return std::array<int, 2>{ink[2] - ink[0] + 1, ink[3] - ink[1] + 1};
+    };
+    const std::array<int, 2> latin = dims("I", TextBuilder::kHorizontal);
+    const std::array<int, 2> latinVertical = dims("I", TextBuilder::kVertical);
+    EXPECT_EQ(latinVertical[0], latin[1]) << "a Latin letter lies on its side";
+    EXPECT_EQ(latinVertical[1], latin[0]);
+    // "一" (a horizontal stroke) stays wider than tall in vertical text.
+    const std::array<int, 2> cjk = dims("\xE4\xB8\x80", TextBuilder::kHorizontal);
+    const std::array<int, 2> cjkVertical = dims("\xE4\xB8\x80", TextBuilder::kVertical);
+    EXPECT_GT(cjk[0], cjk[1] * 3);
+    EXPECT_EQ(cjkVertical[0], cjk[0]);
+    EXPECT_EQ(cjkVertical[1], cjk[1]);
+    // Two upright signs run downwards.
+    const std::array<int, 2> two = dims("\xE4\xB8\x80\xE4\xB8\x80", TextBuilder::kVertical);
+    EXPECT_GT(two[1], 30);
+    EXPECT_EQ(two[0], cjk[0]);
+}
