@@ -17,6 +17,7 @@
 #include "runtime/RenderManager.h"
 #include "template/Config.h"
 #include "template/TemplateType.h"
+#include "text/TextAnimation.h"
 #include "text/TextFontSource.h"
 #include "text/TextImage.h"
 #include "text/TextSourceProvider.h"
@@ -27,33 +28,17 @@ namespace Core {
 
 namespace {
 
-class RegistryFonts : public TextFontSource {
-public:
-    std::deque<FT_Face> facesForScript(const std::string& tag) override
-    {
-        return FontRegistry::instance().findByScript(tag);
-    }
-    FT_Face faceForFile(
-        const std::string& path, const std::string& family, const std::string& style, const std::string& name) override
-    {
-        return FontRegistry::instance().findByFile(path, family, style, name);
-    }
-    FT_Face faceForName(const std::string& family, const std::string& style, const std::string& name) override
-    {
-        return FontRegistry::instance().findByName(family, style, name);
-    }
-    FT_Face defaultFace() override { return FontRegistry::instance().defaultFontFace(); }
-};
-
+// The registry installs itself as the shared font source when it is first used.
 TextFontSource* registryFonts()
 {
-    static RegistryFonts fonts;
-    return &fonts;
+    FontRegistry::instance();
+    return TextFontSource::Shared();
 }
 
 constexpr double kFrameRate = 30.0;
 
-bool renderDocument(const TextDocument& document, const Vec2T<float>& origin, int width, int height, uint8_t* pixels)
+bool renderDocument(const TextDocument& document, TextFontSource* fonts, const Vec2T<float>& origin, int width,
+    int height, uint8_t* pixels)
 {
     Config config(width, height, kFrameRate, 1, "DrawTextImage", static_cast<TemplateType>(8));
     std::unique_ptr<RenderManager> manager(new RenderManager(&config, true, 0, -1));
@@ -63,9 +48,9 @@ bool renderDocument(const TextDocument& document, const Vec2T<float>& origin, in
     layer->setLayerDuration(TimeUnit(30LL, kFrameRate));
     layer->setTransform(
         Vec3T<float>(origin.x, origin.y, 0), Vec3T<float>(0, 0, 0), Vec3T<float>(0, 0, 0), Vec3T<float>(1, 1, 1));
-    const std::shared_ptr<KeyframeStream>& stream = layer->provider()->documentStream();
-    if (stream) {
-        stream->setDefaultValue(PropertyValue(document));
+    layer->provider()->setFontSource(fonts);
+    if (layer->provider()->documentAnimator()) {
+        layer->provider()->documentAnimator()->setContent(document);
     }
     manager->addLayer(layer, false, LayerGroupContent);
     manager->draw();

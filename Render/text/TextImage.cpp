@@ -205,7 +205,7 @@ TextBuilder::ImageDataS* TextBuilder::drawToData3(
         Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
         bool drawn = false;
         if (TextImageSizeAllowed(width, height, maxSide)) {
-            drawn = hooks.renderDocument(doc, origin, width, height, pixels);
+            drawn = hooks.renderDocument(doc, fonts, origin, width, height, pixels);
         }
         Driver::GL()->glFinish();
         GLContextDoneUse(context);

@@ -60,11 +60,11 @@ bool TextImageSizeAllowed(int64_t width, int64_t height, int maxSide = 0);
 struct TextImageHooks {
     // The process font source; null when none is installed.
     std::function<TextFontSource*()> fonts;
-    // Draws the document as a one-layer template of width x height whose point origin lands on the image's
-    // top-left, and reads it back into pixels (blue, green, red, alpha, rows top first). Runs on a worker thread
-    // whose offscreen GL context is current. False when it cannot draw.
-    std::function<bool(
-        const TextDocument& document, const Vec2T<float>& origin, int width, int height, uint8_t* pixels)>
+    // Draws the document (its faces from fonts) as a one-layer template of width x height whose point origin lands on
+    // the image's top-left, and reads it back into pixels (blue, green, red, alpha, rows top first). Runs on a worker
+    // thread whose offscreen GL context is current. False when it cannot draw.
+    std::function<bool(const TextDocument& document, TextFontSource* fonts, const Vec2T<float>& origin, int width,
+        int height, uint8_t* pixels)>
         renderDocument;
 };
 

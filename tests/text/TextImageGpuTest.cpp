@@ -4,6 +4,7 @@
 
 #include <QOpenGLContext>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -115,4 +116,57 @@ TEST_F(TextImageGpuTest, TwoThreadsDrawAtOnce)
         EXPECT_EQ(std::vector<uint8_t>(r->data, r->data + r->stride * r->height),
             std::vector<uint8_t>(reference->data, reference->data + reference->stride * reference->height));
     }
+}
+
+TEST_F(TextImageGpuTest, WorkerRoadPutsGlyphPixelsWhereTheReportedOffsetSays)
+{
+    Vec2T<float> offset;
+    ImagePtr image = draw(R"({"type": 3, "default": "H", "size": 40})", &offset);
+    ASSERT_TRUE(image);
+    FT_Face face = fonts->defaultFace();
+    FT_Set_Char_Size(face, 0, 40 * 64, 72, 72);
+    FT_Load_Char(face, 'H', FT_LOAD_NO_BITMAP);
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    int x0 = image->width, y0 = image->height, x1 = -1, y1 = -1;
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if (image->data[static_cast<size_t>(y) * image->stride + x * 4 + 3] > 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    ASSERT_GE(x1, x0) << "nothing drawn";
+    // The offset is the image's top-left in layout space, whose first baseline runs through y = 0.
+    EXPECT_NEAR(x0, -offset.x + m.horiBearingX / 64.0, 1.5);
+    EXPECT_NEAR(y0, -offset.y - m.horiBearingY / 64.0, 1.5);
+    EXPECT_NEAR(x1 - x0 + 1, m.width / 64.0, 1.5);
+    EXPECT_NEAR(y1 - y0 + 1, m.height / 64.0, 1.5);
+    const uint8_t* stem = image->data + static_cast<size_t>((y0 + y1) / 2) * image->stride + (x0 + 2) * 4;
+    EXPECT_EQ(std::vector<int>(stem, stem + 4), std::vector<int>({255, 255, 255, 255}));
+}
+
+TEST_F(TextImageGpuTest, WorkerRoadPremultipliedOrStraight)
+{
+    const std::string json = R"({"type": 3, "default": "H", "size": 40, "fill": "#80FF0000"})";
+    ImagePtr premultiplied = draw(json, nullptr, true);
+    ImagePtr straight = draw(json, nullptr, false);
+    ASSERT_TRUE(premultiplied);
+    ASSERT_TRUE(straight);
+    const int y = premultiplied->height / 2;
+    int x = -1;
+    for (int i = 0; i + 2 < premultiplied->width && x < 0; ++i) {
+        const uint8_t* p = premultiplied->data + static_cast<size_t>(y) * premultiplied->stride + i * 4;
+        x = p[3] > 100 ? i + 2 : -1;
+    }
+    ASSERT_GE(x, 0) << "no ink on the middle row";
+    const uint8_t* p = premultiplied->data + static_cast<size_t>(y) * premultiplied->stride + x * 4;
+    const uint8_t* s = straight->data + static_cast<size_t>(y) * straight->stride + x * 4;
+    EXPECT_NEAR(p[3], 128, 2);
+    EXPECT_NEAR(p[2], 128, 2);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_NEAR(s[2], 255, 2);
+    EXPECT_EQ(s[3], p[3]);
 }
