@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "EffectTestFixture.h"
 #include "effects/stylize/LinearWipe.h"
+#include "properties/TextDocument.h"
+#include "text/TextFontSource.h"
+#include "text/TextSourceProvider.h"
+#include "tree/CompTestUtil.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderTextLayer.h"
 
 using namespace NQVideoEngine::Core;
 using namespace effecttest;
@@ -264,4 +273,79 @@ TEST(LinearWipeCorners, QuadrantTable)
     }
     LinearWipe::Corners none;
     EXPECT_FALSE(LinearWipe::cornersFor(std::numeric_limits<float>::quiet_NaN(), Vec2i(100, 50), none));
+}
+
+namespace {
+
+// A template whose main composition holds one centred white text layer drawn with DejaVu Sans.
+class LinearWipeTextTest : public nqtest::GLTest {
+protected:
+    void SetUp() override
+    {
+        nqtest::GLTest::SetUp();
+        FT_Init_FreeType(&library);
+        fonts.reset(new TextFontLibrary(library));
+        fonts->allowFolder("/usr/share/fonts/truetype");
+        ASSERT_TRUE(fonts->registerFile(kDejaVu));
+        fonts->setDefaultFile(kDejaVu);
+        scene.reset(new comptest::Template(320, 160));
+        TextDocument d;
+        d.alignment = 2;
+        d.styledText.setPlainText("HHHHHH");
+        PerCharStyle& s = d.styledText.defaultStyle;
+        s.fontFile = kDejaVu;
+        s.fontSize = 40;
+        s.fillColor = 0xFFFFFFFFu;
+        s.presenceFlags = PerCharStyle::kSize | PerCharStyle::kFillColor | PerCharStyle::kStrokeWidth
+            | PerCharStyle::kApplyFill | PerCharStyle::kFontFile;
+        text = scene->main().addText(d);
+        text->provider()->setFontSource(fonts.get());
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        fonts.reset();
+        FT_Done_FreeType(library);
+    }
+
+    // (first column, last column, pixel count) of the pixels with alpha above 64.
+    static std::array<int, 3> ink(const drawtest::Picture& p)
+    {
+        std::array<int, 3> box = {p.width, -1, 0};
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (p.alpha(x, y) > 64) {
+                    box = {std::min(box[0], x), std::max(box[1], x), box[2] + 1};
+                }
+            }
+        }
+        return box;
+    }
+
+    static constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    FT_Library library = nullptr;
+    std::unique_ptr<TextFontLibrary> fonts;
+    std::unique_ptr<comptest::Template> scene;
+    RenderTextLayer* text = nullptr;
+};
+
+} // namespace
+
+TEST_F(LinearWipeTextTest, HalfProgressHidesTheLeftHalfOfATextLayer)
+{
+    const std::array<int, 3> whole = ink(scene->draw(0));
+    ASSERT_GT(whole[2], 500);
+    ASSERT_LT(whole[0], 150) << "centred text crosses the middle";
+    ASSERT_GT(whole[1], 170);
+
+    auto* effect = new LinearWipe(text);
+    setNumberStream(*effect, kProgress, 50);
+    setNumberStream(*effect, kFeather, 0);
+    text->addLayerFlags(RenderLayer::kFlagEffects);
+    text->addEffect(effect);
+    const std::array<int, 3> wiped = ink(scene->draw(0));
+    // The layer is as wide as the composition: everything left of x = 160 is gone.
+    EXPECT_GE(wiped[0], 160);
+    EXPECT_EQ(wiped[1], whole[1]);
+    EXPECT_NEAR(wiped[2], whole[2] / 2, whole[2] / 10);
 }
