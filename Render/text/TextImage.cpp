@@ -212,6 +212,7 @@ TextBuilder::ImageDataS* TextBuilder::drawToData3(
         return drawn;
     });
     if (!task.get()) {
+        JXLogError("text image: the GPU road drew no %d x %d image", width, height);
         std::free(pixels);
         return nullptr;
     }

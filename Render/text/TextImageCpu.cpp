@@ -218,7 +218,10 @@ bool TextBuilder::getTextFontImage(const std::string& text, FT_Face face, FT_Fac
         return false;
     }
     const FT_F26Dot6 pixels = static_cast<FT_F26Dot6>(std::lround(static_cast<double>(size) * 64.0));
-    FT_Set_Char_Size(face, 0, pixels, 72, 72);
+    if (FT_Set_Char_Size(face, 0, pixels, 72, 72) != 0) {
+        JXLogError("text image: the face takes no size %f", static_cast<double>(size));
+        return false;
+    }
     if (fallback != nullptr) {
         FT_Set_Char_Size(fallback, 0, pixels, 72, 72);
     }
@@ -666,6 +669,10 @@ TextBuilder::ImageDataS* TextBuilder::drawToData(Vec2T<float>* offset, bool prem
     const int styleSize = document.defaultStyle.fontSize;
     if (plain.empty() || styleSize <= 0) {
         JXLogWarn("text:%s font_size:%d", plain.c_str(), styleSize);
+        return nullptr;
+    }
+    if (styleSize > kMaxTextImageSide) {
+        JXLogError("text image: size %d is above %d pixels", styleSize, kMaxTextImageSide);
         return nullptr;
     }
     if (fonts == nullptr) {

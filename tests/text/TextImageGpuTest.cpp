@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "properties/TextDocument.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "text/TextBuilder.h"
@@ -86,17 +87,26 @@ TEST_F(TextImageGpuTest, AbsurdSizesAreRefusedBeforeDrawing)
     EXPECT_NE(log.find("text image: size"), std::string::npos) << log;
 }
 
-TEST_F(TextImageGpuTest, NoRendererInstalledGivesNoImage)
+TEST_F(TextImageGpuTest, AMissingOrFailingRendererGivesNoImage)
 {
     const TextImageHooks installed = textImageHooks();
     TextImageHooks none = installed;
     none.renderDocument = nullptr;
-    installTextImageHooks(none);
-    ImagePtr image;
-    const std::string log = nqtest::captureLog([&] { image = draw(R"({"default": "A"})"); });
-    installTextImageHooks(installed);
-    EXPECT_FALSE(image);
-    EXPECT_NE(log.find("no GPU text renderer"), std::string::npos) << log;
+    TextImageHooks failing = installed;
+    failing.renderDocument
+        = [](const TextDocument&, TextFontSource*, const Vec2T<float>&, int, int, uint8_t*) { return false; };
+    struct Case {
+        const TextImageHooks* hooks;
+        const char* log;
+    };
+    for (const Case& c : {Case{&none, "no GPU text renderer"}, Case{&failing, "the GPU road drew no"}}) {
+        installTextImageHooks(*c.hooks);
+        ImagePtr image;
+        const std::string log = nqtest::captureLog([&] { image = draw(R"({"default": "A"})"); });
+        installTextImageHooks(installed);
+        EXPECT_FALSE(image);
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    }
 }
 
 TEST_F(TextImageGpuTest, TwoThreadsDrawAtOnce)

@@ -136,8 +136,6 @@ TEST_F(TextImageTest, PremultipliedOrStraightColour)
     ImagePtr straight = draw(json, nullptr, false);
     ASSERT_TRUE(premultiplied);
     ASSERT_TRUE(straight);
-    const std::array<int, 4> ink = inkBox(*premultiplied);
-    (void)ink;
     // Half-transparent red: the stem holds (0, 0, 128, 128) premultiplied and (0, 0, 255, 128) straight.
     int x = -1;
     int y = premultiplied->height / 2;
@@ -212,13 +210,21 @@ TEST_F(TextImageTest, BadInputGivesNoImage)
 
 TEST_F(TextImageTest, HugeSizesAreRefusedWithALogLine)
 {
-    ImagePtr image;
-    const std::string log = nqtest::captureLog([&] { image = draw(R"({"type": 1, "default": "W", "size": 200000})"); });
-    // The glyph is refused; with no usable character the road falls back to a blank image.
-    if (image) {
-        EXPECT_EQ(image->width, 50);
+    struct Case {
+        const char* json;
+        const char* log;
+    };
+    const Case cases[] = {
+        {R"({"type": 1, "default": "W", "size": 200000})", "size 200000 is above"},
+        // A size below the cap whose line is still too tall for an image.
+        {R"({"type": 1, "default": "W\n\n\n\n\n\n\n\nW", "size": 3000})", "text image: size"},
+    };
+    for (const Case& c : cases) {
+        ImagePtr image;
+        const std::string log = nqtest::captureLog([&] { image = draw(c.json); });
+        EXPECT_FALSE(image) << c.json;
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
     }
-    EXPECT_NE(log.find("text image: size"), std::string::npos) << log;
 }
 
 TEST_F(TextImageTest, BoxTextDropsOverflowOrShrinksToFit)
