@@ -180,3 +180,39 @@ TEST_F(TextImageGpuTest, WorkerRoadPremultipliedOrStraight)
     EXPECT_NEAR(s[2], 255, 2);
     EXPECT_EQ(s[3], p[3]);
 }
+
+TEST_F(TextImageGpuTest, WorkerRoadBoundsHoldVerticalAndBoxText)
+{
+    struct Case {
+        const char* json;
+        bool tall;
+    };
+    const Case cases[] = {
+        {R"({"type": 3, "default": "HHH", "size": 40, "direction": 1})", true},
+        {R"({"type": 3, "default": "HHH HHH HHH", "size": 40, "box_text": 1, "bound": [10, 10, 120, 300]})", true},
+        {R"({"type": 3, "default": "HHH", "size": 40, "width": 6})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ImagePtr image = draw(c.json);
+        ASSERT_TRUE(image);
+        int x0 = image->width, y0 = image->height, x1 = -1, y1 = -1;
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                if (image->data[static_cast<size_t>(y) * image->stride + x * 4 + 3] > 0) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+            }
+        }
+        ASSERT_GE(x1, x0) << "nothing drawn";
+        // The ink keeps clear of the image's edges (the bounds are grown by the stroke width and 1).
+        EXPECT_GT(x0, 0);
+        EXPECT_GT(y0, 0);
+        EXPECT_LT(x1, image->width - 1);
+        EXPECT_LT(y1, image->height - 1);
+        EXPECT_EQ(y1 - y0 > x1 - x0, c.tall);
+    }
+}
