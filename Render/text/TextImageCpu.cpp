@@ -465,8 +465,7 @@ int TextBuilder::cache(const std::string& text, FT_Face face, FT_Face fallback, 
         return -1;
     }
 
-    // Alignment per line.
-    double widest = 0;
+    // Alignment per line: box lines against the line length, point lines against their start (x = 0).
     std::vector<std::pair<size_t, size_t>> lines;
     for (size_t i = 0; i < placed.size();) {
         size_t e = i + 1;
@@ -485,12 +484,9 @@ int TextBuilder::cache(const std::string& text, FT_Face face, FT_Face fallback, 
         }
         return hi - lo;
     };
-    for (const auto& l : lines) {
-        widest = std::max(widest, extentOf(l.first, l.second));
-    }
     if (alignment == kAlignEnd || alignment == kAlignCentre) {
         for (const auto& l : lines) {
-            double shift = (box ? lineLength : widest) - extentOf(l.first, l.second);
+            double shift = (box ? lineLength : 0.0) - extentOf(l.first, l.second);
             if (alignment == kAlignCentre) {
                 shift /= 2;
             }

@@ -258,12 +258,17 @@ TEST_F(TextImageTest, LinesWrapAndAlign)
 {
     TextBuilder b("HH\nH");
     b.setFontSize(30);
-    ImagePtr start(b.drawToData(nullptr, true, fonts.get()));
+    Vec2T<float> startAt;
+    Vec2T<float> endAt;
+    ImagePtr start(b.drawToData(&startAt, true, fonts.get()));
     b.setAlignment(TextBuilder::kAlignEnd);
-    ImagePtr end(b.drawToData(nullptr, true, fonts.get()));
+    ImagePtr end(b.drawToData(&endAt, true, fonts.get()));
     ASSERT_TRUE(start);
     ASSERT_TRUE(end);
     EXPECT_EQ(start->width, end->width);
+    // Point lines end at x = 0 with end alignment, so the canvas moves left by its width.
+    EXPECT_EQ(startAt.x, 0.0f);
+    EXPECT_NEAR(endAt.x, static_cast<float>(end->width), 1.0f);
     EXPECT_GT(start->height, 50) << "two lines";
     // The short second line sits at the left with start alignment and at the right with end alignment.
     const int row = start->height * 3 / 4;
