@@ -7,6 +7,7 @@
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "edit/JxEditRender.h"
+#include "edit/NQAudioManager.h"
 #include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
 #include "gl/Driver.h"
@@ -391,7 +392,7 @@ void NQEditManagerInternal::flushMessages()
 NQEditAudioOutput* NQEditManagerInternal::audioManager()
 {
     if (mAudioOutput == nullptr && mOptions.audioManagerEnabled()) {
-        mAudioOutput = std::make_unique<NQSilentAudioOutput>(static_cast<double>(mOptions.sampleRate()), 2);
+        mAudioOutput = std::make_unique<NQAudioManagerImpl>(this);
     }
     return mAudioOutput.get();
 }
@@ -457,6 +458,16 @@ bool NQEditManagerInternal::exportAudio(const std::string& path, double start, d
 void NQEditManagerInternal::setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback)
 {
     mExportCallback = std::move(callback);
+}
+
+NQAudioManagerImpl* NQEditManagerInternal::editAudioManager()
+{
+    return dynamic_cast<NQAudioManagerImpl*>(audioManager());
+}
+
+NQAudioManagerImpl* NQEditManagerInternal::existingEditAudioManager()
+{
+    return dynamic_cast<NQAudioManagerImpl*>(mAudioOutput.get());
 }
 
 } // namespace NQEdit

@@ -27,6 +27,7 @@ class Semaphore;
 namespace NQEdit {
 
 class JxEditRender;
+class NQAudioManagerImpl;
 class NQJXEditManager;
 
 // The edit session: the main composite of an edit, with its options, engine configuration, render root,
@@ -99,6 +100,12 @@ public:
     bool exportAudio(const std::string& path);
     bool exportAudio(const std::string& path, double start, double end);
     void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);
+
+    // The audio output as the edit's audio track manager (made on first use as audioManager()); null when audio
+    // is disabled or the output was replaced by another kind.
+    NQAudioManagerImpl* editAudioManager();
+    // The same without making it.
+    NQAudioManagerImpl* existingEditAudioManager();
 
 private:
     void initEdit();
