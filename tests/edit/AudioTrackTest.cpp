@@ -136,6 +136,23 @@ TEST_F(AudioTrackTest, JsonTimingGivesInAndOutPointsWhateverTheSpeed)
     EXPECT_FALSE(track->audioTrackInfo().enabled);
 }
 
+// Values of the wrong JSON type are ignored; a non-object gives an invalid track.
+TEST_F(AudioTrackTest, JsonValuesOfTheWrongTypeAreIgnored)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    std::unique_ptr<NQAudioTrackImpl> track(
+        fromJson(edit.internal(), R"({"start":"3","offset":null,"dur":2,"loop":1,"c_enable":0,"speed":"2"})"));
+    EXPECT_NEAR(track->trackDisplayTime(), 0.0, 1e-6);
+    EXPECT_NEAR(track->trackDuration(), 2.0, 1e-6);
+    EXPECT_FALSE(track->loop());
+    EXPECT_TRUE(track->enabled());
+    EXPECT_EQ(track->speed(), 1.0f);
+    std::unique_ptr<NQAudioTrackImpl> array;
+    const std::string log = nqtest::captureLog([&] { array.reset(fromJson(edit.internal(), "[1]")); });
+    EXPECT_NE(log.find("not an object"), std::string::npos);
+    EXPECT_FALSE(array->isValid());
+}
+
 // Tracks edited at any speed reload at the same in point, start time and out point.
 TEST_F(AudioTrackTest, SavedTrackReloadsWithTheSameTimingAtAnySpeed)
 {
@@ -275,6 +292,39 @@ TEST_F(AudioTrackTest, TrackIsSilentUntilItJoinsAGroup)
     mix = pull(audio, 1.5);
     EXPECT_LT(rms(mix, 0.0, 1.5), 1e-4);
     EXPECT_EQ(audio->tracks().size(), 2u);
+}
+
+// A copy keeps the settings under a new id; an id already in the manager is refused and the first track kept.
+TEST_F(AudioTrackTest, CopiesGetNewIdsAndATakenIdIsRefused)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    NQEditManagerInternal* session = edit.internal();
+    NQAudioManagerImpl* audio = session->editAudioManager();
+    auto* track = dynamic_cast<NQAudioTrackImpl*>(session->createAudioTrack(tone(1.0), 0, nullptr));
+    ASSERT_NE(track, nullptr);
+    track->setVolume(0.25f);
+    track->setFadeOutDuration(0.3);
+    track->setField("k", "v");
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    NQAudioTrackImpl* copy = audio->addTrackByCopy(session, track, &error);
+    ASSERT_NE(copy, nullptr);
+    session->registerTrack(copy);
+    EXPECT_EQ(error, NQJX_NO_ERROR);
+    EXPECT_NE(copy->trackId(), track->trackId());
+    EXPECT_EQ(copy->volume(), 0.25f);
+    EXPECT_NEAR(copy->fadeOutDuration(), 0.3, 1e-6);
+    EXPECT_EQ(copy->getField("k"), "v");
+    EXPECT_TRUE(copy->groupId().empty());
+
+    rapidjson::Document json;
+    json.Parse(("{\"id\":\"" + track->trackId() + "\"}").c_str());
+    NQAudioTrackImpl* same = nullptr;
+    const std::string log = nqtest::captureLog([&] { same = audio->addTrackFromJson(session, json, &error); });
+    EXPECT_EQ(same, nullptr);
+    EXPECT_EQ(error, NQJX_ERROR);
+    EXPECT_NE(log.find("is taken"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error Code: -1:ERROR"), std::string::npos) << log;
+    EXPECT_EQ(audio->track(track->trackId()), track);
 }
 
 // The window of a sub-composite (its duration, or a placement set later) cuts a track that ends after it.
