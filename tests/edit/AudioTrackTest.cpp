@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MediaTestSupport.h"
@@ -325,6 +326,42 @@ TEST_F(AudioTrackTest, CopiesGetNewIdsAndATakenIdIsRefused)
     EXPECT_NE(log.find("is taken"), std::string::npos) << log;
     EXPECT_NE(log.find("Error Code: -1:ERROR"), std::string::npos) << log;
     EXPECT_EQ(audio->track(track->trackId()), track);
+}
+
+// Track edits on one thread while another pulls the mix (a race detector sees unguarded fields); the last
+// edit reaches the mix.
+TEST_F(AudioTrackTest, EditsWhileBlocksArePulledReachTheMix)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(2.0);
+    NQEditManagerInternal* session = edit.internal();
+    NQAudioManagerImpl* audio = session->editAudioManager();
+    NQJXAudioTrack* track = session->createAudioTrack(tone(1.0), 0, nullptr);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(session->addGroupAtIndex(0)->addTrack(track, 0.0));
+    audio->start(1024);
+    std::thread consumer([audio] {
+        std::vector<float> left(512), right(512);
+        std::vector<float*> planes{left.data(), right.data()};
+        for (int i = 0; i < 300; ++i) {
+            if (i % 40 == 0) {
+                audio->seek(0);
+            }
+            audio->getNextBlock(512, planes);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        track->setVolume(i % 2 == 0 ? 0.5f : 1.0f);
+        track->moveToTime(0.001 * (i % 7));
+        track->setSpeed(i % 3 == 0 ? 1.5f : 1.0f);
+    }
+    consumer.join();
+    track->setSpeed(1.0f);
+    track->moveToTime(0.0);
+    track->setVolume(0.0f);
+    EXPECT_LT(rms(pull(audio, 1.0), 0.0, 1.0), 1e-4);
+    track->setVolume(1.0f);
+    EXPECT_NEAR(rms(pull(audio, 1.0), 0.1, 0.9), kToneRms, 0.02);
 }
 
 // The window of a sub-composite (its duration, or a placement set later) cuts a track that ends after it.
