@@ -8,6 +8,7 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/JxEditRender.h"
+#include "edit/NQAudioManager.h"
 #include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
 #include "gl/Driver.h"
@@ -394,7 +395,7 @@ void NQEditManagerInternal::flushMessages()
 NQEditAudioOutput* NQEditManagerInternal::audioManager()
 {
     if (mAudioOutput == nullptr && mOptions.audioManagerEnabled()) {
-        mAudioOutput = std::make_unique<NQSilentAudioOutput>(static_cast<double>(mOptions.sampleRate()), 2);
+        mAudioOutput = std::make_unique<NQAudioManagerImpl>(this);
     }
     return mAudioOutput.get();
 }
@@ -549,6 +550,16 @@ void NQEditManagerInternal::registerTexture(unsigned int textureId)
 void NQEditManagerInternal::unregisterTexture(unsigned int textureId)
 {
     mResourcePolicy.textures.erase(textureId);
+}
+
+NQAudioManagerImpl* NQEditManagerInternal::editAudioManager()
+{
+    return dynamic_cast<NQAudioManagerImpl*>(audioManager());
+}
+
+NQAudioManagerImpl* NQEditManagerInternal::existingEditAudioManager()
+{
+    return dynamic_cast<NQAudioManagerImpl*>(mAudioOutput.get());
 }
 
 } // namespace NQEdit

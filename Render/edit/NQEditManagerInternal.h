@@ -29,6 +29,7 @@ class Semaphore;
 namespace NQEdit {
 
 class JxEditRender;
+class NQAudioManagerImpl;
 class NQJXEditManager;
 
 // The edit session: the main composite of an edit, with its options, engine configuration, render root,
@@ -116,6 +117,12 @@ public:
     void registerTexture(unsigned int textureId);
     void unregisterTexture(unsigned int textureId);
     const NQResourcePathPolicy& resourcePolicy() const { return mResourcePolicy; }
+
+    // The audio output as the edit's audio track manager (made on first use as audioManager()); null when audio
+    // is disabled or the output was replaced by another kind.
+    NQAudioManagerImpl* editAudioManager();
+    // The same without making it.
+    NQAudioManagerImpl* existingEditAudioManager();
 
 private:
     void initEdit();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/ColorT.h"
+#include "edit/NQAudioManager.h"
 #include "edit/NQEditManagerInternal.h"
 #include "runtime/RenderManager.h"
 
@@ -318,6 +319,11 @@ void NQJXEditManager::unregisterTexture(unsigned int textureId)
 void NQJXEditManager::addAllowedRoot(const std::string& folder)
 {
     mSession->addAllowedRoot(folder);
+}
+
+NQJXAudioManager* NQJXEditManager::audioManager()
+{
+    return mSession->editAudioManager();
 }
 
 } // namespace NQEdit
