@@ -126,6 +126,9 @@ void NQRenderTrackImpl::unprepare()
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->unprepare();
     }
+    if (AVSource* origin = layerOriginSource()) {
+        origin->unload(this);
+    }
     if (mTextureSource != nullptr) {
         mTextureSource->setMainTexture(nullptr);
     }

@@ -18,6 +18,7 @@
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
+#include "media/AVSource.h"
 #include "runtime/RenderManager.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
@@ -881,4 +882,67 @@ TEST_F(GLTest, EffectHostingEffectCompIsRemadeAfterASizeChange)
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next->name(), name);
     EXPECT_EQ(next->compWidth(false), 64);
+}
+
+namespace {
+
+// A track that attaches and updates its own solid source before the base prepares the frame, as concrete tracks
+// do.
+class OwnSourceTrack : public SolidTrack {
+public:
+    OwnSourceTrack(NQCompositeImpl* composite, int width, int height, ColorT<float> colour)
+        : SolidTrack(composite, width, height, colour)
+        , mOwnKey(sourceID())
+    {
+    }
+    void preparePropertyForFrame(const TimeUnit& t) override
+    {
+        if (sourceID() != mOwnKey) {
+            setSourceID(mOwnKey, true);
+        }
+        if (auto* source = layerSource()) {
+            source->update(this, t, true);
+        }
+        NQRenderTrackImpl::preparePropertyForFrame(t);
+    }
+    NQVideoEngine::Core::AVSource* layerOriginSource() override { return manager()->source(mOwnKey); }
+    const std::string& ownKey() const { return mOwnKey; }
+
+private:
+    std::string mOwnKey;
+};
+
+} // namespace
+
+TEST_F(GLTest, EffectHostingShowsTheProcessedPictureThroughTheTrackTextureSource)
+{
+    Edit edit;
+    auto* track = new OwnSourceTrack(edit.comp, 40, 20, ColorT<float>(0, 1, 0, 1));
+    edit.comp->registerTrack(track);
+
+    track->preparePropertyForFrame(TimeUnit(1.0, 30.0));
+    EXPECT_EQ(track->sourceID(), track->ownKey()) << "a track without effects shows its own source";
+
+    NQJXGenericEffect* effect = track->addGenericEffect(NQJXGenericEffectGaussianBlur, 5.0, -1);
+    ASSERT_NE(effect, nullptr);
+    effect->setAttributeColor("tint", "#FFFF0000");
+    for (double t : {1.0, 2.0}) {
+        drawLog().clear();
+        track->preparePropertyForFrame(TimeUnit(t, 30.0));
+        ASSERT_EQ(drawLog().size(), 1u) << t;
+        NQVideoEngine::Core::AVSource* shown = track->layerSource();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, track->getTextureSource());
+        EXPECT_EQ(track->sourceID().rfind("t_texture_source_", 0), 0u) << track->sourceID();
+        ASSERT_TRUE(shown->glTexture());
+        EXPECT_EQ(shown->glTexture().get(), drawLog()[0].output);
+        EXPECT_NE(drawLog()[0].input, drawLog()[0].output) << "each frame starts from the track's own picture";
+        EXPECT_EQ(firstPixel(gl(), *shown->glTexture()), (std::vector<uint8_t>{255, 0, 0, 255})) << t;
+    }
+
+    drawLog().clear();
+    track->preparePropertyForFrame(TimeUnit(7.0, 30.0));
+    EXPECT_TRUE(drawLog().empty()) << "outside the effect's window";
+    EXPECT_EQ(firstPixel(gl(), *track->layerSource()->glTexture()), (std::vector<uint8_t>{0, 255, 0, 255}))
+        << "the unprocessed picture";
 }
