@@ -816,8 +816,9 @@ TEST_F(GLTest, EffectHostingReportsTheErrorTable)
             [&] { ok = c.track->checkEffectRequest(true, c.valid, c.type, 9, c.refuseText, &err); });
         EXPECT_EQ(ok, c.ok) << c.code;
         EXPECT_EQ(err, c.code);
-        EXPECT_EQ(log.find("Error Code: "), c.ok ? std::string::npos : log.find("Error Code: ")) << log;
-        if (!c.ok) {
+        if (c.ok) {
+            EXPECT_EQ(log.find("Error Code: "), std::string::npos) << log;
+        } else {
             EXPECT_NE(log.find("Error Code: " + std::to_string(c.code)), std::string::npos) << log;
         }
     }
