@@ -491,9 +491,12 @@ void NQRenderTrackImpl::generateSourceTime(
 
 void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
 {
-    // Tracks without effects show their source directly.
+    // Tracks without effects show their source directly, again once their last effect is gone.
     if (trackType() == NQJXTrackTypeText || mGenericEffectManager == nullptr
         || mGenericEffectManager->numGenericEffects() == 0) {
+        if (!mTextureSourceKey.empty() && sourceID() == mTextureSourceKey && !mReplacedSourceKey.empty()) {
+            setSourceID(mReplacedSourceKey, true);
+        }
         return;
     }
     std::shared_ptr<GLTexture> picture = getSourceTexture();
@@ -503,6 +506,7 @@ void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
         return;
     }
     if (sourceID() != mTextureSourceKey) {
+        mReplacedSourceKey = sourceID();
         setSourceID(mTextureSourceKey, true);
     }
     target->setMainTexture(picture);

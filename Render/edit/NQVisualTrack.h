@@ -259,6 +259,8 @@ private:
     NQGenericEffectManager* mGenericEffectManager = nullptr;
     NQVideoEngine::Core::RenderComp* mEffectComp = nullptr;
     std::string mTextureSourceKey;
+    // The source the texture source took the place of.
+    std::string mReplacedSourceKey;
     NQVideoEngine::Core::AVSource* mTextureSource = nullptr;
 };
 

@@ -947,3 +947,17 @@ TEST_F(GLTest, EffectHostingShowsTheProcessedPictureThroughTheTrackTextureSource
     EXPECT_EQ(firstPixel(gl(), *track->layerSource()->glTexture()), (std::vector<uint8_t>{0, 255, 0, 255}))
         << "the unprocessed picture";
 }
+
+TEST_F(GLTest, EffectHostingReturnsToTheTracksOwnSourceWhenTheLastEffectIsRemoved)
+{
+    Edit edit;
+    SolidTrack* track = edit.track;
+    const std::string own = track->sourceID();
+    NQJXGenericEffect* effect = track->addGenericEffect(NQJXGenericEffectGaussianBlur, 5.0, -1);
+    ASSERT_NE(effect, nullptr);
+    track->preparePropertyForFrame(TimeUnit(1.0, 30.0));
+    ASSERT_NE(track->sourceID(), own);
+    ASSERT_TRUE(track->removeGenericEffect(effect->uuid()));
+    track->preparePropertyForFrame(TimeUnit(1.0, 30.0));
+    EXPECT_EQ(track->sourceID(), own);
+}
