@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "edit/NQEditManagerInternal.h"
+
 namespace NQEdit {
 
 // The list rules every effect manager shares. Index 0 puts an effect first; a negative index, or one at or
@@ -46,6 +48,20 @@ template <class Effect> struct NQEffectManagerList {
             }
         }
         return nullptr;
+    }
+
+    // Deletes an unlinked effect on the drawing thread before its next draw (at once without an edit), so a
+    // frame that still uses it is not disturbed.
+    static void deleteLater(NQEditManagerInternal* edit, Effect* effect)
+    {
+        if (effect == nullptr) {
+            return;
+        }
+        if (edit != nullptr) {
+            edit->addContextSafeTask([effect]() { delete effect; });
+        } else {
+            delete effect;
+        }
     }
 
     static void copyTo(const List& list, std::vector<Effect*>& out) { out.assign(list.begin(), list.end()); }

@@ -145,12 +145,7 @@ bool NQGenericEffectManager::unlinkAndRelease(NQGenericEffectImpl* effect)
     if (effect == nullptr) {
         return false;
     }
-    NQEditManagerInternal* edit = mTrack != nullptr ? mTrack->editManager() : nullptr;
-    if (edit != nullptr) {
-        edit->addContextSafeTask([effect]() { delete effect; });
-    } else {
-        delete effect;
-    }
+    ListOps::deleteLater(mTrack != nullptr ? mTrack->editManager() : nullptr, effect);
     return true;
 }
 

@@ -304,8 +304,8 @@ NQGenericEffectManager* NQRenderTrackImpl::genericEffectManager()
     return mGenericEffectManager;
 }
 
-bool NQRenderTrackImpl::checkEffectRequest(bool checkResource, bool resourceValid, int resourceType,
-    int requiredType, bool refusedOnTextTrack, NQJX_ERROR_CODE* err)
+bool NQRenderTrackImpl::checkEffectRequest(bool checkResource, bool resourceValid, int resourceType, int requiredType,
+    bool refusedOnTextTrack, NQJX_ERROR_CODE* err)
 {
     if (checkResource && !resourceValid) {
         NQReportError(err, NQJX_INVALID_RESOURCE);
@@ -399,8 +399,8 @@ RenderComp* NQRenderTrackImpl::getEffectComp()
         JXLogError("track effect comp needs an edit render root");
         return nullptr;
     }
-    mEffectComp = new RenderComp(root, trackWidthInner(), trackHeightInner(), 1000000UL,
-        "track_effect_" + Unique::getUniqueCounter());
+    mEffectComp = new RenderComp(
+        root, trackWidthInner(), trackHeightInner(), 1000000UL, "track_effect_" + Unique::getUniqueCounter());
     if (!root->addComp(mEffectComp)) {
         JXLogError("track effect comp %s could not be registered", mEffectComp->name().c_str());
         delete mEffectComp;
@@ -421,8 +421,8 @@ AVSource* NQRenderTrackImpl::getTextureSource()
     if (render == nullptr) {
         return nullptr;
     }
-    const std::string key = render->createTextureSource(nullptr, ColorFormatRGBA, trackWidthInner(),
-        trackHeightInner(), "t_texture_source_" + Unique::getUniqueCounter());
+    const std::string key = render->createTextureSource(nullptr, ColorFormatRGBA, trackWidthInner(), trackHeightInner(),
+        "t_texture_source_" + Unique::getUniqueCounter());
     mTextureSource = key.empty() ? nullptr : render->source(key);
     mTextureSourceKey = mTextureSource != nullptr ? key : std::string();
     return mTextureSource;
