@@ -885,6 +885,31 @@ TEST_F(GLTest, EffectHostingEffectCompIsRemadeAfterASizeChange)
     EXPECT_EQ(next->compWidth(false), 64);
 }
 
+TEST_F(GLTest, EffectHostingTextureSourceIsDroppedAfterASizeChange)
+{
+    Edit edit;
+    SolidTrack* track = edit.track;
+    auto* root = edit.manager.internal()->render();
+    track->markTrackContentChanged(); // records the first size
+    ASSERT_NE(track->addGenericEffect(NQJXGenericEffectGaussianBlur, 5.0, -1), nullptr);
+    track->preparePropertyForFrame(TimeUnit(1.0, 30.0));
+    const std::string key = track->sourceID();
+    ASSERT_EQ(key.rfind("t_texture_source_", 0), 0u) << key;
+    ASSERT_EQ(root->source(key), track->getTextureSource());
+
+    const std::string bigger
+        = root->createSolidSource(ColorT<float>(0, 0, 1, 1), 64, 32, NQVideoEngine::Core::Unique::GenerateID(), "");
+    track->setSourceID(bigger, true);
+    ASSERT_EQ(track->trackWidth(), 64);
+    track->markTrackContentChanged();
+    EXPECT_NE(root->source(key), nullptr) << "removed on the drawing thread";
+    edit.manager.draw();
+    EXPECT_EQ(root->source(key), nullptr);
+    NQVideoEngine::Core::AVSource* next = track->getTextureSource();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->key(), key);
+}
+
 namespace {
 
 // A track that attaches and updates its own solid source before the base prepares the frame, as concrete tracks
