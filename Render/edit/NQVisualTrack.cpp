@@ -6,8 +6,13 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQErrorReport.h"
+#include "edit/NQGenericEffectImpl.h"
+#include "edit/NQGenericEffectManager.h"
+#include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
+#include "runtime/RenderManager.h"
 #include "tree/RenderComp.h"
 
 namespace NQEdit {
@@ -54,11 +59,15 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
         mRotationStream = std::make_shared<KeyframeStream>(*source->mRotationStream);
     }
     mCached.position = Vec2T<float>(0.0f, 0.0f);
+    if (source->mGenericEffectManager != nullptr) {
+        mGenericEffectManager = new NQGenericEffectManager(this, source->mGenericEffectManager);
+    }
     updateTimeLine();
 }
 
 NQRenderTrackImpl::~NQRenderTrackImpl()
 {
+    releaseEffectHosting();
     if (!sourceID().empty()) {
         removeSource();
     }
@@ -90,7 +99,9 @@ Vec2T<float> NQRenderTrackImpl::trackAnchorPoint()
 
 void NQRenderTrackImpl::updateTimeLine()
 {
-    // No filter, animation, effect or transition window to recompute yet.
+    if (mGenericEffectManager != nullptr) {
+        mGenericEffectManager->updateTimeline();
+    }
 }
 
 void NQRenderTrackImpl::addToGroup(const std::string& groupId)
@@ -109,12 +120,25 @@ void NQRenderTrackImpl::unprepare()
         return;
     }
     mUnprepared = true;
+    if (mEffectComp != nullptr) {
+        mEffectComp->unprepare();
+    }
+    if (mGenericEffectManager != nullptr) {
+        mGenericEffectManager->unprepare();
+    }
+    if (AVSource* origin = layerOriginSource()) {
+        origin->unload(this);
+    }
+    if (mTextureSource != nullptr) {
+        mTextureSource->setMainTexture(nullptr);
+    }
     RenderAVLayer::unprepare();
 }
 
 void NQRenderTrackImpl::preparePropertyForFrame(const TimeUnit& t)
 {
     mUnprepared = false;
+    processPictureThroughEffects(t);
     const TimeUnit local = parentTimeToLocalTime(t);
     updateKeyframeData(static_cast<long long>(local.seconds() * 1000.0));
     updateTrackTransformToLayer(local, trackType() != NQJXTrackTypeMedia);
@@ -268,6 +292,249 @@ void NQRenderTrackImpl::setTransitionDuration(double) { }
 double NQRenderTrackImpl::transitionDuration()
 {
     return 0.0;
+}
+
+// ---- effect hosting ----
+
+NQGenericEffectManager* NQRenderTrackImpl::genericEffectManager()
+{
+    if (mGenericEffectManager == nullptr) {
+        mGenericEffectManager = new NQGenericEffectManager(this);
+    }
+    return mGenericEffectManager;
+}
+
+bool NQRenderTrackImpl::checkEffectRequest(bool checkResource, bool resourceValid, int resourceType, int requiredType,
+    bool refusedOnTextTrack, NQJX_ERROR_CODE* err)
+{
+    if (checkResource && !resourceValid) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return false;
+    }
+    if (checkResource && resourceType != requiredType) {
+        NQReportError(err, NQJX_INVALID_RESOURCE_TYPE);
+        return false;
+    }
+    if (refusedOnTextTrack && trackType() == NQJXTrackTypeText) {
+        NQReportError(err, NQJX_UNAVAILABLE_ON_TEXT_TRACK);
+        return false;
+    }
+    return true;
+}
+
+NQJXGenericEffect* NQRenderTrackImpl::addGenericEffect(
+    NQJXGenericEffectType type, double duration, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
+        return nullptr;
+    }
+    NQGenericEffectImpl* effect = genericEffectManager()->addGenericEffect(type, index);
+    if (effect == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    effect->setDuration(duration);
+    NQReportSuccess(err);
+    return effect;
+}
+
+NQJXGenericEffect* NQRenderTrackImpl::addGenericEffect(NQJXGenericEffectType type, double duration, int index)
+{
+    return addGenericEffect(type, duration, index, nullptr);
+}
+
+NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* effect, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
+        return nullptr;
+    }
+    NQGenericEffectImpl* copy
+        = genericEffectManager()->addGenericEffectByCopy(dynamic_cast<NQGenericEffectImpl*>(effect), index);
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* effect, int index)
+{
+    return addGenericEffectByCopy(effect, index, nullptr);
+}
+
+NQJXGenericEffect* NQRenderTrackImpl::getGenericEffect(const std::string& uuid)
+{
+    return mGenericEffectManager != nullptr ? mGenericEffectManager->getGenericEffect(uuid) : nullptr;
+}
+
+bool NQRenderTrackImpl::removeGenericEffect(const std::string& uuid)
+{
+    return mGenericEffectManager != nullptr && mGenericEffectManager->removeGenericEffect(uuid);
+}
+
+void NQRenderTrackImpl::getGenericEffects(std::vector<NQJXGenericEffect*>& effects)
+{
+    if (mGenericEffectManager == nullptr) {
+        return;
+    }
+    std::vector<NQGenericEffectImpl*> listed;
+    mGenericEffectManager->getGenericEffects(listed);
+    effects.insert(effects.end(), listed.begin(), listed.end());
+}
+
+size_t NQRenderTrackImpl::numGenericEffects()
+{
+    return mGenericEffectManager != nullptr ? mGenericEffectManager->numGenericEffects() : 0;
+}
+
+RenderComp* NQRenderTrackImpl::getEffectComp()
+{
+    if (mEffectComp != nullptr) {
+        return mEffectComp;
+    }
+    NQEditManagerInternal* edit = editManager();
+    RenderManager* root = edit != nullptr ? edit->render() : nullptr;
+    if (root == nullptr) {
+        JXLogError("track effect comp needs an edit render root");
+        return nullptr;
+    }
+    mEffectComp = new RenderComp(
+        root, trackWidthInner(), trackHeightInner(), 1000000UL, "track_effect_" + Unique::getUniqueCounter());
+    if (!root->addComp(mEffectComp)) {
+        JXLogError("track effect comp %s could not be registered", mEffectComp->name().c_str());
+        delete mEffectComp;
+        mEffectComp = nullptr;
+        return nullptr;
+    }
+    mEffectComp->setFrameRate(parentFrameRate());
+    mEffectComp->contentLoaded();
+    return mEffectComp;
+}
+
+AVSource* NQRenderTrackImpl::getTextureSource()
+{
+    if (mTextureSource != nullptr) {
+        return mTextureSource;
+    }
+    RenderManager* render = manager();
+    if (render == nullptr) {
+        return nullptr;
+    }
+    const std::string key = render->createTextureSource(nullptr, ColorFormatRGBA, trackWidthInner(), trackHeightInner(),
+        "t_texture_source_" + Unique::getUniqueCounter());
+    mTextureSource = key.empty() ? nullptr : render->source(key);
+    mTextureSourceKey = mTextureSource != nullptr ? key : std::string();
+    return mTextureSource;
+}
+
+void NQRenderTrackImpl::markTrackContentChanged()
+{
+    const int width = trackWidth();
+    const int height = trackHeight();
+    if (width == mLastTrackWidth && height == mLastTrackHeight) {
+        return;
+    }
+    mLastTrackWidth = width;
+    mLastTrackHeight = height;
+    NQEditManagerInternal* edit = editManager();
+    if (mEffectComp != nullptr) {
+        mEffectComp->clearLayer();
+        const std::string name = mEffectComp->name();
+        if (edit != nullptr) {
+            edit->addContextSafeTask([edit, name]() {
+                if (RenderManager* root = edit->render()) {
+                    root->removeComp(name, true);
+                }
+            });
+        }
+        mEffectComp = nullptr;
+    }
+    if (mTextureSource != nullptr) {
+        if (sourceID() == mTextureSourceKey) {
+            removeSource();
+        }
+        const std::string key = mTextureSourceKey;
+        if (edit != nullptr) {
+            edit->addContextSafeTask([edit, key]() {
+                if (RenderManager* root = edit->render()) {
+                    root->removeSource(key, true);
+                }
+            });
+        }
+        mTextureSource = nullptr;
+        mTextureSourceKey.clear();
+    }
+    if (mGenericEffectManager != nullptr) {
+        mGenericEffectManager->markTrackContentChanged();
+    }
+    mTransformDirty.store(true);
+}
+
+TimeUnit NQRenderTrackImpl::effectTime(const TimeUnit& t)
+{
+    const double d = trackDuration();
+    double e = std::min(d, t.seconds() - trackDisplayTime());
+    e = std::max(e, 0.0);
+    e = std::min(d - 0.001, e);
+    return TimeUnit(e, t.fps());
+}
+
+void NQRenderTrackImpl::generateSourceTime(
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
+{
+    RenderAVLayer::generateSourceTime(time, sourceTimes, visitedLayers);
+    if (trackType() != NQJXTrackTypeText && mGenericEffectManager != nullptr) {
+        mGenericEffectManager->generateSourceTime(effectTime(time), sourceTimes);
+    }
+}
+
+void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
+{
+    // Tracks without effects show their source directly, again once their last effect is gone.
+    if (trackType() == NQJXTrackTypeText || mGenericEffectManager == nullptr
+        || mGenericEffectManager->numGenericEffects() == 0) {
+        if (!mTextureSourceKey.empty() && sourceID() == mTextureSourceKey && !mReplacedSourceKey.empty()) {
+            setSourceID(mReplacedSourceKey, true);
+        }
+        return;
+    }
+    std::shared_ptr<GLTexture> picture = getSourceTexture();
+    picture = mGenericEffectManager->draw(effectTime(t), picture);
+    AVSource* target = getTextureSource();
+    if (target == nullptr) {
+        return;
+    }
+    if (sourceID() != mTextureSourceKey) {
+        mReplacedSourceKey = sourceID();
+        setSourceID(mTextureSourceKey, true);
+    }
+    target->setMainTexture(picture);
+}
+
+void NQRenderTrackImpl::releaseEffectHosting()
+{
+    delete mGenericEffectManager;
+    mGenericEffectManager = nullptr;
+    RenderManager* render = manager();
+    if (mTextureSource != nullptr) {
+        if (sourceID() == mTextureSourceKey) {
+            removeSource();
+        }
+        if (render != nullptr) {
+            render->removeSource(mTextureSourceKey, true);
+        }
+        mTextureSource = nullptr;
+    }
+    if (mEffectComp != nullptr) {
+        NQEditManagerInternal* edit = editManager();
+        RenderManager* root = edit != nullptr ? edit->render() : nullptr;
+        mEffectComp->clearLayer();
+        if (root != nullptr) {
+            root->removeComp(mEffectComp->name(), true);
+        }
+        mEffectComp = nullptr;
+    }
 }
 
 } // namespace NQEdit

@@ -26,6 +26,7 @@ class PropertyValue;
 namespace NQEdit {
 
 class NQEditManagerInternal;
+class NQGenericEffectManager;
 
 // Converts a variant to a channel value: value type 4 takes a two-component vector, 5 a number. False, with out
 // unchanged, for anything else.
@@ -163,6 +164,38 @@ public:
     static StreamPtr makeParam(const std::string& matchName, const std::string& name, int valueType,
         const NQVideoEngine::Core::PropertyValue& defaultValue);
 
+    // ---- effect hosting ----
+    NQJXGenericEffect* addGenericEffect(
+        NQJXGenericEffectType type, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXGenericEffect* addGenericEffect(NQJXGenericEffectType type, double duration, int index) override;
+    NQJXGenericEffect* addGenericEffectByCopy(NQJXGenericEffect* effect, int index, NQJX_ERROR_CODE* err) override;
+    NQJXGenericEffect* addGenericEffectByCopy(NQJXGenericEffect* effect, int index) override;
+    NQJXGenericEffect* getGenericEffect(const std::string& uuid) override;
+    bool removeGenericEffect(const std::string& uuid) override;
+    void getGenericEffects(std::vector<NQJXGenericEffect*>& effects) override;
+    size_t numGenericEffects() override;
+
+    // Made on first use.
+    NQGenericEffectManager* genericEffectManager();
+    // Null until first use.
+    NQGenericEffectManager* existingGenericEffectManager() const { return mGenericEffectManager; }
+    // The checks of an effect request in order: a resource that must be valid (-201) and of the required type
+    // (-202), then text tracks when refused (-301). The failure is stored in err and logged.
+    bool checkEffectRequest(bool checkResource, bool resourceValid, int resourceType, int requiredType,
+        bool refusedOnTextTrack, NQJX_ERROR_CODE* err);
+    // The composition the effects build their layers in, of the track's inner size; made on first use.
+    NQVideoEngine::Core::RenderComp* getEffectComp();
+    NQVideoEngine::Core::RenderComp* existingEffectComp() const { return mEffectComp; }
+    // The source through which the layer shows the processed picture; made on first use.
+    NQVideoEngine::Core::AVSource* getTextureSource();
+    // On a size change since the last call: gives up the effect comp and texture source (removed from the
+    // render manager on the drawing thread) and tells the managers.
+    virtual void markTrackContentChanged();
+    // Track-local time of a composite time: clamped to 0 and to the duration less 0.001 s.
+    NQVideoEngine::Core::TimeUnit effectTime(const NQVideoEngine::Core::TimeUnit& t);
+    void generateSourceTime(const NQVideoEngine::Core::TimeUnit& time,
+        std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers) override;
+
 protected:
     // Composite milliseconds to the track's local milliseconds and back (rounded half away from zero).
     long long compositeMsToLocalMs(long long ms) const;
@@ -219,6 +252,16 @@ private:
     std::string mGroupId;
     bool mLoop = false;
     bool mEnabled = true;
+
+    // Effect hosting; all null until first use.
+    void releaseEffectHosting();
+    void processPictureThroughEffects(const NQVideoEngine::Core::TimeUnit& t);
+    NQGenericEffectManager* mGenericEffectManager = nullptr;
+    NQVideoEngine::Core::RenderComp* mEffectComp = nullptr;
+    std::string mTextureSourceKey;
+    // The source the texture source took the place of.
+    std::string mReplacedSourceKey;
+    NQVideoEngine::Core::AVSource* mTextureSource = nullptr;
 };
 
 } // namespace NQEdit

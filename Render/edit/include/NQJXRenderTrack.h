@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "NQJXErrorCode.h"
+#include "NQJXGenericEffect.h"
 #include "NQJXTrack.h"
 #include "NQJXTypes.h"
 #include "NQJXVariant.h"
@@ -101,6 +103,23 @@ public:
     virtual void removeTransition() = 0;
     virtual void setTransitionDuration(double duration) = 0;
     virtual double transitionDuration() = 0;
+
+    // Built-in effects, drawn in list order. Index 0 puts the effect first; a negative index or one past the end
+    // appends. err, when given, receives 0 or the failure code (-301 on a text track, -1 when the effect cannot
+    // be made, -201 when a copy cannot be added).
+    virtual NQJXGenericEffect* addGenericEffect(
+        NQJXGenericEffectType type, double duration, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXGenericEffect* addGenericEffect(NQJXGenericEffectType type, double duration, int index) = 0;
+    virtual NQJXGenericEffect* addGenericEffectByCopy(NQJXGenericEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
+    virtual NQJXGenericEffect* addGenericEffectByCopy(NQJXGenericEffect* effect, int index) = 0;
+    // Null when no effect has the uuid.
+    virtual NQJXGenericEffect* getGenericEffect(const std::string& uuid) = 0;
+    // False when no effect has the uuid.
+    virtual bool removeGenericEffect(const std::string& uuid) = 0;
+    // Appends the effects in list order.
+    virtual void getGenericEffects(std::vector<NQJXGenericEffect*>& effects) = 0;
+    virtual size_t numGenericEffects() = 0;
 };
 
 } // namespace NQEdit

@@ -104,3 +104,51 @@ enum NQJXProgressInterpolatorType : int {
 };
 
 } // namespace NQEdit
+
+namespace NQEdit {
+
+// Kind of a track effect (its JSON "type").
+enum NQJXEffectType : int {
+    NQJXEffectTypeTransition = 0,
+    NQJXEffectTypeTextBubble = 1,
+    NQJXEffectTypeTextStyle = 2,
+    NQJXEffectTypeTextAnimation = 3,
+    NQJXEffectTypeFilter = 4,
+    NQJXEffectTypeVideoAnimation = 5,
+    NQJXEffectTypeVideoEffect = 6,
+    NQJXEffectTypeTrackAnimation = 7,
+    NQJXEffectTypeGeneric = 8,
+};
+
+// How an effect's window follows its track; any other value makes the effect never visible.
+enum NQJXEffectTimeFollowType : int {
+    NQJXEffectTimeFollowStart = 1,
+    NQJXEffectTimeFollowEnd = 2,
+    NQJXEffectTimeFollowWhole = 3,
+};
+
+// How one cycle of an effect's content fills its window; any value other than 0, 1, 2 plays once and holds.
+enum NQJXEffectTimeExtendType : int {
+    NQJXEffectTimeExtendLoopWithSpeed = 0,
+    NQJXEffectTimeExtendLoop = 1,
+    NQJXEffectTimeExtendStretch = 2,
+    NQJXEffectTimeExtendOnce = 3,
+};
+
+// The built-in generic effects.
+enum NQJXGenericEffectType : int {
+    NQJXGenericEffectColorAdjustment = 0,
+    NQJXGenericEffectChromaKey = 1,
+    NQJXGenericEffectGaussianBlur = 2,
+    NQJXGenericEffectFaceBeauty = 3,
+    NQJXGenericEffectMultipleColorKey = 4,
+    NQJXGenericEffectTrackMatte = 5,
+    NQJXGenericEffectFastBlur = 6,
+    NQJXGenericEffectConvolution3x3 = 7,
+    NQJXGenericEffectFaceReshape = 8,
+    NQJXGenericEffectNewFaceBeauty = 9,
+    NQJXGenericEffectLut = 10,
+    NQJXGenericEffectColorMatrix = 11,
+};
+
+} // namespace NQEdit

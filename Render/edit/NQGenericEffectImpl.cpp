@@ -1,0 +1,239 @@
+#include "edit/NQGenericEffectImpl.h"
+
+#include <set>
+
+#include "core/ColorT.h"
+#include "core/TimeUnit.h"
+#include "edit/NQVisualTrack.h"
+#include "tree/RenderEffect.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+std::map<int, NQGenericEffectImpl::Kind>& kindTable()
+{
+    static std::map<int, NQGenericEffectImpl::Kind> table;
+    return table;
+}
+
+// Until the edit's resource table is reachable from here, file attributes have no link id: they are left out of
+// the document and not read back.
+bool linkIdForFile(NQRenderTrackImpl*, const std::string&, int, std::string&)
+{
+    return false;
+}
+
+bool fileForLinkId(NQRenderTrackImpl*, const std::string&, std::string&)
+{
+    return false;
+}
+
+} // namespace
+
+NQGenericEffectImpl::NQGenericEffectImpl(NQRenderTrackImpl* track, NQJXGenericEffectType genericType)
+    : NQBaseEffectImpl(track, NQJXEffectTypeGeneric)
+    , mGenericType(genericType)
+{
+}
+
+NQGenericEffectImpl::NQGenericEffectImpl(NQRenderTrackImpl* track, NQGenericEffectImpl* other)
+    : NQBaseEffectImpl(track, other)
+    , mGenericType(other->mGenericType)
+{
+}
+
+NQGenericEffectImpl::~NQGenericEffectImpl() = default;
+
+NQGenericEffectImpl::Kind NQGenericEffectImpl::registerKind(NQJXGenericEffectType type, const Kind& kind)
+{
+    Kind previous;
+    auto it = kindTable().find(type);
+    if (it != kindTable().end()) {
+        previous = it->second;
+    }
+    if (kind.create && kind.copy && kind.fromJson) {
+        kindTable()[type] = kind;
+    } else {
+        kindTable().erase(type);
+    }
+    return previous;
+}
+
+const NQGenericEffectImpl::Kind* NQGenericEffectImpl::findKind(int type)
+{
+    auto it = kindTable().find(type);
+    return it != kindTable().end() ? &it->second : nullptr;
+}
+
+void NQGenericEffectImpl::initNew()
+{
+    initAttributeData();
+    const Attributes defaults = mAttributes;
+    for (const auto& entry : defaults) {
+        setAttribute(entry.first, entry.second);
+    }
+}
+
+void NQGenericEffectImpl::initCopy(NQGenericEffectImpl* other)
+{
+    initAttributeData();
+    if (other == nullptr) {
+        return;
+    }
+    for (const auto& entry : other->mAttributes) {
+        auto it = mAttributes.find(entry.first);
+        if (it == mAttributes.end()) {
+            continue;
+        }
+        it->second = entry.second;
+        applyAttribute(entry.first, entry.second);
+    }
+}
+
+void NQGenericEffectImpl::initFromJson(const rapidjson::Value& json)
+{
+    initAttributeData();
+    loadFromJson(json);
+}
+
+void NQGenericEffectImpl::resetAttributes()
+{
+    initAttributeData();
+    const Attributes defaults = mAttributes;
+    for (const auto& entry : defaults) {
+        setAttribute(entry.first, entry.second);
+    }
+}
+
+bool NQGenericEffectImpl::setAttribute(const std::string& name, const NQJXVariant& value)
+{
+    auto it = mAttributes.find(name);
+    if (it == mAttributes.end()) {
+        return false;
+    }
+    it->second = value;
+    return applyAttribute(name, NQJXVariant(value));
+}
+
+bool NQGenericEffectImpl::setAttributeFloat(const std::string& name, float value)
+{
+    return setAttribute(name, NQJXVariant(value));
+}
+
+bool NQGenericEffectImpl::setAttributeString(const std::string& name, const std::string& value)
+{
+    return setAttribute(name, NQJXVariant(value));
+}
+
+bool NQGenericEffectImpl::setAttributeColor(const std::string& name, const std::string& color)
+{
+    const ColorT<float> parsed(color);
+    return setAttribute(name, NQJXVariant(NQJXColor{parsed.r, parsed.g, parsed.b, parsed.a}));
+}
+
+bool NQGenericEffectImpl::setAttributeMat4(const std::string& name, const NQJXMat4& value)
+{
+    return setAttribute(name, NQJXVariant(value));
+}
+
+bool NQGenericEffectImpl::attribute(const std::string& name, NQJXVariant& out)
+{
+    auto it = mAttributes.find(name);
+    if (it == mAttributes.end()) {
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+RenderEffect* NQGenericEffectImpl::internalEffect()
+{
+    if (!mEngineEffect) {
+        RenderEffect* made = createEffect(renderTrack());
+        if (made != nullptr) {
+            made->setUseOwnSize(true);
+            mEngineEffect.reset(made);
+        }
+    }
+    return mEngineEffect.get();
+}
+
+void NQGenericEffectImpl::generateSourceTime(const TimeUnit& t, std::map<std::string, std::vector<double>>& sourceTimes)
+{
+    RenderEffect* effect = internalEffect();
+    if (effect == nullptr) {
+        return;
+    }
+    std::set<std::string> visited;
+    effect->generateSourceTime(t, sourceTimes, visited);
+}
+
+void NQGenericEffectImpl::toJson(Writer& writer)
+{
+    writer.StartObject();
+    NQBaseEffectImpl::toJson(writer);
+    writer.Key("gen");
+    writer.StartObject();
+    writer.Key("g_type");
+    writer.Int(mGenericType);
+    writer.Key("attr");
+    writer.StartObject();
+    for (const auto& entry : mAttributes) {
+        NQJXVariant value = entry.second;
+        auto file = mFileAttributes.find(entry.first);
+        if (file != mFileAttributes.end() && value.isString()) {
+            std::string link;
+            if (!linkIdForFile(renderTrack(), value.getString(), file->second, link)) {
+                continue;
+            }
+            value = NQJXVariant(link);
+        }
+        writer.Key(entry.first.c_str(), static_cast<rapidjson::SizeType>(entry.first.size()));
+        const std::string text = value.toJsonString();
+        writer.RawValue(text.c_str(), text.size(), rapidjson::kObjectType);
+    }
+    writer.EndObject();
+    writer.EndObject();
+    writer.EndObject();
+}
+
+void NQGenericEffectImpl::loadFromJson(const rapidjson::Value& json)
+{
+    NQBaseEffectImpl::loadFromJson(json);
+    if (!json.IsObject()) {
+        return;
+    }
+    auto gen = json.FindMember("gen");
+    if (gen == json.MemberEnd() || !gen->value.IsObject()) {
+        return;
+    }
+    auto attr = gen->value.FindMember("attr");
+    if (attr == gen->value.MemberEnd() || !attr->value.IsObject()) {
+        return;
+    }
+    for (const auto& member : attr->value.GetObject()) {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> text(buffer);
+        member.value.Accept(text);
+        NQJXVariant value;
+        value.setFromJsonString(std::string(buffer.GetString(), buffer.GetSize()));
+        // An unreadable value keeps the attribute's current value instead of replacing it with nothing.
+        if (value.isNull()) {
+            continue;
+        }
+        if (mFileAttributes.count(name) != 0 && value.isString()) {
+            std::string path;
+            if (fileForLinkId(renderTrack(), value.getString(), path)) {
+                setAttribute(name, NQJXVariant(path));
+            }
+            continue;
+        }
+        setAttribute(name, value);
+    }
+}
+
+} // namespace NQEdit
