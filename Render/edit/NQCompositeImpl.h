@@ -23,6 +23,7 @@ class TimeUnit;
 namespace NQEdit {
 
 class NQEditManagerInternal;
+class NQRenderTrackImpl;
 
 // The editable timeline behind NQJXComposite: draws through its own engine composition (the session's render
 // root for the session itself, a CompositeComp for every other composite).
@@ -113,6 +114,20 @@ public:
         const std::shared_ptr<NQVideoEngine::Core::GLTexture>& top,
         const std::shared_ptr<NQVideoEngine::Core::GLTexture>& bottom, bool finalAllowed, bool isFinal);
 
+    // One drawn track of a frame; partner is the other track of a transition pair, isFirst tells whether track
+    // is the outgoing one.
+    struct NQJXRenderTrackData {
+        NQRenderTrackImpl* track = nullptr;
+        NQRenderTrackImpl* partner = nullptr;
+        bool isFirst = true;
+    };
+    // The track drawn alone into a full-frame picture of the composite at time.
+    std::shared_ptr<NQVideoEngine::Core::GLTexture> drawToFullScreen(
+        NQVideoEngine::Core::RenderComp* comp, NQRenderTrackImpl* track, const NQVideoEngine::Core::TimeUnit& time);
+    // The source times the frame at time needs, by source key.
+    void generateSourceTime(
+        const NQVideoEngine::Core::TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes);
+
 protected:
     NQAudioExtraData mAudioExtraData;
     NQEditManagerInternal* mSession;
@@ -131,6 +146,13 @@ private:
     // Groups from the top, tracks of each from the last: the enabled visual tracks hit at (x, y), of one type
     // when type is 0 or more; stops at the first when first is set.
     std::vector<NQJXTrack*> hitWalk(float x, float y, int type, bool first);
+    // The visual track with its transition pair for index j of a group's list at now (mode 1 pair rules);
+    // advances j past an outgoing partner.
+    NQJXRenderTrackData pairAt(const std::vector<NQJXTrack*>& list, size_t& j, double now, double frameTime);
+    // The picture of a track with a video animation at now; empty without one or for an adjustment track.
+    std::shared_ptr<NQVideoEngine::Core::GLTexture> animationPicture(NQRenderTrackImpl* track, double now, bool limit);
+    // Set while the frame algorithm runs, so that a composite shown inside itself is not drawn again.
+    bool mDrawing = false;
 };
 
 } // namespace NQEdit
