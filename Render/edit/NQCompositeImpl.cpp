@@ -7,7 +7,6 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
-#include "core/corelog.h"
 #include "edit/CompositeComp.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQTrackGroupImpl.h"
@@ -182,11 +181,6 @@ void NQCompositeImpl::draw()
     if (mComp == nullptr) {
         return;
     }
-    if (mDrawing) {
-        JXLogError("composite %s is drawn inside itself; the inner drawing is left out", uuid().c_str());
-        return;
-    }
-    mDrawing = true;
     const TimeUnit compTime = mComp->currentLocalTime();
     const double now = compTime.seconds();
     const int rate = fps();
@@ -314,7 +308,6 @@ void NQCompositeImpl::draw()
     if (!lastPassFinal) {
         pass(nullptr, true);
     }
-    mDrawing = false;
 }
 
 void NQCompositeImpl::draw(bool)

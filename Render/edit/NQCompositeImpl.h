@@ -151,8 +151,6 @@ private:
     NQJXRenderTrackData pairAt(const std::vector<NQJXTrack*>& list, size_t& j, double now, double frameTime);
     // The picture of a track with a video animation at now; empty without one or for an adjustment track.
     std::shared_ptr<NQVideoEngine::Core::GLTexture> animationPicture(NQRenderTrackImpl* track, double now, bool limit);
-    // Set while the frame algorithm runs, so that a composite shown inside itself is not drawn again.
-    bool mDrawing = false;
 };
 
 } // namespace NQEdit

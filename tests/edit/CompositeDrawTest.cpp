@@ -330,3 +330,27 @@ TEST_F(GLTest, CompositeSourceTimesFollowTheDrawnTracksWithPartnersFirst)
     sub->renderComp()->generateSourceTime(NQVideoEngine::Core::TimeUnit(1.0, 30.0), times);
     EXPECT_EQ(order, std::vector<EffectTrack*>{inner});
 }
+
+// The sub-composite holds a red frame and a track showing the sub-composite itself at half size; the session
+// shows the sub-composite.
+TEST_F(GLTest, CompositeShownInsideItselfIsDrawnWithoutEndlessRecursion)
+{
+    Edit edit;
+    NQEditManagerInternal* s = edit.session();
+    NQCompositeImpl* sub = s->createComposite(320, 240, 300, nullptr);
+    NQRenderTrackImpl* red = addSolid(sub, 320, 240, 0, 10, kRed);
+    SolidTrack* self = addSolid(sub, 0, 0, 0, 10);
+    self->setSourceID(
+        s->render()->createCompSource(sub->renderComp(), NQVideoEngine::Core::Unique::GenerateID(), ""), true);
+    self->setTrackScale(0.5f, 0.5f);
+    groupWith(sub, {red, self});
+    SolidTrack* shown = addSolid(s, 0, 0, 0, 10);
+    shown->setSourceID(
+        s->render()->createCompSource(sub->renderComp(), NQVideoEngine::Core::Unique::GenerateID(), ""), true);
+    groupWith(s, {shown});
+    for (long long frame : {30, 31}) {
+        ASSERT_TRUE(edit.draw(frame));
+        EXPECT_TRUE(near(edit.at(10, 10), {255, 0, 0}));
+        EXPECT_TRUE(near(edit.at(160, 120), {255, 0, 0}));
+    }
+}
