@@ -157,7 +157,8 @@ TEST_F(GLTest, CompositeDrawLeavesOutAndUnpreparesTracksInNoGroup)
     EXPECT_TRUE(a->isUnprepared());
 }
 
-// A red, B green (animated from 0.5 s to 2 s of its own time, shown at half opacity), C blue, one per group.
+// A red, B green (animated from 0.5 s to 2 s of its own time, shown at half opacity), C blue in the centre,
+// one per group.
 TEST_F(GLTest, CompositeDrawComposesAnAnimatedTrackAloneBetweenTheGroupsBelowAndAbove)
 {
     Edit edit;
@@ -165,6 +166,7 @@ TEST_F(GLTest, CompositeDrawComposesAnAnimatedTrackAloneBetweenTheGroupsBelowAnd
     NQRenderTrackImpl* a = addSolid(s, 320, 240, 0, 10, kRed);
     EffectTrack* b = addEffectTrack(s, 200, 160, 1, 5, kGreen);
     b->setAnimationWindow(0.5, 2.0);
+    b->setTrackPosition(100, 80); // the top-left 200x160, so that a flipped picture would show
     NQRenderTrackImpl* c = addSolid(s, 40, 40, 0, 10, kBlue);
     groupWith(s, {a});
     groupWith(s, {b});
@@ -173,7 +175,8 @@ TEST_F(GLTest, CompositeDrawComposesAnAnimatedTrackAloneBetweenTheGroupsBelowAnd
     ASSERT_TRUE(edit.draw(75)); // 2.5 s: 1.5 s into B
     EXPECT_TRUE(near(edit.at(70, 50), {128, 128, 0})) << "B's animated picture over A";
     EXPECT_TRUE(near(edit.at(160, 120), {0, 0, 255})) << "C above B's picture";
-    EXPECT_TRUE(near(edit.at(10, 10), {255, 0, 0}));
+    EXPECT_TRUE(near(edit.at(70, 200), {255, 0, 0}));
+    EXPECT_TRUE(near(edit.at(250, 50), {255, 0, 0}));
     ASSERT_EQ(b->animationTimes.size(), 1u);
     EXPECT_NEAR(b->animationTimes[0], 1.5, 1e-6) << "the animation runs on the track's own time";
     const int unprepares = b->animationUnprepares;
@@ -219,9 +222,13 @@ TEST_F(GLTest, CompositeDrawAbuttingTracksCrossFadeAroundTheCutOnlyWhenTheyMeet)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.frame);
             a->transitionProgress.clear();
+            const int unprepares = a->transitionUnprepares;
             ASSERT_TRUE(edit.draw(c.frame));
             const double t = c.frame / 30.0;
-            if (gap == 0.0 && c.blends) {
+            const bool paired = gap == 0.0 && c.blends;
+            EXPECT_EQ(a->transitionUnprepares - unprepares, t < 5.0 && !paired ? 1 : 0)
+                << "a visible track drawn without its partner releases its transition";
+            if (paired) {
                 const double p = 0.5 - (5.0 - t) / 1.0;
                 ASSERT_EQ(a->transitionProgress.size(), 1u) << "the outgoing track's transition draws the pair";
                 EXPECT_NEAR(a->transitionProgress[0], p, 1e-3);
