@@ -245,6 +245,27 @@ TEST_F(GLTest, CompositeDrawAbuttingTracksCrossFadeAroundTheCutOnlyWhenTheyMeet)
     }
 }
 
+// The incoming track of a pair with a video animation enters the transition with its animated picture, made at
+// its own time clamped to 0 before it starts.
+TEST_F(GLTest, CompositeDrawAbuttingPartnerEntersTheTransitionWithItsAnimatedPicture)
+{
+    Edit edit(NQJXTransitionTypeAbut);
+    NQEditManagerInternal* s = edit.session();
+    EffectTrack* a = addEffectTrack(s, 320, 240, 0, 5, kRed);
+    a->setTransitionDuration(1.0);
+    EffectTrack* b = addEffectTrack(s, 320, 240, 5, 5, kBlue);
+    b->setAnimationWindow(0.0, 1.0);
+    groupWith(s, {a, b});
+
+    ASSERT_TRUE(edit.draw(142));
+    const double p = 0.5 - (5.0 - 142 / 30.0);
+    ASSERT_EQ(a->transitionProgress.size(), 1u);
+    EXPECT_EQ(b->animationTimes, std::vector<double>{0.0});
+    // B's picture at half opacity, mixed in by p over A.
+    EXPECT_TRUE(near(edit.at(160, 120),
+        {static_cast<int>(std::lround(255.0 * (1.0 - 0.5 * p))), 0, static_cast<int>(std::lround(127.5 * p))}));
+}
+
 // A red [0, 5) with a 1 s transition, B blue [4, 9): the blend covers A's last second.
 TEST_F(GLTest, CompositeDrawOverlappingTracksBlendOverTheLastTransitionSeconds)
 {
