@@ -8,7 +8,10 @@
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
 #include "edit/CompositeComp.h"
+#include "edit/NQAudioManager.h"
+#include "edit/NQAudioTrack.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQErrorReport.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
@@ -142,6 +145,7 @@ void NQCompositeImpl::setDuration(double seconds)
     }
     mComp->setCompDuration(TimeUnit(seconds, 1.0), false);
     mAudioExtraData.end = duration();
+    markAudioTracksChanged();
 }
 
 void NQCompositeImpl::setCurrentTime(double seconds)
@@ -375,8 +379,15 @@ void NQCompositeImpl::clear()
         mGroups.clear();
     }
     {
-        // Audio tracks leave the session's audio manager first once they exist; every track is deleted at once.
+        // Audio tracks leave the session's audio manager first; every track is deleted at once.
         std::lock_guard<std::mutex> lock(mTrackLock);
+        for (const auto& entry : mTracks) {
+            if (entry.second->trackType() == NQJXTrackTypeAudio && mSession != nullptr) {
+                if (NQAudioManagerImpl* audio = mSession->existingEditAudioManager()) {
+                    audio->removeTrack(entry.second->trackId());
+                }
+            }
+        }
         for (const auto& entry : mTracks) {
             delete entry.second;
         }
@@ -409,6 +420,7 @@ void NQCompositeImpl::setAudioExtraData(const NQAudioExtraData& data)
         return;
     }
     mAudioExtraData = data;
+    markAudioTracksChanged();
 }
 
 RenderLayer* NQCompositeImpl::trackLayer(const std::string& id)
@@ -697,6 +709,9 @@ void NQCompositeImpl::registerTrack(NQJXTrack* track)
 
 NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
 {
+    if (track != nullptr && track->trackType() == NQJXTrackTypeAudio) {
+        return cloneAudioTrack(track);
+    }
     if (track == nullptr || track->trackType() == NQJXTrackTypeAudio) {
         return nullptr;
     }
@@ -762,6 +777,48 @@ std::vector<NQJXTrack*> NQCompositeImpl::hitTestEx(float x, float y, NQJXTrackTy
         return {};
     }
     return hitWalk(x, y, type, false);
+}
+
+NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const std::string& path, double duration, NQJX_ERROR_CODE* error)
+{
+    NQAudioManagerImpl* audio = mSession != nullptr ? mSession->editAudioManager() : nullptr;
+    if (audio == nullptr) {
+        NQReportError(error, NQJX_GLOBAL_AUDIO_SHUTDOWN);
+        return nullptr;
+    }
+    NQAudioTrackImpl* track = audio->addAudioTrack(this, path, duration, error);
+    registerTrack(track);
+    return track;
+}
+
+NQJXTrack* NQCompositeImpl::cloneAudioTrack(NQJXTrack* track)
+{
+    auto* source = dynamic_cast<NQAudioTrackImpl*>(track);
+    NQAudioManagerImpl* audio = mSession != nullptr ? mSession->editAudioManager() : nullptr;
+    if (source == nullptr || audio == nullptr) {
+        return nullptr;
+    }
+    NQAudioTrackImpl* copy = audio->addTrackByCopy(this, source, nullptr);
+    registerTrack(copy);
+    return copy;
+}
+
+void NQCompositeImpl::markAudioTracksChanged()
+{
+    std::vector<NQJXTrack*> copy;
+    {
+        std::lock_guard<std::mutex> lock(mTrackLock);
+        for (const auto& entry : mTracks) {
+            copy.push_back(entry.second);
+        }
+    }
+    for (NQJXTrack* track : copy) {
+        if (track->trackType() == NQJXTrackTypeAudio) {
+            if (auto* audio = dynamic_cast<NQAudioTrackImpl*>(track)) {
+                audio->setDirty();
+            }
+        }
+    }
 }
 
 } // namespace NQEdit

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edit/include/NQJXComposite.h"
+#include "edit/include/NQJXErrorCode.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -23,6 +24,7 @@ class TimeUnit;
 namespace NQEdit {
 
 class NQEditManagerInternal;
+class NQJXAudioTrack;
 class NQRenderTrackImpl;
 
 // The editable timeline behind NQJXComposite: draws through its own engine composition (the session's render
@@ -79,7 +81,8 @@ public:
     std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) override;
     // Puts a new track into the table under its id; the composite owns it from then on.
     void registerTrack(NQJXTrack* track);
-    // A registered copy of a visual track of this composite in no group; null for other tracks.
+    // A registered copy of a visual track of this composite, or of an audio track through the session's audio
+    // manager, in no group; null for other tracks.
     NQJXTrack* cloneTrack(NQJXTrack* track);
 
     virtual bool resetSize(int width, int height, bool force);
@@ -102,6 +105,12 @@ public:
 
     const NQAudioExtraData& audioExtraData() const { return mAudioExtraData; }
     void setAudioExtraData(const NQAudioExtraData& data);
+
+    // An audio track of a file (used until resource handles exist), registered in no group: -500 when the
+    // session has no audio manager, otherwise the manager's -201, -202 or -1; null then.
+    NQJXAudioTrack* createAudioTrack(const std::string& path, double duration, NQJX_ERROR_CODE* error);
+    // Marks every audio track changed so the audio engine rebuilds it with the current placement.
+    void markAudioTracksChanged();
 
     // The full-frame texture layers of the frame passes: slot 0 the bottom, slot 1 the top; made on first use.
     NQVideoEngine::Core::RenderAVLayer* getTempLayer(int index);
@@ -146,6 +155,8 @@ private:
     // Groups from the top, tracks of each from the last: the enabled visual tracks hit at (x, y), of one type
     // when type is 0 or more; stops at the first when first is set.
     std::vector<NQJXTrack*> hitWalk(float x, float y, int type, bool first);
+    // A registered copy of an audio track through the session's audio manager; null without one.
+    NQJXTrack* cloneAudioTrack(NQJXTrack* track);
     // The visual track with its transition pair for index j of a group's list at now (mode 1 pair rules);
     // advances j past an outgoing partner.
     NQJXRenderTrackData pairAt(const std::vector<NQJXTrack*>& list, size_t& j, double now, double frameTime);

@@ -47,7 +47,7 @@ void NQSilentAudioOutput::stop()
     mStarted = false;
 }
 
-std::vector<float*> NQSilentAudioOutput::getNextBlock(unsigned long n)
+std::vector<float*> NQSilentAudioOutput::getNextBlock(size_t n)
 {
     std::vector<float*> planes;
     for (int c = 0; c < mChannels; ++c) {
@@ -65,19 +65,19 @@ std::vector<float*> NQSilentAudioOutput::getNextBlock(unsigned long n)
     return planes;
 }
 
-bool NQSilentAudioOutput::getNextBlock(unsigned long n, std::vector<float*>& planes)
+int NQSilentAudioOutput::getNextBlock(size_t n, std::vector<float*>& planes)
 {
-    if (planes.size() < static_cast<size_t>(mChannels)) {
-        return false;
+    if (planes.size() != static_cast<size_t>(mChannels)) {
+        return -1;
     }
     for (int c = 0; c < mChannels; ++c) {
         if (planes[c] == nullptr) {
-            return false;
+            return -1;
         }
     }
     mix(n, planes);
     mPosition += static_cast<long long>(n);
-    return true;
+    return 0;
 }
 
 void NQSilentAudioOutput::mix(unsigned long n, const std::vector<float*>& planes)

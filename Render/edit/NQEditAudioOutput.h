@@ -23,9 +23,9 @@ public:
     virtual void stop() = 0;
     virtual size_t trackCount() = 0;
     // One newly malloc'ed buffer of n floats per channel; the caller frees them.
-    virtual std::vector<float*> getNextBlock(unsigned long n) = 0;
-    // The same into the caller's buffers, one per channel.
-    virtual bool getNextBlock(unsigned long n, std::vector<float*>& planes) = 0;
+    virtual std::vector<float*> getNextBlock(size_t n) = 0;
+    // The same into the caller's buffers, exactly one per channel: 0, or -1 when they do not fit.
+    virtual int getNextBlock(size_t n, std::vector<float*>& planes) = 0;
 };
 
 // An audio output without tracks: its mix is silence of the edit's duration.
@@ -43,8 +43,8 @@ public:
     bool isStreamFinished() override;
     void stop() override;
     size_t trackCount() override { return 0; }
-    std::vector<float*> getNextBlock(unsigned long n) override;
-    bool getNextBlock(unsigned long n, std::vector<float*>& planes) override;
+    std::vector<float*> getNextBlock(size_t n) override;
+    int getNextBlock(size_t n, std::vector<float*>& planes) override;
 
 protected:
     // Fills n samples per plane starting at the output's position (silence here).

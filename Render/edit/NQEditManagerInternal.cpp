@@ -5,8 +5,10 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/JxEditRender.h"
+#include "edit/NQAudioManager.h"
 #include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
 #include "gl/Driver.h"
@@ -18,6 +20,7 @@
 #include "media/async/AsyncLoaderCenter.h"
 #include "runtime/RenderSettings.h"
 #include "template/Config.h"
+#include "template/MD5.h"
 
 namespace NQEdit {
 
@@ -37,6 +40,7 @@ NQEditManagerInternal::NQEditManagerInternal(
 NQEditManagerInternal::~NQEditManagerInternal()
 {
     clean();
+    mResources.clear();
     mTasks.clear();
 }
 
@@ -391,7 +395,7 @@ void NQEditManagerInternal::flushMessages()
 NQEditAudioOutput* NQEditManagerInternal::audioManager()
 {
     if (mAudioOutput == nullptr && mOptions.audioManagerEnabled()) {
-        mAudioOutput = std::make_unique<NQSilentAudioOutput>(static_cast<double>(mOptions.sampleRate()), 2);
+        mAudioOutput = std::make_unique<NQAudioManagerImpl>(this);
     }
     return mAudioOutput.get();
 }
@@ -457,6 +461,105 @@ bool NQEditManagerInternal::exportAudio(const std::string& path, double start, d
 void NQEditManagerInternal::setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback)
 {
     mExportCallback = std::move(callback);
+}
+
+namespace {
+
+// Every user setting of a resource, each text prefixed by its length so that no two settings read alike.
+std::string userDataKey(const NQJXResourceUserData& user)
+{
+    std::string key = std::to_string(user.applyResourceSettings) + std::to_string(user.interpolatorEnabled) + "|"
+        + std::to_string(user.customWidth) + "x" + std::to_string(user.customHeight) + "|"
+        + std::to_string(user.useCustomSize) + "|" + std::to_string(user.faceData.size()) + ":" + user.faceData;
+    for (const auto& [name, value] : user.fields) {
+        key += "|" + std::to_string(name.size()) + ":" + name + std::to_string(value.size()) + ":" + value;
+    }
+    return key;
+}
+
+} // namespace
+
+std::string NQEditManagerInternal::addResource(NQJXResource resource)
+{
+    // A key already holding another resource (other user data) is kept: the newcomer gets a key of its own.
+    auto store = [this, &resource](const std::string& key, const std::string& text) -> std::string {
+        auto it = mResources.find(key);
+        if (it == mResources.end()) {
+            mResources.emplace(key, resource);
+            return key;
+        }
+        if (it->second.userData() == resource.userData()) {
+            return key;
+        }
+        const std::string own = MD5(text + userDataKey(resource.userData())).toStr();
+        mResources[own] = resource;
+        return own;
+    };
+    const std::string uuid = resource.packageUUid();
+    if (!uuid.empty()) {
+        return store(uuid, uuid);
+    }
+    const std::string path = resource.resourcePath();
+    if (!path.empty()) {
+        for (const auto& [key, entry] : mResources) {
+            if (entry.resourcePath() == path && entry.resourceType() == resource.resourceType()
+                && entry.userData() == resource.userData()) {
+                return key;
+            }
+        }
+        const std::string text = path + std::to_string(static_cast<int>(resource.resourceType()));
+        return store(MD5(text).toStr(), text);
+    }
+    if (resource.resourceType() == NQJXResourceTypeComposite) {
+        const std::string id = resource.compositeId();
+        return store(id, id);
+    }
+    const std::string id = Unique::GenerateID();
+    mResources[id] = resource;
+    return id;
+}
+
+NQJXResource* NQEditManagerInternal::getResource(const std::string& linkId)
+{
+    auto it = mResources.find(linkId);
+    return it != mResources.end() ? &it->second : nullptr;
+}
+
+void NQEditManagerInternal::clearResources()
+{
+    mResources.clear();
+}
+
+void NQEditManagerInternal::setDocumentFolder(const std::string& folder)
+{
+    mResourcePolicy.baseFolder = folder;
+}
+
+void NQEditManagerInternal::addAllowedRoot(const std::string& folder)
+{
+    if (!folder.empty()) {
+        mResourcePolicy.roots.push_back(folder);
+    }
+}
+
+void NQEditManagerInternal::registerTexture(unsigned int textureId)
+{
+    mResourcePolicy.textures.insert(textureId);
+}
+
+void NQEditManagerInternal::unregisterTexture(unsigned int textureId)
+{
+    mResourcePolicy.textures.erase(textureId);
+}
+
+NQAudioManagerImpl* NQEditManagerInternal::editAudioManager()
+{
+    return dynamic_cast<NQAudioManagerImpl*>(audioManager());
+}
+
+NQAudioManagerImpl* NQEditManagerInternal::existingEditAudioManager()
+{
+    return dynamic_cast<NQAudioManagerImpl*>(mAudioOutput.get());
 }
 
 } // namespace NQEdit

@@ -11,8 +11,10 @@
 #include "core/ColorT.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditAudioOutput.h"
+#include "edit/NQJXResourceImpl.h"
 #include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXOptions.h"
+#include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXTypes.h"
 
 namespace NQVideoEngine {
@@ -27,6 +29,7 @@ class Semaphore;
 namespace NQEdit {
 
 class JxEditRender;
+class NQAudioManagerImpl;
 class NQJXEditManager;
 
 // The edit session: the main composite of an edit, with its options, engine configuration, render root,
@@ -99,6 +102,27 @@ public:
     bool exportAudio(const std::string& path);
     bool exportAudio(const std::string& path, double start, double end);
     void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);
+    // Link-id table of the document being written or read. A resource of equal package uuid, or of equal
+    // path, type and user data, shares the id of the one registered first.
+    std::string addResource(NQJXResource resource);
+    // Points into the table (valid until it changes); null when absent.
+    NQJXResource* getResource(const std::string& linkId);
+    void clearResources();
+    const std::map<std::string, NQJXResource>& resources() const { return mResources; }
+
+    // What paths and textures of documents may name: the document's folder, the folders the application
+    // allows, and the textures it registered.
+    void setDocumentFolder(const std::string& folder);
+    void addAllowedRoot(const std::string& folder);
+    void registerTexture(unsigned int textureId);
+    void unregisterTexture(unsigned int textureId);
+    const NQResourcePathPolicy& resourcePolicy() const { return mResourcePolicy; }
+
+    // The audio output as the edit's audio track manager (made on first use as audioManager()); null when audio
+    // is disabled or the output was replaced by another kind.
+    NQAudioManagerImpl* editAudioManager();
+    // The same without making it.
+    NQAudioManagerImpl* existingEditAudioManager();
 
 private:
     void initEdit();
@@ -124,6 +148,8 @@ private:
     bool mReadPushed = false;
     std::function<bool(float, NQJXExportVideoState)> mExportCallback;
     std::unique_ptr<NQEditAudioOutput> mAudioOutput;
+    std::map<std::string, NQJXResource> mResources;
+    NQResourcePathPolicy mResourcePolicy;
 };
 
 } // namespace NQEdit

@@ -396,7 +396,7 @@ bool NQEditWriter::saveAudio()
             for (int c = 0; c < channels; ++c) {
                 planes[c] = reinterpret_cast<float*>(frame->extended_data[c]);
             }
-            if (!audio->getNextBlock(kAudioBlock, planes)) {
+            if (audio->getNextBlock(kAudioBlock, planes) != 0) {
                 JXLogError("Export: the audio output gave no block at sample %lld", (k - 1) * kAudioBlock);
                 failed = true;
                 break;

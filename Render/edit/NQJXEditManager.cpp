@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/ColorT.h"
+#include "edit/NQAudioManager.h"
 #include "edit/NQEditManagerInternal.h"
 #include "runtime/RenderManager.h"
 
@@ -303,6 +304,26 @@ bool NQJXEditManager::exportAudio(const std::string& path, double start, double 
 void NQJXEditManager::setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback)
 {
     mSession->setExportVideoCallback(std::move(callback));
+}
+
+void NQJXEditManager::registerTexture(unsigned int textureId)
+{
+    mSession->registerTexture(textureId);
+}
+
+void NQJXEditManager::unregisterTexture(unsigned int textureId)
+{
+    mSession->unregisterTexture(textureId);
+}
+
+void NQJXEditManager::addAllowedRoot(const std::string& folder)
+{
+    mSession->addAllowedRoot(folder);
+}
+
+NQJXAudioManager* NQJXEditManager::audioManager()
+{
+    return mSession->editAudioManager();
 }
 
 } // namespace NQEdit

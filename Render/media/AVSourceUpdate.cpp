@@ -21,6 +21,7 @@
 #include "media/GifSourceProvider.h"
 #include "media/ImageResource.h"
 #include "media/SolidResource.h"
+#include "media/TextResource.h"
 #include "media/TextureResource.h"
 #include "media/VideoResource.h"
 #include "media/VideoSequenceData.h"
@@ -467,13 +468,26 @@ void AVSource::updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t)
     }
 }
 
-void AVSource::updateText(RenderAVLayer*, const TimeUnit&)
+void AVSource::updateText(RenderAVLayer* layer, const TimeUnit& t)
 {
-    // The text engine of this build lays out and renders nothing: the source keeps no texture.
+    auto* text = dynamic_cast<TextResource*>(mResource);
+    const std::shared_ptr<TextSourceProvider> provider = text != nullptr ? text->provider : nullptr;
+    if (!provider) {
+        return;
+    }
     if (mUserTextData != nullptr && mUserTextDirty) {
+        provider->setUserTextData(mUserTextData);
         mUserTextDirty = false;
     }
-    if (!mMainTexture && (mSize.x <= 0 || mSize.y <= 0)) {
+    // The provider hands back its last drawing while nothing changed.
+    std::shared_ptr<GLTexture> texture;
+    if (provider->readFrame(t)) {
+        provider->updateTextureWithCurrentFrameData(texture);
+    }
+    mMainTexture = texture;
+    if (layer != nullptr && layer->width(false) > 0 && layer->height(false) > 0) {
+        mSize = Vec2i(layer->width(false), layer->height(false));
+    } else if (mSize.x <= 0 || mSize.y <= 0) {
         mSize = Vec2i(10, 10);
     }
 }

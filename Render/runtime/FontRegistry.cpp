@@ -11,6 +11,7 @@
 #include "core/StringUtil.h"
 #include "core/corelog.h"
 #include "runtime/RenderSettings.h"
+#include "text/TextFontSource.h"
 #include "text/TextUtil.h"
 
 namespace NQVideoEngine {
@@ -45,12 +46,46 @@ void closeFaces(const std::vector<FT_Face>& faces, FT_Face probe)
     FT_Done_Face(probe);
 }
 
+// Text layers reach the registry through the text engine's font source interface.
+class RegistryFontSource : public TextFontSource {
+public:
+    explicit RegistryFontSource(FontRegistry& registry)
+        : mRegistry(registry)
+    {
+    }
+    std::deque<FT_Face> facesForScript(const std::string& tag) override { return mRegistry.findByScript(tag); }
+    FT_Face faceForFile(const std::string& path, const std::string& family, const std::string& style,
+        const std::string& name) override
+    {
+        return mRegistry.findByFile(path, family, style, name);
+    }
+    FT_Face faceForName(const std::string& family, const std::string& style, const std::string& name) override
+    {
+        if (family.empty() && !name.empty()) {
+            // A PostScript name alone still selects its face.
+            std::string path;
+            return mRegistry.findByName(path, family, style, name);
+        }
+        return mRegistry.findByName(family, style, name);
+    }
+    FT_Face defaultFace() override { return mRegistry.defaultFontFace(); }
+
+private:
+    FontRegistry& mRegistry;
+};
+
 } // namespace
 
 FontRegistry& FontRegistry::instance()
 {
     // Never destroyed: faces may be looked up until the process ends.
-    static FontRegistry* registry = new FontRegistry;
+    static FontRegistry* registry = [] {
+        auto* made = new FontRegistry;
+        if (TextFontSource::Shared() == nullptr) {
+            TextFontSource::SetShared(new RegistryFontSource(*made));
+        }
+        return made;
+    }();
     return *registry;
 }
 

@@ -92,6 +92,7 @@ public:
     int applyTo(AnimationData&, float, float, const PerCharStyle&) override { return 0; }
     const TextDocument& readValue();
     void setContent(const TextDocument& document);
+    const std::shared_ptr<KeyframeStream>& documentStream() const { return mDocumentStream; }
 
 private:
     bool mChanged = true;

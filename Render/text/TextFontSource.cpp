@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 
@@ -45,6 +46,20 @@ bool matches(FT_Face face, const std::string& family, const std::string& style, 
     return style.empty() || lower(face->style_name) == lower(style.c_str());
 }
 } // namespace
+
+namespace {
+std::atomic<TextFontSource*> sharedSource{nullptr};
+} // namespace
+
+TextFontSource* TextFontSource::Shared()
+{
+    return sharedSource.load();
+}
+
+void TextFontSource::SetShared(TextFontSource* source)
+{
+    sharedSource.store(source);
+}
 
 TextFontLibrary::TextFontLibrary(FT_Library library)
     : mLibrary(library)

@@ -29,6 +29,11 @@ public:
     // The face of that PostScript name, else of that family and style; the default face otherwise.
     virtual FT_Face faceForName(const std::string& family, const std::string& style, const std::string& name) = 0;
     virtual FT_Face defaultFace() = 0;
+
+    // The process-wide source that text layers without a source of their own use (the runtime installs its
+    // font registry); null when none was installed.
+    static TextFontSource* Shared();
+    static void SetShared(TextFontSource* source);
 };
 
 // A font set of the text engine: faces opened only from files inside allowed folders, each file once, listed

@@ -7,6 +7,7 @@
 #include "shapes/PLBrush.h"
 #include "shapes/PLShape.h"
 #include "text/TextAnimation.h"
+#include "text/TextSourceProvider.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
@@ -181,13 +182,18 @@ void readAttributes(
 }
 } // namespace
 
-TextSourceRender::TextSourceRender(RenderLayer* layer)
-    : mLayer(layer)
+TextSourceRender::TextSourceRender(TextSourceProvider* provider)
+    : mProvider(provider)
 {
 }
 
 TextSourceRender::~TextSourceRender()
 {
+    delete mBlur;
+    delete mBlendPass;
+    if (mDepthTexture != nullptr && mDepthTexture->id != 0) {
+        DeleteTexture(*mDepthTexture);
+    }
     clearEmoji();
     for (auto& entry : mStylePackages) {
         for (CustomTextStyleData& style : entry.second) {
@@ -294,7 +300,7 @@ TextSourceRender::Decoration TextSourceRender::createShapeFromStyle(CustomTextSt
     const unsigned span = std::max<unsigned>(1, style.span);
     const float k = static_cast<float>(index % span);
     const float spanF = static_cast<float>(span);
-    auto shape = std::make_shared<PLShape>(mLayer);
+    auto shape = std::make_shared<PLShape>(layer());
     std::shared_ptr<PLBrush> brush = style.brush->copy();
     auto solidColor = [&]() -> const ColorT<float>* {
         if (style.colors.empty()) {

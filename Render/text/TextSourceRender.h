@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ColorT.h"
+#include "core/RectT.h"
 #include "core/Vec2T.h"
 #include "text/TextBuilder.h"
 
@@ -9,18 +10,24 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace NQVideoEngine {
 namespace Core {
 
 struct AnimationData;
+class GaussianBlurRender;
 class GLTexture;
+class LocalBlendPass;
 class PLBrush;
 class PLShape;
 class RenderLayer;
+class TextSourceProvider;
 
-// Draws the characters of a text layer; owns the cache of text style packages.
+// Draws the characters of a text layer: keeps a fill and a stroke shape of every glyph outline, the decoration
+// shapes of its style package or an image shape for a colour glyph, places them each frame and draws them into
+// the layer's texture. Owns the cache of text style packages and colour-glyph textures.
 class TextSourceRender {
 public:
     // One decoration layer of a style package.
@@ -38,8 +45,18 @@ public:
     };
     using Decoration = std::tuple<std::shared_ptr<PLShape>, Vec2T<float>, float>;
 
-    explicit TextSourceRender(RenderLayer* layer);
-    ~TextSourceRender();
+    // One entry of the draw list: shape, offset, blur and character index.
+    struct DrawEntry {
+        std::shared_ptr<PLShape> shape;
+        Vec2T<float> offset;
+        float blur = 0;
+        int index = 0;
+    };
+
+    // Reads the layout records, builder, path options and layer of the provider (which may be null for the
+    // style-package helpers alone).
+    explicit TextSourceRender(TextSourceProvider* provider);
+    virtual ~TextSourceRender();
     TextSourceRender(const TextSourceRender&) = delete;
     TextSourceRender& operator=(const TextSourceRender&) = delete;
 
@@ -62,11 +79,34 @@ public:
     std::shared_ptr<GLTexture> getTextureByCodepoint(const std::string& key) const;
     void insertTexture(const std::string& key, const std::shared_ptr<GLTexture>& texture);
     // Deletes every colour-glyph texture.
-    void clearEmoji();
+    virtual void clearEmoji();
+
+    // Places every character's shapes for the animation records (one per layout record), measures the text
+    // bounds into the provider and each character's screen rectangle.
+    virtual void buildVertexBuffer(std::vector<AnimationData>& data);
+    // Draws the placed shapes into the layer texture. Empty text: out null, true. No change since the last
+    // drawing: out the last texture, false. Nothing to draw: out null, false.
+    virtual bool updateTextureWithCurrentFrameData(std::shared_ptr<GLTexture>& out);
+    // The order in which the visible characters' shapes are drawn.
+    std::vector<DrawEntry> drawList();
+    // The emoji shape of a colour glyph: an image fill of its bitmap over its glyph box; null without pixels.
+    std::shared_ptr<PLShape> createEmojiShape(TextBuilder::LayoutData3& character);
+
+    const std::vector<std::pair<RectT<float>, bool>>& charScreenRects() const { return mCharScreenRects; }
+    unsigned depthTextureId() const;
+    const std::shared_ptr<GLTexture>& texture() const { return mTexture; }
     size_t emojiTextureCount() const { return mEmojiTextures.size(); }
 
 private:
-    RenderLayer* mLayer;
+    RenderLayer* layer() const;
+    PerCharStyle styleOf(const TextBuilder::LayoutData3& character) const;
+
+    TextSourceProvider* mProvider;
+    GaussianBlurRender* mBlur = nullptr;
+    LocalBlendPass* mBlendPass = nullptr;
+    std::shared_ptr<GLTexture> mTexture;
+    std::shared_ptr<GLTexture> mDepthTexture;
+    std::vector<std::pair<RectT<float>, bool>> mCharScreenRects;
     std::unordered_map<std::string, std::shared_ptr<GLTexture>> mEmojiTextures;
     std::unordered_map<std::string, std::vector<CustomTextStyleData>> mStylePackages;
 };

@@ -8,8 +8,10 @@
 #include "properties/IndexedGroupStream.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
+#include "text/TextPath.h"
 #include "text/TextSourceProvider.h"
 #include "tree/MaskGroup.h"
+#include "tree/MaskPath.h"
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderComp.h"
 
@@ -21,6 +23,7 @@ RenderTextLayer::RenderTextLayer(RenderComp* comp)
 {
     addLayerFlags(kFlagCollapse);
     mProvider = std::make_shared<TextSourceProvider>(this, comp != nullptr ? comp->frameRate() : 30.0);
+    connectProvider();
     attachOwnSource();
 }
 
@@ -34,7 +37,7 @@ RenderTextLayer::RenderTextLayer(const RenderTextLayer& other)
         table->removeSource(duplicate, true);
     }
     mProvider = std::make_shared<TextSourceProvider>(*other.mProvider);
-    mProvider->setParent(this);
+    connectProvider();
     attachOwnSource();
 }
 
@@ -46,6 +49,23 @@ RenderTextLayer::~RenderTextLayer()
         table->removeSource(id, true);
     }
     mProvider.reset();
+}
+
+void RenderTextLayer::connectProvider()
+{
+    mProvider->setParent(this);
+    // The text may follow one of the layer's masks, numbered from 1 in list order.
+    std::weak_ptr<MaskGroup> weak = maskGroup();
+    mProvider->pathOptions()->setMaskGroup([weak]() {
+        std::vector<TextPathMask> out;
+        if (std::shared_ptr<MaskGroup> masks = weak.lock()) {
+            int index = 1;
+            for (const std::shared_ptr<MaskPath>& mask : masks->masks()) {
+                out.push_back(TextPathMask{index++, mask});
+            }
+        }
+        return out;
+    });
 }
 
 void RenderTextLayer::attachOwnSource()
@@ -76,6 +96,7 @@ void RenderTextLayer::setAVSource(AVSource* source)
     RenderAVLayer::setAVSource(source);
     if (source != nullptr && source->getTextProvider()) {
         mProvider = source->getTextProvider();
+        connectProvider();
     }
 }
 

@@ -41,6 +41,7 @@ public:
 
 private:
     void attachOwnSource();
+    void connectProvider();
     void placeMasks(RenderComp* realComp, bool adjustment) override;
 
     std::shared_ptr<TextSourceProvider> mProvider;

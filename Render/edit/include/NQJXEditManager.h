@@ -18,6 +18,7 @@ class RenderSettings;
 namespace NQEdit {
 
 class NQEditManagerInternal;
+class NQJXAudioManager;
 
 // The public root of an edit: owns one edit session and hands every call to it. Drawing and reading back run
 // on the thread that owns the GL context; time changes and deletions may come from any thread.
@@ -102,6 +103,16 @@ public:
     // Progress of every export: (0, started), (percent, in progress) after each step, (100, finished); true
     // cancels.
     void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);
+
+    // Texture ids that documents read into this edit may name; a texture resource of a document naming
+    // another id is invalid.
+    void registerTexture(unsigned int textureId);
+    void unregisterTexture(unsigned int textureId);
+    // A folder whose files documents read into this edit may name, besides the document's own folder.
+    void addAllowedRoot(const std::string& folder);
+
+    // The edit's audio output; null when the options disable audio.
+    NQJXAudioManager* audioManager();
 
     // The session behind the facade (for engine-side code).
     NQEditManagerInternal* internal() const { return mSession; }

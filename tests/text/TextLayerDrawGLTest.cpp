@@ -1,0 +1,378 @@
+#include "TextTestSupport.h"
+
+#include "core/TimeUnit.h"
+#include "properties/KeyframeStream.h"
+#include "properties/PropertyValue.h"
+#include "properties/TextDocument.h"
+#include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
+#include "text/TextAnimation.h"
+#include "text/TextAnimator.h"
+#include "text/TextFontSource.h"
+#include "text/TextSelector.h"
+#include "text/TextSourceProvider.h"
+#include "text/TextSourceRender.h"
+#include "tree/CompTestUtil.h"
+#include "tree/RenderTextLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+using namespace NQVideoEngine::Core;
+using drawtest::Picture;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 160;
+
+// The box of the pixels whose alpha passes a threshold, and their count.
+struct Ink {
+    int minX = 1 << 30;
+    int minY = 1 << 30;
+    int maxX = -1;
+    int maxY = -1;
+    int count = 0;
+    bool empty() const { return count == 0; }
+    float centreX() const { return 0.5f * static_cast<float>(minX + maxX); }
+};
+
+Ink inkOf(const Picture& p, int threshold = 64)
+{
+    Ink ink;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.alpha(x, y) >= threshold) {
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
+                ++ink.count;
+            }
+        }
+    }
+    return ink;
+}
+
+// Pixels whose colour is mostly the given channel (0 red, 1 green, 2 blue).
+int dominant(const Picture& p, int channel)
+{
+    int count = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* v = p.at(x, y);
+            if (v[3] > 128 && v[channel] > 160 && v[(channel + 1) % 3] < 80 && v[(channel + 2) % 3] < 80) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// The largest alpha of the picture.
+int peakAlpha(const Picture& p)
+{
+    int peak = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            peak = std::max(peak, p.alpha(x, y));
+        }
+    }
+    return peak;
+}
+
+class TextLayerDrawTest : public nqtest::GLTest {
+protected:
+    void SetUp() override
+    {
+        nqtest::GLTest::SetUp();
+        fonts.reset(new TextFontLibrary(ft.library));
+        fonts->allowFolder("/usr/share/fonts/truetype");
+        ASSERT_TRUE(fonts->registerFile(nqtext::kDejaVuSans));
+        fonts->setDefaultFile(nqtext::kDejaVuSans);
+        scene.reset(new comptest::Template(kWidth, kHeight));
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        fonts.reset();
+    }
+
+    static TextDocument document(const std::string& text, int size, uint32_t fill)
+    {
+        TextDocument d;
+        d.strokeStyleAll = false;
+        d.styledText.setPlainText(text);
+        PerCharStyle& s = d.styledText.defaultStyle;
+        s.fontFile = nqtext::kDejaVuSans;
+        s.strokeWidth = 0;
+        s.fontSize = size;
+        s.fillColor = fill;
+        s.presenceFlags = PerCharStyle::kSize | PerCharStyle::kFillColor | PerCharStyle::kStrokeWidth
+            | PerCharStyle::kApplyFill | PerCharStyle::kFontFile;
+        return d;
+    }
+
+    RenderTextLayer* addText(const TextDocument& d)
+    {
+        RenderTextLayer* layer = scene->main().addText(d);
+        layer->provider()->setFontSource(fonts.get());
+        return layer;
+    }
+
+    nqtext::FreeTypeLibrary ft;
+    std::unique_ptr<TextFontLibrary> fonts;
+    std::unique_ptr<comptest::Template> scene;
+};
+
+TEST_F(TextLayerDrawTest, GlyphsAreDrawnAtTheLayerAndAlignmentMovesThem)
+{
+    // The layer sits at the composition centre (160, 80); point text hangs its baseline there.
+    struct Case {
+        int alignment;
+        const char* name;
+    };
+    const Case cases[] = {{0, "start"}, {2, "centre"}, {1, "end"}};
+    float centres[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        TextDocument d = document("HIH", 40, 0xFFFFFFFFu);
+        d.alignment = cases[k].alignment;
+        addText(d);
+        const Picture p = scene->draw(0);
+        const Ink ink = inkOf(p);
+        ASSERT_FALSE(ink.empty()) << cases[k].name;
+        EXPECT_LE(ink.maxY, 82) << cases[k].name << ": glyphs stand on the baseline";
+        EXPECT_GE(ink.minY, 40) << cases[k].name << ": 40-pixel capitals";
+        EXPECT_GT(ink.count, 300) << cases[k].name;
+        centres[k] = ink.centreX();
+        if (cases[k].alignment == 0) {
+            EXPECT_NEAR(ink.minX, 160, 6) << "start alignment begins at the layer";
+        } else if (cases[k].alignment == 1) {
+            EXPECT_NEAR(ink.maxX, 160, 6) << "end alignment ends at the layer";
+        } else {
+            EXPECT_NEAR(ink.centreX(), 160, 4) << "centred on the layer";
+        }
+        // White text: premultiplied colour equals alpha.
+        EXPECT_NEAR(p.channel(static_cast<int>(ink.centreX()), (ink.minY + ink.maxY) / 2, 0),
+            p.alpha(static_cast<int>(ink.centreX()), (ink.minY + ink.maxY) / 2), 2);
+    }
+    EXPECT_GT(centres[1], centres[2] + 20);
+    EXPECT_GT(centres[0], centres[1] + 20);
+}
+
+TEST_F(TextLayerDrawTest, AnimatorMovesAndFadesCharactersAtThreeTimes)
+{
+    // Every character: position x 0 -> 80 and opacity 100 -> 20 over 0 to 2 s.
+    RenderTextLayer* layer = addText(document("II", 40, 0xFFFFFFFFu));
+    auto animator = std::make_shared<TextAnimator>();
+    auto position = std::make_shared<AnimatePosition>();
+    position->streams()[0]->addKeyframe(0, PropertyValue(Vec3T<float>(0, 0, 0), true), kInterpolatorLinear);
+    position->streams()[0]->addKeyframe(2000, PropertyValue(Vec3T<float>(80, 0, 0), true), kInterpolatorLinear);
+    animator->addAnimation(position);
+    auto opacity = std::make_shared<AnimateOpacity>();
+    opacity->streams()[0]->addKeyframe(0, PropertyValue(100.0), kInterpolatorLinear);
+    opacity->streams()[0]->addKeyframe(2000, PropertyValue(20.0), kInterpolatorLinear);
+    animator->addAnimation(opacity);
+    animator->selectorMixer()->addSelector(std::make_shared<SelectorRange>());
+    layer->provider()->textAnimatorGroup()->addTextAnimator(animator);
+
+    struct Case {
+        double time;
+        float shift;
+        int alpha;
+    };
+    const Case cases[] = {{0.0, 0, 255}, {1.0, 40, 153}, {2.0, 80, 51}};
+    Ink first;
+    for (const Case& c : cases) {
+        const Picture p = scene->draw(c.time);
+        const Ink ink = inkOf(p, 20);
+        ASSERT_FALSE(ink.empty()) << c.time;
+        if (c.time == 0.0) {
+            first = ink;
+        }
+        EXPECT_NEAR(ink.minX - first.minX, c.shift, 1.5) << c.time;
+        EXPECT_NEAR(ink.maxX - first.maxX, c.shift, 1.5) << c.time;
+        EXPECT_EQ(ink.minY, first.minY) << c.time << ": moved along x only";
+        EXPECT_NEAR(peakAlpha(p), c.alpha, 4) << c.time;
+    }
+}
+
+TEST_F(TextLayerDrawTest, StrokeIsDrawnOverOrUnderTheFillAsTheStrokeStyleSays)
+{
+    // A red fill with a 4-pixel blue stroke: over the fill the stroke's inner half covers the glyph's edge.
+    struct Case {
+        bool allCharacters;
+        int strokeStyle;
+    };
+    const Case cases[] = {{false, PerCharStyle::kStrokeOverFill}, {false, PerCharStyle::kFillOverStroke},
+        {true, PerCharStyle::kStrokeOverFill}, {true, PerCharStyle::kFillOverStroke}};
+    int red[4] = {0, 0, 0, 0};
+    int blue[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        TextDocument d = document("IHI", 100, 0xFFFF0000u);
+        d.strokeStyleAll = cases[k].allCharacters;
+        PerCharStyle& s = d.styledText.defaultStyle;
+        s.strokeWidth = 4;
+        s.strokeColor = 0xFF0000FFu;
+        s.strokeStyle = cases[k].strokeStyle;
+        s.presenceFlags |= PerCharStyle::kStrokeColor | PerCharStyle::kStrokeStyle;
+        addText(d);
+        const Picture p = scene->draw(0);
+        red[k] = dominant(p, 0);
+        blue[k] = dominant(p, 2);
+        EXPECT_GT(red[k], 100) << k << ": the fill shows";
+        EXPECT_GT(blue[k], 100) << k << ": the stroke shows";
+    }
+    for (int k = 0; k < 4; k += 2) {
+        EXPECT_GT(blue[k], blue[k + 1] + blue[k + 1] / 4) << "stroke over fill covers more: case " << k;
+        EXPECT_LT(red[k], red[k + 1]) << "stroke over fill leaves less fill: case " << k;
+    }
+}
+
+TEST_F(TextLayerDrawTest, ColourOnlyDocumentKeyframeRecoloursWithoutNewLayout)
+{
+    RenderTextLayer* layer = addText(document("HH", 40, 0xFFFF0000u));
+    const std::shared_ptr<KeyframeStream> stream = layer->provider()->documentStream();
+    stream->addKeyframe(0, PropertyValue(document("HH", 40, 0xFFFF0000u)), kInterpolatorHold);
+    stream->addKeyframe(600, PropertyValue(document("HH", 40, 0xFF00FF00u)), kInterpolatorHold);
+    const TextBuilder& builder = layer->provider()->getTextBuilder();
+
+    const Picture before = scene->draw(0);
+    const unsigned layouts = builder.layoutCount();
+    EXPECT_GE(layouts, 1u);
+    EXPECT_GT(dominant(before, 0), 200);
+    EXPECT_EQ(dominant(before, 1), 0);
+
+    const Picture after = scene->draw(0.8);
+    EXPECT_EQ(builder.layoutCount(), layouts) << "a colour change needs no new layout";
+    EXPECT_EQ(dominant(after, 0), 0);
+    EXPECT_GT(dominant(after, 1), 200);
+    EXPECT_EQ(inkOf(after).minX, inkOf(before).minX);
+
+    // A new text is laid out again.
+    stream->addKeyframe(1200, PropertyValue(document("HHH", 40, 0xFF00FF00u)), kInterpolatorHold);
+    const Picture longer = scene->draw(1.5);
+    EXPECT_EQ(builder.layoutCount(), layouts + 1);
+    EXPECT_GT(inkOf(longer).maxX, inkOf(after).maxX + 15);
+}
+
+TEST_F(TextLayerDrawTest, UnchangedFrameKeepsTheTextureAndMovedLayerRebuildsWithoutLayout)
+{
+    RenderTextLayer* layer = addText(document("H", 40, 0xFFFFFFFFu));
+    TextSourceProvider& provider = *layer->provider();
+    const Picture first = scene->draw(0);
+    const unsigned layouts = provider.getTextBuilder().layoutCount();
+    ASSERT_NE(provider.render(), nullptr);
+    const std::shared_ptr<GLTexture> texture = provider.render()->texture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(provider.dirtyFlags(), 0);
+
+    // Same time, same matrix: nothing is marked and the last texture is handed back.
+    ASSERT_TRUE(provider.readNextFrame(0));
+    EXPECT_EQ(provider.dirtyFlags(), 0);
+    std::shared_ptr<GLTexture> again;
+    EXPECT_FALSE(provider.updateTextureWithCurrentFrameData(again));
+    EXPECT_EQ(again, texture);
+
+    layer->setPosition(Vec3T<float>(100, 80, 0));
+    const Picture moved = scene->draw(0);
+    EXPECT_EQ(provider.getTextBuilder().layoutCount(), layouts);
+    EXPECT_NEAR(inkOf(moved).minX, inkOf(first).minX - 60, 1);
+}
+
+TEST_F(TextLayerDrawTest, FrameReadsReportEmptyTextFixedTimeAndMissingRate)
+{
+    RenderTextLayer* layer = addText(document("", 40, 0xFFFFFFFFu));
+    TextSourceProvider& provider = *layer->provider();
+    EXPECT_FALSE(provider.readNextFrame(0)) << "an empty text has nothing to draw";
+    EXPECT_TRUE(inkOf(scene->draw(0)).empty());
+
+    provider.documentStream()->setDefaultValue(PropertyValue(document("H", 40, 0xFFFFFFFFu)));
+    provider.mUseFixedTime = true;
+    provider.mFixedTime = 1.0;
+    EXPECT_TRUE(provider.readNextFrame(5.0));
+    EXPECT_DOUBLE_EQ(provider.currentTime(), 1.0);
+
+    float reported = 0;
+    provider.mFontSizeCallback = [&reported](float size) { reported = size; };
+    provider.mUseFixedTime = false;
+    EXPECT_TRUE(provider.readNextFrameAtRate(10));
+    EXPECT_FLOAT_EQ(reported, 40.0f);
+
+    TextSourceProvider noRate(layer, 0);
+    bool read = true;
+    const std::string log = nqtest::captureLog([&] { read = noRate.readNextFrameAtRate(0); });
+    EXPECT_FALSE(read);
+    EXPECT_DOUBLE_EQ(noRate.currentTime(), 0.0);
+    EXPECT_NE(log.find("frame rate"), std::string::npos) << log;
+}
+
+TEST_F(TextLayerDrawTest, UserTextOverridesTheDocumentAndKeepsItsRules)
+{
+    RenderTextLayer* layer = addText(document("HH", 40, 0xFFFF0000u));
+    TextSourceProvider& provider = *layer->provider();
+    scene->draw(0);
+    const unsigned layouts = provider.getTextBuilder().layoutCount();
+
+    // Only the fill colour: every character recoloured, no new layout.
+    UserTextData colour;
+    colour.setFillColor(ColorT<float>(0, 1, 0, 1));
+    provider.setUserTextData(&colour);
+    const Picture green = scene->draw(0);
+    EXPECT_EQ(provider.getTextBuilder().layoutCount(), layouts);
+    EXPECT_GT(dominant(green, 1), 200);
+    EXPECT_EQ(dominant(green, 0), 0);
+
+    provider.setUserTextData(nullptr);
+    UserTextData rules;
+    rules.setLineSpace(2.9f);
+    rules.setAdapt(-1);
+    provider.setUserTextData(&rules);
+    provider.getTextBuilder().setAdaptive(true);
+    provider.getTextBuilder().setUpToMaxSize(true);
+    scene->draw(0);
+    EXPECT_FLOAT_EQ(provider.getTextBuilder().lineSpace, 2.0f / 40.0f) << "the line space is truncated";
+    EXPECT_TRUE(provider.getTextBuilder().adaptive) << "a negative adapt is not applied";
+    EXPECT_TRUE(provider.getTextBuilder().upToMaxSize);
+
+    UserTextData off;
+    off.setAdapt(0);
+    provider.setUserTextData(&off);
+    scene->draw(0);
+    EXPECT_FALSE(provider.getTextBuilder().adaptive);
+    EXPECT_FALSE(provider.getTextBuilder().upToMaxSize);
+}
+
+TEST_F(TextLayerDrawTest, PureRectangleIgnoresAnimatorsAndTrailingLineFeeds)
+{
+    RenderTextLayer* layer = addText(document("HH", 40, 0xFFFFFFFFu));
+    TextSourceProvider& provider = *layer->provider();
+    scene->draw(0);
+    const RectT<float> still = provider.getPureTextRectWithoutAnim();
+    EXPECT_GT(still.width, 40);
+
+    auto animator = std::make_shared<TextAnimator>();
+    auto position = std::make_shared<AnimatePosition>();
+    position->streams()[0]->setDefaultValue(PropertyValue(Vec3T<float>(50, 30, 0), true));
+    animator->addAnimation(position);
+    animator->selectorMixer()->addSelector(std::make_shared<SelectorRange>());
+    provider.textAnimatorGroup()->addTextAnimator(animator);
+    scene->draw(0.1);
+    EXPECT_NEAR(provider.textBounds.x, still.x + 2 + 50, 1.5) << "the drawn text moved";
+    const RectT<float> pure = provider.getPureTextRectWithoutAnim();
+    EXPECT_FLOAT_EQ(pure.x, still.x);
+    EXPECT_FLOAT_EQ(pure.width, still.width);
+
+    provider.documentStream()->setDefaultValue(PropertyValue(document("HH\n\n", 40, 0xFFFFFFFFu)));
+    scene->draw(0.2);
+    const RectT<float> trailing = provider.getPureTextRectWithoutAnim();
+    EXPECT_FLOAT_EQ(trailing.y, still.y);
+    EXPECT_FLOAT_EQ(trailing.height, still.height);
+}
+
+} // namespace
