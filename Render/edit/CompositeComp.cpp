@@ -28,4 +28,9 @@ RenderLayer* CompositeComp::layer(const std::string& id) const
     return mComposite->trackLayer(id);
 }
 
+void CompositeComp::generateSourceTime(const TimeUnit& t, std::map<std::string, std::vector<double>>& times)
+{
+    mComposite->generateSourceTime(t, times);
+}
+
 } // namespace NQEdit

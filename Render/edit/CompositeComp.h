@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tree/RenderComp.h"
 
@@ -19,6 +21,9 @@ public:
         const NQVideoEngine::Core::TimeUnit& time) override;
     // The composite's visual track with that layer id, found under its group lock; null when none.
     NQVideoEngine::Core::RenderLayer* layer(const std::string& id) const override;
+    // The source times its composite's frame at t needs.
+    void generateSourceTime(
+        const NQVideoEngine::Core::TimeUnit& t, std::map<std::string, std::vector<double>>& times) override;
 
     NQCompositeImpl* composite() const { return mComposite; }
 

@@ -40,4 +40,9 @@ RenderLayer* JxEditRender::layer(const std::string& name) const
     return RenderManager::layer(name);
 }
 
+void JxEditRender::generateSourceTime(const TimeUnit& time, std::map<std::string, std::vector<double>>& times)
+{
+    mSession->NQCompositeImpl::generateSourceTime(time, times);
+}
+
 } // namespace NQEdit

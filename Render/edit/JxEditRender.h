@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/RenderManager.h"
 
@@ -23,6 +25,9 @@ public:
         const NQVideoEngine::Core::TimeUnit& time) override;
     // The visual track whose layer id is the name, else the render manager's own layer; null for "".
     NQVideoEngine::Core::RenderLayer* layer(const std::string& name) const override;
+    // The source times the session composite's frame at time needs.
+    void generateSourceTime(
+        const NQVideoEngine::Core::TimeUnit& time, std::map<std::string, std::vector<double>>& times) override;
 
 private:
     NQEditManagerInternal* mSession;

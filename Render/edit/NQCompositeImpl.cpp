@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
@@ -27,6 +28,30 @@ using namespace NQVideoEngine::Core;
 namespace {
 
 const std::string kNoName;
+
+NQRenderTrackImpl* visualTrackOf(NQJXTrack* track)
+{
+    if (track == nullptr || track->trackType() == NQJXTrackTypeAudio) {
+        return nullptr;
+    }
+    return dynamic_cast<NQRenderTrackImpl*>(track);
+}
+
+// A transition that takes time: a package and a duration that is not 0.
+bool hasTransitionWindow(NQRenderTrackImpl* track)
+{
+    return track->hasTransition() && !JxSecondsIsZero(track->transitionDuration(), true);
+}
+
+double trackEnd(NQRenderTrackImpl* track)
+{
+    return track->trackDisplayTime() + track->trackDuration();
+}
+
+NQJXTransitionType transitionMode(NQEditManagerInternal* session)
+{
+    return session != nullptr ? session->options()->transitionType() : NQJXTransitionTypeOverlap;
+}
 
 } // namespace
 
@@ -160,13 +185,133 @@ void NQCompositeImpl::draw()
     if (mComp == nullptr) {
         return;
     }
-    // No group holds a track yet: every frame is the one final pass over an empty comp.
+    const TimeUnit compTime = mComp->currentLocalTime();
+    const double now = compTime.seconds();
+    const int rate = fps();
+    const double frameTime = rate > 0 ? 1.0 / rate : 0.0;
+    const bool abut = transitionMode(mSession) == NQJXTransitionTypeAbut;
+
+    // Entry lists per group and the tracks taking part, collected under the group lock.
+    std::vector<std::vector<NQJXRenderTrackData>> lists;
+    std::set<NQRenderTrackImpl*> used;
     {
         std::lock_guard<std::mutex> lock(mGroupLock);
+        for (NQJXTrackGroup* group : mGroups) {
+            lists.emplace_back();
+            if (!group->enabled()) {
+                continue;
+            }
+            const std::vector<NQJXTrack*> members = group->tracks();
+            for (size_t j = 0; j < members.size(); ++j) {
+                NQRenderTrackImpl* track = visualTrackOf(members[j]);
+                if (track == nullptr || !track->enabled() || !track->visibleAtCurrentTime()) {
+                    continue;
+                }
+                NQJXRenderTrackData entry;
+                entry.track = track;
+                if (abut) {
+                    entry = pairAt(members, j, now, frameTime);
+                    if (entry.partner != nullptr) {
+                        used.insert(entry.partner);
+                        track->setForcedVisible(true);
+                        entry.partner->setForcedVisible(true);
+                    }
+                }
+                lists.back().push_back(entry);
+                used.insert(track);
+            }
+        }
     }
+    {
+        std::lock_guard<std::mutex> lock(mTrackLock);
+        for (const auto& item : mTracks) {
+            NQRenderTrackImpl* track = visualTrackOf(item.second);
+            if (track != nullptr && used.count(track) == 0) {
+                track->unprepare();
+            }
+        }
+    }
+    lists.erase(std::remove_if(lists.begin(), lists.end(),
+                    [](const std::vector<NQJXRenderTrackData>& list) { return list.empty(); }),
+        lists.end());
     const bool finalAllowed = mComp->outputPassEnabled();
     mComp->setOutputPassEnabled(false);
-    drawOnceForTemp({}, nullptr, nullptr, finalAllowed, true);
+
+    std::vector<RenderAVLayer*> pending;
+    std::shared_ptr<GLTexture> accumulated;
+    bool lastPassFinal = false;
+    auto pass = [&](const std::shared_ptr<GLTexture>& top, bool isFinal) {
+        accumulated = drawOnceForTemp(pending, top, accumulated, finalAllowed, isFinal);
+        pending.clear();
+        lastPassFinal = isFinal;
+    };
+    for (size_t g = 0; g < lists.size(); ++g) {
+        const std::vector<NQJXRenderTrackData>& list = lists[g];
+        const bool lastList = g + 1 == lists.size();
+        for (size_t k = 0; k < list.size(); ++k) {
+            const NQJXRenderTrackData& entry = list[k];
+            NQRenderTrackImpl* track = entry.track;
+            const bool lastEntry = k + 1 == list.size();
+            const bool isFinal = lastList && lastEntry;
+            std::shared_ptr<GLTexture> picture = animationPicture(track, now, true);
+            if (abut && entry.partner != nullptr) {
+                NQRenderTrackImpl* partner = entry.partner;
+                std::shared_ptr<GLTexture> partnerPicture = animationPicture(partner, now, true);
+                if (!picture) {
+                    picture = drawToFullScreen(mComp, track, compTime);
+                }
+                if (!partnerPicture) {
+                    partnerPicture = drawToFullScreen(mComp, partner, compTime);
+                }
+                const std::shared_ptr<GLTexture> blended = entry.isFirst
+                    ? track->drawTransition(compTime, picture, partnerPicture)
+                    : partner->drawTransition(compTime, partnerPicture, picture);
+                track->setForcedVisible(false);
+                partner->setForcedVisible(false);
+                mComp->clearLayer();
+                pass(blended, isFinal);
+                continue;
+            }
+            if (!abut && lastEntry) {
+                if (picture) {
+                    pass(picture, lastList);
+                } else {
+                    pending.push_back(track);
+                }
+                continue;
+            }
+            if (!abut && hasTransitionWindow(track)
+                && JxSecondsGEqualThan(now, trackEnd(track) - track->transitionDuration(), true)) {
+                NQRenderTrackImpl* next = list[k + 1].track;
+                std::shared_ptr<GLTexture> nextPicture = animationPicture(next, now, false);
+                if (!picture) {
+                    picture = drawToFullScreen(mComp, track, compTime);
+                }
+                if (!nextPicture) {
+                    nextPicture = drawToFullScreen(mComp, next, compTime);
+                }
+                track->drawTransition(compTime, picture, nextPicture);
+                mComp->clearLayer();
+                pass(mComp->getOutputTexture(), lastList && k + 2 == list.size());
+                ++k;
+                continue;
+            }
+            if (track->hasTransition()) {
+                track->unprepareTransition();
+            }
+            if (!picture && track->trackType() == NQJXTrackTypeMedia && track->backgroundEnabled()) {
+                picture = drawToFullScreen(mComp, track, compTime);
+            }
+            if (picture) {
+                pass(picture, isFinal);
+            } else {
+                pending.push_back(track);
+            }
+        }
+    }
+    if (!lastPassFinal) {
+        pass(nullptr, true);
+    }
 }
 
 void NQCompositeImpl::draw(bool)
@@ -361,7 +506,11 @@ std::shared_ptr<GLTexture> NQCompositeImpl::drawOnceForTemp(const std::vector<Re
         }
     }
     for (RenderAVLayer* layer : layers) {
-        mComp->addLayer(layer, false, LayerGroupContent);
+        if (auto* track = dynamic_cast<NQRenderTrackImpl*>(layer)) {
+            track->addToCompToRendering(mComp);
+        } else {
+            mComp->addLayer(layer, false, LayerGroupContent);
+        }
     }
     if (top) {
         if (AVSource* source = getTempLayerSource(1)) {
@@ -379,6 +528,103 @@ std::shared_ptr<GLTexture> NQCompositeImpl::drawOnceForTemp(const std::vector<Re
         }
     }
     return mComp->getOutputTexture();
+}
+
+std::shared_ptr<GLTexture> NQCompositeImpl::drawToFullScreen(
+    RenderComp* comp, NQRenderTrackImpl* track, const TimeUnit& time)
+{
+    track->addToCompToRendering(comp);
+    // The base drawing: the comp's own override would run a frame algorithm again.
+    comp->RenderComp::draw(std::shared_ptr<GLTexture>(), time);
+    comp->clearLayer();
+    return comp->getOutputTexture();
+}
+
+std::shared_ptr<GLTexture> NQCompositeImpl::animationPicture(NQRenderTrackImpl* track, double now, bool limit)
+{
+    double x = now - track->trackDisplayTime();
+    if (limit) {
+        x = std::min(std::max(x, 0.0), track->trackDuration());
+    }
+    if (!track->hasVideoAnimationAtTime(x)) {
+        track->unprepareVideoAnimation();
+        return nullptr;
+    }
+    if (track->trackType() == NQJXTrackTypeAdjustment) {
+        return nullptr;
+    }
+    const std::shared_ptr<GLTexture> alone = drawToFullScreen(mComp, track, mComp->currentLocalTime());
+    mComp->clearLayer();
+    return track->drawVideoAnimation(TimeUnit(x, static_cast<double>(fps())), alone);
+}
+
+NQCompositeImpl::NQJXRenderTrackData NQCompositeImpl::pairAt(
+    const std::vector<NQJXTrack*>& list, size_t& j, double now, double frameTime)
+{
+    NQJXRenderTrackData entry;
+    NQRenderTrackImpl* track = visualTrackOf(list[j]);
+    entry.track = track;
+    if (hasTransitionWindow(track)
+        && JxSecondsGEqualThan(now, trackEnd(track) - track->transitionDuration() / 2.0, true) && j + 1 < list.size()) {
+        NQRenderTrackImpl* next = visualTrackOf(list[j + 1]);
+        if (next != nullptr && next->enabled()
+            && JxSecondsLessThan(std::fabs(next->trackDisplayTime() - trackEnd(track)), frameTime, true)) {
+            entry.partner = next;
+            entry.isFirst = true;
+            ++j;
+            return entry;
+        }
+    }
+    if (j > 0) {
+        NQRenderTrackImpl* previous = visualTrackOf(list[j - 1]);
+        if (previous != nullptr && previous->enabled() && hasTransitionWindow(previous)
+            && JxSecondsLessThan(std::fabs(track->trackDisplayTime() - trackEnd(previous)), frameTime, true)
+            && JxSecondsLessThan(now, trackEnd(previous) + previous->transitionDuration() / 2.0, true)) {
+            entry.partner = previous;
+            entry.isFirst = false;
+        }
+    }
+    return entry;
+}
+
+void NQCompositeImpl::generateSourceTime(const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes)
+{
+    const double t = time.seconds();
+    const int rate = fps();
+    const double frameTime = rate > 0 ? 1.0 / rate : 0.0;
+    const bool abut = transitionMode(mSession) == NQJXTransitionTypeAbut;
+    std::vector<NQRenderTrackImpl*> listed;
+    {
+        std::lock_guard<std::mutex> lock(mGroupLock);
+        for (NQJXTrackGroup* group : mGroups) {
+            if (!group->enabled()) {
+                continue;
+            }
+            const std::vector<NQJXTrack*> members = group->tracks();
+            for (size_t j = 0; j < members.size(); ++j) {
+                NQRenderTrackImpl* track = visualTrackOf(members[j]);
+                if (track == nullptr || !track->enabled() || !track->visibleAtTime(t)) {
+                    continue;
+                }
+                if (abut) {
+                    const NQJXRenderTrackData entry = pairAt(members, j, t, frameTime);
+                    if (NQRenderTrackImpl* partner = entry.partner) {
+                        listed.push_back(partner);
+                        const double x
+                            = std::min(std::max(t - partner->trackDisplayTime(), 0.0), partner->trackDuration());
+                        if (partner->trackType() != NQJXTrackTypeAdjustment && partner->hasVideoAnimationAtTime(x)) {
+                            partner->generateVideoAnimationSourceTime(TimeUnit(x, time.fps()), sourceTimes);
+                        }
+                    }
+                }
+                listed.push_back(track);
+            }
+        }
+    }
+    std::set<std::string> visited;
+    for (NQRenderTrackImpl* track : listed) {
+        track->generateSourceTime(time, sourceTimes, visited);
+    }
 }
 
 NQJXTrackGroup* NQCompositeImpl::addGroupAtIndex(int index)

@@ -25,6 +25,7 @@ namespace NQEdit {
 
 class NQEditManagerInternal;
 class NQJXAudioTrack;
+class NQRenderTrackImpl;
 
 // The editable timeline behind NQJXComposite: draws through its own engine composition (the session's render
 // root for the session itself, a CompositeComp for every other composite).
@@ -122,6 +123,20 @@ public:
         const std::shared_ptr<NQVideoEngine::Core::GLTexture>& top,
         const std::shared_ptr<NQVideoEngine::Core::GLTexture>& bottom, bool finalAllowed, bool isFinal);
 
+    // One drawn track of a frame; partner is the other track of a transition pair, isFirst tells whether track
+    // is the outgoing one.
+    struct NQJXRenderTrackData {
+        NQRenderTrackImpl* track = nullptr;
+        NQRenderTrackImpl* partner = nullptr;
+        bool isFirst = true;
+    };
+    // The track drawn alone into a full-frame picture of the composite at time.
+    std::shared_ptr<NQVideoEngine::Core::GLTexture> drawToFullScreen(
+        NQVideoEngine::Core::RenderComp* comp, NQRenderTrackImpl* track, const NQVideoEngine::Core::TimeUnit& time);
+    // The source times the frame at time needs, by source key.
+    void generateSourceTime(
+        const NQVideoEngine::Core::TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes);
+
 protected:
     NQAudioExtraData mAudioExtraData;
     NQEditManagerInternal* mSession;
@@ -142,6 +157,11 @@ private:
     std::vector<NQJXTrack*> hitWalk(float x, float y, int type, bool first);
     // A registered copy of an audio track through the session's audio manager; null without one.
     NQJXTrack* cloneAudioTrack(NQJXTrack* track);
+    // The visual track with its transition pair for index j of a group's list at now (mode 1 pair rules);
+    // advances j past an outgoing partner.
+    NQJXRenderTrackData pairAt(const std::vector<NQJXTrack*>& list, size_t& j, double now, double frameTime);
+    // The picture of a track with a video animation at now; empty without one or for an adjustment track.
+    std::shared_ptr<NQVideoEngine::Core::GLTexture> animationPicture(NQRenderTrackImpl* track, double now, bool limit);
 };
 
 } // namespace NQEdit

@@ -14,6 +14,7 @@
 #include "edit/NQTrackGroupMember.h"
 #include "edit/include/NQJXRenderTrack.h"
 #include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -195,6 +196,38 @@ public:
     NQVideoEngine::Core::TimeUnit effectTime(const NQVideoEngine::Core::TimeUnit& t);
     void generateSourceTime(const NQVideoEngine::Core::TimeUnit& time,
         std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers) override;
+
+    // Composite drawing hooks. The defaults are a track without video animations, transition package or media
+    // background, drawn as its own layer.
+    // Appends the track's layers to the top of comp's normal-content range.
+    virtual void addToCompToRendering(NQVideoEngine::Core::RenderComp* comp)
+    {
+        comp->addLayer(this, false, NQVideoEngine::Core::LayerGroupContent);
+    }
+    // Whether a video animation is visible at seconds of the track's effect time.
+    virtual bool hasVideoAnimationAtTime(double) { return false; }
+    // The visible video animation drawn over the track's picture at effect time; the picture when none is.
+    virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawVideoAnimation(
+        const NQVideoEngine::Core::TimeUnit&, const std::shared_ptr<NQVideoEngine::Core::GLTexture>& picture)
+    {
+        return picture;
+    }
+    virtual void unprepareVideoAnimation() { }
+    // The source times the visible video animations need at effect time.
+    virtual void generateVideoAnimationSourceTime(
+        const NQVideoEngine::Core::TimeUnit&, std::map<std::string, std::vector<double>>&)
+    {
+    }
+    // The transition into the next track blended at composite time from this track's (outgoing) picture and
+    // the incoming one, drawn through the parent comp; its output texture, null without a transition.
+    virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawTransition(const NQVideoEngine::Core::TimeUnit&,
+        const std::shared_ptr<NQVideoEngine::Core::GLTexture>&, const std::shared_ptr<NQVideoEngine::Core::GLTexture>&)
+    {
+        return nullptr;
+    }
+    virtual void unprepareTransition() { }
+    // A media background that must be drawn from the track's full-frame picture.
+    virtual bool backgroundEnabled() { return false; }
 
 protected:
     // Composite milliseconds to the track's local milliseconds and back (rounded half away from zero).
