@@ -632,6 +632,8 @@ void BMParseGradient(PLBrush* brush, const BMValue& item, RenderLayer* layer)
                 continue;
             }
             const rapidjson::SizeType size = list->Size();
+            // The colours an older keyframe list gives the next keyframe through "e" when that one has no "s".
+            GradientProperty::GradientData carried;
             for (rapidjson::SizeType index = 0; index < size; ++index) {
                 const BMValue& element = (*list)[index];
                 if (!element.IsObject()) {
@@ -645,6 +647,12 @@ void BMParseGradient(PLBrush* brush, const BMValue& item, RenderLayer* layer)
                 GradientProperty::GradientData data;
                 if (const BMValue* s = findMember(element, "s")) {
                     BMParseColorStop(data, count, *s);
+                } else {
+                    data = carried;
+                }
+                carried = GradientProperty::GradientData();
+                if (const BMValue* e = findMember(element, "e")) {
+                    BMParseColorStop(carried, count, *e);
                 }
                 const long long ms = BMFrameToLayerMilli(t, layer);
                 const GradientProperty value(data);

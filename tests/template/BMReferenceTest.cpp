@@ -1,0 +1,111 @@
+// Lottie animations drawn by this engine against the rlottie reference renderer.
+#include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
+#include "support/LottieReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BMReferenceTest : public nqtest::GLTest { };
+
+// A 100 x 80 animation of one shape layer: a red rectangle left, a half-transparent blue ellipse right.
+const char* kTwoShapes = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":100,"h":80,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[0,0]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"gr","it":[
+   {"ty":"rc","s":{"a":0,"k":[30,40]},"p":{"a":0,"k":[25,40]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}},
+   {"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},
+    "o":{"a":0,"k":100}}]},
+  {"ty":"gr","it":[
+   {"ty":"el","s":{"a":0,"k":[30,30]},"p":{"a":0,"k":[70,40]}},
+   {"ty":"fl","c":{"a":0,"k":[0,0,1,1]},"o":{"a":0,"k":50}},
+   {"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},
+    "o":{"a":0,"k":100}}]}]}]})";
+
+nqlottie::Image solid(int width, int height, std::vector<unsigned char> rgba)
+{
+    nqlottie::Image image;
+    image.width = width;
+    image.height = height;
+    for (int i = 0; i < width * height; ++i) {
+        image.pixels.insert(image.pixels.end(), rgba.begin(), rgba.end());
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(BMReferencePsnr, ComparesColourAndCoverageOfEqualSizedFrames)
+{
+    const nqlottie::Image red = solid(4, 4, {255, 0, 0, 255});
+    EXPECT_EQ(nqlottie::psnr(red, red), nqlottie::kIdenticalPsnr);
+    // Swapped red and blue, and opaque black against nothing (equal over black, not over white), are far apart.
+    EXPECT_LT(nqlottie::psnr(red, solid(4, 4, {0, 0, 255, 255})), 5.0);
+    EXPECT_LT(nqlottie::psnr(solid(4, 4, {0, 0, 0, 255}), solid(4, 4, {0, 0, 0, 0})), 5.0);
+    // One channel off by one everywhere: 10 log10(255^2 / (2/6)).
+    EXPECT_NEAR(nqlottie::psnr(red, solid(4, 4, {254, 0, 0, 255})), 52.9, 0.1);
+    EXPECT_EQ(nqlottie::psnr(red, solid(4, 2, {255, 0, 0, 255})), 0.0);
+}
+
+TEST(BMReferencePsnr, ReferenceWordsBecomePremultipliedRgbaBytes)
+{
+    nqlottie::Image image;
+    nqlottie::argbToRgba({0x80402010u}, image);
+    EXPECT_EQ(image.pixels, (std::vector<unsigned char>{0x40, 0x20, 0x10, 0x80}));
+}
+
+TEST_F(BMReferenceTest, BothRenderersDrawTheSameShapesInTheSameColours)
+{
+    nqlottie::Engine engine(kTwoShapes, "/tmp/", 1.0f);
+    nqlottie::Reference reference(kTwoShapes, "/tmp/", "two-shapes");
+    ASSERT_TRUE(engine.isValid());
+    ASSERT_TRUE(reference.isValid());
+    const nqlottie::Image ours = engine.draw(0);
+    ASSERT_EQ(ours.width, 100);
+    ASSERT_EQ(ours.height, 80);
+    const nqlottie::Image theirs = reference.draw(0, ours.width, ours.height);
+    EXPECT_GT(nqlottie::psnr(ours, theirs), 30.0);
+    // Inside the rectangle and the ellipse both agree on the colour.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{25, 40}, {70, 40}, {5, 5}}) {
+        const size_t at = (static_cast<size_t>(y) * 100 + static_cast<size_t>(x)) * 4;
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(ours.pixels[at + c], theirs.pixels[at + c], 3) << x << "," << y << " channel " << c;
+        }
+    }
+}
+
+// A gradient-filled square whose colours animate in the older form: the first keyframe's "e" holds the colours
+// of the last keyframe, which has only a time.
+const char* kGradientEndsWithTimeOnly = R"({"v":"4.8.0","fr":10,"ip":0,"op":11,"w":40,"h":40,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":11,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[20,20]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[40,40]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"gf","o":{"a":0,"k":100},"r":1,"t":1,"s":{"a":0,"k":[-20,0]},"e":{"a":0,"k":[20,0]},
+    "g":{"p":2,"k":{"a":1,"k":[
+     {"t":0,"i":{"x":1,"y":1},"o":{"x":0,"y":0},"s":[0,1,0,0,1,1,0,0],"e":[0,0,0,1,1,0,0,1]},
+     {"t":10}]}}}]}]})";
+
+TEST_F(BMReferenceTest, GradientKeyframeWithoutColoursTakesThoseOfTheKeyframeBefore)
+{
+    nqlottie::Engine engine(kGradientEndsWithTimeOnly, "/tmp/", 1.0f);
+    nqlottie::Reference reference(kGradientEndsWithTimeOnly, "/tmp/", "gradient-time-only");
+    ASSERT_TRUE(engine.isValid());
+    for (long long frame : {0ll, 10ll}) {
+        const nqlottie::Image ours = engine.draw(frame);
+        ASSERT_EQ(ours.width, 40);
+        const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
+        const size_t centre = (20 * 40 + 20) * 4;
+        const std::vector<int> want = frame == 0 ? std::vector<int>{255, 0, 0, 255} : std::vector<int>{0, 0, 255, 255};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(ours.pixels[centre + c], want[c], 3) << "frame " << frame << " channel " << c;
+            EXPECT_NEAR(theirs.pixels[centre + c], want[c], 3) << "reference, frame " << frame << " channel " << c;
+        }
+        EXPECT_GT(nqlottie::psnr(ours, theirs), 30.0) << "frame " << frame;
+    }
+}
