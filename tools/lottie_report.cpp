@@ -1,7 +1,7 @@
 // lottie_report [corpus folder] [max side]: for every Lottie JSON file of the folder (default: NQ_LOTTIE_CORPUS,
 // else the shared data beside the source folder), prints whether this engine loads it, the layer and shape kinds
-// in it that the loader does not build, and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its
-// frames. Frames are drawn with the longest side scaled to at most max side (default 256) pixels.
+// in it that the loader does not build and the features it does not read (easing written as arrays, expressions,
+// auto-orient, stroke dashes), and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its frames. Frames are drawn with the longest side scaled to at most max side (default 256) pixels.
 // Exit status 0 when the folder held files, 1 otherwise, 2 for wrong arguments. Engine messages go to stderr.
 
 #include <QGuiApplication>
@@ -52,7 +52,8 @@ const char* shapeKindName(const QString& type)
     return "unknown";
 }
 
-// Kinds met anywhere in the animation (layers of the root and of every asset) that the loader skips.
+// Kinds met anywhere in the animation (layers of the root and of every asset) that the loader skips, with the
+// number of times each was met.
 struct Skipped {
     std::map<std::string, int> kinds;
     void add(const std::string& kind) { ++kinds[kind]; }
@@ -82,10 +83,42 @@ void scanShapes(const QJsonArray& items, Skipped& skipped)
     }
 }
 
+// Animated values anywhere below value: easing written as arrays (the loader reads it as linear) and
+// expressions (not evaluated).
+void scanValues(const QJsonValue& value, Skipped& skipped)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& element : value.toArray()) {
+            scanValues(element, skipped);
+        }
+        return;
+    }
+    if (!value.isObject()) {
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    const QJsonValue in = object.value("i");
+    if (in.isObject() && in.toObject().value("x").isArray() && object.contains("t")) {
+        skipped.add("easing as arrays");
+    }
+    if (object.value("x").isString() && object.contains("k")) {
+        skipped.add("expression");
+    }
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        scanValues(member.value(), skipped);
+    }
+}
+
 void scanLayers(const QJsonArray& layers, Skipped& skipped)
 {
     for (const QJsonValue& value : layers) {
         const QJsonObject layer = value.toObject();
+        scanValues(layer.value("ks"), skipped);
+        scanValues(layer.value("shapes"), skipped);
+        scanValues(layer.value("masksProperties"), skipped);
+        if (layer.value("ao").toInt() == 1) {
+            skipped.add("auto-orient");
+        }
         const int type = layer.value("ty").toInt(-1);
         if (kBuiltLayers.count(type) == 0) {
             skipped.add("layer " + std::to_string(type) + " (" + layerKindName(type) + ")");

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,5 +110,54 @@ TEST_F(BMReferenceTest, GradientKeyframeWithoutColoursTakesThoseOfTheKeyframeBef
             EXPECT_NEAR(theirs.pixels[centre + c], want[c], 3) << "reference, frame " << frame << " channel " << c;
         }
         EXPECT_GT(nqlottie::psnr(ours, theirs), 30.0) << "frame " << frame;
+    }
+}
+
+namespace {
+
+// Corpus animations that use only what the loader builds and reads, with the lowest PSNR (dB) each must reach
+// at 0 %, 50 % and 100 % of its frames, drawn at most kSide pixels on the longer side. Every other animation of
+// the corpus uses something the loader leaves out (trim paths, merge paths, repeaters, rounded corners, stroke
+// dashes, expressions, auto-orient, or easing written as arrays, which is read as linear) and is outside this
+// comparison; tools/lottie_report lists what each one uses and how far it is from the reference.
+struct Floor {
+    const char* file;
+    double psnr;
+};
+// Each floor lies about 3 dB under what was measured.
+const Floor kFloors[] = {{"Indicators1.json", 36}, {"balloons_with_string.json", 24},
+    {"gradient_animated_background.json", 28}, {"loading_.json", 24}, {"maps.json", 20}, {"mask.json", 41},
+    {"material_wave_loading.json", 28}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 31}};
+constexpr int kSide = 160;
+
+} // namespace
+
+TEST_F(BMReferenceTest, CorpusAnimationsStayNearTheReference)
+{
+    const std::string folder = nqlottie::corpusFolder(NQ_SOURCE_DIR);
+    for (const Floor& floor : kFloors) {
+        const std::filesystem::path path = std::filesystem::path(folder) / floor.file;
+        const std::string json = nqlottie::readText(path);
+        ASSERT_FALSE(json.empty()) << "cannot read " << path << " (the shared data folder lies beside the source)";
+        const nqlottie::Summary summary = nqlottie::summary(json);
+        const double longer = std::max(summary.width, summary.height);
+        ASSERT_GT(longer, 0) << floor.file;
+        std::unique_ptr<nqlottie::Engine> engine;
+        nqtest::captureLog([&] {
+            engine = std::make_unique<nqlottie::Engine>(
+                json, path.parent_path().string() + "/", static_cast<float>(std::min(1.0, kSide / longer)));
+        });
+        ASSERT_TRUE(engine->isValid()) << floor.file;
+        const nqlottie::Reference reference(json, path.parent_path().string() + "/", path.string());
+        ASSERT_TRUE(reference.isValid()) << floor.file;
+        for (double position : {0.0, 0.5, 1.0}) {
+            const long long frame = nqlottie::frameAt(position, summary.inPoint, summary.outPoint);
+            nqlottie::Image ours;
+            nqtest::captureLog([&] { ours = engine->draw(frame); });
+            ASSERT_FALSE(ours.empty()) << floor.file << " frame " << frame;
+            const double psnr = nqlottie::psnr(ours, reference.draw(frame, ours.width, ours.height));
+            std::printf("reference: %s frame %lld: %.1f dB\n", floor.file, frame, psnr);
+            EXPECT_GE(psnr, floor.psnr) << floor.file << " frame " << frame;
+        }
     }
 }
