@@ -18,8 +18,9 @@
 
 namespace {
 
-const std::vector<std::string> kFiles = {
-    "bell.json", "gears.json", "heart.json", "a_mountain.json", "funky_chicken.json"};
+// From 128 x 128 to 800 x 800.
+const std::vector<std::string> kFiles = {"gears.json", "material_wave_loading.json", "loading_.json", "ondas.json",
+    "tile_grid_loading_animation.json"};
 constexpr int kFrames = 60;
 
 using Clock = std::chrono::steady_clock;
