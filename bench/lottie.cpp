@@ -19,8 +19,8 @@
 namespace {
 
 // From 128 x 128 to 800 x 800.
-const std::vector<std::string> kFiles = {"gears.json", "material_wave_loading.json", "loading_.json", "ondas.json",
-    "tile_grid_loading_animation.json"};
+const std::vector<std::string> kFiles
+    = {"gears.json", "material_wave_loading.json", "loading_.json", "ondas.json", "tile_grid_loading_animation.json"};
 constexpr int kFrames = 60;
 
 using Clock = std::chrono::steady_clock;
@@ -54,7 +54,8 @@ void BM_LottieFile(benchmark::State& state)
         }
         std::vector<long long> frames;
         for (int i = 0; i < kFrames; ++i) {
-            frames.push_back(nqlottie::frameAt(static_cast<double>(i) / (kFrames - 1), timing.inPoint, timing.outPoint));
+            frames.push_back(
+                nqlottie::frameAt(static_cast<double>(i) / (kFrames - 1), timing.inPoint, timing.outPoint));
         }
         int width = 0, height = 0;
         start = Clock::now();
@@ -90,8 +91,10 @@ void BM_LottieFile(benchmark::State& state)
     state.counters["load_ratio"] = referenceLoad > 0 ? engineLoad / referenceLoad : 0;
     state.counters["render_ratio"] = referenceRender > 0 ? engineRender / referenceRender : 0;
 }
-BENCHMARK(BM_LottieFile)->DenseRange(0, static_cast<int>(kFiles.size()) - 1)->Iterations(3)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_LottieFile)
+    ->DenseRange(0, static_cast<int>(kFiles.size()) - 1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // layers shape layers, each with a rectangle, a fill and keyframesPerLayer position keyframes.
 std::string synthesisedAnimation(int layers, int keyframesPerLayer)
@@ -103,9 +106,8 @@ std::string synthesisedAnimation(int layers, int keyframesPerLayer)
         for (int k = 0; k < keyframesPerLayer; ++k) {
             const int x = (layer * 7 + k * 13) % 1280;
             const int y = (layer * 11 + k * 5) % 720;
-            keys += (k ? "," : "") + std::string(R"({"t":)") + std::to_string(k * 2)
-                + R"(,"s":[)" + std::to_string(x) + "," + std::to_string(y)
-                + R"(,0],"i":{"x":0.667,"y":1},"o":{"x":0.333,"y":0}})";
+            keys += (k ? "," : "") + std::string(R"({"t":)") + std::to_string(k * 2) + R"(,"s":[)" + std::to_string(x)
+                + "," + std::to_string(y) + R"(,0],"i":{"x":0.667,"y":1},"o":{"x":0.333,"y":0}})";
         }
         json += (layer ? "," : "") + std::string(R"({"ddd":0,"ind":)") + std::to_string(layer + 1)
             + R"(,"ty":4,"nm":"l)" + std::to_string(layer) + R"(","sr":1,"ks":{"o":{"a":0,"k":100},)"

@@ -1,8 +1,9 @@
 // lottie_report [corpus folder] [max side]: for every Lottie JSON file of the folder (default: NQ_LOTTIE_CORPUS,
 // else the shared data beside the source folder), prints whether this engine loads it, the layer and shape kinds
 // in it that the loader does not build and the features it does not read (easing written as arrays, expressions,
-// auto-orient, stroke dashes), and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its frames. Frames are drawn with the longest side scaled to at most max side (default 256) pixels.
-// Exit status 0 when the folder held files, 1 otherwise, 2 for wrong arguments. Engine messages go to stderr.
+// auto-orient, stroke dashes), and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its frames. Frames
+// are drawn with the longest side scaled to at most max side (default 256) pixels. Exit status 0 when the folder held
+// files, 1 otherwise, 2 for wrong arguments. Engine messages go to stderr.
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -26,30 +27,21 @@ namespace {
 const std::set<int> kBuiltLayers = {0, 1, 2, 3, 4, 5, 9, 13};
 const std::set<QString> kBuiltShapes = {"gr", "sh", "rc", "el", "sr", "fl", "gf", "st", "gs", "tr"};
 
-const char* layerKindName(int type)
+std::string layerKindName(int type)
 {
-    switch (type) {
-    case 6: return "audio";
-    case 7: return "video placeholder";
-    case 8: return "image sequence";
-    case 10: return "guide";
-    case 11: return "adjustment";
-    case 12: return "3d light";
-    default: return "unknown";
-    }
+    static const std::map<int, std::string> names = {{6, "audio"}, {7, "video placeholder"}, {8, "image sequence"},
+        {10, "guide"}, {11, "adjustment"}, {12, "3d light"}};
+    const auto found = names.find(type);
+    return found != names.end() ? found->second : "unknown";
 }
 
-const char* shapeKindName(const QString& type)
+std::string shapeKindName(const QString& type)
 {
-    if (type == "tm") return "trim paths";
-    if (type == "mm") return "merge paths";
-    if (type == "rp") return "repeater";
-    if (type == "rd") return "rounded corners";
-    if (type == "op") return "offset path";
-    if (type == "pb") return "pucker/bloat";
-    if (type == "tw") return "twist";
-    if (type == "zz") return "zig zag";
-    return "unknown";
+    static const std::map<QString, std::string> names
+        = {{"tm", "trim paths"}, {"mm", "merge paths"}, {"rp", "repeater"}, {"rd", "rounded corners"},
+            {"op", "offset path"}, {"pb", "pucker/bloat"}, {"tw", "twist"}, {"zz", "zig zag"}};
+    const auto found = names.find(type);
+    return found != names.end() ? found->second : "unknown";
 }
 
 // Kinds met anywhere in the animation (layers of the root and of every asset) that the loader skips, with the
@@ -151,8 +143,8 @@ void report(FILE* out, const std::filesystem::path& file, int maxSide)
     const nqlottie::Summary info = nqlottie::summary(json);
     const double width = info.width;
     const double height = info.height;
-    const float ratio = static_cast<float>(
-        width > 0 && height > 0 ? std::min(1.0, maxSide / std::max(width, height)) : 1.0);
+    const float ratio
+        = static_cast<float>(width > 0 && height > 0 ? std::min(1.0, maxSide / std::max(width, height)) : 1.0);
     nqlottie::Engine engine(json, folder, ratio);
     std::fprintf(out, "%s\n  loads: engine %s, reference %s\n  skipped: %s\n", name.c_str(),
         engine.isValid() ? "yes" : "no", reference.isValid() ? "yes" : "no", skipped.text().c_str());
