@@ -126,7 +126,7 @@ struct Floor {
 };
 // Each floor lies about 3 dB under what was measured.
 const Floor kFloors[] = {{"Indicators1.json", 36}, {"balloons_with_string.json", 24},
-    {"gradient_animated_background.json", 28}, {"loading_.json", 24}, {"maps.json", 20}, {"mask.json", 41},
+    {"gradient_animated_background.json", 28}, {"loading_.json", 24}, {"maps.json", 27}, {"mask.json", 41},
     {"material_wave_loading.json", 28}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 31}};
 constexpr int kSide = 160;
 
@@ -159,5 +159,45 @@ TEST_F(BMReferenceTest, CorpusAnimationsStayNearTheReference)
             std::printf("reference: %s frame %lld: %.1f dB\n", floor.file, frame, psnr);
             EXPECT_GE(psnr, floor.psnr) << floor.file << " frame " << frame;
         }
+    }
+}
+
+namespace {
+
+// A red 80 x 60 rectangle on a shape layer of a 100 x 80 animation, masked by the rectangle x 20..50, y 20..60
+// in the given mode.
+std::string maskedShapeLayer(const std::string& mode)
+{
+    return R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":100,"h":80,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[0,0]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "hasMask":true,"masksProperties":[{"inv":false,"mode":")"
+        + mode + R"(","o":{"a":0,"k":100},"x":{"a":0,"k":0},
+   "pt":{"a":0,"k":{"i":[[0,0],[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0],[0,0]],
+    "v":[[20,20],[50,20],[50,60],[20,60]],"c":true}}}],
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[80,60]},"p":{"a":0,"k":[50,40]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]}]})";
+}
+
+} // namespace
+
+TEST_F(BMReferenceTest, MasksOfShapeLayersCutWhereTheirPathLies)
+{
+    struct Case {
+        const char* mode;
+        bool insideDrawn;
+        bool outsideDrawn;
+    };
+    for (const Case& c : {Case{"a", true, false}, Case{"s", false, true}}) {
+        const std::string json = maskedShapeLayer(c.mode);
+        nqlottie::Engine engine(json, "/tmp/", 1.0f);
+        nqlottie::Reference reference(json, "/tmp/", std::string("masked-shape-") + c.mode);
+        ASSERT_TRUE(engine.isValid()) << c.mode;
+        const nqlottie::Image ours = engine.draw(0);
+        ASSERT_EQ(ours.width, 100) << c.mode;
+        const auto alphaAt = [&](int x, int y) { return ours.pixels[(static_cast<size_t>(y) * 100 + x) * 4 + 3]; };
+        EXPECT_EQ(alphaAt(35, 40), c.insideDrawn ? 255 : 0) << "mode " << c.mode << " inside the mask";
+        EXPECT_EQ(alphaAt(70, 40), c.outsideDrawn ? 255 : 0) << "mode " << c.mode << " outside the mask";
+        EXPECT_GT(nqlottie::psnr(ours, reference.draw(0, ours.width, ours.height)), 30.0) << c.mode;
     }
 }
