@@ -125,9 +125,9 @@ struct Floor {
     double psnr;
 };
 // Each floor lies about 3 dB under what was measured.
-const Floor kFloors[] = {{"Indicators1.json", 36}, {"balloons_with_string.json", 24},
-    {"gradient_animated_background.json", 28}, {"loading_.json", 24}, {"maps.json", 27}, {"mask.json", 41},
-    {"material_wave_loading.json", 28}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 31}};
+const Floor kFloors[] = {{"Indicators1.json", 61}, {"balloons_with_string.json", 36},
+    {"gradient_animated_background.json", 28}, {"loading_.json", 35}, {"maps.json", 27}, {"mask.json", 41},
+    {"material_wave_loading.json", 42}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 44}};
 constexpr int kSide = 160;
 
 } // namespace
@@ -199,5 +199,45 @@ TEST_F(BMReferenceTest, MasksOfShapeLayersCutWhereTheirPathLies)
         EXPECT_EQ(alphaAt(35, 40), c.insideDrawn ? 255 : 0) << "mode " << c.mode << " inside the mask";
         EXPECT_EQ(alphaAt(70, 40), c.outsideDrawn ? 255 : 0) << "mode " << c.mode << " outside the mask";
         EXPECT_GT(nqlottie::psnr(ours, reference.draw(0, ours.width, ours.height)), 30.0) << c.mode;
+    }
+}
+
+namespace {
+
+// A 20 x 20 square moving from x 10 to x 90 over frames 0..20 of a 100 x 20 animation, eased by the first
+// keyframe's "o" and "i" (slow out, slow in); spatial adds the "to"/"ti" tangents of a position path.
+std::string easedMove(bool spatial)
+{
+    const std::string tangents = spatial ? R"(,"to":[13.333,0,0],"ti":[-13.333,0,0])" : "";
+    return R"({"v":"5.7.0","fr":20,"ip":0,"op":21,"w":100,"h":20,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":21,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},
+  "p":{"a":1,"k":[{"t":0,"s":[10,10,0],"o":{"x":0.8,"y":0},"i":{"x":0.2,"y":1})"
+        + tangents + R"(},{"t":20,"s":[90,10,0]}]},
+  "a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[20,20]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,1,1,1]},"o":{"a":0,"k":100}}]}]})";
+}
+
+} // namespace
+
+TEST_F(BMReferenceTest, SegmentEasesByTheOutAndInTangentsOfItsFirstKeyframe)
+{
+    for (bool spatial : {false, true}) {
+        const std::string json = easedMove(spatial);
+        nqlottie::Engine engine(json, "/tmp/", 1.0f);
+        nqlottie::Reference reference(json, "/tmp/", spatial ? "eased-spatial" : "eased");
+        ASSERT_TRUE(engine.isValid());
+        for (long long frame : {4ll, 10ll, 16ll}) {
+            const nqlottie::Image ours = engine.draw(frame);
+            ASSERT_EQ(ours.width, 100);
+            const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
+            EXPECT_GT(nqlottie::psnr(ours, theirs), 30.0) << (spatial ? "spatial" : "plain") << " frame " << frame;
+        }
+        // Half-way in time the square is half-way along: its centre column x 50 is covered.
+        const nqlottie::Image middle = engine.draw(10);
+        EXPECT_EQ(middle.pixels[(10 * 100 + 50) * 4 + 3], 255) << (spatial ? "spatial" : "plain");
+        // A fifth of the way in, the slow start has moved it far less than a fifth of the distance: x 30 is clear.
+        const nqlottie::Image early = engine.draw(4);
+        EXPECT_EQ(early.pixels[(10 * 100 + 30) * 4 + 3], 0) << (spatial ? "spatial" : "plain");
     }
 }
