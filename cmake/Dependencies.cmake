@@ -13,6 +13,8 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+# The reference Lottie renderer: tests, benchmarks and the report tool only, never the engine library.
+pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie)
 
 find_package(Protobuf REQUIRED)
 

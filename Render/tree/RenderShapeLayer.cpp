@@ -158,7 +158,9 @@ void RenderShapeLayer::placeMasks(RenderComp* realComp, bool)
             camera->getCurrentWorldAETransformWithLocal().inverse() * getCurrentWorldAETransformWithLocal());
         return;
     }
-    masks->setProjection(realComp->compOrthoProjectionMatrix());
+    // The group's own projection over the layer size: the mask painter expects x 0..W onto 0..2, not clip space.
+    masks->setContentSize(width(false), height(false));
+    masks->useContentProjection();
     masks->setTransform(getCurrentWorldAETransformWithLocal());
 }
 

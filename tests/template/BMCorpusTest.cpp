@@ -3,6 +3,7 @@
 #include "runtime/RenderSettings.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
+#include "support/LottieReference.h"
 #include "template/Config.h"
 #include "template/ConfigType.h"
 
@@ -48,9 +49,9 @@ std::string readText(const std::filesystem::path& path)
     return text.str();
 }
 
-// Animations that draw nothing at one of the three sampled frames (0 %, 50 %, the last frame) with what the
-// loader builds: text layers, trim paths, repeaters and merged paths are not built, and some animations start or
-// end empty. Every other animation of the corpus must draw at all three.
+// Animations that are empty at one of the three sampled frames (0 %, 50 %, the last frame): the reference
+// renderer draws nothing there either, which the test checks. Every other animation of the corpus must draw at
+// all three.
 const std::set<std::string> kBlankSomewhere = {"1667-firework.json", "4479-fireworks.json", "5317-fireworkds.json",
     "abstract_circle.json", "balloons_with_string.json", "browser.json", "confetti.json", "done.json",
     "eid_mubarak.json", "loader.json", "loader_animation.json", "spin,_lil_loader_v2.json", "square_wheel.json",
@@ -111,6 +112,11 @@ TEST_F(BMCorpusTest, EveryAnimationLoadsAndDrawsAtStartMiddleAndEnd)
             framesDrawn += covered ? 1 : 0;
             if (mustDraw) {
                 EXPECT_TRUE(covered) << name << " is blank at frame " << frame;
+            } else if (!covered) {
+                const nqlottie::Reference reference(readText(file), file.parent_path().string() + "/", file.string());
+                const nqlottie::Image theirs = reference.draw(frame, width, height);
+                EXPECT_FALSE(theirs.empty() || anyCoverage(theirs.pixels.data(), width, height))
+                    << name << " is blank at frame " << frame << " where the reference draws";
             }
         }
         drawn += framesDrawn == 3 ? 1 : 0;

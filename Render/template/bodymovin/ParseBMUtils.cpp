@@ -79,13 +79,11 @@ double compFps(RenderLayer* layer)
 }
 
 void addPathKeyframe(const std::shared_ptr<KeyframeStream>& stream, long long ms, const PLPathData& path, bool hold,
-    bool last, const Vec2T<float>& in, const Vec2T<float>& out)
+    const Vec2T<float>& in, const Vec2T<float>& out)
 {
     const PropertyValue value(path);
     if (hold) {
         stream->addKeyframe(ms, value, kInterpolatorHold);
-    } else if (last) {
-        stream->addKeyframe(ms, value, kInterpolatorLinear);
     } else {
         stream->addKeyframe(ms, value, in, out);
     }
@@ -294,19 +292,23 @@ void BMSetStreamValue(const BMValue& property, const std::shared_ptr<KeyframeStr
         }
         return;
     }
-    for (const BMKeyframe& record : records) {
+    // A Bodymovin keyframe holds both easing tangents ("o", "i") and both path tangents ("to", "ti") of the
+    // segment that starts at it; the engine eases a segment by its first keyframe's out tangent and its second
+    // keyframe's in tangent, so each keyframe takes its in tangents from the keyframe before it.
+    for (size_t index = 0; index < records.size(); ++index) {
+        const BMKeyframe& record = records[index];
         if (!stream->checkValueType(record.value)) {
             continue;
         }
+        const BMKeyframe& previous = index > 0 ? records[index - 1] : record;
         const long long ms = BMFrameToLayerMilli(record.t, layer);
         if (record.hold) {
             stream->addKeyframe(ms, record.value, kInterpolatorHold);
-        } else if (record.last) {
-            stream->addKeyframe(ms, record.value, kInterpolatorLinear);
-        } else if (record.spatial) {
-            stream->addKeyframeForSpatial(ms, record.value, record.out, record.in, record.spatialIn, record.spatialOut);
+        } else if (record.spatial || previous.spatial) {
+            stream->addKeyframeForSpatial(
+                ms, record.value, previous.in, record.out, previous.spatialIn, record.spatialOut);
         } else {
-            stream->addKeyframe(ms, record.value, record.in, record.out);
+            stream->addKeyframe(ms, record.value, previous.in, record.out);
         }
     }
 }
@@ -385,6 +387,8 @@ void BMParsePoint(const std::shared_ptr<PLPath>& path, const BMValue& property, 
         return;
     }
     const rapidjson::SizeType count = k->Size();
+    // The in tangent of a keyframe's segment end, read from the keyframe that starts the segment.
+    Vec2T<float> segmentIn;
     for (rapidjson::SizeType index = 0; index < count; ++index) {
         const BMValue& element = (*k)[index];
         if (!element.IsObject()) {
@@ -399,7 +403,8 @@ void BMParsePoint(const std::shared_ptr<PLPath>& path, const BMValue& property, 
         if (s != nullptr && s->IsArray() && s->Size() > 0) {
             BMParsePathData(working, (*s)[0]);
         }
-        addPathKeyframe(stream, BMFrameToLayerMilli(t, layer), working, hold, index + 1 == count, in, out);
+        addPathKeyframe(stream, BMFrameToLayerMilli(t, layer), working, hold, index == 0 ? in : segmentIn, out);
+        segmentIn = in;
         const BMValue* e = findMember(element, "e");
         if (e != nullptr && e->IsArray() && e->Size() > 0) {
             BMParsePathData(working, (*e)[0]);
@@ -642,6 +647,10 @@ void BMParseGradient(PLBrush* brush, const BMValue& item, RenderLayer* layer)
                 continue;
             }
             const rapidjson::SizeType size = list->Size();
+            // The colours an older keyframe list gives the next keyframe through "e" when that one has no "s".
+            GradientProperty::GradientData carried;
+            // The in tangent of a keyframe's segment end, read from the keyframe that starts the segment.
+            Vec2T<float> segmentIn;
             for (rapidjson::SizeType index = 0; index < size; ++index) {
                 const BMValue& element = (*list)[index];
                 if (!element.IsObject()) {
@@ -655,16 +664,21 @@ void BMParseGradient(PLBrush* brush, const BMValue& item, RenderLayer* layer)
                 GradientProperty::GradientData data;
                 if (const BMValue* s = findMember(element, "s")) {
                     BMParseColorStop(data, count, *s);
+                } else {
+                    data = carried;
+                }
+                carried = GradientProperty::GradientData();
+                if (const BMValue* e = findMember(element, "e")) {
+                    BMParseColorStop(carried, count, *e);
                 }
                 const long long ms = BMFrameToLayerMilli(t, layer);
                 const GradientProperty value(data);
                 if (hold) {
                     stream->addKeyframe(ms, value, kInterpolatorHold);
-                } else if (index + 1 == size) {
-                    stream->addKeyframe(ms, value, kInterpolatorLinear);
                 } else {
-                    stream->addKeyframe(ms, value, in, out);
+                    stream->addKeyframe(ms, value, index == 0 ? in : segmentIn, out);
                 }
+                segmentIn = in;
             }
         }
     }

@@ -1,0 +1,67 @@
+// The lottie_report tool run on folders made by the tests.
+#include "ProcessUtil.h"
+#include "TemplateTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kTool = std::string(NQ_BINARY_DIR) + "/bin/lottie_report";
+
+// One shape layer with a trim path, a repeater and a position eased with arrays, and one audio layer.
+const char* kUsesSkippedKinds = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h":64,"layers":[
+ {"ty":6,"ind":2,"ip":0,"op":10,"st":0},
+ {"ty":4,"ind":1,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},
+  "p":{"a":1,"k":[{"t":0,"s":[10,10],"i":{"x":[0.6],"y":[1]},"o":{"x":[0.4],"y":[0]}},{"t":9,"s":[50,50]}]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"gr","it":[{"ty":"rc","s":{"a":0,"k":[20,20]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"tm","s":{"a":0,"k":0},"e":{"a":0,"k":50},"o":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]},
+   {"ty":"rp","c":{"a":0,"k":2},"o":{"a":0,"k":0}}]}]})";
+
+std::string makeFolder(const std::string& name)
+{
+    const std::string folder = nqtest::workPath(name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+} // namespace
+
+TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
+{
+    const std::string folder = makeFolder("corpus");
+    nqtest::writeFile(folder + "/skips.json", kUsesSkippedKinds);
+    nqtest::writeFile(folder + "/broken.json", R"({"v":"5.7.0","fr":25,"layers":[)");
+    const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "32"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const size_t broken = run.out.find("broken.json\n  loads: engine no");
+    const size_t skips = run.out.find("skips.json\n  loads: engine yes, reference yes\n  skipped: ");
+    ASSERT_NE(broken, std::string::npos) << run.out;
+    ASSERT_NE(skips, std::string::npos) << run.out;
+    EXPECT_LT(broken, skips) << "files are reported in name order";
+    const std::string report = run.out.substr(skips);
+    for (const char* kind :
+        {"layer 6 (audio) x1", "shape tm (trim paths) x1", "shape rp (repeater) x1", "easing as arrays x1"}) {
+        EXPECT_NE(report.find(kind), std::string::npos) << kind << "\n" << report;
+    }
+    EXPECT_NE(report.find("  psnr:   0% (frame 0) "), std::string::npos) << report;
+    EXPECT_NE(report.find(" 50% (frame 5) "), std::string::npos) << report;
+    EXPECT_NE(report.find("100% (frame 9) "), std::string::npos) << report;
+}
+
+TEST(BMReferenceReportTest, RefusesAnEmptyFolderAndABadSide)
+{
+    const std::string folder = makeFolder("empty");
+    const nqtest::ProgramRun empty = nqtest::runProgram(kTool, {folder}, true);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.out.find("lottie_report: no Lottie files in"), std::string::npos) << empty.out;
+    for (const char* side : {"0", "x", "100000"}) {
+        const nqtest::ProgramRun bad = nqtest::runProgram(kTool, {folder, side}, true);
+        EXPECT_EQ(bad.status, 2) << side;
+    }
+}

@@ -1,0 +1,217 @@
+// lottie_report [corpus folder] [max side]: for every Lottie JSON file of the folder (default: NQ_LOTTIE_CORPUS,
+// else the shared data beside the source folder), prints whether this engine loads it, the layer and shape kinds
+// in it that the loader does not build and the features it does not read (easing written as arrays, expressions,
+// auto-orient, stroke dashes), and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its frames. Frames
+// are drawn with the longest side scaled to at most max side (default 256) pixels. Exit status 0 when the folder held
+// files, 1 otherwise, 2 for wrong arguments. Engine messages go to stderr.
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "LottieReference.h"
+#include "TemplateRender.h"
+
+namespace {
+
+const std::set<int> kBuiltLayers = {0, 1, 2, 3, 4, 5, 9, 13};
+const std::set<QString> kBuiltShapes = {"gr", "sh", "rc", "el", "sr", "fl", "gf", "st", "gs", "tr"};
+
+std::string layerKindName(int type)
+{
+    static const std::map<int, std::string> names = {{6, "audio"}, {7, "video placeholder"}, {8, "image sequence"},
+        {10, "guide"}, {11, "adjustment"}, {12, "3d light"}};
+    const auto found = names.find(type);
+    return found != names.end() ? found->second : "unknown";
+}
+
+std::string shapeKindName(const QString& type)
+{
+    static const std::map<QString, std::string> names
+        = {{"tm", "trim paths"}, {"mm", "merge paths"}, {"rp", "repeater"}, {"rd", "rounded corners"},
+            {"op", "offset path"}, {"pb", "pucker/bloat"}, {"tw", "twist"}, {"zz", "zig zag"}};
+    const auto found = names.find(type);
+    return found != names.end() ? found->second : "unknown";
+}
+
+// Kinds met anywhere in the animation (layers of the root and of every asset) that the loader skips, with the
+// number of times each was met.
+struct Skipped {
+    std::map<std::string, int> kinds;
+    void add(const std::string& kind) { ++kinds[kind]; }
+    std::string text() const
+    {
+        std::string out;
+        for (const auto& [kind, count] : kinds) {
+            out += (out.empty() ? "" : ", ") + kind + " x" + std::to_string(count);
+        }
+        return out.empty() ? "-" : out;
+    }
+};
+
+void scanShapes(const QJsonArray& items, Skipped& skipped)
+{
+    for (const QJsonValue& value : items) {
+        const QJsonObject item = value.toObject();
+        const QString type = item.value("ty").toString();
+        if (type == "gr") {
+            scanShapes(item.value("it").toArray(), skipped);
+        } else if (!type.isEmpty() && kBuiltShapes.count(type) == 0) {
+            skipped.add("shape " + type.toStdString() + " (" + shapeKindName(type) + ")");
+        }
+        if (type == "st" && item.contains("d")) {
+            skipped.add("stroke dashes");
+        }
+    }
+}
+
+// Animated values anywhere below value: easing written as arrays (the loader reads it as linear) and
+// expressions (not evaluated).
+void scanValues(const QJsonValue& value, Skipped& skipped)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& element : value.toArray()) {
+            scanValues(element, skipped);
+        }
+        return;
+    }
+    if (!value.isObject()) {
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    const QJsonValue in = object.value("i");
+    if (in.isObject() && in.toObject().value("x").isArray() && object.contains("t")) {
+        skipped.add("easing as arrays");
+    }
+    if (object.value("x").isString() && object.contains("k")) {
+        skipped.add("expression");
+    }
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        scanValues(member.value(), skipped);
+    }
+}
+
+void scanLayers(const QJsonArray& layers, Skipped& skipped)
+{
+    for (const QJsonValue& value : layers) {
+        const QJsonObject layer = value.toObject();
+        scanValues(layer.value("ks"), skipped);
+        scanValues(layer.value("shapes"), skipped);
+        scanValues(layer.value("masksProperties"), skipped);
+        if (layer.value("ao").toInt() == 1) {
+            skipped.add("auto-orient");
+        }
+        const int type = layer.value("ty").toInt(-1);
+        if (kBuiltLayers.count(type) == 0) {
+            skipped.add("layer " + std::to_string(type) + " (" + layerKindName(type) + ")");
+        }
+        if (type == 4) {
+            scanShapes(layer.value("shapes").toArray(), skipped);
+        }
+    }
+}
+
+Skipped scan(const std::string& json)
+{
+    Skipped skipped;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    scanLayers(root.value("layers").toArray(), skipped);
+    for (const QJsonValue& asset : root.value("assets").toArray()) {
+        scanLayers(asset.toObject().value("layers").toArray(), skipped);
+    }
+    return skipped;
+}
+
+void report(FILE* out, const std::filesystem::path& file, int maxSide)
+{
+    const std::string name = file.filename().string();
+    const std::string json = nqlottie::readText(file);
+    const std::string folder = file.parent_path().string() + "/";
+    const Skipped skipped = scan(json);
+
+    nqlottie::Reference reference(json, folder, file.string());
+    const nqlottie::Summary info = nqlottie::summary(json);
+    const double width = info.width;
+    const double height = info.height;
+    const float ratio
+        = static_cast<float>(width > 0 && height > 0 ? std::min(1.0, maxSide / std::max(width, height)) : 1.0);
+    nqlottie::Engine engine(json, folder, ratio);
+    std::fprintf(out, "%s\n  loads: engine %s, reference %s\n  skipped: %s\n", name.c_str(),
+        engine.isValid() ? "yes" : "no", reference.isValid() ? "yes" : "no", skipped.text().c_str());
+    if (!engine.isValid()) {
+        std::fflush(out);
+        return;
+    }
+    const double ip = info.inPoint;
+    const double op = info.outPoint;
+    std::string line = "  psnr:";
+    for (double position : {0.0, 0.5, 1.0}) {
+        const long long frame = nqlottie::frameAt(position, ip, op);
+        const nqlottie::Image ours = engine.draw(frame);
+        char cell[96];
+        if (ours.empty()) {
+            std::snprintf(cell, sizeof cell, " %3.0f%% (frame %lld) not drawn;", position * 100, frame);
+        } else {
+            const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
+            const bool blank = std::none_of(ours.pixels.begin(), ours.pixels.end(), [](unsigned char v) { return v; });
+            std::snprintf(cell, sizeof cell, " %3.0f%% (frame %lld) %.1f dB%s;", position * 100, frame,
+                nqlottie::psnr(ours, theirs), blank ? " [blank]" : "");
+        }
+        line += cell;
+    }
+    line.pop_back();
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 3) {
+        std::fprintf(stderr, "usage: %s [corpus folder] [max side]\n", argc > 0 ? argv[0] : "");
+        return 2;
+    }
+    const std::string folder = argc > 1 ? argv[1] : nqlottie::corpusFolder(NQ_SOURCE_DIR);
+    const int maxSide = argc > 2 ? std::atoi(argv[2]) : 256;
+    if (maxSide < nqtool::kMinSide || maxSide > nqtool::kMaxSide) {
+        std::fprintf(stderr, "lottie_report: max side out of range: %s\n", argv[2]);
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    nqtool::OffscreenGL gl;
+    std::string error;
+    if (!gl.create(error)) {
+        std::fprintf(stderr, "lottie_report: %s\n", error.c_str());
+        return 1;
+    }
+    const auto files = nqlottie::corpusFiles(folder);
+    if (files.empty()) {
+        std::fprintf(stderr, "lottie_report: no Lottie files in %s\n", folder.c_str());
+        return 1;
+    }
+    // The engine logs to standard output; send it to standard error so the report stays readable.
+    const int savedOut = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    FILE* out = fdopen(savedOut, "w");
+    if (out == nullptr) {
+        std::fprintf(stderr, "lottie_report: standard output cannot be written\n");
+        return 1;
+    }
+    for (const auto& file : files) {
+        report(out, file, maxSide);
+    }
+    std::fflush(stdout);
+    std::fclose(out);
+    return 0;
+}
