@@ -3,6 +3,10 @@
 #include "edit/NQEditManagerInternal.h"
 #include "gl/Driver.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLTextureManager.h"
+#include "media/async/AsyncLoaderCenter.h"
+#include "runtime/RenderSettings.h"
+#include "template/Config.h"
 
 namespace NQEdit {
 
@@ -38,6 +42,27 @@ RenderLayer* JxEditRender::layer(const std::string& name) const
         return track;
     }
     return RenderManager::layer(name);
+}
+
+void JxEditRender::resetWithOptions(Config* config)
+{
+    if (config == nullptr) {
+        return;
+    }
+    setConfig(config);
+    std::shared_ptr<GLGlobalSettings> gl = glGlobalSettings();
+    std::shared_ptr<RenderSettings> settings = gl->renderSettings();
+    *settings = *config->getSettings();
+    setFrameRate(config->frameRate());
+    mSession->resetSize(config->mainCompWidth(), config->mainCompHeight(), false);
+    gl->textureManager()->update(true);
+    if (settings->sourceCacheEnabled()) {
+        if (sourceManager() == nullptr) {
+            createSourceManager();
+        }
+    } else if (sourceManager() != nullptr) {
+        removeSourceManamger();
+    }
 }
 
 } // namespace NQEdit

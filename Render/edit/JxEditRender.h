@@ -24,6 +24,10 @@ public:
     // The visual track whose layer id is the name, else the render manager's own layer; null for "".
     NQVideoEngine::Core::RenderLayer* layer(const std::string& name) const override;
 
+    // Takes the config (not owned): its render settings replace the GL-side ones, then the frame rate, the
+    // session's size (not forced), the free textures and the source manager follow it.
+    void resetWithOptions(NQVideoEngine::Core::Config* config);
+
 private:
     NQEditManagerInternal* mSession;
 };
