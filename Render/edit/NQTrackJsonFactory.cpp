@@ -114,9 +114,15 @@ NQJXTrack* NQTrackJsonFactory::createTrack(
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
+    // A kind may register its track itself (audio tracks join the audio manager that way).
+    NQJXTrack* registered = composite->track(track->trackId());
+    if (registered == track) {
+        NQReportSuccess(error);
+        return track;
+    }
     // A second track under an id already in the table would push the first out of it (and out of every
     // later deletion): the newcomer is refused instead.
-    if (composite->track(track->trackId()) != nullptr) {
+    if (registered != nullptr) {
         JXLogError("track json: the track id %s is already in use", track->trackId().c_str());
         discard(composite, track);
         NQReportError(error, NQJX_ERROR);

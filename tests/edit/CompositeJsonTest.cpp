@@ -263,3 +263,23 @@ TEST_F(GLTest, CompositeJsonWithoutARenderRootReadsOnlyTheFields)
     EXPECT_TRUE(comp->tracks().empty());
     EXPECT_TRUE(comp->groups().empty());
 }
+
+TEST_F(GLTest, CompositeJsonKeepsATrackThatItsKindRegisteredItself)
+{
+    const NQTrackJsonFactory::Reader previous = NQTrackJsonFactory::setReader(
+        NQJXTrackTypeAdjustment, [](NQCompositeImpl* composite, const rapidjson::Value& object) -> NQJXTrack* {
+            auto* track = new JsonTrack(composite, object);
+            composite->registerTrack(track);
+            return track;
+        });
+    NQJXEditManager manager(NQJXOptions(320, 240, 30), false, 0, -1);
+    NQEditManagerInternal* session = manager.internal();
+    session->NQCompositeImpl::loadFromJson(
+        parse(R"({"dur_f":30,"fps":30,"tracks":[{"type":5,"base":{"id":"self"},"solid":[4,4]}]})"));
+    session->draw();
+    NQJXTrack* track = session->track("self");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->trackType(), NQJXTrackTypeAdjustment);
+    EXPECT_EQ(session->tracks().size(), 1u);
+    NQTrackJsonFactory::setReader(NQJXTrackTypeAdjustment, previous);
+}
