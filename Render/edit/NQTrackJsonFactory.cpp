@@ -133,6 +133,18 @@ NQJXTrack* NQTrackJsonFactory::createTrack(
     return track;
 }
 
+NQJXTrack* NQTrackJsonFactory::createTrack(NQCompositeImpl* composite, const std::string& json, NQJX_ERROR_CODE* error)
+{
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        JXLogError("track json: the text is not a JSON object");
+        NQReportError(error, NQJX_INVALID_JSON);
+        return nullptr;
+    }
+    return createTrack(composite, document, error);
+}
+
 bool NQTrackJsonFactory::writeTrack(NQJXTrack* track, Writer& writer)
 {
     if (track == nullptr) {

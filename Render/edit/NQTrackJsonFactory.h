@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -31,6 +32,8 @@ public:
     // composite is registered and returned (0 in error); otherwise -1 is reported, a track that was built is
     // deleted through the session's task list, and null is returned.
     static NQJXTrack* createTrack(NQCompositeImpl* composite, const rapidjson::Value& object, NQJX_ERROR_CODE* error);
+    // The same from a text: -150 when it does not parse as JSON or its root is not an object.
+    static NQJXTrack* createTrack(NQCompositeImpl* composite, const std::string& json, NQJX_ERROR_CODE* error);
     // The track's object as the writer's next value: the kind's writer when one is registered, else the visual
     // track's own. False (nothing written) for a track that has neither.
     static bool writeTrack(NQJXTrack* track, Writer& writer);

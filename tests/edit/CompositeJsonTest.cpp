@@ -283,3 +283,29 @@ TEST_F(GLTest, CompositeJsonKeepsATrackThatItsKindRegisteredItself)
     EXPECT_EQ(session->tracks().size(), 1u);
     NQTrackJsonFactory::setReader(NQJXTrackTypeAdjustment, previous);
 }
+
+TEST_F(GLTest, CompositeJsonTrackTextsReportWhyNoTrackWasMade)
+{
+    ScopedJsonKind kind;
+    NQJXEditManager manager(NQJXOptions(320, 240, 30), false, 0, -1);
+    NQEditManagerInternal* session = manager.internal();
+    const struct {
+        const char* json;
+        NQJX_ERROR_CODE code;
+    } cases[] = {
+        {"{\"type\":1,", NQJX_INVALID_JSON},
+        {"[{\"type\":1}]", NQJX_INVALID_JSON},
+        {"{\"type\":7}", NQJX_ERROR},
+        {"{\"type\":\"0\"}", NQJX_ERROR},
+        {"{\"type\":1}", NQJX_ERROR},
+        {"{\"type\":1,\"base\":{\"id\":\"made\"},\"solid\":[2,2]}", static_cast<NQJX_ERROR_CODE>(0)},
+    };
+    for (const auto& c : cases) {
+        NQJX_ERROR_CODE error = static_cast<NQJX_ERROR_CODE>(1);
+        NQJXTrack* track = NQTrackJsonFactory::createTrack(session, std::string(c.json), &error);
+        EXPECT_EQ(error, c.code) << c.json;
+        EXPECT_EQ(track != nullptr, c.code == 0) << c.json;
+    }
+    EXPECT_EQ(session->tracks().size(), 1u);
+    EXPECT_NE(session->track("made"), nullptr);
+}
