@@ -1,4 +1,5 @@
 // The JSON form of a composite: name, follow flag, size, length, extra fields, its tracks and its groups.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -122,9 +123,9 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
         }
         mFollow = follow;
         if (follow) {
-            const long long count = JxSeconds2Frames(seconds, mSession->fps(), false);
-            auto* comp = new CompositeComp(this, root, mSession->width(), mSession->height(),
-                static_cast<unsigned long long>(count < 0 ? 0 : count), name);
+            const long long count = std::max(0LL, JxSeconds2Frames(seconds, mSession->fps(), false));
+            auto* comp = new CompositeComp(
+                this, root, mSession->width(), mSession->height(), static_cast<unsigned long long>(count), name);
             setCurrentComp(comp);
             comp->setFrameRate(static_cast<double>(mSession->fps()));
             setDurationInFrame(count);
