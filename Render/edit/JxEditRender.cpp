@@ -3,6 +3,10 @@
 #include "edit/NQEditManagerInternal.h"
 #include "gl/Driver.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLTextureManager.h"
+#include "media/async/AsyncLoaderCenter.h"
+#include "runtime/RenderSettings.h"
+#include "template/Config.h"
 
 namespace NQEdit {
 
@@ -43,6 +47,27 @@ RenderLayer* JxEditRender::layer(const std::string& name) const
 void JxEditRender::generateSourceTime(const TimeUnit& time, std::map<std::string, std::vector<double>>& times)
 {
     mSession->NQCompositeImpl::generateSourceTime(time, times);
+}
+
+void JxEditRender::resetWithOptions(Config* config)
+{
+    if (config == nullptr) {
+        return;
+    }
+    setConfig(config);
+    std::shared_ptr<GLGlobalSettings> gl = glGlobalSettings();
+    std::shared_ptr<RenderSettings> settings = gl->renderSettings();
+    *settings = *config->getSettings();
+    setFrameRate(config->frameRate());
+    mSession->resetSize(config->mainCompWidth(), config->mainCompHeight(), false);
+    gl->textureManager()->update(true);
+    if (settings->sourceCacheEnabled()) {
+        if (sourceManager() == nullptr) {
+            createSourceManager();
+        }
+    } else if (sourceManager() != nullptr) {
+        removeSourceManamger();
+    }
 }
 
 } // namespace NQEdit

@@ -29,6 +29,10 @@ public:
     void generateSourceTime(
         const NQVideoEngine::Core::TimeUnit& time, std::map<std::string, std::vector<double>>& times) override;
 
+    // Takes the config (not owned): its render settings replace the GL-side ones, then the frame rate, the
+    // session's size (not forced), the free textures and the source manager follow it.
+    void resetWithOptions(NQVideoEngine::Core::Config* config);
+
 private:
     NQEditManagerInternal* mSession;
 };

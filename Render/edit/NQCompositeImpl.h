@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "edit/include/NQJXComposite.h"
 #include "edit/include/NQJXErrorCode.h"
 
@@ -45,6 +49,9 @@ public:
     NQCompositeImpl(NQEditManagerInternal* session, long long frames);
     // No render comp until setCurrentComp.
     explicit NQCompositeImpl(NQEditManagerInternal* session);
+    // A sub-composite read from its JSON object (loadFromJson); without a render comp when the object cannot
+    // give it one.
+    NQCompositeImpl(NQEditManagerInternal* session, const rapidjson::Value& object);
     ~NQCompositeImpl() override;
 
     NQJXEditManager* editManager() override;
@@ -84,6 +91,14 @@ public:
     // A registered copy of a visual track of this composite, or of an audio track through the session's audio
     // manager, in no group; null for other tracks.
     NQJXTrack* cloneTrack(NQJXTrack* track);
+
+    // The composite object {"name","follow","width","height","dur_f","fps"[,"extra_data"],"tracks","groups"}
+    // as the writer's next value; takes no lock.
+    using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+    virtual void toJson(JsonWriter& writer);
+    // Reads a composite object: the session keeps its name, size and rate and takes the length; a
+    // sub-composite gets a new render comp. Tracks are made through their kinds' readers, then the groups.
+    virtual void loadFromJson(const rapidjson::Value& object);
 
     virtual bool resetSize(int width, int height, bool force);
 

@@ -225,6 +225,42 @@ void NQEditManagerInternal::setBackgroundColor(const ColorT<float>& color)
     }
 }
 
+bool NQEditManagerInternal::resetEditSize(int width, int height, bool force)
+{
+    if (width < 1 || height < 1) {
+        JXLogError("resetEditSize: the size %dx%d is not usable", width, height);
+        return false;
+    }
+    if (mRender == nullptr) {
+        JXLogError("resetEditSize: the edit has no render root");
+        return false;
+    }
+    mOptions.setSize(width, height);
+    initConfig();
+    mRender->setConfig(mConfig);
+    return resetSize(width, height, force);
+}
+
+bool NQEditManagerInternal::resetOptions(const NQJXOptions& options)
+{
+    if (options.width(false) < 1 || options.height(false) < 1 || options.fps() < 1) {
+        JXLogError("resetOptions: the size %dx%d at %d fps is not usable", options.width(false), options.height(false),
+            options.fps());
+        return false;
+    }
+    if (mRender == nullptr) {
+        JXLogError("resetOptions: the edit has no render root");
+        return false;
+    }
+    mOptions.setSize(options.width(false), options.height(false));
+    mOptions.setFps(options.fps());
+    initConfig();
+    mRender->resetWithOptions(mConfig);
+    mCurrentFrame.store(static_cast<int32_t>(mRender->currentLocalTime().frame(false)));
+    mLastDrawnFrame = -1;
+    return true;
+}
+
 void NQEditManagerInternal::beginReadContent()
 {
     if (mRender == nullptr || !mRender->isValid()) {

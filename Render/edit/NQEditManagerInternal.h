@@ -72,6 +72,13 @@ public:
     void setBackgroundColor(const NQVideoEngine::Core::ColorT<float>& color);
     const NQVideoEngine::Core::ColorT<float>& backgroundColor() const { return mBackground; }
 
+    // A new config at the size, then the session's resetSize (its result): with force false and the size
+    // unchanged the tracks stay as they are. False, with nothing changed, for a size below 1.
+    bool resetEditSize(int width, int height, bool force);
+    // Takes only the width, height and frame rate of the argument, with a new config, keeping the content.
+    // False, with nothing changed, when any of the three is below 1.
+    bool resetOptions(const NQJXOptions& options);
+
     // The drawn frame, top row first; the caller frees it with free(). Null with both sizes 0 when the render
     // root cannot draw.
     void* drawToMemory(int& width, int& height, bool rgba);

@@ -189,6 +189,16 @@ NQJXOptions* NQJXEditManager::options()
     return mSession->options();
 }
 
+bool NQJXEditManager::resetEditSize(int width, int height, bool force)
+{
+    return mSession->resetEditSize(width, height, force);
+}
+
+bool NQJXEditManager::resetOptions(const NQJXOptions& options)
+{
+    return mSession->resetOptions(options);
+}
+
 void* NQJXEditManager::drawToMemory(int& width, int& height, bool rgba)
 {
     return mSession->drawToMemory(width, height, rgba);

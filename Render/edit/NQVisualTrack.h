@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "core/Vec2T.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQTrackGroupMember.h"
@@ -229,6 +233,15 @@ public:
     // A media background that must be drawn from the track's full-frame picture.
     virtual bool backgroundEnabled() { return false; }
 
+    // JSON. toJson writes "type" and "base" into an object the caller opened; concrete tracks open the object,
+    // call it, add their members and close it. Reading skips members of the wrong type and reports nothing.
+    using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+    virtual void toJson(JsonWriter& writer);
+    virtual void loadTrackFromJson(const rapidjson::Value& track);
+    // "enable", "p", "s", "r", "t", each applied when present with the right type.
+    virtual void handleReplaceJson(const rapidjson::Value& replace);
+    std::string toJsonString() override;
+
 protected:
     // Composite milliseconds to the track's local milliseconds and back (rounded half away from zero).
     long long compositeMsToLocalMs(long long ms) const;
@@ -262,6 +275,11 @@ private:
     int keyframeSizeOf(StreamPtr stream);
     std::map<long long, NQJXKeyFrameData> keyframesOf(StreamPtr stream);
     void clearKeyframesOf(StreamPtr stream);
+    void keyframesToJson(JsonWriter& writer);
+    void loadKeyframesFromJson(const rapidjson::Value& array);
+    // Effect and transition members of "base": written and read by the track's effect managers once they exist.
+    void effectsToJson(JsonWriter& writer);
+    void loadEffectJson(const std::string& key, const rapidjson::Value& value);
 
     bool mUnprepared = true;
     int mLastTrackWidth = 0;

@@ -91,6 +91,13 @@ RenderManager::~RenderManager()
     mOutputDestination.reset();
 }
 
+void RenderManager::setConfig(Config* config)
+{
+    mConfig = config;
+    mValid
+        = config != nullptr && config->mainCompWidth() > 0 && config->mainCompHeight() > 0 && config->frameRate() > 0;
+}
+
 RenderManager* RenderManager::manager() const
 {
     return const_cast<RenderManager*>(this);

@@ -187,6 +187,9 @@ public:
     // first frame).
     std::shared_ptr<GLRenderDestination> outputDestination() const { return mOutputDestination; }
 
+    // Replaces the config pointer (not owned) and the validity it gives; nothing else is read from it.
+    void setConfig(Config* config);
+
 protected:
     void setValid(bool valid) { mValid = valid; }
 

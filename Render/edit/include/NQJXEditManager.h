@@ -64,6 +64,12 @@ public:
     void setBackgroundColor(const std::string& color);
     // The session's own options object.
     NQJXOptions* options();
+    // The edit at a new size; with force false and the size unchanged the tracks stay as they are. False for a
+    // size below 1.
+    bool resetEditSize(int width, int height, bool force);
+    // Takes the width, height and frame rate of options (nothing else); false, changing nothing, when any is
+    // below 1.
+    bool resetOptions(const NQJXOptions& options);
 
     // The drawn frame, top row first, width x height x 4 bytes; the caller frees it with free(). Null with
     // both sizes 0 when the edit cannot draw.

@@ -41,6 +41,8 @@ public:
     // Uuid of the group holding the track; empty when none.
     virtual const std::string& groupId() const = 0;
     virtual NQJXComposite* composite() const = 0;
+    // The track's JSON object as text (shortest round-trip numbers); empty for a kind without a JSON form.
+    virtual std::string toJsonString() { return std::string(); }
 };
 
 } // namespace NQEdit

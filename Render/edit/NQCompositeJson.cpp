@@ -1,0 +1,161 @@
+// The JSON form of a composite: name, follow flag, size, length, extra fields, its tracks and its groups.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "core/JxSeconds.h"
+#include "core/Unique.h"
+#include "core/corelog.h"
+#include "edit/CompositeComp.h"
+#include "edit/NQCompositeImpl.h"
+#include "edit/NQEditManagerInternal.h"
+#include "edit/NQTrackGroupImpl.h"
+#include "edit/NQTrackJsonFactory.h"
+#include "edit/NQUtilTools.h"
+#include "runtime/RenderManager.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+NQCompositeImpl::NQCompositeImpl(NQEditManagerInternal* session, const rapidjson::Value& object)
+    : mSession(session)
+{
+    loadFromJson(object);
+}
+
+void NQCompositeImpl::toJson(JsonWriter& writer)
+{
+    writer.StartObject();
+    const std::string& name = uuid();
+    writer.Key("name");
+    writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    writer.Key("follow");
+    writer.Bool(mFollow);
+    writer.Key("width");
+    writer.Int(width());
+    writer.Key("height");
+    writer.Int(height());
+    writer.Key("dur_f");
+    writer.Int64(frames());
+    writer.Key("fps");
+    writer.Double(static_cast<double>(fps()));
+    NQUtilTools::extraDataToJson(fields(), writer);
+    writer.Key("tracks");
+    writer.StartArray();
+    for (const auto& entry : mTracks) {
+        NQTrackJsonFactory::writeTrack(entry.second, writer);
+    }
+    writer.EndArray();
+    writer.Key("groups");
+    writer.StartArray();
+    for (NQJXTrackGroup* group : mGroups) {
+        if (auto* impl = dynamic_cast<NQTrackGroupImpl*>(group)) {
+            impl->toJson(writer);
+        }
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
+{
+    std::string name = Unique::GenerateID();
+    bool follow = false;
+    int width = 0;
+    int height = 0;
+    long long frames = 0;
+    double rate = 0.0;
+    if (object.IsObject()) {
+        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
+            const std::string key(member->name.GetString(), member->name.GetStringLength());
+            const rapidjson::Value& v = member->value;
+            if (key == "name" && v.IsString()) {
+                name.assign(v.GetString(), v.GetStringLength());
+            } else if (key == "width" && v.IsInt()) {
+                width = v.GetInt();
+            } else if (key == "follow" && v.IsBool()) {
+                follow = v.GetBool();
+            } else if (key == "height" && v.IsInt()) {
+                height = v.GetInt();
+            } else if (key == "dur_f" && v.IsInt64()) {
+                frames = v.GetInt64();
+            } else if (key == "fps" && v.IsNumber()) {
+                rate = v.GetDouble();
+            }
+        }
+    } else {
+        JXLogError("composite json: the composite is not a JSON object");
+        return;
+    }
+    std::map<std::string, std::string> extra;
+    NQUtilTools::jsonToExtraData(object, extra);
+    for (const auto& field : extra) {
+        if (fields().count(field.first) == 0) {
+            setField(field.first, field.second);
+        }
+    }
+
+    RenderManager* root = mSession != nullptr ? mSession->render() : nullptr;
+    if (root == nullptr) {
+        JXLogError("NQEditManger renderer not created");
+        return;
+    }
+    if (frames < 0) {
+        JXLogError("composite json: negative \"dur_f\" %lld read as 0", frames);
+        frames = 0;
+    }
+    // The length is counted in frames at "fps": without a usable rate it is taken at the session's.
+    if (!(rate > 0.0)) {
+        JXLogError("composite json: \"fps\" %f is not positive, the session's rate %d is used", rate, mSession->fps());
+        rate = static_cast<double>(mSession->fps());
+    }
+    const double seconds = rate > 0.0 ? static_cast<double>(frames) / rate : 0.0;
+    const bool isSession = static_cast<NQCompositeImpl*>(mSession) == this;
+    if (isSession) {
+        setDurationInFrame(JxSeconds2Frames(seconds, mSession->fps(), false));
+    } else {
+        // Two compositions under one name would share one table entry, and deleting one would delete the other.
+        if (root->comp(name) != nullptr || name == mSession->uuid()) {
+            JXLogError("composite json: the composite name %s is already in use", name.c_str());
+            return;
+        }
+        mFollow = follow;
+        if (follow) {
+            const long long count = std::max(0LL, JxSeconds2Frames(seconds, mSession->fps(), false));
+            auto* comp = new CompositeComp(
+                this, root, mSession->width(), mSession->height(), static_cast<unsigned long long>(count), name);
+            setCurrentComp(comp);
+            comp->setFrameRate(static_cast<double>(mSession->fps()));
+            setDurationInFrame(count);
+        } else {
+            if (width < 1 || height < 1) {
+                JXLogError("composite json: the composite size %dx%d is not usable", width, height);
+                return;
+            }
+            auto* comp = new CompositeComp(this, root, width, height, static_cast<unsigned long long>(frames), name);
+            setCurrentComp(comp);
+            comp->setFrameRate(rate);
+            setDurationInFrame(frames);
+        }
+    }
+
+    const auto tracks = object.FindMember("tracks");
+    if (tracks != object.MemberEnd() && tracks->value.IsArray()) {
+        for (const rapidjson::Value& element : tracks->value.GetArray()) {
+            NQTrackJsonFactory::createTrack(this, element, nullptr);
+        }
+    }
+    const auto groups = object.FindMember("groups");
+    if (groups != object.MemberEnd() && groups->value.IsArray()) {
+        int index = 0;
+        for (const rapidjson::Value& element : groups->value.GetArray()) {
+            if (auto* group = dynamic_cast<NQTrackGroupImpl*>(addGroupAtIndex(index++))) {
+                group->loadFromJson(element);
+            }
+        }
+    }
+}
+
+} // namespace NQEdit
