@@ -629,14 +629,32 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         if (entry.shape->pathCount() == 0) {
             continue;
         }
+        const RectT<float>& r = mCharScreenRects[static_cast<size_t>(entry.index)].first;
+        const float b = static_cast<float>(entry.blur / entry.shape->getInverseScale());
         destination->setTexture(scratch);
         destination->setDepthBufferEnable(is3D);
+        // Only the character's rectangle is blended back, so an unblurred shape needs no more of the scratch
+        // cleared than that rectangle (with a margin); a blur reads around it and clears everything.
+        const bool partial = b < 1.0f;
+        if (partial) {
+            const float sx = static_cast<float>(pixels.x) / static_cast<float>(std::max(1, view.x));
+            const float sy = static_cast<float>(pixels.y) / static_cast<float>(std::max(1, view.y));
+            const int x0 = std::max(0, static_cast<int>(std::floor((r.x - 2) * sx)));
+            const int y0
+                = std::max(0, static_cast<int>(std::floor((static_cast<float>(view.y) - r.y - r.height - 2) * sy)));
+            const int x1 = std::min(pixels.x, static_cast<int>(std::ceil((r.x + r.width + 2) * sx)));
+            const int y1 = std::min(pixels.y, static_cast<int>(std::ceil((static_cast<float>(view.y) - r.y + 2) * sy)));
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        }
         framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+        if (partial) {
+            gl->glDisable(GL_SCISSOR_TEST);
+        }
         entry.shape->draw();
         entry.shape->handleChanged();
 
         std::shared_ptr<GLTexture> source = scratch;
-        const float b = static_cast<float>(entry.blur / entry.shape->getInverseScale());
         if (b >= 1.0f) {
             if (mBlur == nullptr) {
                 mBlur = new GaussianBlurRender(false);
@@ -663,7 +681,6 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         destination->setDepthBufferEnable(false);
         framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
         // One pixel of margin around the character's screen rectangle.
-        const RectT<float>& r = mCharScreenRects[static_cast<size_t>(entry.index)].first;
         mBlendPass->setRect(
             RectT<float>(std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.width) + 2, std::ceil(r.height) + 2));
         mBlendPass->draw(source);
