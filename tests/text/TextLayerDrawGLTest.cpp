@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace NQVideoEngine::Core;
 using drawtest::Picture;
@@ -373,6 +375,142 @@ TEST_F(TextLayerDrawTest, PureRectangleIgnoresAnimatorsAndTrailingLineFeeds)
     const RectT<float> trailing = provider.getPureTextRectWithoutAnim();
     EXPECT_FLOAT_EQ(trailing.y, still.y);
     EXPECT_FLOAT_EQ(trailing.height, still.height);
+}
+
+// Names the shapes of a draw list by the record they belong to: F fill, S stroke, Dj decoration j, - none.
+std::vector<std::string> namesOf(TextSourceProvider& provider)
+{
+    std::vector<std::string> names;
+    const auto& records = provider.getLayoutData();
+    for (const TextSourceRender::DrawEntry& entry : provider.render()->drawList()) {
+        std::string name = "-";
+        for (size_t i = 0; i < records.size() && entry.shape; ++i) {
+            const std::string n = std::to_string(i);
+            if (entry.shape == records[i].fillShape) {
+                name = "F" + n;
+            } else if (entry.shape == records[i].strokeShape) {
+                name = "S" + n;
+            }
+            for (size_t j = 0; j < records[i].decorations.size(); ++j) {
+                if (entry.shape == std::get<0>(records[i].decorations[j])) {
+                    name = "D" + std::to_string(j) + "." + n;
+                }
+            }
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(TextLayerDrawTest, DrawListOrdersFillsAndStrokesPerCharacterOrForAll)
+{
+    using Names = std::vector<std::string>;
+    struct Case {
+        bool allCharacters;
+        int strokeStyle;
+        float strokeWidth;
+        Names order;
+    };
+    const Case cases[] = {
+        {false, PerCharStyle::kStrokeOverFill, 2, {"F0", "S0", "F1", "S1"}},
+        {false, PerCharStyle::kFillOverStroke, 2, {"S0", "F0", "S1", "F1"}},
+        {true, PerCharStyle::kStrokeOverFill, 2, {"F0", "F1", "S0", "S1"}},
+        {true, PerCharStyle::kFillOverStroke, 2, {"S0", "S1", "F0", "F1"}},
+        // The width is widened to double before the 0.1 test.
+        {false, PerCharStyle::kStrokeOverFill, 0.1f, {"F0", "S0", "F1", "S1"}},
+        {false, PerCharStyle::kStrokeOverFill, 0.099f, {"F0", "-", "F1", "-"}},
+    };
+    for (const Case& c : cases) {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        TextDocument d = document("ab", 40, 0xFFFF0000u);
+        d.strokeStyleAll = c.allCharacters;
+        PerCharStyle& s = d.styledText.defaultStyle;
+        s.strokeWidth = c.strokeWidth;
+        s.strokeStyle = c.strokeStyle;
+        s.presenceFlags |= PerCharStyle::kStrokeStyle;
+        RenderTextLayer* layer = addText(d);
+        scene->draw(0);
+        EXPECT_EQ(namesOf(*layer->provider()), c.order)
+            << c.allCharacters << " " << c.strokeStyle << " " << c.strokeWidth;
+    }
+}
+
+TEST_F(TextLayerDrawTest, StylePackageDecorationsAreDrawnLayerByLayerWithTheirBlur)
+{
+    // Listed top first: a green fill over a red fill blurred and offset to the right.
+    const std::string folder = nqtext::workFolder("draw-package");
+    std::ofstream(folder + "/jx.json") << R"({"style_s": [
+      {"bt": 1, "pt": 0, "attr": {"c": ["#00FF00"]}},
+      {"bt": 1, "pt": 0, "bl": 10, "of": 15, "ag": 0, "attr": {"c": ["#FF0000"]}}]})";
+    TextDocument d = document("HH", 60, 0xFFFFFFFFu);
+    d.strokeStyleAll = true;
+    d.styledText.defaultStyle.stylePackage = folder;
+    d.styledText.defaultStyle.presenceFlags |= PerCharStyle::kStylePackage;
+    RenderTextLayer* layer = addText(d);
+    const Picture p = scene->draw(0);
+    EXPECT_EQ(namesOf(*layer->provider()), (std::vector<std::string>{"D0.0", "D0.1", "D1.0", "D1.1"}));
+
+    const Ink green = [&] {
+        Ink ink;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const uint8_t* v = p.at(x, y);
+                if (v[1] > 160 && v[0] < 80) {
+                    ink.minX = std::min(ink.minX, x);
+                    ink.maxX = std::max(ink.maxX, x);
+                    ++ink.count;
+                }
+            }
+        }
+        return ink;
+    }();
+    ASSERT_GT(green.count, 300) << "the top layer shows";
+    // The red layer shows right of the green glyphs, and the blur leaves partly covered pixels around it.
+    int redRight = 0;
+    int soft = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = green.maxX + 1; x < p.width; ++x) {
+            const uint8_t* v = p.at(x, y);
+            if (v[0] > 20 && v[1] < 10) {
+                ++redRight;
+                if (v[3] > 10 && v[3] < 200) {
+                    ++soft;
+                }
+            }
+        }
+    }
+    EXPECT_GT(redRight, 50);
+    EXPECT_GT(soft, 20);
+}
+
+TEST_F(TextLayerDrawTest, ColourGlyphsDrawTheirBitmapAndShareATexture)
+{
+    ASSERT_TRUE(fonts->registerFile(nqtext::kNotoEmoji));
+    RenderTextLayer* layer
+        = addText(document(std::string("\xF0\x9F\x8D\x8B") + "a" + "\xF0\x9F\x8D\x8B", 40, 0xFFFFFFFFu));
+    const Picture p = scene->draw(0);
+    int yellow = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* v = p.at(x, y);
+            if (v[3] > 200 && v[0] > 180 && v[1] > 120 && v[2] < 90) {
+                ++yellow;
+            }
+        }
+    }
+    EXPECT_GT(yellow, 200) << "the colour bitmap is drawn";
+    ASSERT_NE(layer->provider()->render(), nullptr);
+    EXPECT_EQ(layer->provider()->render()->emojiTextureCount(), 1u) << "two equal emoji share one texture";
+}
+
+TEST_F(TextLayerDrawTest, VerticalTextRunsDownFromTheLayer)
+{
+    TextDocument d = document("HHH", 30, 0xFFFFFFFFu);
+    d.direction = 1;
+    addText(d);
+    const Ink ink = inkOf(scene->draw(0));
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GT(ink.maxY - ink.minY, 2 * (ink.maxX - ink.minX)) << "a column of characters";
 }
 
 } // namespace
