@@ -9,10 +9,12 @@
 #include "text/TextAnimation.h"
 #include "text/TextAnimator.h"
 #include "text/TextFontSource.h"
+#include "text/TextPath.h"
 #include "text/TextSelector.h"
 #include "text/TextSourceProvider.h"
 #include "text/TextSourceRender.h"
 #include "tree/CompTestUtil.h"
+#include "tree/MaskPath.h"
 #include "tree/RenderTextLayer.h"
 
 #include <gtest/gtest.h>
@@ -511,6 +513,25 @@ TEST_F(TextLayerDrawTest, VerticalTextRunsDownFromTheLayer)
     const Ink ink = inkOf(scene->draw(0));
     ASSERT_FALSE(ink.empty());
     EXPECT_GT(ink.maxY - ink.minY, 2 * (ink.maxX - ink.minX)) << "a column of characters";
+}
+
+TEST_F(TextLayerDrawTest, TextFollowsTheLayerMaskItsPathOptionsName)
+{
+    // A mask of mode none running straight down from 60 above the layer to 60 below it.
+    RenderTextLayer* layer = addText(document("HHH", 30, 0xFFFFFFFFu));
+    layer->maskGroup()->addMask(masktest::mask(
+        masktest::polygonData({Vec2T<double>(0, -60), Vec2T<double>(0, 60)}, false), MaskPath::kModeNone));
+    const Ink straight = inkOf(scene->draw(0));
+    ASSERT_FALSE(straight.empty());
+    EXPECT_GT(straight.maxX - straight.minX, 2 * (straight.maxY - straight.minY)) << "a row without a path";
+
+    layer->provider()->pathOptions()->setTextPathIndex(1);
+    const Ink along = inkOf(scene->draw(0.1));
+    ASSERT_FALSE(along.empty());
+    EXPECT_GT(along.maxY - along.minY, 2 * (along.maxX - along.minX)) << "a column along the mask";
+    EXPECT_NEAR(0.5f * static_cast<float>(along.minX + along.maxX), 160, 30) << "beside the vertical mask";
+    EXPECT_GE(along.minY, 80 - 60 - 15) << "within a glyph of the mask's start";
+    EXPECT_GT(along.maxY - along.minY, 50) << "three characters down the mask";
 }
 
 } // namespace
