@@ -150,6 +150,12 @@ void RenderTextLayer::prepareForFrame(const TimeUnit& time)
     RenderAVLayer::prepareForFrame(time);
 }
 
+void RenderTextLayer::unprepare()
+{
+    mProvider->unprepare();
+    RenderAVLayer::unprepare();
+}
+
 void RenderTextLayer::placeMasks(RenderComp* realComp, bool adjustment)
 {
     const std::shared_ptr<MaskGroup>& masks = maskGroup();

@@ -265,7 +265,7 @@ TEST_F(TextLayerDrawTest, ColourOnlyDocumentKeyframeRecoloursWithoutNewLayout)
     EXPECT_GT(inkOf(longer).maxX, inkOf(after).maxX + 15);
 }
 
-TEST_F(TextLayerDrawTest, UnchangedFrameKeepsTheTextureAndMovedLayerRebuildsWithoutLayout)
+TEST_F(TextLayerDrawTest, UnchangedFrameKeepsTheTextureMovedLayerRebuildsWithoutLayoutUnpreparedRelayouts)
 {
     RenderTextLayer* layer = addText(document("H", 40, 0xFFFFFFFFu));
     TextSourceProvider& provider = *layer->provider();
@@ -287,6 +287,13 @@ TEST_F(TextLayerDrawTest, UnchangedFrameKeepsTheTextureAndMovedLayerRebuildsWith
     const Picture moved = scene->draw(0);
     EXPECT_EQ(provider.getTextBuilder().layoutCount(), layouts);
     EXPECT_NEAR(inkOf(moved).minX, inkOf(first).minX - 60, 1);
+
+    // Unprepared, the layer lays its text out again at the next frame.
+    layer->unprepare();
+    EXPECT_EQ(provider.render(), nullptr);
+    const Picture relaid = scene->draw(0);
+    EXPECT_EQ(provider.getTextBuilder().layoutCount(), layouts + 1);
+    EXPECT_EQ(inkOf(relaid).minX, inkOf(moved).minX);
 }
 
 TEST_F(TextLayerDrawTest, FrameReadsReportEmptyTextFixedTimeAndMissingRate)
