@@ -116,4 +116,33 @@ TEST_F(TextLayerTemplateTest, Jx2TextAnimatorMovesTheCharacters)
     EXPECT_EQ(moved.minX, still.minX);
 }
 
+TEST_F(TextLayerTemplateTest, ExampleTitleCardShowsItsCentredTitle)
+{
+    Config config(std::string(NQ_SOURCE_DIR) + "/examples/title_card", false);
+    ASSERT_TRUE(config.isValid());
+    RenderContext player(&config, false, 0, -1);
+    ASSERT_TRUE(player.isValid());
+    player.setCurrentCompTime(TimeUnit(2.5, 30.0));
+    const nqtest::DrawnFrame frame(player);
+    ASSERT_TRUE(frame.hasSize(1280, 720));
+    // White 48-pixel text centred on (640, 560) over the dark backdrop.
+    Ink white;
+    for (int y = 480; y < 600; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            const std::vector<int> p = frame.pixel(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                white.minX = std::min(white.minX, x);
+                white.maxX = std::max(white.maxX, x);
+                white.maxY = std::max(white.maxY, y);
+                ++white.count;
+            }
+        }
+    }
+    player.unprepare();
+    EXPECT_GT(white.count, 3000);
+    EXPECT_NEAR(0.5 * (white.minX + white.maxX), 640, 4);
+    EXPECT_GT(white.maxX - white.minX, 500);
+    EXPECT_NEAR(white.maxY, 570, 6) << "the descender of the g below the baseline at 560";
+}
+
 } // namespace
