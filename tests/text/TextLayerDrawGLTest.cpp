@@ -541,4 +541,60 @@ TEST_F(TextLayerDrawTest, TextFollowsTheLayerMaskItsPathOptionsName)
     EXPECT_GT(along.maxY - along.minY, 50) << "three characters down the mask";
 }
 
+// A wipe that records what it is asked to draw and hands back a texture of its own.
+struct RecordingWipe : TextWipe {
+    bool on = false;
+    int draws = 0;
+    RectT<float> bounds;
+    float scale = 0;
+    double seconds = -1;
+    std::shared_ptr<GLTexture> out = std::make_shared<GLTexture>();
+    TextWipe* clone() const override { return new RecordingWipe(*this); }
+    bool enabled() const override { return on; }
+    void setEnabled(bool value) override { on = value; }
+    std::shared_ptr<GLTexture> draw(
+        const std::shared_ptr<GLTexture>&, const RectT<float>& textBounds, float emergence, double time) override
+    {
+        ++draws;
+        bounds = textBounds;
+        scale = emergence;
+        seconds = time;
+        return out;
+    }
+    void unprepare() override { }
+};
+
+TEST_F(TextLayerDrawTest, LinearWipeRunsOverTheTextWhileEnabled)
+{
+    RenderTextLayer* layer = addText(document("HH", 40, 0xFFFFFFFFu));
+    TextSourceProvider& provider = *layer->provider();
+    EXPECT_EQ(provider.enableLinerWipeEffect(), nullptr) << "no wipe without a factory";
+
+    TextSourceProvider::SetLinearWipeFactory([](RenderLayer*) { return new RecordingWipe; });
+    auto* wipe = static_cast<RecordingWipe*>(provider.enableLinerWipeEffect());
+    ASSERT_NE(wipe, nullptr);
+    EXPECT_EQ(provider.enableLinerWipeEffect(), wipe) << "made once";
+    scene->draw(0.5);
+    EXPECT_EQ(wipe->draws, 1);
+    EXPECT_DOUBLE_EQ(wipe->seconds, 0.5);
+    EXPECT_FLOAT_EQ(wipe->scale, 1.0f);
+    EXPECT_GT(wipe->bounds.width, 40);
+    EXPECT_FLOAT_EQ(wipe->bounds.width, provider.textBounds.width);
+    std::shared_ptr<GLTexture> texture;
+    EXPECT_FALSE(provider.updateTextureWithCurrentFrameData(texture)) << "nothing changed";
+    EXPECT_EQ(texture, wipe->out) << "the wipe still runs over the last drawing";
+    EXPECT_EQ(wipe->draws, 2);
+
+    TextSourceProvider copy(provider);
+    ASSERT_NE(copy.linearWipe(), nullptr);
+    EXPECT_NE(copy.linearWipe(), wipe) << "the copy has a wipe of its own";
+    EXPECT_TRUE(copy.linearWipe()->enabled());
+
+    provider.disableLinerWipeEffect();
+    EXPECT_FALSE(provider.updateTextureWithCurrentFrameData(texture));
+    EXPECT_EQ(texture, provider.render()->texture()) << "the text as drawn";
+    EXPECT_EQ(wipe->draws, 2);
+    TextSourceProvider::SetLinearWipeFactory(nullptr);
+}
+
 } // namespace
