@@ -133,6 +133,9 @@ public:
 
     // The GL name of the glyph drawing's depth texture; 0 while there is none.
     unsigned depthTexture() const;
+    // Whether the layer's composition blends 3-D layers order-independently; the layer hands the query down.
+    void setOitBlendQuery(std::function<bool()> query) { mOitBlendQuery = std::move(query); }
+    bool oitBlend() const { return mOitBlendQuery && mOitBlendQuery(); }
 
     // Applies document keyframes and user text for the frame time.
     void handleTextDocChanged(const TimeUnit& time);
@@ -188,6 +191,7 @@ private:
     int mAnimationCount = 0;
     float mLayoutFontSize = 0;
     TextFontSource* mFonts = nullptr;
+    std::function<bool()> mOitBlendQuery;
 };
 
 } // namespace Core

@@ -611,8 +611,27 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
     destination->save();
     destination->setTexture(mTexture);
     const bool is3D = PassDrawing::is3D(owner);
+    bool depthOutput = false;
     if (is3D) {
-        gl->glDepthFunc(GL_ALWAYS);
+        const int version = settings && settings->glVersion() ? *settings->glVersion() : 0;
+        if (version >= 3 && mProvider->oitBlend()) {
+            if (mDepthTexture == nullptr || mDepthTexture->id == 0 || mDepthTexture->width != pixels.x
+                || mDepthTexture->height != pixels.y) {
+                if (mDepthTexture != nullptr && mDepthTexture->id != 0) {
+                    DeleteTexture(*mDepthTexture);
+                }
+                mDepthTexture = std::make_shared<GLTexture>(CreateTextureR32(pixels.x, pixels.y));
+            }
+            destination->setColorAttachment(1, mDepthTexture);
+            destination->setColorAttachmentEnable(0, false);
+            destination->setColorAttachmentEnable(1, true);
+            framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+            destination->setColorAttachmentEnable(0, true);
+            destination->setColorAttachmentEnable(1, false);
+            depthOutput = mDepthTexture->id != 0;
+        } else {
+            gl->glDepthFunc(GL_ALWAYS);
+        }
     }
     framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
     if (mBlendPass == nullptr) {
@@ -632,7 +651,7 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         const RectT<float>& r = mCharScreenRects[static_cast<size_t>(entry.index)].first;
         const float b = static_cast<float>(entry.blur / entry.shape->getInverseScale());
         destination->setTexture(scratch);
-        destination->setDepthBufferEnable(is3D);
+        destination->setDepthBufferEnable(is3D && !depthOutput);
         // Only the character's rectangle is blended back, so an unblurred shape needs no more of the scratch
         // cleared than that rectangle (with a margin); a blur reads around it and clears everything.
         const bool partial = b < 1.0f;
@@ -651,8 +670,16 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         if (partial) {
             gl->glDisable(GL_SCISSOR_TEST);
         }
+        if (depthOutput) {
+            destination->setColorAttachmentEnable(1, true);
+            framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+        }
+        entry.shape->setDrawDepth(depthOutput);
         entry.shape->draw();
         entry.shape->handleChanged();
+        if (depthOutput) {
+            destination->setColorAttachmentEnable(1, false);
+        }
 
         std::shared_ptr<GLTexture> source = scratch;
         if (b >= 1.0f) {
@@ -695,7 +722,9 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
             }
         }
     }
-    if (is3D) {
+    if (depthOutput) {
+        destination->removeColorAttachment(1);
+    } else if (is3D) {
         gl->glDepthFunc(GL_LEQUAL);
     }
     out = mTexture;

@@ -54,6 +54,7 @@ RenderTextLayer::~RenderTextLayer()
 void RenderTextLayer::connectProvider()
 {
     mProvider->setParent(this);
+    mProvider->setOitBlendQuery([this]() { return parentComp() != nullptr && parentComp()->oitBlend(); });
     // The text may follow one of the layer's masks, numbered from 1 in list order.
     std::weak_ptr<MaskGroup> weak = maskGroup();
     mProvider->pathOptions()->setMaskGroup([weak]() {

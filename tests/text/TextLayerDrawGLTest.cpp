@@ -597,4 +597,19 @@ TEST_F(TextLayerDrawTest, LinearWipeRunsOverTheTextWhileEnabled)
     TextSourceProvider::SetLinearWipeFactory(nullptr);
 }
 
+TEST_F(TextLayerDrawTest, ThreeDimensionalTextDrawsWithOrWithoutOrderIndependentBlending)
+{
+    for (bool oit : {false, true}) {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        scene->main().addCamera(Vec2T<float>(kWidth / 2.0f, kHeight / 2.0f));
+        scene->main().setOITBlend(oit);
+        RenderTextLayer* layer = addText(document("HH", 40, 0xFFFFFFFFu));
+        layer->addLayerFlags(RenderLayer::kFlag3D);
+        const Ink ink = inkOf(scene->draw(0));
+        EXPECT_GT(ink.count, 200) << oit;
+        EXPECT_NEAR(ink.minX, 163, 4) << oit << ": the camera at the centre shows the layer as in 2-D";
+        EXPECT_EQ(layer->provider()->depthTexture() != 0, oit) << "the depth output exists with the blending";
+    }
+}
+
 } // namespace
