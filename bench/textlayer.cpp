@@ -105,7 +105,7 @@ struct Scene {
 
         if (change != DocumentChange::kNone) {
             const std::shared_ptr<KeyframeStream> stream = layer->provider()->documentStream();
-            for (int f = 0; f < 600; ++f) {
+            for (int f = 0; f < 60; ++f) {
                 const bool odd = f % 2 == 1;
                 const TextDocument d = change == DocumentChange::kText
                     ? documentOf(text200(odd ? '?' : '!'), 0xFFFFFFFFu)
@@ -128,7 +128,8 @@ void textLayerFrames(benchmark::State& state, DocumentChange change)
     Scene scene(change);
     long long frame = 0;
     for (auto _ : state) {
-        const TimeUnit t(frame % 600, 30.0);
+        // The selector sweeps over the first 2 s, so every frame moves characters.
+        const TimeUnit t(frame % 60, 30.0);
         ++frame;
         scene.settings->updateBeforeDraw(t);
         scene.comp->setCurrentCompTime(t);

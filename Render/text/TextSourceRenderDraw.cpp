@@ -640,36 +640,42 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
     mBlendPass->setViewSize(view.x, view.y);
     const TimeUnit shapeTime(0LL, 15.0);
 
-    for (const DrawEntry& entry : list) {
-        if (entry.shape == nullptr) {
-            continue;
-        }
-        entry.shape->prepareForTime(shapeTime);
-        if (entry.shape->pathCount() == 0) {
-            continue;
-        }
+    // Each shape is drawn alone into the scratch texture and blended into the text texture inside its
+    // character's rectangle. Unblurred shapes are drawn and clipped (scissored) to their rectangles, so shapes
+    // whose rectangles do not overlap can share one scratch drawing: each goes into the earliest batch after
+    // the last one holding a shape it overlaps, which keeps the order wherever it matters. A blurred shape
+    // reads around its rectangle and is drawn on its own.
+    struct Placed {
+        const DrawEntry* entry;
+        RectT<float> rect;
+    };
+    const float sx = static_cast<float>(pixels.x) / static_cast<float>(std::max(1, view.x));
+    const float sy = static_cast<float>(pixels.y) / static_cast<float>(std::max(1, view.y));
+    auto blendRect = [this](const DrawEntry& entry) {
+        // One pixel of margin around the character's screen rectangle.
         const RectT<float>& r = mCharScreenRects[static_cast<size_t>(entry.index)].first;
-        const float b = static_cast<float>(entry.blur / entry.shape->getInverseScale());
+        const float x0 = std::floor(r.x) - 1;
+        const float y0 = std::floor(r.y) - 1;
+        return RectT<float>(x0, y0, std::ceil(r.x + r.width) + 1 - x0, std::ceil(r.y + r.height) + 1 - y0);
+    };
+    auto overlaps = [](const RectT<float>& a, const RectT<float>& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    auto scissor = [&](const RectT<float>& r) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(r.x * sx)));
+        const int y0 = std::max(0, static_cast<int>(std::floor((static_cast<float>(view.y) - r.y - r.height) * sy)));
+        const int x1 = std::min(pixels.x, static_cast<int>(std::ceil((r.x + r.width) * sx)));
+        const int y1 = std::min(pixels.y, static_cast<int>(std::ceil((static_cast<float>(view.y) - r.y) * sy)));
+        gl->glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    };
+    auto drawShape = [&](const DrawEntry& entry, const RectT<float>* clip) {
         destination->setTexture(scratch);
         destination->setDepthBufferEnable(is3D && !depthOutput);
-        // Only the character's rectangle is blended back, so an unblurred shape needs no more of the scratch
-        // cleared than that rectangle (with a margin); a blur reads around it and clears everything.
-        const bool partial = b < 1.0f;
-        if (partial) {
-            const float sx = static_cast<float>(pixels.x) / static_cast<float>(std::max(1, view.x));
-            const float sy = static_cast<float>(pixels.y) / static_cast<float>(std::max(1, view.y));
-            const int x0 = std::max(0, static_cast<int>(std::floor((r.x - 2) * sx)));
-            const int y0
-                = std::max(0, static_cast<int>(std::floor((static_cast<float>(view.y) - r.y - r.height - 2) * sy)));
-            const int x1 = std::min(pixels.x, static_cast<int>(std::ceil((r.x + r.width + 2) * sx)));
-            const int y1 = std::min(pixels.y, static_cast<int>(std::ceil((static_cast<float>(view.y) - r.y + 2) * sy)));
+        if (clip != nullptr) {
             gl->glEnable(GL_SCISSOR_TEST);
-            gl->glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            scissor(*clip);
         }
         framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-        if (partial) {
-            gl->glDisable(GL_SCISSOR_TEST);
-        }
         if (depthOutput) {
             destination->setColorAttachmentEnable(1, true);
             framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
@@ -680,41 +686,86 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         if (depthOutput) {
             destination->setColorAttachmentEnable(1, false);
         }
-
-        std::shared_ptr<GLTexture> source = scratch;
-        if (b >= 1.0f) {
-            if (mBlur == nullptr) {
-                mBlur = new GaussianBlurRender(false);
-            }
-            if (spare == nullptr) {
-                spare = PassDrawing::generateTexture(owner, pixels.x, pixels.y);
-            }
-            if (spare != nullptr) {
-                destination->setTexture(spare);
-                destination->setDepthBufferEnable(false);
-                framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-                mBlur->setBlurScale(b);
-                if (mBlur->draw(owner, view, scratch, 0)) {
-                    source = spare;
-                    std::swap(scratch, spare);
-                }
-            }
+        if (clip != nullptr) {
+            gl->glDisable(GL_SCISSOR_TEST);
         }
-
+    };
+    auto blendInto = [&](const std::shared_ptr<GLTexture>& source, const std::vector<RectT<float>>& rects) {
         if (settings) {
             settings->enableBlend();
         }
         destination->setTexture(mTexture);
         destination->setDepthBufferEnable(false);
         framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
-        // One pixel of margin around the character's screen rectangle.
-        mBlendPass->setRect(
-            RectT<float>(std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.width) + 2, std::ceil(r.height) + 2));
-        mBlendPass->draw(source);
+        for (const RectT<float>& rect : rects) {
+            mBlendPass->setRect(rect);
+            mBlendPass->draw(source);
+        }
         if (settings) {
             settings->disableBlend();
         }
+    };
+    std::vector<std::vector<Placed>> batches;
+    auto flush = [&]() {
+        for (const std::vector<Placed>& batch : batches) {
+            std::vector<RectT<float>> rects;
+            for (const Placed& placed : batch) {
+                drawShape(*placed.entry, &placed.rect);
+                rects.push_back(placed.rect);
+            }
+            blendInto(scratch, rects);
+        }
+        batches.clear();
+    };
+
+    for (const DrawEntry& entry : list) {
+        if (entry.shape == nullptr) {
+            continue;
+        }
+        entry.shape->prepareForTime(shapeTime);
+        if (entry.shape->pathCount() == 0) {
+            continue;
+        }
+        const RectT<float> rect = blendRect(entry);
+        const float b = static_cast<float>(entry.blur / entry.shape->getInverseScale());
+        if (b < 1.0f) {
+            size_t at = 0;
+            for (size_t k = batches.size(); k > 0; --k) {
+                const std::vector<Placed>& batch = batches[k - 1];
+                if (std::any_of(batch.begin(), batch.end(), [&](const Placed& p) { return overlaps(p.rect, rect); })) {
+                    at = k;
+                    break;
+                }
+            }
+            if (at == batches.size()) {
+                batches.emplace_back();
+            }
+            batches[at].push_back(Placed{&entry, rect});
+            continue;
+        }
+
+        flush();
+        drawShape(entry, nullptr);
+        std::shared_ptr<GLTexture> source = scratch;
+        if (mBlur == nullptr) {
+            mBlur = new GaussianBlurRender(false);
+        }
+        if (spare == nullptr) {
+            spare = PassDrawing::generateTexture(owner, pixels.x, pixels.y);
+        }
+        if (spare != nullptr) {
+            destination->setTexture(spare);
+            destination->setDepthBufferEnable(false);
+            framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+            mBlur->setBlurScale(b);
+            if (mBlur->draw(owner, view, scratch, 0)) {
+                source = spare;
+                std::swap(scratch, spare);
+            }
+        }
+        blendInto(source, {rect});
     }
+    flush();
     for (TextBuilder::LayoutData3& ch : mProvider->getLayoutData()) {
         for (const auto& path : ch.paths) {
             if (path != nullptr) {
