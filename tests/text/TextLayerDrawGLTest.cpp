@@ -612,4 +612,59 @@ TEST_F(TextLayerDrawTest, ThreeDimensionalTextDrawsWithOrWithoutOrderIndependent
     }
 }
 
+TEST_F(TextLayerDrawTest, LaterCharactersCoverEarlierOnesWhereTheyOverlap)
+{
+    // A red and a green "H" pulled onto each other by negative tracking.
+    TextDocument d = document("HH", 60, 0xFFFF0000u);
+    d.styledText.defaultStyle.tracking = -450;
+    d.styledText.defaultStyle.presenceFlags |= PerCharStyle::kTracking;
+    PerCharStyle green;
+    green.fillColor = 0xFF00FF00u;
+    green.presenceFlags = PerCharStyle::kFillColor;
+    d.styledText.applyStyleRange(1, 2, green);
+    RenderTextLayer* layer = addText(d);
+    const Picture p = scene->draw(0);
+    const auto& records = layer->provider()->getLayoutData();
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_LT(records[1].frame.x, records[0].frame.x + records[0].frame.width) << "the glyphs overlap";
+    // The right stem of the red H lies under the green one's left stem (or its bar).
+    int red = 0;
+    int greenOnTop = 0;
+    const int x0 = 160 + static_cast<int>(records[1].frame.x) + 1;
+    const int x1 = 160 + static_cast<int>(records[0].frame.x + records[0].frame.width) - 1;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* v = p.at(x, y);
+            if (v[3] > 250 && v[0] > 250 && v[1] < 5) {
+                ++red;
+            }
+            if (v[3] > 250 && v[1] > 250 && v[0] < 5) {
+                ++greenOnTop;
+            }
+        }
+    }
+    EXPECT_GT(greenOnTop, 50);
+    EXPECT_GT(dominant(p, 0), 200) << "the red H shows outside the overlap";
+    // Where both glyphs cover a pixel the later one wins: red shows only where the green H leaves a gap.
+    const Picture alone = [&] {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        TextDocument only = d;
+        only.styledText.setPlainText("H");
+        only.styledText.defaultStyle.fillColor = 0xFFFF0000u;
+        addText(only);
+        return scene->draw(0);
+    }();
+    int covered = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* mine = alone.at(x, y);
+            const uint8_t* both = p.at(x, y);
+            if (mine[3] > 250 && both[1] > 250 && both[0] < 5) {
+                ++covered;
+            }
+        }
+    }
+    EXPECT_GT(covered, 20) << "red pixels under the green H are covered by it";
+}
+
 } // namespace
