@@ -375,6 +375,9 @@ void TextSourceRender::buildVertexBuffer(std::vector<AnimationData>& data)
                 if (!std::isfinite(s) || !(s > 0)) {
                     s = 1.0f;
                 }
+                // The flattening resolution follows the scale: keep it within the shapes' own bounds.
+                s = static_cast<float>(
+                    std::min(PLShape::kMaxScale, std::max(PLShape::kMinScale, static_cast<double>(s))));
             }
             RectT<float> U;
             bool first = true;
@@ -662,10 +665,14 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
     auto scissor = [&](const RectT<float>& r) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(r.x * sx)));
-        const int y0 = std::max(0, static_cast<int>(std::floor((static_cast<float>(view.y) - r.y - r.height) * sy)));
-        const int x1 = std::min(pixels.x, static_cast<int>(std::ceil((r.x + r.width) * sx)));
-        const int y1 = std::min(pixels.y, static_cast<int>(std::ceil((static_cast<float>(view.y) - r.y) * sy)));
+        // Clamped in floating point first: a far-off rectangle must not overflow the integer conversion.
+        auto clampTo = [](float v, int limit) {
+            return static_cast<int>(std::min(static_cast<float>(limit), std::max(0.0f, v)));
+        };
+        const int x0 = clampTo(std::floor(r.x * sx), pixels.x);
+        const int y0 = clampTo(std::floor((static_cast<float>(view.y) - r.y - r.height) * sy), pixels.y);
+        const int x1 = clampTo(std::ceil((r.x + r.width) * sx), pixels.x);
+        const int y1 = clampTo(std::ceil((static_cast<float>(view.y) - r.y) * sy), pixels.y);
         gl->glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     };
     auto drawShape = [&](const DrawEntry& entry, const RectT<float>* clip) {

@@ -667,4 +667,36 @@ TEST_F(TextLayerDrawTest, LaterCharactersCoverEarlierOnesWhereTheyOverlap)
     EXPECT_GT(covered, 20) << "red pixels under the green H are covered by it";
 }
 
+TEST_F(TextLayerDrawTest, HugelyScaledCharactersCoverTheFrameAndFarOffOnesAreHidden)
+{
+    // A scale of 10^7 percent covers the frame; a position of 10^30 puts the character far off it.
+    struct Case {
+        float scale;
+        float x;
+        bool covers;
+    };
+    const Case cases[] = {{1e7f, 0, true}, {100, 1e30f, false}};
+    for (const Case& c : cases) {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        RenderTextLayer* layer = addText(document("I", 40, 0xFFFFFFFFu));
+        auto animator = std::make_shared<TextAnimator>();
+        auto scale = std::make_shared<AnimateScale>();
+        scale->streams()[0]->setDefaultValue(PropertyValue(Vec3T<float>(c.scale, c.scale, 100), false));
+        animator->addAnimation(scale);
+        auto position = std::make_shared<AnimatePosition>();
+        position->streams()[0]->setDefaultValue(PropertyValue(Vec3T<float>(c.x, 0, 0), true));
+        animator->addAnimation(position);
+        animator->selectorMixer()->addSelector(std::make_shared<SelectorRange>());
+        layer->provider()->textAnimatorGroup()->addTextAnimator(animator);
+        const Ink ink = inkOf(scene->draw(0));
+        if (c.covers) {
+            EXPECT_GT(ink.count, kWidth * kHeight / 2) << c.scale;
+        } else {
+            EXPECT_TRUE(ink.empty()) << c.x;
+            ASSERT_EQ(layer->provider()->render()->charScreenRects().size(), 1u);
+            EXPECT_FALSE(layer->provider()->render()->charScreenRects()[0].second) << "off the composition";
+        }
+    }
+}
+
 } // namespace
