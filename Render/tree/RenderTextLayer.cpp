@@ -55,14 +55,13 @@ void RenderTextLayer::connectProvider()
 {
     mProvider->setParent(this);
     mProvider->setOitBlendQuery([this]() { return parentComp() != nullptr && parentComp()->oitBlend(); });
-    // The text may follow one of the layer's masks, numbered from 1 in list order.
+    // The text may follow one of the layer's masks, chosen by its mask index.
     std::weak_ptr<MaskGroup> weak = maskGroup();
     mProvider->pathOptions()->setMaskGroup([weak]() {
         std::vector<TextPathMask> out;
         if (std::shared_ptr<MaskGroup> masks = weak.lock()) {
-            int index = 1;
             for (const std::shared_ptr<MaskPath>& mask : masks->masks()) {
-                out.push_back(TextPathMask{index++, mask});
+                out.push_back(TextPathMask{mask->maskId(), mask});
             }
         }
         return out;

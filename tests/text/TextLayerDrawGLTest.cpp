@@ -524,15 +524,22 @@ TEST_F(TextLayerDrawTest, VerticalTextRunsDownFromTheLayer)
 
 TEST_F(TextLayerDrawTest, TextFollowsTheLayerMaskItsPathOptionsName)
 {
-    // A mask of mode none running straight down from 60 above the layer to 60 below it.
+    // A mask of mode none and index 3 running straight down from 60 above the layer to 60 below it, after
+    // another mask.
     RenderTextLayer* layer = addText(document("HHH", 30, 0xFFFFFFFFu));
-    layer->maskGroup()->addMask(masktest::mask(
-        masktest::polygonData({Vec2T<double>(0, -60), Vec2T<double>(0, 60)}, false), MaskPath::kModeNone));
+    auto other = masktest::mask(
+        masktest::polygonData({Vec2T<double>(-100, 0), Vec2T<double>(100, 0)}, false), MaskPath::kModeNone);
+    other->setMaskId(1);
+    auto down = masktest::mask(
+        masktest::polygonData({Vec2T<double>(0, -60), Vec2T<double>(0, 60)}, false), MaskPath::kModeNone);
+    down->setMaskId(3);
+    layer->maskGroup()->addMask(other);
+    layer->maskGroup()->addMask(down);
     const Ink straight = inkOf(scene->draw(0));
     ASSERT_FALSE(straight.empty());
     EXPECT_GT(straight.maxX - straight.minX, 2 * (straight.maxY - straight.minY)) << "a row without a path";
 
-    layer->provider()->pathOptions()->setTextPathIndex(1);
+    layer->provider()->pathOptions()->setTextPathIndex(3);
     const Ink along = inkOf(scene->draw(0.1));
     ASSERT_FALSE(along.empty());
     EXPECT_GT(along.maxY - along.minY, 2 * (along.maxX - along.minX)) << "a column along the mask";
