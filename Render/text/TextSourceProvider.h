@@ -129,7 +129,7 @@ public:
     static RectT<float> GetPureTextRectWithoutAnim(
         const std::shared_ptr<TextBuilder>& builder, std::vector<TextBuilder::LayoutData3>& layout);
     static RectT<float> GetPureTextRectWithoutAnim(
-        const std::shared_ptr<TextBuilder>& builder, float* fontSize, TextFontSource* fonts);
+        const std::shared_ptr<TextBuilder>& builder, float* fontSize, TextFontSource* fonts = nullptr);
 
     // The GL name of the glyph drawing's depth texture; 0 while there is none.
     unsigned depthTexture() const;

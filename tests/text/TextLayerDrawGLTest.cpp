@@ -366,6 +366,12 @@ TEST_F(TextLayerDrawTest, PureRectangleIgnoresAnimatorsAndTrailingLineFeeds)
     scene->draw(0);
     const RectT<float> still = provider.getPureTextRectWithoutAnim();
     EXPECT_GT(still.width, 40);
+    float size = 0;
+    const RectT<float> fresh
+        = TextSourceProvider::GetPureTextRectWithoutAnim(provider.textBuilder(), &size, fonts.get());
+    EXPECT_FLOAT_EQ(fresh.x, still.x) << "a layout of its own gives the same rectangle";
+    EXPECT_FLOAT_EQ(fresh.width, still.width);
+    EXPECT_FLOAT_EQ(size, 40.0f);
 
     auto animator = std::make_shared<TextAnimator>();
     auto position = std::make_shared<AnimatePosition>();
