@@ -116,6 +116,24 @@ TEST_F(TextLayerTemplateTest, Jx2TextAnimatorMovesTheCharacters)
     EXPECT_EQ(moved.minX, still.minX);
 }
 
+TEST_F(TextLayerTemplateTest, Jx2TextRunsAlongTheMaskItsPathOptionsName)
+{
+    // A mask of mode none (index 1) running straight down through the layer, chosen by the path options.
+    const std::string masks = R"(
+      {"m": "ADBE Mask Parade", "g": 2, "gs": [
+        {"m": "ADBE Mask Atom", "g": 1, "i": 0, "mm": 0, "mid": 1, "gs": [
+          {"m": "ADBE Mask Shape", "g": 0, "t": 11,
+           "v": {"v": [0, -60, 0, 40], "i": [0, 0, 0, 0], "o": [0, 0, 0, 0], "c": false}}]}]},)";
+    const std::string pathOptions = R"(,
+      {"m": "ADBE Text Path Options", "g": 1, "gs": [{"m": "ADBE Text Path", "g": 0, "t": 10, "v": 1}]})";
+    std::string json = textTemplate(0, pathOptions);
+    const std::string anchor = R"({"m": "ADBE Transform Group")";
+    json.insert(json.find(anchor), masks);
+    const Ink along = drawTemplate(json);
+    ASSERT_GT(along.count, 300);
+    EXPECT_GT(along.maxY - along.minY, 2 * (along.maxX - along.minX)) << "a column down the mask";
+}
+
 TEST_F(TextLayerTemplateTest, ExampleTitleCardShowsItsCentredTitle)
 {
     Config config(std::string(NQ_SOURCE_DIR) + "/examples/title_card", false);
