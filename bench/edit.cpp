@@ -1,4 +1,8 @@
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "GLBenchMain.h"
@@ -57,6 +61,24 @@ void BM_GlReadPixelsAlone(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
 }
 BENCHMARK(BM_GlReadPixelsAlone)->Unit(benchmark::kMillisecond);
+
+// A one-second export of an empty 1280 x 720 edit at 30 fps (draw, read-back, H.264 encode, mux), without audio.
+void BM_EmptyEditExportVideo(benchmark::State& state)
+{
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(1280, 720, 30), false, 0, -1);
+    edit.setBackgroundColor(NQEdit::NQJXColor{0.2f, 0.4f, 0.6f, 1.0f});
+    edit.setDuration(1.0);
+    const std::string path = "/tmp/nq-bench-export-" + std::to_string(getpid()) + ".mp4";
+    for (auto _ : state) {
+        if (!edit.exportVideo(path, "", 0.25f, 0, -1, false)) {
+            state.SkipWithError("export failed");
+            break;
+        }
+    }
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * 30);
+}
+BENCHMARK(BM_EmptyEditExportVideo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,18 @@
 #include "edit/NQCompositeImpl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
 #include "edit/CompositeComp.h"
+#include "edit/NQAudioManager.h"
+#include "edit/NQAudioTrack.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQErrorReport.h"
+#include "edit/NQTrackGroupImpl.h"
+#include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
 #include "gl/LayerTypes.h"
 #include "media/AVSource.h"
@@ -87,11 +93,14 @@ double NQCompositeImpl::duration()
     return mComp != nullptr ? mComp->duration() : 0.0;
 }
 
-double NQCompositeImpl::contentMaxTime(bool)
+double NQCompositeImpl::contentMaxTime(bool flag)
 {
-    // The largest duration of the groups; a composite holds no groups yet.
     std::lock_guard<std::mutex> lock(mGroupLock);
-    return 0.0;
+    double longest = 0.0;
+    for (NQJXTrackGroup* group : mGroups) {
+        longest = std::max(longest, group->duration(flag));
+    }
+    return longest;
 }
 
 const std::string& NQCompositeImpl::uuid()
@@ -111,6 +120,7 @@ void NQCompositeImpl::setDuration(double seconds)
     }
     mComp->setCompDuration(TimeUnit(seconds, 1.0), false);
     mAudioExtraData.end = duration();
+    markAudioTracksChanged();
 }
 
 void NQCompositeImpl::setCurrentTime(double seconds)
@@ -181,8 +191,18 @@ bool NQCompositeImpl::resetSize(int width, int height, bool force)
     if (!force && width == this->width() && height == this->height()) {
         return true;
     }
+    const int oldWidth = this->width();
+    const int oldHeight = this->height();
     mComp->resetCompSize(width, height);
     removeTempLayer();
+    for (const auto& entry : mTracks) {
+        if (entry.second->trackType() == NQJXTrackTypeAudio) {
+            continue;
+        }
+        if (auto* visual = dynamic_cast<NQRenderTrackImpl*>(entry.second)) {
+            visual->adaptToCompSize(oldWidth, oldHeight);
+        }
+    }
     return true;
 }
 
@@ -206,14 +226,30 @@ void NQCompositeImpl::setCurrentComp(RenderComp* comp)
 
 void NQCompositeImpl::clear()
 {
-    if (mComp == nullptr && mTempLayers[0] == nullptr && mTempLayers[1] == nullptr) {
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(mGroupLock);
+        for (NQJXTrackGroup* group : mGroups) {
+            delete group;
+        }
+        mGroups.clear();
     }
     {
+        // Audio tracks leave the session's audio manager first; every track is deleted at once.
         std::lock_guard<std::mutex> lock(mTrackLock);
+        for (const auto& entry : mTracks) {
+            if (entry.second->trackType() == NQJXTrackTypeAudio && mSession != nullptr) {
+                if (NQAudioManagerImpl* audio = mSession->existingEditAudioManager()) {
+                    audio->removeTrack(entry.second->trackId());
+                }
+            }
+        }
+        for (const auto& entry : mTracks) {
+            delete entry.second;
+        }
+        mTracks.clear();
+    }
+    if (mComp == nullptr && mTempLayers[0] == nullptr && mTempLayers[1] == nullptr) {
+        return;
     }
     removeTempLayer();
     RenderManager* root = mSession != nullptr ? mSession->render() : nullptr;
@@ -239,6 +275,7 @@ void NQCompositeImpl::setAudioExtraData(const NQAudioExtraData& data)
         return;
     }
     mAudioExtraData = data;
+    markAudioTracksChanged();
 }
 
 RenderLayer* NQCompositeImpl::trackLayer(const std::string& id)
@@ -248,6 +285,17 @@ RenderLayer* NQCompositeImpl::trackLayer(const std::string& id)
     }
     // The lock keeps a group deleted from another thread from going away during the walk.
     std::lock_guard<std::mutex> lock(mGroupLock);
+    for (NQJXTrackGroup* group : mGroups) {
+        for (NQJXTrack* track : group->tracks()) {
+            if (track->trackType() == NQJXTrackTypeAudio) {
+                continue;
+            }
+            auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
+            if (visual != nullptr && visual->layerID() == id) {
+                return visual;
+            }
+        }
+    }
     return nullptr;
 }
 
@@ -331,6 +379,200 @@ std::shared_ptr<GLTexture> NQCompositeImpl::drawOnceForTemp(const std::vector<Re
         }
     }
     return mComp->getOutputTexture();
+}
+
+NQJXTrackGroup* NQCompositeImpl::addGroupAtIndex(int index)
+{
+    auto* created = new NQTrackGroupImpl(this);
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    if (index >= 0 && index < static_cast<int>(mGroups.size())) {
+        mGroups.insert(mGroups.begin() + index, created);
+    } else {
+        mGroups.push_back(created);
+    }
+    return created;
+}
+
+NQJXTrackGroup* NQCompositeImpl::group(const std::string& uuid)
+{
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    for (NQJXTrackGroup* group : mGroups) {
+        if (group->uuid() == uuid) {
+            return group;
+        }
+    }
+    return nullptr;
+}
+
+NQJXTrackGroup* NQCompositeImpl::groupAtIndex(int index)
+{
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    if (index < 0 || index >= static_cast<int>(mGroups.size())) {
+        return nullptr;
+    }
+    return mGroups[static_cast<size_t>(index)];
+}
+
+void NQCompositeImpl::moveGroupTo(const std::string& uuid, int index)
+{
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](NQJXTrackGroup* g) { return g->uuid() == uuid; });
+    if (it == mGroups.end()) {
+        return;
+    }
+    NQJXTrackGroup* moved = *it;
+    mGroups.erase(it);
+    if (index <= 0) {
+        mGroups.insert(mGroups.begin(), moved);
+    } else if (index < static_cast<int>(mGroups.size())) {
+        mGroups.insert(mGroups.begin() + index, moved);
+    } else {
+        mGroups.push_back(moved);
+    }
+}
+
+void NQCompositeImpl::deleteGroup(const std::string& uuid)
+{
+    NQJXTrackGroup* removed = nullptr;
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](NQJXTrackGroup* g) { return g->uuid() == uuid; });
+    if (it == mGroups.end()) {
+        return;
+    }
+    removed = *it;
+    mGroups.erase(it);
+    // Deleted under the lock, so that a lookup walking the groups never meets it half destroyed.
+    delete removed;
+}
+
+NQJXTrack* NQCompositeImpl::track(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(mTrackLock);
+    auto it = mTracks.find(id);
+    return it != mTracks.end() ? it->second : nullptr;
+}
+
+void NQCompositeImpl::registerTrack(NQJXTrack* track)
+{
+    if (track == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mTrackLock);
+    mTracks[track->trackId()] = track;
+}
+
+NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
+{
+    if (track != nullptr && track->trackType() == NQJXTrackTypeAudio) {
+        return cloneAudioTrack(track);
+    }
+    if (track == nullptr || track->trackType() == NQJXTrackTypeAudio) {
+        return nullptr;
+    }
+    auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
+    if (visual == nullptr || visual->composite() != this) {
+        return nullptr;
+    }
+    NQRenderTrackImpl* copy = visual->clone();
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    registerTrack(copy);
+    return copy;
+}
+
+std::vector<NQJXTrack*> NQCompositeImpl::hitWalk(float x, float y, int type, bool first)
+{
+    std::vector<NQJXTrack*> hits;
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    for (auto group = mGroups.rbegin(); group != mGroups.rend(); ++group) {
+        const std::vector<NQJXTrack*> members = (*group)->tracks();
+        for (auto it = members.rbegin(); it != members.rend(); ++it) {
+            NQJXTrack* track = *it;
+            if (!track->enabled() || track->trackType() == NQJXTrackTypeAudio
+                || (type >= 0 && track->trackType() != type)) {
+                continue;
+            }
+            auto* visual = dynamic_cast<NQJXRenderTrack*>(track);
+            if (visual != nullptr && visual->trackHitTest(x, y)) {
+                hits.push_back(track);
+                if (first) {
+                    return hits;
+                }
+            }
+        }
+    }
+    return hits;
+}
+
+NQJXTrack* NQCompositeImpl::hitTest(float x, float y)
+{
+    const std::vector<NQJXTrack*> hits = hitWalk(x, y, -1, true);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+NQJXTrack* NQCompositeImpl::hitTest(float x, float y, NQJXTrackType type)
+{
+    if (type == NQJXTrackTypeAudio) {
+        return nullptr;
+    }
+    const std::vector<NQJXTrack*> hits = hitWalk(x, y, type, true);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+std::vector<NQJXTrack*> NQCompositeImpl::hitTestEx(float x, float y)
+{
+    return hitWalk(x, y, -1, false);
+}
+
+std::vector<NQJXTrack*> NQCompositeImpl::hitTestEx(float x, float y, NQJXTrackType type)
+{
+    if (type == NQJXTrackTypeAudio) {
+        return {};
+    }
+    return hitWalk(x, y, type, false);
+}
+
+NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const std::string& path, double duration, NQJX_ERROR_CODE* error)
+{
+    NQAudioManagerImpl* audio = mSession != nullptr ? mSession->editAudioManager() : nullptr;
+    if (audio == nullptr) {
+        NQReportError(error, NQJX_GLOBAL_AUDIO_SHUTDOWN);
+        return nullptr;
+    }
+    NQAudioTrackImpl* track = audio->addAudioTrack(this, path, duration, error);
+    registerTrack(track);
+    return track;
+}
+
+NQJXTrack* NQCompositeImpl::cloneAudioTrack(NQJXTrack* track)
+{
+    auto* source = dynamic_cast<NQAudioTrackImpl*>(track);
+    NQAudioManagerImpl* audio = mSession != nullptr ? mSession->editAudioManager() : nullptr;
+    if (source == nullptr || audio == nullptr) {
+        return nullptr;
+    }
+    NQAudioTrackImpl* copy = audio->addTrackByCopy(this, source, nullptr);
+    registerTrack(copy);
+    return copy;
+}
+
+void NQCompositeImpl::markAudioTracksChanged()
+{
+    std::vector<NQJXTrack*> copy;
+    {
+        std::lock_guard<std::mutex> lock(mTrackLock);
+        for (const auto& entry : mTracks) {
+            copy.push_back(entry.second);
+        }
+    }
+    for (NQJXTrack* track : copy) {
+        if (track->trackType() == NQJXTrackTypeAudio) {
+            if (auto* audio = dynamic_cast<NQAudioTrackImpl*>(track)) {
+                audio->setDirty();
+            }
+        }
+    }
 }
 
 } // namespace NQEdit

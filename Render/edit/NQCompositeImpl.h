@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cfloat>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "edit/include/NQJXComposite.h"
+#include "edit/include/NQJXErrorCode.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -22,6 +24,7 @@ class TimeUnit;
 namespace NQEdit {
 
 class NQEditManagerInternal;
+class NQJXAudioTrack;
 
 // The editable timeline behind NQJXComposite: draws through its own engine composition (the session's render
 // root for the session itself, a CompositeComp for every other composite).
@@ -62,6 +65,25 @@ public:
     void draw(bool force) override;
     unsigned int outputTexture() override;
 
+    // Groups (under the group lock) and the track table (under the track lock).
+    NQJXTrackGroup* addGroupAtIndex(int index) override;
+    NQJXTrackGroup* group(const std::string& uuid) override;
+    NQJXTrackGroup* groupAtIndex(int index) override;
+    void moveGroupTo(const std::string& uuid, int index) override;
+    void deleteGroup(const std::string& uuid) override;
+    const std::vector<NQJXTrackGroup*>& groups() override { return mGroups; }
+    NQJXTrack* track(const std::string& id) override;
+    const std::map<std::string, NQJXTrack*>& tracks() override { return mTracks; }
+    NQJXTrack* hitTest(float x, float y) override;
+    NQJXTrack* hitTest(float x, float y, NQJXTrackType type) override;
+    std::vector<NQJXTrack*> hitTestEx(float x, float y) override;
+    std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) override;
+    // Puts a new track into the table under its id; the composite owns it from then on.
+    void registerTrack(NQJXTrack* track);
+    // A registered copy of a visual track of this composite, or of an audio track through the session's audio
+    // manager, in no group; null for other tracks.
+    NQJXTrack* cloneTrack(NQJXTrack* track);
+
     virtual bool resetSize(int width, int height, bool force);
 
     NQEditManagerInternal* internalEditManager() const { return mSession; }
@@ -83,6 +105,12 @@ public:
     const NQAudioExtraData& audioExtraData() const { return mAudioExtraData; }
     void setAudioExtraData(const NQAudioExtraData& data);
 
+    // An audio track of a file (used until resource handles exist), registered in no group: -500 when the
+    // session has no audio manager, otherwise the manager's -201, -202 or -1; null then.
+    NQJXAudioTrack* createAudioTrack(const std::string& path, double duration, NQJX_ERROR_CODE* error);
+    // Marks every audio track changed so the audio engine rebuilds it with the current placement.
+    void markAudioTracksChanged();
+
     // The full-frame texture layers of the frame passes: slot 0 the bottom, slot 1 the top; made on first use.
     NQVideoEngine::Core::RenderAVLayer* getTempLayer(int index);
     NQVideoEngine::Core::AVSource* getTempLayerSource(int index);
@@ -101,12 +129,19 @@ protected:
     bool mFollow = false;
     std::mutex mGroupLock;
     std::mutex mTrackLock;
+    std::vector<NQJXTrackGroup*> mGroups;
+    std::map<std::string, NQJXTrack*> mTracks;
     NQVideoEngine::Core::RenderAVLayer* mTempLayers[2] = {nullptr, nullptr};
     NQVideoEngine::Core::AVSource* mTempSources[2] = {nullptr, nullptr};
     std::string mTempSourceKeys[2];
 
 private:
     void init(int width, int height, double fps, long long frames);
+    // Groups from the top, tracks of each from the last: the enabled visual tracks hit at (x, y), of one type
+    // when type is 0 or more; stops at the first when first is set.
+    std::vector<NQJXTrack*> hitWalk(float x, float y, int type, bool first);
+    // A registered copy of an audio track through the session's audio manager; null without one.
+    NQJXTrack* cloneAudioTrack(NQJXTrack* track);
 };
 
 } // namespace NQEdit

@@ -5,8 +5,11 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/JxEditRender.h"
+#include "edit/NQAudioManager.h"
+#include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
@@ -17,6 +20,7 @@
 #include "media/async/AsyncLoaderCenter.h"
 #include "runtime/RenderSettings.h"
 #include "template/Config.h"
+#include "template/MD5.h"
 
 namespace NQEdit {
 
@@ -36,6 +40,7 @@ NQEditManagerInternal::NQEditManagerInternal(
 NQEditManagerInternal::~NQEditManagerInternal()
 {
     clean();
+    mResources.clear();
     mTasks.clear();
 }
 
@@ -135,6 +140,9 @@ NQJXComposite* NQEditManagerInternal::composite(const std::string& uuid)
 
 void NQEditManagerInternal::setDuration(double seconds)
 {
+    if (NQEditAudioOutput* audio = audioManager()) {
+        audio->setDuration(seconds);
+    }
     NQCompositeImpl::setDuration(seconds);
 }
 
@@ -382,6 +390,176 @@ void NQEditManagerInternal::flushMessages()
     if (mRender != nullptr && mRender->sourceManager() != nullptr) {
         mRender->sourceManager()->pool().flushMessageCallback();
     }
+}
+
+NQEditAudioOutput* NQEditManagerInternal::audioManager()
+{
+    if (mAudioOutput == nullptr && mOptions.audioManagerEnabled()) {
+        mAudioOutput = std::make_unique<NQAudioManagerImpl>(this);
+    }
+    return mAudioOutput.get();
+}
+
+void NQEditManagerInternal::setAudioManager(std::unique_ptr<NQEditAudioOutput> output)
+{
+    mAudioOutput = std::move(output);
+}
+
+bool NQEditManagerInternal::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl)
+{
+    return exportVideo(path, encoderName, bitRateControl, 0, -1, true);
+}
+
+bool NQEditManagerInternal::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
+    double start, double end, bool withAudio)
+{
+    const long long frame = currentFrame();
+    if (mRender != nullptr) {
+        mRender->setFlipVertical(true);
+    }
+    if (NQEditAudioOutput* audio = audioManager()) {
+        audio->setSpeed(1.0f);
+    }
+    bool result = false;
+    {
+        NQEditWriter writer(this, path, encoderName);
+        writer.setBitRateControl(bitRateControl);
+        writer.setTimeRange(start, end);
+        writer.setCallback(mExportCallback);
+        result = writer.saveVideo(withAudio, true);
+    }
+    if (mRender != nullptr) {
+        mRender->setFlipVertical(mFlipVertical);
+    }
+    setCurrentFrame(frame);
+    return result;
+}
+
+bool NQEditManagerInternal::exportAudio(const std::string& path)
+{
+    return exportAudio(path, 0, -1);
+}
+
+bool NQEditManagerInternal::exportAudio(const std::string& path, double start, double end)
+{
+    NQEditAudioOutput* audio = audioManager();
+    if (audio == nullptr) {
+        JXLogError("exportAudio: the edit has no audio output (audio is disabled)");
+        return false;
+    }
+    audio->setSpeed(1.0f);
+    const long long frame = currentFrame();
+    NQEditWriter writer(this, path, "");
+    writer.setTimeRange(start, end);
+    writer.setCallback(mExportCallback);
+    const bool result = writer.saveAudio();
+    const int rate = mOptions.fps();
+    audio->seek(rate > 0 ? static_cast<double>(frame) / rate : 0.0);
+    return result;
+}
+
+void NQEditManagerInternal::setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback)
+{
+    mExportCallback = std::move(callback);
+}
+
+namespace {
+
+// Every user setting of a resource, each text prefixed by its length so that no two settings read alike.
+std::string userDataKey(const NQJXResourceUserData& user)
+{
+    std::string key = std::to_string(user.applyResourceSettings) + std::to_string(user.interpolatorEnabled) + "|"
+        + std::to_string(user.customWidth) + "x" + std::to_string(user.customHeight) + "|"
+        + std::to_string(user.useCustomSize) + "|" + std::to_string(user.faceData.size()) + ":" + user.faceData;
+    for (const auto& [name, value] : user.fields) {
+        key += "|" + std::to_string(name.size()) + ":" + name + std::to_string(value.size()) + ":" + value;
+    }
+    return key;
+}
+
+} // namespace
+
+std::string NQEditManagerInternal::addResource(NQJXResource resource)
+{
+    // A key already holding another resource (other user data) is kept: the newcomer gets a key of its own.
+    auto store = [this, &resource](const std::string& key, const std::string& text) -> std::string {
+        auto it = mResources.find(key);
+        if (it == mResources.end()) {
+            mResources.emplace(key, resource);
+            return key;
+        }
+        if (it->second.userData() == resource.userData()) {
+            return key;
+        }
+        const std::string own = MD5(text + userDataKey(resource.userData())).toStr();
+        mResources[own] = resource;
+        return own;
+    };
+    const std::string uuid = resource.packageUUid();
+    if (!uuid.empty()) {
+        return store(uuid, uuid);
+    }
+    const std::string path = resource.resourcePath();
+    if (!path.empty()) {
+        for (const auto& [key, entry] : mResources) {
+            if (entry.resourcePath() == path && entry.resourceType() == resource.resourceType()
+                && entry.userData() == resource.userData()) {
+                return key;
+            }
+        }
+        const std::string text = path + std::to_string(static_cast<int>(resource.resourceType()));
+        return store(MD5(text).toStr(), text);
+    }
+    if (resource.resourceType() == NQJXResourceTypeComposite) {
+        const std::string id = resource.compositeId();
+        return store(id, id);
+    }
+    const std::string id = Unique::GenerateID();
+    mResources[id] = resource;
+    return id;
+}
+
+NQJXResource* NQEditManagerInternal::getResource(const std::string& linkId)
+{
+    auto it = mResources.find(linkId);
+    return it != mResources.end() ? &it->second : nullptr;
+}
+
+void NQEditManagerInternal::clearResources()
+{
+    mResources.clear();
+}
+
+void NQEditManagerInternal::setDocumentFolder(const std::string& folder)
+{
+    mResourcePolicy.baseFolder = folder;
+}
+
+void NQEditManagerInternal::addAllowedRoot(const std::string& folder)
+{
+    if (!folder.empty()) {
+        mResourcePolicy.roots.push_back(folder);
+    }
+}
+
+void NQEditManagerInternal::registerTexture(unsigned int textureId)
+{
+    mResourcePolicy.textures.insert(textureId);
+}
+
+void NQEditManagerInternal::unregisterTexture(unsigned int textureId)
+{
+    mResourcePolicy.textures.erase(textureId);
+}
+
+NQAudioManagerImpl* NQEditManagerInternal::editAudioManager()
+{
+    return dynamic_cast<NQAudioManagerImpl*>(audioManager());
+}
+
+NQAudioManagerImpl* NQEditManagerInternal::existingEditAudioManager()
+{
+    return dynamic_cast<NQAudioManagerImpl*>(mAudioOutput.get());
 }
 
 } // namespace NQEdit

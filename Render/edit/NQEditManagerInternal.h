@@ -3,14 +3,18 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/ColorT.h"
 #include "edit/NQCompositeImpl.h"
+#include "edit/NQEditAudioOutput.h"
+#include "edit/NQJXResourceImpl.h"
 #include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXOptions.h"
+#include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXTypes.h"
 
 namespace NQVideoEngine {
@@ -25,6 +29,7 @@ class Semaphore;
 namespace NQEdit {
 
 class JxEditRender;
+class NQAudioManagerImpl;
 class NQJXEditManager;
 
 // The edit session: the main composite of an edit, with its options, engine configuration, render root,
@@ -84,6 +89,41 @@ public:
     void deleteComposite(const std::string& uuid);
     void flushMessages();
 
+    // The audio output; made on first use when the options enable audio, null otherwise.
+    NQEditAudioOutput* audioManager();
+    // Replaces the audio output (the mixer of the edit's audio tracks).
+    void setAudioManager(std::unique_ptr<NQEditAudioOutput> output);
+
+    // Exports on this (GL) thread; the edit returns to its current frame afterwards. An end of 0 or less
+    // means the duration.
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl);
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl, double start,
+        double end, bool withAudio);
+    bool exportAudio(const std::string& path);
+    bool exportAudio(const std::string& path, double start, double end);
+    void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);
+    // Link-id table of the document being written or read. A resource of equal package uuid, or of equal
+    // path, type and user data, shares the id of the one registered first.
+    std::string addResource(NQJXResource resource);
+    // Points into the table (valid until it changes); null when absent.
+    NQJXResource* getResource(const std::string& linkId);
+    void clearResources();
+    const std::map<std::string, NQJXResource>& resources() const { return mResources; }
+
+    // What paths and textures of documents may name: the document's folder, the folders the application
+    // allows, and the textures it registered.
+    void setDocumentFolder(const std::string& folder);
+    void addAllowedRoot(const std::string& folder);
+    void registerTexture(unsigned int textureId);
+    void unregisterTexture(unsigned int textureId);
+    const NQResourcePathPolicy& resourcePolicy() const { return mResourcePolicy; }
+
+    // The audio output as the edit's audio track manager (made on first use as audioManager()); null when audio
+    // is disabled or the output was replaced by another kind.
+    NQAudioManagerImpl* editAudioManager();
+    // The same without making it.
+    NQAudioManagerImpl* existingEditAudioManager();
+
 private:
     void initEdit();
     void initConfig();
@@ -106,6 +146,10 @@ private:
     std::mutex mTaskLock;
     std::vector<std::function<void()>> mTasks;
     bool mReadPushed = false;
+    std::function<bool(float, NQJXExportVideoState)> mExportCallback;
+    std::unique_ptr<NQEditAudioOutput> mAudioOutput;
+    std::map<std::string, NQJXResource> mResources;
+    NQResourcePathPolicy mResourcePolicy;
 };
 
 } // namespace NQEdit

@@ -1,8 +1,10 @@
 #include "edit/include/NQJXEditManager.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/ColorT.h"
+#include "edit/NQAudioManager.h"
 #include "edit/NQEditManagerInternal.h"
 #include "runtime/RenderManager.h"
 
@@ -112,6 +114,66 @@ unsigned int NQJXEditManager::outputTexture()
     return mSession->outputTexture();
 }
 
+NQJXTrackGroup* NQJXEditManager::addGroupAtIndex(int index)
+{
+    return mSession->addGroupAtIndex(index);
+}
+
+NQJXTrackGroup* NQJXEditManager::group(const std::string& uuid)
+{
+    return mSession->group(uuid);
+}
+
+NQJXTrackGroup* NQJXEditManager::groupAtIndex(int index)
+{
+    return mSession->groupAtIndex(index);
+}
+
+void NQJXEditManager::moveGroupTo(const std::string& uuid, int index)
+{
+    mSession->moveGroupTo(uuid, index);
+}
+
+void NQJXEditManager::deleteGroup(const std::string& uuid)
+{
+    mSession->deleteGroup(uuid);
+}
+
+const std::vector<NQJXTrackGroup*>& NQJXEditManager::groups()
+{
+    return mSession->groups();
+}
+
+NQJXTrack* NQJXEditManager::track(const std::string& id)
+{
+    return mSession->track(id);
+}
+
+const std::map<std::string, NQJXTrack*>& NQJXEditManager::tracks()
+{
+    return mSession->tracks();
+}
+
+NQJXTrack* NQJXEditManager::hitTest(float x, float y)
+{
+    return mSession->hitTest(x, y);
+}
+
+NQJXTrack* NQJXEditManager::hitTest(float x, float y, NQJXTrackType type)
+{
+    return mSession->hitTest(x, y, type);
+}
+
+std::vector<NQJXTrack*> NQJXEditManager::hitTestEx(float x, float y)
+{
+    return mSession->hitTestEx(x, y);
+}
+
+std::vector<NQJXTrack*> NQJXEditManager::hitTestEx(float x, float y, NQJXTrackType type)
+{
+    return mSession->hitTestEx(x, y, type);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));
@@ -216,6 +278,52 @@ void NQJXEditManager::deleteComposite(const std::string& uuid)
 void NQJXEditManager::flushMessages()
 {
     mSession->flushMessages();
+}
+
+bool NQJXEditManager::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl)
+{
+    return mSession->exportVideo(path, encoderName, bitRateControl);
+}
+
+bool NQJXEditManager::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
+    double start, double end, bool withAudio)
+{
+    return mSession->exportVideo(path, encoderName, bitRateControl, start, end, withAudio);
+}
+
+bool NQJXEditManager::exportAudio(const std::string& path)
+{
+    return mSession->exportAudio(path);
+}
+
+bool NQJXEditManager::exportAudio(const std::string& path, double start, double end)
+{
+    return mSession->exportAudio(path, start, end);
+}
+
+void NQJXEditManager::setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback)
+{
+    mSession->setExportVideoCallback(std::move(callback));
+}
+
+void NQJXEditManager::registerTexture(unsigned int textureId)
+{
+    mSession->registerTexture(textureId);
+}
+
+void NQJXEditManager::unregisterTexture(unsigned int textureId)
+{
+    mSession->unregisterTexture(textureId);
+}
+
+void NQJXEditManager::addAllowedRoot(const std::string& folder)
+{
+    mSession->addAllowedRoot(folder);
+}
+
+NQJXAudioManager* NQJXEditManager::audioManager()
+{
+    return mSession->editAudioManager();
 }
 
 } // namespace NQEdit

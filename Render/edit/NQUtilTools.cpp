@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "core/Vec2T.h"
+#include "core/geometry/Path.h"
+#include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
+#include "shapes/PLPathData.h"
+#include "shapes/PLShape.h"
 
 namespace NQEdit {
 
@@ -292,6 +296,125 @@ NQJXVariant NQUtilTools::Lerp(const NQJXVariant& a, const NQJXVariant& b, float 
         return NQJXVariant(NQJXVec2{mix(x.x, y.x), mix(x.y, y.y)});
     }
     return NQJXVariant();
+}
+
+std::shared_ptr<PLShape> NQUtilTools::ConvertNQShapeToJxShape(const NQJXShape& shape, RenderLayer* layer)
+{
+    const std::vector<NQJXSegmentPath*> paths = shape.segments();
+    if (paths.empty()) {
+        return nullptr;
+    }
+    auto result = std::make_shared<PLShape>(layer);
+    for (const NQJXSegmentPath* path : paths) {
+        if (path != nullptr && !path->empty()) {
+            result->addPath(ConvertNQPathToJxPath(*path));
+        }
+    }
+    return result;
+}
+
+NQJXSegmentPath NQUtilTools::ConvertJxPathToNQPath(const PLPath& path)
+{
+    NQJXSegmentPath result;
+    const std::shared_ptr<PropertyValue> value = path.shapeStream()->progress(0);
+    const PLPathData* data = value ? value->path() : nullptr;
+    if (data == nullptr) {
+        return result;
+    }
+    auto f = [](const Vec2T<double>& v) { return NQJXVec2{static_cast<float>(v.x), static_cast<float>(v.y)}; };
+    for (const PLPathPointData& point : data->points) {
+        const NQJXVec2 p = f(point.point);
+        if (result.empty()) {
+            result.moveTo(p.x, p.y);
+        } else {
+            result.lineTo(p.x, p.y);
+        }
+        result.inTangents().back() = f(point.inTangent);
+        result.outTangents().back() = f(point.outTangent);
+    }
+    result.closePath(data->closed || path.closed());
+    return result;
+}
+
+NQJXShape NQUtilTools::ConvertJxShapeToNQShape(const PLShape& shape)
+{
+    NQJXShape result;
+    for (const std::shared_ptr<PLPath>& path : shape.paths()) {
+        if (path) {
+            result.addPath(ConvertJxPathToNQPath(*path));
+        }
+    }
+    return result;
+}
+
+Path* NQUtilTools::ConvertNQPathToJxOldPath(const NQJXSegmentPath& path)
+{
+    auto* result = new Path();
+    if (path.empty()) {
+        return result;
+    }
+    const auto& points = path.points();
+    auto f = [](const NQJXVec2& v) { return Vec2T<float>(v.x, v.y); };
+    result->moveTo(f(points[0]));
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        if (path.isBezierCurve(i)) {
+            result->bezierTo(f(path.controlPoint1(i)), f(path.controlPoint2(i)), f(points[i + 1]));
+        } else {
+            result->lineTo(f(points[i + 1]));
+        }
+    }
+    if (path.closed()) {
+        result->closePath();
+    }
+    return result;
+}
+
+void NQUtilTools::resourceToJson(NQJXResource& resource, const std::string& linkId, Writer& writer)
+{
+    auto text = [&writer](const std::string& value) {
+        writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    };
+    writer.StartObject();
+    writer.Key("type");
+    writer.Int(resource.resourceType());
+    writer.Key("link_id");
+    text(linkId);
+    writer.Key("w");
+    writer.Int(resource.width());
+    writer.Key("h");
+    writer.Int(resource.height());
+    writer.Key("hold");
+    writer.Bool(resource.isInterpolatorEnabled());
+    writer.Key("i_set");
+    writer.Bool(resource.applyResourceSettings());
+    if (resource.customWidth() != 0 && resource.customHeight() != 0) {
+        writer.Key("c_w");
+        writer.Int(resource.customWidth());
+        writer.Key("c_h");
+        writer.Int(resource.customHeight());
+    }
+    if (!resource.faceData().empty()) {
+        writer.Key("face_data");
+        text(resource.faceData());
+    }
+    switch (resource.resourceType()) {
+    case NQJXResourceTypeComposite:
+        writer.Key("comp");
+        text(resource.compositeId());
+        break;
+    case NQJXResourceTypeTexture:
+        writer.Key("tex");
+        writer.Uint(resource.textureId());
+        writer.Key("flip");
+        writer.Bool(resource.flip());
+        break;
+    default:
+        writer.Key("path");
+        text(resource.resourcePath());
+        break;
+    }
+    extraDataToJson(resource.fields(), writer);
+    writer.EndObject();
 }
 
 } // namespace NQEdit

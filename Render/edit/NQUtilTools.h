@@ -8,13 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXShape.h"
 #include "edit/include/NQJXVariant.h"
 
 namespace NQVideoEngine {
 namespace Core {
+class Path;
 class PLPath;
+class PLShape;
 class PropertyValue;
+class RenderLayer;
 } // namespace Core
 } // namespace NQVideoEngine
 
@@ -40,6 +44,20 @@ public:
 
     // A new engine path of the segment path (lines and cubics; the end tangents are not carried over).
     static std::shared_ptr<NQVideoEngine::Core::PLPath> ConvertNQPathToJxPath(const NQJXSegmentPath& path);
+    // One engine path per non-empty path, for the layer; empty pointer for a shape without paths.
+    static std::shared_ptr<NQVideoEngine::Core::PLShape> ConvertNQShapeToJxShape(
+        const NQJXShape& shape, NQVideoEngine::Core::RenderLayer* layer);
+    // The engine path's value at time 0, narrowed to float.
+    static NQJXSegmentPath ConvertJxPathToNQPath(const NQVideoEngine::Core::PLPath& path);
+    // Every path of the engine shape, added in order; the result has no current path.
+    static NQJXShape ConvertJxShapeToNQShape(const NQVideoEngine::Core::PLShape& shape);
+    // A new geometry path that the caller deletes; empty for an empty segment path.
+    static NQVideoEngine::Core::Path* ConvertNQPathToJxOldPath(const NQJXSegmentPath& path);
+
+    // One element of the document's "resources" array: "type", "link_id", "w", "h", "hold", "i_set",
+    // "c_w"/"c_h" (both non-zero), "face_data" (not empty), then "comp", "tex"/"flip" or "path", then
+    // "extra_data".
+    static void resourceToJson(NQJXResource& resource, const std::string& linkId, Writer& writer);
 
     // By value type: 1, 2 vec3; 3, 4 vec2; 5, 9, 10 double; 6 colour; 60 string; anything else null.
     static NQJXVariant PropertyValueToVariant(const std::shared_ptr<NQVideoEngine::Core::PropertyValue>& value);

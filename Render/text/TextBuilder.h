@@ -177,6 +177,30 @@ public:
     // How many times layout has placed characters with this builder.
     unsigned layoutCount() const { return mLayoutCount; }
 
+    // Text to images. Each image is allocated with new and its pixels with malloc (blue, green, red, alpha, rows
+    // top first); the caller frees both. offset (may be null) receives the image's position as each road reports
+    // it. fonts null: the installed font source.
+    static ImageDataS* DrawImage(const std::string& json, const std::string& fontFile, const std::string& stylePackage,
+        Vec2T<float>* offset, bool premultiplied, TextFontSource* fonts = nullptr);
+    static ImageDataS* DrawImage(const rapidjson::Value& json, const std::string& fontFile,
+        const std::string& stylePackage, Vec2T<float>* offset, bool premultiplied, TextFontSource* fonts = nullptr);
+    // The GPU road: the text drawn as a text layer on a worker thread with its own GL context.
+    ImageDataS* drawToData3(
+        Vec2T<float>* offset, bool premultiplied, const std::string& stylePackage, TextFontSource* fonts = nullptr);
+    // The CPU road over FreeType.
+    ImageDataS* drawToData(Vec2T<float>* offset, bool premultiplied, TextFontSource* fonts = nullptr);
+    // The CPU road saved as PNG (a ".png" suffix in any case) or JPEG; path must come from the caller, never
+    // from template data.
+    bool drawToFile(const std::string& path, Vec2T<float>* offset, bool premultiplied, TextFontSource* fonts = nullptr);
+    // An image of the box (else canvas, else 50) size filled with backgroundColor; null for a size too large.
+    ImageDataS* drawBlank() const;
+    // Places and draws text at size s into image: -1 failure, 0 did not fit, 1 drawn (-2: too large).
+    int cache(const std::string& text, FT_Face face, FT_Face fallback, ImageDataS* image,
+        std::vector<LayoutData>& placed, float s, float lineHeight, float strokeWidth, Vec2T<float>* offset);
+    // Reads the characters of text at size into chars with their coverage images; false when none is usable.
+    bool getTextFontImage(const std::string& text, FT_Face face, FT_Face fallback, float size, float tracking,
+        std::vector<CharacterData>& chars, std::vector<std::vector<uint8_t>>& images, float strokeWidth);
+
     bool adaptive = false;
     bool upToMaxSize = false;
     StyledText document;

@@ -89,6 +89,7 @@ TEST(BMValuesTest, VectorValuesByArrayLengthAndElementKind)
         {"[1, 2, 3]", PropertyValue::kSpatial3D, PropertyValue::kSpatial3D},
         {"[1, 2]", PropertyValue::kSpatial3D, PropertyValue::kSpatial3D},
         {"[1, 0, 0, 1]", PropertyValue::kColor, PropertyValue::kColor},
+        {"[1, 0, 0]", PropertyValue::kColor, PropertyValue::kColor},
         {"[1, 'x']", PropertyValue::kSpatial2D, -1},
         {"[1, 2, 3, 4, 5]", PropertyValue::kColor, -1},
         {"[]", PropertyValue::kOneD, -1},
@@ -103,6 +104,10 @@ TEST(BMValuesTest, VectorValuesByArrayLengthAndElementKind)
             EXPECT_EQ(value.type(), c.type) << c.json;
         }
     }
+    PropertyValue rgb;
+    BMSetProperty(parseJson("[0.2, 0.4, 0.6]"), rgb, PropertyValue::kColor, nullptr, 0);
+    EXPECT_FLOAT_EQ(rgb.color().b, 0.6f);
+    EXPECT_FLOAT_EQ(rgb.color().a, 1.0f) << "a colour written without alpha is opaque";
 }
 
 TEST(BMValuesTest, BezierPathsAndTheirFaults)

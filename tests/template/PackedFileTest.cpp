@@ -366,6 +366,11 @@ TEST(PackedFileTest, TheKeySettingDefaultsToTheFormatValueAndChangesBothVersions
     FileCodec v2Writer(FileCodecVersionAES);
     ASSERT_TRUE(v1Writer.createPack(source, v1));
     ASSERT_TRUE(v2Writer.createPack(source, v2));
+    // A random shift byte of 128 gives the same shift under every odd multiplier: write again until it differs.
+    for (int attempt = 0; attempt < 64 && readFile(v2).size() > 23 && static_cast<uint8_t>(readFile(v2)[23]) == 128;
+         ++attempt) {
+        ASSERT_TRUE(v2Writer.createPack(source, v2));
+    }
     FileCodec v1Reader(FileCodecVersionPack);
     FileCodec v2Reader(FileCodecVersionAES);
     EXPECT_TRUE(v1Reader.decodePack(v1));

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "NQJXNoneCopyable.h"
+#include "NQJXTypes.h"
 
 namespace NQEdit {
 
 class NQJXEditManager;
+class NQJXTrack;
+class NQJXTrackGroup;
 
 // An editable timeline of a fixed size, frame rate and length. Times are seconds of the composite.
 class NQJXComposite : public NQJXNoneCopyable {
@@ -21,6 +26,16 @@ public:
     virtual double duration() = 0;
     virtual double contentMaxTime(bool flag) = 0;
     virtual const std::string& uuid() = 0;
+    // Groups: index 0 is the bottom of the stack. An index outside the list appends.
+    virtual NQJXTrackGroup* addGroupAtIndex(int index) = 0;
+    virtual NQJXTrackGroup* group(const std::string& uuid) = 0;
+    virtual NQJXTrackGroup* groupAtIndex(int index) = 0;
+    // Index 0 or below: the bottom; past the end: the top.
+    virtual void moveGroupTo(const std::string& uuid, int index) = 0;
+    // Its tracks stay in the composite, ungrouped.
+    virtual void deleteGroup(const std::string& uuid) = 0;
+    // The list itself, unlocked: do not iterate it while another thread edits the groups.
+    virtual const std::vector<NQJXTrackGroup*>& groups() = 0;
     virtual void setDurationInFrame(long long frames) = 0;
     virtual void setDuration(double seconds) = 0;
     virtual void setCurrentTime(double seconds) = 0;
@@ -31,6 +46,15 @@ public:
     virtual void draw() = 0;
     virtual void draw(bool force) = 0;
     virtual unsigned int outputTexture() = 0;
+    virtual NQJXTrack* track(const std::string& id) = 0;
+    // The table itself, unlocked: do not iterate it while another thread adds or deletes tracks.
+    virtual const std::map<std::string, NQJXTrack*>& tracks() = 0;
+    // The topmost enabled visual track of a group hit at (x, y) (composite pixels); null when none.
+    virtual NQJXTrack* hitTest(float x, float y) = 0;
+    virtual NQJXTrack* hitTest(float x, float y, NQJXTrackType type) = 0;
+    // Every such track, topmost first.
+    virtual std::vector<NQJXTrack*> hitTestEx(float x, float y) = 0;
+    virtual std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) = 0;
 };
 
 } // namespace NQEdit

@@ -18,6 +18,7 @@ class RenderSettings;
 namespace NQEdit {
 
 class NQEditManagerInternal;
+class NQJXAudioManager;
 
 // The public root of an edit: owns one edit session and hands every call to it. Drawing and reading back run
 // on the thread that owns the GL context; time changes and deletions may come from any thread.
@@ -45,6 +46,18 @@ public:
     void draw() override;
     void draw(bool force) override;
     unsigned int outputTexture() override;
+    NQJXTrackGroup* addGroupAtIndex(int index) override;
+    NQJXTrackGroup* group(const std::string& uuid) override;
+    NQJXTrackGroup* groupAtIndex(int index) override;
+    void moveGroupTo(const std::string& uuid, int index) override;
+    void deleteGroup(const std::string& uuid) override;
+    const std::vector<NQJXTrackGroup*>& groups() override;
+    NQJXTrack* track(const std::string& id) override;
+    const std::map<std::string, NQJXTrack*>& tracks() override;
+    NQJXTrack* hitTest(float x, float y) override;
+    NQJXTrack* hitTest(float x, float y, NQJXTrackType type) override;
+    std::vector<NQJXTrack*> hitTestEx(float x, float y) override;
+    std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) override;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
@@ -77,6 +90,29 @@ public:
     // Gone from composite() at once; destroyed at the start of the next draw.
     void deleteComposite(const std::string& uuid);
     void flushMessages();
+
+    // Writes the edit into a video file (the extension chooses the container) on the GL thread; encoderName
+    // empty: the container's default. An end of 0 or less means the duration. True when the file was
+    // written; a failed or cancelled export leaves no file.
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl);
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl, double start,
+        double end, bool withAudio);
+    // The edit's audio alone; false when audio is disabled.
+    bool exportAudio(const std::string& path);
+    bool exportAudio(const std::string& path, double start, double end);
+    // Progress of every export: (0, started), (percent, in progress) after each step, (100, finished); true
+    // cancels.
+    void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);
+
+    // Texture ids that documents read into this edit may name; a texture resource of a document naming
+    // another id is invalid.
+    void registerTexture(unsigned int textureId);
+    void unregisterTexture(unsigned int textureId);
+    // A folder whose files documents read into this edit may name, besides the document's own folder.
+    void addAllowedRoot(const std::string& folder);
+
+    // The edit's audio output; null when the options disable audio.
+    NQJXAudioManager* audioManager();
 
     // The session behind the facade (for engine-side code).
     NQEditManagerInternal* internal() const { return mSession; }

@@ -73,3 +73,34 @@ enum NQJXExportVideoState : int {
 };
 
 } // namespace NQEdit
+
+namespace NQEdit {
+
+// Kind of an edit track (its JSON "type").
+enum NQJXTrackType : int {
+    NQJXTrackTypeMedia = 0,
+    NQJXTrackTypeSticker = 1,
+    NQJXTrackTypeText = 2,
+    NQJXTrackTypeAudio = 3,
+    NQJXTrackTypeTemplate = 4,
+    NQJXTrackTypeAdjustment = 5,
+    NQJXTrackTypeSmart = 6,
+};
+
+// The transform channels of a visual track; any other value names none.
+enum NQJXKeyframeType : int {
+    NQJXKeyframeTypeOpacity = 0,
+    NQJXKeyframeTypePosition = 1,
+    NQJXKeyframeTypeScale = 2,
+    NQJXKeyframeTypeRotation = 3,
+    NQJXKeyframeTypeOther = 4,
+};
+
+// The engine's interpolator codes: 0 hold, 1 linear, 2..31 easing curves, 32 custom Bezier.
+enum NQJXProgressInterpolatorType : int {
+    NQJXProgressInterpolatorHold = 0,
+    NQJXProgressInterpolatorLinear = 1,
+    NQJXProgressInterpolatorCustomBezier = 32,
+};
+
+} // namespace NQEdit

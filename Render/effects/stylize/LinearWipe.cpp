@@ -1,6 +1,14 @@
 #include "effects/stylize/LinearWipe.h"
 
+#include <cmath>
+
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "effects/color/StagePassDrawing.h"
+#include "gl/GLShader.h"
+#include "gl/GLTexture.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,21 +19,233 @@ namespace {
 
 const EffectRegistrar<LinearWipe> registrar{LinearWipe::kMatchName};
 
-} // namespace
+constexpr int kFirstKind = -1;
+constexpr int kLastKind = 3;
 
-LinearWipe::LinearWipe(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+const char* const kCommon
+    = "varying vec2 uv;\n"
+      "uniform sampler2D t0;\n"
+      "uniform float completion;\n"
+      "uniform float angle;\n"
+      "uniform float feather;\n"
+      "uniform float featherSize;\n"
+      "uniform vec2 startPoint;\n"
+      "uniform vec4 corner;\n"
+      "uniform vec4 corner2;\n"
+      "mat2 rotation(float t)\n"
+      "{\n"
+      "    return mat2(cos(t), -sin(t), sin(t), cos(t));\n"
+      "}\n"
+      "float pointToLineLength(vec2 p, vec2 p0, vec2 direction)\n"
+      "{\n"
+      "    vec2 v = p - p0;\n"
+      "    return length(v - dot(v, direction) * direction);\n"
+      "}\n"
+      "vec4 transition(vec2 pixel, float extent, float d);\n"
+      "void main()\n"
+      "{\n"
+      "    vec2 on = rotation(radians(angle)) * vec2(0.0, 1.0);\n"
+      "    float extent = pointToLineLength(corner.xy, vec2(0.0), on) + pointToLineLength(corner.zw, vec2(0.0), on);\n"
+      "    float d = pointToLineLength(gl_FragCoord.xy, startPoint, on);\n"
+      "    gl_FragColor = transition(gl_FragCoord.xy, extent, d);\n"
+      "}\n";
+
+const char* const kPlain = "vec4 transition(vec2 pixel, float extent, float d)\n"
+                           "{\n"
+                           "    float keep;\n"
+                           "    if (feather <= 0.0) {\n"
+                           "        keep = d >= extent * completion ? 1.0 : 0.0;\n"
+                           "    } else {\n"
+                           "        float front = (extent + feather) * completion;\n"
+                           "        keep = smoothstep(front - feather, front, d);\n"
+                           "    }\n"
+                           "    return texture2D(t0, uv) * keep;\n"
+                           "}\n";
+
+const char* const kStripes = "vec4 transition(vec2 pixel, float extent, float d)\n"
+                             "{\n"
+                             "    float front = (extent + feather) * completion;\n"
+                             "    float b = d - mod(d, featherSize) + featherSize / 2.0;\n"
+                             "    float k = feather <= 0.0 ? step(front, b) : smoothstep(front - feather, front, b);\n"
+                             "    float h = featherSize / 2.0 * k;\n"
+                             "    float shape = 1.0 - smoothstep(h - 1.0, h, abs(d - b));\n"
+                             "    float whole = d >= front ? 1.0 : 0.0;\n"
+                             "    return texture2D(t0, uv) * max(shape, whole);\n"
+                             "}\n";
+
+// The cell of the pixel for the squares and dots: (d, d2) and its centre, d2 measured along the edge.
+const char* const kCell = "float rectAlpha(vec2 p, vec2 centre, float h)\n"
+                          "{\n"
+                          "    return (1.0 - smoothstep(h - 1.0, h, abs(p.x - centre.x)))\n"
+                          "        * (1.0 - smoothstep(h - 1.0, h, abs(p.y - centre.y)));\n"
+                          "}\n"
+                          "float circleAlpha(vec2 p, vec2 centre, float h)\n"
+                          "{\n"
+                          "    return 1.0 - smoothstep(h - 1.0, h, distance(p, centre));\n"
+                          "}\n"
+                          "vec4 cellTransition(vec2 pixel, float extent, float d, bool square)\n"
+                          "{\n"
+                          "    float front = (extent + feather) * completion;\n"
+                          "    vec2 along = rotation(radians(angle)) * vec2(1.0, 0.0);\n"
+                          "    float d2 = pointToLineLength(pixel, corner2.xy, along);\n"
+                          "    vec2 p = vec2(d, d2);\n"
+                          "    vec2 centre = p - mod(p, featherSize) + featherSize / 2.0;\n"
+                          "    float k = feather <= 0.0 ? step(front, centre.x)\n"
+                          "                             : smoothstep(front - feather, front, centre.x);\n"
+                          "    float h = featherSize / 2.0 * k;\n"
+                          "    float shape = square ? rectAlpha(p, centre, h) : circleAlpha(p, centre, h);\n"
+                          "    float whole = d >= front ? 1.0 : 0.0;\n"
+                          "    return texture2D(t0, uv) * max(shape, whole);\n"
+                          "}\n";
+
+std::string cellVariant(bool square)
 {
-    declareStreams({
-        {"JX_Linear_Wipe-0001", "Progress", PropertyValue::kOneD, 0},
-        {"JX_Linear_Wipe-0002", "Angle", PropertyValue::kOneD, 0},
-        {"JX_Linear_Wipe-0003", "Feather", PropertyValue::kOneD, 200},
-        {"JX_Linear_Wipe-0004", "Feather Type", PropertyValue::kOneD, -1, kHoldOnly},
-        {"JX_Linear_Wipe-0005", "Shape Size", PropertyValue::kOneD, 0},
-    });
+    return std::string(kCell)
+        + "vec4 transition(vec2 pixel, float extent, float d)\n"
+          "{\n"
+          "    return cellTransition(pixel, extent, d, "
+        + (square ? "true" : "false") + ");\n}\n";
 }
 
-LinearWipe::LinearWipe(const LinearWipe& other) = default;
+bool shaped(int kind)
+{
+    return kind >= 1 && kind <= kLastKind;
+}
+
+} // namespace
+
+std::string LinearWipe::fragmentSource(int kind)
+{
+    if (kind <= 0) {
+        return std::string(kCommon) + kPlain;
+    }
+    if (kind == 1) {
+        return std::string(kCommon) + kStripes;
+    }
+    return std::string(kCommon) + cellVariant(kind == 2);
+}
+
+std::string LinearWipe::shaderKey(int kind, int shapeSize)
+{
+    const bool own = kind >= kFirstKind && kind <= kLastKind && (!shaped(kind) || shapeSize > 0);
+    return std::string(kMatchName) + "_" + std::to_string(own ? kind : kFirstKind);
+}
+
+const StreamTable<LinearWipe>& LinearWipe::streamTable()
+{
+    using Row = StreamTable<LinearWipe>::Row;
+    using E = LinearWipe;
+    static const StreamTable<E> table(&E::mStreams,
+        {
+            Row("JX_Linear_Wipe-0001", "Progress", PropertyValue::kOneD, 0).loads(&E::mProgress, true),
+            Row("JX_Linear_Wipe-0002", "Angle", PropertyValue::kOneD, 0).loads(&E::mAngle),
+            Row("JX_Linear_Wipe-0003", "Feather", PropertyValue::kOneD, 200).loads(&E::mFeather),
+            Row("JX_Linear_Wipe-0004", "Feather Type", PropertyValue::kOneD, -1, true).loads(&E::mKind, true),
+            Row("JX_Linear_Wipe-0005", "Shape Size", PropertyValue::kOneD, 0).loads(&E::mShapeSize),
+        });
+    return table;
+}
+
+LinearWipe::LinearWipe(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
+        buildShader(kind);
+    }
+}
+
+LinearWipe::LinearWipe(const LinearWipe& other)
+    : RenderEffect(other)
+{
+    streamTable().copy(*this, other);
+}
+
+LinearWipe::~LinearWipe() = default;
+
+void LinearWipe::buildShader(int kind)
+{
+    StagePassDrawing::registerProgram(mParent, std::string(kMatchName) + "_" + std::to_string(kind),
+        StagePassDrawing::kFlippingVertex, fragmentSource(kind));
+}
+
+void LinearWipe::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    if (shaderKey(mKind, mShapeSize) != mShaderKey) {
+        mShader.reset();
+    }
+    RenderEffect::prepareForFrame(time);
+}
+
+void LinearWipe::unprepare()
+{
+    mShader.reset();
+    mShaderKey.clear();
+    mKind = -1;
+    RenderEffect::unprepare();
+}
+
+bool LinearWipe::cornersFor(float angle, const Vec2i& size, Corners& out)
+{
+    float a = std::fmod(angle, 360.0f);
+    if (a < 0.0f) {
+        a += 360.0f;
+        if (a >= 360.0f) {
+            a = 0.0f;
+        }
+    }
+    if (!(a >= 0.0f && a < 360.0f)) {
+        return false;
+    }
+    const float w = static_cast<float>(size.x);
+    const float h = static_cast<float>(size.y);
+    const float mainDiagonal[4] = {0, 0, w, h};
+    const float crossDiagonal[4] = {w, 0, 0, h};
+    const int quadrant = a < 90.0f ? 0 : a < 180.0f ? 1 : a < 270.0f ? 2 : 3;
+    static const float kStart[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    out.startPoint = Vec2T<float>(kStart[quadrant][0] * w, kStart[quadrant][1] * h);
+    const bool crossFirst = quadrant % 2 == 0;
+    for (int i = 0; i < 4; ++i) {
+        out.corner[i] = crossFirst ? crossDiagonal[i] : mainDiagonal[i];
+        out.corner2[i] = crossFirst ? mainDiagonal[i] : crossDiagonal[i];
+    }
+    return true;
+}
+
+void LinearWipe::calculateCorner(float angle, const Vec2i& size, const std::string& startPointName,
+    const std::string& cornerName, const std::string& corner2Name)
+{
+    Corners c;
+    if (!mShader || !cornersFor(angle, size, c)) {
+        return;
+    }
+    mShader->setUniform2f(startPointName, c.startPoint.x, c.startPoint.y);
+    mShader->setUniform4f(cornerName, c.corner[0], c.corner[1], c.corner[2], c.corner[3]);
+    mShader->setUniform4f(corner2Name, c.corner2[0], c.corner2[1], c.corner2[2], c.corner2[3]);
+}
+
+bool LinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    if (!input || !mParent || mProgress == 0.0f) {
+        return false;
+    }
+    const Vec2i size = mParent->convertByResolutionRatio(workingSize());
+    const std::string key = shaderKey(mKind, mShapeSize);
+    if (key != mShaderKey) {
+        mShader.reset();
+        mShaderKey = key;
+    }
+    const float feather = static_cast<float>(mParent->convertByResolutionRatio(mFeather));
+    const float shapeSize = static_cast<float>(mParent->convertByResolutionRatio(mShapeSize));
+    return StagePassDrawing::draw(mParent, key, mShader, input, "t0", [&](GLShader& shader) {
+        calculateCorner(-mAngle, size, "startPoint", "corner", "corner2");
+        shader.setUniform1f("completion", mProgress);
+        shader.setUniform1f("angle", -mAngle);
+        shader.setUniform1f("feather", feather);
+        shader.setUniform1f("featherSize", shapeSize);
+    });
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

@@ -1,16 +1,63 @@
 #pragma once
 
-#include "effects/PassThroughEffect.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Vec2T.h"
+#include "core/Vec2i.h"
+#include "properties/StreamTable.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class LinearWipe : public PassThroughEffect {
+class GLShader;
+
+// Wipes the layer away behind a straight edge that moves across it at an angle, with an optional soft band in
+// which the image breaks into stripes, squares or dots.
+class LinearWipe : public RenderEffect {
 public:
     static const char* const kMatchName;
 
+    // The start point and the two diagonals uploaded for an angle (degrees) and a drawing size.
+    struct Corners {
+        Vec2T<float> startPoint;
+        float corner[4] = {0, 0, 0, 0};
+        float corner2[4] = {0, 0, 0, 0};
+    };
+
     explicit LinearWipe(RenderLayer* host);
     LinearWipe(const LinearWipe& other);
+    ~LinearWipe() override;
+
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void prepareForFrame(const TimeUnit& time) override;
+    void unprepare() override;
+
+    // False for a NaN angle, which selects no quadrant.
+    static bool cornersFor(float angle, const Vec2i& size, Corners& out);
+    // Uploads cornersFor(angle, size) to the cached shader, which must be in use; nothing for a NaN angle.
+    void calculateCorner(float angle, const Vec2i& size, const std::string& startPointName,
+        const std::string& cornerName, const std::string& corner2Name);
+
+    // The shader key drawn with for a shader kind: the plain edge for kinds without a program of their own and
+    // for shaped kinds with no shape size.
+    static std::string shaderKey(int kind, int shapeSize);
+    static std::string fragmentSource(int kind);
+
+private:
+    static const StreamTable<LinearWipe>& streamTable();
+    void buildShader(int kind);
+
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
+    float mProgress = 0.0f;
+    float mAngle = 0.0f;
+    int mFeather = 200;
+    int mKind = -1;
+    int mShapeSize = 0;
+    std::shared_ptr<GLShader> mShader;
+    std::string mShaderKey;
 };
 
 } // namespace Core

@@ -15,6 +15,9 @@
 #include "shapes/PLPolyStar.h"
 #include "shapes/PLRect.h"
 #include "template/TypeConverter.h"
+#include "text/TextAnimation.h"
+#include "text/TextAnimator.h"
+#include "text/TextSelector.h"
 #include "tree/ColorOverlayLayerStyle.h"
 #include "tree/DropShadowLayerStyle.h"
 #include "tree/RenderComp.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace NQVideoEngine {
 namespace Core {
@@ -187,6 +191,12 @@ void BMSetProperty(const BMValue& v, PropertyValue& out, int valueType, const Bl
         }
         break;
     case 3:
+        // Colours are often written without alpha: opaque.
+        if (valueType == PropertyValue::kColor) {
+            out = PropertyValue(
+                ColorT<float>(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]), 1.0f));
+            break;
+        }
         out = PropertyValue(Vec3T<float>(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])),
             valueType == PropertyValue::kSpatial3D);
         break;
@@ -809,5 +819,205 @@ void BMPraseStrokeLayerStyle(StrokeLayerStyle* style, const BMValue& item, Rende
     styleStreams(
         style->rootStream(), item, layer, {{"c", "frameFX/color"}, {"s", "frameFX/size"}}, nullptr, nullptr, 0);
 }
+
+namespace {
+
+template <class T> void makeOnce(const std::shared_ptr<TextAnimator>& animator, std::shared_ptr<T>& slot)
+{
+    if (slot != nullptr || animator == nullptr) {
+        return;
+    }
+    slot = std::make_shared<T>();
+    animator->addAnimation(slot);
+}
+
+std::shared_ptr<KeyframeStream> animationStream(const std::shared_ptr<BaseAnimation>& animation, const char* name)
+{
+    if (animation == nullptr) {
+        return nullptr;
+    }
+    for (const std::shared_ptr<KeyframeStream>& stream : animation->streams()) {
+        if (stream != nullptr && stream->matchName() == name) {
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
+// A new single-stream animation, replacing one of its type in animator, with the value into its stream.
+template <class T>
+void setSingle(
+    const std::shared_ptr<TextAnimator>& animator, const char* name, const BMValue& value, RenderLayer* layer)
+{
+    auto animation = std::make_shared<T>();
+    animator->addAnimation(animation);
+    BMSetStreamValue(value, animationStream(animation, name), layer);
+}
+
+} // namespace
+
+void BMSetFillAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateFillColor>& slot)
+{
+    makeOnce(animator, slot);
+}
+
+void BMSetStrokeAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateStrokeColor>& slot)
+{
+    makeOnce(animator, slot);
+}
+
+void BMSetStrokeWidthAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateStrokeWidth>& slot)
+{
+    makeOnce(animator, slot);
+}
+
+void BMSetSkewAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateSkew>& slot)
+{
+    makeOnce(animator, slot);
+}
+
+void BMSetTrackingAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateTracking>& slot)
+{
+    makeOnce(animator, slot);
+}
+
+void BMParseTextSelector(const std::shared_ptr<SelectorRange>& selector, const BMValue& item, RenderLayer* layer)
+{
+    if (selector == nullptr || !item.IsObject()) {
+        return;
+    }
+    const BMValue* r = findMember(item, "r");
+    if (r != nullptr && r->IsInt()) {
+        selector->setUnits(static_cast<SelectorRange::RangeUnits>(r->GetInt()));
+    }
+    const bool percent = r == nullptr || !r->IsInt() || r->GetInt() == SelectorRange::kPercent;
+    const std::shared_ptr<NamedGroupStream>& root = selector->rootStream();
+    for (auto member = item.MemberBegin(); member != item.MemberEnd(); ++member) {
+        const std::string key(member->name.GetString(), member->name.GetStringLength());
+        const BMValue& value = member->value;
+        if (key == "b" && value.IsInt()) {
+            selector->setBasis(static_cast<SelectorRange::BasisType>(value.GetInt()));
+        } else if (key == "sh" && value.IsInt()) {
+            selector->setShape(static_cast<SelectorRange::ShapeType>(value.GetInt()));
+        } else if (key == "rn" && value.IsBool()) {
+            selector->setRandomEnable(value.GetBool());
+        } else if (!value.IsObject()) {
+            continue;
+        } else if (key == "xe") {
+            BMSetStreamValue(value, findStream(root, "ADBE Text Levels Max Ease"), layer);
+        } else if (key == "ne") {
+            BMSetStreamValue(value, findStream(root, "ADBE Text Levels Min Ease"), layer);
+        } else if (key == "a") {
+            BMSetStreamValue(value, findStream(root, "ADBE Text Selector Max Amount"), layer);
+        } else if (key == "s") {
+            BMSetStreamValue(
+                value, findStream(root, percent ? "ADBE Text Percent Start" : "ADBE Text Index Start"), layer);
+        } else if (key == "e") {
+            BMSetStreamValue(value, findStream(root, percent ? "ADBE Text Percent End" : "ADBE Text Index End"), layer);
+        } else if (key == "o") {
+            BMSetStreamValue(
+                value, findStream(root, percent ? "ADBE Text Percent Offset" : "ADBE Text Index Offset"), layer);
+        }
+    }
+}
+
+void BMParseTextProperties(const std::shared_ptr<TextAnimator>& animator, const BMValue& item, RenderLayer* layer)
+{
+    if (animator == nullptr || !item.IsObject()) {
+        return;
+    }
+    std::shared_ptr<AnimateSkew> skew;
+    std::shared_ptr<AnimateFillColor> fill;
+    std::shared_ptr<AnimateStrokeColor> stroke;
+    std::shared_ptr<AnimateTracking> tracking;
+    std::shared_ptr<AnimateStrokeWidth> strokeWidth;
+    static const std::map<std::string, const char*> fillStreams
+        = {{"fc", "ADBE Text Fill Color"}, {"fo", "ADBE Text Fill Opacity"}, {"fh", "ADBE Text Fill Hue"},
+            {"fs", "ADBE Text Fill Saturation"}, {"fb", "ADBE Text Fill Brightness"}};
+    static const std::map<std::string, const char*> strokeStreams
+        = {{"sc", "ADBE Text Stroke Color"}, {"so", "ADBE Text Stroke Opacity"}, {"sh", "ADBE Text Stroke Hue"},
+            {"ss", "ADBE Text Stroke Saturation"}, {"sb", "ADBE Text Stroke Brightness"}};
+    for (auto member = item.MemberBegin(); member != item.MemberEnd(); ++member) {
+        const std::string key(member->name.GetString(), member->name.GetStringLength());
+        const BMValue& value = member->value;
+        if (!value.IsObject()) {
+            JXLogError("BMParse: text animator property '%s' is not an object: skipped", key.c_str());
+            continue;
+        }
+        if (key == "a") {
+            setSingle<AnimateAnchor>(animator, "ADBE Text Anchor Point 3D", value, layer);
+        } else if (key == "p") {
+            setSingle<AnimatePosition>(animator, "ADBE Text Position 3D", value, layer);
+        } else if (key == "s") {
+            setSingle<AnimateScale>(animator, "ADBE Text Scale 3D", value, layer);
+        } else if (key == "r") {
+            setSingle<AnimateRotation>(animator, "ADBE Text Rotation", value, layer);
+        } else if (key == "o") {
+            setSingle<AnimateOpacity>(animator, "ADBE Text Opacity", value, layer);
+        } else if (key == "ls") {
+            setSingle<AnimateLineSpace>(animator, "ADBE Text Line Spacing", value, layer);
+        } else if (key == "sk" || key == "sa") {
+            BMSetSkewAnimation(animator, skew);
+            BMSetStreamValue(
+                value, animationStream(skew, key == "sk" ? "ADBE Text Skew" : "ADBE Text Skew Axis"), layer);
+        } else if (fillStreams.count(key) != 0) {
+            BMSetFillAnimation(animator, fill);
+            BMSetStreamValue(value, animationStream(fill, fillStreams.at(key)), layer);
+        } else if (strokeStreams.count(key) != 0) {
+            BMSetStrokeAnimation(animator, stroke);
+            BMSetStreamValue(value, animationStream(stroke, strokeStreams.at(key)), layer);
+        } else if (key == "t") {
+            BMSetTrackingAnimation(animator, tracking);
+            BMSetStreamValue(value, animationStream(tracking, "ADBE Text Tracking Amount"), layer);
+        } else if (key == "sw") {
+            BMSetStrokeWidthAnimation(animator, strokeWidth);
+            BMSetStreamValue(value, animationStream(strokeWidth, "ADBE Text Stroke Width"), layer);
+        }
+    }
+}
+
+void BMParseTextAnimators(const std::shared_ptr<TextAnimatorGroup>& group, const BMValue& animators, RenderLayer* layer)
+{
+    if (group == nullptr) {
+        return;
+    }
+    if (!animators.IsArray()) {
+        JXLogError("BMParse: text animators are not an array: skipped");
+        return;
+    }
+    for (rapidjson::SizeType i = 0; i < animators.Size(); ++i) {
+        const BMValue& element = animators[i];
+        if (!element.IsObject()) {
+            JXLogError("BMParse: text animator %u is not an object: skipped", i);
+            continue;
+        }
+        auto animator = std::make_shared<TextAnimator>();
+        bool added = false;
+        for (auto member = element.MemberBegin(); member != element.MemberEnd(); ++member) {
+            const std::string key(member->name.GetString(), member->name.GetStringLength());
+            const BMValue& value = member->value;
+            if (key != "s" && key != "a") {
+                continue;
+            }
+            if (!value.IsObject()) {
+                JXLogError("BMParse: text animator %u member '%s' is not an object: skipped", i, key.c_str());
+                continue;
+            }
+            if (key == "s") {
+                auto selector = std::make_shared<SelectorRange>();
+                BMParseTextSelector(selector, value, layer);
+                animator->selectorMixer()->addSelector(selector);
+            } else if (!added) {
+                BMParseTextProperties(animator, value, layer);
+                group->addTextAnimator(animator, -1);
+                added = true;
+            }
+        }
+        if (!added) {
+            JXLogError("BMParse: text animator %u has no properties object: skipped", i);
+        }
+    }
+}
+
 } // namespace Core
 } // namespace NQVideoEngine

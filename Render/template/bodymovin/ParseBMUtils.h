@@ -96,6 +96,31 @@ void BMPraseColorOverlay(
     ColorOverlayLayerStyle* style, const BMValue& item, RenderLayer* layer, const BlendMode* table, int count);
 void BMPraseStrokeLayerStyle(StrokeLayerStyle* style, const BMValue& item, RenderLayer* layer);
 
+class TextAnimator;
+class TextAnimatorGroup;
+class SelectorRange;
+class AnimateFillColor;
+class AnimateStrokeColor;
+class AnimateStrokeWidth;
+class AnimateSkew;
+class AnimateTracking;
+
+// Animations with more than one stream, made once per animator: when slot is empty, a new animation is stored
+// in it and added to animator; a set slot is left as it is.
+void BMSetFillAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateFillColor>& slot);
+void BMSetStrokeAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateStrokeColor>& slot);
+void BMSetStrokeWidthAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateStrokeWidth>& slot);
+void BMSetSkewAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateSkew>& slot);
+void BMSetTrackingAnimation(std::shared_ptr<TextAnimator> animator, std::shared_ptr<AnimateTracking>& slot);
+
+// A range selector object ("s" of a text animator) into selector.
+void BMParseTextSelector(const std::shared_ptr<SelectorRange>& selector, const BMValue& item, RenderLayer* layer);
+// The animated properties ("a" of a text animator) into animations of animator.
+void BMParseTextProperties(const std::shared_ptr<TextAnimator>& animator, const BMValue& item, RenderLayer* layer);
+// The text animators of a text layer ("t"."a"); each one with a properties object is appended to group.
+void BMParseTextAnimators(
+    const std::shared_ptr<TextAnimatorGroup>& group, const BMValue& animators, RenderLayer* layer);
+
 // Shape items of a Bodymovin group ("it" or a layer's "shapes") into group, in array order.
 void BMParseShapeGroup(const std::shared_ptr<PLGroup>& group, const BMValue& items, RenderLayer* layer);
 void BMParsePath(const std::shared_ptr<PLPath>& path, const BMValue& item, RenderLayer* layer);

@@ -463,21 +463,12 @@ int32_t clampedInt(double v)
     return static_cast<int32_t>(std::max(-2147483648.0, std::min(2147483647.0, v)));
 }
 
-} // namespace
-
-void ParseBodymovin::parseText(
-    RenderLayer* layer, const std::shared_ptr<TextSourceProvider>& provider, const std::string& t)
+// The source-text keyframes ("d") into the provider's document stream.
+void parseTextDocuments(const std::shared_ptr<TextSourceProvider>& provider, const rapidjson::Value& d, double fps,
+    const std::map<std::string, BMFont*>& fonts)
 {
-    rapidjson::Document document;
-    if (!provider || !parseJsonText(document, t, false) || document.ObjectEmpty()) {
-        return;
-    }
-    const auto d = document.FindMember("d");
-    if (d == document.MemberEnd() || !d->value.IsObject()) {
-        return;
-    }
-    const auto k = d->value.FindMember("k");
-    if (k == d->value.MemberEnd() || !k->value.IsArray() || k->value.Empty()) {
+    const auto k = d.FindMember("k");
+    if (k == d.MemberEnd() || !k->value.IsArray() || k->value.Empty()) {
         return;
     }
     const std::shared_ptr<KeyframeStream>& stream = provider->documentStream();
@@ -495,7 +486,7 @@ void ParseBodymovin::parseText(
             || !s->value.IsObject()) {
             continue;
         }
-        const long long ms = JxSeconds2Milli(time->value.GetDouble() / mFps);
+        const long long ms = JxSeconds2Milli(time->value.GetDouble() / fps);
         stream->setEnable(true);
         TextDocument doc;
         PerCharStyle& style = doc.styledText.defaultStyle;
@@ -508,8 +499,8 @@ void ParseBodymovin::parseText(
             } else if (key == "f" && v.IsString()) {
                 style.fontName.assign(v.GetString(), v.GetStringLength());
                 style.presenceFlags |= PerCharStyle::kFontName;
-                const auto font = mFonts.find(style.fontName);
-                if (font != mFonts.end() && font->second != nullptr) {
+                const auto font = fonts.find(style.fontName);
+                if (font != fonts.end() && font->second != nullptr) {
                     style.fontFamily = font->second->family;
                     style.fontStyle = font->second->style;
                     style.presenceFlags |= PerCharStyle::kFontFamily | PerCharStyle::kFontStyle;
@@ -554,6 +545,25 @@ void ParseBodymovin::parseText(
             stream->setDefaultValue(PropertyValue(doc));
         } else {
             stream->addKeyframe(ms, PropertyValue(doc), kInterpolatorLinear);
+        }
+    }
+}
+
+} // namespace
+
+void ParseBodymovin::parseText(
+    RenderLayer* layer, const std::shared_ptr<TextSourceProvider>& provider, const std::string& t)
+{
+    rapidjson::Document document;
+    if (!provider || !parseJsonText(document, t, false) || document.ObjectEmpty()) {
+        return;
+    }
+    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
+        const std::string key(member->name.GetString(), member->name.GetStringLength());
+        if (key == "d" && member->value.IsObject()) {
+            parseTextDocuments(provider, member->value, mFps, mFonts);
+        } else if (key == "a") {
+            BMParseTextAnimators(provider->textAnimatorGroup(), member->value, layer);
         }
     }
 }

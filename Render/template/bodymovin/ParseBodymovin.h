@@ -49,7 +49,7 @@ private:
     void parseCameraZoom(RenderCameraLayer* camera, const std::string& pe);
     void parseMaskData(RenderAVLayer* layer, const std::string& masks);
     void parseEffects(RenderLayer* layer, const std::string& ef);
-    // The source-text keyframes of a text layer ("t"."d"); animators are not built.
+    // The source-text keyframes ("t"."d") and the text animators ("t"."a") of a text layer.
     void parseText(RenderLayer* layer, const std::shared_ptr<TextSourceProvider>& provider, const std::string& t);
     void parseLayerStyles(RenderAVLayer* layer, const std::string& sy);
     // The key of the source of an image asset; empty when it is refused or cannot be made.

@@ -1,0 +1,544 @@
+#include "edit/NQAudioTrack.h"
+
+#include <cmath>
+
+#include "audio/AudioFFmpegReader.h"
+#include "core/JxSeconds.h"
+#include "core/Unique.h"
+#include "core/corelog.h"
+#include "edit/NQCompositeImpl.h"
+#include "edit/NQUtilTools.h"
+
+namespace NQEdit {
+
+using NQVideoEngine::Audio::AudioFFmpegReader;
+using NQVideoEngine::Audio::AudioTrackInfo;
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+bool same(double a, double b)
+{
+    return std::fabs(a - b) <= kEps;
+}
+
+bool usableRate(float value)
+{
+    return std::isfinite(value) && value > 0.0f;
+}
+
+// Seconds of audio in the file; negative when it has none that can be read.
+double audioDuration(const std::string& path)
+{
+    if (path.empty()) {
+        return -1.0;
+    }
+    AudioFFmpegReader reader(path.c_str());
+    if (!reader.valid() || reader.sampleRate() <= 0 || reader.lengthInSamples() <= 0) {
+        return -1.0;
+    }
+    return static_cast<double>(reader.lengthInSamples()) / reader.sampleRate();
+}
+
+// A JSON number as the 32-bit float it is used as; false when absent or not a number.
+bool readNumber(const rapidjson::Value& json, const char* key, double& out)
+{
+    auto it = json.FindMember(key);
+    if (it == json.MemberEnd() || !it->value.IsNumber()) {
+        return false;
+    }
+    out = static_cast<double>(static_cast<float>(it->value.GetDouble()));
+    return true;
+}
+
+bool readBool(const rapidjson::Value& json, const char* key, bool& out)
+{
+    auto it = json.FindMember(key);
+    if (it == json.MemberEnd() || !it->value.IsBool()) {
+        return false;
+    }
+    out = it->value.GetBool();
+    return true;
+}
+
+} // namespace
+
+NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, const std::string& path, double duration)
+    : mComposite(composite)
+{
+    mInfo.id = Unique::GenerateID();
+    mId = mInfo.id;
+    const double source = audioDuration(path);
+    if (source <= 0.0) {
+        JXLogError("Create NQAudioTrack Failed:%s", path.c_str());
+        mInfo.enabled = false;
+        return;
+    }
+    mInfo.filePath = path;
+    mInfo.sourceDuration = static_cast<float>(source);
+    double d = duration;
+    if (std::fabs(d) <= kEps) {
+        d = source;
+    }
+    if (!same(d, static_cast<double>(mInfo.outPoint) - mInfo.inPoint)) {
+        mDuration = mInfo.speed * d;
+        mInfo.outPoint = static_cast<float>(mInfo.inPoint + d);
+    }
+    mInfo.enabled = false;
+}
+
+NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, NQAudioTrackImpl* other)
+    : mComposite(composite)
+{
+    if (other != nullptr) {
+        for (const auto& field : other->fields()) {
+            setField(field.first, field.second);
+        }
+        std::lock_guard<std::mutex> lock(other->mLock);
+        mStart = other->mStart;
+        mOffset = other->mOffset;
+        mDuration = other->mDuration;
+        mUserEnabled = other->mUserEnabled;
+        mInfo = other->mInfo;
+    }
+    mInfo.id = Unique::GenerateID();
+    mId = mInfo.id;
+    mInfo.enabled = false;
+}
+
+NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, const rapidjson::Value& json)
+    : mComposite(composite)
+{
+    mInfo.id = Unique::GenerateID();
+    mId = mInfo.id;
+    if (json.IsObject()) {
+        loadFromJson(json);
+    } else {
+        JXLogError("NQAudioTrack: the track JSON is not an object");
+    }
+    mInfo.enabled = false;
+}
+
+NQJXComposite* NQAudioTrackImpl::composite() const
+{
+    return mComposite;
+}
+
+bool NQAudioTrackImpl::isValid()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return !mInfo.filePath.empty() && mInfo.sourceDuration > 0.0f;
+}
+
+bool NQAudioTrackImpl::enabled() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mUserEnabled;
+}
+
+void NQAudioTrackImpl::setEnable(bool enable)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mUserEnabled = enable;
+    const bool audible = enable && mGroupEnabled;
+    if (audible != mInfo.enabled) {
+        mInfo.enabled = audible;
+        mDirty = true;
+    }
+}
+
+void NQAudioTrackImpl::setInternalEnable(bool enable)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mGroupEnabled = enable;
+    const bool audible = mUserEnabled && enable;
+    if (audible != mInfo.enabled) {
+        mInfo.enabled = audible;
+        mDirty = true;
+    }
+}
+
+bool NQAudioTrackImpl::loop() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.loop;
+}
+
+void NQAudioTrackImpl::setLoop(bool loop)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (mInfo.loop != loop) {
+        mInfo.loop = loop;
+        mDirty = true;
+    }
+}
+
+void NQAudioTrackImpl::moveToTime(double time)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (same(time, mInfo.inPoint)) {
+        return;
+    }
+    mStart = time - mOffset;
+    mInfo.inPoint = static_cast<float>(time);
+    mInfo.startTime = static_cast<float>(time - mOffset / mInfo.speed);
+    mInfo.outPoint = static_cast<float>(time + mDuration / mInfo.speed);
+    mDirty = true;
+}
+
+void NQAudioTrackImpl::setStartTime(double time)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (same(time, mInfo.startTime)) {
+        return;
+    }
+    const double in = time + mOffset / mInfo.speed;
+    mStart = in - mOffset;
+    mInfo.startTime = static_cast<float>(time);
+    mInfo.inPoint = static_cast<float>(in);
+    mInfo.outPoint = static_cast<float>(time + (mOffset + mDuration) / mInfo.speed);
+    mDirty = true;
+}
+
+void NQAudioTrackImpl::setOffsetTime(double offset)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const double source = mInfo.speed * offset;
+    if (same(source, mOffset)) {
+        return;
+    }
+    mOffset = source;
+    const double in = mInfo.startTime + offset;
+    mStart = in - mOffset;
+    mInfo.inPoint = static_cast<float>(in);
+    mInfo.outPoint = static_cast<float>(in + mDuration / mInfo.speed);
+    mDirty = true;
+}
+
+void NQAudioTrackImpl::setDuration(double duration)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const double source = mInfo.speed * duration;
+    if (same(source, mDuration)) {
+        return;
+    }
+    mDuration = source;
+    mInfo.outPoint = static_cast<float>(mInfo.inPoint + duration);
+    mDirty = true;
+}
+
+double NQAudioTrackImpl::trackStartTime()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.startTime;
+}
+
+double NQAudioTrackImpl::trackDisplayTime()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.inPoint;
+}
+
+double NQAudioTrackImpl::trackOffsetTime()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return static_cast<double>(mInfo.inPoint) - mInfo.startTime;
+}
+
+double NQAudioTrackImpl::trackDuration()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return static_cast<double>(mInfo.outPoint) - mInfo.inPoint;
+}
+
+double NQAudioTrackImpl::trackSourceDuration()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return static_cast<double>(mInfo.sourceDuration) / mInfo.speed;
+}
+
+bool NQAudioTrackImpl::visibleAtTime(double time)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const double in = mInfo.inPoint;
+    const double end = in + (static_cast<double>(mInfo.outPoint) - mInfo.inPoint);
+    return JxSecondsGEqualThan(time, in, true) && JxSecondsLessThan(time, end, true);
+}
+
+void NQAudioTrackImpl::setFadeInDuration(double seconds)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!same(seconds, mInfo.fadeInTime)) {
+        mInfo.fadeInTime = static_cast<float>(seconds);
+        mDirty = true;
+    }
+}
+
+void NQAudioTrackImpl::setFadeOutDuration(double seconds)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!same(seconds, mInfo.fadeOutTime)) {
+        mInfo.fadeOutTime = static_cast<float>(seconds);
+        mDirty = true;
+    }
+}
+
+void NQAudioTrackImpl::setVolume(float volume)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!same(volume, mInfo.gain)) {
+        mInfo.gain = volume;
+        mDirty = true;
+    }
+}
+
+void NQAudioTrackImpl::setPitch(float pitch)
+{
+    if (!usableRate(pitch)) {
+        JXLogError("NQAudioTrack: invalid pitch %f", static_cast<double>(pitch));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!same(pitch, mInfo.pitch)) {
+        mInfo.pitch = pitch;
+        mDirty = true;
+    }
+}
+
+void NQAudioTrackImpl::setSpeed(float speed)
+{
+    setSpeedInternal(speed, true);
+}
+
+void NQAudioTrackImpl::setSpeedInternal(float speed, bool rederive)
+{
+    if (!usableRate(speed)) {
+        JXLogError("NQAudioTrack: invalid speed %f", static_cast<double>(speed));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mLock);
+    setSpeedLocked(speed, rederive);
+}
+
+void NQAudioTrackImpl::setSpeedLocked(float speed, bool rederive)
+{
+    if (same(speed, mInfo.speed)) {
+        return;
+    }
+    mInfo.speed = speed;
+    if (rederive) {
+        mInfo.startTime = static_cast<float>(mInfo.inPoint - mOffset / speed);
+        mInfo.outPoint = static_cast<float>(mInfo.inPoint + mDuration / speed);
+    }
+    mDirty = true;
+}
+
+void NQAudioTrackImpl::setDenoiseEnabled(bool enable)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (mInfo.denoise != enable) {
+        mInfo.denoise = enable;
+        mDirty = true;
+    }
+}
+
+double NQAudioTrackImpl::fadeInDuration()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.fadeInTime;
+}
+
+double NQAudioTrackImpl::fadeOutDuration()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.fadeOutTime;
+}
+
+float NQAudioTrackImpl::volume()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.gain;
+}
+
+float NQAudioTrackImpl::pitch()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.pitch;
+}
+
+float NQAudioTrackImpl::speed()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.speed;
+}
+
+bool NQAudioTrackImpl::denoiseEnabled()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo.denoise;
+}
+
+NQJXAudioTrack* NQAudioTrackImpl::clone()
+{
+    return new NQAudioTrackImpl(mComposite, this);
+}
+
+void NQAudioTrackImpl::addToGroup(const std::string& groupId)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mGroupId = groupId;
+    }
+    setInternalEnable(true);
+}
+
+void NQAudioTrackImpl::removeFromGroup()
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mGroupId.clear();
+    }
+    setInternalEnable(false);
+}
+
+AudioTrackInfo NQAudioTrackImpl::audioTrackInfo() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mInfo;
+}
+
+void NQAudioTrackImpl::setTrackId(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mInfo.id = id;
+    mId = id;
+}
+
+void NQAudioTrackImpl::setDirty()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mDirty = true;
+}
+
+bool NQAudioTrackImpl::takeChange(bool audible, bool lastAudible, AudioTrackInfo& info)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!mDirty && audible == lastAudible) {
+        return false;
+    }
+    info = mInfo;
+    mDirty = false;
+    return true;
+}
+
+void NQAudioTrackImpl::toJson(Writer& writer)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    writer.StartObject();
+    writer.Key("type");
+    writer.Int(NQJXTrackTypeAudio);
+    // No resource handles yet: the track has no link id to write.
+    writer.Key("pack");
+    writer.String("");
+    writer.Key("id");
+    writer.String(mId.c_str());
+    writer.Key("enable");
+    writer.Bool(mUserEnabled);
+    writer.Key("c_enable");
+    writer.Bool(mUserEnabled);
+    writer.Key("start");
+    writer.Double(mStart);
+    writer.Key("offset");
+    writer.Double(mOffset);
+    writer.Key("dur");
+    writer.Double(mDuration);
+    writer.Key("vol");
+    writer.Double(mInfo.gain);
+    writer.Key("fade_in");
+    writer.Double(mInfo.fadeInTime);
+    writer.Key("fade_out");
+    writer.Double(mInfo.fadeOutTime);
+    writer.Key("speed");
+    writer.Double(mInfo.speed);
+    writer.Key("pitch");
+    writer.Double(mInfo.pitch);
+    writer.Key("loop");
+    writer.Bool(mInfo.loop);
+    writer.Key("denoise");
+    writer.Bool(mInfo.denoise);
+    NQUtilTools::extraDataToJson(fields(), writer);
+    writer.EndObject();
+}
+
+std::string NQAudioTrackImpl::toJsonString()
+{
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    toJson(writer);
+    return buffer.GetString();
+}
+
+void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    auto id = json.FindMember("id");
+    if (id != json.MemberEnd() && id->value.IsString() && id->value.GetStringLength() > 0) {
+        mInfo.id = id->value.GetString();
+        mId = mInfo.id;
+    }
+    readBool(json, "enable", mInfo.enabled);
+    readBool(json, "c_enable", mUserEnabled);
+    double value = 0.0;
+    // start = in point - offset, with offset and duration in source seconds; speed divides only what lies
+    // after the in point.
+    if (readNumber(json, "start", value)) {
+        mStart = value;
+    }
+    if (readNumber(json, "offset", value)) {
+        mOffset = value;
+    }
+    if (readNumber(json, "dur", value)) {
+        mDuration = value;
+    }
+    if (readNumber(json, "vol", value)) {
+        mInfo.gain = static_cast<float>(value);
+    }
+    if (readNumber(json, "fade_in", value)) {
+        mInfo.fadeInTime = static_cast<float>(value);
+    }
+    if (readNumber(json, "fade_out", value)) {
+        mInfo.fadeOutTime = static_cast<float>(value);
+    }
+    if (readNumber(json, "pitch", value)) {
+        if (usableRate(static_cast<float>(value))) {
+            mInfo.pitch = static_cast<float>(value);
+        } else {
+            JXLogError("NQAudioTrack: invalid pitch %f", value);
+        }
+    }
+    readBool(json, "loop", mInfo.loop);
+    readBool(json, "denoise", mInfo.denoise);
+    std::map<std::string, std::string> extra;
+    NQUtilTools::jsonToExtraData(json, extra);
+    for (const auto& field : extra) {
+        setField(field.first, field.second);
+    }
+    float speed = 1.0f;
+    if (readNumber(json, "speed", value)) {
+        if (usableRate(static_cast<float>(value))) {
+            speed = static_cast<float>(value);
+        } else {
+            JXLogError("NQAudioTrack: invalid speed %f", value);
+        }
+    }
+    mInfo.speed = speed;
+    const double in = mStart + mOffset;
+    mInfo.inPoint = static_cast<float>(in);
+    mInfo.startTime = static_cast<float>(in - mOffset / speed);
+    mInfo.outPoint = static_cast<float>(in + mDuration / speed);
+    mDirty = true;
+}
+
+} // namespace NQEdit

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Vec2T.h"
+#include "edit/NQCompositeImpl.h"
+#include "edit/NQTrackGroupMember.h"
+#include "edit/include/NQJXRenderTrack.h"
+#include "tree/RenderAVLayer.h"
+
+namespace NQVideoEngine {
+namespace Core {
+class AVSource;
+class KeyframeStream;
+class PropertyValue;
+} // namespace Core
+} // namespace NQVideoEngine
+
+namespace NQEdit {
+
+class NQEditManagerInternal;
+
+// Converts a variant to a channel value: value type 4 takes a two-component vector, 5 a number. False, with out
+// unchanged, for anything else.
+bool variantToPropertyValue(
+    const NQJXVariant& variant, int valueType, std::shared_ptr<NQVideoEngine::Core::PropertyValue>& out);
+
+// Base of every visual track: the track is a footage layer of its composite's render comp, with the edit-level
+// timing, flags, group membership, flips and the four transform channels. Layer timing is the track's timing:
+// start time = where local time is 0, in point = display time. Keyframes are kept in local milliseconds.
+class NQRenderTrackImpl : public NQVideoEngine::Core::RenderAVLayer,
+                          public virtual NQJXRenderTrack,
+                          public NQTrackGroupMember {
+public:
+    using StreamPtr = std::shared_ptr<NQVideoEngine::Core::KeyframeStream>;
+
+    NQRenderTrackImpl(NQCompositeImpl* composite, NQJXTrackType type);
+    // A copy of source in composite: new id, no group; timing, fields, flags and deep copies of the channels.
+    NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackImpl* source);
+    ~NQRenderTrackImpl() override;
+
+    // Internal protocol.
+    virtual void forEachParam(const std::function<void(const std::string&, StreamPtr&)>& function);
+    virtual double averageSpeed() const { return 1.0; }
+    virtual NQVideoEngine::Core::AVSource* layerOriginSource() = 0;
+    virtual NQRenderTrackImpl* clone() = 0;
+    virtual void adaptToCompSize(int oldWidth, int oldHeight);
+    virtual NQVideoEngine::Core::Vec2T<float> trackAnchorPoint();
+    virtual void updateTimeLine();
+    virtual void updateTrackTransformToLayer(const NQVideoEngine::Core::TimeUnit& localTime, bool applyFlip);
+    void addToGroup(const std::string& groupId) override;
+    void removeFromGroup() override;
+    const std::string& groupId() const override { return mGroupId; }
+    NQCompositeImpl* composite() const override { return mComposite; }
+
+    // Layer operations.
+    void unprepare() override;
+    void preparePropertyForFrame(const NQVideoEngine::Core::TimeUnit& t) override;
+    bool visibleAt(const NQVideoEngine::Core::TimeUnit& t) const override;
+
+    // Identity, kind, flags.
+    const std::string& trackId() const override { return mTrackId; }
+    NQJXTrackType trackType() const override { return mTrackType; }
+    bool enabled() const override { return mEnabled; }
+    void setEnable(bool enable) override { mEnabled = enable; }
+    bool loop() const override { return mLoop; }
+    void setLoop(bool loop) override { mLoop = loop; }
+
+    // Timing.
+    void moveToTime(double time) override;
+    void setStartTime(double time) override;
+    void setOffsetTime(double offset) override;
+    void setDuration(double duration) override;
+    double trackStartTime() override;
+    double trackDisplayTime() override;
+    double trackOffsetTime() override;
+    double trackDuration() override;
+    bool visibleAtTime(double time) override;
+    double trackOffsetTimeBeforeSpeed() { return trackOffsetTime() * averageSpeed(); }
+    double trackDurationBeforeSpeed() { return trackDuration() * averageSpeed(); }
+
+    // Size, fit, flips, hit test.
+    int trackWidth() override;
+    int trackHeight() override;
+    virtual int trackWidthInner() { return trackWidth(); }
+    virtual int trackHeightInner() { return trackHeight(); }
+    void fitToComposite(bool cover, int margin) override;
+    bool verticalFlippedTrack() override { return mVerticalFlip; }
+    bool horizontalFlippedTrack() override { return mHorizontalFlip; }
+    void setTrackVerticalFlip(bool flip) override;
+    void setTrackHorizontalFlip(bool flip) override;
+    bool trackHitTest(float x, float y) override;
+
+    // Transform channels.
+    NQJXVec2 trackPosition() override;
+    NQJXVec2 trackScale() override;
+    float trackRotation() override;
+    float trackOpacity() override;
+    NQJXAffine trackTransform() override;
+    void setTrackOpacity(float opacity) override;
+    void setTrackPosition(float x, float y) override;
+    void setTrackScale(float x, float y) override;
+    void setTrackRotation(float degrees) override;
+    void setTrackTransform(const NQJXAffine& transform) override;
+
+    bool addKeyframeData(NQJXKeyframeType type, long long ms, const NQJXVariant& value,
+        NQJXProgressInterpolatorType interpolator) override;
+    bool addKeyframeData(NQJXKeyframeType type, long long ms, const NQJXVariant& value, NQJXVec2 inTangent,
+        NQJXVec2 outTangent) override;
+    bool setKeyframeData(NQJXKeyframeType type, long long ms, const NQJXVariant& value) override;
+    bool setKeyframeInterpolator(
+        NQJXKeyframeType type, long long ms, NQJXProgressInterpolatorType interpolator) override;
+    bool setKeyframeInterpolator(NQJXKeyframeType type, long long ms, NQJXVec2 inTangent, NQJXVec2 outTangent) override;
+    float keyframeInterpolateRatio(NQJXKeyframeType type, long long ms, NQJXVariant& from, NQJXVariant& to) override;
+    void removeKeyframeData(NQJXKeyframeType type, long long ms) override;
+    int keyframeSize(NQJXKeyframeType type) override;
+    std::map<long long, NQJXKeyFrameData> keyframes(NQJXKeyframeType type) override;
+    void clearKeyFrames(NQJXKeyframeType type) override;
+    std::vector<NQJXEditableStreamEntry> editableStreamPaths() override;
+
+    bool addKeyframeDataByPath(const std::string& path, long long ms, const NQJXVariant& value,
+        NQJXProgressInterpolatorType interpolator) override;
+    bool addKeyframeDataByPath(const std::string& path, long long ms, const NQJXVariant& value, NQJXVec2 inTangent,
+        NQJXVec2 outTangent) override;
+    bool setKeyframeDataByPath(const std::string& path, long long ms, const NQJXVariant& value) override;
+    bool setKeyframeInterpolatorByPath(
+        const std::string& path, long long ms, NQJXProgressInterpolatorType interpolator) override;
+    bool setKeyframeInterpolatorByPath(
+        const std::string& path, long long ms, NQJXVec2 inTangent, NQJXVec2 outTangent) override;
+    void removeKeyframeDataByPath(const std::string& path, long long ms) override;
+    void clearKeyFramesByPath(const std::string& path) override;
+    int keyframeSizeByPath(const std::string& path) override;
+    std::map<long long, NQJXKeyFrameData> keyframesByPath(const std::string& path) override;
+    float keyframeInterpolateRatioByPath(
+        const std::string& path, long long ms, NQJXVariant& from, NQJXVariant& to) override;
+
+    // Transition hooks: no transition is attached yet.
+    bool hasTransition() override;
+    void removeTransition() override;
+    void setTransitionDuration(double duration) override;
+    double transitionDuration() override;
+
+    NQEditManagerInternal* editManager() const;
+    StreamPtr findParamByPath(const std::string& path);
+    StreamPtr obtainKeyframeStream(NQJXKeyframeType type);
+    // Evaluates the channels at a local time; a change beyond 0.001 replaces the cached value and marks the
+    // transform dirty.
+    void updateKeyframeData(long long localMs);
+    // The same rule for one channel from a given value (a number for opacity and rotation, a vector otherwise).
+    void applyFrameValue(NQJXKeyframeType type, const NQVideoEngine::Core::PropertyValue& value);
+    bool transformDirty() const { return mTransformDirty.load(); }
+    bool forcedVisible() const { return mForcedVisible.load(); }
+    void setForcedVisible(bool on) { mForcedVisible.store(on); }
+    bool isUnprepared() const { return mUnprepared; }
+
+    static StreamPtr makeParam(const std::string& matchName, const std::string& name, int valueType,
+        const NQVideoEngine::Core::PropertyValue& defaultValue);
+
+protected:
+    // Composite milliseconds to the track's local milliseconds and back (rounded half away from zero).
+    long long compositeMsToLocalMs(long long ms) const;
+    long long localMsToCompositeMs(long long ms) const;
+    // The parent comp's current time in local milliseconds; 0 without a parent comp.
+    long long currentKeyframeMillisecond() const;
+    double parentFrameRate() const;
+
+    // Guards the four streams and their keyframes; never held while another locking operation runs.
+    std::mutex mKeyframeLock;
+
+private:
+    struct Cached {
+        float opacity = 1.0f;
+        NQVideoEngine::Core::Vec2T<float> position;
+        NQVideoEngine::Core::Vec2T<float> scale = NQVideoEngine::Core::Vec2T<float>(1.0f, 1.0f);
+        float rotation = 0.0f;
+    };
+    void makeStreams();
+    bool setStaticValue(NQJXKeyframeType type, const NQVideoEngine::Core::PropertyValue& value);
+    // A channel's value for the getters: evaluated when the lock is free, else the cached one.
+    std::shared_ptr<NQVideoEngine::Core::PropertyValue> currentChannelValue(NQJXKeyframeType type);
+    Cached cached() const;
+    bool addKeyframeTo(StreamPtr stream, long long ms, const NQJXVariant& value, int interpolator,
+        const NQJXVec2* inTangent, const NQJXVec2* outTangent);
+    bool setKeyframeValueOf(StreamPtr stream, long long ms, const NQJXVariant& value);
+    bool setKeyframeInterpolatorOf(
+        StreamPtr stream, long long ms, int interpolator, const NQJXVec2* inTangent, const NQJXVec2* outTangent);
+    float keyframeRatioOf(StreamPtr stream, long long ms, NQJXVariant& from, NQJXVariant& to);
+    void removeKeyframeOf(StreamPtr stream, long long ms);
+    int keyframeSizeOf(StreamPtr stream);
+    std::map<long long, NQJXKeyFrameData> keyframesOf(StreamPtr stream);
+    void clearKeyframesOf(StreamPtr stream);
+
+    bool mUnprepared = true;
+    int mLastTrackWidth = 0;
+    int mLastTrackHeight = 0;
+    NQJXTrackType mTrackType;
+    NQCompositeImpl* mComposite;
+    bool mLinkedToAnimateLayer = false;
+    bool mTrackAnimationActive = false;
+    std::atomic<bool> mForcedVisible{false};
+    StreamPtr mOpacityStream;
+    StreamPtr mPositionStream;
+    StreamPtr mScaleStream;
+    StreamPtr mRotationStream;
+    // Written by the frame refresh, read by the refresh and by the getters while the refresh runs.
+    mutable std::mutex mCacheLock;
+    Cached mCached;
+    std::atomic<bool> mVerticalFlip{false};
+    std::atomic<bool> mHorizontalFlip{false};
+    std::atomic<bool> mTransformDirty{true};
+    std::string mTrackId;
+    std::string mGroupId;
+    bool mLoop = false;
+    bool mEnabled = true;
+};
+
+} // namespace NQEdit

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "NQJXTrack.h"
+#include "NQJXTypes.h"
+#include "NQJXVariant.h"
+
+namespace NQEdit {
+
+// One keyframe as the API reports it; the tangents are (0, 0) when the keyframe has none.
+struct NQJXKeyFrameData {
+    NQJXProgressInterpolatorType interpolator;
+    NQJXVariant value;
+    NQJXVec2 inTangent;
+    NQJXVec2 outTangent;
+};
+
+struct NQJXEditableStreamEntry {
+    std::string path;
+    NQJXKeyframeType type;
+};
+
+// A track that draws: transform channels with keyframes, flips, size and hit testing. Keyframe times cross this
+// interface in milliseconds of the composite and are kept in the track's own time, so they follow a moved track.
+// Positions are composite pixels, rotations degrees.
+class NQJXRenderTrack : public virtual NQJXTrack {
+public:
+    ~NQJXRenderTrack() override = default;
+
+    // Values at the composite's current time; while a frame refresh holds the channels, the last refreshed ones.
+    virtual NQJXVec2 trackPosition() = 0;
+    virtual NQJXVec2 trackScale() = 0;
+    virtual float trackRotation() = 0;
+    virtual float trackOpacity() = 0;
+    // Maps points relative to the track's anchor point to composite pixels.
+    virtual NQJXAffine trackTransform() = 0;
+    // Static values, shown while a channel has no keyframes; changes within 0.001 are ignored.
+    virtual void setTrackOpacity(float opacity) = 0;
+    virtual void setTrackPosition(float x, float y) = 0;
+    virtual void setTrackScale(float x, float y) = 0;
+    virtual void setTrackRotation(float degrees) = 0;
+    virtual void setTrackTransform(const NQJXAffine& transform) = 0;
+    // Centres the track without rotation and scales it to fit inside (cover false) or cover (true) the
+    // composite less margin pixels on every side.
+    virtual void fitToComposite(bool cover, int margin) = 0;
+
+    virtual bool addKeyframeData(
+        NQJXKeyframeType type, long long ms, const NQJXVariant& value, NQJXProgressInterpolatorType interpolator)
+        = 0;
+    virtual bool addKeyframeData(
+        NQJXKeyframeType type, long long ms, const NQJXVariant& value, NQJXVec2 inTangent, NQJXVec2 outTangent)
+        = 0;
+    virtual bool setKeyframeData(NQJXKeyframeType type, long long ms, const NQJXVariant& value) = 0;
+    virtual bool setKeyframeInterpolator(NQJXKeyframeType type, long long ms, NQJXProgressInterpolatorType interpolator)
+        = 0;
+    virtual bool setKeyframeInterpolator(NQJXKeyframeType type, long long ms, NQJXVec2 inTangent, NQJXVec2 outTangent)
+        = 0;
+    virtual float keyframeInterpolateRatio(NQJXKeyframeType type, long long ms, NQJXVariant& from, NQJXVariant& to) = 0;
+    virtual void removeKeyframeData(NQJXKeyframeType type, long long ms) = 0;
+    virtual int keyframeSize(NQJXKeyframeType type) = 0;
+    virtual std::map<long long, NQJXKeyFrameData> keyframes(NQJXKeyframeType type) = 0;
+    // The earliest keyframe's value becomes the static value.
+    virtual void clearKeyFrames(NQJXKeyframeType type) = 0;
+    virtual std::vector<NQJXEditableStreamEntry> editableStreamPaths() = 0;
+
+    virtual bool addKeyframeDataByPath(
+        const std::string& path, long long ms, const NQJXVariant& value, NQJXProgressInterpolatorType interpolator)
+        = 0;
+    virtual bool addKeyframeDataByPath(
+        const std::string& path, long long ms, const NQJXVariant& value, NQJXVec2 inTangent, NQJXVec2 outTangent)
+        = 0;
+    virtual bool setKeyframeDataByPath(const std::string& path, long long ms, const NQJXVariant& value) = 0;
+    virtual bool setKeyframeInterpolatorByPath(
+        const std::string& path, long long ms, NQJXProgressInterpolatorType interpolator)
+        = 0;
+    virtual bool setKeyframeInterpolatorByPath(
+        const std::string& path, long long ms, NQJXVec2 inTangent, NQJXVec2 outTangent)
+        = 0;
+    virtual void removeKeyframeDataByPath(const std::string& path, long long ms) = 0;
+    virtual void clearKeyFramesByPath(const std::string& path) = 0;
+    virtual int keyframeSizeByPath(const std::string& path) = 0;
+    virtual std::map<long long, NQJXKeyFrameData> keyframesByPath(const std::string& path) = 0;
+    virtual float keyframeInterpolateRatioByPath(
+        const std::string& path, long long ms, NQJXVariant& from, NQJXVariant& to)
+        = 0;
+
+    virtual bool verticalFlippedTrack() = 0;
+    virtual bool horizontalFlippedTrack() = 0;
+    virtual void setTrackVerticalFlip(bool flip) = 0;
+    virtual void setTrackHorizontalFlip(bool flip) = 0;
+    virtual int trackWidth() = 0;
+    virtual int trackHeight() = 0;
+    // (x, y) in composite pixels; false while the track is not visible. Flips do not change the area.
+    virtual bool trackHitTest(float x, float y) = 0;
+
+    // The transition into the next track of the group.
+    virtual bool hasTransition() = 0;
+    virtual void removeTransition() = 0;
+    virtual void setTransitionDuration(double duration) = 0;
+    virtual double transitionDuration() = 0;
+};
+
+} // namespace NQEdit

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace edittest {
+
+// The scratch folder of this test process inside the test work folder.
+inline std::string scratchDir()
+{
+    static const std::string dir = [] {
+        const std::string path = std::string(NQ_TEST_WORK_DIR) + "/edit-resources-" + std::to_string(getpid());
+        mkdir(path.c_str(), 0700);
+        return path;
+    }();
+    return dir;
+}
+
+// A folder of the scratch folder, made on first use; named after the test that asks.
+inline std::string testDir()
+{
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "any";
+    const std::string path = scratchDir() + "/" + name;
+    mkdir(path.c_str(), 0700);
+    return path;
+}
+
+inline bool writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// Media made once per process with the ffmpeg command line:
+// "rgb.mp4" 2 s of 320x240 red, green and blue at 30 fps with a 440 Hz tone; "rotated.mp4" the same marked
+// as rotated by 90 degrees; "pic.png" 64x48; "anim.gif" 40x30, 5 frames at 10 fps; "tone.wav" 1 s of
+// 44.1 kHz stereo.
+inline std::string media(const std::string& name)
+{
+    static std::map<std::string, std::string> made;
+    auto it = made.find(name);
+    if (it != made.end()) {
+        return it->second;
+    }
+    const std::string quiet = "ffmpeg -hide_banner -loglevel error -nostdin -y ";
+    const std::string out = scratchDir() + "/" + name;
+    std::string command;
+    if (name == "rgb.mp4") {
+        command = quiet
+            + "-f lavfi -i 'color=c=red:s=320x240:r=30:d=0.7,format=yuv420p' "
+              "-f lavfi -i 'color=c=green:s=320x240:r=30:d=0.7,format=yuv420p' "
+              "-f lavfi -i 'color=c=blue:s=320x240:r=30:d=0.6,format=yuv420p' "
+              "-f lavfi -i sine=frequency=440:sample_rate=44100 "
+              "-filter_complex '[0:v][1:v][2:v]concat=n=3:v=1:a=0[v]' -map '[v]' -map 3:a -t 2 "
+              "-c:v libx264 -preset ultrafast -c:a aac '"
+            + out + "'";
+    } else if (name == "rotated.mp4") {
+        command = quiet + "-i '" + media("rgb.mp4") + "' -c copy -metadata:s:v:0 rotate=90 '" + out + "'";
+    } else if (name == "pic.png") {
+        command = quiet + "-f lavfi -i color=c=red:s=64x48 -frames:v 1 '" + out + "'";
+    } else if (name == "anim.gif") {
+        command = quiet + "-f lavfi -i color=c=green:s=40x30:r=10 -frames:v 5 '" + out + "'";
+    } else if (name == "tone.wav") {
+        command = quiet + "-f lavfi -i sine=frequency=440:sample_rate=44100 -ac 2 -t 1 '" + out + "'";
+    }
+    if (command.empty() || std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << "could not make " << name;
+        return "";
+    }
+    made[name] = out;
+    return out;
+}
+
+// A package folder holding one JX2 main file: "type" and "mod_type" as given, 200x100 at 25 fps for 50
+// frames, and extra top-level members (text after a comma, e.g. "\"trackanim\": {...}").
+inline std::string packageFolder(const std::string& name, int templateType, int moduleType,
+    const std::string& extra = "", const std::string& prefix = "")
+{
+    const std::string folder = testDir() + "/" + name;
+    mkdir(folder.c_str(), 0700);
+    std::string json = prefix + "{\"config_v\": 3, \"type\": " + std::to_string(templateType) + ", \"mod_type\": "
+        + std::to_string(moduleType) + ", \"uuid\": \"" + name + "-uuid\", \"description\": \"" + name
+        + " package\", \"version\": \"1.0\", \"fps\": 25, \"size\": [200, 100], \"duration\": 50, "
+          "\"main\": \"main\", \"comps\": [{\"name\": \"main\", \"duration\": 50, \"layers\": []}], \"assets\": []";
+    if (!extra.empty()) {
+        json += ", " + extra;
+    }
+    json += "}";
+    if (!writeText(folder + "/jx.json", json)) {
+        ADD_FAILURE() << "could not write " << folder;
+    }
+    return folder;
+}
+
+} // namespace edittest
