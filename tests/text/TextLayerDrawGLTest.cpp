@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -168,9 +169,34 @@ TEST_F(TextLayerDrawTest, GlyphsAreDrawnAtTheLayerAndAlignmentMovesThem)
     EXPECT_GT(centres[0], centres[1] + 20);
 }
 
+// The column runs of inked pixels, left to right: (first column, last column, peak alpha).
+std::vector<std::array<int, 3>> columnRuns(const Picture& p, int threshold)
+{
+    std::vector<std::array<int, 3>> runs;
+    bool inRun = false;
+    for (int x = 0; x < p.width; ++x) {
+        int peak = 0;
+        for (int y = 0; y < p.height; ++y) {
+            peak = std::max(peak, p.alpha(x, y));
+        }
+        if (peak >= threshold) {
+            if (!inRun) {
+                runs.push_back({x, x, 0});
+                inRun = true;
+            }
+            runs.back()[1] = x;
+            runs.back()[2] = std::max(runs.back()[2], peak);
+        } else {
+            inRun = false;
+        }
+    }
+    return runs;
+}
+
 TEST_F(TextLayerDrawTest, AnimatorMovesAndFadesCharactersAtThreeTimes)
 {
-    // Every character: position x 0 -> 80 and opacity 100 -> 20 over 0 to 2 s.
+    // A ramp-up selector over two characters (amounts 1/4 and 3/4); position x 0 -> 80 and opacity 100 -> 20
+    // over 0 to 2 s.
     RenderTextLayer* layer = addText(document("II", 40, 0xFFFFFFFFu));
     auto animator = std::make_shared<TextAnimator>();
     auto position = std::make_shared<AnimatePosition>();
@@ -181,27 +207,34 @@ TEST_F(TextLayerDrawTest, AnimatorMovesAndFadesCharactersAtThreeTimes)
     opacity->streams()[0]->addKeyframe(0, PropertyValue(100.0), kInterpolatorLinear);
     opacity->streams()[0]->addKeyframe(2000, PropertyValue(20.0), kInterpolatorLinear);
     animator->addAnimation(opacity);
-    animator->selectorMixer()->addSelector(std::make_shared<SelectorRange>());
+    auto selector = std::make_shared<SelectorRange>();
+    selector->setShape(SelectorRange::kRampUp);
+    animator->selectorMixer()->addSelector(selector);
     layer->provider()->textAnimatorGroup()->addTextAnimator(animator);
 
     struct Case {
         double time;
-        float shift;
-        int alpha;
+        float shift[2];
+        int alpha[2];
     };
-    const Case cases[] = {{0.0, 0, 255}, {1.0, 40, 153}, {2.0, 80, 51}};
-    Ink first;
+    // Opacity (1 - a) + a v of 255 and the shift a x for each character's amount a.
+    const Case cases[] = {{0.0, {0, 0}, {255, 255}}, {1.0, {10, 30}, {230, 179}}, {2.0, {20, 60}, {204, 102}}};
+    std::vector<std::array<int, 3>> first;
+    int firstTop = 0;
     for (const Case& c : cases) {
         const Picture p = scene->draw(c.time);
-        const Ink ink = inkOf(p, 20);
-        ASSERT_FALSE(ink.empty()) << c.time;
+        const std::vector<std::array<int, 3>> runs = columnRuns(p, 20);
+        ASSERT_EQ(runs.size(), 2u) << c.time << ": two separate stems";
         if (c.time == 0.0) {
-            first = ink;
+            first = runs;
+            firstTop = inkOf(p, 20).minY;
         }
-        EXPECT_NEAR(ink.minX - first.minX, c.shift, 1.5) << c.time;
-        EXPECT_NEAR(ink.maxX - first.maxX, c.shift, 1.5) << c.time;
-        EXPECT_EQ(ink.minY, first.minY) << c.time << ": moved along x only";
-        EXPECT_NEAR(peakAlpha(p), c.alpha, 4) << c.time;
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(runs[i][0] - first[i][0], c.shift[i], 1.5) << c.time << " character " << i;
+            EXPECT_NEAR(runs[i][1] - first[i][1], c.shift[i], 1.5) << c.time << " character " << i;
+            EXPECT_NEAR(runs[i][2], c.alpha[i], 4) << c.time << " character " << i;
+        }
+        EXPECT_EQ(inkOf(p, 20).minY, firstTop) << c.time << ": moved along x only";
     }
 }
 
