@@ -48,6 +48,10 @@ RenderTextLayer::~RenderTextLayer()
     if (AVSourceTable* table = sources()) {
         table->removeSource(id, true);
     }
+    // A source still held elsewhere must not reach back into this layer.
+    mProvider->setParent(nullptr);
+    mProvider->setOitBlendQuery(nullptr);
+    mProvider->pathOptions()->setMaskGroup(nullptr);
     mProvider.reset();
 }
 

@@ -745,4 +745,19 @@ TEST_F(TextLayerDrawTest, HugelyScaledCharactersCoverTheFrameAndFarOffOnesAreHid
     }
 }
 
+TEST_F(TextLayerDrawTest, SourceOutlivingItsLayerNoLongerReachesIt)
+{
+    auto* layer = new RenderTextLayer(&scene->main());
+    layer->maskGroup()->addMask(masktest::mask(masktest::boxData(0, 0, 10, 10), MaskPath::kModeNone));
+    const std::shared_ptr<TextSourceProvider> kept = layer->provider();
+    kept->setFontSource(fonts.get());
+    kept->documentStream()->setDefaultValue(PropertyValue(document("H", 40, 0xFFFFFFFFu)));
+    kept->pathOptions()->setTextPathIndex(0);
+    delete layer;
+    EXPECT_EQ(kept->parent(), nullptr);
+    EXPECT_FALSE(kept->oitBlend());
+    EXPECT_TRUE(kept->readNextFrame(0)) << "the text is still laid out";
+    EXPECT_EQ(kept->pathOptions()->textPath(), nullptr) << "the layer's masks are gone with it";
+}
+
 } // namespace
