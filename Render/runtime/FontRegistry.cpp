@@ -54,8 +54,8 @@ public:
     {
     }
     std::deque<FT_Face> facesForScript(const std::string& tag) override { return mRegistry.findByScript(tag); }
-    FT_Face faceForFile(const std::string& path, const std::string& family, const std::string& style,
-        const std::string& name) override
+    FT_Face faceForFile(
+        const std::string& path, const std::string& family, const std::string& style, const std::string& name) override
     {
         return mRegistry.findByFile(path, family, style, name);
     }

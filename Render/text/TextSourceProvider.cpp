@@ -35,6 +35,12 @@ bool anyUserFlag(const UserTextData& d)
         || d.adaptChanged() || d.truncateChanged() || d.lineSpaceChanged() || d.lineSpaceOfScaleChanged();
 }
 
+TextWipeFactory& wipeFactory()
+{
+    static TextWipeFactory factory;
+    return factory;
+}
+
 } // namespace
 
 TextSourceProvider::TextSourceProvider(RenderLayer* layer, double frameRate)
@@ -67,6 +73,7 @@ TextSourceProvider::TextSourceProvider(const TextSourceProvider& other)
     , mDocumentAnimator(std::make_shared<AnimateDocument>(*other.mDocumentAnimator))
     , mBuilder(std::make_shared<TextBuilder>(*other.mBuilder))
     , mDefaultGroup(std::make_shared<TextAnimatorGroup>(*other.mDefaultGroup))
+    , mLinearWipe(other.mLinearWipe != nullptr ? other.mLinearWipe->clone() : nullptr)
     , mFonts(other.mFonts)
 {
     mUseFixedTime = other.mUseFixedTime;
@@ -84,7 +91,31 @@ TextSourceProvider::TextSourceProvider(const TextSourceProvider& other)
 
 TextSourceProvider::~TextSourceProvider()
 {
+    delete mLinearWipe;
     delete mRender;
+}
+
+void TextSourceProvider::SetLinearWipeFactory(TextWipeFactory factory)
+{
+    wipeFactory() = std::move(factory);
+}
+
+TextWipe* TextSourceProvider::enableLinerWipeEffect()
+{
+    if (mLinearWipe == nullptr && wipeFactory()) {
+        mLinearWipe = wipeFactory()(mLayer);
+    }
+    if (mLinearWipe != nullptr) {
+        mLinearWipe->setEnabled(true);
+    }
+    return mLinearWipe;
+}
+
+void TextSourceProvider::disableLinerWipeEffect()
+{
+    if (mLinearWipe != nullptr) {
+        mLinearWipe->setEnabled(false);
+    }
 }
 
 void TextSourceProvider::attachStreams()
@@ -157,6 +188,9 @@ void TextSourceProvider::unprepare()
     mRender = nullptr;
     mDocument = TextDocument();
     mLayoutData.clear();
+    if (mLinearWipe != nullptr) {
+        mLinearWipe->unprepare();
+    }
     mDirtyFlags = kMarksInitial;
 }
 
@@ -416,7 +450,15 @@ bool TextSourceProvider::updateTextureWithCurrentFrameData(std::shared_ptr<GLTex
     if (mRender == nullptr) {
         return false;
     }
-    return mRender->updateTextureWithCurrentFrameData(texture);
+    const bool ok = mRender->updateTextureWithCurrentFrameData(texture);
+    if (texture && mLinearWipe != nullptr && mLinearWipe->enabled()) {
+        const float ratio = mBuilder->adaptRatio;
+        if (std::shared_ptr<GLTexture> wiped
+            = mLinearWipe->draw(texture, textBounds, ratio != 0 ? 1.0f / ratio : 1.0f, mCurrentTime)) {
+            texture = wiped;
+        }
+    }
+    return ok;
 }
 
 } // namespace Core

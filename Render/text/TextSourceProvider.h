@@ -27,6 +27,24 @@ class TextPathOptions;
 class TextSourceRender;
 class TimeUnit;
 
+// A reveal drawn over the text by a layer above the text engine (the linear wipe that the editing API's text
+// animations switch on).
+class TextWipe {
+public:
+    virtual ~TextWipe() = default;
+    virtual TextWipe* clone() const = 0;
+    virtual bool enabled() const = 0;
+    virtual void setEnabled(bool on) = 0;
+    // The text texture wiped into a new texture of the layer, at the time (seconds); emergenceScale is 1 / the
+    // builder's adapt ratio. Null keeps the text as drawn.
+    virtual std::shared_ptr<GLTexture> draw(
+        const std::shared_ptr<GLTexture>& texture, const RectT<float>& textBounds, float emergenceScale, double seconds)
+        = 0;
+    virtual void unprepare() = 0;
+};
+// Makes the wipe of a layer; the layer that provides the effect installs it.
+using TextWipeFactory = std::function<TextWipe*(RenderLayer* layer)>;
+
 // The frame source of a text layer ("ADBE Text Properties"): applies document keyframes and user text to its
 // builder, lays the text out, runs the per-character animators, places the characters along a path and hands
 // the records to its glyph drawing, which draws them into the layer's texture.
@@ -111,10 +129,13 @@ public:
     static RectT<float> GetPureTextRectWithoutAnim(
         const std::shared_ptr<TextBuilder>& builder, std::vector<TextBuilder::LayoutData3>& layout);
     static RectT<float> GetPureTextRectWithoutAnim(
-        const std::shared_ptr<TextBuilder>& builder, float* fontSize, TextFontSource* fonts);
+        const std::shared_ptr<TextBuilder>& builder, float* fontSize, TextFontSource* fonts = nullptr);
 
     // The GL name of the glyph drawing's depth texture; 0 while there is none.
     unsigned depthTexture() const;
+    // Whether the layer's composition blends 3-D layers order-independently; the layer hands the query down.
+    void setOitBlendQuery(std::function<bool()> query) { mOitBlendQuery = std::move(query); }
+    bool oitBlend() const { return mOitBlendQuery && mOitBlendQuery(); }
 
     // Applies document keyframes and user text for the frame time.
     void handleTextDocChanged(const TimeUnit& time);
@@ -123,8 +144,15 @@ public:
     bool readFrame(const TimeUnit& time);
     // The frame one step after the current time, at the construction rate or, when that is 0, at fallbackRate.
     bool readNextFrameAtRate(double fallbackRate);
-    // Draws the prepared frame into the layer texture; false before the first frame read or without change.
+    // Draws the prepared frame into the layer texture and runs the wipe over it while that is enabled; false
+    // before the first frame read or without change.
     bool updateTextureWithCurrentFrameData(std::shared_ptr<GLTexture>& texture);
+
+    static void SetLinearWipeFactory(TextWipeFactory factory);
+    // Enables the wipe, making it on first use; null while no factory is installed.
+    TextWipe* enableLinerWipeEffect();
+    void disableLinerWipeEffect();
+    TextWipe* linearWipe() const { return mLinearWipe; }
     double currentTime() const { return mCurrentTime; }
 
     // Written by the glyph drawing at each vertex build.
@@ -159,9 +187,11 @@ private:
     std::vector<AnimationData> mAnimationData;
     Mat4T<float> mMvpMatrix;
     TextSourceRender* mRender = nullptr;
+    TextWipe* mLinearWipe = nullptr;
     int mAnimationCount = 0;
     float mLayoutFontSize = 0;
     TextFontSource* mFonts = nullptr;
+    std::function<bool()> mOitBlendQuery;
 };
 
 } // namespace Core

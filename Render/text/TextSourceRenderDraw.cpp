@@ -375,6 +375,9 @@ void TextSourceRender::buildVertexBuffer(std::vector<AnimationData>& data)
                 if (!std::isfinite(s) || !(s > 0)) {
                     s = 1.0f;
                 }
+                // The flattening resolution follows the scale: keep it within the shapes' own bounds.
+                s = static_cast<float>(
+                    std::min(PLShape::kMaxScale, std::max(PLShape::kMinScale, static_cast<double>(s))));
             }
             RectT<float> U;
             bool first = true;
@@ -611,8 +614,27 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
     destination->save();
     destination->setTexture(mTexture);
     const bool is3D = PassDrawing::is3D(owner);
+    bool depthOutput = false;
     if (is3D) {
-        gl->glDepthFunc(GL_ALWAYS);
+        const int version = settings && settings->glVersion() ? *settings->glVersion() : 0;
+        if (version >= 3 && mProvider->oitBlend()) {
+            if (mDepthTexture == nullptr || mDepthTexture->id == 0 || mDepthTexture->width != pixels.x
+                || mDepthTexture->height != pixels.y) {
+                if (mDepthTexture != nullptr && mDepthTexture->id != 0) {
+                    DeleteTexture(*mDepthTexture);
+                }
+                mDepthTexture = std::make_shared<GLTexture>(CreateTextureR32(pixels.x, pixels.y));
+            }
+            destination->setColorAttachment(1, mDepthTexture);
+            destination->setColorAttachmentEnable(0, false);
+            destination->setColorAttachmentEnable(1, true);
+            framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+            destination->setColorAttachmentEnable(0, true);
+            destination->setColorAttachmentEnable(1, false);
+            depthOutput = mDepthTexture->id != 0;
+        } else {
+            gl->glDepthFunc(GL_ALWAYS);
+        }
     }
     framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
     if (mBlendPass == nullptr) {
@@ -620,6 +642,88 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
     }
     mBlendPass->setViewSize(view.x, view.y);
     const TimeUnit shapeTime(0LL, 15.0);
+
+    // Each shape is drawn alone into the scratch texture and blended into the text texture inside its
+    // character's rectangle. Unblurred shapes are drawn and clipped (scissored) to their rectangles, so shapes
+    // whose rectangles do not overlap can share one scratch drawing: each goes into the earliest batch after
+    // the last one holding a shape it overlaps, which keeps the order wherever it matters. A blurred shape
+    // reads around its rectangle and is drawn on its own.
+    struct Placed {
+        const DrawEntry* entry;
+        RectT<float> rect;
+    };
+    const float sx = static_cast<float>(pixels.x) / static_cast<float>(std::max(1, view.x));
+    const float sy = static_cast<float>(pixels.y) / static_cast<float>(std::max(1, view.y));
+    auto blendRect = [this](const DrawEntry& entry) {
+        // One pixel of margin around the character's screen rectangle.
+        const RectT<float>& r = mCharScreenRects[static_cast<size_t>(entry.index)].first;
+        const float x0 = std::floor(r.x) - 1;
+        const float y0 = std::floor(r.y) - 1;
+        return RectT<float>(x0, y0, std::ceil(r.x + r.width) + 1 - x0, std::ceil(r.y + r.height) + 1 - y0);
+    };
+    auto overlaps = [](const RectT<float>& a, const RectT<float>& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    auto scissor = [&](const RectT<float>& r) {
+        // Clamped in floating point first: a far-off rectangle must not overflow the integer conversion.
+        auto clampTo = [](float v, int limit) {
+            return static_cast<int>(std::min(static_cast<float>(limit), std::max(0.0f, v)));
+        };
+        const int x0 = clampTo(std::floor(r.x * sx), pixels.x);
+        const int y0 = clampTo(std::floor((static_cast<float>(view.y) - r.y - r.height) * sy), pixels.y);
+        const int x1 = clampTo(std::ceil((r.x + r.width) * sx), pixels.x);
+        const int y1 = clampTo(std::ceil((static_cast<float>(view.y) - r.y) * sy), pixels.y);
+        gl->glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    };
+    auto drawShape = [&](const DrawEntry& entry, const RectT<float>* clip) {
+        destination->setTexture(scratch);
+        destination->setDepthBufferEnable(is3D && !depthOutput);
+        if (clip != nullptr) {
+            gl->glEnable(GL_SCISSOR_TEST);
+            scissor(*clip);
+        }
+        framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+        if (depthOutput) {
+            destination->setColorAttachmentEnable(1, true);
+            framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+        }
+        entry.shape->setDrawDepth(depthOutput);
+        entry.shape->draw();
+        entry.shape->handleChanged();
+        if (depthOutput) {
+            destination->setColorAttachmentEnable(1, false);
+        }
+        if (clip != nullptr) {
+            gl->glDisable(GL_SCISSOR_TEST);
+        }
+    };
+    auto blendInto = [&](const std::shared_ptr<GLTexture>& source, const std::vector<RectT<float>>& rects) {
+        if (settings) {
+            settings->enableBlend();
+        }
+        destination->setTexture(mTexture);
+        destination->setDepthBufferEnable(false);
+        framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+        for (const RectT<float>& rect : rects) {
+            mBlendPass->setRect(rect);
+            mBlendPass->draw(source);
+        }
+        if (settings) {
+            settings->disableBlend();
+        }
+    };
+    std::vector<std::vector<Placed>> batches;
+    auto flush = [&]() {
+        for (const std::vector<Placed>& batch : batches) {
+            std::vector<RectT<float>> rects;
+            for (const Placed& placed : batch) {
+                drawShape(*placed.entry, &placed.rect);
+                rects.push_back(placed.rect);
+            }
+            blendInto(scratch, rects);
+        }
+        batches.clear();
+    };
 
     for (const DrawEntry& entry : list) {
         if (entry.shape == nullptr) {
@@ -629,48 +733,46 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         if (entry.shape->pathCount() == 0) {
             continue;
         }
-        destination->setTexture(scratch);
-        destination->setDepthBufferEnable(is3D);
-        framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-        entry.shape->draw();
-        entry.shape->handleChanged();
-
-        std::shared_ptr<GLTexture> source = scratch;
+        const RectT<float> rect = blendRect(entry);
         const float b = static_cast<float>(entry.blur / entry.shape->getInverseScale());
-        if (b >= 1.0f) {
-            if (mBlur == nullptr) {
-                mBlur = new GaussianBlurRender(false);
-            }
-            if (spare == nullptr) {
-                spare = PassDrawing::generateTexture(owner, pixels.x, pixels.y);
-            }
-            if (spare != nullptr) {
-                destination->setTexture(spare);
-                destination->setDepthBufferEnable(false);
-                framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-                mBlur->setBlurScale(b);
-                if (mBlur->draw(owner, view, scratch, 0)) {
-                    source = spare;
-                    std::swap(scratch, spare);
+        if (b < 1.0f) {
+            size_t at = 0;
+            for (size_t k = batches.size(); k > 0; --k) {
+                const std::vector<Placed>& batch = batches[k - 1];
+                if (std::any_of(batch.begin(), batch.end(), [&](const Placed& p) { return overlaps(p.rect, rect); })) {
+                    at = k;
+                    break;
                 }
             }
+            if (at == batches.size()) {
+                batches.emplace_back();
+            }
+            batches[at].push_back(Placed{&entry, rect});
+            continue;
         }
 
-        if (settings) {
-            settings->enableBlend();
+        flush();
+        drawShape(entry, nullptr);
+        std::shared_ptr<GLTexture> source = scratch;
+        if (mBlur == nullptr) {
+            mBlur = new GaussianBlurRender(false);
         }
-        destination->setTexture(mTexture);
-        destination->setDepthBufferEnable(false);
-        framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
-        // One pixel of margin around the character's screen rectangle.
-        const RectT<float>& r = mCharScreenRects[static_cast<size_t>(entry.index)].first;
-        mBlendPass->setRect(
-            RectT<float>(std::floor(r.x) - 1, std::floor(r.y) - 1, std::ceil(r.width) + 2, std::ceil(r.height) + 2));
-        mBlendPass->draw(source);
-        if (settings) {
-            settings->disableBlend();
+        if (spare == nullptr) {
+            spare = PassDrawing::generateTexture(owner, pixels.x, pixels.y);
         }
+        if (spare != nullptr) {
+            destination->setTexture(spare);
+            destination->setDepthBufferEnable(false);
+            framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+            mBlur->setBlurScale(b);
+            if (mBlur->draw(owner, view, scratch, 0)) {
+                source = spare;
+                std::swap(scratch, spare);
+            }
+        }
+        blendInto(source, {rect});
     }
+    flush();
     for (TextBuilder::LayoutData3& ch : mProvider->getLayoutData()) {
         for (const auto& path : ch.paths) {
             if (path != nullptr) {
@@ -678,7 +780,9 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
             }
         }
     }
-    if (is3D) {
+    if (depthOutput) {
+        destination->removeColorAttachment(1);
+    } else if (is3D) {
         gl->glDepthFunc(GL_LEQUAL);
     }
     out = mTexture;

@@ -48,20 +48,24 @@ RenderTextLayer::~RenderTextLayer()
     if (AVSourceTable* table = sources()) {
         table->removeSource(id, true);
     }
+    // A source still held elsewhere must not reach back into this layer.
+    mProvider->setParent(nullptr);
+    mProvider->setOitBlendQuery(nullptr);
+    mProvider->pathOptions()->setMaskGroup(nullptr);
     mProvider.reset();
 }
 
 void RenderTextLayer::connectProvider()
 {
     mProvider->setParent(this);
-    // The text may follow one of the layer's masks, numbered from 1 in list order.
+    mProvider->setOitBlendQuery([this]() { return parentComp() != nullptr && parentComp()->oitBlend(); });
+    // The text may follow one of the layer's masks, chosen by its mask index.
     std::weak_ptr<MaskGroup> weak = maskGroup();
     mProvider->pathOptions()->setMaskGroup([weak]() {
         std::vector<TextPathMask> out;
         if (std::shared_ptr<MaskGroup> masks = weak.lock()) {
-            int index = 1;
             for (const std::shared_ptr<MaskPath>& mask : masks->masks()) {
-                out.push_back(TextPathMask{index++, mask});
+                out.push_back(TextPathMask{mask->maskId(), mask});
             }
         }
         return out;
@@ -148,6 +152,12 @@ void RenderTextLayer::prepareForFrame(const TimeUnit& time)
         }
     }
     RenderAVLayer::prepareForFrame(time);
+}
+
+void RenderTextLayer::unprepare()
+{
+    mProvider->unprepare();
+    RenderAVLayer::unprepare();
 }
 
 void RenderTextLayer::placeMasks(RenderComp* realComp, bool adjustment)

@@ -26,6 +26,8 @@ public:
 
     bool drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time) override;
     void prepareForFrame(const TimeUnit& time) override;
+    // Drops the text's glyph drawing and GL objects; the next frame lays the text out again.
+    void unprepare() override;
     // The parent composition's size.
     int width(bool scaled) const override;
     int height(bool scaled) const override;

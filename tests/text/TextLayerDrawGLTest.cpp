@@ -9,17 +9,22 @@
 #include "text/TextAnimation.h"
 #include "text/TextAnimator.h"
 #include "text/TextFontSource.h"
+#include "text/TextPath.h"
 #include "text/TextSelector.h"
 #include "text/TextSourceProvider.h"
 #include "text/TextSourceRender.h"
 #include "tree/CompTestUtil.h"
+#include "tree/MaskPath.h"
 #include "tree/RenderTextLayer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace NQVideoEngine::Core;
 using drawtest::Picture;
@@ -164,9 +169,34 @@ TEST_F(TextLayerDrawTest, GlyphsAreDrawnAtTheLayerAndAlignmentMovesThem)
     EXPECT_GT(centres[0], centres[1] + 20);
 }
 
+// The column runs of inked pixels, left to right: (first column, last column, peak alpha).
+std::vector<std::array<int, 3>> columnRuns(const Picture& p, int threshold)
+{
+    std::vector<std::array<int, 3>> runs;
+    bool inRun = false;
+    for (int x = 0; x < p.width; ++x) {
+        int peak = 0;
+        for (int y = 0; y < p.height; ++y) {
+            peak = std::max(peak, p.alpha(x, y));
+        }
+        if (peak >= threshold) {
+            if (!inRun) {
+                runs.push_back({x, x, 0});
+                inRun = true;
+            }
+            runs.back()[1] = x;
+            runs.back()[2] = std::max(runs.back()[2], peak);
+        } else {
+            inRun = false;
+        }
+    }
+    return runs;
+}
+
 TEST_F(TextLayerDrawTest, AnimatorMovesAndFadesCharactersAtThreeTimes)
 {
-    // Every character: position x 0 -> 80 and opacity 100 -> 20 over 0 to 2 s.
+    // A ramp-up selector over two characters (amounts 1/4 and 3/4); position x 0 -> 80 and opacity 100 -> 20
+    // over 0 to 2 s.
     RenderTextLayer* layer = addText(document("II", 40, 0xFFFFFFFFu));
     auto animator = std::make_shared<TextAnimator>();
     auto position = std::make_shared<AnimatePosition>();
@@ -177,27 +207,34 @@ TEST_F(TextLayerDrawTest, AnimatorMovesAndFadesCharactersAtThreeTimes)
     opacity->streams()[0]->addKeyframe(0, PropertyValue(100.0), kInterpolatorLinear);
     opacity->streams()[0]->addKeyframe(2000, PropertyValue(20.0), kInterpolatorLinear);
     animator->addAnimation(opacity);
-    animator->selectorMixer()->addSelector(std::make_shared<SelectorRange>());
+    auto selector = std::make_shared<SelectorRange>();
+    selector->setShape(SelectorRange::kRampUp);
+    animator->selectorMixer()->addSelector(selector);
     layer->provider()->textAnimatorGroup()->addTextAnimator(animator);
 
     struct Case {
         double time;
-        float shift;
-        int alpha;
+        float shift[2];
+        int alpha[2];
     };
-    const Case cases[] = {{0.0, 0, 255}, {1.0, 40, 153}, {2.0, 80, 51}};
-    Ink first;
+    // Opacity (1 - a) + a v of 255 and the shift a x for each character's amount a.
+    const Case cases[] = {{0.0, {0, 0}, {255, 255}}, {1.0, {10, 30}, {230, 179}}, {2.0, {20, 60}, {204, 102}}};
+    std::vector<std::array<int, 3>> first;
+    int firstTop = 0;
     for (const Case& c : cases) {
         const Picture p = scene->draw(c.time);
-        const Ink ink = inkOf(p, 20);
-        ASSERT_FALSE(ink.empty()) << c.time;
+        const std::vector<std::array<int, 3>> runs = columnRuns(p, 20);
+        ASSERT_EQ(runs.size(), 2u) << c.time << ": two separate stems";
         if (c.time == 0.0) {
-            first = ink;
+            first = runs;
+            firstTop = inkOf(p, 20).minY;
         }
-        EXPECT_NEAR(ink.minX - first.minX, c.shift, 1.5) << c.time;
-        EXPECT_NEAR(ink.maxX - first.maxX, c.shift, 1.5) << c.time;
-        EXPECT_EQ(ink.minY, first.minY) << c.time << ": moved along x only";
-        EXPECT_NEAR(peakAlpha(p), c.alpha, 4) << c.time;
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(runs[i][0] - first[i][0], c.shift[i], 1.5) << c.time << " character " << i;
+            EXPECT_NEAR(runs[i][1] - first[i][1], c.shift[i], 1.5) << c.time << " character " << i;
+            EXPECT_NEAR(runs[i][2], c.alpha[i], 4) << c.time << " character " << i;
+        }
+        EXPECT_EQ(inkOf(p, 20).minY, firstTop) << c.time << ": moved along x only";
     }
 }
 
@@ -261,7 +298,7 @@ TEST_F(TextLayerDrawTest, ColourOnlyDocumentKeyframeRecoloursWithoutNewLayout)
     EXPECT_GT(inkOf(longer).maxX, inkOf(after).maxX + 15);
 }
 
-TEST_F(TextLayerDrawTest, UnchangedFrameKeepsTheTextureAndMovedLayerRebuildsWithoutLayout)
+TEST_F(TextLayerDrawTest, UnchangedFrameKeepsTheTextureMovedLayerRebuildsWithoutLayoutUnpreparedRelayouts)
 {
     RenderTextLayer* layer = addText(document("H", 40, 0xFFFFFFFFu));
     TextSourceProvider& provider = *layer->provider();
@@ -283,6 +320,13 @@ TEST_F(TextLayerDrawTest, UnchangedFrameKeepsTheTextureAndMovedLayerRebuildsWith
     const Picture moved = scene->draw(0);
     EXPECT_EQ(provider.getTextBuilder().layoutCount(), layouts);
     EXPECT_NEAR(inkOf(moved).minX, inkOf(first).minX - 60, 1);
+
+    // Unprepared, the layer lays its text out again at the next frame.
+    layer->unprepare();
+    EXPECT_EQ(provider.render(), nullptr);
+    const Picture relaid = scene->draw(0);
+    EXPECT_EQ(provider.getTextBuilder().layoutCount(), layouts + 1);
+    EXPECT_EQ(inkOf(relaid).minX, inkOf(moved).minX);
 }
 
 TEST_F(TextLayerDrawTest, FrameReadsReportEmptyTextFixedTimeAndMissingRate)
@@ -355,6 +399,12 @@ TEST_F(TextLayerDrawTest, PureRectangleIgnoresAnimatorsAndTrailingLineFeeds)
     scene->draw(0);
     const RectT<float> still = provider.getPureTextRectWithoutAnim();
     EXPECT_GT(still.width, 40);
+    float size = 0;
+    const RectT<float> fresh
+        = TextSourceProvider::GetPureTextRectWithoutAnim(provider.textBuilder(), &size, fonts.get());
+    EXPECT_FLOAT_EQ(fresh.x, still.x) << "a layout of its own gives the same rectangle";
+    EXPECT_FLOAT_EQ(fresh.width, still.width);
+    EXPECT_FLOAT_EQ(size, 40.0f);
 
     auto animator = std::make_shared<TextAnimator>();
     auto position = std::make_shared<AnimatePosition>();
@@ -373,6 +423,341 @@ TEST_F(TextLayerDrawTest, PureRectangleIgnoresAnimatorsAndTrailingLineFeeds)
     const RectT<float> trailing = provider.getPureTextRectWithoutAnim();
     EXPECT_FLOAT_EQ(trailing.y, still.y);
     EXPECT_FLOAT_EQ(trailing.height, still.height);
+}
+
+// Names the shapes of a draw list by the record they belong to: F fill, S stroke, Dj decoration j, - none.
+std::vector<std::string> namesOf(TextSourceProvider& provider)
+{
+    std::vector<std::string> names;
+    const auto& records = provider.getLayoutData();
+    for (const TextSourceRender::DrawEntry& entry : provider.render()->drawList()) {
+        std::string name = "-";
+        for (size_t i = 0; i < records.size() && entry.shape; ++i) {
+            const std::string n = std::to_string(i);
+            if (entry.shape == records[i].fillShape) {
+                name = "F" + n;
+            } else if (entry.shape == records[i].strokeShape) {
+                name = "S" + n;
+            }
+            for (size_t j = 0; j < records[i].decorations.size(); ++j) {
+                if (entry.shape == std::get<0>(records[i].decorations[j])) {
+                    name = "D" + std::to_string(j) + "." + n;
+                }
+            }
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(TextLayerDrawTest, DrawListOrdersFillsAndStrokesPerCharacterOrForAll)
+{
+    using Names = std::vector<std::string>;
+    struct Case {
+        bool allCharacters;
+        int strokeStyle;
+        float strokeWidth;
+        Names order;
+    };
+    const Case cases[] = {
+        {false, PerCharStyle::kStrokeOverFill, 2, {"F0", "S0", "F1", "S1"}},
+        {false, PerCharStyle::kFillOverStroke, 2, {"S0", "F0", "S1", "F1"}},
+        {true, PerCharStyle::kStrokeOverFill, 2, {"F0", "F1", "S0", "S1"}},
+        {true, PerCharStyle::kFillOverStroke, 2, {"S0", "S1", "F0", "F1"}},
+        // The width is widened to double before the 0.1 test.
+        {false, PerCharStyle::kStrokeOverFill, 0.1f, {"F0", "S0", "F1", "S1"}},
+        {false, PerCharStyle::kStrokeOverFill, 0.099f, {"F0", "-", "F1", "-"}},
+    };
+    for (const Case& c : cases) {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        TextDocument d = document("ab", 40, 0xFFFF0000u);
+        d.strokeStyleAll = c.allCharacters;
+        PerCharStyle& s = d.styledText.defaultStyle;
+        s.strokeWidth = c.strokeWidth;
+        s.strokeStyle = c.strokeStyle;
+        s.presenceFlags |= PerCharStyle::kStrokeStyle;
+        RenderTextLayer* layer = addText(d);
+        scene->draw(0);
+        EXPECT_EQ(namesOf(*layer->provider()), c.order)
+            << c.allCharacters << " " << c.strokeStyle << " " << c.strokeWidth;
+    }
+}
+
+TEST_F(TextLayerDrawTest, StylePackageDecorationsAreDrawnLayerByLayerWithTheirBlur)
+{
+    // Listed top first: a green fill over a red fill blurred and offset to the right.
+    const std::string folder = nqtext::workFolder("draw-package");
+    std::ofstream(folder + "/jx.json") << R"({"style_s": [
+      {"bt": 1, "pt": 0, "attr": {"c": ["#00FF00"]}},
+      {"bt": 1, "pt": 0, "bl": 10, "of": 15, "ag": 0, "attr": {"c": ["#FF0000"]}}]})";
+    TextDocument d = document("HH", 60, 0xFFFFFFFFu);
+    d.strokeStyleAll = true;
+    d.styledText.defaultStyle.stylePackage = folder;
+    d.styledText.defaultStyle.presenceFlags |= PerCharStyle::kStylePackage;
+    RenderTextLayer* layer = addText(d);
+    const Picture p = scene->draw(0);
+    EXPECT_EQ(namesOf(*layer->provider()), (std::vector<std::string>{"D0.0", "D0.1", "D1.0", "D1.1"}));
+
+    const Ink green = [&] {
+        Ink ink;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const uint8_t* v = p.at(x, y);
+                if (v[1] > 160 && v[0] < 80) {
+                    ink.minX = std::min(ink.minX, x);
+                    ink.maxX = std::max(ink.maxX, x);
+                    ++ink.count;
+                }
+            }
+        }
+        return ink;
+    }();
+    ASSERT_GT(green.count, 300) << "the top layer shows";
+    // The red layer shows right of the green glyphs, and the blur leaves partly covered pixels around it.
+    int redRight = 0;
+    int soft = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = green.maxX + 1; x < p.width; ++x) {
+            const uint8_t* v = p.at(x, y);
+            if (v[0] > 20 && v[1] < 10) {
+                ++redRight;
+                if (v[3] > 10 && v[3] < 200) {
+                    ++soft;
+                }
+            }
+        }
+    }
+    EXPECT_GT(redRight, 50);
+    EXPECT_GT(soft, 20);
+}
+
+TEST_F(TextLayerDrawTest, ColourGlyphsDrawTheirBitmapAndShareATexture)
+{
+    ASSERT_TRUE(fonts->registerFile(nqtext::kNotoEmoji));
+    RenderTextLayer* layer
+        = addText(document(std::string("\xF0\x9F\x8D\x8B") + "a" + "\xF0\x9F\x8D\x8B", 40, 0xFFFFFFFFu));
+    const Picture p = scene->draw(0);
+    int yellow = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* v = p.at(x, y);
+            if (v[3] > 200 && v[0] > 180 && v[1] > 120 && v[2] < 90) {
+                ++yellow;
+            }
+        }
+    }
+    EXPECT_GT(yellow, 200) << "the colour bitmap is drawn";
+    ASSERT_NE(layer->provider()->render(), nullptr);
+    EXPECT_EQ(layer->provider()->render()->emojiTextureCount(), 1u) << "two equal emoji share one texture";
+}
+
+TEST_F(TextLayerDrawTest, VerticalTextRunsDownFromTheLayer)
+{
+    TextDocument d = document("HHH", 30, 0xFFFFFFFFu);
+    d.direction = 1;
+    addText(d);
+    const Ink ink = inkOf(scene->draw(0));
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GT(ink.maxY - ink.minY, 2 * (ink.maxX - ink.minX)) << "a column of characters";
+}
+
+TEST_F(TextLayerDrawTest, TextFollowsTheLayerMaskItsPathOptionsName)
+{
+    // A mask of mode none and index 3 running straight down from 60 above the layer to 60 below it, after
+    // another mask.
+    RenderTextLayer* layer = addText(document("HHH", 30, 0xFFFFFFFFu));
+    auto other = masktest::mask(
+        masktest::polygonData({Vec2T<double>(-100, 0), Vec2T<double>(100, 0)}, false), MaskPath::kModeNone);
+    other->setMaskId(1);
+    auto down = masktest::mask(
+        masktest::polygonData({Vec2T<double>(0, -60), Vec2T<double>(0, 60)}, false), MaskPath::kModeNone);
+    down->setMaskId(3);
+    layer->maskGroup()->addMask(other);
+    layer->maskGroup()->addMask(down);
+    const Ink straight = inkOf(scene->draw(0));
+    ASSERT_FALSE(straight.empty());
+    EXPECT_GT(straight.maxX - straight.minX, 2 * (straight.maxY - straight.minY)) << "a row without a path";
+
+    layer->provider()->pathOptions()->setTextPathIndex(3);
+    const Ink along = inkOf(scene->draw(0.1));
+    ASSERT_FALSE(along.empty());
+    EXPECT_GT(along.maxY - along.minY, 2 * (along.maxX - along.minX)) << "a column along the mask";
+    EXPECT_NEAR(0.5f * static_cast<float>(along.minX + along.maxX), 160, 30) << "beside the vertical mask";
+    EXPECT_GE(along.minY, 80 - 60 - 15) << "within a glyph of the mask's start";
+    EXPECT_GT(along.maxY - along.minY, 50) << "three characters down the mask";
+}
+
+// A wipe that records what it is asked to draw and hands back a texture of its own.
+struct RecordingWipe : TextWipe {
+    bool on = false;
+    int draws = 0;
+    RectT<float> bounds;
+    float scale = 0;
+    double seconds = -1;
+    std::shared_ptr<GLTexture> out = std::make_shared<GLTexture>();
+    TextWipe* clone() const override { return new RecordingWipe(*this); }
+    bool enabled() const override { return on; }
+    void setEnabled(bool value) override { on = value; }
+    std::shared_ptr<GLTexture> draw(
+        const std::shared_ptr<GLTexture>&, const RectT<float>& textBounds, float emergence, double time) override
+    {
+        ++draws;
+        bounds = textBounds;
+        scale = emergence;
+        seconds = time;
+        return out;
+    }
+    void unprepare() override { }
+};
+
+TEST_F(TextLayerDrawTest, LinearWipeRunsOverTheTextWhileEnabled)
+{
+    RenderTextLayer* layer = addText(document("HH", 40, 0xFFFFFFFFu));
+    TextSourceProvider& provider = *layer->provider();
+    EXPECT_EQ(provider.enableLinerWipeEffect(), nullptr) << "no wipe without a factory";
+
+    TextSourceProvider::SetLinearWipeFactory([](RenderLayer*) { return new RecordingWipe; });
+    auto* wipe = static_cast<RecordingWipe*>(provider.enableLinerWipeEffect());
+    ASSERT_NE(wipe, nullptr);
+    EXPECT_EQ(provider.enableLinerWipeEffect(), wipe) << "made once";
+    scene->draw(0.5);
+    EXPECT_EQ(wipe->draws, 1);
+    EXPECT_DOUBLE_EQ(wipe->seconds, 0.5);
+    EXPECT_FLOAT_EQ(wipe->scale, 1.0f);
+    EXPECT_GT(wipe->bounds.width, 40);
+    EXPECT_FLOAT_EQ(wipe->bounds.width, provider.textBounds.width);
+    std::shared_ptr<GLTexture> texture;
+    EXPECT_FALSE(provider.updateTextureWithCurrentFrameData(texture)) << "nothing changed";
+    EXPECT_EQ(texture, wipe->out) << "the wipe still runs over the last drawing";
+    EXPECT_EQ(wipe->draws, 2);
+
+    TextSourceProvider copy(provider);
+    ASSERT_NE(copy.linearWipe(), nullptr);
+    EXPECT_NE(copy.linearWipe(), wipe) << "the copy has a wipe of its own";
+    EXPECT_TRUE(copy.linearWipe()->enabled());
+
+    provider.disableLinerWipeEffect();
+    EXPECT_FALSE(provider.updateTextureWithCurrentFrameData(texture));
+    EXPECT_EQ(texture, provider.render()->texture()) << "the text as drawn";
+    EXPECT_EQ(wipe->draws, 2);
+    TextSourceProvider::SetLinearWipeFactory(nullptr);
+}
+
+TEST_F(TextLayerDrawTest, ThreeDimensionalTextDrawsWithOrWithoutOrderIndependentBlending)
+{
+    for (bool oit : {false, true}) {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        scene->main().addCamera(Vec2T<float>(kWidth / 2.0f, kHeight / 2.0f));
+        scene->main().setOITBlend(oit);
+        RenderTextLayer* layer = addText(document("HH", 40, 0xFFFFFFFFu));
+        layer->addLayerFlags(RenderLayer::kFlag3D);
+        const Ink ink = inkOf(scene->draw(0));
+        EXPECT_GT(ink.count, 200) << oit;
+        EXPECT_NEAR(ink.minX, 163, 4) << oit << ": the camera at the centre shows the layer as in 2-D";
+        EXPECT_EQ(layer->provider()->depthTexture() != 0, oit) << "the depth output exists with the blending";
+    }
+}
+
+TEST_F(TextLayerDrawTest, LaterCharactersCoverEarlierOnesWhereTheyOverlap)
+{
+    // A red and a green "H" pulled onto each other by negative tracking.
+    TextDocument d = document("HH", 60, 0xFFFF0000u);
+    d.styledText.defaultStyle.tracking = -450;
+    d.styledText.defaultStyle.presenceFlags |= PerCharStyle::kTracking;
+    PerCharStyle green;
+    green.fillColor = 0xFF00FF00u;
+    green.presenceFlags = PerCharStyle::kFillColor;
+    d.styledText.applyStyleRange(1, 2, green);
+    RenderTextLayer* layer = addText(d);
+    const Picture p = scene->draw(0);
+    const auto& records = layer->provider()->getLayoutData();
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_LT(records[1].frame.x, records[0].frame.x + records[0].frame.width) << "the glyphs overlap";
+    // The right stem of the red H lies under the green one's left stem (or its bar).
+    int red = 0;
+    int greenOnTop = 0;
+    const int x0 = 160 + static_cast<int>(records[1].frame.x) + 1;
+    const int x1 = 160 + static_cast<int>(records[0].frame.x + records[0].frame.width) - 1;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* v = p.at(x, y);
+            if (v[3] > 250 && v[0] > 250 && v[1] < 5) {
+                ++red;
+            }
+            if (v[3] > 250 && v[1] > 250 && v[0] < 5) {
+                ++greenOnTop;
+            }
+        }
+    }
+    EXPECT_GT(greenOnTop, 50);
+    EXPECT_GT(dominant(p, 0), 200) << "the red H shows outside the overlap";
+    // Where both glyphs cover a pixel the later one wins: red shows only where the green H leaves a gap.
+    const Picture alone = [&] {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        TextDocument only = d;
+        only.styledText.setPlainText("H");
+        only.styledText.defaultStyle.fillColor = 0xFFFF0000u;
+        addText(only);
+        return scene->draw(0);
+    }();
+    int covered = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* mine = alone.at(x, y);
+            const uint8_t* both = p.at(x, y);
+            if (mine[3] > 250 && both[1] > 250 && both[0] < 5) {
+                ++covered;
+            }
+        }
+    }
+    EXPECT_GT(covered, 20) << "red pixels under the green H are covered by it";
+}
+
+TEST_F(TextLayerDrawTest, HugelyScaledCharactersCoverTheFrameAndFarOffOnesAreHidden)
+{
+    // A scale of 10^7 percent covers the frame; a position of 10^30 puts the character far off it.
+    struct Case {
+        float scale;
+        float x;
+        bool covers;
+    };
+    const Case cases[] = {{1e7f, 0, true}, {100, 1e30f, false}};
+    for (const Case& c : cases) {
+        scene.reset(new comptest::Template(kWidth, kHeight));
+        RenderTextLayer* layer = addText(document("I", 40, 0xFFFFFFFFu));
+        auto animator = std::make_shared<TextAnimator>();
+        auto scale = std::make_shared<AnimateScale>();
+        scale->streams()[0]->setDefaultValue(PropertyValue(Vec3T<float>(c.scale, c.scale, 100), false));
+        animator->addAnimation(scale);
+        auto position = std::make_shared<AnimatePosition>();
+        position->streams()[0]->setDefaultValue(PropertyValue(Vec3T<float>(c.x, 0, 0), true));
+        animator->addAnimation(position);
+        animator->selectorMixer()->addSelector(std::make_shared<SelectorRange>());
+        layer->provider()->textAnimatorGroup()->addTextAnimator(animator);
+        const Ink ink = inkOf(scene->draw(0));
+        if (c.covers) {
+            EXPECT_GT(ink.count, kWidth * kHeight / 2) << c.scale;
+        } else {
+            EXPECT_TRUE(ink.empty()) << c.x;
+            ASSERT_EQ(layer->provider()->render()->charScreenRects().size(), 1u);
+            EXPECT_FALSE(layer->provider()->render()->charScreenRects()[0].second) << "off the composition";
+        }
+    }
+}
+
+TEST_F(TextLayerDrawTest, SourceOutlivingItsLayerNoLongerReachesIt)
+{
+    auto* layer = new RenderTextLayer(&scene->main());
+    layer->maskGroup()->addMask(masktest::mask(masktest::boxData(0, 0, 10, 10), MaskPath::kModeNone));
+    const std::shared_ptr<TextSourceProvider> kept = layer->provider();
+    kept->setFontSource(fonts.get());
+    kept->documentStream()->setDefaultValue(PropertyValue(document("H", 40, 0xFFFFFFFFu)));
+    kept->pathOptions()->setTextPathIndex(0);
+    delete layer;
+    EXPECT_EQ(kept->parent(), nullptr);
+    EXPECT_FALSE(kept->oitBlend());
+    EXPECT_TRUE(kept->readNextFrame(0)) << "the text is still laid out";
+    EXPECT_EQ(kept->pathOptions()->textPath(), nullptr) << "the layer's masks are gone with it";
 }
 
 } // namespace

@@ -1,0 +1,166 @@
+#include "core/TimeUnit.h"
+#include "runtime/RenderContext.h"
+#include "support/DrawnFrame.h"
+#include "support/GLTestFixture.h"
+#include "template/Config.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+// A 320 x 120 JX2 template of one red text layer at (160, 80).
+std::string textTemplate(int alignment, const std::string& extraTextProperties)
+{
+    return R"({"config_v": 3, "type": 1, "fps": 30, "size": [320, 120], "duration": 30, "main": "main",
+  "comps": [{"name": "main", "id": 1, "fps": 30, "duration": 30, "size": [320, 120], "layers": [
+    {"l": 3, "f": 7, "a": 1, "s": "title", "r": [0.0, 0.0, 1.0],
+     "ss": {"m": "ADBE Text Layer", "g": 1, "gs": [
+       {"m": "ADBE Transform Group", "g": 1, "gs": [
+         {"m": "ADBE Anchor Point", "g": 0, "t": 1, "v": [0, 0, 0]},
+         {"m": "ADBE Position", "g": 0, "t": 1, "v": [160, 80, 0]}]},
+       {"m": "ADBE Text Properties", "g": 1, "gs": [
+         {"m": "ADBE Text Document", "g": 0, "t": 12,
+          "v": {"c": "HIH", "s": 40, "fi": "#FFFF0000", "f": "DejaVuSans", "al": )"
+        + std::to_string(alignment) + "}}" + extraTextProperties + R"(]}]}}]}],
+  "assets": [{"key": "title", "type": 6, "name": "title", "size": [320, 120]}]})";
+}
+
+struct Ink {
+    int minX = 1 << 30;
+    int maxX = -1;
+    int minY = 1 << 30;
+    int maxY = -1;
+    int count = 0;
+};
+
+Ink inkOf(const nqtest::DrawnFrame& frame)
+{
+    Ink ink;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const std::vector<int> p = frame.pixel(x, y);
+            if (p.size() == 4 && p[0] > 160 && p[1] < 100 && p[2] < 100) {
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
+                ++ink.count;
+            }
+        }
+    }
+    return ink;
+}
+
+using TextLayerTemplateTest = nqtest::GLTest;
+
+Ink drawTemplate(const std::string& json)
+{
+    QTemporaryDir dir;
+    std::ofstream(dir.path().toStdString() + "/jx.json") << json;
+    Config config(dir.path().toStdString(), false);
+    EXPECT_TRUE(config.isValid());
+    RenderContext player(&config, false, 0, -1);
+    EXPECT_TRUE(player.isValid());
+    player.setCurrentCompTime(TimeUnit(0.5, 30.0));
+    const nqtest::DrawnFrame frame(player);
+    EXPECT_TRUE(frame.hasSize(320, 120));
+    const Ink ink = inkOf(frame);
+    player.unprepare();
+    return ink;
+}
+
+TEST_F(TextLayerTemplateTest, Jx2TextLayerShowsItsCharactersWhereItsAlignmentPutsThem)
+{
+    struct Case {
+        int alignment;
+        const char* name;
+    };
+    const Case cases[] = {{0, "start"}, {2, "centre"}, {1, "end"}};
+    for (const Case& c : cases) {
+        const Ink ink = drawTemplate(textTemplate(c.alignment, ""));
+        ASSERT_GT(ink.count, 300) << c.name << ": the glyphs are drawn";
+        EXPECT_NEAR(ink.maxY, 79, 2) << c.name << ": on the baseline at the layer position";
+        EXPECT_NEAR(ink.maxY - ink.minY, 29, 3) << c.name << ": 40-pixel capitals";
+        if (c.alignment == 0) {
+            EXPECT_NEAR(ink.minX, 163, 4) << c.name;
+        } else if (c.alignment == 1) {
+            EXPECT_NEAR(ink.maxX, 157, 4) << c.name;
+        } else {
+            EXPECT_NEAR(0.5 * (ink.minX + ink.maxX), 160, 3) << c.name;
+        }
+    }
+}
+
+TEST_F(TextLayerTemplateTest, Jx2TextAnimatorMovesTheCharacters)
+{
+    // An animator of the template: position (0, -30) for every character.
+    const std::string animator = R"(,
+      {"m": "ADBE Text Animators", "g": 2, "gs": [
+        {"m": "ADBE Text Animator", "g": 1, "i": 1, "gs": [
+          {"m": "ADBE Text Selectors", "g": 2, "gs": [{"m": "ADBE Text Selector", "g": 1, "i": 1, "gs": []}]},
+          {"m": "ADBE Text Animator Properties", "g": 1, "gs": [
+            {"m": "ADBE Text Position 3D", "g": 0, "t": 1, "v": [0, -30, 0]}]}]}]})";
+    const Ink still = drawTemplate(textTemplate(0, ""));
+    const Ink moved = drawTemplate(textTemplate(0, animator));
+    ASSERT_GT(moved.count, 300);
+    EXPECT_NEAR(moved.maxY, still.maxY - 30, 1);
+    EXPECT_EQ(moved.minX, still.minX);
+}
+
+TEST_F(TextLayerTemplateTest, Jx2TextRunsAlongTheMaskItsPathOptionsName)
+{
+    // A mask of mode none (index 1) running straight down through the layer, chosen by the path options.
+    const std::string masks = R"(
+      {"m": "ADBE Mask Parade", "g": 2, "gs": [
+        {"m": "ADBE Mask Atom", "g": 1, "i": 0, "mm": 0, "mid": 1, "gs": [
+          {"m": "ADBE Mask Shape", "g": 0, "t": 11,
+           "v": {"v": [0, -60, 0, 40], "i": [0, 0, 0, 0], "o": [0, 0, 0, 0], "c": false}}]}]},)";
+    const std::string pathOptions = R"(,
+      {"m": "ADBE Text Path Options", "g": 1, "gs": [{"m": "ADBE Text Path", "g": 0, "t": 10, "v": 1}]})";
+    std::string json = textTemplate(0, pathOptions);
+    const std::string anchor = R"({"m": "ADBE Transform Group")";
+    json.insert(json.find(anchor), masks);
+    const Ink along = drawTemplate(json);
+    ASSERT_GT(along.count, 300);
+    EXPECT_GT(along.maxY - along.minY, 2 * (along.maxX - along.minX)) << "a column down the mask";
+}
+
+TEST_F(TextLayerTemplateTest, ExampleTitleCardShowsItsCentredTitle)
+{
+    Config config(std::string(NQ_SOURCE_DIR) + "/examples/title_card", false);
+    ASSERT_TRUE(config.isValid());
+    RenderContext player(&config, false, 0, -1);
+    ASSERT_TRUE(player.isValid());
+    player.setCurrentCompTime(TimeUnit(2.5, 30.0));
+    const nqtest::DrawnFrame frame(player);
+    ASSERT_TRUE(frame.hasSize(1280, 720));
+    // White 48-pixel text centred on (640, 560) over the dark backdrop.
+    Ink white;
+    for (int y = 480; y < 600; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            const std::vector<int> p = frame.pixel(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                white.minX = std::min(white.minX, x);
+                white.maxX = std::max(white.maxX, x);
+                white.maxY = std::max(white.maxY, y);
+                ++white.count;
+            }
+        }
+    }
+    player.unprepare();
+    EXPECT_GT(white.count, 3000);
+    EXPECT_NEAR(0.5 * (white.minX + white.maxX), 640, 4);
+    EXPECT_GT(white.maxX - white.minX, 500);
+    EXPECT_NEAR(white.maxY, 570, 6) << "the descender of the g below the baseline at 560";
+}
+
+} // namespace
