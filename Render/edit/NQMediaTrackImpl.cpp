@@ -620,6 +620,8 @@ void NQMediaTrackImpl::updateMask()
 
 void NQMediaTrackImpl::markTrackContentChanged()
 {
+    // The anchor point follows the content size.
+    markTransformDirty();
     bool shape = false;
     {
         std::unique_lock<std::mutex> lock(mMaskLock, std::try_to_lock);
@@ -670,10 +672,8 @@ void NQMediaTrackImpl::preparePropertyForFrame(const TimeUnit& t)
     if (mMediaSource != nullptr) {
         prepareForFrameWith(t, true, true, false);
     }
+    // The group stays switched as set: the engine layer consults its enable flag when it draws the masked image.
     NQRenderTrackImpl::preparePropertyForFrame(t);
-    if (group) {
-        group->setEnable(false);
-    }
 }
 
 void NQMediaTrackImpl::unprepare()
