@@ -527,8 +527,7 @@ std::vector<NQJXTrack*> NQCompositeImpl::hitTestEx(float x, float y, NQJXTrackTy
 
 // ---- track creation, copy and deletion ----
 
-NQJXMediaTrack* NQCompositeImpl::createMediaTrack(
-    const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
     if (!resource.isValid()) {
         NQReportError(error, NQJX_INVALID_RESOURCE);

@@ -188,8 +188,8 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
     }
     Resource* engine = package->resource();
     const int fileType = fileTypeOf(engine);
-    const bool file = engine->type == AVSourceTypeFile && fileType >= AVFileTypeVideo
-        && fileType <= AVFileTypeVideoSequence;
+    const bool file
+        = engine->type == AVSourceTypeFile && fileType >= AVFileTypeVideo && fileType <= AVFileTypeVideoSequence;
     const bool composite = engine->type == AVSourceTypeEditComposite;
     if (!file && !composite && engine->type != AVSourceTypeTexture) {
         NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
@@ -498,7 +498,8 @@ void NQMediaTrackImpl::crop()
     if (render == nullptr) {
         return;
     }
-    const std::string key = render->createTextureSource(texture, static_cast<ColorFormat>(2), w, h, Unique::GenerateID());
+    const std::string key
+        = render->createTextureSource(texture, static_cast<ColorFormat>(2), w, h, Unique::GenerateID());
     mCropSource = key.empty() ? nullptr : render->source(key);
     mCropSourceKey = mCropSource != nullptr ? key : std::string();
 }
@@ -717,8 +718,8 @@ void NQMediaTrackImpl::adaptToCompSize(int oldWidth, int oldHeight)
     markTrackContentChanged();
 }
 
-void NQMediaTrackImpl::generateSourceTime(const TimeUnit& time,
-    std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
+void NQMediaTrackImpl::generateSourceTime(
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
 {
     if (mMediaSource == nullptr) {
         return;
@@ -835,7 +836,8 @@ NQRenderTrackImpl::StreamPtr NQMediaTrackImpl::buildCurveStream()
     const double offsetBefore = trackOffsetTimeBeforeSpeed();
     auto stream = std::make_shared<KeyframeStream>(raw->matchName(), raw->name(), raw->valueType());
     for (const auto& key : raw->keyframes()) {
-        stream->addKeyframe(key.first, PropertyValue(key.second->value()->number() + offsetBefore), kInterpolatorLinear);
+        stream->addKeyframe(
+            key.first, PropertyValue(key.second->value()->number() + offsetBefore), kInterpolatorLinear);
     }
     return stream;
 }

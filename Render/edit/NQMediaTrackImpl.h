@@ -27,8 +27,7 @@ public:
     // A failed setResource leaves a track that is not valid.
     NQMediaTrackImpl(NQCompositeImpl* composite, const NQJXResource& resource, double duration);
     // The same, storing the result of setting the resource in error.
-    NQMediaTrackImpl(
-        NQCompositeImpl* composite, const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error);
+    NQMediaTrackImpl(NQCompositeImpl* composite, const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error);
     // A copy of other in composite: resource, timing, time settings, background, crop and mask.
     NQMediaTrackImpl(NQCompositeImpl* composite, NQMediaTrackImpl* other);
     ~NQMediaTrackImpl() override;

@@ -104,8 +104,7 @@ TEST_F(GLTest, MediaTrackRefusesResourcesItCannotShowAndKeepsWhatItHad)
         // The resource layer already judges an audio file or a folder read as media invalid.
         {"audio file as media", NQJXResource(NQJXResourceTypeMedia, tone), NQJX_INVALID_RESOURCE},
         {"audio resource", NQJXResource(NQJXResourceTypeAudio, tone), NQJX_INVALID_RESOURCE_TYPE},
-        {"missing file", NQJXResource(NQJXResourceTypeMedia, edittest::testDir() + "/none.mp4"),
-            NQJX_INVALID_RESOURCE},
+        {"missing file", NQJXResource(NQJXResourceTypeMedia, edittest::testDir() + "/none.mp4"), NQJX_INVALID_RESOURCE},
         {"invalid sticker", NQJXResource(NQJXResourceTypeSticker, edittest::testDir() + "/none"),
             NQJX_INVALID_RESOURCE},
         {"folder as media", NQJXResource(NQJXResourceTypeMedia, edittest::testDir()), NQJX_INVALID_RESOURCE},
@@ -180,7 +179,8 @@ TEST_F(GLTest, MediaTrackReplacedUnderACropIsFittedToCoverIt)
     track->setDuration(0.5);
 
     NQJX_ERROR_CODE error = NQJX_ERROR;
-    ASSERT_TRUE(track->replaceMediaResource(NQJXResource(NQJXResourceTypeMedia, solidVideo("720.mp4", 1280, 720)), &error));
+    ASSERT_TRUE(
+        track->replaceMediaResource(NQJXResource(NQJXResourceTypeMedia, solidVideo("720.mp4", 1280, 720)), &error));
     EXPECT_EQ(error, NQJX_NO_ERROR);
     EXPECT_DOUBLE_EQ(track->trackDuration(), 0.5) << "the shorter of the track and the new media";
     const float s = 1000.0f / 720.0f;
@@ -392,4 +392,56 @@ TEST_F(GLTest, MediaTrackCopiesKeepSettingsAndLengthInNoGroup)
     }
     EXPECT_EQ(comp->tracks().size(), 2u);
     EXPECT_EQ(other->tracks().size(), 1u);
+}
+
+TEST_F(GLTest, MediaTrackShowsTheCallersTexture)
+{
+    MediaEdit edit;
+    NQCompositeImpl* comp = edit.composite(64, 64);
+    std::vector<uint8_t> green(32 * 32 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) {
+        green[i + 1] = 255;
+        green[i + 3] = 255;
+    }
+    GLuint texture = 0;
+    gl()->glGenTextures(1, &texture);
+    gl()->glBindTexture(GL_TEXTURE_2D, texture);
+    gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 32, 32, 0, GL_RGBA, GL_UNSIGNED_BYTE, green.data());
+    gl()->glBindTexture(GL_TEXTURE_2D, 0);
+
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    NQJXMediaTrack* track = comp->createMediaTrack(NQJXResource(texture, 32, 32, false), 2.0, &error);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(error, NQJX_NO_ERROR);
+    EXPECT_FALSE(track->isStaticImage()) << "not a file";
+    EXPECT_DOUBLE_EQ(track->trackDuration(), 2.0);
+    EXPECT_EQ(track->trackWidth(), 32);
+    drawtest::Picture p = drawAt(comp, {impl(track)}, 0.5);
+    EXPECT_TRUE(pixelNear(p, 32, 32, 0, 255, 0, 255, 3));
+    EXPECT_TRUE(pixelNear(p, 4, 4, 255, 255, 255, 255, 3));
+    comp->deleteTrack(track->trackId());
+    edit.manager.draw();
+    gl()->glDeleteTextures(1, &texture);
+}
+
+TEST_F(GLTest, MediaTrackOfAFollowingCompositeResizesItWithTheEdit)
+{
+    MediaEdit edit;
+    NQEditManagerInternal* session = edit.session();
+    NQCompositeImpl* follower = session->createComposite(300, nullptr);
+    ASSERT_NE(follower, nullptr);
+    ASSERT_TRUE(follower->followsSession());
+    NQJXMediaTrack* track = session->createMediaTrack(NQJXResource(follower), 2.0, nullptr);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->trackWidth(), 320);
+
+    ASSERT_TRUE(session->resetSize(640, 480, true));
+    EXPECT_EQ(follower->width(), 640);
+    EXPECT_EQ(follower->height(), 480);
+    EXPECT_EQ(track->trackWidth(), 640);
+    // The edit's scale-up of the track is taken back: the nested composite itself grew.
+    EXPECT_NEAR(track->trackScale().x, 1.0f, 1e-5);
+    EXPECT_NEAR(track->trackScale().y, 1.0f, 1e-5);
 }

@@ -41,14 +41,14 @@ inline std::string splitImage(int w, int h)
 {
     return makeMedia("split.png",
         "-f lavfi -i color=c=red:s=" + std::to_string(w) + "x" + std::to_string(h)
-            + " -vf drawbox=x=0:y=" + std::to_string(h / 2) + ":w=" + std::to_string(w) + ":h="
-            + std::to_string(h - h / 2) + ":color=blue:t=fill -frames:v 1");
+            + " -vf drawbox=x=0:y=" + std::to_string(h / 2) + ":w=" + std::to_string(w)
+            + ":h=" + std::to_string(h - h / 2) + ":color=blue:t=fill -frames:v 1");
 }
 
 inline std::string solidImage(const std::string& name, const std::string& colour, int w, int h)
 {
-    return makeMedia(name,
-        "-f lavfi -i color=c=" + colour + ":s=" + std::to_string(w) + "x" + std::to_string(h) + " -frames:v 1");
+    return makeMedia(
+        name, "-f lavfi -i color=c=" + colour + ":s=" + std::to_string(w) + "x" + std::to_string(h) + " -frames:v 1");
 }
 
 // A 1 s video of one colour at 30 fps.

@@ -62,8 +62,7 @@ public:
     // A new track of a media (4), texture (1) or composite (2) resource, registered but in no group: -201 for an
     // invalid resource, -202 for another kind or media that cannot be shown. A duration of 0 means the media's
     // own (3 s for a still image).
-    virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
-        = 0;
+    virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) = 0;
     virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error) = 0;
     virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration) = 0;
     virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource) = 0;
