@@ -724,8 +724,14 @@ void NQMediaTrackImpl::generateSourceTime(
     if (mMediaSource == nullptr) {
         return;
     }
+    if (visitedLayers.count(layerID()) != 0) {
+        return;
+    }
     updateSpeedCurveData();
-    mMediaSource->generateSourceTime(this, parentTimeToSourceTime(time), sourceTimes);
+    // The layer's own walk lists the source it shows: the media source is listed here only behind a crop.
+    if (attachedSource() != mMediaSource) {
+        mMediaSource->generateSourceTime(this, parentTimeToSourceTime(time), sourceTimes);
+    }
     RenderAVLayer::generateSourceTime(time, sourceTimes, visitedLayers);
 }
 

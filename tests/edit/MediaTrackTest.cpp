@@ -445,3 +445,20 @@ TEST_F(GLTest, MediaTrackOfAFollowingCompositeResizesItWithTheEdit)
     EXPECT_NEAR(track->trackScale().x, 1.0f, 1e-5);
     EXPECT_NEAR(track->trackScale().y, 1.0f, 1e-5);
 }
+
+TEST_F(GLTest, MediaTrackTakesTheCustomSizeOfItsResource)
+{
+    MediaEdit edit;
+    NQCompositeImpl* comp = edit.composite(64, 64);
+    NQJXResource sized(NQJXResourceTypeMedia, splitImage(64, 64));
+    sized.setCustomSize(32, 16);
+    NQJXMediaTrack* track = comp->createMediaTrack(sized);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->trackWidth(), 32);
+    EXPECT_EQ(track->trackHeight(), 16);
+    EXPECT_TRUE(track->resource().useCustomSize());
+    drawtest::Picture p = drawAt(comp, {impl(track)}, 0.5);
+    EXPECT_TRUE(pixelNear(p, 32, 26, 255, 0, 0, 255, 3));
+    EXPECT_TRUE(pixelNear(p, 32, 38, 0, 0, 255, 255, 3));
+    EXPECT_TRUE(pixelNear(p, 32, 20, 255, 255, 255, 255, 3));
+}

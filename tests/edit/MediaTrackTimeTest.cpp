@@ -210,7 +210,7 @@ TEST_F(GLTest, MediaTrackSpeedCurveSetsTheAverageSpeedAndLength)
     EXPECT_NEAR(track->trackDuration(), length, 0.04);
 }
 
-TEST_F(GLTest, MediaTrackWithoutMediaListsNoSourceTimes)
+TEST_F(GLTest, MediaTrackListsItsSourceTimeOnceAndNoneWithoutMedia)
 {
     MediaEdit edit;
     NQCompositeImpl* comp = edit.composite(64, 64);
@@ -228,5 +228,5 @@ TEST_F(GLTest, MediaTrackWithoutMediaListsNoSourceTimes)
     ASSERT_NE(clip, nullptr);
     clip->generateSourceTime(TimeUnit(0.5, 30.0), times, visited);
     ASSERT_EQ(times.size(), 1u);
-    EXPECT_FALSE(times.begin()->second.empty());
+    EXPECT_EQ(times.begin()->second.size(), 1u) << "listed once";
 }
