@@ -171,8 +171,18 @@ void NQMediaTrackImpl::removeMediaSource()
 
 NQCompositeImpl* NQMediaTrackImpl::nestedComposite() const
 {
-    auto* package = dynamic_cast<NQCompositePackage*>(mPackage.get());
-    return package != nullptr ? package->composite() : nullptr;
+    // Looked up by uuid: the package's pointer outlives a composite the session has deleted.
+    if (mNestedUuid.empty() || dynamic_cast<NQCompositePackage*>(mPackage.get()) == nullptr) {
+        return nullptr;
+    }
+    NQEditManagerInternal* session = editManager();
+    if (session == nullptr) {
+        return nullptr;
+    }
+    if (session->renderComp() != nullptr && session->uuid() == mNestedUuid) {
+        return session;
+    }
+    return dynamic_cast<NQCompositeImpl*>(session->composite(mNestedUuid));
 }
 
 // ---- resource ----
@@ -227,6 +237,7 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
     }
 
     mPackage = package;
+    mNestedUuid = nested != nullptr ? nested->uuid() : std::string();
     const std::string key = composite ? render->createCompSource(nested->renderComp(), Unique::GenerateID(), "")
                                       : render->createSourceWithResource(engine, Unique::GenerateID());
     if (JxSecondsIsZero(duration, true)) {
@@ -237,6 +248,7 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
     if (source == nullptr) {
         JXLogError("no engine source could be made for the media");
         mPackage.reset();
+        mNestedUuid.clear();
         NQReportError(error, NQJX_INVALID_RESOURCE);
         return false;
     }
@@ -289,7 +301,10 @@ NQJXResource NQMediaTrackImpl::resource()
 
 bool NQMediaTrackImpl::isValid()
 {
-    return mPackage && mPackage->isValid();
+    if (!mPackage || !mPackage->isValid()) {
+        return false;
+    }
+    return dynamic_cast<NQCompositePackage*>(mPackage.get()) == nullptr || nestedComposite() != nullptr;
 }
 
 double NQMediaTrackImpl::trackSourceDuration()

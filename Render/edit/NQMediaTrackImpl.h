@@ -119,6 +119,8 @@ private:
     void removeMediaSource();
 
     std::shared_ptr<NQPackage> mPackage;
+    // Uuid of the composite a composite resource shows.
+    std::string mNestedUuid;
     double mSpeed = 1.0;
     double mSpeedCurveRatio = 1.0;
     std::unique_ptr<NQJXSegmentPath> mSpeedCurve;

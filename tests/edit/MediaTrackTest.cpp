@@ -462,3 +462,26 @@ TEST_F(GLTest, MediaTrackTakesTheCustomSizeOfItsResource)
     EXPECT_TRUE(pixelNear(p, 32, 38, 0, 0, 255, 255, 3));
     EXPECT_TRUE(pixelNear(p, 32, 20, 255, 255, 255, 255, 3));
 }
+
+TEST_F(GLTest, MediaTrackOfADeletedCompositeNoLongerReachesIt)
+{
+    MediaEdit edit;
+    NQEditManagerInternal* session = edit.session();
+    NQCompositeImpl* outer = edit.composite(64, 64);
+    NQCompositeImpl* inner = edit.composite(64, 64);
+    ASSERT_NE(addMedia(inner, splitImage(64, 64)), nullptr);
+    NQJXMediaTrack* shown = outer->createMediaTrack(NQJXResource(inner), 2.0, nullptr);
+    ASSERT_NE(shown, nullptr);
+    outer->addGroupAtIndex(-1)->addTrack(shown, 0.0);
+    drawAt(outer, {impl(shown)}, 0.5);
+    EXPECT_EQ(impl(shown)->nestedComposite(), inner);
+
+    session->deleteComposite(inner->uuid());
+    edit.manager.draw();
+    EXPECT_EQ(impl(shown)->nestedComposite(), nullptr);
+    EXPECT_FALSE(shown->isValid());
+    // Moving, drawing and copying the track touch nothing of the deleted composite.
+    shown->moveToTime(1.0);
+    drawAt(outer, {impl(shown)}, 1.5);
+    EXPECT_NE(edit.composite(64, 64)->createMediaTrack(NQJXResource(outer), 1.0, nullptr), nullptr);
+}
