@@ -37,6 +37,26 @@ TEST_F(GLTest, MediaTrackShowsAStillImageUprightForThreeSeconds)
     EXPECT_TRUE(pixelNear(p, 32, 8, 255, 255, 255, 255, 3)) << "gone after 3 s";
 }
 
+TEST_F(GLTest, MediaTrackTellsStillImagesFromMovingMedia)
+{
+    MediaEdit edit;
+    NQCompositeImpl* comp = edit.composite(64, 64);
+    struct Case {
+        std::string path;
+        bool still;
+    };
+    const Case cases[] = {
+        {edittest::media("pic.png"), true},
+        {edittest::media("anim.gif"), false},
+        {edittest::media("rgb.mp4"), false},
+    };
+    for (const Case& c : cases) {
+        NQMediaTrackImpl* track = addMedia(comp, c.path);
+        ASSERT_NE(track, nullptr) << c.path;
+        EXPECT_EQ(track->isStaticImage(), c.still) << c.path;
+    }
+}
+
 namespace {
 
 struct Colour {
@@ -218,11 +238,20 @@ TEST_F(GLTest, MediaTrackCropAndFlipsAreDrawnThroughTheCropSource)
     EXPECT_TRUE(pixelNear(p, 32, 46, 255, 0, 0, 255, 3));
     EXPECT_TRUE(pixelNear(p, 32, 10, 255, 255, 255, 255, 3));
     EXPECT_NE(track->layerOriginSource(), track->layerMediaSource());
+    const std::string cropKey = track->layerOriginSource()->key();
+    drawAt(comp, {track}, 0.6);
+    EXPECT_EQ(track->layerOriginSource()->key(), cropKey) << "kept while the crop size stays";
 
     // The bottom half moved up into the crop.
     track->setCropData(64, 32, NQJXAffine{1, 0, 0, 1, 0, -32});
     p = drawAt(comp, {track}, 0.5);
     EXPECT_TRUE(pixelNear(p, 32, 30, 0, 0, 255, 255, 3));
+    EXPECT_EQ(track->layerOriginSource()->key(), cropKey) << "a new transform reuses the crop source";
+    track->setCropData(32, 32, NQJXAffine{1, 0, 0, 1, 0, 0});
+    p = drawAt(comp, {track}, 0.5);
+    EXPECT_NE(track->layerOriginSource()->key(), cropKey) << "a new size makes a new one";
+    EXPECT_TRUE(pixelNear(p, 32, 32, 255, 0, 0, 255, 3));
+    EXPECT_TRUE(pixelNear(p, 12, 32, 255, 255, 255, 255, 3));
 
     // No crop: the media source is shown again.
     track->setCropData(0, 0, NQJXAffine{1, 0, 0, 1, 0, 0});
