@@ -437,6 +437,7 @@ void NQMediaTrackImpl::dropCrop()
         delete mCropPass;
         mCropPass = nullptr;
     }
+    mCropDestination.reset();
     mPrevCropWidth = 0;
     mPrevCropHeight = 0;
     if (mCropSource == nullptr) {
@@ -492,8 +493,13 @@ void NQMediaTrackImpl::crop()
     if (!texture) {
         return;
     }
-    auto destination = std::make_shared<GLRenderDestination>(texture);
-    framebuffers->pushDestination(destination);
+    if (!mCropDestination || mCropDestination->width() != texture->width
+        || mCropDestination->height() != texture->height) {
+        mCropDestination = std::make_shared<GLRenderDestination>(texture);
+    } else {
+        mCropDestination->setTexture(texture);
+    }
+    framebuffers->pushDestination(mCropDestination);
     mCropPass->draw(input, TimeUnit(0LL, parentFrameRate()));
     framebuffers->popDestination();
     if (mCropSource != nullptr && mCropSource->width(nullptr) == w && mCropSource->height(nullptr) == h) {
@@ -700,6 +706,7 @@ void NQMediaTrackImpl::unprepare()
     if (mCropPass != nullptr) {
         mCropPass->unprepare();
     }
+    mCropDestination.reset();
     if (mCropSource != nullptr) {
         mCropSource->unload(this);
         mCropSource->setMainTexture(std::shared_ptr<GLTexture>());

@@ -12,6 +12,7 @@
 namespace NQVideoEngine {
 namespace Core {
 class AEBlendPass;
+class GLRenderDestination;
 } // namespace Core
 } // namespace NQVideoEngine
 
@@ -130,6 +131,8 @@ private:
     StreamPtr mActiveCurveStream;
     StreamPtr mPendingCurveStream;
     NQVideoEngine::Core::AEBlendPass* mCropPass = nullptr;
+    // Where the crop pass draws, kept while the crop texture size stays.
+    std::shared_ptr<NQVideoEngine::Core::GLRenderDestination> mCropDestination;
     int32_t mCropWidth = 0;
     int32_t mPrevCropWidth = 0;
     int32_t mCropHeight = 0;
