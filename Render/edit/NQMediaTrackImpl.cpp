@@ -34,7 +34,6 @@ using namespace NQVideoEngine::Core;
 
 namespace {
 
-const double kSecondsEpsilon = 1e-6;
 const int kCurveSamples = 200;
 const double kStillImageSeconds = 3.0;
 
@@ -43,8 +42,8 @@ bool nearlyEqual(float a, float b)
     return std::fabs(a - b) <= 1e-6f;
 }
 
-// Whether the composite shown by a media track of `holder` would show `target`, directly or through media
-// tracks of composites it shows.
+// Whether `shown` is `target` or shows it through media tracks of the composites it shows; a chain deeper than
+// any real edit counts as a cycle.
 bool showsComposite(NQCompositeImpl* shown, NQCompositeImpl* target, int depth)
 {
     if (shown == nullptr || target == nullptr) {
@@ -270,9 +269,11 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
 
     const int newWidth = source->width(nullptr);
     const int newHeight = source->height(nullptr);
-    if (hasCrop() && (newWidth != oldWidth || newHeight != oldHeight) && newWidth > 0 && newHeight > 0) {
-        const float cw = static_cast<float>(mCropWidth);
-        const float ch = static_cast<float>(mCropHeight);
+    // Only a crop of a set size is refitted: without one the crop output follows the source (a flip alone).
+    const bool sized = mCropWidth > 0 || mCropHeight > 0;
+    if (sized && hasCrop() && (newWidth != oldWidth || newHeight != oldHeight) && newWidth > 0 && newHeight > 0) {
+        const float cw = static_cast<float>(mCropWidth > 0 ? mCropWidth : newWidth);
+        const float ch = static_cast<float>(mCropHeight > 0 ? mCropHeight : newHeight);
         const float s = std::max(ch / static_cast<float>(newHeight), cw / static_cast<float>(newWidth));
         const float fitted[6] = {s, 0.0f, (cw - static_cast<float>(newWidth) * s) * 0.5f, 0.0f, s,
             (ch - static_cast<float>(newHeight) * s) * 0.5f};

@@ -514,3 +514,22 @@ TEST_F(GLTest, MediaTrackOfADeletedCompositeNoLongerReachesIt)
     drawAt(outer, {impl(shown)}, 1.5);
     EXPECT_NE(edit.composite(64, 64)->createMediaTrack(NQJXResource(outer), 1.0, nullptr), nullptr);
 }
+
+TEST_F(GLTest, MediaTrackFlippedWithoutCropSizeKeepsItsTransformWhenReplaced)
+{
+    MediaEdit edit;
+    NQCompositeImpl* comp = edit.composite(64, 64);
+    NQMediaTrackImpl* track = addMedia(comp, solidImage("small.png", "red", 32, 32));
+    ASSERT_NE(track, nullptr);
+    track->setTrackHorizontalFlip(true);
+    ASSERT_TRUE(track->hasCrop());
+    ASSERT_TRUE(track->replaceMediaResource(NQJXResource(NQJXResourceTypeMedia, splitImage(64, 64))));
+    const NQJXAffine m = track->cropTransform();
+    EXPECT_FLOAT_EQ(m.a, 1.0f);
+    EXPECT_FLOAT_EQ(m.d, 1.0f);
+    EXPECT_FLOAT_EQ(m.tx, 0.0f);
+    EXPECT_EQ(track->trackWidth(), 64);
+    drawtest::Picture p = drawAt(comp, {track}, 0.5);
+    EXPECT_TRUE(pixelNear(p, 32, 8, 255, 0, 0, 255, 3));
+    EXPECT_TRUE(pixelNear(p, 32, 56, 0, 0, 255, 255, 3));
+}
