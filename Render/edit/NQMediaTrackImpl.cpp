@@ -286,7 +286,9 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
 
 bool NQMediaTrackImpl::replaceMediaResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
-    const double duration = std::min(trackDuration(), resource.duration() / averageSpeed());
+    // Media without a length of its own (a still image, a texture) keeps the track's length.
+    const double own = resource.duration();
+    const double duration = own > 0 ? std::min(trackDuration(), own / averageSpeed()) : trackDuration();
     return setResource(resource, duration, error);
 }
 

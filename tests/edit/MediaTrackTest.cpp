@@ -533,3 +533,25 @@ TEST_F(GLTest, MediaTrackFlippedWithoutCropSizeKeepsItsTransformWhenReplaced)
     EXPECT_TRUE(pixelNear(p, 32, 8, 255, 0, 0, 255, 3));
     EXPECT_TRUE(pixelNear(p, 32, 56, 0, 0, 255, 255, 3));
 }
+
+TEST_F(GLTest, MediaTrackReplacedKeepsItsLengthWherePossible)
+{
+    MediaEdit edit;
+    NQCompositeImpl* comp = edit.composite(64, 64);
+    NQMediaTrackImpl* track = addMedia(comp, splitImage(64, 64), 5.0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_DOUBLE_EQ(track->trackDuration(), 5.0);
+    struct Case {
+        std::string path;
+        double length;
+    };
+    // A shorter clip limits the track; a still image lasts as long as the track already does.
+    const Case cases[] = {
+        {edittest::media("rgb.mp4"), 2.0},
+        {edittest::media("pic.png"), 2.0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(track->replaceMediaResource(NQJXResource(NQJXResourceTypeMedia, c.path))) << c.path;
+        EXPECT_NEAR(track->trackDuration(), c.length, 0.04) << c.path;
+    }
+}
