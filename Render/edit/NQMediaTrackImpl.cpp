@@ -122,6 +122,7 @@ NQMediaTrackImpl::NQMediaTrackImpl(NQCompositeImpl* composite, NQMediaTrackImpl*
         if (other->mMaskShape) {
             std::lock_guard<std::mutex> own(mMaskLock);
             mMaskShape.reset(new NQJXShape(*other->mMaskShape));
+            mHasMaskShape.store(true);
             mMaskChanges.fetch_or(kMaskShapeChanged);
         }
     }
@@ -139,6 +140,7 @@ NQMediaTrackImpl::~NQMediaTrackImpl()
     {
         std::lock_guard<std::mutex> lock(mMaskLock);
         mMaskShape.reset();
+        mHasMaskShape.store(false);
     }
     mCropWidth = 0;
     mCropHeight = 0;
@@ -542,6 +544,7 @@ void NQMediaTrackImpl::setMaskShape(const NQJXShape& shape)
     if (!shape.segments().empty()) {
         mMaskShape.reset(new NQJXShape(shape));
     }
+    mHasMaskShape.store(mMaskShape != nullptr);
     mMaskChanges.fetch_or(kMaskShapeChanged);
 }
 
@@ -559,13 +562,13 @@ void NQMediaTrackImpl::removeMaskShape()
     }
     mMaskTransform = NQJXAffine{1, 0, 0, 1, 0, 0};
     mMaskShape.reset();
+    mHasMaskShape.store(false);
     mMaskChanges.fetch_or(kMaskShapeChanged);
 }
 
 bool NQMediaTrackImpl::hasMask()
 {
-    std::lock_guard<std::mutex> lock(mMaskLock);
-    return mMaskShape != nullptr;
+    return mHasMaskShape.load();
 }
 
 void NQMediaTrackImpl::setMaskTransform(const NQJXAffine& transform)
@@ -647,12 +650,7 @@ void NQMediaTrackImpl::markTrackContentChanged()
 {
     // The anchor point follows the content size.
     markTransformDirty();
-    bool shape = false;
-    {
-        std::unique_lock<std::mutex> lock(mMaskLock, std::try_to_lock);
-        shape = !lock.owns_lock() || mMaskShape != nullptr;
-    }
-    if (shape) {
+    if (mHasMaskShape.load()) {
         mMaskChanges.fetch_or(kMaskShapeChanged | kMaskTransformChanged | kMaskFeatherChanged);
         if (maskGroup()) {
             maskGroup()->setContentSize(trackWidth(), trackHeight());

@@ -105,6 +105,10 @@ public:
     // The active speed-curve stream given to the layer; null without a curve.
     const StreamPtr& activeCurveStream() const { return mActiveCurveStream; }
 
+protected:
+    // Guards the mask shape and transform; frame preparation only tries it.
+    std::mutex mMaskLock;
+
 private:
     enum MaskChange : uint8_t { kMaskShapeChanged = 1, kMaskTransformChanged = 2, kMaskFeatherChanged = 4 };
 
@@ -139,8 +143,9 @@ private:
     int32_t mPrevCropHeight = 0;
     // Row order a, c, tx, b, d, ty of the public affine.
     float mCropTransform[6] = {1, 0, 0, 0, 1, 0};
-    std::mutex mMaskLock;
     std::unique_ptr<NQJXShape> mMaskShape;
+    // Whether a mask shape exists, readable without the lock.
+    std::atomic<bool> mHasMaskShape{false};
     NQJXAffine mMaskTransform = {1, 0, 0, 1, 0, 0};
     std::atomic<uint8_t> mMaskChanges{0};
     bool mMaskInverse = false;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "MediaTrackTestSupport.h"
 #include "edit/TrackTestSupport.h"
@@ -309,6 +312,46 @@ TEST_F(GLTest, MediaTrackMaskCutsTheClipAndInverseKeepsTheRest)
     track->setMaskShape(left);
     track->setMaskShape(NQJXShape());
     EXPECT_FALSE(track->hasMask()) << "an empty shape removes the mask";
+}
+
+namespace {
+
+// A media track whose mask lock a test can hold.
+class HeldMaskTrack : public NQMediaTrackImpl {
+public:
+    using NQMediaTrackImpl::NQMediaTrackImpl;
+    std::mutex& maskLock() { return mMaskLock; }
+};
+
+} // namespace
+
+TEST_F(GLTest, MediaTrackMaskSetWhileAFrameCannotTakeItsLockIsDrawnOnTheNextFrame)
+{
+    MediaEdit edit;
+    NQCompositeImpl* comp = edit.composite(64, 64);
+    auto* track = new HeldMaskTrack(comp, NQJXResource(NQJXResourceTypeMedia, splitImage(64, 64)), 0.0);
+    comp->registerTrack(track);
+    comp->addGroupAtIndex(-1)->addTrack(track, 0.0);
+    NQJXShape left;
+    left.rect(0, 0, 32, 64);
+    track->setMaskShape(left);
+
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        std::lock_guard<std::mutex> lock(track->maskLock());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    drawtest::Picture p = drawAt(comp, {track}, 0.5);
+    EXPECT_TRUE(pixelNear(p, 54, 8, 255, 0, 0, 255, 3)) << "the frame could not take the shape";
+    release.set_value();
+    holder.join();
+
+    p = drawAt(comp, {track}, 0.5);
+    EXPECT_TRUE(pixelNear(p, 54, 8, 255, 255, 255, 255, 3)) << "the next frame does";
+    EXPECT_TRUE(pixelNear(p, 10, 8, 255, 0, 0, 255, 3));
 }
 
 TEST_F(GLTest, MediaTrackBackgroundFillsTheCompositeBehindTheClip)
