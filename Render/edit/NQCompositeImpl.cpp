@@ -12,6 +12,7 @@
 #include "edit/NQAudioTrack.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
+#include "edit/NQMediaTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
@@ -715,6 +716,11 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
     if (track == nullptr || track->trackType() == NQJXTrackTypeAudio) {
         return nullptr;
     }
+    if (auto* media = dynamic_cast<NQMediaTrackImpl*>(track)) {
+        auto* copy = new NQMediaTrackImpl(this, media);
+        registerTrack(copy);
+        return copy;
+    }
     auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
     if (visual == nullptr || visual->composite() != this) {
         return nullptr;
@@ -819,6 +825,84 @@ void NQCompositeImpl::markAudioTracksChanged()
             }
         }
     }
+}
+
+// ---- track creation, copy and deletion ----
+
+NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    if (!resource.isValid()) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    const NQJXResourceType type = resource.resourceType();
+    if (type != NQJXResourceTypeMedia && type != NQJXResourceTypeTexture && type != NQJXResourceTypeComposite) {
+        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
+        return nullptr;
+    }
+    NQJX_ERROR_CODE code = NQJX_NO_ERROR;
+    auto* created = new NQMediaTrackImpl(this, resource, duration, &code);
+    if (!created->isValid()) {
+        // Built but unusable: handed to the drawing thread like every deleted visual track.
+        if (mSession != nullptr) {
+            mSession->addContextSafeTask([created] { delete created; });
+        } else {
+            delete created;
+        }
+        NQReportError(error, code != NQJX_NO_ERROR ? code : NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    registerTrack(created);
+    NQReportSuccess(error);
+    return created;
+}
+
+NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error)
+{
+    return createMediaTrack(resource, 0.0, error);
+}
+
+NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration)
+{
+    return createMediaTrack(resource, duration, nullptr);
+}
+
+NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource)
+{
+    return createMediaTrack(resource, 0.0, nullptr);
+}
+
+void NQCompositeImpl::deleteTrack(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(mTrackLock);
+    auto it = mTracks.find(id);
+    if (it == mTracks.end()) {
+        return;
+    }
+    NQJXTrack* removed = it->second;
+    if (!removed->groupId().empty()) {
+        if (NQJXTrackGroup* holder = group(removed->groupId())) {
+            holder->removeTrack(id);
+        }
+    }
+    mTracks.erase(it);
+    // An audio track leaves the mix at once, so the audio thread never reads it after this call.
+    if (removed->trackType() == NQJXTrackTypeAudio && mSession != nullptr) {
+        if (NQAudioManagerImpl* audio = mSession->existingEditAudioManager()) {
+            audio->removeTrack(id);
+        }
+    }
+    // A frame being drawn may still use the track: it is destroyed at the start of the next draw.
+    if (mSession != nullptr) {
+        mSession->addContextSafeTask([removed] { delete removed; });
+    } else {
+        delete removed;
+    }
+}
+
+NQJXTrack* NQCompositeImpl::cloneTrack(const std::string& id)
+{
+    return cloneTrack(track(id));
 }
 
 } // namespace NQEdit

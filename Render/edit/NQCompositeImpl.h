@@ -86,11 +86,19 @@ public:
     NQJXTrack* hitTest(float x, float y, NQJXTrackType type) override;
     std::vector<NQJXTrack*> hitTestEx(float x, float y) override;
     std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) override;
+
+    // Track creation, copy and deletion.
+    NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error) override;
+    NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration) override;
+    NQJXMediaTrack* createMediaTrack(const NQJXResource& resource) override;
+    void deleteTrack(const std::string& id) override;
+    NQJXTrack* cloneTrack(const std::string& id) override;
     // Puts a new track into the table under its id; the composite owns it from then on.
     void registerTrack(NQJXTrack* track);
-    // A registered copy of a visual track of this composite, or of an audio track through the session's audio
-    // manager, in no group; null for other tracks.
-    NQJXTrack* cloneTrack(NQJXTrack* track);
+    // A registered copy in no group: a media track of any composite, another visual track of this composite,
+    // an audio track through the session's audio manager; null for other tracks.
+    NQJXTrack* cloneTrack(NQJXTrack* track) override;
 
     // The composite object {"name","follow","width","height","dur_f","fps"[,"extra_data"],"tracks","groups"}
     // as the writer's next value; takes no lock.

@@ -174,6 +174,41 @@ std::vector<NQJXTrack*> NQJXEditManager::hitTestEx(float x, float y, NQJXTrackTy
     return mSession->hitTestEx(x, y, type);
 }
 
+NQJXMediaTrack* NQJXEditManager::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createMediaTrack(resource, duration, error);
+}
+
+NQJXMediaTrack* NQJXEditManager::createMediaTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error)
+{
+    return mSession->createMediaTrack(resource, error);
+}
+
+NQJXMediaTrack* NQJXEditManager::createMediaTrack(const NQJXResource& resource, double duration)
+{
+    return mSession->createMediaTrack(resource, duration);
+}
+
+NQJXMediaTrack* NQJXEditManager::createMediaTrack(const NQJXResource& resource)
+{
+    return mSession->createMediaTrack(resource);
+}
+
+void NQJXEditManager::deleteTrack(const std::string& id)
+{
+    mSession->deleteTrack(id);
+}
+
+NQJXTrack* NQJXEditManager::cloneTrack(const std::string& id)
+{
+    return mSession->cloneTrack(id);
+}
+
+NQJXTrack* NQJXEditManager::cloneTrack(NQJXTrack* source)
+{
+    return mSession->cloneTrack(source);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -253,6 +253,9 @@ protected:
     // Guards the four streams and their keyframes; never held while another locking operation runs.
     std::mutex mKeyframeLock;
 
+    // The layer transform is rebuilt on the next frame (e.g. after the content size changed).
+    void markTransformDirty() { mTransformDirty.store(true); }
+
 private:
     struct Cached {
         float opacity = 1.0f;

@@ -295,6 +295,32 @@ TEST_F(AudioTrackTest, TrackIsSilentUntilItJoinsAGroup)
     EXPECT_EQ(audio->tracks().size(), 2u);
 }
 
+// Deleting a playing track takes it out of the mix at once; the object itself goes at the next draw.
+TEST_F(AudioTrackTest, DeletedTrackLeavesTheMixAtOnce)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(2.0);
+    NQEditManagerInternal* session = edit.internal();
+    NQAudioManagerImpl* audio = session->editAudioManager();
+    ASSERT_NE(audio, nullptr);
+    NQJXAudioTrack* track = session->createAudioTrack(tone(1.0), 0, nullptr);
+    ASSERT_NE(track, nullptr);
+    NQJXTrackGroup* group = session->addGroupAtIndex(0);
+    ASSERT_TRUE(group->addTrack(track, 0.0));
+    EXPECT_NEAR(rms(pull(audio, 1.0), 0.1, 0.9), kToneRms, 0.02);
+
+    const std::string id = track->trackId();
+    session->deleteTrack(id);
+    EXPECT_EQ(session->track(id), nullptr);
+    EXPECT_TRUE(audio->tracks().empty());
+    EXPECT_EQ(audio->track(id), nullptr);
+    const double after = rms(pull(audio, 1.0), 0.0, 1.0);
+    EXPECT_GE(after, 0.0) << "the mix still gives blocks";
+    EXPECT_LT(after, 1e-4);
+    edit.draw();
+    EXPECT_TRUE(audio->tracks().empty());
+}
+
 // A copy keeps the settings under a new id; an id already in the manager is refused and the first track kept.
 TEST_F(AudioTrackTest, CopiesGetNewIdsAndATakenIdIsRefused)
 {

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "NQJXErrorCode.h"
 #include "NQJXNoneCopyable.h"
+#include "NQJXResource.h"
 #include "NQJXTypes.h"
 
 namespace NQEdit {
 
 class NQJXEditManager;
+class NQJXMediaTrack;
 class NQJXTrack;
 class NQJXTrackGroup;
 
@@ -55,6 +58,20 @@ public:
     // Every such track, topmost first.
     virtual std::vector<NQJXTrack*> hitTestEx(float x, float y) = 0;
     virtual std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) = 0;
+
+    // A new track of a media (4), texture (1) or composite (2) resource, registered but in no group: -201 for an
+    // invalid resource, -202 for another kind or media that cannot be shown. A duration of 0 means the media's
+    // own (3 s for a still image).
+    virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) = 0;
+    virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error) = 0;
+    virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration) = 0;
+    virtual NQJXMediaTrack* createMediaTrack(const NQJXResource& resource) = 0;
+    // Gone from the table and its group at once; a visual track is destroyed at the start of the next draw.
+    virtual void deleteTrack(const std::string& id) = 0;
+    // A registered copy with a new id in no group; null for an unknown id.
+    virtual NQJXTrack* cloneTrack(const std::string& id) = 0;
+    // A registered copy in this composite of a track of any composite, in no group; null when it cannot be copied.
+    virtual NQJXTrack* cloneTrack(NQJXTrack* source) = 0;
 };
 
 } // namespace NQEdit

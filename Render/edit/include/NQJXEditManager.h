@@ -58,6 +58,13 @@ public:
     NQJXTrack* hitTest(float x, float y, NQJXTrackType type) override;
     std::vector<NQJXTrack*> hitTestEx(float x, float y) override;
     std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) override;
+    NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error) override;
+    NQJXMediaTrack* createMediaTrack(const NQJXResource& resource, double duration) override;
+    NQJXMediaTrack* createMediaTrack(const NQJXResource& resource) override;
+    void deleteTrack(const std::string& id) override;
+    NQJXTrack* cloneTrack(const std::string& id) override;
+    NQJXTrack* cloneTrack(NQJXTrack* source) override;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
