@@ -74,6 +74,52 @@ NQCompositeImpl::NQCompositeImpl(NQEditManagerInternal* session)
 {
 }
 
+NQCompositeImpl::NQCompositeImpl(NQEditManagerInternal* session, NQCompositeImpl* source)
+    : mSession(session)
+{
+    if (source == nullptr) {
+        return;
+    }
+    for (const auto& [key, value] : source->fields()) {
+        setField(key, value);
+    }
+    mFollow = source->mFollow;
+    if (source->renderComp() != nullptr) {
+        init(source->width(), source->height(), source->fps(), source->frames());
+    }
+    std::vector<NQJXTrack*> tracks;
+    {
+        std::lock_guard<std::mutex> lock(source->mTrackLock);
+        for (const auto& entry : source->mTracks) {
+            tracks.push_back(entry.second);
+        }
+    }
+    std::map<std::string, NQJXTrack*> copies;
+    for (NQJXTrack* track : tracks) {
+        if (NQJXTrack* copy = cloneTrack(track)) {
+            copies[track->trackId()] = copy;
+        }
+    }
+    std::vector<NQJXTrackGroup*> groups;
+    {
+        std::lock_guard<std::mutex> lock(source->mGroupLock);
+        groups = source->mGroups;
+    }
+    for (size_t i = 0; i < groups.size(); ++i) {
+        NQJXTrackGroup* group = addGroupAtIndex(static_cast<int>(i));
+        if (group == nullptr) {
+            continue;
+        }
+        group->setEnable(groups[i]->enabled());
+        for (NQJXTrack* member : groups[i]->tracks()) {
+            auto it = copies.find(member->trackId());
+            if (it != copies.end()) {
+                group->addTrack(it->second, it->second->trackDisplayTime());
+            }
+        }
+    }
+}
+
 void NQCompositeImpl::init(int width, int height, double fps, long long frames)
 {
     RenderManager* root = mSession != nullptr ? mSession->render() : nullptr;

@@ -52,6 +52,9 @@ public:
     // A sub-composite read from its JSON object (loadFromJson); without a render comp when the object cannot
     // give it one.
     NQCompositeImpl(NQEditManagerInternal* session, const rapidjson::Value& object);
+    // An independent copy of source: fields, follow flag, a new render comp of its size and length, copies of
+    // its tracks and its groups rebuilt in order with the copies.
+    NQCompositeImpl(NQEditManagerInternal* session, NQCompositeImpl* source);
     ~NQCompositeImpl() override;
 
     NQJXEditManager* editManager() override;

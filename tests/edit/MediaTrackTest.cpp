@@ -598,3 +598,50 @@ TEST_F(GLTest, MediaTrackReplacedKeepsItsLengthWherePossible)
         EXPECT_NEAR(track->trackDuration(), c.length, 0.04) << c.path;
     }
 }
+
+// A copied composite has its own comp, tracks and groups: the copy draws the same picture and changes to it
+// leave the source alone.
+TEST_F(GLTest, CompositeCopyIsIndependentWithTracksAndGroupsInOrder)
+{
+    MediaEdit edit;
+    NQCompositeImpl* source = edit.composite(64, 64);
+    source->setField("k", "v");
+    NQMediaTrackImpl* below = addMedia(source, solidImage("below.png", "blue", 64, 64));
+    NQMediaTrackImpl* above = addMedia(source, splitImage(64, 64));
+    ASSERT_NE(below, nullptr);
+    ASSERT_NE(above, nullptr);
+    NQJXTrackGroup* first = source->groupAtIndex(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->addTrack(above, 0.0));
+    source->groupAtIndex(1)->setEnable(false);
+
+    NQCompositeImpl copy(edit.session(), source);
+    EXPECT_NE(copy.uuid(), source->uuid());
+    EXPECT_NE(copy.renderComp(), source->renderComp());
+    EXPECT_EQ(copy.width(), 64);
+    EXPECT_EQ(copy.height(), 64);
+    EXPECT_EQ(copy.frames(), source->frames());
+    EXPECT_EQ(copy.getField("k"), "v");
+    ASSERT_EQ(copy.tracks().size(), 2u);
+    ASSERT_EQ(copy.groups().size(), source->groups().size());
+    const std::vector<NQJXTrack*> members = copy.groupAtIndex(0)->tracks();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(dynamic_cast<NQMediaTrackImpl*>(members[0])->resource().resourcePath(), below->resource().resourcePath());
+    EXPECT_EQ(dynamic_cast<NQMediaTrackImpl*>(members[1])->resource().resourcePath(), above->resource().resourcePath());
+    for (NQJXTrack* member : members) {
+        EXPECT_EQ(source->track(member->trackId()), nullptr) << "copies get new ids";
+        EXPECT_EQ(member->composite(), &copy);
+    }
+    EXPECT_FALSE(copy.groupAtIndex(1)->enabled());
+
+    std::vector<NQVideoEngine::Core::RenderAVLayer*> layers;
+    for (NQJXTrack* member : members) {
+        layers.push_back(dynamic_cast<NQMediaTrackImpl*>(member));
+    }
+    drawtest::Picture p = drawAt(&copy, layers, 1.0);
+    EXPECT_TRUE(pixelNear(p, 32, 8, 255, 0, 0, 255, 3)) << "the split image on top";
+    EXPECT_TRUE(pixelNear(p, 32, 56, 0, 0, 255, 255, 3));
+
+    members[1]->setEnable(false);
+    EXPECT_TRUE(above->enabled()) << "the source's track is not the copy's";
+}
