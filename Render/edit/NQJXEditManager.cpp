@@ -174,6 +174,11 @@ std::vector<NQJXTrack*> NQJXEditManager::hitTestEx(float x, float y, NQJXTrackTy
     return mSession->hitTestEx(x, y, type);
 }
 
+NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createAudioTrack(resource, duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "NQJXErrorCode.h"
 #include "NQJXNoneCopyable.h"
+#include "NQJXResource.h"
 #include "NQJXTypes.h"
 
 namespace NQEdit {
 
+class NQJXAudioTrack;
 class NQJXEditManager;
 class NQJXTrack;
 class NQJXTrackGroup;
@@ -55,6 +58,20 @@ public:
     // Every such track, topmost first.
     virtual std::vector<NQJXTrack*> hitTestEx(float x, float y) = 0;
     virtual std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) = 0;
+
+    // An audio track of an audio resource, a video or a video sequence (duration 0: the whole source), in no
+    // group; null with -500 when the edit has no audio, -201 for an invalid resource, -202 for a resource
+    // without sound, -1 when its sound cannot be played.
+    virtual NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) = 0;
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error)
+    {
+        return createAudioTrack(resource, 0.0, error);
+    }
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration)
+    {
+        return createAudioTrack(resource, duration, nullptr);
+    }
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource) { return createAudioTrack(resource, 0.0, nullptr); }
 };
 
 } // namespace NQEdit

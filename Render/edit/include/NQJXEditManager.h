@@ -58,6 +58,8 @@ public:
     NQJXTrack* hitTest(float x, float y, NQJXTrackType type) override;
     std::vector<NQJXTrack*> hitTestEx(float x, float y) override;
     std::vector<NQJXTrack*> hitTestEx(float x, float y, NQJXTrackType type) override;
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createAudioTrack;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
