@@ -12,7 +12,6 @@
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
-#include "edit/include/NQJXTrackGroup.h"
 
 namespace NQEdit {
 
@@ -143,9 +142,8 @@ bool NQAudioManagerImpl::audible(NQAudioTrackImpl* track)
     if (composite == nullptr || !composite->audioExtraData().enabled) {
         return false;
     }
-    const std::string groupId = track->groupId();
-    NQJXTrackGroup* group = groupId.empty() ? nullptr : composite->group(groupId);
-    return group != nullptr && group->enabled() && group->audioEnabled();
+    const std::string groupId = track->currentGroupId();
+    return !groupId.empty() && composite->groupAudible(groupId);
 }
 
 void NQAudioManagerImpl::updateTrackData()

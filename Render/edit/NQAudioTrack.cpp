@@ -479,6 +479,12 @@ void NQAudioTrackImpl::removeFromGroup()
     setInternalEnable(false);
 }
 
+std::string NQAudioTrackImpl::currentGroupId() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mGroupId;
+}
+
 AudioTrackInfo NQAudioTrackImpl::audioTrackInfo() const
 {
     std::lock_guard<std::mutex> lock(mLock);

@@ -78,6 +78,8 @@ public:
     void removeFromGroup() override;
 
     NQCompositeImpl* compositeImpl() const { return mComposite; }
+    // The group id copied under the track's lock, for other threads (groupId() hands out the field itself).
+    std::string currentGroupId() const;
     // A copy of the engine description.
     NQVideoEngine::Audio::AudioTrackInfo audioTrackInfo() const;
     // The id the engine gave the track.

@@ -570,6 +570,17 @@ NQJXTrack* NQCompositeImpl::cloneAudioTrack(NQJXTrack* track)
     return copy;
 }
 
+bool NQCompositeImpl::groupAudible(const std::string& uuid)
+{
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    for (NQJXTrackGroup* group : mGroups) {
+        if (group->uuid() == uuid) {
+            return group->enabled() && group->audioEnabled();
+        }
+    }
+    return false;
+}
+
 void NQCompositeImpl::markAudioTracksChanged()
 {
     std::vector<NQJXTrack*> copy;

@@ -111,6 +111,9 @@ public:
     using NQJXComposite::createAudioTrack;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();
+    // Under the group lock: the group exists, is enabled and has its audio on. Lets the audio thread ask without
+    // holding a group pointer that deleteGroup may free meanwhile.
+    bool groupAudible(const std::string& uuid);
 
     // The full-frame texture layers of the frame passes: slot 0 the bottom, slot 1 the top; made on first use.
     NQVideoEngine::Core::RenderAVLayer* getTempLayer(int index);

@@ -402,6 +402,44 @@ TEST_F(AudioTrackTest, EditsWhileBlocksArePulledReachTheMix)
     EXPECT_NEAR(rms(pull(audio, 1.0), 0.1, 0.9), kToneRms, 0.02);
 }
 
+// The composite's audio placement and its groups changed on one thread while another pulls the mix (a race
+// detector sees unguarded reads, a freed group read after deleteGroup); the final state reaches the mix.
+TEST_F(AudioTrackTest, PlacementAndGroupChangesWhileBlocksArePulledReachTheMix)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(2.0);
+    NQEditManagerInternal* session = edit.internal();
+    NQAudioManagerImpl* audio = session->editAudioManager();
+    NQJXAudioTrack* track = session->createAudioTrack(sound(tone(1.0)), nullptr);
+    ASSERT_NE(track, nullptr);
+    audio->start(1024);
+    std::thread consumer([audio] {
+        std::vector<float> left(512), right(512);
+        std::vector<float*> planes{left.data(), right.data()};
+        for (int i = 0; i < 300; ++i) {
+            if (i % 40 == 0) {
+                audio->seek(0);
+            }
+            audio->getNextBlock(512, planes);
+        }
+    });
+    NQCompositeImpl::NQAudioExtraData place = session->audioExtraData();
+    for (int i = 0; i < 200; ++i) {
+        NQJXTrackGroup* group = session->addGroupAtIndex(0);
+        group->addTrack(track, 0.0);
+        place.offset = 0.01 * (i % 3);
+        session->setAudioExtraData(place);
+        const std::string uuid = group->uuid();
+        session->deleteGroup(uuid);
+    }
+    consumer.join();
+    place.offset = 0.0;
+    session->setAudioExtraData(place);
+    EXPECT_LT(rms(pull(audio, 1.0), 0.0, 1.0), 1e-4);
+    ASSERT_TRUE(session->addGroupAtIndex(0)->addTrack(track, 0.0));
+    EXPECT_NEAR(rms(pull(audio, 1.0), 0.1, 0.9), kToneRms, 0.02);
+}
+
 // The window of a sub-composite (its duration, or a placement set later) cuts a track that ends after it.
 TEST_F(AudioTrackTest, CompositeWindowEndingBeforeTheOutPointCutsTheTrack)
 {
