@@ -688,6 +688,39 @@ TEST_F(AudioTrackTest, SavedTrackLoadsIntoANewSessionWithItsResourceAndInPoint)
     EXPECT_LT(rms(again, 1.8, 2.0), 1e-4);
 }
 
+// The sound of a video or a video sequence comes back from a document as well.
+TEST_F(AudioTrackTest, SavedTracksOfVideoResourcesLoadIntoANewSession)
+{
+    const std::string clip = video(1.0, "clip.mp4");
+    const std::string sequence
+        = "{\"width\": 64, \"height\": 48, \"fps\": 30, \"list\": [{\"path\": \"" + clip + "\", \"duration\": 1}]}";
+    for (const std::string& description : {clip, sequence}) {
+        SCOPED_TRACE(description);
+        const NQJXResource resource(NQJXResourceTypeMedia, description);
+        ASSERT_TRUE(resource.isValid());
+        std::string trackText;
+        std::string tableText;
+        {
+            NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+            NQJXAudioTrack* track = edit.createAudioTrack(resource, nullptr);
+            ASSERT_NE(track, nullptr);
+            trackText = track->toJsonString();
+            tableText = resourcesJson(edit.internal());
+        }
+        NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+        NQEditManagerInternal* session = edit.internal();
+        session->setDocumentFolder(mDir);
+        EXPECT_TRUE(loadResources(session, tableText));
+        rapidjson::Document json;
+        json.Parse(trackText.c_str());
+        NQAudioTrackImpl* track = session->editAudioManager()->addTrackFromJson(session, json, nullptr);
+        ASSERT_NE(track, nullptr);
+        session->registerTrack(track);
+        EXPECT_EQ(track->resource().fileType(), resource.fileType());
+        EXPECT_NEAR(track->trackSourceDuration(), 1.0, 0.05);
+    }
+}
+
 // A document whose resource names a file outside the session's folders gives an invalid track, logged.
 TEST_F(AudioTrackTest, DocumentNamingAFileOutsideTheAllowedFoldersGivesAnInvalidTrack)
 {
