@@ -755,4 +755,10 @@ TEST_F(AudioTrackTest, DocumentNamingAFileOutsideTheAllowedFoldersGivesAnInvalid
     EXPECT_EQ(session->editAudioManager()->addTrackFromJson(session, json, &error), nullptr);
     EXPECT_EQ(error, NQJX_ERROR);
     EXPECT_TRUE(session->editAudioManager()->tracks().empty());
+
+    // A link id the document does not define.
+    std::unique_ptr<NQAudioTrackImpl> unlinked;
+    const std::string unknown = nqtest::captureLog([&] { unlinked.reset(fromJson(session, R"({"pack":"absent"})")); });
+    EXPECT_FALSE(unlinked->isValid());
+    EXPECT_NE(unknown.find("no resource with link id \"absent\""), std::string::npos) << unknown;
 }
