@@ -57,8 +57,8 @@ protected:
     }
     std::string path(const std::string& name) const { return mDir + "/" + name; }
     // A stereo WAV of the wave (an expression of t), a 440 Hz tone at half scale unless given.
-    std::string tone(double seconds, const std::string& name = "tone.wav",
-        const std::string& wave = "0.5*sin(2*PI*440*t)")
+    std::string tone(
+        double seconds, const std::string& name = "tone.wav", const std::string& wave = "0.5*sin(2*PI*440*t)")
     {
         const std::string file = path(name);
         const bool made = mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i 'aevalsrc=" + wave
