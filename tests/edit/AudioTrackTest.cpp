@@ -557,6 +557,21 @@ TEST_F(AudioTrackTest, ExportsPlayTheSoundOfAudioVideoAndVideoSequenceResources)
     }
 }
 
+// A duration given at creation is the track's length; the source keeps its own.
+TEST_F(AudioTrackTest, DurationGivenAtCreationIsTheTrackLength)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(1.5);
+    NQJXAudioTrack* track = edit.createAudioTrack(sound(tone(1.0)), 0.4);
+    ASSERT_NE(track, nullptr);
+    EXPECT_NEAR(track->trackDuration(), 0.4, 1e-5);
+    EXPECT_NEAR(track->trackSourceDuration(), 1.0, 1e-3);
+    ASSERT_TRUE(edit.addGroupAtIndex(0)->addTrack(track, 0.0));
+    const std::vector<float> mix = pull(edit.internal()->editAudioManager(), 1.0);
+    EXPECT_NEAR(rms(mix, 0.05, 0.35), kToneRms, 0.02);
+    EXPECT_LT(rms(mix, 0.45, 1.0), 1e-4);
+}
+
 // A new resource plays from the same place; one without sound, or shorter than a track that does not loop,
 // is refused and the old one kept.
 TEST_F(AudioTrackTest, SetResourceSwapsTheSourceAndRefusesSoundlessOrShorterOnes)
