@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "audio/AudioBuffer.h"
 #include "audio/AudioTrackManager.h"
@@ -13,7 +12,6 @@
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
-#include "edit/include/NQJXTrackGroup.h"
 
 namespace NQEdit {
 
@@ -35,21 +33,22 @@ NQAudioManagerImpl::NQAudioManagerImpl(NQEditManagerInternal* editManager)
 NQAudioManagerImpl::~NQAudioManagerImpl() = default;
 
 NQAudioTrackImpl* NQAudioManagerImpl::addAudioTrack(
-    NQCompositeImpl* composite, const std::string& path, double duration, NQJX_ERROR_CODE* error)
+    NQCompositeImpl* composite, const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
-    std::error_code ignored;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) {
-        JXLogError("Create NQAudioTrack Failed:%s", path.c_str());
+    if (!resource.isValid()) {
+        JXLogError("Create NQAudioTrack Failed:%s", resource.resourcePath().c_str());
         NQReportError(error, NQJX_INVALID_RESOURCE);
         return nullptr;
     }
-    auto* track = new NQAudioTrackImpl(composite, path, duration);
-    if (!track->isValid()) {
-        delete track;
+    // Audio resources, videos (file type 3) and video sequences (6) carry sound.
+    const int fileType = resource.fileType();
+    if (resource.resourceType() != NQJXResourceTypeAudio && fileType != 3 && fileType != 6) {
+        JXLogError("NQAudioTrack: a resource of kind %d and file type %d has no sound: %s",
+            static_cast<int>(resource.resourceType()), fileType, resource.resourcePath().c_str());
         NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
         return nullptr;
     }
-    return registerTrack(track, error);
+    return registerTrack(new NQAudioTrackImpl(composite, resource, duration), error);
 }
 
 NQAudioTrackImpl* NQAudioManagerImpl::addTrackByCopy(
@@ -78,6 +77,12 @@ NQAudioTrackImpl* NQAudioManagerImpl::registerTrack(NQAudioTrackImpl* track, NQJ
             NQReportError(error, NQJX_ERROR);
             return nullptr;
         }
+    }
+    if (!track->isValid()) {
+        JXLogError("NQAudioTrack: the track %s has no usable resource", track->trackId().c_str());
+        delete track;
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
     }
     AudioTrackInfo info = track->audioTrackInfo();
     const std::string id = mTrackManager->addTrack(info, nullptr);
@@ -137,9 +142,8 @@ bool NQAudioManagerImpl::audible(NQAudioTrackImpl* track)
     if (composite == nullptr || !composite->audioExtraData().enabled) {
         return false;
     }
-    const std::string groupId = track->groupId();
-    NQJXTrackGroup* group = groupId.empty() ? nullptr : composite->group(groupId);
-    return group != nullptr && group->enabled() && group->audioEnabled();
+    const std::string groupId = track->currentGroupId();
+    return !groupId.empty() && composite->groupAudible(groupId);
 }
 
 void NQAudioManagerImpl::updateTrackData()

@@ -13,6 +13,7 @@
 #include "edit/NQEditAudioOutput.h"
 #include "edit/include/NQJXAudioManager.h"
 #include "edit/include/NQJXErrorCode.h"
+#include "edit/include/NQJXResource.h"
 
 namespace NQVideoEngine {
 namespace Audio {
@@ -33,10 +34,10 @@ public:
     explicit NQAudioManagerImpl(NQEditManagerInternal* editManager);
     ~NQAudioManagerImpl() override;
 
-    // A track of an audio or video file in composite (used until resource handles exist): -201 when the file
-    // does not exist, -202 when it holds no readable audio, -1 when the engine refuses it; null then.
+    // A track of an audio resource, a video or a video sequence in composite: -201 for an invalid resource,
+    // -202 for another kind, -1 when the track cannot use it or the engine refuses it; null then.
     NQAudioTrackImpl* addAudioTrack(
-        NQCompositeImpl* composite, const std::string& path, double duration, NQJX_ERROR_CODE* error);
+        NQCompositeImpl* composite, const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error);
     NQAudioTrackImpl* addTrackByCopy(NQCompositeImpl* composite, NQAudioTrackImpl* track, NQJX_ERROR_CODE* error);
     NQAudioTrackImpl* addTrackFromJson(
         NQCompositeImpl* composite, const rapidjson::Value& json, NQJX_ERROR_CODE* error);

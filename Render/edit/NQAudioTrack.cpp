@@ -2,16 +2,20 @@
 
 #include <cmath>
 
-#include "audio/AudioFFmpegReader.h"
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/NQCompositeImpl.h"
+#include "edit/NQEditManagerInternal.h"
+#include "edit/NQJXPackage.h"
 #include "edit/NQUtilTools.h"
+#include "media/AudioResource.h"
+#include "media/FileResource.h"
+#include "media/VideoResource.h"
+#include "media/VideoSequenceResource.h"
 
 namespace NQEdit {
 
-using NQVideoEngine::Audio::AudioFFmpegReader;
 using NQVideoEngine::Audio::AudioTrackInfo;
 using namespace NQVideoEngine::Core;
 
@@ -27,19 +31,6 @@ bool same(double a, double b)
 bool usableRate(float value)
 {
     return std::isfinite(value) && value > 0.0f;
-}
-
-// Seconds of audio in the file; negative when it has none that can be read.
-double audioDuration(const std::string& path)
-{
-    if (path.empty()) {
-        return -1.0;
-    }
-    AudioFFmpegReader reader(path.c_str());
-    if (!reader.valid() || reader.sampleRate() <= 0 || reader.lengthInSamples() <= 0) {
-        return -1.0;
-    }
-    return static_cast<double>(reader.lengthInSamples()) / reader.sampleRate();
 }
 
 // A JSON number as the 32-bit float it is used as; false when absent or not a number.
@@ -65,28 +56,80 @@ bool readBool(const rapidjson::Value& json, const char* key, bool& out)
 
 } // namespace
 
-NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, const std::string& path, double duration)
+NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, const NQJXResource& resource, double duration)
     : mComposite(composite)
 {
     mInfo.id = Unique::GenerateID();
     mId = mInfo.id;
-    const double source = audioDuration(path);
-    if (source <= 0.0) {
-        JXLogError("Create NQAudioTrack Failed:%s", path.c_str());
-        mInfo.enabled = false;
+    mInfo.enabled = false;
+    Source source;
+    if (!openSource(resource, "mPackage", source)) {
         return;
     }
-    mInfo.filePath = path;
-    mInfo.sourceDuration = static_cast<float>(source);
+    mPackage = source.package;
+    mInfo.filePath = source.path;
+    mInfo.sourceDuration = static_cast<float>(source.duration);
+    mInfo.sequence = source.sequence;
     double d = duration;
     if (std::fabs(d) <= kEps) {
-        d = source;
+        d = source.duration;
     }
     if (!same(d, static_cast<double>(mInfo.outPoint) - mInfo.inPoint)) {
         mDuration = mInfo.speed * d;
         mInfo.outPoint = static_cast<float>(mInfo.inPoint + d);
     }
-    mInfo.enabled = false;
+}
+
+bool NQAudioTrackImpl::openSource(const NQJXResource& resource, const char* word, Source& source) const
+{
+    const std::string path = resource.resourcePath();
+    if (!resource.isValid()) {
+        JXLogError("Create NQAudioTrack Failed:%s", path.c_str());
+        return false;
+    }
+    NQEditManagerInternal* session = mComposite != nullptr ? mComposite->internalEditManager() : nullptr;
+    std::shared_ptr<NQPackage> package = NQPackage::createPackageFromResource(resource, session);
+    if (!package) {
+        JXLogError("Create NQAudioTrack %s Failed:%s", word, path.c_str());
+        return false;
+    }
+    Resource* engine = package->resource();
+    if (engine == nullptr || engine->type != AVSourceTypeFile) {
+        JXLogError("NQAudioTrack %s Resource Invalid:%s", word, path.c_str());
+        return false;
+    }
+    auto* file = static_cast<FileResource*>(engine);
+    switch (file->fileType) {
+    case AVFileTypeVideo: {
+        auto* video = static_cast<VideoResource*>(file);
+        source.duration = video->audio ? video->audio->metadata.duration : 0.0;
+        break;
+    }
+    case AVFileTypeAudio:
+        source.duration = static_cast<AudioResource*>(file)->metadata.duration;
+        break;
+    case AVFileTypeVideoSequence: {
+        const VideoSequenceData* data = static_cast<VideoSequenceResource*>(file)->sequenceData.get();
+        if (data == nullptr) {
+            JXLogError("NQAudioTrack %s Video Sequence Invalid:%s", word, path.c_str());
+            return false;
+        }
+        source.sequence.sampleRate = static_cast<double>(data->sampleRate);
+        source.sequence.numChannels = data->channels;
+        for (const VideoSequenceData::VideoData& item : data->items) {
+            source.sequence.segments.push_back({item.duration, item.path});
+        }
+        source.duration = data->duration();
+        break;
+    }
+    default:
+        // Images, folders and other files have no sound to play.
+        JXLogError("NQAudioTrack %s Resource Invalid:%s", word, path.c_str());
+        return false;
+    }
+    source.path = file->filePath();
+    source.package = std::move(package);
+    return true;
 }
 
 NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, NQAudioTrackImpl* other)
@@ -102,6 +145,7 @@ NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, NQAudioTrackImpl*
         mDuration = other->mDuration;
         mUserEnabled = other->mUserEnabled;
         mInfo = other->mInfo;
+        mPackage = other->mPackage;
     }
     mInfo.id = Unique::GenerateID();
     mId = mInfo.id;
@@ -129,7 +173,39 @@ NQJXComposite* NQAudioTrackImpl::composite() const
 bool NQAudioTrackImpl::isValid()
 {
     std::lock_guard<std::mutex> lock(mLock);
-    return !mInfo.filePath.empty() && mInfo.sourceDuration > 0.0f;
+    return mPackage && mPackage->isValid();
+}
+
+bool NQAudioTrackImpl::setResource(const NQJXResource& resource)
+{
+    Source source;
+    if (!openSource(resource, "package", source)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mLock);
+    const double length = static_cast<double>(mInfo.outPoint) - mInfo.inPoint;
+    if (!mInfo.loop && length > source.duration / mInfo.speed + kEps) {
+        JXLogError("NQAudioTrack new source duration less than old");
+        return false;
+    }
+    // The id stays: the composite, its groups and the audio manager know the track by it. The start time
+    // stays too, so the new source plays from the same offset at the in point.
+    mInfo.filePath = source.path;
+    mInfo.sourceDuration = static_cast<float>(source.duration);
+    mInfo.sequence = source.sequence;
+    mPackage = source.package;
+    mDirty = true;
+    return true;
+}
+
+NQJXResource NQAudioTrackImpl::resource()
+{
+    std::shared_ptr<NQPackage> package;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        package = mPackage;
+    }
+    return package ? package->outerResource() : NQJXResource();
 }
 
 bool NQAudioTrackImpl::enabled() const
@@ -403,6 +479,12 @@ void NQAudioTrackImpl::removeFromGroup()
     setInternalEnable(false);
 }
 
+std::string NQAudioTrackImpl::currentGroupId() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mGroupId;
+}
+
 AudioTrackInfo NQAudioTrackImpl::audioTrackInfo() const
 {
     std::lock_guard<std::mutex> lock(mLock);
@@ -435,13 +517,15 @@ bool NQAudioTrackImpl::takeChange(bool audible, bool lastAudible, AudioTrackInfo
 
 void NQAudioTrackImpl::toJson(Writer& writer)
 {
+    const NQJXResource source = resource();
+    NQEditManagerInternal* session = mComposite != nullptr ? mComposite->internalEditManager() : nullptr;
+    const std::string link = session != nullptr && source.isValid() ? session->addResource(source) : std::string();
     std::lock_guard<std::mutex> lock(mLock);
     writer.StartObject();
     writer.Key("type");
     writer.Int(NQJXTrackTypeAudio);
-    // No resource handles yet: the track has no link id to write.
     writer.Key("pack");
-    writer.String("");
+    writer.String(link.c_str(), static_cast<rapidjson::SizeType>(link.size()));
     writer.Key("id");
     writer.String(mId.c_str());
     writer.Key("enable");
@@ -482,7 +566,28 @@ std::string NQAudioTrackImpl::toJsonString()
 
 void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)
 {
+    Source source;
+    bool found = false;
+    auto pack = json.FindMember("pack");
+    const std::string link = pack != json.MemberEnd() && pack->value.IsString()
+        ? std::string(pack->value.GetString(), pack->value.GetStringLength())
+        : std::string();
+    NQEditManagerInternal* session = mComposite != nullptr ? mComposite->internalEditManager() : nullptr;
+    const NQJXResource* linked = session != nullptr && !link.empty() ? session->getResource(link) : nullptr;
+    if (linked == nullptr) {
+        JXLogError("NQAudioTrack: no resource with link id \"%s\"", link.c_str());
+    } else {
+        // A copy: the table may change while the package is made.
+        const NQJXResource resource = *linked;
+        found = openSource(resource, "mPackage", source);
+    }
     std::lock_guard<std::mutex> lock(mLock);
+    if (found) {
+        mPackage = source.package;
+        mInfo.filePath = source.path;
+        mInfo.sourceDuration = static_cast<float>(source.duration);
+        mInfo.sequence = source.sequence;
+    }
     auto id = json.FindMember("id");
     if (id != json.MemberEnd() && id->value.IsString() && id->value.GetStringLength() > 0) {
         mInfo.id = id->value.GetString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -11,10 +12,12 @@
 #include "audio/AudioTrackInfo.h"
 #include "edit/NQTrackGroupMember.h"
 #include "edit/include/NQJXAudioTrack.h"
+#include "edit/include/NQJXResource.h"
 
 namespace NQEdit {
 
 class NQCompositeImpl;
+class NQPackage;
 
 // An audio track of a composite, mirrored into the session's audio engine by NQAudioManagerImpl.
 // Edit-time quantities are those of the engine description: start time (where source time 0 would play), in
@@ -25,9 +28,9 @@ class NQAudioTrackImpl : public virtual NQJXAudioTrack, public NQTrackGroupMembe
 public:
     using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-    // A track of an audio or video file (used until resource handles exist). duration 0 means the whole source.
-    // A file without readable audio leaves the track invalid (logged).
-    NQAudioTrackImpl(NQCompositeImpl* composite, const std::string& path, double duration);
+    // A track of the sound of an audio file, a video or a video sequence; duration 0 means the whole source.
+    // A resource that cannot be used leaves the track invalid (logged).
+    NQAudioTrackImpl(NQCompositeImpl* composite, const NQJXResource& resource, double duration);
     // A copy: new id, silent until it joins a group, in no group.
     NQAudioTrackImpl(NQCompositeImpl* composite, NQAudioTrackImpl* other);
     // Read from an audio track object of the editing document; silent until it joins a group.
@@ -66,6 +69,8 @@ public:
     float pitch() override;
     float speed() override;
     bool denoiseEnabled() override;
+    bool setResource(const NQJXResource& resource) override;
+    NQJXResource resource() override;
     void setInternalEnable(bool enable) override;
     NQJXAudioTrack* clone() override;
 
@@ -73,6 +78,8 @@ public:
     void removeFromGroup() override;
 
     NQCompositeImpl* compositeImpl() const { return mComposite; }
+    // The group id copied under the track's lock, for other threads (groupId() hands out the field itself).
+    std::string currentGroupId() const;
     // A copy of the engine description.
     NQVideoEngine::Audio::AudioTrackInfo audioTrackInfo() const;
     // The id the engine gave the track.
@@ -86,9 +93,19 @@ public:
     // description in info, and the change mark cleared.
     bool takeChange(bool audible, bool lastAudible, NQVideoEngine::Audio::AudioTrackInfo& info);
 
+    // "pack" is the link id of the track's resource in the session's table.
     void toJson(Writer& writer);
 
 private:
+    // What a resource gives a track: its package and the engine description of its sound.
+    struct Source {
+        std::shared_ptr<NQPackage> package;
+        std::string path;
+        double duration = 0.0;
+        NQVideoEngine::Audio::AudioSequenceData sequence;
+    };
+    // False (logged, with word naming the package in the messages) when the resource gives no sound source.
+    bool openSource(const NQJXResource& resource, const char* word, Source& source) const;
     void loadFromJson(const rapidjson::Value& json);
     void setSpeedLocked(float speed, bool rederive);
 
@@ -102,6 +119,7 @@ private:
     bool mDirty = true;
     std::string mGroupId;
     NQVideoEngine::Audio::AudioTrackInfo mInfo;
+    std::shared_ptr<NQPackage> mPackage;
     mutable std::mutex mLock;
 };
 

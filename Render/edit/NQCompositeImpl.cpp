@@ -191,7 +191,11 @@ void NQCompositeImpl::setDuration(double seconds)
         return;
     }
     mComp->setCompDuration(TimeUnit(seconds, 1.0), false);
-    mAudioExtraData.end = duration();
+    const double end = duration();
+    {
+        std::lock_guard<std::mutex> lock(mAudioExtraLock);
+        mAudioExtraData.end = end;
+    }
     markAudioTracksChanged();
 }
 
@@ -458,15 +462,24 @@ void NQCompositeImpl::unprepare()
     }
 }
 
+NQCompositeImpl::NQAudioExtraData NQCompositeImpl::audioExtraData() const
+{
+    std::lock_guard<std::mutex> lock(mAudioExtraLock);
+    return mAudioExtraData;
+}
+
 void NQCompositeImpl::setAudioExtraData(const NQAudioExtraData& data)
 {
-    if (JxSecondsEqual(data.offset, mAudioExtraData.offset, 1e-6)
-        && JxSecondsEqual(data.begin, mAudioExtraData.begin, 1e-6)
-        && JxSecondsEqual(data.end, mAudioExtraData.end, 1e-6) && std::fabs(mAudioExtraData.speed - data.speed) <= 1e-6
-        && data.enabled == mAudioExtraData.enabled) {
-        return;
+    {
+        std::lock_guard<std::mutex> lock(mAudioExtraLock);
+        if (JxSecondsEqual(data.offset, mAudioExtraData.offset, 1e-6)
+            && JxSecondsEqual(data.begin, mAudioExtraData.begin, 1e-6)
+            && JxSecondsEqual(data.end, mAudioExtraData.end, 1e-6)
+            && std::fabs(mAudioExtraData.speed - data.speed) <= 1e-6 && data.enabled == mAudioExtraData.enabled) {
+            return;
+        }
+        mAudioExtraData = data;
     }
-    mAudioExtraData = data;
     markAudioTracksChanged();
 }
 
@@ -831,14 +844,14 @@ std::vector<NQJXTrack*> NQCompositeImpl::hitTestEx(float x, float y, NQJXTrackTy
     return hitWalk(x, y, type, false);
 }
 
-NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const std::string& path, double duration, NQJX_ERROR_CODE* error)
+NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
     NQAudioManagerImpl* audio = mSession != nullptr ? mSession->editAudioManager() : nullptr;
     if (audio == nullptr) {
         NQReportError(error, NQJX_GLOBAL_AUDIO_SHUTDOWN);
         return nullptr;
     }
-    NQAudioTrackImpl* track = audio->addAudioTrack(this, path, duration, error);
+    NQAudioTrackImpl* track = audio->addAudioTrack(this, resource, duration, error);
     registerTrack(track);
     return track;
 }
@@ -853,6 +866,17 @@ NQJXTrack* NQCompositeImpl::cloneAudioTrack(NQJXTrack* track)
     NQAudioTrackImpl* copy = audio->addTrackByCopy(this, source, nullptr);
     registerTrack(copy);
     return copy;
+}
+
+bool NQCompositeImpl::groupAudible(const std::string& uuid)
+{
+    std::lock_guard<std::mutex> lock(mGroupLock);
+    for (NQJXTrackGroup* group : mGroups) {
+        if (group->uuid() == uuid) {
+            return group->enabled() && group->audioEnabled();
+        }
+    }
+    return false;
 }
 
 void NQCompositeImpl::markAudioTracksChanged()

@@ -129,14 +129,18 @@ public:
     // group holds tracks yet).
     NQVideoEngine::Core::RenderLayer* trackLayer(const std::string& id);
 
-    const NQAudioExtraData& audioExtraData() const { return mAudioExtraData; }
+    // A copy taken under its lock: the audio thread reads it while the edit changes it.
+    NQAudioExtraData audioExtraData() const;
     void setAudioExtraData(const NQAudioExtraData& data);
 
-    // An audio track of a file (used until resource handles exist), registered in no group: -500 when the
-    // session has no audio manager, otherwise the manager's -201, -202 or -1; null then.
-    NQJXAudioTrack* createAudioTrack(const std::string& path, double duration, NQJX_ERROR_CODE* error);
+    // Registered in no group: -500 when the session has no audio manager, otherwise the manager's codes.
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createAudioTrack;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();
+    // Under the group lock: the group exists, is enabled and has its audio on. Lets the audio thread ask without
+    // holding a group pointer that deleteGroup may free meanwhile.
+    bool groupAudible(const std::string& uuid);
 
     // The full-frame texture layers of the frame passes: slot 0 the bottom, slot 1 the top; made on first use.
     NQVideoEngine::Core::RenderAVLayer* getTempLayer(int index);
@@ -165,6 +169,7 @@ public:
 
 protected:
     NQAudioExtraData mAudioExtraData;
+    mutable std::mutex mAudioExtraLock;
     NQEditManagerInternal* mSession;
     NQVideoEngine::Core::RenderComp* mComp = nullptr;
     bool mFollow = false;

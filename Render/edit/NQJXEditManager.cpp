@@ -209,6 +209,11 @@ NQJXTrack* NQJXEditManager::cloneTrack(NQJXTrack* source)
     return mSession->cloneTrack(source);
 }
 
+NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createAudioTrack(resource, duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -2,21 +2,27 @@
 #include <unistd.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "ResourceTestSupport.h"
 #include "edit/NQAudioManager.h"
 #include "edit/NQAudioTrack.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQJXPackage.h"
+#include "edit/NQUtilTools.h"
 #include "edit/include/NQJXAudioManager.h"
 #include "edit/include/NQJXEditManager.h"
 #include "edit/include/NQJXTrackGroup.h"
@@ -41,6 +47,8 @@ protected:
         mDir = mediatest::workDir() + "/audio-track-" + name + "-" + std::to_string(getpid());
         fs::remove_all(mDir);
         fs::create_directories(mDir);
+        // Canonical, as paths read back from documents are.
+        mDir = fs::canonical(mDir).string();
     }
     void TearDown() override
     {
@@ -48,12 +56,25 @@ protected:
         fs::remove_all(mDir, error);
     }
     std::string path(const std::string& name) const { return mDir + "/" + name; }
-    std::string tone(double seconds)
+    // A stereo WAV of the wave (an expression of t), a 440 Hz tone at half scale unless given.
+    std::string tone(
+        double seconds, const std::string& name = "tone.wav", const std::string& wave = "0.5*sin(2*PI*440*t)")
     {
-        const std::string file = path("tone.wav");
-        const std::string wave = "0.5*sin(2*PI*440*t)";
+        const std::string file = path(name);
         const bool made = mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i 'aevalsrc=" + wave
             + "|" + wave + ":s=44100:d=" + std::to_string(seconds) + "' '" + file + "'");
+        EXPECT_TRUE(made);
+        return file;
+    }
+    // A 64x48 H.264 video with the half-scale tone as AAC sound.
+    std::string video(double seconds, const std::string& name)
+    {
+        const std::string file = path(name);
+        const std::string d = std::to_string(seconds);
+        const bool made = mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+                                         "'color=c=red:s=64x48:r=30:d="
+            + d + "' -f lavfi -i 'aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=44100:d=" + d
+            + "' -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest '" + file + "'");
         EXPECT_TRUE(made);
         return file;
     }
@@ -106,6 +127,11 @@ std::vector<float> pull(NQAudioManagerImpl* audio, double seconds)
         }
     }
     return left;
+}
+
+NQJXResource sound(const std::string& file)
+{
+    return NQJXResource(NQJXResourceTypeAudio, file);
 }
 
 NQAudioTrackImpl* fromJson(NQCompositeImpl* composite, const std::string& text)
@@ -202,27 +228,37 @@ TEST_F(AudioTrackTest, SpeedKeepsTheInPointAndRefusesValuesThatAreNotAboveZero)
     }
 }
 
-TEST_F(AudioTrackTest, AddingFailsWithLoggedCodesForMissingFilesFilesWithoutAudioAndDisabledAudio)
+// Invalid resources give -201, valid ones without sound -202; neither leaves a track behind.
+TEST_F(AudioTrackTest, AddingFailsWithLoggedCodesForInvalidAndSoundlessResourcesAndDisabledAudio)
 {
     const std::string text = path("notes.txt");
     std::ofstream(text) << "no audio here";
     NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
     struct Case {
-        std::string file;
+        const char* name;
+        NQJXResource resource;
         NQJX_ERROR_CODE code;
         const char* logged;
     };
     const Case cases[] = {
-        {path("missing.wav"), NQJX_INVALID_RESOURCE, "Error Code: -201:INVALID_RESOURCE"},
-        {"", NQJX_INVALID_RESOURCE, "Error Code: -201:INVALID_RESOURCE"},
-        {text, NQJX_INVALID_RESOURCE_TYPE, "Error Code: -202:INVALID_RESOURCE_TYPE"},
+        {"missing file", sound(path("missing.wav")), NQJX_INVALID_RESOURCE, "Error Code: -201:INVALID_RESOURCE"},
+        {"empty resource", NQJXResource(), NQJX_INVALID_RESOURCE, "Error Code: -201:INVALID_RESOURCE"},
+        {"text as audio", sound(text), NQJX_INVALID_RESOURCE, "Error Code: -201:INVALID_RESOURCE"},
+        {"image", NQJXResource(NQJXResourceTypeMedia, edittest::media("pic.png")), NQJX_INVALID_RESOURCE_TYPE,
+            "Error Code: -202:INVALID_RESOURCE_TYPE"},
+        {"texture", NQJXResource(5u, 64, 48, false), NQJX_INVALID_RESOURCE_TYPE,
+            "Error Code: -202:INVALID_RESOURCE_TYPE"},
+        {"filter package", NQJXResource(NQJXResourceTypeFilter, edittest::packageFolder("filter", 1024, 2)),
+            NQJX_INVALID_RESOURCE_TYPE, "Error Code: -202:INVALID_RESOURCE_TYPE"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.name);
+        if (c.code == NQJX_INVALID_RESOURCE_TYPE) {
+            ASSERT_TRUE(c.resource.isValid());
+        }
         NQJX_ERROR_CODE error = NQJX_NO_ERROR;
         NQJXAudioTrack* track = nullptr;
-        const std::string log
-            = nqtest::captureLog([&] { track = edit.internal()->createAudioTrack(c.file, 0, &error); });
+        const std::string log = nqtest::captureLog([&] { track = edit.createAudioTrack(c.resource, &error); });
         EXPECT_EQ(track, nullptr);
         EXPECT_EQ(error, c.code);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
@@ -234,8 +270,10 @@ TEST_F(AudioTrackTest, AddingFailsWithLoggedCodesForMissingFilesFilesWithoutAudi
     quiet.setEnableAudio(false);
     NQJXEditManager silent(quiet, false, 0, -1);
     NQJX_ERROR_CODE error = NQJX_NO_ERROR;
-    EXPECT_EQ(silent.internal()->createAudioTrack(tone(1.0), 0, &error), nullptr);
+    const std::string log
+        = nqtest::captureLog([&] { EXPECT_EQ(silent.createAudioTrack(sound(tone(1.0)), &error), nullptr); });
     EXPECT_EQ(error, NQJX_GLOBAL_AUDIO_SHUTDOWN);
+    EXPECT_NE(log.find("Error Code: -500:GLOBAL_AUDIO_SHUTDOWN"), std::string::npos) << log;
     EXPECT_EQ(silent.audioManager(), nullptr);
 }
 
@@ -268,7 +306,7 @@ TEST_F(AudioTrackTest, TrackIsSilentUntilItJoinsAGroup)
     NQAudioManagerImpl* audio = session->editAudioManager();
     ASSERT_NE(audio, nullptr);
     NQJX_ERROR_CODE error = NQJX_ERROR;
-    NQJXAudioTrack* track = session->createAudioTrack(tone(1.0), 0, &error);
+    NQJXAudioTrack* track = session->createAudioTrack(sound(tone(1.0)), 0, &error);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(error, NQJX_NO_ERROR);
     EXPECT_NEAR(track->trackDuration(), 1.0, 1e-3);
@@ -303,7 +341,7 @@ TEST_F(AudioTrackTest, DeletedTrackLeavesTheMixAtOnce)
     NQEditManagerInternal* session = edit.internal();
     NQAudioManagerImpl* audio = session->editAudioManager();
     ASSERT_NE(audio, nullptr);
-    NQJXAudioTrack* track = session->createAudioTrack(tone(1.0), 0, nullptr);
+    NQJXAudioTrack* track = session->createAudioTrack(sound(tone(1.0)), 0, nullptr);
     ASSERT_NE(track, nullptr);
     NQJXTrackGroup* group = session->addGroupAtIndex(0);
     ASSERT_TRUE(group->addTrack(track, 0.0));
@@ -327,7 +365,7 @@ TEST_F(AudioTrackTest, CopiesGetNewIdsAndATakenIdIsRefused)
     NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
     NQEditManagerInternal* session = edit.internal();
     NQAudioManagerImpl* audio = session->editAudioManager();
-    auto* track = dynamic_cast<NQAudioTrackImpl*>(session->createAudioTrack(tone(1.0), 0, nullptr));
+    auto* track = dynamic_cast<NQAudioTrackImpl*>(session->createAudioTrack(sound(tone(1.0)), 0, nullptr));
     ASSERT_NE(track, nullptr);
     track->setVolume(0.25f);
     track->setFadeOutDuration(0.3);
@@ -362,7 +400,7 @@ TEST_F(AudioTrackTest, EditsWhileBlocksArePulledReachTheMix)
     edit.setDuration(2.0);
     NQEditManagerInternal* session = edit.internal();
     NQAudioManagerImpl* audio = session->editAudioManager();
-    NQJXAudioTrack* track = session->createAudioTrack(tone(1.0), 0, nullptr);
+    NQJXAudioTrack* track = session->createAudioTrack(sound(tone(1.0)), 0, nullptr);
     ASSERT_NE(track, nullptr);
     ASSERT_TRUE(session->addGroupAtIndex(0)->addTrack(track, 0.0));
     audio->start(1024);
@@ -390,6 +428,44 @@ TEST_F(AudioTrackTest, EditsWhileBlocksArePulledReachTheMix)
     EXPECT_NEAR(rms(pull(audio, 1.0), 0.1, 0.9), kToneRms, 0.02);
 }
 
+// The composite's audio placement and its groups changed on one thread while another pulls the mix (a race
+// detector sees unguarded reads, a freed group read after deleteGroup); the final state reaches the mix.
+TEST_F(AudioTrackTest, PlacementAndGroupChangesWhileBlocksArePulledReachTheMix)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(2.0);
+    NQEditManagerInternal* session = edit.internal();
+    NQAudioManagerImpl* audio = session->editAudioManager();
+    NQJXAudioTrack* track = session->createAudioTrack(sound(tone(1.0)), nullptr);
+    ASSERT_NE(track, nullptr);
+    audio->start(1024);
+    std::thread consumer([audio] {
+        std::vector<float> left(512), right(512);
+        std::vector<float*> planes{left.data(), right.data()};
+        for (int i = 0; i < 300; ++i) {
+            if (i % 40 == 0) {
+                audio->seek(0);
+            }
+            audio->getNextBlock(512, planes);
+        }
+    });
+    NQCompositeImpl::NQAudioExtraData place = session->audioExtraData();
+    for (int i = 0; i < 200; ++i) {
+        NQJXTrackGroup* group = session->addGroupAtIndex(0);
+        group->addTrack(track, 0.0);
+        place.offset = 0.01 * (i % 3);
+        session->setAudioExtraData(place);
+        const std::string uuid = group->uuid();
+        session->deleteGroup(uuid);
+    }
+    consumer.join();
+    place.offset = 0.0;
+    session->setAudioExtraData(place);
+    EXPECT_LT(rms(pull(audio, 1.0), 0.0, 1.0), 1e-4);
+    ASSERT_TRUE(session->addGroupAtIndex(0)->addTrack(track, 0.0));
+    EXPECT_NEAR(rms(pull(audio, 1.0), 0.1, 0.9), kToneRms, 0.02);
+}
+
 // The window of a sub-composite (its duration, or a placement set later) cuts a track that ends after it.
 TEST_F(AudioTrackTest, CompositeWindowEndingBeforeTheOutPointCutsTheTrack)
 {
@@ -399,7 +475,7 @@ TEST_F(AudioTrackTest, CompositeWindowEndingBeforeTheOutPointCutsTheTrack)
     NQAudioManagerImpl* audio = session->editAudioManager();
     NQCompositeImpl* sub = session->createComposite(90, nullptr);
     ASSERT_NE(sub, nullptr);
-    NQJXAudioTrack* track = sub->createAudioTrack(tone(2.5), 0, nullptr);
+    NQJXAudioTrack* track = sub->createAudioTrack(sound(tone(2.5)), 0, nullptr);
     ASSERT_NE(track, nullptr);
     ASSERT_TRUE(sub->addGroupAtIndex(0)->addTrack(track, 0.0));
 
@@ -434,7 +510,7 @@ TEST_F(AudioTrackTest, ExportsCarryTheToneAtItsLevelTimeAndFades)
         NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
         edit.setDuration(3.0);
         NQEditManagerInternal* session = edit.internal();
-        NQJXAudioTrack* track = session->createAudioTrack(wav, 0, nullptr);
+        NQJXAudioTrack* track = session->createAudioTrack(sound(wav), 0, nullptr);
         ASSERT_NE(track, nullptr);
         ASSERT_TRUE(session->addGroupAtIndex(0)->addTrack(track, 0.5));
         track->setFadeInDuration(0.5);
@@ -461,4 +537,269 @@ TEST_F(AudioTrackTest, ExportsCarryTheToneAtItsLevelTimeAndFades)
         EXPECT_LT(out2, 0.6 * kToneRms);
         EXPECT_LT(rms(left, 2.55, 2.8), 0.01);
     }
+}
+
+// The sound of an audio file, of a video and of a sequence of two videos, exported and decoded: heard from
+// the display time for the length of the source.
+TEST_F(AudioTrackTest, ExportsPlayTheSoundOfAudioVideoAndVideoSequenceResources)
+{
+    const std::string clip = video(1.0, "clip.mp4");
+    const std::string sequence = "{\"width\": 64, \"height\": 48, \"fps\": 30, \"list\": [{\"path\": \"" + clip
+        + "\", \"duration\": 1}, {\"path\": \"" + video(1.0, "clip2.mp4") + "\", \"duration\": 1}]}";
+    struct Case {
+        const char* name;
+        NQJXResource resource;
+        double length;
+    };
+    const Case cases[] = {
+        {"audio", sound(tone(1.0)), 1.0},
+        {"video", NQJXResource(NQJXResourceTypeMedia, clip), 1.0},
+        {"sequence", NQJXResource(NQJXResourceTypeMedia, sequence), 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.resource.isValid());
+        NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+        edit.setDuration(3.0);
+        NQJX_ERROR_CODE error = NQJX_ERROR;
+        NQJXAudioTrack* track = edit.createAudioTrack(c.resource, &error);
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(error, NQJX_NO_ERROR);
+        EXPECT_TRUE(track->isValid());
+        EXPECT_EQ(edit.track(track->trackId()), track);
+        EXPECT_NEAR(track->trackDuration(), c.length, 0.05);
+        const NQJXResource held = track->resource();
+        EXPECT_TRUE(held.isValid());
+        EXPECT_EQ(held.fileType(), c.resource.fileType());
+        ASSERT_TRUE(edit.addGroupAtIndex(0)->addTrack(track, 0.5));
+
+        const std::string file = path(std::string(c.name) + ".m4a");
+        ASSERT_TRUE(edit.exportAudio(file));
+        const std::vector<float> left = decodeLeft(file);
+        ASSERT_GT(left.size(), static_cast<size_t>(2.8 * kRate));
+        EXPECT_LT(rms(left, 0.0, 0.45), 0.01);
+        EXPECT_NEAR(rms(left, 0.6, 0.4 + c.length), kToneRms, 0.03);
+        EXPECT_LT(rms(left, 0.6 + c.length, 2.9), 0.01);
+    }
+}
+
+// A duration given at creation is the track's length; the source keeps its own.
+TEST_F(AudioTrackTest, DurationGivenAtCreationIsTheTrackLength)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(1.5);
+    NQJXAudioTrack* track = edit.createAudioTrack(sound(tone(1.0)), 0.4);
+    ASSERT_NE(track, nullptr);
+    EXPECT_NEAR(track->trackDuration(), 0.4, 1e-5);
+    EXPECT_NEAR(track->trackSourceDuration(), 1.0, 1e-3);
+    ASSERT_TRUE(edit.addGroupAtIndex(0)->addTrack(track, 0.0));
+    const std::vector<float> mix = pull(edit.internal()->editAudioManager(), 1.0);
+    EXPECT_NEAR(rms(mix, 0.05, 0.35), kToneRms, 0.02);
+    EXPECT_LT(rms(mix, 0.45, 1.0), 1e-4);
+}
+
+// A new resource plays from the same place; one without sound, or shorter than a track that does not loop,
+// is refused and the old one kept.
+TEST_F(AudioTrackTest, SetResourceSwapsTheSourceAndRefusesSoundlessOrShorterOnes)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(1.5);
+    NQAudioManagerImpl* audio = edit.internal()->editAudioManager();
+    NQJXAudioTrack* track = edit.createAudioTrack(sound(tone(1.0)), nullptr);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(edit.addGroupAtIndex(0)->addTrack(track, 0.0));
+    const std::string id = track->trackId();
+
+    const std::string quiet = tone(1.0, "quiet.wav", "0.25*sin(2*PI*440*t)");
+    ASSERT_TRUE(track->setResource(sound(quiet)));
+    EXPECT_EQ(track->resource().resourcePath(), quiet);
+    EXPECT_EQ(track->trackId(), id);
+    EXPECT_EQ(edit.track(id), track);
+    EXPECT_NEAR(rms(pull(audio, 1.0), 0.1, 0.9), kToneRms / 2, 0.01);
+
+    struct Case {
+        const char* name;
+        NQJXResource resource;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"shorter", sound(tone(0.5, "short.wav")), "NQAudioTrack new source duration less than old"},
+        {"image", NQJXResource(NQJXResourceTypeMedia, edittest::media("pic.png")),
+            "NQAudioTrack package Resource Invalid:"},
+        {"invalid", sound(path("missing.wav")), "Create NQAudioTrack Failed:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool changed = true;
+        const std::string log = nqtest::captureLog([&] { changed = track->setResource(c.resource); });
+        EXPECT_FALSE(changed);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(track->resource().resourcePath(), quiet);
+    }
+    EXPECT_NEAR(rms(pull(audio, 1.0), 0.1, 0.9), kToneRms / 2, 0.01);
+
+    // A looping track takes a shorter source.
+    track->setLoop(true);
+    EXPECT_TRUE(track->setResource(sound(path("short.wav"))));
+    EXPECT_NEAR(track->trackSourceDuration(), 0.5, 0.01);
+}
+
+namespace {
+
+// The session's link-id table as a document holds it: one resource object per entry.
+std::string resourcesJson(NQEditManagerInternal* session)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const auto& entry : session->resources()) {
+        NQJXResource resource = entry.second;
+        NQUtilTools::resourceToJson(resource, entry.first, writer);
+    }
+    writer.EndArray();
+    return buffer.GetString();
+}
+
+// Reads resource objects into the session's table, as a document's loader does; false when an entry does
+// not come back under its link id.
+bool loadResources(NQEditManagerInternal* session, const std::string& text)
+{
+    rapidjson::Document list;
+    list.Parse(text.c_str());
+    bool same = list.IsArray();
+    for (const auto& value : list.GetArray()) {
+        const NQJXResource resource = NQPackage::createResourceFromJson(value, session);
+        same = session->addResource(resource) == value["link_id"].GetString() && same;
+    }
+    return same;
+}
+
+} // namespace
+
+// Saved with the link id of its resource, a track loads into a new session on the same file and in point.
+TEST_F(AudioTrackTest, SavedTrackLoadsIntoANewSessionWithItsResourceAndInPoint)
+{
+    // Silent for its first second, then the tone.
+    const std::string late = tone(2.0, "late.wav", "0.5*sin(2*PI*440*t)*gte(t\\,1)");
+    std::string trackText;
+    std::string tableText;
+    std::vector<float> first;
+    {
+        NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+        edit.setDuration(2.0);
+        auto* track = dynamic_cast<NQAudioTrackImpl*>(edit.createAudioTrack(sound(late), nullptr));
+        ASSERT_NE(track, nullptr);
+        ASSERT_TRUE(edit.addGroupAtIndex(0)->addTrack(track, 0.25));
+        track->setOffsetTime(0.5);
+        track->setDuration(1.0);
+        trackText = track->toJsonString();
+        tableText = resourcesJson(edit.internal());
+        first = pull(edit.internal()->editAudioManager(), 2.0);
+    }
+    rapidjson::Document json;
+    json.Parse(trackText.c_str());
+    ASSERT_TRUE(json["pack"].IsString());
+    EXPECT_STRNE(json["pack"].GetString(), "");
+    // Audible over [0.75, 1.75] from the source's 0.5: its tone (from its second 1) starts at 1.25.
+    EXPECT_LT(rms(first, 0.0, 1.2), 1e-3);
+    EXPECT_NEAR(rms(first, 1.3, 1.7), kToneRms, 0.02);
+    EXPECT_LT(rms(first, 1.8, 2.0), 1e-4);
+
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(2.0);
+    NQEditManagerInternal* session = edit.internal();
+    session->setDocumentFolder(mDir);
+    ASSERT_TRUE(loadResources(session, tableText));
+    NQAudioManagerImpl* audio = session->editAudioManager();
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    NQAudioTrackImpl* track = audio->addTrackFromJson(session, json, &error);
+    ASSERT_NE(track, nullptr);
+    session->registerTrack(track);
+    EXPECT_EQ(error, NQJX_NO_ERROR);
+    EXPECT_TRUE(track->isValid());
+    EXPECT_EQ(track->resource().resourcePath(), late);
+    EXPECT_EQ(track->resource().resourceType(), NQJXResourceTypeAudio);
+    EXPECT_NEAR(track->trackDisplayTime(), 0.75, 1e-5);
+    EXPECT_NEAR(track->trackOffsetTime(), 0.5, 1e-5);
+    EXPECT_NEAR(track->trackDuration(), 1.0, 1e-5);
+    ASSERT_TRUE(edit.addGroupAtIndex(0)->addTrack(track, track->trackDisplayTime()));
+    const std::vector<float> again = pull(audio, 2.0);
+    EXPECT_LT(rms(again, 0.0, 1.2), 1e-3);
+    EXPECT_NEAR(rms(again, 1.3, 1.7), kToneRms, 0.02);
+    EXPECT_LT(rms(again, 1.8, 2.0), 1e-4);
+}
+
+// The sound of a video or a video sequence comes back from a document as well.
+TEST_F(AudioTrackTest, SavedTracksOfVideoResourcesLoadIntoANewSession)
+{
+    const std::string clip = video(1.0, "clip.mp4");
+    const std::string sequence
+        = "{\"width\": 64, \"height\": 48, \"fps\": 30, \"list\": [{\"path\": \"" + clip + "\", \"duration\": 1}]}";
+    for (const std::string& description : {clip, sequence}) {
+        SCOPED_TRACE(description);
+        const NQJXResource resource(NQJXResourceTypeMedia, description);
+        ASSERT_TRUE(resource.isValid());
+        std::string trackText;
+        std::string tableText;
+        {
+            NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+            NQJXAudioTrack* track = edit.createAudioTrack(resource, nullptr);
+            ASSERT_NE(track, nullptr);
+            trackText = track->toJsonString();
+            tableText = resourcesJson(edit.internal());
+        }
+        NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+        NQEditManagerInternal* session = edit.internal();
+        session->setDocumentFolder(mDir);
+        EXPECT_TRUE(loadResources(session, tableText));
+        rapidjson::Document json;
+        json.Parse(trackText.c_str());
+        NQAudioTrackImpl* track = session->editAudioManager()->addTrackFromJson(session, json, nullptr);
+        ASSERT_NE(track, nullptr);
+        session->registerTrack(track);
+        EXPECT_EQ(track->resource().fileType(), resource.fileType());
+        EXPECT_NEAR(track->trackSourceDuration(), 1.0, 0.05);
+    }
+}
+
+// A document whose resource names a file outside the session's folders gives an invalid track, logged.
+TEST_F(AudioTrackTest, DocumentNamingAFileOutsideTheAllowedFoldersGivesAnInvalidTrack)
+{
+    const std::string file = tone(1.0);
+    std::string trackText;
+    std::string tableText;
+    {
+        NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+        NQJXAudioTrack* track = edit.createAudioTrack(sound(file), nullptr);
+        ASSERT_NE(track, nullptr);
+        trackText = track->toJsonString();
+        tableText = resourcesJson(edit.internal());
+    }
+    const std::string folder = path("document");
+    fs::create_directories(folder);
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    NQEditManagerInternal* session = edit.internal();
+    session->setDocumentFolder(folder);
+    rapidjson::Document json;
+    json.Parse(trackText.c_str());
+    std::unique_ptr<NQAudioTrackImpl> track;
+    const std::string log = nqtest::captureLog([&] {
+        loadResources(session, tableText);
+        track = std::make_unique<NQAudioTrackImpl>(session, json);
+    });
+    EXPECT_FALSE(track->isValid());
+    EXPECT_FALSE(track->resource().isValid());
+    EXPECT_NE(log.find("Resource path refused (outside the allowed folders): " + file), std::string::npos) << log;
+    EXPECT_NE(log.find("Create NQAudioTrack Failed:" + file), std::string::npos) << log;
+
+    NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+    EXPECT_EQ(session->editAudioManager()->addTrackFromJson(session, json, &error), nullptr);
+    EXPECT_EQ(error, NQJX_ERROR);
+    EXPECT_TRUE(session->editAudioManager()->tracks().empty());
+
+    // A link id the document does not define.
+    std::unique_ptr<NQAudioTrackImpl> unlinked;
+    const std::string unknown = nqtest::captureLog([&] { unlinked.reset(fromJson(session, R"({"pack":"absent"})")); });
+    EXPECT_FALSE(unlinked->isValid());
+    EXPECT_NE(unknown.find("no resource with link id \"absent\""), std::string::npos) << unknown;
 }

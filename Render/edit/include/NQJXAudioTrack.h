@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "NQJXResource.h"
 #include "NQJXTrack.h"
 
 namespace NQEdit {
@@ -28,6 +29,11 @@ public:
     virtual float pitch() = 0;
     virtual float speed() = 0;
     virtual bool denoiseEnabled() = 0;
+    // Plays another audio file, video or video sequence from the same place: false (logged, nothing changes)
+    // for a resource without sound or whose sound is shorter than the track when it does not loop.
+    virtual bool setResource(const NQJXResource& resource) = 0;
+    // The resource the track plays; an invalid resource when it has none.
+    virtual NQJXResource resource() = 0;
     virtual void setInternalEnable(bool enable) = 0;
     // A copy in the same composite with a new id, in no group.
     virtual NQJXAudioTrack* clone() = 0;

@@ -11,6 +11,7 @@
 
 namespace NQEdit {
 
+class NQJXAudioTrack;
 class NQJXEditManager;
 class NQJXMediaTrack;
 class NQJXTrack;
@@ -72,6 +73,19 @@ public:
     virtual NQJXTrack* cloneTrack(const std::string& id) = 0;
     // A registered copy in this composite of a track of any composite, in no group; null when it cannot be copied.
     virtual NQJXTrack* cloneTrack(NQJXTrack* source) = 0;
+    // An audio track of an audio resource, a video or a video sequence (duration 0: the whole source), in no
+    // group; null with -500 when the edit has no audio, -201 for an invalid resource, -202 for a resource
+    // without sound, -1 when its sound cannot be played.
+    virtual NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) = 0;
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error)
+    {
+        return createAudioTrack(resource, 0.0, error);
+    }
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration)
+    {
+        return createAudioTrack(resource, duration, nullptr);
+    }
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource) { return createAudioTrack(resource, 0.0, nullptr); }
 };
 
 } // namespace NQEdit

@@ -65,6 +65,8 @@ public:
     void deleteTrack(const std::string& id) override;
     NQJXTrack* cloneTrack(const std::string& id) override;
     NQJXTrack* cloneTrack(NQJXTrack* source) override;
+    NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createAudioTrack;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
