@@ -2,6 +2,7 @@
 
 #include "core/Mat4T.h"
 #include "effects/stylize/AdobeLinearWipe.h"
+#include "gl/GLTexture.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyValue.h"
@@ -187,4 +188,20 @@ TEST_F(TextWipeTest, CopiedTextSourceKeepsAnIndependentWipe)
     TextSourceProvider disabledCopy(*text->provider());
     ASSERT_NE(disabledCopy.linearWipe(), nullptr);
     EXPECT_FALSE(disabledCopy.linearWipe()->enabled()) << "a copy keeps the switch";
+}
+
+TEST_F(TextWipeTest, CopiedTextLayerWipesWithItsOwnLayer)
+{
+    ASSERT_NE(enableWipe(50, 90), nullptr);
+    auto* copy = new RenderTextLayer(*text);
+    AdobeLinearWipe* copied = AdobeLinearWipe::effectOf(copy->provider()->linearWipe());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->parent(), copy) << "not the layer it was copied from";
+    EXPECT_EQ(AdobeLinearWipe::effectOf(text->provider()->linearWipe())->parent(), text);
+
+    // A source outliving its layer no longer reaches it.
+    std::shared_ptr<TextSourceProvider> kept = copy->provider();
+    delete copy;
+    EXPECT_EQ(copied->parent(), nullptr);
+    EXPECT_EQ(kept->linearWipe()->draw(std::make_shared<GLTexture>(), RectT<float>(0, 0, 10, 10), 1, 0), nullptr);
 }

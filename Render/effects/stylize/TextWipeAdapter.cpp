@@ -38,6 +38,7 @@ public:
     bool enabled() const override { return mEffect->rootStream()->enabled(); }
     void setEnabled(bool on) override { mEffect->rootStream()->setEnable(on); }
     void unprepare() override { mEffect->unprepare(); }
+    void setParent(RenderLayer* layer) override { mEffect->setParent(layer); }
     AdobeLinearWipe& effect() { return *mEffect; }
 
     std::shared_ptr<GLTexture> draw(const std::shared_ptr<GLTexture>& texture, const RectT<float>& textBounds,
