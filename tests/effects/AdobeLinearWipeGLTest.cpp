@@ -132,6 +132,10 @@ TEST_F(AdobeLinearWipeTest, EmergenceSoftensTheEdgeOverItsWidth)
     EXPECT_GT(out.at(50, 0)[3], 60);
     EXPECT_LT(out.at(50, 0)[3], 200);
 
+    const Picture negative = drawByName(50, 90, -20);
+    EXPECT_TRUE(matches(negative, keptBy(picture, [](int x, int) { return x >= 50 ? 1.0f : 0.0f; }), 1))
+        << "a negative band is a hard edge, not an inverted wipe";
+
     const Picture untouched = drawByName(0, 90, 20);
     EXPECT_TRUE(matches(untouched, keptBy(picture, [](int, int) { return 1.0f; }), 1)) << "percent 0 keeps all";
 }

@@ -208,7 +208,7 @@ bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const Ti
     mShader->setUniform4f("viewport", mRect.x, mRect.y, static_cast<float>(size.x), static_cast<float>(size.y));
     mShader->setUniform1f("completion", mPercent);
     mShader->setUniform1f("wipeAngle", mAngle);
-    // A negative or NaN band has no smoothstep meaning; it is drawn as a hard edge.
+    // A negative or NaN band would invert the smoothstep; it is drawn as a hard edge.
     const float emergence = std::max(0.0f, mParent->convertByResolutionRatio(mEmergence * mEmergenceScale));
     mShader->setUniform1f("emergence", emergence);
     mShader->setUniformTexture("currTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
