@@ -131,6 +131,9 @@ void TextSourceProvider::attachStreams()
 void TextSourceProvider::setParent(RenderLayer* layer)
 {
     mLayer = layer;
+    if (mLinearWipe != nullptr) {
+        mLinearWipe->setParent(layer);
+    }
 }
 
 TextFontSource* TextSourceProvider::fontSource() const

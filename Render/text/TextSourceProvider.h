@@ -41,6 +41,8 @@ public:
         const std::shared_ptr<GLTexture>& texture, const RectT<float>& textBounds, float emergenceScale, double seconds)
         = 0;
     virtual void unprepare() = 0;
+    // The layer the wipe draws for, given again when the text source moves to another layer (or null).
+    virtual void setParent(RenderLayer*) { }
 };
 // Makes the wipe of a layer; the layer that provides the effect installs it.
 using TextWipeFactory = std::function<TextWipe*(RenderLayer* layer)>;

@@ -1,6 +1,7 @@
 #include "TextTestSupport.h"
 
 #include "core/TimeUnit.h"
+#include "effects/stylize/AdobeLinearWipe.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
@@ -614,6 +615,7 @@ TEST_F(TextLayerDrawTest, LinearWipeRunsOverTheTextWhileEnabled)
 {
     RenderTextLayer* layer = addText(document("HH", 40, 0xFFFFFFFFu));
     TextSourceProvider& provider = *layer->provider();
+    TextSourceProvider::SetLinearWipeFactory(nullptr);
     EXPECT_EQ(provider.enableLinerWipeEffect(), nullptr) << "no wipe without a factory";
 
     TextSourceProvider::SetLinearWipeFactory([](RenderLayer*) { return new RecordingWipe; });
@@ -640,7 +642,7 @@ TEST_F(TextLayerDrawTest, LinearWipeRunsOverTheTextWhileEnabled)
     EXPECT_FALSE(provider.updateTextureWithCurrentFrameData(texture));
     EXPECT_EQ(texture, provider.render()->texture()) << "the text as drawn";
     EXPECT_EQ(wipe->draws, 2);
-    TextSourceProvider::SetLinearWipeFactory(nullptr);
+    TextSourceProvider::SetLinearWipeFactory(&AdobeLinearWipe::makeTextWipe);
 }
 
 TEST_F(TextLayerDrawTest, ThreeDimensionalTextDrawsWithOrWithoutOrderIndependentBlending)

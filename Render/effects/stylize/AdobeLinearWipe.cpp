@@ -1,6 +1,20 @@
 #include "effects/stylize/AdobeLinearWipe.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/ColorT.h"
+#include "core/JxSeconds.h"
+#include "core/TimeUnit.h"
+#include "core/corelog.h"
+#include "effects/stylize/LineCorners.h"
+#include "gl/Driver.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLShader.h"
+#include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,19 +25,200 @@ namespace {
 
 const EffectRegistrar<AdobeLinearWipe> registrar{AdobeLinearWipe::kMatchName};
 
+constexpr float kRectEpsilon = 1e-6f;
+
 } // namespace
 
-AdobeLinearWipe::AdobeLinearWipe(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+std::string AdobeLinearWipe::vertexSource()
 {
-    declareStreams({
-        {"ADBE Linear Wipe-0001", "Percent", PropertyValue::kOneD, 0},
-        {"ADBE Linear Wipe-0002", "Angle", PropertyValue::kOneD, 90},
-        {"ADBE Linear Wipe-0003", "Emergence", PropertyValue::kOneD, 0},
-    });
+    return "attribute vec2 position;\n"
+           "uniform mat4 mat;\n"
+           "uniform vec4 viewport;\n"
+           "varying vec2 uv;\n"
+           "void main()\n"
+           "{\n"
+           "    vec4 pos = mat * vec4(position, 0.0, 1.0);\n"
+           "    uv = pos.xy / viewport.zw;\n"
+           "    gl_Position = vec4(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);\n"
+           "}\n";
 }
 
-AdobeLinearWipe::AdobeLinearWipe(const AdobeLinearWipe& other) = default;
+std::string AdobeLinearWipe::fragmentSource()
+{
+    return "varying vec2 uv;\n"
+           "uniform sampler2D currTexture;\n"
+           "uniform float completion;\n"
+           "uniform float wipeAngle;\n"
+           "uniform float emergence;\n"
+           "uniform vec2 startPoint;\n"
+           "uniform vec4 corner;\n"
+           "uniform mat4 invertMat;\n"
+           "uniform vec4 viewport;\n"
+           "uniform float flip;\n"
+           "float pointToLineLength(vec2 p, vec2 p0, vec2 direction)\n"
+           "{\n"
+           "    vec2 v = p - p0;\n"
+           "    return length(v - dot(v, direction) * direction);\n"
+           "}\n"
+           "void main()\n"
+           "{\n"
+           "    float t = radians(270.0 - wipeAngle);\n"
+           "    vec2 on = vec2(sin(t), cos(t));\n"
+           "    float extent = pointToLineLength(corner.xy, vec2(0.0), on)\n"
+           "        + pointToLineLength(corner.zw, vec2(0.0), on);\n"
+           "    vec2 p = (invertMat * vec4(uv * viewport.zw, 0.0, 1.0)).xy - viewport.xy;\n"
+           "    float dist = pointToLineLength(p, startPoint, on);\n"
+           "    float front = (extent + emergence) * completion;\n"
+           "    float keep = emergence == 0.0 ? (dist >= front ? 1.0 : 0.0)\n"
+           "                                  : smoothstep(front - emergence, front, dist);\n"
+           "    vec4 colour = texture2D(currTexture, vec2(uv.x, uv.y * sign(-flip) + step(-flip, 0.0)));\n"
+           "    if (colour.a == 0.0) {\n"
+           "        gl_FragColor = colour;\n"
+           "    } else {\n"
+           "        float alpha = colour.a * keep;\n"
+           "        gl_FragColor = vec4(colour.rgb * alpha / colour.a, alpha);\n"
+           "    }\n"
+           "}\n";
+}
+
+const StreamTable<AdobeLinearWipe>& AdobeLinearWipe::streamTable()
+{
+    using Row = StreamTable<AdobeLinearWipe>::Row;
+    using E = AdobeLinearWipe;
+    static const StreamTable<E> table(&E::mStreams,
+        {
+            Row("ADBE Linear Wipe-0001", "Percent", PropertyValue::kOneD, 0).loads(&E::mPercent, true),
+            Row("ADBE Linear Wipe-0002", "Angle", PropertyValue::kOneD, 90).loads(&E::mAngle),
+            Row("ADBE Linear Wipe-0003", "Emergence", PropertyValue::kOneD, 0).loads(&E::mEmergence),
+        });
+    return table;
+}
+
+AdobeLinearWipe::AdobeLinearWipe(RenderLayer* host)
+    : RenderEffect(host, kMatchName)
+{
+    streamTable().create(*this);
+    if (host != nullptr) {
+        PassDrawing::registerProgram(
+            host, kMatchName, vertexSource(), fragmentSource(), GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    }
+}
+
+AdobeLinearWipe::AdobeLinearWipe(const AdobeLinearWipe& other)
+    : RenderEffect(other)
+    , mRect(other.mRect)
+{
+    setMat(other.mMat);
+    streamTable().copy(*this, other);
+}
+
+AdobeLinearWipe::~AdobeLinearWipe()
+{
+    if (mVertexBuffer != 0) {
+        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
+    }
+}
+
+void AdobeLinearWipe::setMat(const Mat4T<float>& m)
+{
+    mMat = m;
+    m.getInverse(mInvertMat);
+}
+
+void AdobeLinearWipe::setRect(const RectT<float>& r)
+{
+    if (std::fabs(r.x - mRect.x) > kRectEpsilon || std::fabs(r.y - mRect.y) > kRectEpsilon
+        || std::fabs(r.width - mRect.width) > kRectEpsilon || std::fabs(r.height - mRect.height) > kRectEpsilon) {
+        mRect = r;
+        mGeometryChanged = true;
+    }
+}
+
+void AdobeLinearWipe::prepareForFrame(const TimeUnit& time)
+{
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    RenderEffect::prepareForFrame(time);
+}
+
+void AdobeLinearWipe::unprepare()
+{
+    mShader.reset();
+    mGeometryChanged = true;
+    if (mVertexBuffer != 0) {
+        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
+        mVertexBuffer = 0;
+    }
+    mMissingShaderLogged = false;
+    RenderEffect::unprepare();
+}
+
+void AdobeLinearWipe::CalculateCorner(
+    float angle, const Vec2T<float>& size, const std::string& startPointName, const std::string& cornerName)
+{
+    LineCorners c;
+    if (!mShader || !lineCornersFor(angle, size.x, size.y, LineCornerStarts::HostWipe, c)) {
+        return;
+    }
+    mShader->setUniform2f(startPointName, c.startPoint.x, c.startPoint.y);
+    mShader->setUniform4f(cornerName, c.corner[0], c.corner[1], c.corner[2], c.corner[3]);
+}
+
+bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    if (!input) {
+        return false;
+    }
+    if (!mShader) {
+        mShader = PassDrawing::registeredProgram(mParent, matchName());
+    }
+    if (!mShader || !mShader->buildShader()) {
+        if (!mMissingShaderLogged) {
+            JXLogError(
+                "%s: no usable shader registered on the drawing layer; the layer is not wiped", matchName().c_str());
+            mMissingShaderLogged = true;
+        }
+        mShader.reset();
+        return false;
+    }
+    const Vec2i size = workingSize();
+    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent->frameBufferManager();
+    if (size.x <= 0 || size.y <= 0 || !frameBuffers) {
+        return false;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    if (mVertexBuffer == 0) {
+        gl->glGenBuffers(1, &mVertexBuffer);
+    }
+    gl->glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    if (mRect.width <= 0 || mRect.height <= 0) {
+        mRect = RectT<float>(0, 0, static_cast<float>(size.x), static_cast<float>(size.y));
+    }
+    if (mGeometryChanged) {
+        const float vertices[8] = {mRect.x + mRect.width, mRect.y, mRect.x + mRect.width, mRect.y + mRect.height,
+            mRect.x, mRect.y + mRect.height, mRect.x, mRect.y};
+        gl->glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_DYNAMIC_DRAW);
+        mGeometryChanged = false;
+    }
+    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    mShader->useProgram();
+    mShader->setAttribute2fv(0, nullptr, 8);
+    CalculateCorner(mAngle, mRect.size(), "startPoint", "corner");
+    mShader->setUniformMatrix4f("mat", mMat);
+    mShader->setUniformMatrix4f("invertMat", mInvertMat);
+    mShader->setUniform4f("viewport", mRect.x, mRect.y, static_cast<float>(size.x), static_cast<float>(size.y));
+    mShader->setUniform1f("completion", mPercent);
+    mShader->setUniform1f("wipeAngle", mAngle);
+    // A negative or NaN band would invert the smoothstep; it is drawn as a hard edge.
+    const float emergence = std::max(0.0f, mParent->convertByResolutionRatio(mEmergence * mEmergenceScale));
+    mShader->setUniform1f("emergence", emergence);
+    mShader->setUniformTexture("currTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    mShader->setUniform1f("flip", PassDrawing::flipValue(*input));
+    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    mShader->disableVertexAttributeArray(0);
+    mShader->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

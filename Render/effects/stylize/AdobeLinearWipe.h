@@ -1,16 +1,79 @@
 #pragma once
 
-#include "effects/PassThroughEffect.h"
+#include <qopengl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Mat4T.h"
+#include "core/RectT.h"
+#include "core/Vec2T.h"
+#include "properties/StreamTable.h"
+#include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class AdobeLinearWipe : public PassThroughEffect {
+class GLShader;
+class TextWipe;
+
+// Hides the layer behind a straight edge that sweeps across a rectangle at an angle, with an optional soft band
+// along the edge. It draws its own quad: the rectangle (the drawing area unless set) mapped through a matrix, so
+// the text engine can wipe a text's rectangle wherever the text layer places it.
+class AdobeLinearWipe : public RenderEffect {
 public:
     static const char* const kMatchName;
 
+    // Registers the shader on the layer's shader manager; without a layer nothing is registered.
     explicit AdobeLinearWipe(RenderLayer* host);
+    // Copies the streams, the rectangle and the matrix; caches and GL objects start empty.
     AdobeLinearWipe(const AdobeLinearWipe& other);
+    ~AdobeLinearWipe() override;
+
+    bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
+    void prepareForFrame(const TimeUnit& time) override;
+    void unprepare() override;
+
+    // The matrix placing the rectangle in the drawing area; a singular one leaves the inverse at identity.
+    void setMat(const Mat4T<float>& m);
+    // Marks the geometry changed only when an edge moves by more than 1e-6.
+    void setRect(const RectT<float>& r);
+    // Factor applied to Emergence before the resolution-ratio conversion.
+    void setEmergenceScale(float scale) { mEmergenceScale = scale; }
+
+    const RectT<float>& rect() const { return mRect; }
+    bool geometryChanged() const { return mGeometryChanged; }
+    GLuint vertexBuffer() const { return mVertexBuffer; }
+
+    // Uploads the start point and the diagonal through it for angle and a rectangle size to the cached shader,
+    // which must be in use; nothing for a NaN angle.
+    void CalculateCorner(
+        float angle, const Vec2T<float>& size, const std::string& startPointName, const std::string& cornerName);
+
+    static std::string vertexSource();
+    static std::string fragmentSource();
+
+    // A text wipe over a new wipe of layer, using its own size and driven by its owner.
+    static TextWipe* makeTextWipe(RenderLayer* layer);
+    // The wipe behind a text wipe made by makeTextWipe (its streams are set through it); null for another one.
+    static AdobeLinearWipe* effectOf(TextWipe* wipe);
+
+private:
+    static const StreamTable<AdobeLinearWipe>& streamTable();
+
+    std::shared_ptr<GLShader> mShader;
+    GLuint mVertexBuffer = 0;
+    RectT<float> mRect;
+    bool mGeometryChanged = true;
+    Mat4T<float> mMat;
+    Mat4T<float> mInvertMat;
+    float mPercent = 0.0f;
+    float mAngle = 90.0f;
+    float mEmergence = 0.0f;
+    float mEmergenceScale = 1.0f;
+    bool mMissingShaderLogged = false;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 
 } // namespace Core

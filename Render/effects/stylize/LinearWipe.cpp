@@ -1,7 +1,5 @@
 #include "effects/stylize/LinearWipe.h"
 
-#include <cmath>
-
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "effects/color/StagePassDrawing.h"
@@ -188,29 +186,7 @@ void LinearWipe::unprepare()
 
 bool LinearWipe::cornersFor(float angle, const Vec2i& size, Corners& out)
 {
-    float a = std::fmod(angle, 360.0f);
-    if (a < 0.0f) {
-        a += 360.0f;
-        if (a >= 360.0f) {
-            a = 0.0f;
-        }
-    }
-    if (!(a >= 0.0f && a < 360.0f)) {
-        return false;
-    }
-    const float w = static_cast<float>(size.x);
-    const float h = static_cast<float>(size.y);
-    const float mainDiagonal[4] = {0, 0, w, h};
-    const float crossDiagonal[4] = {w, 0, 0, h};
-    const int quadrant = a < 90.0f ? 0 : a < 180.0f ? 1 : a < 270.0f ? 2 : 3;
-    static const float kStart[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    out.startPoint = Vec2T<float>(kStart[quadrant][0] * w, kStart[quadrant][1] * h);
-    const bool crossFirst = quadrant % 2 == 0;
-    for (int i = 0; i < 4; ++i) {
-        out.corner[i] = crossFirst ? crossDiagonal[i] : mainDiagonal[i];
-        out.corner2[i] = crossFirst ? mainDiagonal[i] : crossDiagonal[i];
-    }
-    return true;
+    return lineCornersFor(angle, static_cast<float>(size.x), static_cast<float>(size.y), LineCornerStarts::Wipe, out);
 }
 
 void LinearWipe::calculateCorner(float angle, const Vec2i& size, const std::string& startPointName,

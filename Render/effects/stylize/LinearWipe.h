@@ -6,6 +6,7 @@
 
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
+#include "effects/stylize/LineCorners.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
@@ -21,11 +22,7 @@ public:
     static const char* const kMatchName;
 
     // The start point and the two diagonals uploaded for an angle (degrees) and a drawing size.
-    struct Corners {
-        Vec2T<float> startPoint;
-        float corner[4] = {0, 0, 0, 0};
-        float corner2[4] = {0, 0, 0, 0};
-    };
+    using Corners = LineCorners;
 
     explicit LinearWipe(RenderLayer* host);
     LinearWipe(const LinearWipe& other);
