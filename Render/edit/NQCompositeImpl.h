@@ -134,6 +134,9 @@ public:
     NQJXAudioTrack* createAudioTrack(const std::string& path, double duration, NQJX_ERROR_CODE* error);
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();
+    // Media tracks: their own sound is marked changed; a nested composite gets its placement again, derived
+    // from this composite's when derive is true, else through the track's timeline.
+    void markMediaAudioChanged(bool derive);
 
     // The full-frame texture layers of the frame passes: slot 0 the bottom, slot 1 the top; made on first use.
     NQVideoEngine::Core::RenderAVLayer* getTempLayer(int index);

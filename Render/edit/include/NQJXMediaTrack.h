@@ -3,6 +3,7 @@
 #include <string>
 
 #include "NQJXErrorCode.h"
+#include "NQMediaAudio.h"
 #include "NQJXRenderTrack.h"
 #include "NQJXResource.h"
 #include "NQJXShape.h"
