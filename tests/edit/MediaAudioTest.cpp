@@ -324,3 +324,35 @@ TEST_F(MediaAudioTest, ExportsCarryTheClipSoundAtItsTimeAndLevel)
         EXPECT_LT(rms(left, 2.1, 2.8), 0.01);
     }
 }
+
+// A clip two composites deep is heard where the chain places it, also after the outer placement or the
+// session's length changes.
+TEST_F(MediaAudioTest, NestedCompositesPassTheirPlacementToClipSound)
+{
+    mEdit->setDuration(2.0);
+    NQCompositeImpl* inner = session()->createComposite(90, nullptr);
+    NQCompositeImpl* middle = session()->createComposite(90, nullptr);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(middle, nullptr);
+    NQJXMediaTrack* sound
+        = inner->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, clip("tone.mp4", 1.0, "1")), 0.0, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(inner->addGroupAtIndex(0)->addTrack(sound, 0.0));
+    NQJXMediaTrack* showInner = middle->createMediaTrack(NQJXResource(inner), 0.0, nullptr);
+    ASSERT_NE(showInner, nullptr);
+    ASSERT_TRUE(middle->addGroupAtIndex(0)->addTrack(showInner, 0.5));
+    NQJXMediaTrack* showMiddle = session()->createMediaTrack(NQJXResource(middle), 0.0, nullptr);
+    ASSERT_NE(showMiddle, nullptr);
+    ASSERT_TRUE(session()->addGroupAtIndex(0)->addTrack(showMiddle, 1.0));
+
+    std::vector<float> left = mix();
+    EXPECT_LT(rms(left, 0.0, 1.45), kQuiet);
+    EXPECT_NEAR(rms(left, 1.55, 1.95), kToneRms, 0.03);
+    EXPECT_LT(rms(left, 2.05, 3.0), kQuiet) << "cut at the session's end";
+
+    mEdit->setDuration(3.0);
+    left = mix();
+    EXPECT_LT(rms(left, 0.0, 1.45), kQuiet);
+    EXPECT_NEAR(rms(left, 1.55, 2.45), kToneRms, 0.03);
+    EXPECT_LT(rms(left, 2.55, 3.0), kQuiet);
+}
