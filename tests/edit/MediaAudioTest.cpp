@@ -102,8 +102,7 @@ protected:
     NQMediaTrackImpl* add(const std::string& path, double at, bool grouped = true)
     {
         NQJX_ERROR_CODE error = NQJX_ERROR;
-        NQJXMediaTrack* track
-            = session()->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, path), 0.0, &error);
+        NQJXMediaTrack* track = session()->createMediaTrack(NQJXResource(NQJXResourceTypeMedia, path), 0.0, &error);
         EXPECT_EQ(error, NQJX_NO_ERROR) << path;
         if (track == nullptr) {
             return nullptr;

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "NQJXErrorCode.h"
-#include "NQMediaAudio.h"
 #include "NQJXRenderTrack.h"
 #include "NQJXResource.h"
 #include "NQJXShape.h"
 #include "NQJXTypes.h"
+#include "NQMediaAudio.h"
 
 namespace NQEdit {
 
