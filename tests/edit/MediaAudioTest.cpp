@@ -201,6 +201,16 @@ TEST_F(MediaAudioTest, SpeedTwoPlaysTheSourceSoundInHalfTheTime)
     left = mix();
     EXPECT_NEAR(rms(left, 0.1, 0.9), kToneRms, 0.03);
     EXPECT_LT(rms(left, 1.1, 3.0), kQuiet);
+
+    // A speed curve gives the sound its average speed.
+    NQJXSegmentPath curve;
+    curve.moveTo(0, 2);
+    curve.lineTo(1, 2);
+    track->setSpeedByCurve(curve, 1.0);
+    EXPECT_NEAR(track->trackDuration(), 1.0, 0.02);
+    left = mix();
+    EXPECT_GT(rms(left, 0.05, 0.45), 0.6 * kToneRms);
+    EXPECT_LT(rms(left, 0.55, 3.0), kQuiet);
 }
 
 // A clip trimmed to the silent first second of its media stays silent at speed 2: its sound ends with it.
@@ -261,6 +271,19 @@ TEST_F(MediaAudioTest, ImagesAndSilentVideosHaveNoMediaAudio)
     EXPECT_EQ(image->mediaAudio(), nullptr);
     EXPECT_EQ(silent->mediaAudio(), nullptr);
     EXPECT_EQ(mAudio->trackCount(), 0u);
+}
+
+// An edit without audio gives its clips no sound and makes no audio manager for them.
+TEST_F(MediaAudioTest, EditWithoutAudioGivesClipsNoSound)
+{
+    NQJXOptions options(64, 48, 30);
+    options.setEnableAudio(false);
+    NQJXEditManager quiet(options, false, 0, -1);
+    NQJXMediaTrack* track = quiet.internal()->createMediaTrack(
+        NQJXResource(NQJXResourceTypeMedia, clip("tone.mp4", 1.0, "1")), 0.0, nullptr);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->mediaAudio(), nullptr);
+    EXPECT_EQ(quiet.internal()->existingEditAudioManager(), nullptr);
 }
 
 // New media and copies keep the sound settings; fades are cut to half of the old sound's length.
