@@ -197,6 +197,7 @@ void NQCompositeImpl::setDuration(double seconds)
         mAudioExtraData.end = end;
     }
     markAudioTracksChanged();
+    markMediaAudioChanged(false);
 }
 
 void NQCompositeImpl::setCurrentTime(double seconds)
@@ -481,6 +482,7 @@ void NQCompositeImpl::setAudioExtraData(const NQAudioExtraData& data)
         mAudioExtraData = data;
     }
     markAudioTracksChanged();
+    markMediaAudioChanged(true);
 }
 
 RenderLayer* NQCompositeImpl::trackLayer(const std::string& id)
@@ -973,6 +975,53 @@ void NQCompositeImpl::deleteTrack(const std::string& id)
 NQJXTrack* NQCompositeImpl::cloneTrack(const std::string& id)
 {
     return cloneTrack(track(id));
+}
+
+} // namespace NQEdit
+
+// ---- media audio placement ----
+
+namespace NQEdit {
+
+void NQCompositeImpl::markMediaAudioChanged(bool derive)
+{
+    std::vector<NQMediaTrackImpl*> media;
+    {
+        std::lock_guard<std::mutex> lock(mTrackLock);
+        for (const auto& entry : mTracks) {
+            if (entry.second->trackType() != NQJXTrackTypeMedia) {
+                continue;
+            }
+            auto* track = dynamic_cast<NQMediaTrackImpl*>(entry.second);
+            if (track != nullptr && track->isValid()) {
+                media.push_back(track);
+            }
+        }
+    }
+    // Without the lock: nested composites take their own.
+    for (NQMediaTrackImpl* track : media) {
+        if (NQMediaAudio* audio = track->mediaAudio()) {
+            audio->audioTrack()->setDirty();
+            continue;
+        }
+        NQCompositeImpl* nested = track->nestedComposite();
+        if (nested == nullptr) {
+            continue;
+        }
+        if (!derive) {
+            track->updateTimeLine();
+            continue;
+        }
+        const NQAudioExtraData& p = mAudioExtraData;
+        const double k = 1.0 / p.speed;
+        NQAudioExtraData d;
+        d.offset = track->trackStartTime() * k + p.offset;
+        d.begin = std::max(p.begin, track->trackDisplayTime() * k + p.offset);
+        d.end = std::min(p.end, (track->trackDisplayTime() + track->trackDuration()) * k + p.offset);
+        d.speed = static_cast<float>(track->speed() * static_cast<double>(p.speed));
+        d.enabled = p.enabled && track->enabled();
+        nested->setAudioExtraData(d);
+    }
 }
 
 } // namespace NQEdit

@@ -141,6 +141,9 @@ public:
     // Under the group lock: the group exists, is enabled and has its audio on. Lets the audio thread ask without
     // holding a group pointer that deleteGroup may free meanwhile.
     bool groupAudible(const std::string& uuid);
+    // Media tracks: their own sound is marked changed; a nested composite gets its placement again, derived
+    // from this composite's when derive is true, else through the track's timeline.
+    void markMediaAudioChanged(bool derive);
 
     // The full-frame texture layers of the frame passes: slot 0 the bottom, slot 1 the top; made on first use.
     NQVideoEngine::Core::RenderAVLayer* getTempLayer(int index);

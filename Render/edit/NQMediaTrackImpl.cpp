@@ -7,6 +7,8 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "core/geometry/Path.h"
+#include "edit/NQAudioManager.h"
+#include "edit/NQAudioTrack.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
@@ -17,8 +19,10 @@
 #include "gl/GLTexture.h"
 #include "gl/passes/AEBlendPass.h"
 #include "media/AVSource.h"
+#include "media/AudioResource.h"
 #include "media/FileResource.h"
 #include "media/TimeRemapper.h"
+#include "media/VideoResource.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -92,6 +96,9 @@ NQMediaTrackImpl::NQMediaTrackImpl(NQCompositeImpl* composite, NQMediaTrackImpl*
 {
     // At speed 1 the track spans the other's source span; the speed then gives it the other's length.
     setResource(other->resource(), other->trackDurationBeforeSpeed(), nullptr);
+    if (other->mMediaAudio && mMediaAudio) {
+        other->mMediaAudio->copyToAnother(mMediaAudio.get());
+    }
     setOffsetTime(other->trackOffsetTimeBeforeSpeed());
     if (other->hasSpeedCurve()) {
         setSpeedByCurve(*other->mSpeedCurve, other->mSpeedCurveRatio);
@@ -137,6 +144,7 @@ NQMediaTrackImpl::NQMediaTrackImpl(NQCompositeImpl* composite, NQMediaTrackImpl*
 NQMediaTrackImpl::~NQMediaTrackImpl()
 {
     removeMediaSource();
+    releaseMediaAudio();
     {
         std::lock_guard<std::mutex> lock(mMaskLock);
         mMaskShape.reset();
@@ -236,6 +244,8 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
         mMediaSource = nullptr;
         mMediaSourceKey.clear();
     }
+    // Kept aside so that its settings pass to the sound of the new media.
+    std::unique_ptr<NQMediaAudio> previousAudio = releaseMediaAudio();
 
     mPackage = package;
     mNestedUuid = nested != nullptr ? nested->uuid() : std::string();
@@ -263,11 +273,20 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
         source->setPlayback(true);
     }
     setAVSource(source);
+    mMediaAudio = createMediaAudio(engine);
 
     const double displayTime = trackDisplayTime();
     setOffsetTime(0.0);
     setDuration(duration);
     moveToTime(displayTime);
+    if (mMediaAudio) {
+        mMediaAudio->audioTrack()->addToGroup(groupId());
+        if (previousAudio) {
+            previousAudio->copyToAnother(mMediaAudio.get());
+        }
+        updateAudio();
+    }
+    previousAudio.reset();
 
     const int newWidth = source->width(nullptr);
     const int newHeight = source->height(nullptr);
@@ -781,6 +800,7 @@ void NQMediaTrackImpl::updateTimeLine()
     if (mSpeedCurve) {
         mCurveRebuild = true;
     }
+    updateAudio();
 }
 
 void NQMediaTrackImpl::setEnable(bool enable)
@@ -788,6 +808,8 @@ void NQMediaTrackImpl::setEnable(bool enable)
     NQRenderTrackImpl::setEnable(enable);
     if (nestedComposite() != nullptr) {
         updateTimeLine();
+    } else {
+        updateAudio();
     }
 }
 
@@ -805,6 +827,9 @@ void NQMediaTrackImpl::setLoop(bool loop)
 {
     NQRenderTrackImpl::setLoop(loop);
     writeLoopToSource();
+    if (mMediaAudio && mMediaAudio->audioTrack()->loop() != loop) {
+        updateAudio();
+    }
 }
 
 void NQMediaTrackImpl::setPlayback(bool reverse)
@@ -828,6 +853,9 @@ void NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
     }
     mSpeed = speed;
     setStretch(1.0 / speed);
+    if (mMediaAudio && std::fabs(mMediaAudio->audioTrack()->speed() - static_cast<float>(speed)) > 1e-6f) {
+        updateAudio();
+    }
 }
 
 void NQMediaTrackImpl::setSpeed(double speed)
@@ -937,6 +965,7 @@ void NQMediaTrackImpl::setFreezeTime(double time)
     remap->clearKeyframes();
     remap->setDefaultValue(PropertyValue(frozen));
     addLayerFlags(kFlagTimeRemap);
+    updateAudio();
 }
 
 bool NQMediaTrackImpl::hasFreeze()
@@ -948,11 +977,89 @@ void NQMediaTrackImpl::cancelFreeze()
 {
     removeLayerFlags(kFlagTimeRemap);
     mFreezeTime = -1.0;
+    updateAudio();
 }
 
 double NQMediaTrackImpl::freezeTime()
 {
     return hasFreeze() ? mFreezeTime : -1.0;
+}
+
+} // namespace NQEdit
+
+// ---- media audio ----
+
+namespace NQEdit {
+
+std::unique_ptr<NQMediaAudio> NQMediaTrackImpl::createMediaAudio(Resource* engine)
+{
+    NQEditManagerInternal* session = editManager();
+    NQAudioManagerImpl* audio = session != nullptr ? session->editAudioManager() : nullptr;
+    if (audio == nullptr || engine == nullptr || engine->type != AVSourceTypeFile) {
+        return nullptr;
+    }
+    // Only single video files carry their sound here; a video sequence's sound is not mixed yet.
+    auto* video = dynamic_cast<VideoResource*>(engine);
+    if (video == nullptr || video->fileType != AVFileTypeVideo || !video->audio || !video->audio->isValid()) {
+        return nullptr;
+    }
+    NQAudioTrackImpl* track = audio->addAudioTrack(composite(), resource(), trackDuration(), nullptr);
+    if (track == nullptr) {
+        return nullptr;
+    }
+    if (!track->isValid()) {
+        audio->removeTrack(track->trackId());
+        delete track;
+        return nullptr;
+    }
+    return std::unique_ptr<NQMediaAudio>(new NQMediaAudio(track));
+}
+
+std::unique_ptr<NQMediaAudio> NQMediaTrackImpl::releaseMediaAudio()
+{
+    if (!mMediaAudio) {
+        return nullptr;
+    }
+    NQEditManagerInternal* session = editManager();
+    if (NQAudioManagerImpl* audio = session != nullptr ? session->existingEditAudioManager() : nullptr) {
+        audio->removeTrack(mMediaAudio->audioTrack()->trackId());
+    }
+    return std::move(mMediaAudio);
+}
+
+void NQMediaTrackImpl::updateAudio()
+{
+    if (!mMediaAudio) {
+        return;
+    }
+    NQAudioTrackImpl* audio = mMediaAudio->audioTrack();
+    audio->setInternalEnable(mFreezeTime < 0.0 && !groupId().empty() && enabled());
+    audio->setSpeedInternal(static_cast<float>(mSpeed), false);
+    audio->setLoop(loop());
+    audio->setStartTime(trackStartTime());
+    audio->setOffsetTime(trackOffsetTime());
+    audio->setDuration(trackDuration());
+}
+
+void NQMediaTrackImpl::addToGroup(const std::string& groupId)
+{
+    NQRenderTrackImpl::addToGroup(groupId);
+    if (!mMediaAudio) {
+        return;
+    }
+    // Joining turns the sound on; a frozen or disabled clip stays silent.
+    mMediaAudio->audioTrack()->addToGroup(groupId);
+    updateAudio();
+}
+
+void NQMediaTrackImpl::removeFromGroup()
+{
+    NQRenderTrackImpl::removeFromGroup();
+    if (!mMediaAudio) {
+        return;
+    }
+    mMediaAudio->audioTrack()->removeFromGroup();
+    updateAudio();
 }
 
 } // namespace NQEdit

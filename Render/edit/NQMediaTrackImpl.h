@@ -13,6 +13,7 @@ namespace NQVideoEngine {
 namespace Core {
 class AEBlendPass;
 class GLRenderDestination;
+class Resource;
 } // namespace Core
 } // namespace NQVideoEngine
 
@@ -80,7 +81,7 @@ public:
     void removeMaskShape() override;
     void setMaskTransform(const NQJXAffine& transform) override;
     NQJXAffine maskTransform() override;
-    NQMediaAudio* mediaAudio() override { return nullptr; }
+    NQMediaAudio* mediaAudio() override { return mMediaAudio.get(); }
 
     // Track protocol.
     bool isValid() override;
@@ -101,6 +102,8 @@ public:
     int trackHeight() override;
     void setTrackVerticalFlip(bool flip) override;
     void setTrackHorizontalFlip(bool flip) override;
+    void addToGroup(const std::string& groupId) override;
+    void removeFromGroup() override;
 
     // The active speed-curve stream given to the layer; null without a curve.
     const StreamPtr& activeCurveStream() const { return mActiveCurveStream; }
@@ -122,6 +125,12 @@ private:
     void updateMask();
     void writeLoopToSource();
     void removeMediaSource();
+    // Brings the audio track's enable, speed, loop and timing in line with the clip.
+    void updateAudio();
+    // Takes the media audio out of the audio manager and hands it over; null without one.
+    std::unique_ptr<NQMediaAudio> releaseMediaAudio();
+    // A new media audio for a video file with sound; null otherwise.
+    std::unique_ptr<NQMediaAudio> createMediaAudio(NQVideoEngine::Core::Resource* engine);
 
     std::shared_ptr<NQPackage> mPackage;
     // Uuid of the composite a composite resource shows.
@@ -158,6 +167,7 @@ private:
     std::string mMediaSourceKey;
     NQVideoEngine::Core::AVSource* mCropSource = nullptr;
     std::string mCropSourceKey;
+    std::unique_ptr<NQMediaAudio> mMediaAudio;
 };
 
 } // namespace NQEdit

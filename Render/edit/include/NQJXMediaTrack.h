@@ -7,6 +7,7 @@
 #include "NQJXResource.h"
 #include "NQJXShape.h"
 #include "NQJXTypes.h"
+#include "NQMediaAudio.h"
 
 namespace NQEdit {
 
