@@ -378,3 +378,30 @@ TEST_F(MediaAudioTest, NestedCompositesPassTheirPlacementToClipSound)
     EXPECT_NEAR(rms(left, 1.55, 2.45), kToneRms, 0.03);
     EXPECT_LT(rms(left, 2.55, 3.0), kQuiet);
 }
+
+// An export of an audio track and a clip with sound holds both, each at its own level and time.
+TEST_F(MediaAudioTest, ExportHoldsAnAudioTrackAndAClipSoundEachAtItsLevelAndTime)
+{
+    NQMediaTrackImpl* clipTrack = add(clip("tone.mp4", 1.0, "1"), 0.2);
+    ASSERT_NE(clipTrack, nullptr);
+    ASSERT_NE(clipTrack->mediaAudio(), nullptr);
+    const std::string wave = "0.5*sin(2*PI*440*t)";
+    const std::string wav
+        = mediatest::makeMedia("tone.wav", "-f lavfi -i 'aevalsrc=" + wave + "|" + wave + ":s=44100:d=1'");
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    NQJXAudioTrack* music = session()->createAudioTrack(NQJXResource(NQJXResourceTypeAudio, wav), 0.0, &error);
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(error, NQJX_NO_ERROR);
+    music->setVolume(0.5f);
+    ASSERT_TRUE(session()->addGroupAtIndex(-1)->addTrack(music, 1.5));
+
+    const std::string file = edittest::testDir() + "/both.mp4";
+    ASSERT_TRUE(mEdit->exportVideo(file, "", 0.25f));
+    const std::vector<float> left = decodeLeft(file);
+    ASSERT_GT(left.size(), static_cast<size_t>(2.8 * kRate));
+    EXPECT_LT(rms(left, 0.0, 0.15), 0.01);
+    EXPECT_NEAR(rms(left, 0.3, 1.1), kToneRms, 0.02) << "the clip at full level";
+    EXPECT_LT(rms(left, 1.3, 1.45), 0.01);
+    EXPECT_NEAR(rms(left, 1.6, 2.4), 0.5 * kToneRms, 0.02) << "the audio track at half level";
+    EXPECT_LT(rms(left, 2.6, 2.9), 0.01);
+}
