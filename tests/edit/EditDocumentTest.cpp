@@ -7,6 +7,7 @@
 
 #include "MediaTrackTestSupport.h"
 #include "core/TimeUnit.h"
+#include "edit/NQAudioManager.h"
 #include "edit/NQAudioTrack.h"
 #include "edit/NQGenericEffectImpl.h"
 #include "edit/NQUtilTools.h"
@@ -196,6 +197,10 @@ TEST_F(GLTest, EditDocumentWritesAudioTracksAndDropsThoseItCannotResolve)
     EXPECT_TRUE(loaded);
     EXPECT_EQ(reloaded.tracks().size(), 1u);
     EXPECT_NE(log.find("type 3"), std::string::npos) << log;
+    ASSERT_NE(reloaded.internal()->existingEditAudioManager(), nullptr);
+    EXPECT_EQ(reloaded.internal()->existingEditAudioManager()->track(audio->trackId()), nullptr)
+        << "a refused audio track leaves the mix";
+    reloaded.draw();
 }
 
 TEST_F(GLTest, EditDocumentSizeFollowsTheCallerOrTheDocument)
