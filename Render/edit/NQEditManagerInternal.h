@@ -38,6 +38,10 @@ class NQEditManagerInternal : public NQCompositeImpl {
 public:
     NQEditManagerInternal(
         const NQJXOptions& options, bool flipVertical, unsigned int outputTexture, int outputFramebuffer);
+    // The edit of an editing document at the document's size, resized to the options' size when they give
+    // one; an empty edit (warning logged) when the text is not a JSON object.
+    NQEditManagerInternal(const NQJXOptions& options, const std::string& json, bool flipVertical,
+        unsigned int outputTexture, int outputFramebuffer);
     ~NQEditManagerInternal() override;
 
     NQJXEditManager* facade() const { return mFacade; }
@@ -124,6 +128,18 @@ public:
     void registerTexture(unsigned int textureId);
     void unregisterTexture(unsigned int textureId);
     const NQResourcePathPolicy& resourcePolicy() const { return mResourcePolicy; }
+
+    // The editing document (NQEditDocument.cpp): compact, numbers cut after six decimals.
+    std::string toJson();
+    void toJson(JsonWriter& writer) override;
+    // False, with the edit unchanged, when the text is not a JSON object.
+    bool loadFromJson(const std::string& text);
+    // Rebuilds the edit from a parsed document; tracks and composites obtained before become invalid.
+    void loadFromJson(const rapidjson::Value& document) override;
+    // Registers the document's "resource" entries, then hands each "replace" element to its visual track.
+    void replaceWithJson(const std::string& text);
+    // A sub-composite read from its object, in the session's table; null (-1) when it cannot be made.
+    NQCompositeImpl* createCompositeFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error);
 
     // The audio output as the edit's audio track manager (made on first use as audioManager()); null when audio
     // is disabled or the output was replaced by another kind.

@@ -376,4 +376,31 @@ NQJXAudioManager* NQJXEditManager::audioManager()
     return mSession->editAudioManager();
 }
 
+NQJXEditManager::NQJXEditManager(const NQJXOptions& options, const std::string& json, bool flipVertical,
+    unsigned int outputTexture, int outputFramebuffer)
+    : mSession(new NQEditManagerInternal(options, json, flipVertical, outputTexture, outputFramebuffer))
+{
+    mSession->setFacade(this);
+}
+
+std::string NQJXEditManager::toJson()
+{
+    return mSession->toJson();
+}
+
+bool NQJXEditManager::loadFromJson(const std::string& json)
+{
+    return mSession->loadFromJson(json);
+}
+
+void NQJXEditManager::replaceWithJson(const std::string& json)
+{
+    mSession->replaceWithJson(json);
+}
+
+void NQJXEditManager::setDocumentFolder(const std::string& folder)
+{
+    mSession->setDocumentFolder(folder);
+}
+
 } // namespace NQEdit

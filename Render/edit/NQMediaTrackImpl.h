@@ -108,6 +108,12 @@ public:
     // The active speed-curve stream given to the layer; null without a curve.
     const StreamPtr& activeCurveStream() const { return mActiveCurveStream; }
 
+    // JSON (NQMediaTrackJson.cpp): the track object with its "media" member; the JSON constructor reads it.
+    NQMediaTrackImpl(NQCompositeImpl* composite, const rapidjson::Value& json);
+    void toJson(JsonWriter& writer) override;
+    void loadTrackFromJson(const rapidjson::Value& track) override;
+    void handleReplaceJson(const rapidjson::Value& replace) override;
+
 protected:
     // Guards the mask shape and transform; frame preparation only tries it.
     std::mutex mMaskLock;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "edit/NQGenericEffectManager.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "properties/KeyframeData.h"
@@ -155,14 +156,30 @@ void NQRenderTrackImpl::keyframesToJson(JsonWriter& writer)
     writer.EndArray();
 }
 
-void NQRenderTrackImpl::effectsToJson(JsonWriter&)
+// One member per effect kind, in writing order: "g_eff", "f_eff", "v_eff", "va_eff", "ta_eff", "tran".
+void NQRenderTrackImpl::effectsToJson(JsonWriter& writer)
 {
-    // No filter, animation, video effect, generic effect, track animation or transition object exists yet.
+    if (mGenericEffectManager != nullptr && mGenericEffectManager->numGenericEffects() > 0) {
+        writer.Key("g_eff");
+        mGenericEffectManager->toJson(writer);
+    }
+    // "f_eff": filters.
+    // "v_eff": video effects.
+    // "va_eff": video animations.
+    // "ta_eff": track animations.
+    // "tran": the transition.
 }
 
-void NQRenderTrackImpl::loadEffectJson(const std::string&, const rapidjson::Value&)
+void NQRenderTrackImpl::loadEffectJson(const std::string& key, const rapidjson::Value& value)
 {
-    // Read by the effect managers and the transition once they exist.
+    if (key == "g_eff") {
+        genericEffectManager()->loadFromJson(value);
+    }
+    // "f_eff": filters.
+    // "v_eff": video effects.
+    // "va_eff": video animations.
+    // "ta_eff": track animations.
+    // "tran": the transition.
 }
 
 void NQRenderTrackImpl::loadTrackFromJson(const rapidjson::Value& track)

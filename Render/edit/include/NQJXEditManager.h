@@ -129,6 +129,19 @@ public:
     // The edit's audio output; null when the options disable audio.
     NQJXAudioManager* audioManager();
 
+    // The edit of an editing document (an empty edit, with a warning, when the text is not a JSON object).
+    NQJXEditManager(const NQJXOptions& options, const std::string& json, bool flipVertical, unsigned int outputTexture,
+        int outputFramebuffer);
+    // The editing document of the edit.
+    std::string toJson();
+    // Rebuilds the edit from a document; false, with the edit unchanged, when the text is not a JSON object.
+    // Tracks and composites obtained before become invalid.
+    bool loadFromJson(const std::string& json);
+    // Swaps resources and track content named by a replace document in place.
+    void replaceWithJson(const std::string& json);
+    // The folder relative paths of documents resolve against; their files may be named too.
+    void setDocumentFolder(const std::string& folder);
+
     // The session behind the facade (for engine-side code).
     NQEditManagerInternal* internal() const { return mSession; }
 

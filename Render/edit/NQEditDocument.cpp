@@ -1,0 +1,307 @@
+// The editing document of a session: options, background, sub-composites, the main composite and the link-id
+// resource table; the replace document; sub-composites read from JSON; the audio kind in the track factory.
+#include <climits>
+#include <string>
+
+#include "core/ColorT.h"
+#include "core/corelog.h"
+#include "edit/JxEditRender.h"
+#include "edit/NQAudioManager.h"
+#include "edit/NQAudioTrack.h"
+#include "edit/NQEditManagerInternal.h"
+#include "edit/NQErrorReport.h"
+#include "edit/NQJXPackage.h"
+#include "edit/NQTrackJsonFactory.h"
+#include "edit/NQUtilTools.h"
+#include "edit/NQVisualTrack.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+const rapidjson::Value* pointer(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject()) {
+        return nullptr;
+    }
+    const auto it = object.FindMember(key);
+    return it != object.MemberEnd() ? &it->value : nullptr;
+}
+
+// An integer member that fits a 32-bit int; a missing or other value counts as 0.
+int intOf(const rapidjson::Value* value)
+{
+    return value != nullptr && value->IsInt() ? value->GetInt() : 0;
+}
+
+bool readInt(const rapidjson::Value* value, int& out)
+{
+    if (value == nullptr || !value->IsInt()) {
+        return false;
+    }
+    out = value->GetInt();
+    return true;
+}
+
+std::string stringOf(const rapidjson::Value& value)
+{
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+const NQTrackJsonRegistration kAudioKind(
+    NQJXTrackTypeAudio,
+    [](NQCompositeImpl* composite, const rapidjson::Value& object) -> NQJXTrack* {
+        NQEditManagerInternal* session = composite->internalEditManager();
+        NQAudioManagerImpl* audio = session != nullptr ? session->editAudioManager() : nullptr;
+        if (audio == nullptr) {
+            JXLogError("track json: an audio track needs an edit with audio enabled");
+            return nullptr;
+        }
+        NQAudioTrackImpl* track = audio->addTrackFromJson(composite, object, nullptr);
+        if (track == nullptr) {
+            return nullptr;
+        }
+        // A track the factory will refuse must not stay in the mix it is deleted from.
+        if (!track->isValid()) {
+            audio->removeTrack(track->trackId());
+            return track;
+        }
+        composite->registerTrack(track);
+        return track;
+    },
+    [](NQJXTrack* track, NQTrackJsonFactory::Writer& writer) {
+        auto* audio = dynamic_cast<NQAudioTrackImpl*>(track);
+        if (audio == nullptr) {
+            return false;
+        }
+        audio->toJson(writer);
+        return true;
+    });
+
+} // namespace
+
+NQEditManagerInternal::NQEditManagerInternal(const NQJXOptions& options, const std::string& json, bool flipVertical,
+    unsigned int outputTexture, int outputFramebuffer)
+    : NQCompositeImpl(this)
+    , mFlipVertical(flipVertical)
+    , mOutputTexture(outputTexture)
+    , mOutputFramebuffer(outputFramebuffer)
+    , mOptions(options)
+{
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        JXLogWarn("NQJXEditManager:parse json failed!");
+        initEdit();
+        return;
+    }
+    loadFromJson(static_cast<const rapidjson::Value&>(document));
+}
+
+std::string NQEditManagerInternal::toJson()
+{
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    toJson(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void NQEditManagerInternal::toJson(JsonWriter& writer)
+{
+    mResources.clear();
+    writer.SetMaxDecimalPlaces(6);
+    writer.StartObject();
+    writer.Key("options");
+    writer.StartObject();
+    writer.Key("width");
+    writer.Int(mOptions.width(false));
+    writer.Key("height");
+    writer.Int(mOptions.height(false));
+    writer.Key("fps");
+    writer.Int(mOptions.fps());
+    writer.Key("mipmap");
+    writer.Bool(mOptions.mipMapEnabled());
+    writer.Key("anisotropy");
+    writer.Bool(mOptions.anisotropyEnabled());
+    writer.Key("audio");
+    writer.Bool(mOptions.audioManagerEnabled());
+    const std::string font = mOptions.defaultFont();
+    writer.Key("font");
+    writer.String(font.c_str(), static_cast<rapidjson::SizeType>(font.size()));
+    writer.Key("scale");
+    writer.Int(static_cast<int>(mOptions.previewScale()));
+    writer.Key("cache");
+    writer.Bool(mOptions.sourceManagerEnabled());
+    writer.Key("cahce_s");
+    writer.Int(mOptions.sourceManagerCacheSize());
+    writer.Key("trans_t");
+    writer.Int(static_cast<int>(mOptions.transitionType()));
+    writer.Key("sample_rate");
+    writer.Int(mOptions.sampleRate());
+    writer.EndObject();
+    const std::string bg = mBackground.toHexString(true);
+    writer.Key("bg");
+    writer.String(bg.c_str(), static_cast<rapidjson::SizeType>(bg.size()));
+    writer.Key("composite");
+    writer.StartArray();
+    for (const auto& entry : mComposites) {
+        entry.second->toJson(writer);
+    }
+    writer.EndArray();
+    writer.Key("base");
+    NQCompositeImpl::toJson(writer);
+    writer.Key("resources");
+    writer.StartArray();
+    for (auto& entry : mResources) {
+        NQUtilTools::resourceToJson(entry.second, entry.first, writer);
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+bool NQEditManagerInternal::loadFromJson(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        JXLogError("NQJXEditManager: the editing document is not a JSON object");
+        return false;
+    }
+    loadFromJson(static_cast<const rapidjson::Value&>(document));
+    return true;
+}
+
+void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
+{
+    clean();
+    const rapidjson::Value* options = pointer(document, "options");
+    const int width = options != nullptr ? intOf(pointer(*options, "width")) : 0;
+    const int height = options != nullptr ? intOf(pointer(*options, "height")) : 0;
+    const int rate = options != nullptr ? intOf(pointer(*options, "fps")) : 0;
+    int value = 0;
+    if (options != nullptr && readInt(pointer(*options, "sample_rate"), value)) {
+        mOptions.setAudioSampleRate(value);
+    }
+    if (options != nullptr && readInt(pointer(*options, "trans_t"), value)) {
+        mOptions.setTransitionType(static_cast<NQJXTransitionType>(value));
+    }
+    if (mOptions.width(false) == 0 || mOptions.height(false) == 0) {
+        mOptions.setSize(width, height);
+    }
+    if (mOptions.fps() == 0) {
+        mOptions.setFps(rate);
+    }
+    const int callerWidth = mOptions.width(false);
+    const int callerHeight = mOptions.height(false);
+    mOptions.setSize(width, height);
+    initEdit();
+
+    const rapidjson::Value* bg = pointer(document, "bg");
+    if (bg != nullptr && bg->IsString()) {
+        setBackgroundColor(ColorT<float>(stringOf(*bg)));
+    }
+
+    mResources.clear();
+    const rapidjson::Value* resources = pointer(document, "resources");
+    if (resources != nullptr && resources->IsArray()) {
+        for (const rapidjson::Value& element : resources->GetArray()) {
+            NQJXResource resource = NQPackage::createResourceFromJson(element, this);
+            const rapidjson::Value* link = pointer(element, "link_id");
+            if (link != nullptr && link->IsString()) {
+                mResources[stringOf(*link)] = resource;
+            }
+        }
+    }
+    const rapidjson::Value* composites = pointer(document, "composite");
+    if (composites != nullptr && composites->IsArray()) {
+        for (const rapidjson::Value& element : composites->GetArray()) {
+            createCompositeFromJson(element, nullptr);
+        }
+    }
+    const rapidjson::Value* base = pointer(document, "base");
+    if (base != nullptr && base->IsObject()) {
+        NQCompositeImpl::loadFromJson(*base);
+    }
+    mResources.clear();
+
+    if ((width != callerWidth || height != callerHeight) && callerWidth > 0 && callerHeight > 0 && mRender != nullptr) {
+        mOptions.setSize(callerWidth, callerHeight);
+        initConfig();
+        mRender->setConfig(mConfig);
+        resetSize(callerWidth, callerHeight, false);
+    }
+}
+
+void NQEditManagerInternal::replaceWithJson(const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        JXLogError("Parse json err");
+        return;
+    }
+    const rapidjson::Value* resources = pointer(document, "resource");
+    if (resources != nullptr && resources->IsArray()) {
+        for (const rapidjson::Value& element : resources->GetArray()) {
+            NQJXResource resource = NQPackage::createResourceFromJson(element, this);
+            const rapidjson::Value* link = pointer(element, "link_id");
+            if (link != nullptr && link->IsString()) {
+                mResources[stringOf(*link)] = resource;
+            }
+        }
+    }
+    const rapidjson::Value* replace = pointer(document, "replace");
+    if (replace != nullptr && replace->IsArray()) {
+        for (const rapidjson::Value& element : replace->GetArray()) {
+            const rapidjson::Value* comp = pointer(element, "comp_id");
+            const rapidjson::Value* id = pointer(element, "track_id");
+            const std::string compId = comp != nullptr && comp->IsString() ? stringOf(*comp) : std::string();
+            const std::string trackId = id != nullptr && id->IsString() ? stringOf(*id) : std::string();
+            if (trackId.empty()) {
+                continue;
+            }
+            NQJXTrack* track = nullptr;
+            if (!compId.empty() && compId != uuid()) {
+                NQJXComposite* owner = composite(compId);
+                if (owner == nullptr) {
+                    JXLogError("replace json: no composite %s", compId.c_str());
+                    continue;
+                }
+                track = owner->track(trackId);
+            } else {
+                track = this->track(trackId);
+            }
+            if (track == nullptr || track->trackType() == NQJXTrackTypeAudio) {
+                continue;
+            }
+            if (auto* visual = dynamic_cast<NQRenderTrackImpl*>(track)) {
+                visual->handleReplaceJson(element);
+            }
+        }
+    }
+    mResources.clear();
+}
+
+NQCompositeImpl* NQEditManagerInternal::createCompositeFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error)
+{
+    if (mRender == nullptr) {
+        JXLogError("createCompositeFromJson: the edit has no render root");
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    auto* composite = new NQCompositeImpl(this, object);
+    if (composite->renderComp() == nullptr || mComposites.count(composite->uuid()) != 0) {
+        JXLogError("createCompositeFromJson: the composite could not be made");
+        // Tracks it may have made are released on the drawing thread.
+        addContextSafeTask([composite] { delete composite; });
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    mComposites[composite->uuid()] = composite;
+    NQReportSuccess(error);
+    return composite;
+}
+
+} // namespace NQEdit

@@ -1,0 +1,162 @@
+#include "MediaTestSupport.h"
+#include "template/ProcessUtil.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kExampleDir = std::string(NQ_EXAMPLES_DIR) + "/edit_document";
+
+struct ToolRun {
+    int status = -1;
+    std::string log; // standard output and error
+};
+
+ToolRun renderEdit(const std::vector<std::string>& args)
+{
+    const nqtest::ProgramRun run = nqtest::runProgram(NQ_RENDER_EDIT_TOOL, args, true);
+    return {run.status, run.out};
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st { };
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A copy of the example edit in a folder of its own, with the media its script makes there.
+std::string exampleCopy(const std::string& name)
+{
+    const std::string folder = mediatest::scratchPath(name);
+    EXPECT_TRUE(mediatest::run("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && cp '" + kExampleDir
+        + "/edit.json' '" + kExampleDir + "/make_media.sh' '" + folder + "/' && '" + folder + "/make_media.sh'"));
+    return folder;
+}
+
+// RGB of the pixel (x, y) of frame `index` (x and y even: the chroma planes are halved).
+std::vector<int> pixelAt(const std::string& video, int index, int x, int y)
+{
+    const std::string raw = mediatest::scratchPath("edit-frame.rgb");
+    std::vector<int> rgb;
+    if (mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + video + "' -vf 'select=eq(n\\,"
+            + std::to_string(index) + "),crop=2:2:" + std::to_string(x) + ":" + std::to_string(y)
+            + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw + "'")) {
+        const std::vector<uint8_t> bytes = mediatest::readBytes(raw);
+        for (size_t i = 0; i < 3 && i < bytes.size(); ++i) {
+            rgb.push_back(bytes[i]);
+        }
+    }
+    unlink(raw.c_str());
+    return rgb;
+}
+
+bool near(const std::vector<int>& rgb, std::vector<int> want, int tolerance)
+{
+    if (rgb.size() != want.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        if (std::abs(rgb[i] - want[i]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(RenderEditToolTest, ExampleEditExportsAtTheDocumentSizeWithItsKeyframedCard)
+{
+    const std::string folder = exampleCopy("edit_example");
+    const std::string out = mediatest::scratchPath("edit_example.mp4");
+    const ToolRun run = renderEdit({folder + "/edit.json", out});
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("render_edit: exporting (100%)"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("render_edit: wrote 90 frames of 640x360 at 30 fps"), std::string::npos) << run.log;
+
+    const rapidjson::Document info = mediatest::probe(out, "-count_frames");
+    const rapidjson::Value* video = mediatest::streamOfType(info, "video");
+    ASSERT_NE(video, nullptr) << out;
+    EXPECT_EQ(mediatest::text(*video, "codec_name"), "h264");
+    EXPECT_EQ(mediatest::number(*video, "width"), 640);
+    EXPECT_EQ(mediatest::number(*video, "height"), 360);
+    EXPECT_EQ(mediatest::number(*video, "nb_read_frames"), 90);
+    // The orange card is not shown before 0.5 s and moves right from x = 120 to 520 over its 2 s.
+    const std::vector<int> orange = {255, 165, 0};
+    EXPECT_FALSE(near(pixelAt(out, 5, 120, 270), orange, 40));
+    EXPECT_TRUE(near(pixelAt(out, 30, 220, 270), orange, 40));
+    EXPECT_TRUE(near(pixelAt(out, 60, 420, 270), orange, 40));
+    EXPECT_FALSE(near(pixelAt(out, 60, 220, 270), orange, 40));
+    mediatest::run("rm -rf '" + folder + "' '" + out + "'");
+}
+
+TEST(RenderEditToolTest, FailuresGiveOneLineAndAStatus)
+{
+    const std::string folder = exampleCopy("edit_failures");
+    const std::string out = mediatest::scratchPath("edit_never.mp4");
+    auto document = [&](const std::string& name, const std::string& text) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    };
+    // The clip of the example named from outside the document's folder.
+    const std::string other = mediatest::scratchPath("edit_failures_other");
+    mediatest::run("mkdir -p '" + other + "' && cp '" + folder + "/card.png' '" + other + "/'");
+    std::string example;
+    {
+        std::ifstream in(folder + "/edit.json");
+        example.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string outside = example;
+    outside.replace(outside.find("\"path\":\"clip.mp4\""), 17, "\"path\":\"" + folder + "/clip.mp4\"");
+    const std::string outsidePath = other + "/outside.json";
+    std::ofstream(outsidePath) << outside;
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+        bool onlyLine;
+    };
+    const Case cases[] = {
+        {{folder + "/none.json", out}, 1, "render_edit: cannot read " + folder + "/none.json", true},
+        {{folder, out}, 1, "render_edit: cannot read " + folder, true},
+        {{document("text.json", "not json"), out}, 1, "render_edit: not an editing document", true},
+        {{document("array.json", "[1]"), out}, 1, "render_edit: not an editing document", true},
+        {{document("cut.json", example.substr(0, example.size() / 2)), out}, 1, "render_edit: not an editing document",
+            true},
+        {{document("nobase.json", R"({"options":{"width":64,"height":64,"fps":30}})"), out}, 1,
+            "render_edit: the document has no \"base\" composite", true},
+        {{document("nosize.json", R"({"base":{}})"), out}, 1, "render_edit: the edit's size 0x0 is out of range",
+            false},
+        {{document("empty.json", R"({"options":{"width":64,"height":64,"fps":30},"base":{"dur_f":0}})"), out}, 1,
+            "render_edit: the edit has no frames", false},
+        {{folder + "/edit.json", "/no/such/folder/out.mp4"}, 1, "render_edit: cannot write /no/such/folder/out.mp4",
+            false},
+        {{outsidePath, out}, 1, "render_edit: 1 of 2 tracks could not be loaded", false},
+        {{folder + "/edit.json"}, 2, "render_edit: an editing document and an output are needed", true},
+        {{folder + "/edit.json", mediatest::scratchPath("out.avi")}, 2, "render_edit: the output must be a .mp4 file",
+            true},
+        {{folder + "/edit.json", out, "--size", "64x64"}, 2, "render_edit: unknown option --size", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolRun run = renderEdit(c.args);
+        EXPECT_EQ(run.status, c.status) << run.log;
+        const size_t at = run.log.find(c.message);
+        ASSERT_NE(at, std::string::npos) << run.log;
+        if (c.onlyLine) {
+            EXPECT_EQ(at, 0u) << run.log;
+            EXPECT_EQ(run.log.find('\n'), run.log.size() - 1) << run.log;
+        }
+        EXPECT_FALSE(exists(out));
+    }
+    mediatest::run("rm -rf '" + folder + "' '" + other + "'");
+}

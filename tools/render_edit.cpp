@@ -1,0 +1,234 @@
+// render_edit <edit.json> <out.mp4>: loads an editing document and exports it into an H.264 MP4 file (with AAC
+// sound when the edit has audio tracks) at the document's size and frame rate. Relative and absolute media
+// paths of the document must lie inside the document's folder. A progress line is kept up to date on standard
+// error, where engine messages go as well. Exit status 0 when the file was written, 1 when the document does not
+// load (or not every track of it does) or the output cannot be written, 2 for wrong arguments.
+
+#include <QGuiApplication>
+
+#include <rapidjson/document.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "TemplateRender.h"
+#include "edit/include/NQJXEditManager.h"
+
+namespace {
+
+const char* const kName = "render_edit";
+
+void usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s <edit.json> <out.mp4>\n", program);
+}
+
+bool endsWithMp4(const std::string& path)
+{
+    if (path.size() < 5) {
+        return false;
+    }
+    std::string suffix = path.substr(path.size() - 4);
+    for (char& c : suffix) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return suffix == ".mp4";
+}
+
+// The folder of a file path, made absolute.
+std::string folderOf(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    std::string full = resolved != nullptr ? resolved : path;
+    std::free(resolved);
+    const size_t slash = full.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : full.substr(0, slash));
+}
+
+bool readFile(const std::string& path, std::string& text)
+{
+    if (nqtool::isDirectory(path)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+size_t trackCount(const rapidjson::Value& composite)
+{
+    if (!composite.IsObject()) {
+        return 0;
+    }
+    const auto tracks = composite.FindMember("tracks");
+    return tracks != composite.MemberEnd() && tracks->value.IsArray() ? tracks->value.Size() : 0;
+}
+
+// Tracks the document holds that the loaded edit lacks (a refused file, a composite that could not be made).
+size_t missingTracks(const rapidjson::Document& document, NQEdit::NQJXEditManager& edit, size_t& total)
+{
+    size_t missing = 0;
+    total = 0;
+    const auto base = document.FindMember("base");
+    if (base != document.MemberEnd()) {
+        total += trackCount(base->value);
+        const size_t loaded = edit.tracks().size();
+        missing += trackCount(base->value) > loaded ? trackCount(base->value) - loaded : 0;
+    }
+    const auto composites = document.FindMember("composite");
+    if (composites == document.MemberEnd() || !composites->value.IsArray()) {
+        return missing;
+    }
+    for (const rapidjson::Value& composite : composites->value.GetArray()) {
+        const size_t wanted = trackCount(composite);
+        total += wanted;
+        const auto name = composite.IsObject() ? composite.FindMember("name") : composite.MemberEnd();
+        NQEdit::NQJXComposite* loaded = nullptr;
+        if (composite.IsObject() && name != composite.MemberEnd() && name->value.IsString()) {
+            loaded = edit.composite(name->value.GetString());
+        }
+        const size_t have = loaded != nullptr ? loaded->tracks().size() : 0;
+        missing += wanted > have ? wanted - have : 0;
+    }
+    return missing;
+}
+
+int run(const std::string& documentPath, const std::string& text, const rapidjson::Document& document,
+    const std::string& out)
+{
+    std::string error;
+    nqtool::OffscreenGL gl;
+    if (!gl.create(error)) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+        return 1;
+    }
+    // No size or rate of its own: the edit takes the document's.
+    NQEdit::NQJXOptions options(0, 0, 0);
+    options.setEnableAudio(true);
+    NQEdit::NQJXEditManager edit(options, false, 0, -1);
+    edit.setDocumentFolder(folderOf(documentPath));
+    if (!edit.loadFromJson(text)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: not an editing document (a JSON object): %s\n", kName, documentPath.c_str());
+        return 1;
+    }
+    size_t total = 0;
+    const size_t missing = missingTracks(document, edit, total);
+    const int width = edit.width();
+    const int height = edit.height();
+    const int fps = edit.fps();
+    const double seconds = edit.duration();
+    std::fflush(stdout);
+    if (!nqtool::sideInRange(width) || !nqtool::sideInRange(height)) {
+        std::fprintf(
+            stderr, "%s: the edit's size %dx%d is out of range in %s\n", kName, width, height, documentPath.c_str());
+        return 1;
+    }
+    if (fps < 1 || fps > 240 || !(seconds > 0) || edit.frames() < 1) {
+        std::fprintf(stderr, "%s: the edit has no frames in %s\n", kName, documentPath.c_str());
+        return 1;
+    }
+    if (missing > 0) {
+        std::fprintf(
+            stderr, "%s: %zu of %zu tracks could not be loaded from %s\n", kName, missing, total, documentPath.c_str());
+        return 1;
+    }
+
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    int shown = -1;
+    edit.setExportVideoCallback([&](float percent, NQEdit::NQJXExportVideoState state) {
+        const int p = state == NQEdit::NQJXExportVideoStateFinished ? 100 : static_cast<int>(percent);
+        // Off a terminal only every tenth of the way, so that logs stay short.
+        if (p == shown || (!terminal && p != 100 && p / 10 == shown / 10)) {
+            return false;
+        }
+        shown = p;
+        std::fflush(stdout);
+        std::fprintf(stderr, terminal ? "\r%s: exporting (%d%%)" : "%s: exporting (%d%%)\n", kName, p);
+        if (terminal && p == 100) {
+            std::fprintf(stderr, "\n");
+        }
+        std::fflush(stderr);
+        return false;
+    });
+    const bool ok = edit.exportVideo(out, "", 0.25f);
+    std::fflush(stdout);
+    if (!ok) {
+        std::fprintf(
+            stderr, "%s%s: cannot write %s\n", terminal && shown >= 0 && shown < 100 ? "\n" : "", kName, out.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: wrote %lld frames of %dx%d at %d fps to %s\n", kName, edit.frames(), width & ~1,
+        height & ~1, fps, out.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        usage(argc > 0 ? argv[0] : kName);
+        return 2;
+    }
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s\n", kName, a.c_str());
+            return 2;
+        }
+        positional.push_back(a);
+    }
+    if (positional.size() != 2) {
+        std::fprintf(stderr, "%s: an editing document and an output are needed\n", kName);
+        return 2;
+    }
+    if (!endsWithMp4(positional[1])) {
+        std::fprintf(stderr, "%s: the output must be a .mp4 file: %s\n", kName, positional[1].c_str());
+        return 2;
+    }
+    const std::string& documentPath = positional[0];
+    std::string text;
+    if (!readFile(documentPath, text)) {
+        std::fprintf(stderr, "%s: cannot read %s\n", kName, documentPath.c_str());
+        return 1;
+    }
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        std::fprintf(stderr, "%s: not an editing document (a JSON object): %s\n", kName, documentPath.c_str());
+        return 1;
+    }
+    const auto base = document.FindMember("base");
+    if (base == document.MemberEnd() || !base->value.IsObject()) {
+        std::fprintf(stderr, "%s: the document has no \"base\" composite: %s\n", kName, documentPath.c_str());
+        return 1;
+    }
+    av_log_set_level(AV_LOG_ERROR);
+    QGuiApplication app(argc, argv);
+    // The engine logs to standard output; keep it for messages only.
+    const int savedOut = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    const int status = run(documentPath, text, document, positional[1]);
+    std::fflush(stdout);
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedOut);
+    return status;
+}
