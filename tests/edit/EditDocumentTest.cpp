@@ -168,12 +168,13 @@ TEST_F(GLTest, EditDocumentWritesItsPartsInOrderAndReadsBackToTheSameText)
     EXPECT_EQ(fourth.toJson(), text);
 }
 
-TEST_F(GLTest, EditDocumentWritesAudioTracksAndDropsThoseItCannotResolve)
+TEST_F(GLTest, EditDocumentKeepsAudioTracksWithTheirResource)
 {
     NQJXEditManager edit(options(320, 240, true), false, 0, -1);
     NQEditManagerInternal* session = edit.internal();
     NQJX_ERROR_CODE error = NQJX_ERROR;
-    NQJXAudioTrack* audio = session->createAudioTrack(edittest::media("tone.wav"), 1.0, &error);
+    NQJXAudioTrack* audio
+        = session->createAudioTrack(NQJXResource(NQJXResourceTypeAudio, edittest::media("tone.wav")), 1.0, &error);
     ASSERT_NE(audio, nullptr);
     ASSERT_NE(addMedia(session, edittest::media("rgb.mp4")), nullptr);
     session->groupAtIndex(0)->addTrack(audio, 0.0);
@@ -189,17 +190,17 @@ TEST_F(GLTest, EditDocumentWritesAudioTracksAndDropsThoseItCannotResolve)
     ASSERT_NE(written, nullptr);
     EXPECT_STREQ((*written)["id"].GetString(), audio->trackId().c_str());
 
-    // Audio track objects name no file yet: the reloaded edit keeps the media track alone, and says why.
     NQJXEditManager reloaded(options(320, 240, true), false, 0, -1);
     reloaded.setDocumentFolder(edittest::scratchDir());
-    bool loaded = false;
-    const std::string log = nqtest::captureLog([&] { loaded = reloaded.loadFromJson(text); });
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(reloaded.tracks().size(), 1u);
-    EXPECT_NE(log.find("type 3"), std::string::npos) << log;
+    ASSERT_TRUE(reloaded.loadFromJson(text));
+    EXPECT_EQ(reloaded.tracks().size(), 2u);
+    NQJXTrack* back = reloaded.track(audio->trackId());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->trackType(), NQJXTrackTypeAudio);
     ASSERT_NE(reloaded.internal()->existingEditAudioManager(), nullptr);
-    EXPECT_EQ(reloaded.internal()->existingEditAudioManager()->track(audio->trackId()), nullptr)
-        << "a refused audio track leaves the mix";
+    EXPECT_NE(reloaded.internal()->existingEditAudioManager()->track(audio->trackId()), nullptr)
+        << "the reloaded audio track is in the mix";
+    EXPECT_EQ(reloaded.toJson(), text);
     reloaded.draw();
 }
 
