@@ -95,7 +95,17 @@ void NQMediaTrackImpl::toJson(JsonWriter& writer)
     NQRenderTrackImpl::toJson(writer);
     writer.Key("media");
     writer.StartObject();
-    // The clip's "audio" object goes here once media audio exists.
+    if (NQMediaAudio* audio = mediaAudio()) {
+        writer.Key("audio");
+        writer.StartObject();
+        writeKeyBool(writer, "enable", audio->enabled());
+        writeKeyNumber(writer, "vol", audio->volume());
+        writeKeyNumber(writer, "fade_in", audio->fadeInDuration());
+        writeKeyNumber(writer, "fade_out", audio->fadeOutDuration());
+        writeKeyNumber(writer, "pitch", audio->pitch());
+        writeKeyBool(writer, "denoise", audio->denoiseEnabled());
+        writer.EndObject();
+    }
     writeKeyBool(writer, "play_b", mReverse);
     if (hasFreeze()) {
         writeKeyNumber(writer, "freeze", mFreezeTime);
@@ -180,7 +190,27 @@ void NQMediaTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
             setSpeed(speed->GetDouble());
         }
     }
-    // The clip's "audio" object is applied here once media audio exists.
+    const rapidjson::Value* sound = member(*media, "audio");
+    NQMediaAudio* audio = mediaAudio();
+    if (audio != nullptr && sound != nullptr && sound->IsObject()) {
+        for (auto m = sound->MemberBegin(); m != sound->MemberEnd(); ++m) {
+            const std::string key = stringOf(m->name);
+            const rapidjson::Value& v = m->value;
+            if (key == "enable" && v.IsBool()) {
+                audio->setEnable(v.GetBool());
+            } else if (key == "vol" && v.IsNumber()) {
+                audio->setVolume(static_cast<float>(v.GetDouble()));
+            } else if (key == "fade_in" && v.IsNumber()) {
+                audio->setFadeInDuration(v.GetDouble());
+            } else if (key == "fade_out" && v.IsNumber()) {
+                audio->setFadeOutDuration(v.GetDouble());
+            } else if (key == "pitch" && v.IsNumber()) {
+                audio->setPitch(static_cast<float>(v.GetDouble()));
+            } else if (key == "denoise" && v.IsBool()) {
+                audio->setDenoiseEnabled(v.GetBool());
+            }
+        }
+    }
 
     for (auto m = media->MemberBegin(); m != media->MemberEnd(); ++m) {
         const std::string key = stringOf(m->name);

@@ -79,13 +79,18 @@ TEST_F(GLTest, MediaTrackJsonWritesTheMediaMembersInOrderAndReadsThemBack)
     NQMediaTrackImpl* track = addMedia(session, edittest::media("rgb.mp4"));
     ASSERT_NE(track, nullptr);
     configure(track);
+    ASSERT_NE(track->mediaAudio(), nullptr) << "the clip has sound";
+    track->mediaAudio()->setVolume(0.25f);
+    track->mediaAudio()->setDenoiseEnabled(true);
 
     rapidjson::Document object = writtenMediaTrack(session);
     ASSERT_TRUE(object.IsObject());
     EXPECT_EQ(keysOf(object), (std::vector<std::string>{"type", "base", "media"}));
     const rapidjson::Value& media = object["media"];
+    EXPECT_EQ(keysOf(media["audio"]),
+        (std::vector<std::string>{"enable", "vol", "fade_in", "fade_out", "pitch", "denoise"}));
     EXPECT_EQ(keysOf(media),
-        (std::vector<std::string>{"play_b", "freeze", "speed", "speed_r", "speed_c", "pack", "crop", "mask",
+        (std::vector<std::string>{"audio", "play_b", "freeze", "speed", "speed_r", "speed_c", "pack", "crop", "mask",
             "mask_enabled", "background", "bg_blur"}));
     EXPECT_EQ(keysOf(media["crop"]), (std::vector<std::string>{"width", "height", "affine"}));
     EXPECT_EQ(keysOf(media["mask"]), (std::vector<std::string>{"affine", "inverse", "feather", "shape"}));
@@ -100,6 +105,9 @@ TEST_F(GLTest, MediaTrackJsonWritesTheMediaMembersInOrderAndReadsThemBack)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(error, NQJX_NO_ERROR);
     EXPECT_EQ(copy->trackId(), "copy");
+    ASSERT_NE(copy->mediaAudio(), nullptr);
+    EXPECT_FLOAT_EQ(copy->mediaAudio()->volume(), 0.25f);
+    EXPECT_TRUE(copy->mediaAudio()->denoiseEnabled());
     EXPECT_TRUE(copy->hasSpeedCurve());
     EXPECT_DOUBLE_EQ(copy->speedCurveRatio(), 0.5);
     EXPECT_TRUE(copy->isPlayback());
