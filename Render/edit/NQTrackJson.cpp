@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "edit/NQFilterManager.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "properties/KeyframeData.h"
@@ -155,14 +156,21 @@ void NQRenderTrackImpl::keyframesToJson(JsonWriter& writer)
     writer.EndArray();
 }
 
-void NQRenderTrackImpl::effectsToJson(JsonWriter&)
+void NQRenderTrackImpl::effectsToJson(JsonWriter& writer)
 {
-    // No filter, animation, video effect, generic effect, track animation or transition object exists yet.
+    // Filters.
+    if (mFilterManager != nullptr && mFilterManager->numFilters() > 0) {
+        writer.Key("f_eff");
+        mFilterManager->toJson(writer);
+    }
 }
 
-void NQRenderTrackImpl::loadEffectJson(const std::string&, const rapidjson::Value&)
+void NQRenderTrackImpl::loadEffectJson(const std::string& key, const rapidjson::Value& value)
 {
-    // Read by the effect managers and the transition once they exist.
+    // Filters.
+    if (key == "f_eff") {
+        filterManager()->loadFromJson(value);
+    }
 }
 
 void NQRenderTrackImpl::loadTrackFromJson(const rapidjson::Value& track)

@@ -7,6 +7,8 @@
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
+#include "edit/NQFilterEffectImpl.h"
+#include "edit/NQFilterManager.h"
 #include "edit/NQGenericEffectImpl.h"
 #include "edit/NQGenericEffectManager.h"
 #include "media/AVSource.h"
@@ -62,6 +64,9 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
     if (source->mGenericEffectManager != nullptr) {
         mGenericEffectManager = new NQGenericEffectManager(this, source->mGenericEffectManager);
     }
+    if (source->mFilterManager != nullptr) {
+        mFilterManager = new NQFilterManager(this, source->mFilterManager);
+    }
     updateTimeLine();
 }
 
@@ -102,6 +107,9 @@ void NQRenderTrackImpl::updateTimeLine()
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->updateTimeline();
     }
+    if (mFilterManager != nullptr) {
+        mFilterManager->updateTimeline();
+    }
 }
 
 void NQRenderTrackImpl::addToGroup(const std::string& groupId)
@@ -122,6 +130,9 @@ void NQRenderTrackImpl::unprepare()
     mUnprepared = true;
     if (mEffectComp != nullptr) {
         mEffectComp->unprepare();
+    }
+    if (mFilterManager != nullptr) {
+        mFilterManager->unprepare();
     }
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->unprepare();
@@ -465,6 +476,9 @@ void NQRenderTrackImpl::markTrackContentChanged()
         mTextureSource = nullptr;
         mTextureSourceKey.clear();
     }
+    if (mFilterManager != nullptr) {
+        mFilterManager->markTrackContentChanged();
+    }
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->markTrackContentChanged();
     }
@@ -484,6 +498,9 @@ void NQRenderTrackImpl::generateSourceTime(
     const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
 {
     RenderAVLayer::generateSourceTime(time, sourceTimes, visitedLayers);
+    if (trackType() != NQJXTrackTypeText && mFilterManager != nullptr) {
+        mFilterManager->generateSourceTime(effectTime(time), sourceTimes);
+    }
     if (trackType() != NQJXTrackTypeText && mGenericEffectManager != nullptr) {
         mGenericEffectManager->generateSourceTime(effectTime(time), sourceTimes);
     }
@@ -492,15 +509,34 @@ void NQRenderTrackImpl::generateSourceTime(
 void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
 {
     // Tracks without effects show their source directly, again once their last effect is gone.
-    if (trackType() == NQJXTrackTypeText || mGenericEffectManager == nullptr
-        || mGenericEffectManager->numGenericEffects() == 0) {
+    const bool generic = mGenericEffectManager != nullptr && mGenericEffectManager->numGenericEffects() > 0;
+    const bool filters = mFilterManager != nullptr && mFilterManager->numFilters() > 0;
+    if (trackType() == NQJXTrackTypeText || (!generic && !filters)) {
         if (!mTextureSourceKey.empty() && sourceID() == mTextureSourceKey && !mReplacedSourceKey.empty()) {
             setSourceID(mReplacedSourceKey, true);
         }
         return;
     }
-    std::shared_ptr<GLTexture> picture = getSourceTexture();
-    picture = mGenericEffectManager->draw(effectTime(t), picture);
+    // The layer updates its source only after this call, and while the texture source is attached it holds the
+    // previous frame's result: the track's own source is brought to this frame and read directly.
+    std::shared_ptr<GLTexture> picture;
+    AVSource* origin = layerSource();
+    if (origin != nullptr && origin == mTextureSource && manager() != nullptr) {
+        origin = mReplacedSourceKey.empty() ? nullptr : manager()->source(mReplacedSourceKey);
+    }
+    if (origin != nullptr && origin != mTextureSource && origin->isValid()) {
+        origin->update(this, parentTimeToSourceTime(t), true);
+        picture = origin->glTexture();
+    }
+    if (hasMask() && !isAdjustmentLayer()) {
+        picture = getSourceTexture();
+    }
+    if (generic) {
+        picture = mGenericEffectManager->draw(effectTime(t), picture);
+    }
+    if (filters) {
+        picture = mFilterManager->draw(effectTime(t), picture);
+    }
     AVSource* target = getTextureSource();
     if (target == nullptr) {
         return;
@@ -516,6 +552,8 @@ void NQRenderTrackImpl::releaseEffectHosting()
 {
     delete mGenericEffectManager;
     mGenericEffectManager = nullptr;
+    delete mFilterManager;
+    mFilterManager = nullptr;
     RenderManager* render = manager();
     if (mTextureSource != nullptr) {
         if (sourceID() == mTextureSourceKey) {
@@ -535,6 +573,81 @@ void NQRenderTrackImpl::releaseEffectHosting()
         }
         mEffectComp = nullptr;
     }
+}
+
+// ---- filters ----
+
+NQFilterManager* NQRenderTrackImpl::filterManager()
+{
+    if (mFilterManager == nullptr) {
+        mFilterManager = new NQFilterManager(this);
+    }
+    return mFilterManager;
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::addFilter(
+    const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(true, resource.isValid(), resource.resourceType(), NQJXResourceTypeFilter, true, err)) {
+        return nullptr;
+    }
+    NQFilterEffectImpl* filter = filterManager()->addFilter(resource, index);
+    if (filter == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    filter->setDuration(duration);
+    NQReportSuccess(err);
+    return filter;
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::addFilter(const NQJXResource& resource, double duration, int index)
+{
+    return addFilter(resource, duration, index, nullptr);
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
+        return nullptr;
+    }
+    NQFilterEffectImpl* copy = filterManager()->addFilterByCopy(dynamic_cast<NQFilterEffectImpl*>(effect), index);
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index)
+{
+    return addFilterByCopy(effect, index, nullptr);
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::getFilter(const std::string& uuid)
+{
+    return mFilterManager != nullptr ? mFilterManager->getFilter(uuid) : nullptr;
+}
+
+bool NQRenderTrackImpl::removeFilter(const std::string& uuid)
+{
+    return mFilterManager != nullptr && mFilterManager->removeFilter(uuid);
+}
+
+void NQRenderTrackImpl::getFilters(std::vector<NQJXFilterEffect*>& effects)
+{
+    if (mFilterManager == nullptr) {
+        return;
+    }
+    std::vector<NQFilterEffectImpl*> listed;
+    mFilterManager->getFilters(listed);
+    effects.insert(effects.end(), listed.begin(), listed.end());
+}
+
+size_t NQRenderTrackImpl::numFilters()
+{
+    return mFilterManager != nullptr ? mFilterManager->numFilters() : 0;
 }
 
 } // namespace NQEdit

@@ -32,6 +32,7 @@ namespace NQEdit {
 
 class NQEditManagerInternal;
 class NQGenericEffectManager;
+class NQFilterManager;
 
 // Converts a variant to a channel value: value type 4 takes a two-component vector, 5 a number. False, with out
 // unchanged, for anything else.
@@ -316,6 +317,23 @@ private:
     // The source the texture source took the place of.
     std::string mReplacedSourceKey;
     NQVideoEngine::Core::AVSource* mTextureSource = nullptr;
+
+    // Filters.
+public:
+    NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index) override;
+    NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err) override;
+    NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index) override;
+    NQJXFilterEffect* getFilter(const std::string& uuid) override;
+    bool removeFilter(const std::string& uuid) override;
+    void getFilters(std::vector<NQJXFilterEffect*>& effects) override;
+    size_t numFilters() override;
+    // Made on first use.
+    NQFilterManager* filterManager();
+    NQFilterManager* existingFilterManager() const { return mFilterManager; }
+
+private:
+    NQFilterManager* mFilterManager = nullptr;
 };
 
 } // namespace NQEdit

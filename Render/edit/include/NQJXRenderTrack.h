@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NQJXErrorCode.h"
+#include "NQJXFilterEffect.h"
 #include "NQJXGenericEffect.h"
 #include "NQJXTrack.h"
 #include "NQJXTypes.h"
@@ -120,6 +121,19 @@ public:
     // Appends the effects in list order.
     virtual void getGenericEffects(std::vector<NQJXGenericEffect*>& effects) = 0;
     virtual size_t numGenericEffects() = 0;
+
+    // Filters from filter packages (resource type 9), stacked over the picture in list order; the same index
+    // rules. err receives -201/-202 for a refused resource, -301 on a text track, -1 when the filter cannot be
+    // made, -201 when a copy cannot be added.
+    virtual NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index) = 0;
+    virtual NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
+    virtual NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index) = 0;
+    virtual NQJXFilterEffect* getFilter(const std::string& uuid) = 0;
+    virtual bool removeFilter(const std::string& uuid) = 0;
+    virtual void getFilters(std::vector<NQJXFilterEffect*>& effects) = 0;
+    virtual size_t numFilters() = 0;
 };
 
 } // namespace NQEdit
