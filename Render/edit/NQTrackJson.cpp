@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "edit/NQFilterManager.h"
+#include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "properties/KeyframeData.h"
@@ -163,6 +164,11 @@ void NQRenderTrackImpl::effectsToJson(JsonWriter& writer)
         writer.Key("f_eff");
         mFilterManager->toJson(writer);
     }
+    // Transition.
+    if (hasTransition()) {
+        writer.Key("tran");
+        mTransition->toJson(writer);
+    }
 }
 
 void NQRenderTrackImpl::loadEffectJson(const std::string& key, const rapidjson::Value& value)
@@ -170,6 +176,10 @@ void NQRenderTrackImpl::loadEffectJson(const std::string& key, const rapidjson::
     // Filters.
     if (key == "f_eff") {
         filterManager()->loadFromJson(value);
+    }
+    // Transition.
+    if (key == "tran") {
+        setTransitionFromJson(value);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "edit/NQErrorReport.h"
 #include "edit/NQFilterEffectImpl.h"
 #include "edit/NQFilterManager.h"
+#include "edit/NQJXPackage.h"
+#include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQGenericEffectImpl.h"
 #include "edit/NQGenericEffectManager.h"
 #include "media/AVSource.h"
@@ -67,6 +69,9 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
     if (source->mFilterManager != nullptr) {
         mFilterManager = new NQFilterManager(this, source->mFilterManager);
     }
+    if (source->mTransition != nullptr && source->mTransition->hasPackage()) {
+        mTransition = new NQTransitionEffectImpl(this, source->mTransition);
+    }
     updateTimeLine();
 }
 
@@ -110,6 +115,9 @@ void NQRenderTrackImpl::updateTimeLine()
     if (mFilterManager != nullptr) {
         mFilterManager->updateTimeline();
     }
+    if (mTransition != nullptr) {
+        mTransition->updateTimeLine();
+    }
 }
 
 void NQRenderTrackImpl::addToGroup(const std::string& groupId)
@@ -136,6 +144,9 @@ void NQRenderTrackImpl::unprepare()
     }
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->unprepare();
+    }
+    if (mTransition != nullptr) {
+        mTransition->unprepare();
     }
     if (AVSource* origin = layerOriginSource()) {
         origin->unload(this);
@@ -293,16 +304,26 @@ bool NQRenderTrackImpl::trackHitTest(float x, float y)
 
 bool NQRenderTrackImpl::hasTransition()
 {
-    return false;
+    return mTransition != nullptr && mTransition->hasPackage();
 }
 
-void NQRenderTrackImpl::removeTransition() { }
+void NQRenderTrackImpl::removeTransition()
+{
+    if (mTransition != nullptr) {
+        mTransition->removeResource();
+    }
+}
 
-void NQRenderTrackImpl::setTransitionDuration(double) { }
+void NQRenderTrackImpl::setTransitionDuration(double duration)
+{
+    if (mTransition != nullptr) {
+        mTransition->setDuration(duration);
+    }
+}
 
 double NQRenderTrackImpl::transitionDuration()
 {
-    return 0.0;
+    return mTransition != nullptr ? mTransition->duration() : 0.0;
 }
 
 // ---- effect hosting ----
@@ -504,6 +525,9 @@ void NQRenderTrackImpl::generateSourceTime(
     if (trackType() != NQJXTrackTypeText && mGenericEffectManager != nullptr) {
         mGenericEffectManager->generateSourceTime(effectTime(time), sourceTimes);
     }
+    if (trackType() != NQJXTrackTypeText && mTransition != nullptr) {
+        mTransition->generateSourceTime(time, sourceTimes);
+    }
 }
 
 void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
@@ -554,6 +578,8 @@ void NQRenderTrackImpl::releaseEffectHosting()
     mGenericEffectManager = nullptr;
     delete mFilterManager;
     mFilterManager = nullptr;
+    delete mTransition;
+    mTransition = nullptr;
     RenderManager* render = manager();
     if (mTextureSource != nullptr) {
         if (sourceID() == mTextureSourceKey) {
@@ -648,6 +674,65 @@ void NQRenderTrackImpl::getFilters(std::vector<NQJXFilterEffect*>& effects)
 size_t NQRenderTrackImpl::numFilters()
 {
     return mFilterManager != nullptr ? mFilterManager->numFilters() : 0;
+}
+
+// ---- transition ----
+
+NQTransitionEffectImpl* NQRenderTrackImpl::obtainTransition()
+{
+    if (mTransition == nullptr) {
+        mTransition = new NQTransitionEffectImpl(this);
+    }
+    return mTransition;
+}
+
+bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err)
+{
+    if (!obtainTransition()->setResource(resource, err)) {
+        return false;
+    }
+    mTransition->setDuration(duration);
+    return true;
+}
+
+bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double duration)
+{
+    return setTransition(resource, duration, nullptr);
+}
+
+bool NQRenderTrackImpl::setTransitionFromJson(const rapidjson::Value& json)
+{
+    obtainTransition()->loadFromJson(json);
+    return mTransition->isValid();
+}
+
+NQJXResource NQRenderTrackImpl::transitionResource()
+{
+    return hasTransition() ? mTransition->resource() : NQJXResource();
+}
+
+NQTransitionPackage* NQRenderTrackImpl::transitionPackage()
+{
+    if (mTransition == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<NQTransitionPackage*>(mTransition->package().get());
+}
+
+std::shared_ptr<GLTexture> NQRenderTrackImpl::drawTransition(
+    const TimeUnit& time, const std::shared_ptr<GLTexture>& outgoing, const std::shared_ptr<GLTexture>& incoming)
+{
+    if (mTransition == nullptr || trackType() == NQJXTrackTypeText) {
+        return nullptr;
+    }
+    return mTransition->draw(time, outgoing, incoming);
+}
+
+void NQRenderTrackImpl::unprepareTransition()
+{
+    if (mTransition != nullptr) {
+        mTransition->unprepare();
+    }
 }
 
 } // namespace NQEdit

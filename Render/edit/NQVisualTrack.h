@@ -33,6 +33,8 @@ namespace NQEdit {
 class NQEditManagerInternal;
 class NQGenericEffectManager;
 class NQFilterManager;
+class NQTransitionEffectImpl;
+class NQTransitionPackage;
 
 // Converts a variant to a channel value: value type 4 takes a two-component vector, 5 a number. False, with out
 // unchanged, for anything else.
@@ -225,12 +227,10 @@ public:
     }
     // The transition into the next track blended at composite time from this track's (outgoing) picture and
     // the incoming one, drawn through the parent comp; its output texture, null without a transition.
-    virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawTransition(const NQVideoEngine::Core::TimeUnit&,
-        const std::shared_ptr<NQVideoEngine::Core::GLTexture>&, const std::shared_ptr<NQVideoEngine::Core::GLTexture>&)
-    {
-        return nullptr;
-    }
-    virtual void unprepareTransition() { }
+    virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawTransition(const NQVideoEngine::Core::TimeUnit& time,
+        const std::shared_ptr<NQVideoEngine::Core::GLTexture>& outgoing,
+        const std::shared_ptr<NQVideoEngine::Core::GLTexture>& incoming);
+    virtual void unprepareTransition();
     // A media background that must be drawn from the track's full-frame picture.
     virtual bool backgroundEnabled() { return false; }
 
@@ -332,8 +332,19 @@ public:
     NQFilterManager* filterManager();
     NQFilterManager* existingFilterManager() const { return mFilterManager; }
 
+    // Transition into the next track of the group; made on first use.
+    bool setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err) override;
+    bool setTransition(const NQJXResource& resource, double duration) override;
+    // Whether the loaded transition is valid.
+    bool setTransitionFromJson(const rapidjson::Value& json);
+    NQJXResource transitionResource() override;
+    NQTransitionEffectImpl* transitionEffect() const { return mTransition; }
+    NQTransitionPackage* transitionPackage();
+
 private:
+    NQTransitionEffectImpl* obtainTransition();
     NQFilterManager* mFilterManager = nullptr;
+    NQTransitionEffectImpl* mTransition = nullptr;
 };
 
 } // namespace NQEdit

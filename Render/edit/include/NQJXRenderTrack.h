@@ -134,6 +134,13 @@ public:
     virtual bool removeFilter(const std::string& uuid) = 0;
     virtual void getFilters(std::vector<NQJXFilterEffect*>& effects) = 0;
     virtual size_t numFilters() = 0;
+
+    // Sets the transition package (resource type 10) and its duration; false, with -201/-202 in err and the
+    // duration kept, for a refused resource.
+    virtual bool setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err) = 0;
+    virtual bool setTransition(const NQJXResource& resource, double duration) = 0;
+    // Empty without a transition package.
+    virtual NQJXResource transitionResource() = 0;
 };
 
 } // namespace NQEdit
