@@ -195,6 +195,13 @@ TEST_F(GLTest, FilterRequestsThatAreRefusedReportTheirCode)
     }
     EXPECT_EQ(edit.track->numFilters(), 0u);
 
+    // A text track takes no filter, even a valid one.
+    SolidTrack text(edit.manager.internal(), 10, 10, ColorT<float>(1, 1, 1, 1), NQJXTrackTypeText);
+    NQJX_ERROR_CODE textErr = NQJX_NO_ERROR;
+    EXPECT_EQ(text.addFilter(filterResource("blue_t", "#0000ff"), 1.0, -1, &textErr), nullptr);
+    EXPECT_EQ(textErr, NQJX_UNAVAILABLE_ON_TEXT_TRACK);
+    EXPECT_EQ(text.numFilters(), 0u);
+
     // The filter itself refuses a wrong kind and keeps what it had.
     NQJXFilterEffect* blue = edit.track->addFilter(filterResource("blue_r", "#0000ff"), 10.0, -1);
     ASSERT_NE(blue, nullptr);
