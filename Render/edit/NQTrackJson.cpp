@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "edit/NQAnimationManager.h"
 #include "edit/NQFilterManager.h"
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQUtilTools.h"
@@ -164,6 +165,11 @@ void NQRenderTrackImpl::effectsToJson(JsonWriter& writer)
         writer.Key("f_eff");
         mFilterManager->toJson(writer);
     }
+    // Video animations.
+    if (mAnimationManager != nullptr && mAnimationManager->numAnimations() > 0) {
+        writer.Key("va_eff");
+        mAnimationManager->toJson(writer);
+    }
     // Transition.
     if (hasTransition()) {
         writer.Key("tran");
@@ -176,6 +182,10 @@ void NQRenderTrackImpl::loadEffectJson(const std::string& key, const rapidjson::
     // Filters.
     if (key == "f_eff") {
         filterManager()->loadFromJson(value);
+    }
+    // Video animations.
+    if (key == "va_eff") {
+        animationManager()->loadFromJson(value);
     }
     // Transition.
     if (key == "tran") {

@@ -8,6 +8,8 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQFilterEffectImpl.h"
+#include "edit/NQAnimationEffectImpl.h"
+#include "edit/NQAnimationManager.h"
 #include "edit/NQFilterManager.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQTransitionEffectImpl.h"
@@ -69,6 +71,9 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
     if (source->mFilterManager != nullptr) {
         mFilterManager = new NQFilterManager(this, source->mFilterManager);
     }
+    if (source->mAnimationManager != nullptr) {
+        mAnimationManager = new NQAnimationManager(this, source->mAnimationManager);
+    }
     if (source->mTransition != nullptr && source->mTransition->hasPackage()) {
         mTransition = new NQTransitionEffectImpl(this, source->mTransition);
     }
@@ -115,6 +120,9 @@ void NQRenderTrackImpl::updateTimeLine()
     if (mFilterManager != nullptr) {
         mFilterManager->updateTimeline();
     }
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->updateTimeline();
+    }
     if (mTransition != nullptr) {
         mTransition->updateTimeLine();
     }
@@ -144,6 +152,9 @@ void NQRenderTrackImpl::unprepare()
     }
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->unprepare();
+    }
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->unprepare();
     }
     if (mTransition != nullptr) {
         mTransition->unprepare();
@@ -528,6 +539,9 @@ void NQRenderTrackImpl::generateSourceTime(
     if (trackType() != NQJXTrackTypeText && mTransition != nullptr) {
         mTransition->generateSourceTime(time, sourceTimes);
     }
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->generateSourceTime(effectTime(time), sourceTimes);
+    }
 }
 
 void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
@@ -580,6 +594,8 @@ void NQRenderTrackImpl::releaseEffectHosting()
     mFilterManager = nullptr;
     delete mTransition;
     mTransition = nullptr;
+    delete mAnimationManager;
+    mAnimationManager = nullptr;
     RenderManager* render = manager();
     if (mTextureSource != nullptr) {
         if (sourceID() == mTextureSourceKey) {
@@ -732,6 +748,106 @@ void NQRenderTrackImpl::unprepareTransition()
 {
     if (mTransition != nullptr) {
         mTransition->unprepare();
+    }
+}
+
+// ---- video animations ----
+
+NQAnimationManager* NQRenderTrackImpl::animationManager()
+{
+    if (mAnimationManager == nullptr) {
+        mAnimationManager = new NQAnimationManager(this);
+    }
+    return mAnimationManager;
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(
+    const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(
+            true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoAnimation, false, err)) {
+        return nullptr;
+    }
+    NQAnimationEffectImpl* animation = animationManager()->addAnimation(resource, index);
+    if (animation == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    animation->setDuration(duration);
+    NQReportSuccess(err);
+    return animation;
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(const NQJXResource& resource, double duration, int index)
+{
+    return addAnimation(resource, duration, index, nullptr);
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
+{
+    NQAnimationEffectImpl* copy
+        = animationManager()->addAnimationByCopy(dynamic_cast<NQAnimationEffectImpl*>(effect), index);
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index)
+{
+    return addAnimationByCopy(effect, index, nullptr);
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::getAnimation(const std::string& uuid)
+{
+    return mAnimationManager != nullptr ? mAnimationManager->getAnimation(uuid) : nullptr;
+}
+
+bool NQRenderTrackImpl::removeAnimation(const std::string& uuid)
+{
+    return mAnimationManager != nullptr && mAnimationManager->removeAnimation(uuid);
+}
+
+void NQRenderTrackImpl::getAnimations(std::vector<NQJXAnimationEffect*>& effects)
+{
+    if (mAnimationManager == nullptr) {
+        return;
+    }
+    std::vector<NQAnimationEffectImpl*> listed;
+    mAnimationManager->getAnimations(listed);
+    effects.insert(effects.end(), listed.begin(), listed.end());
+}
+
+size_t NQRenderTrackImpl::numAnimations()
+{
+    return mAnimationManager != nullptr ? mAnimationManager->numAnimations() : 0;
+}
+
+bool NQRenderTrackImpl::hasVideoAnimationAtTime(double seconds)
+{
+    return mAnimationManager != nullptr && mAnimationManager->visibleAtTime(seconds);
+}
+
+std::shared_ptr<GLTexture> NQRenderTrackImpl::drawVideoAnimation(
+    const TimeUnit& time, const std::shared_ptr<GLTexture>& picture)
+{
+    return mAnimationManager != nullptr ? mAnimationManager->draw(time, picture) : picture;
+}
+
+void NQRenderTrackImpl::unprepareVideoAnimation()
+{
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->unprepare();
+    }
+}
+
+void NQRenderTrackImpl::generateVideoAnimationSourceTime(
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes)
+{
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->generateSourceTime(time, sourceTimes);
     }
 }
 

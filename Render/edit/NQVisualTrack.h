@@ -33,6 +33,7 @@ namespace NQEdit {
 class NQEditManagerInternal;
 class NQGenericEffectManager;
 class NQFilterManager;
+class NQAnimationManager;
 class NQTransitionEffectImpl;
 class NQTransitionPackage;
 
@@ -212,19 +213,14 @@ public:
         comp->addLayer(this, false, NQVideoEngine::Core::LayerGroupContent);
     }
     // Whether a video animation is visible at seconds of the track's effect time.
-    virtual bool hasVideoAnimationAtTime(double) { return false; }
+    virtual bool hasVideoAnimationAtTime(double seconds);
     // The visible video animation drawn over the track's picture at effect time; the picture when none is.
     virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawVideoAnimation(
-        const NQVideoEngine::Core::TimeUnit&, const std::shared_ptr<NQVideoEngine::Core::GLTexture>& picture)
-    {
-        return picture;
-    }
-    virtual void unprepareVideoAnimation() { }
+        const NQVideoEngine::Core::TimeUnit& time, const std::shared_ptr<NQVideoEngine::Core::GLTexture>& picture);
+    virtual void unprepareVideoAnimation();
     // The source times the visible video animations need at effect time.
     virtual void generateVideoAnimationSourceTime(
-        const NQVideoEngine::Core::TimeUnit&, std::map<std::string, std::vector<double>>&)
-    {
-    }
+        const NQVideoEngine::Core::TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes);
     // The transition into the next track blended at composite time from this track's (outgoing) picture and
     // the incoming one, drawn through the parent comp; its output texture, null without a transition.
     virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawTransition(const NQVideoEngine::Core::TimeUnit& time,
@@ -341,7 +337,21 @@ public:
     NQTransitionEffectImpl* transitionEffect() const { return mTransition; }
     NQTransitionPackage* transitionPackage();
 
+    // Video animations.
+    NQJXAnimationEffect* addAnimation(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXAnimationEffect* addAnimation(const NQJXResource& resource, double duration, int index) override;
+    NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err) override;
+    NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index) override;
+    NQJXAnimationEffect* getAnimation(const std::string& uuid) override;
+    bool removeAnimation(const std::string& uuid) override;
+    void getAnimations(std::vector<NQJXAnimationEffect*>& effects) override;
+    size_t numAnimations() override;
+    // Made on first use.
+    NQAnimationManager* animationManager();
+
 private:
+    NQAnimationManager* mAnimationManager = nullptr;
     NQTransitionEffectImpl* obtainTransition();
     NQFilterManager* mFilterManager = nullptr;
     NQTransitionEffectImpl* mTransition = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "NQJXAnimationEffect.h"
 #include "NQJXErrorCode.h"
 #include "NQJXFilterEffect.h"
 #include "NQJXGenericEffect.h"
@@ -141,6 +142,19 @@ public:
     virtual bool setTransition(const NQJXResource& resource, double duration) = 0;
     // Empty without a transition package.
     virtual NQJXResource transitionResource() = 0;
+
+    // Video animations from video animation packages (resource type 11); of those visible at a time the last in
+    // list order draws the track. The same index rules and codes as the filters; text tracks take them too.
+    virtual NQJXAnimationEffect* addAnimation(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXAnimationEffect* addAnimation(const NQJXResource& resource, double duration, int index) = 0;
+    virtual NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
+    virtual NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index) = 0;
+    virtual NQJXAnimationEffect* getAnimation(const std::string& uuid) = 0;
+    virtual bool removeAnimation(const std::string& uuid) = 0;
+    virtual void getAnimations(std::vector<NQJXAnimationEffect*>& effects) = 0;
+    virtual size_t numAnimations() = 0;
 };
 
 } // namespace NQEdit
