@@ -4,7 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "edit/NQAnimationManager.h"
+#include "edit/NQFilterManager.h"
 #include "edit/NQGenericEffectManager.h"
+#include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "properties/KeyframeData.h"
@@ -163,23 +166,34 @@ void NQRenderTrackImpl::effectsToJson(JsonWriter& writer)
         writer.Key("g_eff");
         mGenericEffectManager->toJson(writer);
     }
-    // "f_eff": filters.
-    // "v_eff": video effects.
-    // "va_eff": video animations.
-    // "ta_eff": track animations.
-    // "tran": the transition.
+    if (mFilterManager != nullptr && mFilterManager->numFilters() > 0) {
+        writer.Key("f_eff");
+        mFilterManager->toJson(writer);
+    }
+    // "v_eff": video effects are not built yet.
+    if (mAnimationManager != nullptr && mAnimationManager->numAnimations() > 0) {
+        writer.Key("va_eff");
+        mAnimationManager->toJson(writer);
+    }
+    // "ta_eff": track animations are not built yet.
+    if (hasTransition()) {
+        writer.Key("tran");
+        mTransition->toJson(writer);
+    }
 }
 
 void NQRenderTrackImpl::loadEffectJson(const std::string& key, const rapidjson::Value& value)
 {
     if (key == "g_eff") {
         genericEffectManager()->loadFromJson(value);
+    } else if (key == "f_eff") {
+        filterManager()->loadFromJson(value);
+    } else if (key == "va_eff") {
+        animationManager()->loadFromJson(value);
+    } else if (key == "tran") {
+        setTransitionFromJson(value);
     }
-    // "f_eff": filters.
-    // "v_eff": video effects.
-    // "va_eff": video animations.
-    // "ta_eff": track animations.
-    // "tran": the transition.
+    // "v_eff" (video effects) and "ta_eff" (track animations) are not built yet.
 }
 
 void NQRenderTrackImpl::loadTrackFromJson(const rapidjson::Value& track)

@@ -7,6 +7,12 @@
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
+#include "edit/NQFilterEffectImpl.h"
+#include "edit/NQAnimationEffectImpl.h"
+#include "edit/NQAnimationManager.h"
+#include "edit/NQFilterManager.h"
+#include "edit/NQJXPackage.h"
+#include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQGenericEffectImpl.h"
 #include "edit/NQGenericEffectManager.h"
 #include "media/AVSource.h"
@@ -62,6 +68,15 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
     if (source->mGenericEffectManager != nullptr) {
         mGenericEffectManager = new NQGenericEffectManager(this, source->mGenericEffectManager);
     }
+    if (source->mFilterManager != nullptr) {
+        mFilterManager = new NQFilterManager(this, source->mFilterManager);
+    }
+    if (source->mAnimationManager != nullptr) {
+        mAnimationManager = new NQAnimationManager(this, source->mAnimationManager);
+    }
+    if (source->mTransition != nullptr && source->mTransition->hasPackage()) {
+        mTransition = new NQTransitionEffectImpl(this, source->mTransition);
+    }
     updateTimeLine();
 }
 
@@ -102,6 +117,15 @@ void NQRenderTrackImpl::updateTimeLine()
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->updateTimeline();
     }
+    if (mFilterManager != nullptr) {
+        mFilterManager->updateTimeline();
+    }
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->updateTimeline();
+    }
+    if (mTransition != nullptr) {
+        mTransition->updateTimeLine();
+    }
 }
 
 void NQRenderTrackImpl::addToGroup(const std::string& groupId)
@@ -123,8 +147,17 @@ void NQRenderTrackImpl::unprepare()
     if (mEffectComp != nullptr) {
         mEffectComp->unprepare();
     }
+    if (mFilterManager != nullptr) {
+        mFilterManager->unprepare();
+    }
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->unprepare();
+    }
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->unprepare();
+    }
+    if (mTransition != nullptr) {
+        mTransition->unprepare();
     }
     if (AVSource* origin = layerOriginSource()) {
         origin->unload(this);
@@ -282,16 +315,26 @@ bool NQRenderTrackImpl::trackHitTest(float x, float y)
 
 bool NQRenderTrackImpl::hasTransition()
 {
-    return false;
+    return mTransition != nullptr && mTransition->hasPackage();
 }
 
-void NQRenderTrackImpl::removeTransition() { }
+void NQRenderTrackImpl::removeTransition()
+{
+    if (mTransition != nullptr) {
+        mTransition->removeResource();
+    }
+}
 
-void NQRenderTrackImpl::setTransitionDuration(double) { }
+void NQRenderTrackImpl::setTransitionDuration(double duration)
+{
+    if (mTransition != nullptr) {
+        mTransition->setDuration(duration);
+    }
+}
 
 double NQRenderTrackImpl::transitionDuration()
 {
-    return 0.0;
+    return mTransition != nullptr ? mTransition->duration() : 0.0;
 }
 
 // ---- effect hosting ----
@@ -465,6 +508,9 @@ void NQRenderTrackImpl::markTrackContentChanged()
         mTextureSource = nullptr;
         mTextureSourceKey.clear();
     }
+    if (mFilterManager != nullptr) {
+        mFilterManager->markTrackContentChanged();
+    }
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->markTrackContentChanged();
     }
@@ -484,23 +530,51 @@ void NQRenderTrackImpl::generateSourceTime(
     const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
 {
     RenderAVLayer::generateSourceTime(time, sourceTimes, visitedLayers);
+    if (trackType() != NQJXTrackTypeText && mFilterManager != nullptr) {
+        mFilterManager->generateSourceTime(effectTime(time), sourceTimes);
+    }
     if (trackType() != NQJXTrackTypeText && mGenericEffectManager != nullptr) {
         mGenericEffectManager->generateSourceTime(effectTime(time), sourceTimes);
+    }
+    if (trackType() != NQJXTrackTypeText && mTransition != nullptr) {
+        mTransition->generateSourceTime(time, sourceTimes);
+    }
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->generateSourceTime(effectTime(time), sourceTimes);
     }
 }
 
 void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
 {
     // Tracks without effects show their source directly, again once their last effect is gone.
-    if (trackType() == NQJXTrackTypeText || mGenericEffectManager == nullptr
-        || mGenericEffectManager->numGenericEffects() == 0) {
+    const bool generic = mGenericEffectManager != nullptr && mGenericEffectManager->numGenericEffects() > 0;
+    const bool filters = mFilterManager != nullptr && mFilterManager->numFilters() > 0;
+    if (trackType() == NQJXTrackTypeText || (!generic && !filters)) {
         if (!mTextureSourceKey.empty() && sourceID() == mTextureSourceKey && !mReplacedSourceKey.empty()) {
             setSourceID(mReplacedSourceKey, true);
         }
         return;
     }
-    std::shared_ptr<GLTexture> picture = getSourceTexture();
-    picture = mGenericEffectManager->draw(effectTime(t), picture);
+    // The layer updates its source only after this call, and while the texture source is attached it holds the
+    // previous frame's result: the track's own source is brought to this frame and read directly.
+    std::shared_ptr<GLTexture> picture;
+    AVSource* origin = layerSource();
+    if (origin != nullptr && origin == mTextureSource && manager() != nullptr) {
+        origin = mReplacedSourceKey.empty() ? nullptr : manager()->source(mReplacedSourceKey);
+    }
+    if (origin != nullptr && origin != mTextureSource && origin->isValid()) {
+        origin->update(this, parentTimeToSourceTime(t), true);
+        picture = origin->glTexture();
+    }
+    if (hasMask() && !isAdjustmentLayer()) {
+        picture = getSourceTexture();
+    }
+    if (generic) {
+        picture = mGenericEffectManager->draw(effectTime(t), picture);
+    }
+    if (filters) {
+        picture = mFilterManager->draw(effectTime(t), picture);
+    }
     AVSource* target = getTextureSource();
     if (target == nullptr) {
         return;
@@ -516,6 +590,12 @@ void NQRenderTrackImpl::releaseEffectHosting()
 {
     delete mGenericEffectManager;
     mGenericEffectManager = nullptr;
+    delete mFilterManager;
+    mFilterManager = nullptr;
+    delete mTransition;
+    mTransition = nullptr;
+    delete mAnimationManager;
+    mAnimationManager = nullptr;
     RenderManager* render = manager();
     if (mTextureSource != nullptr) {
         if (sourceID() == mTextureSourceKey) {
@@ -534,6 +614,240 @@ void NQRenderTrackImpl::releaseEffectHosting()
             root->removeComp(mEffectComp->name(), true);
         }
         mEffectComp = nullptr;
+    }
+}
+
+// ---- filters ----
+
+NQFilterManager* NQRenderTrackImpl::filterManager()
+{
+    if (mFilterManager == nullptr) {
+        mFilterManager = new NQFilterManager(this);
+    }
+    return mFilterManager;
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::addFilter(
+    const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(true, resource.isValid(), resource.resourceType(), NQJXResourceTypeFilter, true, err)) {
+        return nullptr;
+    }
+    NQFilterEffectImpl* filter = filterManager()->addFilter(resource, index);
+    if (filter == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    filter->setDuration(duration);
+    NQReportSuccess(err);
+    return filter;
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::addFilter(const NQJXResource& resource, double duration, int index)
+{
+    return addFilter(resource, duration, index, nullptr);
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
+        return nullptr;
+    }
+    NQFilterEffectImpl* copy = filterManager()->addFilterByCopy(dynamic_cast<NQFilterEffectImpl*>(effect), index);
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index)
+{
+    return addFilterByCopy(effect, index, nullptr);
+}
+
+NQJXFilterEffect* NQRenderTrackImpl::getFilter(const std::string& uuid)
+{
+    return mFilterManager != nullptr ? mFilterManager->getFilter(uuid) : nullptr;
+}
+
+bool NQRenderTrackImpl::removeFilter(const std::string& uuid)
+{
+    return mFilterManager != nullptr && mFilterManager->removeFilter(uuid);
+}
+
+void NQRenderTrackImpl::getFilters(std::vector<NQJXFilterEffect*>& effects)
+{
+    if (mFilterManager == nullptr) {
+        return;
+    }
+    std::vector<NQFilterEffectImpl*> listed;
+    mFilterManager->getFilters(listed);
+    effects.insert(effects.end(), listed.begin(), listed.end());
+}
+
+size_t NQRenderTrackImpl::numFilters()
+{
+    return mFilterManager != nullptr ? mFilterManager->numFilters() : 0;
+}
+
+// ---- transition ----
+
+NQTransitionEffectImpl* NQRenderTrackImpl::obtainTransition()
+{
+    if (mTransition == nullptr) {
+        mTransition = new NQTransitionEffectImpl(this);
+    }
+    return mTransition;
+}
+
+bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err)
+{
+    if (!obtainTransition()->setResource(resource, err)) {
+        return false;
+    }
+    mTransition->setDuration(duration);
+    return true;
+}
+
+bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double duration)
+{
+    return setTransition(resource, duration, nullptr);
+}
+
+bool NQRenderTrackImpl::setTransitionFromJson(const rapidjson::Value& json)
+{
+    obtainTransition()->loadFromJson(json);
+    return mTransition->isValid();
+}
+
+NQJXResource NQRenderTrackImpl::transitionResource()
+{
+    return hasTransition() ? mTransition->resource() : NQJXResource();
+}
+
+NQTransitionPackage* NQRenderTrackImpl::transitionPackage()
+{
+    if (mTransition == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<NQTransitionPackage*>(mTransition->package().get());
+}
+
+std::shared_ptr<GLTexture> NQRenderTrackImpl::drawTransition(
+    const TimeUnit& time, const std::shared_ptr<GLTexture>& outgoing, const std::shared_ptr<GLTexture>& incoming)
+{
+    if (mTransition == nullptr || trackType() == NQJXTrackTypeText) {
+        return nullptr;
+    }
+    return mTransition->draw(time, outgoing, incoming);
+}
+
+void NQRenderTrackImpl::unprepareTransition()
+{
+    if (mTransition != nullptr) {
+        mTransition->unprepare();
+    }
+}
+
+// ---- video animations ----
+
+NQAnimationManager* NQRenderTrackImpl::animationManager()
+{
+    if (mAnimationManager == nullptr) {
+        mAnimationManager = new NQAnimationManager(this);
+    }
+    return mAnimationManager;
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(
+    const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(
+            true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoAnimation, false, err)) {
+        return nullptr;
+    }
+    NQAnimationEffectImpl* animation = animationManager()->addAnimation(resource, index);
+    if (animation == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    animation->setDuration(duration);
+    NQReportSuccess(err);
+    return animation;
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(const NQJXResource& resource, double duration, int index)
+{
+    return addAnimation(resource, duration, index, nullptr);
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
+{
+    NQAnimationEffectImpl* copy
+        = animationManager()->addAnimationByCopy(dynamic_cast<NQAnimationEffectImpl*>(effect), index);
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index)
+{
+    return addAnimationByCopy(effect, index, nullptr);
+}
+
+NQJXAnimationEffect* NQRenderTrackImpl::getAnimation(const std::string& uuid)
+{
+    return mAnimationManager != nullptr ? mAnimationManager->getAnimation(uuid) : nullptr;
+}
+
+bool NQRenderTrackImpl::removeAnimation(const std::string& uuid)
+{
+    return mAnimationManager != nullptr && mAnimationManager->removeAnimation(uuid);
+}
+
+void NQRenderTrackImpl::getAnimations(std::vector<NQJXAnimationEffect*>& effects)
+{
+    if (mAnimationManager == nullptr) {
+        return;
+    }
+    std::vector<NQAnimationEffectImpl*> listed;
+    mAnimationManager->getAnimations(listed);
+    effects.insert(effects.end(), listed.begin(), listed.end());
+}
+
+size_t NQRenderTrackImpl::numAnimations()
+{
+    return mAnimationManager != nullptr ? mAnimationManager->numAnimations() : 0;
+}
+
+bool NQRenderTrackImpl::hasVideoAnimationAtTime(double seconds)
+{
+    return mAnimationManager != nullptr && mAnimationManager->visibleAtTime(seconds);
+}
+
+std::shared_ptr<GLTexture> NQRenderTrackImpl::drawVideoAnimation(
+    const TimeUnit& time, const std::shared_ptr<GLTexture>& picture)
+{
+    return mAnimationManager != nullptr ? mAnimationManager->draw(time, picture) : picture;
+}
+
+void NQRenderTrackImpl::unprepareVideoAnimation()
+{
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->unprepare();
+    }
+}
+
+void NQRenderTrackImpl::generateVideoAnimationSourceTime(
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes)
+{
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->generateSourceTime(time, sourceTimes);
     }
 }
 

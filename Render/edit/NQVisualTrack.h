@@ -32,6 +32,10 @@ namespace NQEdit {
 
 class NQEditManagerInternal;
 class NQGenericEffectManager;
+class NQFilterManager;
+class NQAnimationManager;
+class NQTransitionEffectImpl;
+class NQTransitionPackage;
 
 // Converts a variant to a channel value: value type 4 takes a two-component vector, 5 a number. False, with out
 // unchanged, for anything else.
@@ -209,27 +213,20 @@ public:
         comp->addLayer(this, false, NQVideoEngine::Core::LayerGroupContent);
     }
     // Whether a video animation is visible at seconds of the track's effect time.
-    virtual bool hasVideoAnimationAtTime(double) { return false; }
+    virtual bool hasVideoAnimationAtTime(double seconds);
     // The visible video animation drawn over the track's picture at effect time; the picture when none is.
     virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawVideoAnimation(
-        const NQVideoEngine::Core::TimeUnit&, const std::shared_ptr<NQVideoEngine::Core::GLTexture>& picture)
-    {
-        return picture;
-    }
-    virtual void unprepareVideoAnimation() { }
+        const NQVideoEngine::Core::TimeUnit& time, const std::shared_ptr<NQVideoEngine::Core::GLTexture>& picture);
+    virtual void unprepareVideoAnimation();
     // The source times the visible video animations need at effect time.
     virtual void generateVideoAnimationSourceTime(
-        const NQVideoEngine::Core::TimeUnit&, std::map<std::string, std::vector<double>>&)
-    {
-    }
+        const NQVideoEngine::Core::TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes);
     // The transition into the next track blended at composite time from this track's (outgoing) picture and
     // the incoming one, drawn through the parent comp; its output texture, null without a transition.
-    virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawTransition(const NQVideoEngine::Core::TimeUnit&,
-        const std::shared_ptr<NQVideoEngine::Core::GLTexture>&, const std::shared_ptr<NQVideoEngine::Core::GLTexture>&)
-    {
-        return nullptr;
-    }
-    virtual void unprepareTransition() { }
+    virtual std::shared_ptr<NQVideoEngine::Core::GLTexture> drawTransition(const NQVideoEngine::Core::TimeUnit& time,
+        const std::shared_ptr<NQVideoEngine::Core::GLTexture>& outgoing,
+        const std::shared_ptr<NQVideoEngine::Core::GLTexture>& incoming);
+    virtual void unprepareTransition();
     // A media background that must be drawn from the track's full-frame picture.
     virtual bool backgroundEnabled() { return false; }
 
@@ -316,6 +313,48 @@ private:
     // The source the texture source took the place of.
     std::string mReplacedSourceKey;
     NQVideoEngine::Core::AVSource* mTextureSource = nullptr;
+
+    // Filters.
+public:
+    NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index) override;
+    NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err) override;
+    NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index) override;
+    NQJXFilterEffect* getFilter(const std::string& uuid) override;
+    bool removeFilter(const std::string& uuid) override;
+    void getFilters(std::vector<NQJXFilterEffect*>& effects) override;
+    size_t numFilters() override;
+    // Made on first use.
+    NQFilterManager* filterManager();
+    NQFilterManager* existingFilterManager() const { return mFilterManager; }
+
+    // Transition into the next track of the group; made on first use.
+    bool setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err) override;
+    bool setTransition(const NQJXResource& resource, double duration) override;
+    // Whether the loaded transition is valid.
+    bool setTransitionFromJson(const rapidjson::Value& json);
+    NQJXResource transitionResource() override;
+    NQTransitionEffectImpl* transitionEffect() const { return mTransition; }
+    NQTransitionPackage* transitionPackage();
+
+    // Video animations.
+    NQJXAnimationEffect* addAnimation(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXAnimationEffect* addAnimation(const NQJXResource& resource, double duration, int index) override;
+    NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err) override;
+    NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index) override;
+    NQJXAnimationEffect* getAnimation(const std::string& uuid) override;
+    bool removeAnimation(const std::string& uuid) override;
+    void getAnimations(std::vector<NQJXAnimationEffect*>& effects) override;
+    size_t numAnimations() override;
+    // Made on first use.
+    NQAnimationManager* animationManager();
+
+private:
+    NQAnimationManager* mAnimationManager = nullptr;
+    NQTransitionEffectImpl* obtainTransition();
+    NQFilterManager* mFilterManager = nullptr;
+    NQTransitionEffectImpl* mTransition = nullptr;
 };
 
 } // namespace NQEdit

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "NQJXAnimationEffect.h"
 #include "NQJXErrorCode.h"
+#include "NQJXFilterEffect.h"
 #include "NQJXGenericEffect.h"
 #include "NQJXTrack.h"
 #include "NQJXTypes.h"
@@ -120,6 +122,39 @@ public:
     // Appends the effects in list order.
     virtual void getGenericEffects(std::vector<NQJXGenericEffect*>& effects) = 0;
     virtual size_t numGenericEffects() = 0;
+
+    // Filters from filter packages (resource type 9), stacked over the picture in list order; the same index
+    // rules. err receives -201/-202 for a refused resource, -301 on a text track, -1 when the filter cannot be
+    // made, -201 when a copy cannot be added.
+    virtual NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index) = 0;
+    virtual NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
+    virtual NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index) = 0;
+    virtual NQJXFilterEffect* getFilter(const std::string& uuid) = 0;
+    virtual bool removeFilter(const std::string& uuid) = 0;
+    virtual void getFilters(std::vector<NQJXFilterEffect*>& effects) = 0;
+    virtual size_t numFilters() = 0;
+
+    // Sets the transition package (resource type 10) and its duration; false, with -201/-202 in err and the
+    // duration kept, for a refused resource.
+    virtual bool setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err) = 0;
+    virtual bool setTransition(const NQJXResource& resource, double duration) = 0;
+    // Empty without a transition package.
+    virtual NQJXResource transitionResource() = 0;
+
+    // Video animations from video animation packages (resource type 11); of those visible at a time the last in
+    // list order draws the track. The same index rules and codes as the filters; text tracks take them too.
+    virtual NQJXAnimationEffect* addAnimation(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXAnimationEffect* addAnimation(const NQJXResource& resource, double duration, int index) = 0;
+    virtual NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
+    virtual NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index) = 0;
+    virtual NQJXAnimationEffect* getAnimation(const std::string& uuid) = 0;
+    virtual bool removeAnimation(const std::string& uuid) = 0;
+    virtual void getAnimations(std::vector<NQJXAnimationEffect*>& effects) = 0;
+    virtual size_t numAnimations() = 0;
 };
 
 } // namespace NQEdit
