@@ -5,6 +5,8 @@
 #include "core/Mat4T.h"
 #include "core/QuaternionT.h"
 #include "edit/NQUtilTools.h"
+#include "edit/NQAnimationManager.h"
+#include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
@@ -670,6 +672,12 @@ void NQRenderTrackImpl::adaptToCompSize(int oldWidth, int oldHeight)
             mScaleStream->setKeyframeValue(key.first, PropertyValue(Vec2T<float>(v.x * rx, v.y * rx), false));
         }
         mTransformDirty.store(true);
+    }
+    if (mAnimationManager != nullptr) {
+        mAnimationManager->adaptToCompSize(oldWidth, oldHeight);
+    }
+    if (mTransition != nullptr) {
+        mTransition->adaptToCompSize(oldWidth, oldHeight);
     }
     unprepare();
 }

@@ -229,6 +229,14 @@ TEST_F(GLTest, TransitionLayerIsStretchedFromTheTemplateSizeToTheComposition)
     EXPECT_FLOAT_EQ(layer->position().x, 960.0f);
     EXPECT_FLOAT_EQ(layer->position().y, 540.0f);
     EXPECT_FLOAT_EQ(a->transitionEffect()->getCurrentRender()->resolutionRatio(false), 1.5f);
+
+    // The edit shrinks to the template's size: the track tells its transition, which fits its layer again.
+    ASSERT_TRUE(s->resetEditSize(1280, 720, false));
+    layer = a->transitionEffect()->currentLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FLOAT_EQ(layer->scale().x, 1.0f);
+    EXPECT_FLOAT_EQ(layer->position().x, 640.0f);
+    EXPECT_FLOAT_EQ(layer->position().y, 360.0f);
 }
 
 TEST_F(GLTest, TransitionRefusesOtherResourcesAndKeepsItsDuration)
