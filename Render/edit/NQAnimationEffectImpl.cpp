@@ -7,11 +7,9 @@
 #include <rapidjson/pointer.h>
 
 #include "core/TimeUnit.h"
-#include "core/Unique.h"
 #include "core/Vec3T.h"
 #include "core/corelog.h"
 #include "edit/NQBaseEffectLayer.h"
-#include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQVisualTrack.h"
@@ -19,7 +17,6 @@
 #include "runtime/RenderManager.h"
 #include "runtime/TemplateKindLoader.h"
 #include "template/Config.h"
-#include "template/ConfigType.h"
 #include "tree/RenderComp.h"
 
 namespace NQEdit {
@@ -53,18 +50,8 @@ NQAnimationEffectImpl::~NQAnimationEffectImpl()
 
 bool NQAnimationEffectImpl::setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
-    if (!resource.isValid()) {
-        NQReportError(error, NQJX_INVALID_RESOURCE);
-        return false;
-    }
-    if (resource.resourceType() != NQJXResourceTypeVideoAnimation) {
-        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
-        return false;
-    }
-    auto package
-        = std::dynamic_pointer_cast<NQAnimationPackage>(NQPackage::createPackageFromResource(resource, nullptr));
+    auto package = NQPackageFromResource<NQAnimationPackage>(resource, NQJXResourceTypeVideoAnimation, error);
     if (!package) {
-        NQReportError(error, NQJX_INVALID_RESOURCE);
         return false;
     }
     RenderData* render = createRender(package);
@@ -105,12 +92,7 @@ bool NQAnimationEffectImpl::packageResourceInfo(bool& valid, double& resourceDur
         std::lock_guard<std::mutex> lock(mRenderMutex);
         package = mPackage;
     }
-    if (!package) {
-        return false;
-    }
-    valid = package->isValid();
-    resourceDuration = package->resourceDuration();
-    return true;
+    return NQPackageResourceInfo(package, valid, resourceDuration);
 }
 
 void NQAnimationEffectImpl::fitLayer(RenderData* data, bool ratio)
@@ -136,13 +118,7 @@ void NQAnimationEffectImpl::fitLayer(RenderData* data, bool ratio)
     const float r
         = std::min(static_cast<float>(parent->compHeight(false)) / static_cast<float>(config->mainCompHeight()),
             static_cast<float>(parent->compWidth(false)) / static_cast<float>(config->mainCompWidth()));
-    data->mainComp->setResolutionRation(r);
-    RenderManager* render = track->manager();
-    for (const std::string& name : data->compIds) {
-        if (RenderComp* comp = render != nullptr ? render->comp(name) : nullptr) {
-            comp->setResolutionRation(r);
-        }
-    }
+    NQSetPackageResolutionRatio(track->manager(), *data, r);
 }
 
 NQAnimationEffectImpl::RenderData* NQAnimationEffectImpl::createRender(
@@ -163,31 +139,17 @@ NQAnimationEffectImpl::RenderData* NQAnimationEffectImpl::createRender(
         JXLogError("animation template error");
         return nullptr;
     }
-    if (config->configType() != ConfigTypeJX2) {
-        // Only JX2 templates can be built by this library.
-        JXLogError("animation template error");
-        return nullptr;
-    }
     LoadedTemplateKind loaded;
-    if (!LoadTemplateKind(
-            render, config, [render](const std::string& name) { return new RenderComp(render, name); },
-            Unique::GenerateID(), loaded)
-        || loaded.mainComp == nullptr) {
-        JXLogError("animation template error");
+    if (!NQLoadPackageTemplate(render, config, "animation template error", loaded)) {
         return nullptr;
     }
     auto* data = new RenderData();
-    data->mainComp = loaded.mainComp;
-    for (const auto& entry : loaded.comps) {
-        data->compIds.push_back(entry.first);
-    }
-    data->sourceIds = loaded.sourceKeys;
+    NQTakeLoadedTemplate(loaded, *data);
 
-    // Template main files are outside input: parsed iteratively so that deep nesting cannot exhaust the stack.
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(config->configContent().c_str());
+    const bool parsed = NQParseTemplateMain(config, doc);
     std::string assetKey;
-    if (!doc.HasParseError() && doc.IsObject()) {
+    if (parsed) {
         const rapidjson::Value* asset = rapidjson::Pointer("/videoanim/asset").Get(doc);
         if (asset != nullptr && asset->IsString()) {
             assetKey = config->prefix() + std::string(asset->GetString(), asset->GetStringLength());
@@ -207,15 +169,7 @@ NQAnimationEffectImpl::RenderData* NQAnimationEffectImpl::createRender(
         if (assetKey.empty() || key != assetKey) {
             continue;
         }
-        AVSource* old = render->source(key);
-        if (old == nullptr) {
-            continue;
-        }
-        const std::string made = render->createTextureSource(
-            nullptr, ColorFormatRGBA, old->width(nullptr), old->height(nullptr), Unique::GenerateID());
-        AVSource* replacement = made.empty() ? nullptr : render->source(made);
-        if (replacement != nullptr) {
-            render->replaceAVSource(old, replacement);
+        if (AVSource* replacement = NQReplaceWithTextureSource(render, key)) {
             data->replaceSource = replacement;
         }
     }
@@ -231,31 +185,14 @@ NQAnimationEffectImpl::RenderData* NQAnimationEffectImpl::createRender(
         fitLayer(data, true);
         mPackage = previous;
     }
-    const bool oit = (config->attrSettings() & 1) != 0;
-    for (const auto& entry : loaded.comps) {
-        entry.second->setOITBlend(oit);
-        entry.second->contentLoaded();
-    }
+    NQFinishLoadedTemplate(config, loaded);
     return data;
 }
 
 void NQAnimationEffectImpl::deleteRender(RenderData* data)
 {
-    if (data == nullptr) {
-        return;
-    }
     NQRenderTrackImpl* track = renderTrack();
-    RenderManager* render = track != nullptr ? track->manager() : nullptr;
-    delete data->layer;
-    if (render != nullptr) {
-        for (const std::string& name : data->compIds) {
-            render->removeComp(name, true);
-        }
-        for (const std::string& key : data->sourceIds) {
-            render->removeSource(key, true);
-        }
-    }
-    delete data;
+    NQDeletePackageRender(track != nullptr ? track->manager() : nullptr, data);
 }
 
 void NQAnimationEffectImpl::prepare()
@@ -263,26 +200,11 @@ void NQAnimationEffectImpl::prepare()
     RenderData* retired = nullptr;
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
-        if (mRenderChanged) {
-            if (!mPackage) {
-                retired = mCurrentRender;
-                mCurrentRender = nullptr;
-            } else if (mPendingRender != nullptr) {
-                retired = mCurrentRender;
-                mCurrentRender = mPendingRender;
-            }
-            mPendingRender = nullptr;
-            mRenderChanged = false;
-        }
+        retired = NQTakePendingRender(mPackage != nullptr, mRenderChanged, mCurrentRender, mPendingRender);
     }
     deleteRender(retired);
     if (mCurrentRender != nullptr && mCurrentRender->replaceSource != nullptr) {
-        RenderManager* render = renderTrack()->manager();
-        for (const std::string& name : mCurrentRender->compIds) {
-            if (RenderComp* comp = render != nullptr ? render->comp(name) : nullptr) {
-                comp->markContentDirty(true);
-            }
-        }
+        NQMarkPackageCompsDirty(renderTrack()->manager(), *mCurrentRender);
     }
 }
 
@@ -334,20 +256,12 @@ void NQAnimationEffectImpl::toJson(Writer& writer)
 {
     writer.StartObject();
     NQBaseEffectImpl::toJson(writer);
-    writer.Key("anim");
-    writer.StartObject();
     std::shared_ptr<NQAnimationPackage> package;
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
         package = mPackage;
     }
-    NQEditManagerInternal* edit = renderTrack() != nullptr ? renderTrack()->editManager() : nullptr;
-    if (package && edit != nullptr) {
-        const std::string link = edit->addResource(package->outerResource());
-        writer.Key("pack");
-        writer.String(link.c_str(), static_cast<rapidjson::SizeType>(link.size()));
-    }
-    writer.EndObject();
+    NQWritePackageMember(writer, "anim", renderTrack(), package);
     writer.EndObject();
 }
 
@@ -356,17 +270,8 @@ void NQAnimationEffectImpl::loadFromJson(const rapidjson::Value& json)
     if (!json.IsObject()) {
         return;
     }
-    const auto anim = json.FindMember("anim");
-    NQEditManagerInternal* edit = renderTrack() != nullptr ? renderTrack()->editManager() : nullptr;
-    if (anim != json.MemberEnd() && anim->value.IsObject() && edit != nullptr) {
-        const auto pack = anim->value.FindMember("pack");
-        if (pack != anim->value.MemberEnd() && pack->value.IsString()) {
-            const NQJXResource* resource
-                = edit->getResource(std::string(pack->value.GetString(), pack->value.GetStringLength()));
-            if (resource != nullptr) {
-                setResource(*resource, nullptr);
-            }
-        }
+    if (const NQJXResource* resource = NQReadPackageMember(json, "anim", renderTrack())) {
+        setResource(*resource, nullptr);
     }
     NQBaseEffectImpl::loadFromJson(json);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQPackageEffectRender.h"
 #include "edit/include/NQJXAnimationEffect.h"
 
 namespace NQVideoEngine {
@@ -25,11 +26,8 @@ class NQBaseEffectLayer;
 // replaceable asset. A new package's render waits as pending until the drawing thread takes it over.
 class NQAnimationEffectImpl : public virtual NQJXAnimationEffect, public NQBaseEffectImpl {
 public:
-    struct RenderData {
-        std::vector<std::string> compIds;
-        std::vector<std::string> sourceIds;
+    struct RenderData : NQPackageRender {
         NQVideoEngine::Core::AVSource* replaceSource = nullptr;
-        NQVideoEngine::Core::RenderComp* mainComp = nullptr;
         NQBaseEffectLayer* layer = nullptr;
         std::string layerSourceKey;
     };

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
-#include "core/Unique.h"
 #include "core/Vec3T.h"
 #include "core/corelog.h"
 #include "edit/NQBaseEffectLayer.h"
-#include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQVisualTrack.h"
 #include "runtime/RenderManager.h"
 #include "runtime/TemplateKindLoader.h"
 #include "template/Config.h"
-#include "template/ConfigType.h"
 #include "tree/RenderComp.h"
 
 namespace NQEdit {
@@ -66,18 +63,9 @@ void NQFilterEffectImpl::setAlpha(float alpha)
 
 bool NQFilterEffectImpl::setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
-    if (!resource.isValid()) {
-        NQReportError(error, NQJX_INVALID_RESOURCE);
-        return false;
-    }
-    if (resource.resourceType() != NQJXResourceTypeFilter) {
-        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
-        return false;
-    }
-    auto package = std::dynamic_pointer_cast<NQFilterPackage>(NQPackage::createPackageFromResource(resource, nullptr));
+    // A resource from which no package can be made leaves the filter as it was.
+    auto package = NQPackageFromResource<NQFilterPackage>(resource, NQJXResourceTypeFilter, error);
     if (!package) {
-        // A valid filter resource whose folder cannot be opened leaves the filter as it was.
-        NQReportError(error, NQJX_INVALID_RESOURCE);
         return false;
     }
     RenderData* render = createRender(package);
@@ -122,12 +110,7 @@ bool NQFilterEffectImpl::packageResourceInfo(bool& valid, double& resourceDurati
         std::lock_guard<std::mutex> lock(mRenderMutex);
         package = mFilterPackage;
     }
-    if (!package) {
-        return false;
-    }
-    valid = package->isValid();
-    resourceDuration = package->resourceDuration();
-    return true;
+    return NQPackageResourceInfo(package, valid, resourceDuration);
 }
 
 bool NQFilterEffectImpl::visibleAtTime(const double& seconds)
@@ -162,56 +145,26 @@ NQFilterEffectImpl::RenderData* NQFilterEffectImpl::createRender(const std::shar
         JXLogError("filter template error");
         return nullptr;
     }
-    if (config->configType() != ConfigTypeJX2) {
-        // Only JX2 templates can be built by this library.
-        JXLogError("filter template error");
-        return nullptr;
-    }
     LoadedTemplateKind loaded;
-    const bool ok = LoadTemplateKind(
-        render, config, [render](const std::string& name) { return new RenderComp(render, name); },
-        Unique::GenerateID(), loaded);
-    if (!ok || loaded.mainComp == nullptr) {
-        JXLogError("filter template error");
+    if (!NQLoadPackageTemplate(render, config, "filter template error", loaded)) {
         return nullptr;
     }
     auto* data = new RenderData();
-    data->mainComp = loaded.mainComp;
-    for (const auto& entry : loaded.comps) {
-        data->compIds.push_back(entry.first);
-    }
-    data->sourceIds = loaded.sourceKeys;
+    NQTakeLoadedTemplate(loaded, *data);
     data->layer = new NQBaseEffectLayer(this, loaded.mainComp->duration(), effectComp);
     fitLayer(data, package.get());
     data->layer->addLayerFlags(RenderLayer::kFlagCollapse);
     data->layer->setSourceID(loaded.mainSourceKey, true);
     data->sourceIds.push_back(loaded.mainSourceKey);
     data->layerSourceKey = loaded.mainSourceKey;
-    const bool oit = (config->attrSettings() & 1) != 0;
-    for (const auto& entry : loaded.comps) {
-        entry.second->setOITBlend(oit);
-        entry.second->contentLoaded();
-    }
+    NQFinishLoadedTemplate(config, loaded);
     return data;
 }
 
 void NQFilterEffectImpl::deleteRender(RenderData* data)
 {
-    if (data == nullptr) {
-        return;
-    }
     NQRenderTrackImpl* track = renderTrack();
-    RenderManager* render = track != nullptr ? track->manager() : nullptr;
-    delete data->layer;
-    if (render != nullptr) {
-        for (const std::string& name : data->compIds) {
-            render->removeComp(name, true);
-        }
-        for (const std::string& key : data->sourceIds) {
-            render->removeSource(key, true);
-        }
-    }
-    delete data;
+    NQDeletePackageRender(track != nullptr ? track->manager() : nullptr, data);
 }
 
 void NQFilterEffectImpl::prepare()
@@ -219,27 +172,12 @@ void NQFilterEffectImpl::prepare()
     RenderData* retired = nullptr;
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
-        if (mRenderChanged) {
-            if (!mFilterPackage) {
-                retired = mCurrentRender;
-                mCurrentRender = nullptr;
-            } else if (mPendingRender != nullptr) {
-                retired = mCurrentRender;
-                mCurrentRender = mPendingRender;
-            }
-            mPendingRender = nullptr;
-            mRenderChanged = false;
-        }
+        retired = NQTakePendingRender(mFilterPackage != nullptr, mRenderChanged, mCurrentRender, mPendingRender);
     }
     deleteRender(retired);
     if (mCurrentRender != nullptr) {
         mCurrentRender->layer->setAlpha(mAlpha);
-        RenderManager* render = renderTrack()->manager();
-        for (const std::string& name : mCurrentRender->compIds) {
-            if (RenderComp* comp = render != nullptr ? render->comp(name) : nullptr) {
-                comp->markContentDirty(true);
-            }
-        }
+        NQMarkPackageCompsDirty(renderTrack()->manager(), *mCurrentRender);
     }
 }
 
@@ -296,22 +234,15 @@ void NQFilterEffectImpl::toJson(Writer& writer)
 {
     writer.StartObject();
     NQBaseEffectImpl::toJson(writer);
-    writer.Key("filter");
-    writer.StartObject();
-    writer.Key("alpha");
-    writer.Double(static_cast<double>(mAlpha));
     std::shared_ptr<NQFilterPackage> package;
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
         package = mFilterPackage;
     }
-    NQEditManagerInternal* edit = renderTrack() != nullptr ? renderTrack()->editManager() : nullptr;
-    if (package && edit != nullptr) {
-        const std::string link = edit->addResource(package->outerResource());
-        writer.Key("pack");
-        writer.String(link.c_str(), static_cast<rapidjson::SizeType>(link.size()));
-    }
-    writer.EndObject();
+    NQWritePackageMember(writer, "filter", renderTrack(), package, [this](Writer& out) {
+        out.Key("alpha");
+        out.Double(static_cast<double>(mAlpha));
+    });
     writer.EndObject();
 }
 
@@ -320,18 +251,12 @@ void NQFilterEffectImpl::loadFromJson(const rapidjson::Value& json)
     if (!json.IsObject()) {
         return;
     }
+    if (const NQJXResource* resource = NQReadPackageMember(json, "filter", renderTrack())) {
+        setResource(*resource, nullptr);
+    }
     const auto filter = json.FindMember("filter");
     if (filter != json.MemberEnd() && filter->value.IsObject()) {
         const rapidjson::Value& object = filter->value;
-        const auto pack = object.FindMember("pack");
-        NQEditManagerInternal* edit = renderTrack() != nullptr ? renderTrack()->editManager() : nullptr;
-        if (pack != object.MemberEnd() && pack->value.IsString() && edit != nullptr) {
-            const NQJXResource* resource
-                = edit->getResource(std::string(pack->value.GetString(), pack->value.GetStringLength()));
-            if (resource != nullptr) {
-                setResource(*resource, nullptr);
-            }
-        }
         const auto alpha = object.FindMember("alpha");
         if (alpha != object.MemberEnd() && alpha->value.IsNumber()) {
             setAlpha(static_cast<float>(alpha->value.GetDouble()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQPackageEffectRender.h"
 #include "edit/include/NQJXFilterEffect.h"
 
 namespace NQVideoEngine {
@@ -25,10 +26,7 @@ class NQFilterPackage;
 // thread takes it over in prepare.
 class NQFilterEffectImpl : public virtual NQJXFilterEffect, public NQBaseEffectImpl {
 public:
-    struct RenderData {
-        std::vector<std::string> compIds;
-        std::vector<std::string> sourceIds;
-        NQVideoEngine::Core::RenderComp* mainComp = nullptr;
+    struct RenderData : NQPackageRender {
         NQBaseEffectLayer* layer = nullptr;
         std::string layerSourceKey;
     };

@@ -8,7 +8,6 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
-#include "core/Unique.h"
 #include "core/Vec3T.h"
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
@@ -19,7 +18,6 @@
 #include "runtime/RenderManager.h"
 #include "runtime/TemplateKindLoader.h"
 #include "template/Config.h"
-#include "template/ConfigType.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 
@@ -75,19 +73,9 @@ NQTransitionEffectImpl::~NQTransitionEffectImpl()
 
 bool NQTransitionEffectImpl::setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
-    if (!resource.isValid()) {
-        NQReportError(error, NQJX_INVALID_RESOURCE);
-        return false;
-    }
-    if (resource.resourceType() != NQJXResourceTypeTransition) {
-        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
-        return false;
-    }
-    auto package
-        = std::dynamic_pointer_cast<NQTransitionPackage>(NQPackage::createPackageFromResource(resource, nullptr));
+    // A resource from which no package can be made leaves the transition as it was.
+    auto package = NQPackageFromResource<NQTransitionPackage>(resource, NQJXResourceTypeTransition, error);
     if (!package) {
-        // No package can be made from the folder: the transition keeps what it had.
-        NQReportError(error, NQJX_INVALID_RESOURCE);
         return false;
     }
     RenderData* render = createRender(package);
@@ -139,12 +127,7 @@ bool NQTransitionEffectImpl::packageResourceInfo(bool& valid, double& resourceDu
         std::lock_guard<std::mutex> lock(mRenderMutex);
         package = mPackage;
     }
-    if (!package) {
-        return false;
-    }
-    valid = package->isValid();
-    resourceDuration = package->resourceDuration();
-    return true;
+    return NQPackageResourceInfo(package, valid, resourceDuration);
 }
 
 double NQTransitionEffectImpl::progress(double t)
@@ -175,33 +158,19 @@ NQTransitionEffectImpl::RenderData* NQTransitionEffectImpl::createRender(
         JXLogError("transition template error");
         return nullptr;
     }
-    if (config->configType() != ConfigTypeJX2) {
-        // Only JX2 templates can be built by this library.
-        JXLogError("transition template error");
-        return nullptr;
-    }
     LoadedTemplateKind loaded;
-    if (!LoadTemplateKind(
-            render, config, [render](const std::string& name) { return new RenderComp(render, name); },
-            Unique::GenerateID(), loaded)
-        || loaded.mainComp == nullptr) {
-        JXLogError("transition template error");
+    if (!NQLoadPackageTemplate(render, config, "transition template error", loaded)) {
         return nullptr;
     }
     auto* data = new RenderData();
-    data->mainComp = loaded.mainComp;
-    for (const auto& entry : loaded.comps) {
-        data->compIds.push_back(entry.first);
-    }
-    data->sourceIds = loaded.sourceKeys;
+    NQTakeLoadedTemplate(loaded, *data);
     data->compSourceId = loaded.mainSourceKey;
 
-    // Template main files are outside input: parsed iteratively so that deep nesting cannot exhaust the stack.
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(config->configContent().c_str());
+    const bool parsed = NQParseTemplateMain(config, doc);
     std::string firstKey;
     std::string secondKey;
-    if (!doc.HasParseError() && doc.IsObject()) {
+    if (parsed) {
         const std::string first = stringAt(doc, "/transition/first");
         const std::string second = stringAt(doc, "/transition/second");
         firstKey = first.empty() ? std::string() : config->prefix() + first;
@@ -213,24 +182,11 @@ NQTransitionEffectImpl::RenderData* NQTransitionEffectImpl::createRender(
         if (!isFirst && !isSecond) {
             continue;
         }
-        AVSource* old = render->source(key);
-        if (old == nullptr) {
-            continue;
+        if (AVSource* replacement = NQReplaceWithTextureSource(render, key)) {
+            (isFirst ? data->firstSource : data->secondSource) = replacement;
         }
-        const std::string made = render->createTextureSource(
-            nullptr, ColorFormatRGBA, old->width(nullptr), old->height(nullptr), Unique::GenerateID());
-        AVSource* replacement = made.empty() ? nullptr : render->source(made);
-        if (replacement == nullptr) {
-            continue;
-        }
-        render->replaceAVSource(old, replacement);
-        (isFirst ? data->firstSource : data->secondSource) = replacement;
     }
-    const bool oit = (config->attrSettings() & 1) != 0;
-    for (const auto& entry : loaded.comps) {
-        entry.second->setOITBlend(oit);
-        entry.second->contentLoaded();
-    }
+    NQFinishLoadedTemplate(config, loaded);
     return data;
 }
 
@@ -242,16 +198,9 @@ void NQTransitionEffectImpl::deleteRender(RenderData* data)
     NQRenderTrackImpl* track = renderTrack();
     RenderManager* render = track != nullptr ? track->manager() : nullptr;
     delete data->layer;
-    if (render != nullptr) {
-        for (const std::string& name : data->compIds) {
-            render->removeComp(name, true);
-        }
-        for (const std::string& key : data->sourceIds) {
-            render->removeSource(key, true);
-        }
-        if (!data->compSourceId.empty()) {
-            render->removeSource(data->compSourceId, true);
-        }
+    NQRemovePackageRender(render, *data);
+    if (render != nullptr && !data->compSourceId.empty()) {
+        render->removeSource(data->compSourceId, true);
     }
     delete data;
 }
@@ -261,29 +210,15 @@ void NQTransitionEffectImpl::prepare()
     RenderData* retired = nullptr;
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
-        if (mRenderChanged) {
-            if (!mPackage) {
-                retired = mCurrentRender;
-                mCurrentRender = nullptr;
-            } else if (mPendingRender != nullptr) {
-                retired = mCurrentRender;
-                mCurrentRender = mPendingRender;
-            }
-            mPendingRender = nullptr;
-            mRenderChanged = false;
-        }
+        retired = NQTakePendingRender(mPackage != nullptr, mRenderChanged, mCurrentRender, mPendingRender);
     }
     deleteRender(retired);
     if (mCurrentRender == nullptr) {
         return;
     }
     RenderManager* render = renderTrack()->manager();
-    if (mCurrentRender->firstSource != nullptr && render != nullptr) {
-        for (const std::string& name : mCurrentRender->compIds) {
-            if (RenderComp* comp = render->comp(name)) {
-                comp->markContentDirty(true);
-            }
-        }
+    if (mCurrentRender->firstSource != nullptr) {
+        NQMarkPackageCompsDirty(render, *mCurrentRender);
     }
     if (mCurrentRender->secondSource != nullptr) {
         for (RenderAVLayer* user : mCurrentRender->secondSource->passesUseThisSource()) {
@@ -310,13 +245,7 @@ void NQTransitionEffectImpl::fitLayer(RenderData* data)
     data->layer->setPosition(Vec3T<float>(w * 0.5f, h * 0.5f, 0.0f));
     data->layer->setScale(Vec3T<float>(w / cw, h / ch, 1.0f));
     const float ratio = std::min(h / ch, w / cw);
-    data->mainComp->setResolutionRation(ratio);
-    RenderManager* render = renderTrack()->manager();
-    for (const std::string& name : data->compIds) {
-        if (RenderComp* c = render != nullptr ? render->comp(name) : nullptr) {
-            c->setResolutionRation(ratio);
-        }
-    }
+    NQSetPackageResolutionRatio(renderTrack()->manager(), *data, ratio);
 }
 
 NQTransitionEffectImpl::Texture NQTransitionEffectImpl::draw(
@@ -422,20 +351,12 @@ void NQTransitionEffectImpl::toJson(Writer& writer)
 {
     writer.StartObject();
     NQBaseEffectImpl::toJson(writer);
-    writer.Key("tran");
-    writer.StartObject();
     std::shared_ptr<NQTransitionPackage> package;
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
         package = mPackage;
     }
-    NQEditManagerInternal* edit = renderTrack() != nullptr ? renderTrack()->editManager() : nullptr;
-    if (package && edit != nullptr) {
-        const std::string link = edit->addResource(package->outerResource());
-        writer.Key("pack");
-        writer.String(link.c_str(), static_cast<rapidjson::SizeType>(link.size()));
-    }
-    writer.EndObject();
+    NQWritePackageMember(writer, "tran", renderTrack(), package);
     writer.EndObject();
 }
 
@@ -444,17 +365,8 @@ void NQTransitionEffectImpl::loadFromJson(const rapidjson::Value& json)
     if (!json.IsObject()) {
         return;
     }
-    const auto tran = json.FindMember("tran");
-    NQEditManagerInternal* edit = renderTrack() != nullptr ? renderTrack()->editManager() : nullptr;
-    if (tran != json.MemberEnd() && tran->value.IsObject() && edit != nullptr) {
-        const auto pack = tran->value.FindMember("pack");
-        if (pack != tran->value.MemberEnd() && pack->value.IsString()) {
-            const NQJXResource* resource
-                = edit->getResource(std::string(pack->value.GetString(), pack->value.GetStringLength()));
-            if (resource != nullptr) {
-                setResource(*resource, nullptr);
-            }
-        }
+    if (const NQJXResource* resource = NQReadPackageMember(json, "tran", renderTrack())) {
+        setResource(*resource, nullptr);
     }
     NQBaseEffectImpl::loadFromJson(json);
 }

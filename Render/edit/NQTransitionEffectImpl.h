@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQPackageEffectRender.h"
 #include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXResource.h"
 
@@ -31,12 +32,9 @@ class NQTransitionEffectImpl : public NQBaseEffectImpl {
 public:
     using Texture = std::shared_ptr<NQVideoEngine::Core::GLTexture>;
 
-    struct RenderData {
-        std::vector<std::string> compIds;
-        std::vector<std::string> sourceIds;
+    struct RenderData : NQPackageRender {
         NQVideoEngine::Core::AVSource* firstSource = nullptr;
         NQVideoEngine::Core::AVSource* secondSource = nullptr;
-        NQVideoEngine::Core::RenderComp* mainComp = nullptr;
         NQVideoEngine::Core::RenderAVLayer* layer = nullptr;
         std::string compSourceId;
     };
