@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ResourceTestSupport.h"
 #include "core/TimeUnit.h"
 #include "edit/NQGenericChromaKey.h"
 #include "edit/NQGenericEffectManager.h"
@@ -12,6 +14,7 @@
 #include "edit/NQGenericTrackMatte.h"
 #include "edit/TrackTestSupport.h"
 #include "edit/include/NQJXEditManager.h"
+#include "effects/EffectFileAccess.h"
 #include "effects/color/ChromaKeyEffect.h"
 #include "effects/color/MultipleColorKeyEffect.h"
 #include "effects/color/TrackMatteEffect.h"
@@ -336,4 +339,40 @@ TEST_F(GLTest, GenericKeyTrackMatteWithoutAFileByMode)
             EXPECT_EQ(pixel[0], 255) << "type " << c.type;
         }
     }
+}
+
+TEST_F(GLTest, GenericKeyTrackMatteFromAWhiteImageKeepsTheTrackAndOpensOnce)
+{
+    Edit edit;
+    const std::string folder = edittest::testDir();
+    NQVideoEngine::Core::EffectFileAccess::allowFolder(folder);
+    struct Disallow {
+        std::string folder;
+        ~Disallow() { NQVideoEngine::Core::EffectFileAccess::disallowFolder(folder); }
+    } disallow{folder};
+    const std::string white = folder + "/white.png";
+    const std::string command
+        = "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=white:s=16x8 -frames:v 1 '" + white
+        + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    KeyedTrack* track = edit.track(ColorT<float>(1, 0, 0, 1));
+    NQJXGenericEffect* effect = track->addGenericEffect(NQJXGenericEffectTrackMatte, 5.0, -1);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->setAttributeString("path", white));
+    auto* engine = engineOf<TrackMatteEffect>(effect);
+    ASSERT_NE(engine, nullptr);
+    NQVideoEngine::Core::AVSource* opened = engine->matteSource();
+    ASSERT_NE(opened, nullptr);
+    const std::vector<int> pixel = shownPixel(gl(), track);
+    ASSERT_EQ(pixel.size(), 4u);
+    EXPECT_EQ(pixel[3], 255) << "a white luma matte keeps the track";
+    EXPECT_EQ(pixel[0], 255);
+
+    EXPECT_TRUE(effect->setAttributeString("path", white));
+    engine->prepareForFrame(TimeUnit(0.0, 30.0));
+    EXPECT_EQ(engine->matteSource(), opened) << "the same file is not opened again";
+    EXPECT_TRUE(effect->setAttribute("path", NQJXVariant(5))) << "a number is stored, not applied";
+    engine->prepareForFrame(TimeUnit(0.0, 30.0));
+    EXPECT_EQ(engine->matteSource(), opened);
 }
