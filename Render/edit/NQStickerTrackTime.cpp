@@ -36,13 +36,20 @@ TimeUnit NQComputeStickerTime(
         }
         return TimeUnit(JxSecondsMod(local.seconds(), period, true), fps);
     }
+    const long long compFrames = TimeUnit(durationSeconds, fps).frame();
+    // Without a cycle to wrap on, the template plays straight, held on its last frame.
+    const auto straight = [&]() {
+        if (compFrames > 0 && local.frame() >= compFrames) {
+            return TimeUnit(compFrames - 1, fps);
+        }
+        return local;
+    };
     const long long start = data.startTime;
     const long long end = data.endTime;
     const long long length = end - start;
     const long long cycle = length + data.interval;
-    // A template without a loop part has nothing to repeat: it plays as it is.
     if (length <= 0 || cycle <= 0) {
-        return local;
+        return straight();
     }
     const long long frame = local.frame();
     if (data.loop) {
@@ -54,7 +61,6 @@ TimeUnit NQComputeStickerTime(
         }
         return TimeUnit(start + std::min(length - 1, positiveMod(frame, cycle)), fps);
     }
-    const long long compFrames = TimeUnit(durationSeconds, fps).frame();
     const long long n = std::min<long long>(data.loopNum, 1);
     long long total = 0;
     long long endingStart = 0;
@@ -65,10 +71,10 @@ TimeUnit NQComputeStickerTime(
         total = cycle * n + (compFrames - end);
         endingStart = cycle * n - data.interval;
     }
-    TimeUnit wrapped = local;
-    if (total > 0) {
-        wrapped = TimeUnit(JxSecondsMod(local.seconds(), total / fps, true), fps);
+    if (total <= 0) {
+        return straight();
     }
+    const TimeUnit wrapped(JxSecondsMod(local.seconds(), total / fps, true), fps);
     const long long wrappedFrame = wrapped.frame();
     if (wrappedFrame >= endingStart) {
         return TimeUnit(end + (wrappedFrame - endingStart), fps);

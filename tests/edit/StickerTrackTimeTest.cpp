@@ -89,6 +89,12 @@ TEST(StickerTrackTime, EmptyLoopPartOrZeroRatePlaysAsIs)
     data.interval = 0;
     EXPECT_EQ(stickerFrame(40, data, true), 40);
     EXPECT_EQ(stickerFrame(40, data, false), 40);
+    EXPECT_EQ(stickerFrame(60, data, true), 49); // held on the last frame of the 50-frame composition
+    // Counted loop whose whole run is empty (loop_num 0, loop part ending with the composition).
+    StickerData counted = loopPart(false, 0);
+    counted.endTime = 50;
+    EXPECT_EQ(stickerFrame(20, counted, false), 20);
+    EXPECT_EQ(stickerFrame(60, counted, false), 49);
     StickerData whole;
     whole.loopType = 1;
     whole.interval = 0;
