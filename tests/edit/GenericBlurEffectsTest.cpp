@@ -333,3 +333,16 @@ TEST_F(GLTest, GenericBlurSoftensAnEdgeOnAMediaTrack)
         edit.track->removeGenericEffect(effect->uuid());
     }
 }
+
+TEST_F(GLTest, GenericConvolutionWithItsDefaultsLeavesTheFrameUnchanged)
+{
+    BlurEdit edit;
+    ASSERT_NE(edit.track, nullptr);
+    NQJXGenericEffect* effect = edit.track->addGenericEffect(NQJXGenericEffectConvolution3x3, 10.0, -1);
+    ASSERT_NE(effect, nullptr);
+    const drawtest::Picture p = drawAt(edit.comp, {edit.track}, 1.0);
+    for (int y : {0, 31, 32, 63}) {
+        const bool top = y < 32;
+        EXPECT_TRUE(pixelNear(p, 32, y, top ? 255 : 0, 0, top ? 0 : 255, 255, 3)) << "row " << y;
+    }
+}
