@@ -207,7 +207,7 @@ TEST_F(GLTest, GenericFaceKindsCopiesAreIndependentAndJsonRoundTrips)
     }
 }
 
-TEST_F(GLTest, GenericFaceKindsReachTheMediaTracksFaceHandOver)
+TEST_F(GLTest, GenericFaceKindsAreTheTracksFaceEnginesAndPassThePictureThrough)
 {
     FaceEdit edit;
     ASSERT_NE(edit.track, nullptr);
