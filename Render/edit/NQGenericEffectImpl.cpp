@@ -4,6 +4,8 @@
 
 #include "core/ColorT.h"
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
+#include "edit/NQEditManagerInternal.h"
 #include "edit/NQVisualTrack.h"
 #include "tree/RenderEffect.h"
 
@@ -19,16 +21,27 @@ std::map<int, NQGenericEffectImpl::Kind>& kindTable()
     return table;
 }
 
-// Until the edit's resource table is reachable from here, file attributes have no link id: they are left out of
-// the document and not read back.
-bool linkIdForFile(NQRenderTrackImpl*, const std::string&, int, std::string&)
+// A file attribute is written as the link id of its path in the edit's resource table, and read back through it.
+bool linkIdForFile(NQRenderTrackImpl* track, const std::string& path, int resourceType, std::string& link)
 {
-    return false;
+    NQEditManagerInternal* edit = track != nullptr ? track->editManager() : nullptr;
+    if (edit == nullptr || path.empty()) {
+        return false;
+    }
+    link = edit->addResource(NQJXResource(static_cast<NQJXResourceType>(resourceType), path));
+    return !link.empty();
 }
 
-bool fileForLinkId(NQRenderTrackImpl*, const std::string&, std::string&)
+bool fileForLinkId(NQRenderTrackImpl* track, const std::string& link, std::string& path)
 {
-    return false;
+    NQEditManagerInternal* edit = track != nullptr ? track->editManager() : nullptr;
+    const NQJXResource* resource = edit != nullptr ? edit->getResource(link) : nullptr;
+    if (resource == nullptr || resource->resourcePath().empty()) {
+        JXLogError("generic effect file attribute names unknown resource link %s", link.c_str());
+        return false;
+    }
+    path = resource->resourcePath();
+    return true;
 }
 
 } // namespace
