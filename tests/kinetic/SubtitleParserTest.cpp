@@ -136,10 +136,9 @@ TEST_F(SubtitleParserTest, MalformedFilesLogAnErrorAndGiveNoItems)
     EXPECT_NE(log.find("cannot be read"), std::string::npos) << log;
 }
 
-TEST_F(SubtitleParserTest, LongInputsParseWithoutExhaustingTheStack)
+TEST_F(SubtitleParserTest, LongTextsAndManyCuesParseInFull)
 {
-    // One cue with a megabyte of text, then many cues: a backtracking matcher over the whole content would
-    // recurse once per byte.
+    // One cue with a megabyte of text, then many cues.
     std::string bytes = "1\n00:00:01,000 --> 00:00:02,000\n" + std::string(1 << 20, 'a') + "\n";
     for (int i = 0; i < 5000; ++i) {
         bytes += std::to_string(i + 2) + "\n00:00:03,000 --> 00:00:04,000\nline\n";
