@@ -311,7 +311,11 @@ TEST_F(KineticBuilderTest, EdgeShareSetsTheCameraDepth)
 
 TEST_F(KineticBuilderTest, CertainTurnsMakeGroupsOfFourThenFive)
 {
-    RozuZuruviOptions o = fixedOptions(lines(11));
+    Items items = lines(11);
+    items[5].text = "A much wider sixth line";
+    items[9].text = "X";
+    items[10].text = "A much wider last line";
+    RozuZuruviOptions o = fixedOptions(items);
     o.setRotateProbability(1);
     o.setLineSpace(10);
     RozuZuruviBuilder builder(o);
@@ -328,6 +332,14 @@ TEST_F(KineticBuilderTest, CertainTurnsMakeGroupsOfFourThenFive)
     const Vec2T<float> s9 = sizeOf(textOf(builder, 8));
     const Vec2T<float> s10 = sizeOf(textOf(builder, 9));
     expectVec(nullOf(builder, 9)->position(), Vec3T<float>(s9.x - s10.y / 2, s9.y + 10 + s10.x / 2, 0), "line 10");
+    // Below a turn, lines are left-aligned in odd groups; in even groups a line wider than the group so far is
+    // right-aligned with the line above.
+    const Vec2T<float> s6 = sizeOf(textOf(builder, 5));
+    ASSERT_GT(s6.x, s5.x);
+    expectVec(nullOf(builder, 5)->position(), Vec3T<float>(s6.x / 2, s5.y + 10 + s6.y / 2, 0), "line 6");
+    const Vec2T<float> s11 = sizeOf(textOf(builder, 10));
+    ASSERT_GT(s11.x, s10.x);
+    expectVec(nullOf(builder, 10)->position(), Vec3T<float>(s10.x - s11.x / 2, s10.y + 10 + s11.y / 2, 0), "line 11");
 
     // The camera turns with the text: 0, then 90 from line 5, then 0 from line 10.
     const std::vector<Key> turn = keys(layer(builder.layerIds[0]), "ADBE Rotate Z");
