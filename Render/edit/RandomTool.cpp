@@ -1,7 +1,6 @@
 #include "edit/RandomTool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -12,8 +11,8 @@ namespace Tindra {
 
 namespace {
 
-std::atomic<RandomSeed*> sharedSeed{nullptr};
 std::mutex sharedMutex;
+RandomSeed* sharedSeed = nullptr; // guarded by sharedMutex
 
 template <class Engine> int intFrom(Engine& engine, int a, int b)
 {
@@ -51,9 +50,11 @@ template <class Engine> float doubleFrom(Engine& engine, double a, double b)
 // Runs draw on the shared engine when one is installed, else on a fresh engine seeded from the device.
 template <class Draw> auto unseeded(Draw draw)
 {
-    if (RandomSeed* seed = sharedSeed.load()) {
+    {
         std::lock_guard<std::mutex> lock(sharedMutex);
-        return draw(seed->engine);
+        if (sharedSeed != nullptr) {
+            return draw(sharedSeed->engine);
+        }
     }
     std::random_device device("/dev/urandom");
     std::mt19937 engine(static_cast<std::mt19937::result_type>(device()));
@@ -100,7 +101,7 @@ float RandomTool::RandomDouble(RandomSeed& seed, double a, double b)
 void RandomTool::SetSharedSeed(RandomSeed* seed)
 {
     std::lock_guard<std::mutex> lock(sharedMutex);
-    sharedSeed.store(seed);
+    sharedSeed = seed;
 }
 
 } // namespace Tindra
