@@ -129,11 +129,12 @@ TEST_F(SubtitleParserTest, MalformedFilesLogAnErrorAndGiveNoItems)
         EXPECT_TRUE(parse(c.bytes, &log).empty()) << c.label;
         EXPECT_NE(log.find(c.message), std::string::npos) << c.label << ": " << log;
     }
-    std::string log;
-    std::vector<SRTParser::SubtitleItem> items;
-    log = nqtest::captureLog([&] { items = SRTParser(folder + "/missing.srt").items; });
-    EXPECT_TRUE(items.empty());
-    EXPECT_NE(log.find("cannot be read"), std::string::npos) << log;
+    for (const std::string& path : {folder + "/missing.srt", folder}) {
+        std::vector<SRTParser::SubtitleItem> items;
+        const std::string log = nqtest::captureLog([&] { items = SRTParser(path).items; });
+        EXPECT_TRUE(items.empty()) << path;
+        EXPECT_NE(log.find("cannot be read"), std::string::npos) << path << ": " << log;
+    }
 }
 
 TEST_F(SubtitleParserTest, LongTextsAndManyCuesParseInFull)
