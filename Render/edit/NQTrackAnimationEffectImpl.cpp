@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
@@ -236,17 +237,21 @@ void NQTrackAnimationEffectImpl::loadAnimationData()
     if (transform == document.MemberEnd() || !transform->value.IsObject()) {
         return;
     }
+    // Built aside and swapped in, so that a frame sampling on the drawing thread never sees it half filled.
+    auto* fresh = new RenderNullLayer(nullptr);
     Config* config = package->configObject();
     const ConfigType format = config != nullptr ? config->configType() : ConfigTypeNone;
-    TransformManager* loaded = originalTransform();
-    loaded->clear();
     if (format == ConfigTypeJX1) {
-        loaded->setLegacyTransform(true);
-        parseJX1Json(transform->value);
+        fresh->transformManager()->setLegacyTransform(true);
+        parseJX1Into(*package, transform->value, fresh);
     } else if (format == ConfigTypeJX2) {
-        loaded->setLegacyTransform(false);
-        parseJX2Json(transform->value);
+        parseJX2Into(transform->value, fresh);
     }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        std::swap(fresh, mLoadedLayer);
+    }
+    delete fresh;
     generateRescaleTransform();
 }
 
@@ -324,25 +329,31 @@ bool NQTrackAnimationEffectImpl::ParseJX1Transform(
     return true;
 }
 
+void NQTrackAnimationEffectImpl::parseJX1Into(
+    NQTrackAnimationPackage& package, const rapidjson::Value& transform, RenderNullLayer* layer)
+{
+    Config* config = package.configObject();
+    const double fps = config != nullptr ? config->frameRate() : 0.0;
+    ParseJX1Transform(transform, fps, package.resourceUserData().interpolatorEnabled, *layer->transformManager());
+}
+
+void NQTrackAnimationEffectImpl::parseJX2Into(const rapidjson::Value& transform, RenderNullLayer* layer)
+{
+    JX2_StreamConstructor::ConstructNamedStream(layer, layer->transformManager()->rootStream(), transform, nullptr);
+}
+
 void NQTrackAnimationEffectImpl::parseJX1Json(const rapidjson::Value& transform)
 {
-    std::shared_ptr<NQTrackAnimationPackage> package;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        package = mPackage;
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mPackage) {
+        parseJX1Into(*mPackage, transform, mLoadedLayer);
     }
-    if (!package) {
-        return;
-    }
-    Config* config = package->configObject();
-    const double fps = config != nullptr ? config->frameRate() : 0.0;
-    ParseJX1Transform(transform, fps, package->resourceUserData().interpolatorEnabled, *originalTransform());
 }
 
 void NQTrackAnimationEffectImpl::parseJX2Json(const rapidjson::Value& transform)
 {
-    JX2_StreamConstructor::ConstructNamedStream(
-        mLoadedLayer, mLoadedLayer->transformManager()->rootStream(), transform, nullptr);
+    std::lock_guard<std::mutex> lock(mMutex);
+    parseJX2Into(transform, mLoadedLayer);
 }
 
 void NQTrackAnimationEffectImpl::generateRescaleTransform()

@@ -44,10 +44,10 @@ public:
     // One cycle of the package in seconds; 0 without a package.
     double cycleDuration();
 
-    // Reads the package's "transform" object into the loaded transform and rebuilds the rescaled one; a main
+    // Reads the package's "transform" object into a new loaded transform and rebuilds the rescaled one; a main
     // file without one leaves both as they were.
     void loadAnimationData();
-    // The sample list form: keyframes at (index + i) / fps of the package's frame rate.
+    // Add to the loaded transform. The sample list form: keyframes at (index + i) / fps of the package's rate.
     void parseJX1Json(const rapidjson::Value& transform);
     // A transform stream group.
     void parseJX2Json(const rapidjson::Value& transform);
@@ -69,6 +69,10 @@ protected:
     bool packageResourceInfo(bool& valid, double& resourceDuration) override;
 
 private:
+    static void parseJX1Into(NQTrackAnimationPackage& package, const rapidjson::Value& transform,
+        NQVideoEngine::Core::RenderNullLayer* layer);
+    static void parseJX2Into(const rapidjson::Value& transform, NQVideoEngine::Core::RenderNullLayer* layer);
+
     std::shared_ptr<NQTrackAnimationPackage> mPackage;
     std::mutex mMutex;
     NQVideoEngine::Core::RenderNullLayer* mLoadedLayer = nullptr;

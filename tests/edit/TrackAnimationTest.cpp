@@ -542,3 +542,44 @@ TEST_F(GLTest, TrackAnimationRoundTripsThroughTheEditingDocument)
     lost->toJson(writer);
     EXPECT_NE(std::string(buffer.GetString()).find(R"("t_anim":{})"), std::string::npos) << buffer.GetString();
 }
+
+TEST_F(GLTest, TrackAnimationANewPackageReplacesTheTransformAndOneWithoutTransformKeepsIt)
+{
+    Edit edit;
+    NQCompositeImpl* comp = edit.composite(320, 240);
+    SolidTrack* track = addSolid(comp, 200, 20);
+    NQTrackAnimationEffectImpl* effect
+        = track->trackAnimationManager()->addTrackAnimation(package("first", rampGroup()), 2.0, -1);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->rescaleTransform()->positionStream()->keyframeSize(), 2u);
+
+    const std::string three = group({fixed("ADBE Anchor Point", 1, "[100,50,0]"),
+        keyed("ADBE Position", 1, {{0, "[100,50,0]"}, {0.5, "[110,50,0]"}, {1, "[120,50,0]"}})});
+    ASSERT_TRUE(effect->setResource(package("second", three)));
+    EXPECT_EQ(effect->originalTransform()->positionStream()->keyframeSize(), 3u) << "the first package's keys are gone";
+    EXPECT_FLOAT_EQ(effect->rescaleTransform()->positionAtTime(TimeUnit(1.0, 25.0)).x, 20.0f);
+
+    struct Case {
+        const char* name;
+        std::string transform;
+    };
+    const std::vector<Case> cases = {{"no transform", ""}, {"a transform that is not an object", "\"up\""}};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NQJXResource resource = package("without" + std::to_string(index++), c.transform);
+        ASSERT_TRUE(effect->setResource(resource));
+        EXPECT_EQ(effect->resource().resourcePath(), resource.resourcePath());
+        EXPECT_EQ(effect->originalTransform()->positionStream()->keyframeSize(), 3u);
+        EXPECT_FLOAT_EQ(effect->rescaleTransform()->positionAtTime(TimeUnit(1.0, 25.0)).x, 20.0f);
+    }
+
+    // A main file nested too deeply to read is refused as a resource; the effect keeps what it had.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const NQJXResource before = effect->resource();
+    NQJX_ERROR_CODE err = NQJX_NO_ERROR;
+    EXPECT_FALSE(effect->setResource(package("deep", deep), &err));
+    EXPECT_EQ(err, NQJX_INVALID_RESOURCE);
+    EXPECT_EQ(effect->resource().resourcePath(), before.resourcePath());
+    EXPECT_EQ(effect->originalTransform()->positionStream()->keyframeSize(), 3u);
+}
