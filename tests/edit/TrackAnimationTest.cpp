@@ -3,6 +3,8 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "edit/ResourceTestSupport.h"
 #include "edit/TrackTestSupport.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXTrackGroup.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLTexture.h"
 #include "properties/KeyframeStream.h"
@@ -582,4 +585,36 @@ TEST_F(GLTest, TrackAnimationANewPackageReplacesTheTransformAndOneWithoutTransfo
     EXPECT_EQ(err, NQJX_INVALID_RESOURCE);
     EXPECT_EQ(effect->resource().resourcePath(), before.resourcePath());
     EXPECT_EQ(effect->originalTransform()->positionStream()->keyframeSize(), 3u);
+}
+
+TEST_F(GLTest, TrackAnimationMovesATrackInTheFramesOfTheEdit)
+{
+    NQJXEditManager manager(NQJXOptions(320, 240, 30), false, 0, -1);
+    manager.setDuration(10.0);
+    NQEditManagerInternal* session = manager.internal();
+    SolidTrack* track = addSolid(session, 40, 40, 0.0, 10.0, ColorT<float>(1, 0, 0, 1));
+    session->addGroupAtIndex(-1)->addTrack(track, 0.0);
+    // 40 px wide: the ramp moves the track from its place to 40 px right over two seconds.
+    ASSERT_NE(track->addTrackAnimation(package("ramp", rampGroup()), 2.0, -1), nullptr);
+    auto rgbAt = [&](long long frame, int x, int y) {
+        manager.setCurrentFrame(frame);
+        int w = 0;
+        int h = 0;
+        auto* pixels = static_cast<uint8_t*>(manager.drawToMemory(w, h, true));
+        EXPECT_TRUE(pixels != nullptr && w == 320 && h == 240);
+        std::vector<int> rgb{-1, -1, -1};
+        if (pixels != nullptr && w == 320 && h == 240) {
+            const uint8_t* p = pixels + (static_cast<size_t>(y) * 320 + x) * 4;
+            rgb = {p[0], p[1], p[2]};
+        }
+        std::free(pixels);
+        return rgb;
+    };
+    const std::vector<int> red{255, 0, 0};
+    const std::vector<int> black{0, 0, 0};
+    EXPECT_EQ(rgbAt(0, 145, 120), red); // x 140..180
+    EXPECT_EQ(rgbAt(0, 195, 120), black);
+    EXPECT_EQ(rgbAt(30, 145, 120), black); // 1 s: x 160..200
+    EXPECT_EQ(rgbAt(30, 195, 120), red);
+    EXPECT_EQ(rgbAt(90, 145, 120), red) << "after the animation";
 }
