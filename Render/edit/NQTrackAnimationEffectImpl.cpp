@@ -270,9 +270,13 @@ bool NQTrackAnimationEffectImpl::ParseJX1Transform(
         return false;
     }
     const auto indexMember = transform.FindMember("index");
-    const int64_t index = indexMember != transform.MemberEnd() && indexMember->value.IsInt()
-        ? static_cast<int64_t>(indexMember->value.GetInt())
-        : 0;
+    const bool hasIndex = indexMember != transform.MemberEnd();
+    if (hasIndex && !indexMember->value.IsInt() && (indexMember->value.IsInt64() || indexMember->value.IsUint64())) {
+        JXLogError("track animation first frame is out of range");
+        return false;
+    }
+    const int64_t index
+        = hasIndex && indexMember->value.IsInt() ? static_cast<int64_t>(indexMember->value.GetInt()) : 0;
     const ProgressInterpolatorType type = interpolate ? kInterpolatorLinear : kInterpolatorHold;
     const rapidjson::Value& samples = values->value;
     for (rapidjson::SizeType i = 0; i < samples.Size(); ++i) {

@@ -149,6 +149,14 @@ TEST(TrackAnimationParse, FrameNumbersBeyondThirtyTwoBitsEndTheListWithAnError)
     const Parsed q = parse(low, 25.0);
     EXPECT_TRUE(q.ok);
     EXPECT_EQ(q.opacity.size(), 1u);
+
+    for (const char* index : {"2147483648", "-2147483649", "18446744073709551615"}) {
+        SCOPED_TRACE(index);
+        const Parsed r = parse(std::string(R"({"index": )") + index + R"(, "value": [{"t": 1}]})", 25.0);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.opacity.empty());
+        EXPECT_NE(r.log.find("out of range"), std::string::npos) << r.log;
+    }
 }
 
 TEST(TrackAnimationParse, ARateThatGivesNoTimeKeysNothing)
