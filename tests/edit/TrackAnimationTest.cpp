@@ -618,3 +618,49 @@ TEST_F(GLTest, TrackAnimationMovesATrackInTheFramesOfTheEdit)
     EXPECT_EQ(rgbAt(30, 195, 120), red);
     EXPECT_EQ(rgbAt(90, 145, 120), red) << "after the animation";
 }
+
+TEST_F(GLTest, TrackAnimationModeKeepsRotationFlipsAndOpacityOnTheTrackLayer)
+{
+    Edit edit;
+    NQCompositeImpl* comp = edit.composite(320, 240);
+    const std::string fade = group({fixed("ADBE Anchor Point", 1, "[100,50,0]"),
+        fixed("ADBE Position", 1, "[100,50,0]"), keyed("ADBE Opacity", 5, {{0, "100"}, {1, "50"}})});
+    struct Case {
+        const char* name;
+        NQJXTrackType type;
+        float flipScale;
+    };
+    int index = 0;
+    for (const Case& c : {Case{"sticker", NQJXTrackTypeSticker, -1.0f}, Case{"media", NQJXTrackTypeMedia, 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        auto* track = new SolidTrack(comp, 20, 10, ColorT<float>(1, 0, 0, 1), c.type);
+        comp->registerTrack(track);
+        track->setTrackPosition(50, 60);
+        track->setTrackScale(2, 3);
+        track->setTrackRotation(30);
+        track->setTrackOpacity(0.5f);
+        track->setTrackHorizontalFlip(true);
+        ASSERT_NE(track->addTrackAnimation(package("fade" + std::to_string(index++), fade), 2.0, -1), nullptr);
+        track->preparePropertyForFrame(TimeUnit(0.5, 30.0));
+        ASSERT_TRUE(track->trackAnimationActive());
+        NQTrackAnimationManager* manager = track->existingTrackAnimationManager();
+        EXPECT_EQ(track->linkedLayerID(), manager->animateLayer()->layerID());
+        EXPECT_FLOAT_EQ(track->scale().x, c.flipScale);
+        EXPECT_FLOAT_EQ(track->scale().y, 1.0f);
+        EXPECT_FLOAT_EQ(track->anchor().x, 10.0f);
+        EXPECT_FLOAT_EQ(track->anchor().y, 5.0f);
+        EXPECT_FLOAT_EQ(track->position().x, 0.0f);
+        EXPECT_FLOAT_EQ(track->rotation().z, 30.0f);
+        EXPECT_NEAR(track->alpha(), 0.5f * 0.75f, 1e-3f) << "its opacity times the animation's";
+        RenderNullLayer* parent = manager->parentLayer();
+        EXPECT_FLOAT_EQ(parent->position().x, 50.0f);
+        EXPECT_FLOAT_EQ(parent->position().y, 60.0f);
+        EXPECT_FLOAT_EQ(parent->scale().x, 2.0f);
+        EXPECT_FLOAT_EQ(parent->scale().y, 3.0f);
+        EXPECT_FLOAT_EQ(parent->anchor().x, 0.0f);
+
+        // The opacity follows the animation on every frame, not only when the track's transform changed.
+        track->preparePropertyForFrame(TimeUnit(1.0, 30.0));
+        EXPECT_NEAR(track->alpha(), 0.25f, 1e-3f);
+    }
+}
