@@ -33,7 +33,6 @@
 #include "template/ConfigUtils.h"
 #include "template/StickerData.h"
 #include "tree/RenderComp.h"
-#include "tree/RenderEffect.h"
 #include "tree/RenderTextLayer.h"
 
 namespace NQEdit {
@@ -138,8 +137,7 @@ bool NQStickerTrackImpl::setResource(const NQJXResource& resource, double durati
         NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
         return false;
     }
-    auto package
-        = std::dynamic_pointer_cast<NQStickerPackage>(NQPackage::createPackageFromResource(resource, nullptr));
+    auto package = std::dynamic_pointer_cast<NQStickerPackage>(NQPackage::createPackageFromResource(resource, nullptr));
     if (!package || !package->isValid()) {
         JXLogError("sticker: the resource is not a sticker package");
         NQReportError(error, NQJX_INVALID_RESOURCE);
@@ -212,8 +210,8 @@ NQStickerTrackImpl::RenderData* NQStickerTrackImpl::createRender(NQStickerPackag
     if (StickerData* sticker = config->stickerData()) {
         data->hasSticker = true;
         data->sticker = *sticker;
-        const std::string key = render->createTextureSource(nullptr, ColorFormatRGBA,
-            loaded.mainComp->compWidth(false), loaded.mainComp->compHeight(false), Unique::GenerateID());
+        const std::string key = render->createTextureSource(nullptr, ColorFormatRGBA, loaded.mainComp->compWidth(false),
+            loaded.mainComp->compHeight(false), Unique::GenerateID());
         if (key.empty()) {
             JXLogError("sticker template error");
             deleteRender(data);
@@ -255,10 +253,7 @@ NQStickerTrackImpl::RenderData* NQStickerTrackImpl::createRender(NQStickerPackag
         if (!layer->isAdjustmentLayer()) {
             continue;
         }
-        const std::vector<RenderEffect*>& effects = layer->effects();
-        const bool withEffect = std::any_of(
-            effects.begin(), effects.end(), [](RenderEffect* effect) { return effect != nullptr && effect->supported(); });
-        if (!withEffect) {
+        if (layer->numValidEffects() == 0) {
             continue;
         }
         if (dynamic_cast<RenderAVLayer*>(layer) != nullptr) {
@@ -526,8 +521,8 @@ Mat4T<float> NQStickerTrackImpl::getCurrentWorldAETransformWithLocal()
     }
     const Vec2T<float> anchor = trackAnchorPoint();
     const Vec3T<float> p = m.transformPoint(Vec3T<float>(anchor.x, anchor.y, 0.0f));
-    return Mat4T<float>::translation(p.x, p.y, p.z) * rotationZ(-rotation)
-        * Mat4T<float>::translation(-p.x, -p.y, -p.z) * m;
+    return Mat4T<float>::translation(p.x, p.y, p.z) * rotationZ(-rotation) * Mat4T<float>::translation(-p.x, -p.y, -p.z)
+        * m;
 }
 
 bool NQStickerTrackImpl::drawSelf(const std::shared_ptr<GLTexture>& texture, const TimeUnit& t)
@@ -543,7 +538,8 @@ bool NQStickerTrackImpl::drawSelf(const std::shared_ptr<GLTexture>& texture, con
     return true;
 }
 
-bool NQStickerTrackImpl::drawFollowingHost(RenderData* data, const std::shared_ptr<GLTexture>& texture, const TimeUnit& t)
+bool NQStickerTrackImpl::drawFollowingHost(
+    RenderData* data, const std::shared_ptr<GLTexture>& texture, const TimeUnit& t)
 {
     RenderComp* parent = parentComp();
     RenderComp* real = parent != nullptr ? parent->realRenderComp() : nullptr;
@@ -683,7 +679,8 @@ void NQStickerTrackImpl::hitPointAVLayerFromTrack(float x, float y, std::vector<
             if (hits[i] == nullptr || hits[i]->isAdjustmentLayer()) {
                 continue;
             }
-            const std::vector<Vec2T<float>> hitCorners = i < polygons.size() ? polygons[i] : std::vector<Vec2T<float>>();
+            const std::vector<Vec2T<float>> hitCorners
+                = i < polygons.size() ? polygons[i] : std::vector<Vec2T<float>>();
             const float hitDepth = i < depths.size() ? depths[i] : 0.0f;
             const std::string parentPath
                 = i < hitChains.size() ? CatchLayerProperty::CatchLayerParentPath(hitChains[i]) : std::string();

@@ -88,8 +88,8 @@ public:
     void hitPointAVLayerFromTrack(float x, float y, std::vector<NQVideoEngine::Core::CatchLayerProperty>& out);
     // The layer named by key inside the chain of layers named by path (keys joined by "||"); the chain is
     // appended to chain. Null when key names no layer.
-    NQVideoEngine::Core::RenderAVLayer* parseLayerPath(const std::string& key, const std::string& path,
-        std::vector<NQVideoEngine::Core::RenderAVLayer*>& chain);
+    NQVideoEngine::Core::RenderAVLayer* parseLayerPath(
+        const std::string& key, const std::string& path, std::vector<NQVideoEngine::Core::RenderAVLayer*>& chain);
     bool getLayerMatrices(const std::string& key, const std::string& path,
         std::vector<NQVideoEngine::Core::CatchLayerMatrix>& out, NQVideoEngine::Core::RectT<float>& rect);
     // False, out untouched, when the layer is not a text layer.

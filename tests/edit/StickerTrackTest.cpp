@@ -50,10 +50,10 @@ struct Rgb {
 const Rgb kRed{255, 0, 0};
 const Rgb kGreen{0, 255, 0};
 
-// One layer record of a w x h composition showing asset key at full size; flags 515 make an adjustment layer,
+// One layer record of a w x h composition showing asset key at full size; flags 519 make an adjustment layer,
 // effects is the contents of its effect parade.
-std::string layerRecord(int id, const std::string& key, int w, int h, double seconds, int flags = 7,
-    const std::string& effects = "")
+std::string layerRecord(
+    int id, const std::string& key, int w, int h, double seconds, int flags = 7, const std::string& effects = "")
 {
     std::ostringstream s;
     s << R"({"l":0,"f":)" << flags << R"(,"a":)" << id << R"(,"s":")" << key << R"(","r":[0,0,)" << seconds
@@ -89,7 +89,8 @@ std::string writePackage(const Package& p)
     std::vector<std::string> layers;
     std::string assets;
     if (p.adjustment) {
-        layers.push_back(layerRecord(2, "adj", p.width, p.height, seconds, 515, R"({"m":"ADBE Tint","g":1,"i":0,"gs":[]})"));
+        layers.push_back(
+            layerRecord(2, "adj", p.width, p.height, seconds, 519, R"({"m":"ADBE Tint","g":1,"i":0,"gs":[]})"));
         assets += R"({"key":"adj","type":4,"name":"#ffffff","size":[)" + std::to_string(p.width) + ","
             + std::to_string(p.height) + "]}";
     }
@@ -100,8 +101,8 @@ std::string writePackage(const Package& p)
             + R"(],"ui":{"type":1,"audio":0}})";
     }
     std::ostringstream s;
-    s << R"({"config_v":3,"type":128,"uuid":")" << p.name << R"(-uuid","fps":25,"size":[)" << p.width << ","
-      << p.height << R"(],"duration":)" << p.frames << R"(,"main":")" << p.name << R"(","comps":[{"name":")" << p.name
+    s << R"({"config_v":3,"type":128,"uuid":")" << p.name << R"(-uuid","fps":25,"size":[)" << p.width << "," << p.height
+      << R"(],"duration":)" << p.frames << R"(,"main":")" << p.name << R"(","comps":[{"name":")" << p.name
       << R"(","id":1,"fps":25,"duration":)" << p.frames << R"(,"size":[)" << p.width << "," << p.height
       << R"(],"layers":[)";
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -212,7 +213,7 @@ TEST_F(GLTest, StickerTrackPlaysItsTemplateAtTheStickerTime)
             {{0, 0}, {10, 10}, {49, 49}, {80, 49}}},
         {"counted loop of zero", R"({"loop_type":0,"start_time":0,"end_time":50,"interval":0,"loop_num":0})", true,
             {{0, 0}, {49, 49}, {80, 49}}},
-        {"whole loop of an empty period", R"({"loop_type":1,"interval":0})", true, {{0, 0}, {49, 49}, {50, 0}}},
+        {"whole loop without an interval", R"({"loop_type":1,"interval":0})", true, {{0, 0}, {49, 49}, {50, 0}}},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -412,7 +413,8 @@ TEST_F(GLTest, StickerTrackJsonReadsEveryMemberByItsType)
         EXPECT_DOUBLE_EQ(made.trackDuration(), 4.0) << c.name << ": the base is read in every case";
     }
     NQJX_ERROR_CODE code = NQJX_NO_ERROR;
-    EXPECT_EQ(NQTrackJsonFactory::createTrack(edit.session(), std::string(R"({"type":1,"sticker":{"pack":[]}})"), &code),
+    EXPECT_EQ(
+        NQTrackJsonFactory::createTrack(edit.session(), std::string(R"({"type":1,"sticker":{"pack":[]}})"), &code),
         nullptr);
     EXPECT_EQ(code, NQJX_ERROR);
 }
@@ -475,8 +477,8 @@ TEST_F(GLTest, FollowHostStickerProcessesWhatLiesBeneathItsBox)
     ASSERT_TRUE(edit.draw(0));
     // The tint maps red to its grey.
     const Rgb inside = edit.at(160, 120);
-    EXPECT_TRUE(std::abs(inside.r - inside.g) <= 4 && std::abs(inside.g - inside.b) <= 4 && inside.r > 20
-        && inside.r < 200)
+    EXPECT_TRUE(
+        std::abs(inside.r - inside.g) <= 4 && std::abs(inside.g - inside.b) <= 4 && inside.r > 20 && inside.r < 200)
         << inside.r << "," << inside.g << "," << inside.b;
     EXPECT_TRUE(near(edit.at(143, 103), inside)) << "the whole box";
     EXPECT_TRUE(near(edit.at(176, 136), inside));
