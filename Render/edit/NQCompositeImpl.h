@@ -137,7 +137,8 @@ public:
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
     // Registered in no group: -202 for a resource of another kind, -201 for an invalid one.
-    NQJXStickerTrack* createStickerTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    NQJXStickerTrack* createStickerTrack(
+        const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createStickerTrack;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();

@@ -67,7 +67,8 @@ public:
     NQJXTrack* cloneTrack(NQJXTrack* source) override;
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
-    NQJXStickerTrack* createStickerTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    NQJXStickerTrack* createStickerTrack(
+        const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createStickerTrack;
 
     void setBackgroundColor(const NQJXColor& color);
