@@ -11,18 +11,10 @@ namespace NQEdit {
 
 namespace {
 
+// Written by the visual track's own toJson, which the factory uses for kinds without a writer.
 const NQTrackJsonRegistration kStickerKind(
-    NQJXTrackTypeSticker,
-    [](NQCompositeImpl* composite, const rapidjson::Value& object) -> NQJXTrack* {
+    NQJXTrackTypeSticker, [](NQCompositeImpl* composite, const rapidjson::Value& object) -> NQJXTrack* {
         return new NQStickerTrackImpl(composite, object);
-    },
-    [](NQJXTrack* track, NQTrackJsonFactory::Writer& writer) {
-        auto* sticker = dynamic_cast<NQStickerTrackImpl*>(track);
-        if (sticker == nullptr) {
-            return false;
-        }
-        sticker->toJson(writer);
-        return true;
     });
 
 // The member's string when it is one.

@@ -585,3 +585,63 @@ TEST_F(GLTest, StickerLayersAreFoundThroughTheEditableLayerQueries)
     EXPECT_EQ(boxes.size(), 2u) << "a non-text layer leaves the output alone";
     EXPECT_FLOAT_EQ(size, 7.0f);
 }
+
+TEST_F(GLTest, FollowHostStickerRendersAtAResolutionTiedToItsOnScreenSize)
+{
+    Edit edit(true);
+    Package p;
+    p.name = "ratio";
+    p.photo = false;
+    p.adjustment = true;
+    p.sticker = R"({"anchor":5,"absolute":true,"position":[160,120],"loop":true,"follow_host":true})";
+    NQStickerTrackImpl* track = edit.add(stickerResource(p));
+    ASSERT_NE(track, nullptr);
+    // A 40 x 40 sticker on 320 x 240: the visible part over the sticker size, in steps of 0.25, at most 8.
+    const struct {
+        float scale;
+        float ratio;
+    } cases[] = {{1.0f, 1.0f}, {0.5f, 0.5f}, {0.6f, 0.75f}, {0.01f, 0.25f}, {2.0f, 2.0f}, {20.0f, 8.0f}};
+    long long frame = 0;
+    for (const auto& c : cases) {
+        track->setTrackScale(c.scale, c.scale);
+        ASSERT_TRUE(edit.draw(frame++));
+        EXPECT_FLOAT_EQ(track->getCurrentRender()->resolutionRatio(false), c.ratio) << "scale " << c.scale;
+    }
+}
+
+TEST_F(GLTest, StickerTrackReplaceObjectSetsTheReplacementThenTheBase)
+{
+    Edit edit;
+    Package p;
+    p.name = "handle";
+    Package other = p;
+    other.name = "other";
+    NQStickerTrackImpl* track = edit.add(stickerResource(p));
+    NQStickerTrackImpl* source = edit.add(stickerResource(other));
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(source, nullptr);
+    rapidjson::Document saved;
+    saved.Parse(source->toJsonString().c_str());
+    const std::string link = saved["sticker"]["pack"].GetString();
+    const struct {
+        std::string replace;
+        bool replaced;
+        float x;
+        std::string path;
+    } cases[] = {
+        {R"({"replace_json":7,"sticker_resource":false,"p":[30,40]})", false, 30, p.name},
+        {R"({"replace_json":"","sticker_resource":"nothing"})", false, 30, p.name},
+        {R"({"replace_json":"[{\"type\":1}]","p":[50,60]})", true, 50, p.name},
+        {R"({"sticker_resource":")" + link + R"(","p":[70,60]})", true, 70, other.name},
+    };
+    for (const auto& c : cases) {
+        rapidjson::Document replace;
+        replace.Parse(c.replace.c_str());
+        ASSERT_TRUE(replace.IsObject()) << c.replace;
+        track->handleReplaceJson(replace);
+        EXPECT_EQ(track->toJsonString().find("\"replace\"") != std::string::npos, c.replaced) << c.replace;
+        EXPECT_FLOAT_EQ(track->trackPosition().x, c.x) << c.replace;
+        const std::string path = track->resource().resourcePath();
+        EXPECT_NE(path.find("/" + c.path), std::string::npos) << c.replace << ": " << path;
+    }
+}
