@@ -645,3 +645,35 @@ TEST_F(GLTest, StickerTrackReplaceObjectSetsTheReplacementThenTheBase)
         EXPECT_NE(path.find("/" + c.path), std::string::npos) << c.replace << ": " << path;
     }
 }
+
+TEST_F(GLTest, StickerTrackAsksForItsMediaAtTheStickerTime)
+{
+    Edit edit;
+    Package p;
+    p.name = "sourcetime";
+    p.sticker = R"({"anchor":1,"position":[0,0],"loop_type":1,"interval":0})";
+    NQStickerTrackImpl* track = edit.add(stickerResource(p));
+    ASSERT_NE(track, nullptr);
+    const std::string video = edittest::media("rgb.mp4");
+    track->replaceWithJson(R"([{"type":1,"main_file":")" + video + R"("}])");
+    ASSERT_TRUE(edit.draw(0));
+    // The template loops every 2 s: the replaced video is asked for at the template's time, not the edit's.
+    const struct {
+        double edit;
+        double video;
+    } cases[] = {{0.2, 0.2}, {1.96, 1.96}, {2.5, 0.5}, {4.4, 0.4}};
+    for (const auto& c : cases) {
+        std::map<std::string, std::vector<double>> times;
+        edit.session()->generateSourceTime(NQVideoEngine::Core::TimeUnit(c.edit, 25.0), times);
+        std::vector<double> photo;
+        for (const auto& entry : times) {
+            const std::string suffix = "&photo";
+            if (entry.first.size() >= suffix.size()
+                && entry.first.compare(entry.first.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                photo.insert(photo.end(), entry.second.begin(), entry.second.end());
+            }
+        }
+        ASSERT_EQ(photo.size(), 1u) << c.edit;
+        EXPECT_NEAR(photo[0], c.video, 1e-6) << c.edit;
+    }
+}
