@@ -677,3 +677,56 @@ TEST_F(GLTest, StickerTrackAsksForItsMediaAtTheStickerTime)
         EXPECT_NEAR(photo[0], c.video, 1e-6) << c.edit;
     }
 }
+
+TEST_F(GLTest, StickerTrackReplacementOfADocumentStaysInsideTheAllowedFolders)
+{
+    Edit edit;
+    edit.manager.setDocumentFolder(edittest::testDir());
+    Package p;
+    p.name = "confined";
+    NQStickerTrackImpl* track = edit.add(stickerResource(p));
+    ASSERT_NE(track, nullptr);
+    rapidjson::Document saved;
+    saved.Parse(track->toJsonString().c_str());
+    const std::string link = saved["sticker"]["pack"].GetString();
+    const std::string red = image("red", 8, 8);
+
+    const struct {
+        std::string replace;
+        std::string kept; // the saved replacement, "" when it was dropped
+    } cases[] = {
+        {R"([{"type":1,"main_file":")" + red + R"("}])", R"([{"type":1,"main_file":")" + red + R"("}])"},
+        {R"([{"type":1,"main_file":"red.png"}])", R"([{"type":1,"main_file":")" + red + R"("}])"},
+        {R"([{"type":1,"main_file":"customProvider_cam"}])", R"([{"type":1,"main_file":"customProvider_cam"}])"},
+        {R"([{"type":1,"main_file":"/etc/hostname"}])", ""},
+        {R"([{"type":1,"main_file":"http://example.invalid/a.png"}])", ""},
+        {R"([{"type":2,"replaces":[{"key":"photo","file":"../../x.png"}]}])", ""},
+        {R"([{"type":1,"metaData":{"list":[{"path":"/etc/hostname"}]}}])", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        rapidjson::Document object(rapidjson::kObjectType);
+        auto& a = object.GetAllocator();
+        rapidjson::Value base(rapidjson::kObjectType);
+        base.AddMember("id", rapidjson::Value(("confined-" + std::to_string(n++)).c_str(), a), a);
+        rapidjson::Value sticker(rapidjson::kObjectType);
+        sticker.AddMember("pack", rapidjson::Value(link.c_str(), a), a);
+        sticker.AddMember("replace", rapidjson::Value(c.replace.c_str(), a), a);
+        object.AddMember("type", 1, a);
+        object.AddMember("base", base, a);
+        object.AddMember("sticker", sticker, a);
+        std::string log;
+        std::string written;
+        log = nqtest::captureLog([&] {
+            NQStickerTrackImpl made(edit.session(), object);
+            rapidjson::Document out;
+            out.Parse(made.toJsonString().c_str());
+            const rapidjson::Value* replace = rapidjson::Pointer("/sticker/replace").Get(out);
+            written = replace != nullptr && replace->IsString() ? replace->GetString() : "";
+        });
+        EXPECT_EQ(written, c.kept) << c.replace;
+        if (c.kept.empty()) {
+            EXPECT_NE(log.find("outside the allowed folders"), std::string::npos) << c.replace << "\n" << log;
+        }
+    }
+}
