@@ -149,17 +149,20 @@ bool NQStickerTrackImpl::setResource(const NQJXResource& resource, double durati
         return false;
     }
     RenderData* retired = nullptr;
+    bool showNow = false;
     {
         std::lock_guard<std::mutex> lock(mRenderLock);
         mPackage = package;
         retired = mPendingRender;
         mPendingRender = data;
         mSwapPending = true;
-        if (mCurrentRender == nullptr) {
-            setSourceID(data->sourceKey, true);
-        }
+        showNow = mCurrentRender == nullptr;
     }
     deleteRender(retired);
+    // Outside the lock: the layer may ask for its matrix, which takes it.
+    if (showNow) {
+        setSourceID(data->sourceKey, true);
+    }
     if (duration <= kDurationEpsilon) {
         duration = data->mainComp->duration();
     }

@@ -730,3 +730,21 @@ TEST_F(GLTest, StickerTrackReplacementOfADocumentStaysInsideTheAllowedFolders)
         }
     }
 }
+
+TEST_F(GLTest, FollowHostWithoutAnAdjustmentEffectDrawsLikeAnyLayer)
+{
+    Edit edit(true);
+    Package p;
+    p.name = "nolens";
+    p.sticker = R"({"anchor":1,"absolute":true,"position":[100,100],"follow_host":true})";
+    NQStickerTrackImpl* track = nullptr;
+    const std::string log = nqtest::captureLog([&] { track = edit.add(stickerResource(p)); });
+    ASSERT_NE(track, nullptr);
+    EXPECT_NE(log.find("sticker follow_host: no adjustment layer with effects found in package"), std::string::npos)
+        << log;
+    EXPECT_FALSE(track->followsHost());
+    EXPECT_TRUE(track->updatesSourceOnPrepare());
+    ASSERT_TRUE(edit.draw(0));
+    EXPECT_TRUE(near(edit.at(120, 120), kGreen));
+    EXPECT_TRUE(near(edit.at(90, 120), kRed));
+}
