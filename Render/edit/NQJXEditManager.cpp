@@ -214,6 +214,12 @@ NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, 
     return mSession->createAudioTrack(resource, duration, error);
 }
 
+NQJXStickerTrack* NQJXEditManager::createStickerTrack(
+    const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createStickerTrack(resource, duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -67,6 +67,9 @@ public:
     NQJXTrack* cloneTrack(NQJXTrack* source) override;
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
+    NQJXStickerTrack* createStickerTrack(
+        const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createStickerTrack;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
