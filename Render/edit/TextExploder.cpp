@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/TimeUnit.h"
+#include "core/Unique.h"
 #include "core/corelog.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -48,6 +49,8 @@ void TextExploder::explodeWords(RenderTextLayer* layer, RenderComp* comp, double
             JXLogError("Text explode: the layer could not be copied");
             return;
         }
+        // A copy keeps the source's id; a piece gets its own, so the source (and every piece) stays findable.
+        piece->setLayerId("jx_" + Unique::getUniqueCounter());
         const std::shared_ptr<TextSourceProvider>& provider = piece->provider();
         const std::shared_ptr<KeyframeStream>& stream = provider->documentAnimator()->documentStream();
         if (stream && stream->defaultValue()) {
