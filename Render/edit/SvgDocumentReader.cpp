@@ -20,6 +20,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kKappa = 0.5522847493f;
+// What one Qt byte array holds.
+constexpr size_t kMaxDocumentSize = 0x7FFFFFFF;
 
 // ---- affine transforms [a b c d e f] ----
 
@@ -747,7 +749,7 @@ void DocumentReader::applyStyle(Style& style, const std::string& name, const std
 
 bool DocumentReader::read(const char* text, size_t size)
 {
-    QXmlStreamReader xml(QByteArray::fromRawData(text, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF))));
+    QXmlStreamReader xml(QByteArray::fromRawData(text, static_cast<int>(size)));
     bool sawRoot = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -1277,6 +1279,10 @@ bool readSvgDocument(const char* text, size_t size, SvgImage& out)
     out = SvgImage();
     if (text == nullptr || size == 0) {
         JXLogError("SVG: empty document");
+        return false;
+    }
+    if (size > kMaxDocumentSize) {
+        JXLogError("SVG: the document of %zu bytes is larger than %zu bytes", size, kMaxDocumentSize);
         return false;
     }
     SvgImage image;

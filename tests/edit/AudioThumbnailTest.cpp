@@ -87,7 +87,9 @@ TEST(AudioThumbnailTest, FilesWithoutReadableAudioGiveAnEmptyFinishedThumbnail)
     ASSERT_TRUE(edittest::writeText(text, "plain text, no audio"));
     const std::string silentVideo
         = mediatest::makeMedia("video-only.mp4", "-f lavfi -i color=c=red:s=16x16:r=10:d=1 -c:v mpeg4 -an");
-    for (const std::string& path : {dir + "/missing.wav", text, silentVideo, std::string()}) {
+    // A readable file behind another protocol than "file" is refused too.
+    const std::string behindProtocol = "concat:" + toneFile("behind-protocol.wav");
+    for (const std::string& path : {dir + "/missing.wav", text, silentVideo, std::string(), behindProtocol}) {
         NQJXAudioThumb thumb(path);
         EXPECT_TRUE(thumb.getThumbData().empty()) << path;
         EXPECT_EQ(thumb.getProportionComplete(), 0.0) << path;

@@ -379,6 +379,36 @@ TEST(SvgDocumentTest, EveryPrefixOfADocumentIsReadSafely)
     EXPECT_EQ(read(text).shapes.size(), 4u);
 }
 
+TEST(SvgDocumentTest, MutatedDocumentsAreReadOrRefusedSafely)
+{
+    const std::string text = svg(
+        "<g transform='translate(1 2)' fill='url(#g)'><path d='M0 0l5 5a3 3 0 1 1 4 4q1 1 2 0z'/>"
+        "<polygon points='0 0 5 0 5 5'/></g><linearGradient id='g' href='#g'><stop offset='1'/></linearGradient>");
+    const char replacements[] = {'<', '>', '/', '\'', '"', '-', '.', 'e', '0', '9', ' ', '\0', 'M', 'a', 'z', '#'};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string mutated = text;
+        for (int k = 0, n = 1 + static_cast<int>(next() % 4); k < n; ++k) {
+            mutated[next() % mutated.size()] = replacements[next() % sizeof(replacements)];
+        }
+        SvgImage image;
+        bool ok = false;
+        nqtest::captureLog([&] { ok = readSvgDocument(mutated.data(), mutated.size(), image); });
+        if (!ok) {
+            EXPECT_TRUE(image.shapes.empty());
+        }
+        for (const SvgShape& shape : image.shapes) {
+            for (const SvgPath& path : shape.paths) {
+                EXPECT_EQ(path.points.size() % 6, 2u) << "a start point and whole cubic segments";
+            }
+        }
+    }
+}
+
 // ---- the parser and its mapping onto shape layers and masks ----
 
 TEST(SvgParserTest, FromStringReadsTheWholeTextOrTheGivenPrefix)
