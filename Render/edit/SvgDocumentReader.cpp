@@ -747,14 +747,22 @@ void DocumentReader::applyStyle(Style& style, const std::string& name, const std
     }
 }
 
+std::string localName(const QStringRef& qualified)
+{
+    const int colon = qualified.lastIndexOf(QLatin1Char(':'));
+    return (colon < 0 ? qualified : qualified.mid(colon + 1)).toString().toStdString();
+}
+
 bool DocumentReader::read(const char* text, size_t size)
 {
     QXmlStreamReader xml(QByteArray::fromRawData(text, static_cast<int>(size)));
+    // Prefixes are dropped rather than resolved, so an undeclared one (often "xlink") is no error.
+    xml.setNamespaceProcessing(false);
     bool sawRoot = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            const std::string name = xml.name().toString().toStdString();
+            const std::string name = localName(xml.qualifiedName());
             if (!sawRoot && name != "svg") {
                 JXLogError("SVG: the root element is <%s>, not <svg>", name.c_str());
                 return false;
@@ -762,7 +770,7 @@ bool DocumentReader::read(const char* text, size_t size)
             sawRoot = true;
             Attributes attributes;
             for (const QXmlStreamAttribute& a : xml.attributes()) {
-                attributes.emplace_back(a.name().toString().toStdString(), a.value().toString().toStdString());
+                attributes.emplace_back(localName(a.qualifiedName()), a.value().toString().toStdString());
             }
             if (!startElement(name, attributes)) {
                 JXLogError("SVG: %s at line %lld", mError.c_str(), static_cast<long long>(xml.lineNumber()));
@@ -773,7 +781,7 @@ bool DocumentReader::read(const char* text, size_t size)
                 mStyles.pop_back();
                 mRenders.pop_back();
             }
-            const std::string name = xml.name().toString().toStdString();
+            const std::string name = localName(xml.qualifiedName());
             if (name == "linearGradient" || name == "radialGradient") {
                 mOpenGradient = nullptr;
             }

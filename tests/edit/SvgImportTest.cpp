@@ -297,18 +297,18 @@ TEST(SvgDocumentTest, TransformsAndUnitsPlaceThePoints)
 
 TEST(SvgDocumentTest, GradientsResolveStopsUnitsAndReferences)
 {
-    const SvgImage image = read(
-        svg("<rect x='0' y='0' width='10' height='10' fill='url(#user)'/>"
-            "<rect x='10' y='20' width='40' height='10' fill='url(#box)' stroke='url(#round)'/>"
-            "<rect width='1' height='1' fill='url(#missing)'/>"
-            "<defs><linearGradient id='user' gradientUnits='userSpaceOnUse' x1='1' y1='2' x2='11' y2='2'>"
-            "<stop offset='0' stop-color='#ff0000'/><stop offset='50%' style='stop-color:#00ff00'/>"
-            "<stop offset='0.2' stop-color='blue'/></linearGradient>"
-            "<linearGradient id='box' href='#user' gradientUnits='objectBoundingBox' x1='0' y1='0' x2='1' y2='0'/>"
-            "<radialGradient id='round' gradientUnits='userSpaceOnUse' cx='30' cy='25' r='5'>"
-            "<stop offset='0' stop-color='white'/><stop offset='1' stop-color='black'/></radialGradient>"
-            "<rect width='5' height='5'/></defs>"));
-    ASSERT_EQ(image.shapes.size(), 3u) << "shapes inside defs are not drawn";
+    const SvgImage image = read(svg(
+        "<rect x='0' y='0' width='10' height='10' fill='url(#user)'/>"
+        "<rect x='10' y='20' width='40' height='10' fill='url(#box)' stroke='url(#round)'/>"
+        "<rect width='1' height='1' fill='url(#missing)'/>"
+        "<defs><linearGradient id='user' gradientUnits='userSpaceOnUse' x1='1' y1='2' x2='11' y2='2'>"
+        "<stop offset='0' stop-color='#ff0000'/><stop offset='50%' style='stop-color:#00ff00'/>"
+        "<stop offset='0.2' stop-color='blue'/></linearGradient>"
+        "<linearGradient id='box' xlink:href='#user' gradientUnits='objectBoundingBox' x1='0' y1='0' x2='1' y2='0'/>"
+        "<radialGradient id='round' gradientUnits='userSpaceOnUse' cx='30' cy='25' r='5'>"
+        "<stop offset='0' stop-color='white'/><stop offset='1' stop-color='black'/></radialGradient>"
+        "<rect width='5' height='5'/></defs>"));
+    ASSERT_EQ(image.shapes.size(), 3u) << "shapes inside defs are not drawn; the undeclared xlink prefix is no error";
 
     const SvgPaint& user = image.shapes[0].fill;
     ASSERT_EQ(user.type, SvgPaint::kLinearGradient);
