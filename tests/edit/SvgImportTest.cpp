@@ -603,3 +603,39 @@ TEST_F(SvgShapeLayerDrawTest, EvenOddShapeMasksCutItsHoleOutOfTheLayer)
     EXPECT_EQ(alpha(10, 10), 0) << "outside the shape";
     EXPECT_EQ(alpha(90, 50), 0);
 }
+
+TEST_F(SvgShapeLayerDrawTest, GradientFillsRunAlongTheirGradientLine)
+{
+    comptest::Template scene(200, 100);
+    std::unique_ptr<SVGParser> parser
+        = parserOf(svg("<rect x='0' y='0' width='80' height='10' fill='url(#across)'/>"
+                       "<rect x='0' y='20' width='80' height='10' fill='url(#back)'/>"
+                       "<linearGradient id='across'><stop offset='0' stop-color='#ff0000'/>"
+                       "<stop offset='1' stop-color='#0000ff'/></linearGradient>"
+                       "<linearGradient id='back' x1='1' x2='0' xlink:href='#across'/>"));
+    RenderShapeLayer* layer = parser->buildShapeLayer(&scene.main());
+    ASSERT_NE(layer, nullptr);
+    const drawtest::Picture picture = scene.draw(0);
+    ASSERT_EQ(picture.width, 200);
+    const float ox = layer->position().x - layer->anchor().x;
+    const float oy = layer->position().y - layer->anchor().y;
+    auto pixel = [&](float x, float y) { return picture.at(static_cast<int>(ox + x), static_cast<int>(oy + y)); };
+    const struct {
+        float x, y;
+        bool redSide;
+    } probes[] = {{3, 5, true}, {77, 5, false}, {3, 25, false}, {77, 25, true}};
+    for (const auto& p : probes) {
+        const uint8_t* v = pixel(p.x, p.y);
+        EXPECT_EQ(v[3], 255) << p.x << "," << p.y;
+        if (p.redSide) {
+            EXPECT_GT(v[0], 200) << p.x << "," << p.y;
+            EXPECT_LT(v[2], 55) << p.x << "," << p.y;
+        } else {
+            EXPECT_GT(v[2], 200) << p.x << "," << p.y;
+            EXPECT_LT(v[0], 55) << p.x << "," << p.y;
+        }
+    }
+    const uint8_t* middle = pixel(40, 5);
+    EXPECT_NEAR(middle[0], 128, 40) << "half way along the line";
+    EXPECT_NEAR(middle[2], 128, 40);
+}
