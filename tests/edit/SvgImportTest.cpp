@@ -639,3 +639,25 @@ TEST_F(SvgShapeLayerDrawTest, GradientFillsRunAlongTheirGradientLine)
     EXPECT_NEAR(middle[0], 128, 40) << "half way along the line";
     EXPECT_NEAR(middle[2], 128, 40);
 }
+
+TEST_F(SvgShapeLayerDrawTest, StrokeOnlyShapeDrawsItsOutlineAtTheStrokeWidth)
+{
+    comptest::Template scene(200, 100);
+    std::unique_ptr<SVGParser> parser
+        = parserOf(svg("<rect x='10' y='10' width='40' height='40' fill='none' stroke='#0000ff' stroke-width='6'/>"));
+    RenderShapeLayer* layer = parser->buildShapeLayer(&scene.main());
+    ASSERT_NE(layer, nullptr);
+    const drawtest::Picture picture = scene.draw(0);
+    ASSERT_EQ(picture.width, 200);
+    const float ox = layer->position().x - layer->anchor().x;
+    const float oy = layer->position().y - layer->anchor().y;
+    auto pixel = [&](float x, float y) { return picture.at(static_cast<int>(ox + x), static_cast<int>(oy + y)); };
+    // The stroke is centred on the outline: 3 px either side of x = 10.
+    for (float x : {8.0f, 10.0f, 12.0f}) {
+        EXPECT_EQ(pixel(x, 30)[3], 255) << x;
+        EXPECT_EQ(pixel(x, 30)[2], 255) << x;
+    }
+    EXPECT_EQ(pixel(5, 30)[3], 0) << "outside the stroke";
+    EXPECT_EQ(pixel(16, 30)[3], 0) << "inside the stroke";
+    EXPECT_EQ(pixel(30, 30)[3], 0) << "no fill";
+}
