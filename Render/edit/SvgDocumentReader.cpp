@@ -628,7 +628,8 @@ struct Style {
     int lineJoin = SvgShape::kJoinMiter;
     int lineCap = SvgShape::kCapButt;
     int fillRule = SvgShape::kNonZero;
-    bool hidden = false;
+    bool hidden = false; // this element or an ancestor has display none
+    bool displayNone = false; // this element's own display value
 };
 
 struct GradientDef {
@@ -741,9 +742,7 @@ void DocumentReader::applyStyle(Style& style, const std::string& name, const std
             style.fillRule = SvgShape::kEvenOdd;
         }
     } else if (name == "display") {
-        if (value == "none") {
-            style.hidden = true;
-        }
+        style.displayNone = value == "none";
     }
 }
 
@@ -823,6 +822,8 @@ bool DocumentReader::startElement(const std::string& name, const Attributes& att
         renders = false;
     }
 
+    const bool parentHidden = style.hidden;
+    style.displayNone = false;
     // Presentation attributes, then the declarations of "style", which win.
     for (const auto& a : attributes) {
         if (a.first == "transform") {
@@ -851,6 +852,7 @@ bool DocumentReader::startElement(const std::string& name, const Attributes& att
         start = stop + 1;
     }
 
+    style.hidden = parentHidden || style.displayNone;
     mStyles.push_back(style);
     mRenders.push_back(renders);
 

@@ -215,13 +215,16 @@ TEST(SvgDocumentTest, ShapesCarryVisibilityFillRuleAndStrokeSettings)
                    "<path d='M0 0h4v4z' fill-rule='evenodd' stroke='#00f' stroke-width='3' stroke-linejoin='bevel' "
                    "stroke-linecap='square' stroke-miterlimit='7'/>"
                    "<g fill-rule='evenodd' stroke-linejoin='round'><path d='M0 0h4v4z' "
-                   "style='stroke:blue;stroke-linecap:round'/></g>",
+                   "style='stroke:blue;stroke-linecap:round'/></g>"
+                   "<rect width='1' height='1' display='none' style='display:inline'/>"
+                   "<g display='none'><rect width='1' height='1' display='inline'/></g>",
             "width='2in' height='72pt'"));
     EXPECT_FLOAT_EQ(image.width, 192);
     EXPECT_FLOAT_EQ(image.height, 96);
-    ASSERT_EQ(image.shapes.size(), 5u);
-    const bool visible[] = {true, false, false, true, true};
-    for (size_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(image.shapes.size(), 7u);
+    // The style declaration overrides the attribute; a hidden group hides whatever its children say.
+    const bool visible[] = {true, false, false, true, true, true, false};
+    for (size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(image.shapes[i].visible, visible[i]) << i;
     }
     const SvgShape& first = image.shapes[0];
