@@ -615,7 +615,10 @@ TEST_F(SvgShapeLayerDrawTest, GradientFillsRunAlongTheirGradientLine)
                        "<rect x='0' y='20' width='80' height='10' fill='url(#back)'/>"
                        "<linearGradient id='across'><stop offset='0' stop-color='#ff0000'/>"
                        "<stop offset='1' stop-color='#0000ff'/></linearGradient>"
-                       "<linearGradient id='back' x1='1' x2='0' xlink:href='#across'/>"));
+                       "<linearGradient id='back' x1='1' x2='0' xlink:href='#across'/>"
+                       "<rect x='84' y='0' width='16' height='16' fill='url(#round)'/>"
+                       "<radialGradient id='round' gradientUnits='userSpaceOnUse' cx='92' cy='8' r='8' "
+                       "xlink:href='#across'/>"));
     RenderShapeLayer* layer = parser->buildShapeLayer(&scene.main());
     ASSERT_NE(layer, nullptr);
     const drawtest::Picture picture = scene.draw(0);
@@ -626,7 +629,9 @@ TEST_F(SvgShapeLayerDrawTest, GradientFillsRunAlongTheirGradientLine)
     const struct {
         float x, y;
         bool redSide;
-    } probes[] = {{3, 5, true}, {77, 5, false}, {3, 25, false}, {77, 25, true}};
+    } probes[] = {{3, 5, true}, {77, 5, false}, {3, 25, false}, {77, 25, true},
+        // The radial gradient: red at its centre, blue from its circle on.
+        {92, 8, true}, {99, 8, false}, {85, 1, false}};
     for (const auto& p : probes) {
         const uint8_t* v = pixel(p.x, p.y);
         EXPECT_EQ(v[3], 255) << p.x << "," << p.y;
