@@ -14,6 +14,7 @@ namespace NQEdit {
 class NQJXAudioTrack;
 class NQJXEditManager;
 class NQJXMediaTrack;
+class NQJXTemplateTrack;
 class NQJXTrack;
 class NQJXTrackGroup;
 
@@ -86,6 +87,12 @@ public:
         return createAudioTrack(resource, duration, nullptr);
     }
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource) { return createAudioTrack(resource, 0.0, nullptr); }
+    // A track playing a template package (15) of the normal or sticker kind, registered but in no group: -201 for
+    // an invalid resource, -202 for another kind, -1 for another template kind. A duration of 0 means the
+    // template's own; with timeExtend the template is stretched along its extension markers to the track.
+    virtual NQJXTemplateTrack* createTemplateTrack(
+        const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
+        = 0;
 };
 
 } // namespace NQEdit
