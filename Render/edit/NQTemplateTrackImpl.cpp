@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioTrackManager.h"
+#include "core/FileManager.h"
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
@@ -226,7 +227,8 @@ bool NQTemplateTrackImpl::setResource(const NQJXResource& resource, double durat
     if (package && mTemplateAudio == nullptr) {
         if (!mAudioPath.empty()) {
             setAudioPath(mAudioPath);
-        } else if (config != nullptr && !config->musicFile().empty()) {
+        } else if (config != nullptr && !config->musicFile().empty() && FileManager::exist(config->musicFile())) {
+            // The music file is a name the template would use; a template without one has no music.
             setAudioPath(config->musicFile());
         }
     }
