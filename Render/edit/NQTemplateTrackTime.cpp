@@ -83,7 +83,9 @@ TimeUnit NQTemplateStickerTime(
         const double remaining = trackDuration - local.seconds();
         // A composition shorter than the end frame has an ending that is always due.
         const bool endingDue
-            = comp.durationFrames < end || static_cast<double>(comp.durationFrames - end) / fps >= remaining;
+            = comp.durationFrames < end
+            || NQVideoEngine::Core::JxSecondsGEqualThan(
+                static_cast<double>(comp.durationFrames - end) / fps, remaining, true);
         if (endingDue) {
             return TimeUnit(comp.durationSeconds - remaining, fps);
         }
