@@ -15,6 +15,8 @@
 #include "edit/NQTemplateTrackImpl.h"
 #include "edit/include/NQJXEditManager.h"
 #include "edit/include/NQJXTrackGroup.h"
+#include "runtime/RenderManager.h"
+#include "tree/RenderComp.h"
 
 namespace templatetest {
 
