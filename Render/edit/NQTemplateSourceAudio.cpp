@@ -163,7 +163,7 @@ void NQTemplateTrackImpl::manageSourceAudio()
     main->sourceTimeRange(spans, root, nullptr, false, false);
     for (const auto& entry : spans) {
         AVSource* S = R->source(entry.first);
-        if (S == nullptr || S->fileType() != AVFileTypeVideo) {
+            if (S == nullptr || S->fileType() != AVFileTypeVideo) {
             continue;
         }
         auto* video = dynamic_cast<VideoResource*>(S->resource());

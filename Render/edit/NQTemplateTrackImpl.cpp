@@ -258,6 +258,7 @@ void NQTemplateTrackImpl::placeSticker(Config* config)
 void NQTemplateTrackImpl::prepareRender()
 {
     RenderData* retired = nullptr;
+    bool swapped = false;
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
         if (!mRenderChanged) {
@@ -270,10 +271,15 @@ void NQTemplateTrackImpl::prepareRender()
             retired = mCurrentRender;
             mCurrentRender = mPendingRender;
             writeLoopToSource(mCurrentRender->source, loop());
+            swapped = true;
         }
         mPendingRender = nullptr;
         mRenderChanged = false;
         deleteRender(retired);
+    }
+    // The sound of the template's videos follows the render data it is cut from.
+    if (swapped) {
+        manageSourceAudio();
     }
 }
 
