@@ -19,8 +19,11 @@ class Config;
 class KeyframeStream;
 class PropertyValue;
 class RenderComp;
+struct CatchLayerMatrix;
 struct CatchLayerProperty;
+struct CatchTextBox;
 struct StickerData;
+template <typename T> class RectT;
 } // namespace Core
 namespace Audio {
 class AudioTrackManager;
@@ -101,6 +104,12 @@ public:
     // Layer queries.
     void getCurrentAVLayerPropertyFromTrack(std::vector<NQVideoEngine::Core::CatchLayerProperty>& out);
     void hitPointAVLayerFromTrack(float x, float y, std::vector<NQVideoEngine::Core::CatchLayerProperty>& out);
+    // Layers by key inside a chain of parent keys joined by "||"; the track's own layer switches to the
+    // template's compositions.
+    bool getLayerMatrices(const std::string& layerPath, const std::string& parentPath,
+        std::vector<NQVideoEngine::Core::CatchLayerMatrix>& out, NQVideoEngine::Core::RectT<float>& rect);
+    bool getTextLayerFinalBox(const std::string& layerPath, const std::string& parentPath,
+        std::vector<NQVideoEngine::Core::CatchTextBox>& out, bool& isHorizontal, bool& trimEnd, float& fontSize);
 
     // Track protocol.
     bool isValid() override;
@@ -145,6 +154,8 @@ private:
     std::string getStreamPath(NQVideoEngine::Core::RenderLayer* layer, const std::list<std::string>& names);
     NQVideoEngine::Core::RenderLayer* firstLayerWithUIKey(const std::string& uiKey);
     void getReplaceableSources(std::vector<NQVideoEngine::Core::AVSource*>& out);
+    NQVideoEngine::Core::RenderAVLayer* parseLayerPath(const std::string& layerPath, const std::string& parentPath,
+        std::vector<NQVideoEngine::Core::RenderAVLayer*>& chain);
 
     std::shared_ptr<NQTemplatePackage> mPackage;
     bool mRenderChanged = false;

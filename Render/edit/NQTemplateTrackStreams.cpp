@@ -20,7 +20,9 @@
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyValue.h"
 #include "runtime/CatchEditable.h"
+#include "runtime/CatchLayerMatrix.h"
 #include "runtime/CatchLayerProperty.h"
+#include "runtime/CatchTextBox.h"
 #include "runtime/RenderManager.h"
 #include "runtime/TemplateEditableGroup.h"
 #include "runtime/TemplateEditableProp.h"
@@ -29,6 +31,7 @@
 #include "template/ConfigUtils.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderComp.h"
+#include "tree/RenderTextLayer.h"
 
 namespace NQEdit {
 
@@ -536,6 +539,60 @@ void NQTemplateTrackImpl::hitPointAVLayerFromTrack(float x, float y, std::vector
             out.emplace_back(hits[i], polygons[i], depths[i], CatchLayerProperty::CatchLayerParentPath(hitChains[i]));
         }
     }
+}
+
+RenderAVLayer* NQTemplateTrackImpl::parseLayerPath(
+    const std::string& layerPath, const std::string& parentPath, std::vector<RenderAVLayer*>& chain)
+{
+    RenderManager* render = manager();
+    CatchEditable* catcher = render != nullptr ? render->catchEditable() : nullptr;
+    if (catcher == nullptr) {
+        return nullptr;
+    }
+    std::string prefix;
+    size_t from = 0;
+    while (from <= parentPath.size()) {
+        size_t to = parentPath.find("||", from);
+        if (to == std::string::npos) {
+            to = parentPath.size();
+        }
+        const std::string part = parentPath.substr(from, to - from);
+        if (!part.empty()) {
+            if (RenderAVLayer* found = catcher->getLayerWithKey(prefix, part)) {
+                if (found == this) {
+                    if (NQConfigUtilsImpl* utils = configUtilsImpl()) {
+                        prefix = utils->getPrefix();
+                    }
+                }
+                chain.push_back(found);
+            }
+        }
+        from = to + 2;
+    }
+    return catcher->getLayerWithKey(prefix, layerPath);
+}
+
+bool NQTemplateTrackImpl::getLayerMatrices(const std::string& layerPath, const std::string& parentPath,
+    std::vector<CatchLayerMatrix>& out, RectT<float>& rect)
+{
+    std::vector<RenderAVLayer*> chain;
+    RenderAVLayer* layer = parseLayerPath(layerPath, parentPath, chain);
+    if (layer == nullptr) {
+        return false;
+    }
+    return manager()->catchEditable()->getLayerMatrices(layer, chain, out, rect);
+}
+
+bool NQTemplateTrackImpl::getTextLayerFinalBox(const std::string& layerPath, const std::string& parentPath,
+    std::vector<CatchTextBox>& out, bool& isHorizontal, bool& trimEnd, float& fontSize)
+{
+    std::vector<RenderAVLayer*> chain;
+    auto* text = dynamic_cast<RenderTextLayer*>(parseLayerPath(layerPath, parentPath, chain));
+    if (text == nullptr) {
+        return false;
+    }
+    manager()->catchEditable()->getTextLayerFinalBox(text->provider(), chain, out, isHorizontal, trimEnd, fontSize);
+    return true;
 }
 
 // ---- property JSON ----

@@ -7,7 +7,10 @@
 #include "TemplateTrackTestSupport.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
+#include "core/RectT.h"
+#include "runtime/CatchLayerMatrix.h"
 #include "runtime/CatchLayerProperty.h"
+#include "runtime/CatchTextBox.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
@@ -356,4 +359,27 @@ TEST_F(TemplateTrackStreamTest, HitTestSkipsAdjustmentLayers)
     std::vector<NQVideoEngine::Core::CatchLayerProperty> outside;
     adjusted->hitPointAVLayerFromTrack(200, 200, outside);
     EXPECT_TRUE(outside.empty());
+}
+
+// A path through the track's own layer reaches the template's layers; a text box needs a text layer.
+TEST_F(TemplateTrackStreamTest, LayerPathsPassThroughTheTrackLayer)
+{
+    ASSERT_TRUE(edit.draw(0));
+    const std::string layerPath = position.substr(0, position.find("$$"));
+    std::vector<NQVideoEngine::Core::CatchLayerProperty> hits;
+    track->hitPointAVLayerFromTrack(40, 30, hits);
+    ASSERT_FALSE(hits.empty());
+    const std::string trackKey = hits[0].key;
+    std::vector<NQVideoEngine::Core::CatchLayerMatrix> matrices;
+    NQVideoEngine::Core::RectT<float> rect;
+    EXPECT_TRUE(track->getLayerMatrices(layerPath, trackKey, matrices, rect)) << trackKey;
+    EXPECT_FALSE(matrices.empty());
+    std::vector<NQVideoEngine::Core::CatchLayerMatrix> none;
+    EXPECT_FALSE(track->getLayerMatrices(layerPath, "", none, rect)) << "without the track, the edit's own comps";
+    std::vector<NQVideoEngine::Core::CatchTextBox> boxes;
+    bool horizontal = false;
+    bool trim = false;
+    float size = 0;
+    EXPECT_FALSE(track->getTextLayerFinalBox(layerPath, trackKey, boxes, horizontal, trim, size))
+        << "a solid layer has no text box";
 }
