@@ -27,7 +27,8 @@ std::vector<NQSourceAudioPiece> NQSourceAudioPieces(const TimeData& window, bool
 {
     std::vector<NQSourceAudioPiece> pieces;
     // A stretch of 0 or less (a window without a stretching layer) plays at normal speed.
-    const double stretch = window.extendStretch > 0.0 && std::isfinite(window.extendStretch) ? window.extendStretch : 1.0;
+    const double stretch
+        = window.extendStretch > 0.0 && std::isfinite(window.extendStretch) ? window.extendStretch : 1.0;
     const double speed = 1.0 / stretch;
     const double A = window.inPoint - window.startOffset;
     const auto add = [&](double start, double in, double out, double rate) {
@@ -163,7 +164,7 @@ void NQTemplateTrackImpl::manageSourceAudio()
     main->sourceTimeRange(spans, root, nullptr, false, false);
     for (const auto& entry : spans) {
         AVSource* S = R->source(entry.first);
-            if (S == nullptr || S->fileType() != AVFileTypeVideo) {
+        if (S == nullptr || S->fileType() != AVFileTypeVideo) {
             continue;
         }
         auto* video = dynamic_cast<VideoResource*>(S->resource());

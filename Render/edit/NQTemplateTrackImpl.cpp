@@ -199,7 +199,8 @@ void NQTemplateTrackImpl::deleteRender(RenderData* data)
 
 bool NQTemplateTrackImpl::setResource(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
-    auto package = std::dynamic_pointer_cast<NQTemplatePackage>(NQPackage::createPackageFromResource(resource, nullptr));
+    auto package
+        = std::dynamic_pointer_cast<NQTemplatePackage>(NQPackage::createPackageFromResource(resource, nullptr));
     RenderData* render = package ? createRender(package) : nullptr;
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);

@@ -69,10 +69,7 @@ public:
         const std::map<std::string, std::shared_ptr<NQVideoEngine::Core::BaseVideoSourceProvider>>& providers,
         bool adaptVideo);
     // Audio-engine track ids of the template's video sound, and of their repeated copies.
-    const std::map<std::string, NQVideoEngine::Core::TimeData>& sourceAudioTracks() const
-    {
-        return mSourceAudioTracks;
-    }
+    const std::map<std::string, NQVideoEngine::Core::TimeData>& sourceAudioTracks() const { return mSourceAudioTracks; }
     const std::set<std::string>& loopAudioTrackIds() const { return mLoopAudioTrackIds; }
 
     // NQJXTemplateTrack.

@@ -64,7 +64,8 @@ void NQTemplateTrackImpl::toJson(JsonWriter& writer)
         // A replacement not applied yet is saved merged with those already applied.
         std::string replace = mMergedReplaceJson;
         if (!mPendingReplaceJson.empty()) {
-            replace = replace.empty() ? mPendingReplaceJson : NQVideoEngine::Core::ReplaceJsonMerge::Merge(replace, mPendingReplaceJson);
+            replace = replace.empty() ? mPendingReplaceJson
+                                      : NQVideoEngine::Core::ReplaceJsonMerge::Merge(replace, mPendingReplaceJson);
         }
         if (!replace.empty()) {
             writer.Key("replace");

@@ -176,8 +176,7 @@ PropertyValue ToPropertyValue(int valueType, const std::vector<float>& values)
     case PropertyValue::kSpatial3D:
     case PropertyValue::k3D:
         if (values.size() >= 3) {
-            return PropertyValue(
-                Vec3T<float>(values[0], values[1], values[2]), valueType == PropertyValue::kSpatial3D);
+            return PropertyValue(Vec3T<float>(values[0], values[1], values[2]), valueType == PropertyValue::kSpatial3D);
         }
         break;
     case PropertyValue::kSpatial2D:
@@ -572,8 +571,8 @@ RenderAVLayer* NQTemplateTrackImpl::parseLayerPath(
     return catcher->getLayerWithKey(prefix, layerPath);
 }
 
-bool NQTemplateTrackImpl::getLayerMatrices(const std::string& layerPath, const std::string& parentPath,
-    std::vector<CatchLayerMatrix>& out, RectT<float>& rect)
+bool NQTemplateTrackImpl::getLayerMatrices(
+    const std::string& layerPath, const std::string& parentPath, std::vector<CatchLayerMatrix>& out, RectT<float>& rect)
 {
     std::vector<RenderAVLayer*> chain;
     RenderAVLayer* layer = parseLayerPath(layerPath, parentPath, chain);

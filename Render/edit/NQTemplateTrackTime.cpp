@@ -43,7 +43,8 @@ TimeUnit NQTemplateStickerTime(
     const long long start = data.startTime;
     const long long end = data.endTime;
     const long long cycle = end - start + static_cast<long long>(data.interval);
-    const auto cycleFrame = [&](long long f) { return TimeUnit(std::min(start + positiveMod(f - start, cycle), end), fps); };
+    const auto cycleFrame
+        = [&](long long f) { return TimeUnit(std::min(start + positiveMod(f - start, cycle), end), fps); };
     // No cycle to wrap on: the intro plays, then the frames up to end, which is held.
     const auto straight = [&]() {
         const long long f = local.frame(false);
@@ -82,8 +83,7 @@ TimeUnit NQTemplateStickerTime(
         }
         const double remaining = trackDuration - local.seconds();
         // A composition shorter than the end frame has an ending that is always due.
-        const bool endingDue
-            = comp.durationFrames < end
+        const bool endingDue = comp.durationFrames < end
             || NQVideoEngine::Core::JxSecondsGEqualThan(
                 static_cast<double>(comp.durationFrames - end) / fps, remaining, true);
         if (endingDue) {

@@ -21,7 +21,8 @@ protected:
     NQJXConfigUtils* queries(const std::string& name, const std::vector<std::string>& assets,
         const std::vector<std::string>& layers, const std::string& extra = "")
     {
-        NQTemplateTrackImpl* track = edit.add(writeTemplate(name, templateJson(1, 64, 48, 25, 50, layers, assets, extra)));
+        NQTemplateTrackImpl* track
+            = edit.add(writeTemplate(name, templateJson(1, 64, 48, 25, 50, layers, assets, extra)));
         return track != nullptr ? track->getConfigUtils() : nullptr;
     }
     Edit edit;
@@ -106,7 +107,8 @@ TEST_F(TemplateConfigTest, TimeRangesComeInTheReadersOrderWithStartAndEnd)
     ASSERT_NE(utils, nullptr);
     auto* impl = dynamic_cast<NQConfigUtilsImpl*>(utils);
     ASSERT_NE(impl, nullptr);
-    const std::vector<NQVideoEngine::Core::TemplateAssetTimeRange> engine = impl->reader()->getReplaceableAssetTimeRange();
+    const std::vector<NQVideoEngine::Core::TemplateAssetTimeRange> engine
+        = impl->reader()->getReplaceableAssetTimeRange();
     const std::vector<NQJXTemplateAssetTimeRange> ranges = utils->getReplaceableAssetTimeRange();
     ASSERT_EQ(ranges.size(), engine.size());
     ASSERT_EQ(ranges.size(), 2u);

@@ -11,15 +11,16 @@
 #include "TemplateTrackTestSupport.h"
 #include "audio/AudioTrackManager.h"
 #include "edit/NQAudioManager.h"
+#include "edit/NQAudioTrack.h"
 #include "edit/NQTemplateSourceAudio.h"
 #include "support/GLTestFixture.h"
 #include "tree/LayerTimeExtendData.h"
 
 using namespace NQEdit;
 using namespace templatetest;
+using nqtest::GLTest;
 using NQVideoEngine::Core::LayerTimeExtendData;
 using NQVideoEngine::Core::TimeData;
-using nqtest::GLTest;
 
 namespace {
 
@@ -250,6 +251,13 @@ TEST_F(TemplateSourceAudioTest, MusicBecomesTheTemplatesAudioTrack)
     NQMediaAudio* before = track->mediaAudio();
     track->setAudioPath(track->resource().resourcePath() + "/music.wav");
     EXPECT_EQ(track->mediaAudio(), before);
+    // Music chosen while the track is in a group is heard with it.
+    const std::string other = edittest::testDir() + "/other.wav";
+    ASSERT_TRUE(runFfmpeg("-f lavfi -i 'sine=frequency=220:duration=1' '" + other + "'"));
+    track->setAudioPath(other);
+    ASSERT_NE(track->mediaAudio(), nullptr);
+    EXPECT_NE(track->mediaAudio(), before);
+    EXPECT_EQ(track->mediaAudio()->audioTrack()->groupId(), track->groupId());
     track->setAudioPath(edittest::testDir() + "/missing.wav");
     EXPECT_EQ(track->mediaAudio(), nullptr) << "a file that cannot be played gives no audio";
 }

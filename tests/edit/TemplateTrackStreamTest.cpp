@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TemplateTrackTestSupport.h"
+#include "core/RectT.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
-#include "core/RectT.h"
 #include "runtime/CatchLayerMatrix.h"
 #include "runtime/CatchLayerProperty.h"
 #include "runtime/CatchTextBox.h"
@@ -18,8 +18,8 @@
 
 using namespace NQEdit;
 using namespace templatetest;
-using NQVideoEngine::Core::PropertyValue;
 using nqtest::GLTest;
+using NQVideoEngine::Core::PropertyValue;
 
 namespace {
 
@@ -100,7 +100,8 @@ TEST_F(TemplateTrackStreamTest, PathsResolveThroughTheTemplatesPrefix)
 TEST_F(TemplateTrackStreamTest, KeyframesAreAddedReplacedAndRefused)
 {
     ASSERT_TRUE(track->addKeyframeData(position, 0, NQJXVariant(NQJXVec3{1, 2, 0}), NQJXProgressInterpolatorLinear));
-    ASSERT_TRUE(track->addKeyframeData(position, 1000, NQJXVariant(NQJXVec3{11, 12, 0}), NQJXProgressInterpolatorLinear));
+    ASSERT_TRUE(
+        track->addKeyframeData(position, 1000, NQJXVariant(NQJXVec3{11, 12, 0}), NQJXProgressInterpolatorLinear));
     // The same time replaces the keyframe there.
     ASSERT_TRUE(track->addKeyframeData(position, 0, NQJXVariant(NQJXVec3{3, 4, 0}), NQJXProgressInterpolatorHold));
     std::shared_ptr<NQJXStreamData> data = track->getStreamDataWithPath(position);
@@ -228,15 +229,18 @@ TEST_F(TemplateTrackStreamTest, PropertyJsonSetsDefaultValues)
         const char* log; // a line that must be logged
     } cases[] = {
         {"two numbers", R"([{"path":")" + position + R"(","defaultValue":[100,200,0]}])", false, 100, nullptr},
-        {"byte-order mark", "\xEF\xBB\xBF" R"([{"path":")" + position + R"(","defaultValue":[7,8,0]}])", false, 7,
-            nullptr},
+        {"byte-order mark",
+            "\xEF\xBB\xBF"
+            R"([{"path":")"
+                + position + R"(","defaultValue":[7,8,0]}])",
+            false, 7, nullptr},
         {"too few numbers", R"([{"path":")" + position + R"(","defaultValue":[100,200]}])", true, 0, nullptr},
         {"not an array", R"([{"path":")" + position + R"(","defaultValue":5}])", true, 0, nullptr},
         {"element without path, then one",
             R"([{"defaultValue":[1,2]},{"path":")" + position + R"(","defaultValue":[30,40,0]}])", false, 30,
             "parse property path doesn't exist, continue next path"},
-        {"unknown path", R"([{"path":"1:99$$0:ADBE Transform Group$$1:ADBE Position","defaultValue":[1,2]}])",
-            false, 32, "property stream is nullptr"},
+        {"unknown path", R"([{"path":"1:99$$0:ADBE Transform Group$$1:ADBE Position","defaultValue":[1,2]}])", false,
+            32, "property stream is nullptr"},
         {"empty text", "", false, 32, "property json is empty"},
         {"broken JSON", "[{", false, 32, "property json parse error..."},
         {"an object", R"({"path":")" + position + R"("})", false, 32, nullptr},
@@ -255,20 +259,21 @@ TEST_F(TemplateTrackStreamTest, PropertyJsonSetsDefaultValues)
         }
     }
     // Several elements each set their own stream.
-    track->setPropertyJson(
-        R"([{"path":")" + position + R"(","defaultValue":[1,2,0]},{"path":")" + anchor + R"(","defaultValue":[3,4,0]}])");
+    track->setPropertyJson(R"([{"path":")" + position + R"(","defaultValue":[1,2,0]},{"path":")" + anchor
+        + R"(","defaultValue":[3,4,0]}])");
     EXPECT_EQ(vec3(track->getStreamDataWithPath(position)->defaultValue).x, 1.0f);
     EXPECT_EQ(vec3(track->getStreamDataWithPath(anchor)->defaultValue).x, 3.0f);
 }
 
 TEST_F(TemplateTrackStreamTest, EditablePropertiesAreConvertedWithTheirGroups)
 {
-    const std::string props = R"(,"editable_props":[)"
-        R"({"t":0,"id":"op","n":"Opacity","g":"outermost","i":0,)"
-        R"("c":{"p":"1:1$$0:ADBE Transform Group$$1:ADBE Opacity","pf":true,"t":4,"bt":5,"v":30,)"
-        R"("a":{"mx":90,"mi":10,"ddc":{"a":"One"}}}},)"
-        R"({"t":1,"id":"grp","n":"Group","g":"outermost","i":1,"c":{"m":["txt"],"d":[1,2.5]}},)"
-        R"({"t":0,"id":"txt","n":"Title","g":"grp","c":{"p":"1:2$$0:ADBE Transform Group$$1:ADBE Layer","bt":9,"v":"hello"}}])";
+    const std::string props
+        = R"(,"editable_props":[)"
+          R"({"t":0,"id":"op","n":"Opacity","g":"outermost","i":0,)"
+          R"("c":{"p":"1:1$$0:ADBE Transform Group$$1:ADBE Opacity","pf":true,"t":4,"bt":5,"v":30,)"
+          R"("a":{"mx":90,"mi":10,"ddc":{"a":"One"}}}},)"
+          R"({"t":1,"id":"grp","n":"Group","g":"outermost","i":1,"c":{"m":["txt"],"d":[1,2.5]}},)"
+          R"({"t":0,"id":"txt","n":"Title","g":"grp","c":{"p":"1:2$$0:ADBE Transform Group$$1:ADBE Layer","bt":9,"v":"hello"}}])";
     NQTemplateTrackImpl* withProps = edit.add(writeTemplate("props", redTemplateJson(props)));
     ASSERT_NE(withProps, nullptr);
     const std::vector<std::shared_ptr<NQJXEditableMember>> members = withProps->getEditablePropertys();

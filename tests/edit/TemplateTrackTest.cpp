@@ -5,8 +5,8 @@
 
 #include "TemplateTrackTestSupport.h"
 #include "edit/NQTrackJsonFactory.h"
-#include "support/GLTestFixture.h"
 #include "runtime/RenderManager.h"
+#include "support/GLTestFixture.h"
 #include "template/Config.h"
 #include "tree/RenderComp.h"
 
@@ -246,6 +246,9 @@ TEST_F(TemplateTrackTest, StickerIsPlacedByPositionAndAnchor)
         {R"("absolute":true,"position":[100,200],"anchor":9)", 100 - 20, 200 - 10},
         {R"("absolute":true,"position":[100,200],"anchor":8)", 100 - 10, 200 - 10},
         {R"("absolute":true,"position":[100,200],"anchor":4)", 100, 200 - 5},
+        {R"("absolute":true,"position":[100,200],"anchor":2)", 100 - 10, 200},
+        {R"("absolute":true,"position":[100,200],"anchor":6)", 100 - 20, 200 - 5},
+        {R"("absolute":true,"position":[100,200],"anchor":7)", 100, 200 - 10},
         // No anchor given: column -1 of row 0.
         {R"("absolute":true,"position":[100,200])", 100 + 10, 200},
     };
@@ -266,9 +269,11 @@ TEST_F(TemplateTrackTest, StickerIsPlacedByPositionAndAnchor)
 // A sticker template is drawn through its own texture: its first frame shows it where it was placed.
 TEST_F(TemplateTrackTest, StickerShowsOnTheFirstFrameAtItsPlace)
 {
-    NQTemplateTrackImpl* track = edit.add(writeTemplate("sticker",
-        templateJson(129, 16, 16, 25, 25, {layer(1, "fill", 16, 16, 8, 8, 0, 1)}, {solid("fill", "#ff0000", 16, 16)},
-            R"(,"sticker":{"absolute":true,"position":[32,24],"anchor":5,"start_time":0,"end_time":25,"loop_type":1})")),
+    NQTemplateTrackImpl* track = edit.add(
+        writeTemplate("sticker",
+            templateJson(129, 16, 16, 25, 25, {layer(1, "fill", 16, 16, 8, 8, 0, 1)},
+                {solid("fill", "#ff0000", 16, 16)},
+                R"(,"sticker":{"absolute":true,"position":[32,24],"anchor":5,"start_time":0,"end_time":25,"loop_type":1})")),
         3.0);
     ASSERT_NE(track, nullptr);
     ASSERT_TRUE(edit.draw(0));

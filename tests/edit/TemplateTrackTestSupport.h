@@ -24,8 +24,8 @@ using namespace NQEdit;
 
 // A layer of the template: an AV layer (id) showing asset key over [in, in + duration) seconds, its anchor at
 // the asset's centre (w x h) placed at (x, y). extra is added to the record (a leading comma included).
-inline std::string layer(int id, const std::string& key, int w, int h, double x, double y, double in,
-    double duration, const std::string& extra = "")
+inline std::string layer(int id, const std::string& key, int w, int h, double x, double y, double in, double duration,
+    const std::string& extra = "")
 {
     std::ostringstream s;
     s << R"({"l":0,"f":7,"a":)" << id << R"(,"s":")" << key << R"(","r":[0,)" << in << "," << duration << "]" << extra
@@ -115,8 +115,8 @@ struct Edit {
     NQEditManagerInternal* session() { return manager.internal(); }
 
     // A template track of the folder in a new group at time 0 (null with a failure when refused).
-    NQTemplateTrackImpl* add(const std::string& folder, double duration = 0.0, bool timeExtend = false,
-        bool grouped = true)
+    NQTemplateTrackImpl* add(
+        const std::string& folder, double duration = 0.0, bool timeExtend = false, bool grouped = true)
     {
         NQJX_ERROR_CODE error = NQJX_ERROR;
         NQJXTemplateTrack* track = session()->createTemplateTrack(

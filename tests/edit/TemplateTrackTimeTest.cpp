@@ -72,8 +72,8 @@ TEST(TemplateStickerTimeTest, WholeCompositionLoopsWithItsDurationAndInterval)
 TEST(TemplateStickerTimeTest, CyclesWithoutLoopCountHoldTheEndFrameOverTheInterval)
 {
     const StickerData data = settings(0, 10, 20, 5, 0);
-    const Row rows[] = {{0, 0}, {5, 5}, {10, 10}, {11, 11}, {19, 19}, {20, 20}, {24, 20}, {25, 10}, {26, 11},
-        {39, 20}, {40, 10}, {100, 10 + (100 - 10) % 15}};
+    const Row rows[] = {{0, 0}, {5, 5}, {10, 10}, {11, 11}, {19, 19}, {20, 20}, {24, 20}, {25, 10}, {26, 11}, {39, 20},
+        {40, 10}, {100, 10 + (100 - 10) % 15}};
     for (const Row& row : rows) {
         EXPECT_EQ(shown(data, 30, row.local), row.expected) << "local frame " << row.local;
     }
@@ -83,8 +83,8 @@ TEST(TemplateStickerTimeTest, LoopCountPlaysTheCyclesThenTheEndingAndRepeatsTheW
 {
     const StickerData data = settings(0, 10, 20, 5, 2);
     // total = (2 - 1) x 15 + 30 = 45 frames, the ending from local frame 35.
-    const Row rows[] = {{0, 0}, {10, 10}, {11, 11}, {24, 20}, {25, 10}, {34, 19}, {35, 20}, {36, 21}, {44, 29},
-        {45, 0}, {56, 11}, {80, 20}, {81, 21}};
+    const Row rows[] = {{0, 0}, {10, 10}, {11, 11}, {24, 20}, {25, 10}, {34, 19}, {35, 20}, {36, 21}, {44, 29}, {45, 0},
+        {56, 11}, {80, 20}, {81, 21}};
     for (const Row& row : rows) {
         EXPECT_EQ(shown(data, 30, row.local), row.expected) << "local frame " << row.local;
     }

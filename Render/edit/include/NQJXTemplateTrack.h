@@ -80,8 +80,8 @@ public:
     virtual std::vector<NQJXReplaceableStream> getReplaceStreams() = 0;
     virtual std::shared_ptr<NQJXStreamData> getStreamDataWithPath(const std::string& path) = 0;
     virtual bool setDefaultValueForKeyframeData(const std::string& path, const NQJXVariant& value) = 0;
-    virtual bool addKeyframeData(const std::string& path, long long ms, const NQJXVariant& value,
-        NQJXProgressInterpolatorType interpolator)
+    virtual bool addKeyframeData(
+        const std::string& path, long long ms, const NQJXVariant& value, NQJXProgressInterpolatorType interpolator)
         = 0;
     virtual bool addKeyframeData(
         const std::string& path, long long ms, const NQJXVariant& value, NQJXVec2 inTangent, NQJXVec2 outTangent)
