@@ -13,6 +13,7 @@
 #include "edit/NQAudioManager.h"
 #include "edit/NQAudioTrack.h"
 #include "edit/NQTemplateSourceAudio.h"
+#include "edit/NQTrackJsonFactory.h"
 #include "support/GLTestFixture.h"
 #include "tree/LayerTimeExtendData.h"
 
@@ -278,4 +279,23 @@ TEST_F(TemplateSourceAudioTest, ExportCarriesTheMusicAtTheTracksPlace)
     EXPECT_LT(rms(left, 0.0, 0.9), 0.01) << "nothing before the track";
     EXPECT_NEAR(rms(left, 1.1, 2.9), kToneRms, 0.03);
     EXPECT_LT(rms(left, 3.1, 3.9), 0.01) << "nothing after the track";
+}
+
+// The music track and its settings travel in the track's JSON.
+TEST_F(TemplateSourceAudioTest, MusicSettingsSurviveAJsonRoundTrip)
+{
+    NQTemplateTrackImpl* track = edit.add(soundTemplate("music", true));
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->mediaAudio(), nullptr);
+    track->mediaAudio()->setVolume(0.3f);
+    const std::string json = track->toJsonString();
+    EXPECT_NE(json.find("\"audio\""), std::string::npos) << json;
+    edit.session()->deleteTrack(track->trackId());
+    ASSERT_TRUE(edit.draw(0)); // the deleted track goes, with its music
+
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    auto* loaded = dynamic_cast<NQTemplateTrackImpl*>(NQTrackJsonFactory::createTrack(edit.session(), json, &error));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->mediaAudio(), nullptr);
+    EXPECT_FLOAT_EQ(loaded->mediaAudio()->volume(), 0.3f) << "the saved music track, not a new one";
 }
