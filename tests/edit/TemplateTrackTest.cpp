@@ -30,6 +30,8 @@ TEST_F(TemplateTrackTest, FirstFrameShowsTheTemplate)
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->isValid());
     ASSERT_TRUE(edit.draw(0));
+    EXPECT_EQ(track->trackWidth(), 64) << "the track has the template's size";
+    EXPECT_EQ(track->trackHeight(), 48);
     EXPECT_TRUE(near(edit.at(40, 30), {255, 0, 0}));
     EXPECT_TRUE(near(edit.at(8, 8), {0, 255, 0}));
 }
