@@ -7,10 +7,10 @@
 
 #include "core/Mat4T.h"
 #include "core/RectT.h"
+#include "edit/NQTemplateConfigUtils.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXStickerTrack.h"
 #include "template/StickerData.h"
-#include "edit/NQTemplateConfigUtils.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -11,16 +11,11 @@ using NQVideoEngine::Core::TimeUnit;
 
 namespace NQEdit {
 
-namespace {
-
-// Remainder that stays in [0, b) for negative a as well; b must be positive.
-long long positiveMod(long long a, long long b)
+long long NQPositiveMod(long long a, long long b)
 {
     const long long r = a % b;
     return r < 0 ? r + b : r;
 }
-
-} // namespace
 
 TimeUnit NQComputeStickerTime(
     const TimeUnit& t, double fps, double durationSeconds, const StickerData& data, bool entranceEnabled)
@@ -57,9 +52,9 @@ TimeUnit NQComputeStickerTime(
             if (frame < start) {
                 return local;
             }
-            return TimeUnit(start + std::min(length - 1, positiveMod(frame - start, cycle)), fps);
+            return TimeUnit(start + std::min(length - 1, NQPositiveMod(frame - start, cycle)), fps);
         }
-        return TimeUnit(start + std::min(length - 1, positiveMod(frame, cycle)), fps);
+        return TimeUnit(start + std::min(length - 1, NQPositiveMod(frame, cycle)), fps);
     }
     const long long n = std::min<long long>(data.loopNum, 1);
     long long total = 0;
@@ -83,9 +78,9 @@ TimeUnit NQComputeStickerTime(
         if (wrappedFrame <= start) {
             return wrapped;
         }
-        return TimeUnit(std::min(end - 1, start + positiveMod(wrappedFrame - start, cycle)), fps);
+        return TimeUnit(std::min(end - 1, start + NQPositiveMod(wrappedFrame - start, cycle)), fps);
     }
-    return TimeUnit(std::min(end - 1, start + positiveMod(wrappedFrame, cycle)), fps);
+    return TimeUnit(std::min(end - 1, start + NQPositiveMod(wrappedFrame, cycle)), fps);
 }
 
 void NQStickerAnchorOffset(int anchor, int width, int height, float& x, float& y)

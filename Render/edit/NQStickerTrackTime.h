@@ -5,6 +5,9 @@
 
 namespace NQEdit {
 
+// Remainder that stays in [0, b) for negative a as well; b must be positive.
+long long NQPositiveMod(long long a, long long b);
+
 // Where a sticker template is played for a track-local time t: entrance, loop part (with its interval, held on
 // the last loop frame) and ending, or the whole composition looping when the loop type is 1. fps and
 // durationSeconds are the template's main composition frame rate and duration. The result is at that rate.

@@ -12,6 +12,7 @@
 #include "core/corelog.h"
 #include "edit/NQTemplateConfigUtils.h"
 #include "edit/NQTemplateTrackImpl.h"
+#include "edit/NQUtilTools.h"
 #include "media/AVSource.h"
 #include "properties/BaseStream.h"
 #include "properties/IndexedGroupStream.h"
@@ -143,31 +144,11 @@ PropertyValue NQJXVariantConvertToPropertyValue(int valueType, const NQJXVariant
 
 NQJXVariant PropertyValueConvertToNQJXVariant(const std::shared_ptr<PropertyValue>& value)
 {
-    if (!value) {
+    // As the general conversion, but layer and mask ids are no editable values here.
+    if (value && (value->type() == PropertyValue::kLayerId || value->type() == PropertyValue::kMaskId)) {
         return NQJXVariant();
     }
-    switch (value->type()) {
-    case PropertyValue::kSpatial3D:
-    case PropertyValue::k3D: {
-        const Vec3T<float> v = value->vec3();
-        return NQJXVariant(NQJXVec3{v.x, v.y, v.z});
-    }
-    case PropertyValue::kSpatial2D:
-    case PropertyValue::k2D: {
-        const Vec2T<float> v = value->vec2();
-        return NQJXVariant(NQJXVec2{v.x, v.y});
-    }
-    case PropertyValue::kOneD:
-        return NQJXVariant(value->number());
-    case PropertyValue::kColor: {
-        const ColorT<float> c = value->color();
-        return NQJXVariant(NQJXColor{c.r, c.g, c.b, c.a});
-    }
-    case PropertyValue::kText:
-        return NQJXVariant(value->text());
-    default:
-        return NQJXVariant();
-    }
+    return NQUtilTools::PropertyValueToVariant(value);
 }
 
 PropertyValue ToPropertyValue(int valueType, const std::vector<float>& values)
@@ -225,28 +206,7 @@ std::shared_ptr<KeyframeStream> NQTemplateTrackImpl::searchKeyframeStreamForPath
     }
     const std::string name = templatePrefix() + path->compId;
     RenderComp* comp = render->name() == name ? render : render->comp(name);
-    RenderLayer* layer = comp != nullptr ? comp->layer(path->layerId) : nullptr;
-    if (layer == nullptr) {
-        return nullptr;
-    }
-    std::shared_ptr<BaseStream> current = layer->rootStream();
-    for (const TemplateStreamPathData::Step& step : path->streams) {
-        if (!current) {
-            return nullptr;
-        }
-        const int grouping = current->groupingType();
-        if (grouping == BaseStream::kGroupingLeaf) {
-            break;
-        }
-        if (grouping == BaseStream::kGroupingNamed) {
-            const auto named = std::dynamic_pointer_cast<NamedGroupStream>(current);
-            current = named ? named->stream(step.name) : nullptr;
-        } else if (grouping == BaseStream::kGroupingIndexed) {
-            const auto indexed = std::dynamic_pointer_cast<IndexedGroupStream>(current);
-            current = indexed && step.index >= 0 ? indexed->stream(static_cast<unsigned>(step.index)) : nullptr;
-        }
-    }
-    return std::dynamic_pointer_cast<KeyframeStream>(current);
+    return comp != nullptr ? CatchEditable::keyframeStreamOfLayer(comp->layer(path->layerId), *path) : nullptr;
 }
 
 std::string NQTemplateTrackImpl::getStreamPath(RenderLayer* layer, const std::list<std::string>& names)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/JxSeconds.h"
+#include "edit/NQStickerTrackTime.h"
 
 using NQVideoEngine::Core::JxSecondsFromFrames;
 using NQVideoEngine::Core::JxSecondsMod;
@@ -11,16 +12,6 @@ using NQVideoEngine::Core::StickerData;
 using NQVideoEngine::Core::TimeUnit;
 
 namespace NQEdit {
-
-namespace {
-
-long long positiveMod(long long a, long long b)
-{
-    const long long r = a % b;
-    return r < 0 ? r + b : r;
-}
-
-} // namespace
 
 TimeUnit NQTemplateStickerTime(
     const TimeUnit& t, const NQTemplateStickerComp& comp, double trackDuration, const StickerData& data)
@@ -44,7 +35,7 @@ TimeUnit NQTemplateStickerTime(
     const long long end = data.endTime;
     const long long cycle = end - start + static_cast<long long>(data.interval);
     const auto cycleFrame
-        = [&](long long f) { return TimeUnit(std::min(start + positiveMod(f - start, cycle), end), fps); };
+        = [&](long long f) { return TimeUnit(std::min(start + NQPositiveMod(f - start, cycle), end), fps); };
     // No cycle to wrap on: the intro plays, then the frames up to end, which is held.
     const auto straight = [&]() {
         const long long f = local.frame(false);

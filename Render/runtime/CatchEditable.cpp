@@ -206,12 +206,17 @@ std::shared_ptr<KeyframeStream> CatchEditable::searchKeyframeStreamForPath(const
 {
     const std::shared_ptr<TemplateStreamPathData> path = TemplateStreamPathData::CreateStreamPathData(pathText);
     RenderComp* comp = path ? compWithId(compPrefix(), path->compId) : nullptr;
-    RenderLayer* layer = comp != nullptr ? comp->layer(path->layerId) : nullptr;
+    return comp != nullptr ? keyframeStreamOfLayer(comp->layer(path->layerId), *path) : nullptr;
+}
+
+std::shared_ptr<KeyframeStream> CatchEditable::keyframeStreamOfLayer(
+    RenderLayer* layer, const TemplateStreamPathData& path)
+{
     if (layer == nullptr) {
         return nullptr;
     }
     std::shared_ptr<BaseStream> current = layer->rootStream();
-    for (const TemplateStreamPathData::Step& step : path->streams) {
+    for (const TemplateStreamPathData::Step& step : path.streams) {
         if (!current) {
             return nullptr;
         }

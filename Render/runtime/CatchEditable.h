@@ -21,6 +21,7 @@ class RenderAVLayer;
 class RenderComp;
 class RenderLayer;
 class RenderManager;
+class TemplateStreamPathData;
 class TextSourceProvider;
 
 // The layer key of a layer: its composition id (the composition name without the instance prefix), ":" and
@@ -56,6 +57,9 @@ public:
     bool setLayerEnabled(RenderAVLayer* layer, bool enabled);
 
     std::shared_ptr<KeyframeStream> searchKeyframeStreamForPath(const std::string& path);
+    // The keyframe stream the path's steps name inside the layer's stream tree; null when a step finds nothing.
+    static std::shared_ptr<KeyframeStream> keyframeStreamOfLayer(
+        RenderLayer* layer, const TemplateStreamPathData& path);
     std::string getStreamPath(RenderLayer* layer, const std::list<std::string>& matchNames);
     // The paths of the layer's directly editable streams (its opacity).
     bool getLayerEditableStream(const std::string& key, std::vector<std::string>& out);
