@@ -208,6 +208,18 @@ TEST_F(GLTest, TextTrackMvpIsIdentityBeforeTheFirstFrame)
     EXPECT_NE(std::memcmp(track->mvpMatrix().data(), identity.data(), sizeof(float) * 16), 0);
     track->unprepare();
     EXPECT_EQ(std::memcmp(track->mvpMatrix().data(), identity.data(), sizeof(float) * 16), 0);
+
+    // A size change drops the matrix and the point-text rectangle; the next frame makes them again.
+    ASSERT_TRUE(edit.draw(1));
+    track->trackWidth();
+    track->adaptToCompSize(320, 240);
+    EXPECT_EQ(std::memcmp(track->mvpMatrix().data(), identity.data(), sizeof(float) * 16), 0);
+    EXPECT_TRUE(track->pointRectStale());
+    ASSERT_TRUE(edit.draw(2));
+    EXPECT_NE(std::memcmp(track->mvpMatrix().data(), identity.data(), sizeof(float) * 16), 0);
+    // The text is drawn into a composition-sized picture.
+    EXPECT_EQ(track->trackWidthInner(), 320);
+    EXPECT_EQ(track->trackHeightInner(), 240);
 }
 
 TEST_F(GLTest, TextTrackCopyKeepsTheRecordAndDrawsOnItsOwnSource)
