@@ -262,3 +262,28 @@ TEST_F(GLTest, TextTrackDrawsCjkTextWithTheCjkFont)
     }
     EXPECT_GT(lit, 200);
 }
+
+TEST_F(GLTest, TextTrackShowsAgainAfterLeavingAndRejoiningItsGroup)
+{
+    Edit edit;
+    NQTextTrackImpl* track = edit.text("Hello");
+    auto litCount = [&edit]() {
+        int lit = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                lit += edit.at(x, y) >= 128 ? 1 : 0;
+            }
+        }
+        return lit;
+    };
+    ASSERT_TRUE(edit.draw(0));
+    const int shown = litCount();
+    ASSERT_GT(shown, 150);
+    // Out of its group the track is unprepared and not drawn.
+    edit.group->removeTrack(track->trackId());
+    ASSERT_TRUE(edit.draw(1));
+    EXPECT_EQ(litCount(), 0);
+    edit.group->addTrack(track, 0.0);
+    ASSERT_TRUE(edit.draw(2));
+    EXPECT_EQ(litCount(), shown);
+}
