@@ -11,6 +11,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQTextTrackImpl.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
 #include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
@@ -286,4 +287,32 @@ TEST_F(GLTest, TextTrackShowsAgainAfterLeavingAndRejoiningItsGroup)
     edit.group->addTrack(track, 0.0);
     ASSERT_TRUE(edit.draw(2));
     EXPECT_EQ(litCount(), shown);
+}
+
+TEST_F(GLTest, TextTrackOfANestedCompositeIsDrawnThroughTheMediaTrackShowingIt)
+{
+    Edit edit;
+    NQCompositeImpl* inner = edit.session()->createComposite(320, 240, 300, nullptr);
+    ASSERT_NE(inner, nullptr);
+    auto* track = dynamic_cast<NQTextTrackImpl*>(inner->createTextTrack(10.0));
+    track->setFontFile(kDejaVuSans);
+    track->setContent("Nested");
+    track->setTrackPosition(80.0f, 60.0f);
+    inner->addGroupAtIndex(-1)->addTrack(track, 0.0);
+    NQJXMediaTrack* shown = edit.manager.createMediaTrack(NQJXResource(inner), 10.0, nullptr);
+    ASSERT_NE(shown, nullptr);
+    edit.manager.addGroupAtIndex(-1)->addTrack(shown, 0.0);
+    ASSERT_TRUE(edit.draw(0));
+    int lit = 0;
+    int farAway = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (edit.at(x, y) >= 128) {
+                ++lit;
+                farAway += (x > 200 || y > 130) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(lit, 150);
+    EXPECT_EQ(farAway, 0);
 }
