@@ -16,6 +16,7 @@
 #include "edit/NQMediaTrackImpl.h"
 #include "edit/NQStickerTrackImpl.h"
 #include "edit/NQTemplateTrackImpl.h"
+#include "edit/NQTextTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
@@ -790,6 +791,11 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
         registerTrack(copy);
         return copy;
     }
+    if (auto* text = dynamic_cast<NQTextTrackImpl*>(track)) {
+        auto* copy = new NQTextTrackImpl(this, text);
+        registerTrack(copy);
+        return copy;
+    }
     if (auto* templ = dynamic_cast<NQTemplateTrackImpl*>(track)) {
         auto* copy = new NQTemplateTrackImpl(this, templ);
         registerTrack(copy);
@@ -888,6 +894,15 @@ NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
         return nullptr;
     }
     auto* track = new NQTemplateTrackImpl(this, resource, duration, timeExtend);
+    registerTrack(track);
+    NQReportSuccess(error);
+    return track;
+}
+
+NQJXTextTrack* NQCompositeImpl::createTextTrack(double duration, NQJX_ERROR_CODE* error)
+{
+    auto* track = new NQTextTrackImpl(this);
+    track->setDuration(duration);
     registerTrack(track);
     NQReportSuccess(error);
     return track;

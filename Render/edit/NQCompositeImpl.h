@@ -142,6 +142,8 @@ public:
     using NQJXComposite::createStickerTrack;
     NQJXTemplateTrack* createTemplateTrack(
         const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
+    NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createTextTrack;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();
     // Under the group lock: the group exists, is enabled and has its audio on. Lets the audio thread ask without

@@ -226,6 +226,11 @@ NQJXTemplateTrack* NQJXEditManager::createTemplateTrack(
     return mSession->createTemplateTrack(resource, duration, timeExtend, error);
 }
 
+NQJXTextTrack* NQJXEditManager::createTextTrack(double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createTextTrack(duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

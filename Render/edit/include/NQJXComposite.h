@@ -16,6 +16,7 @@ class NQJXEditManager;
 class NQJXMediaTrack;
 class NQJXStickerTrack;
 class NQJXTemplateTrack;
+class NQJXTextTrack;
 class NQJXTrack;
 class NQJXTrackGroup;
 
@@ -111,6 +112,10 @@ public:
     virtual NQJXTemplateTrack* createTemplateTrack(
         const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
         = 0;
+
+    // A new, empty text track of the duration, registered but in no group; 0 in error.
+    virtual NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) = 0;
+    NQJXTextTrack* createTextTrack(double duration) { return createTextTrack(duration, nullptr); }
 };
 
 } // namespace NQEdit

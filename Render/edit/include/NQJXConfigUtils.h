@@ -54,6 +54,11 @@ public:
     virtual std::vector<NQJXTemplateAssetTimeRange> getReplaceableAssetTimeRange() = 0;
     // The text that makes the template's composition and source names unique inside one edit.
     virtual std::string getPrefix() = 0;
+
+    // How much a template's adaptive text box scales the font to fit text, read from the template's main JSON
+    // text without a session: 1 when its text is not adaptive box text, -1 when it has no usable text asset. The
+    // last text asset of the template is measured.
+    static float CalculateTextScaleFromJson(const std::string& configJson, const std::string& text);
 };
 
 } // namespace NQEdit

@@ -72,6 +72,8 @@ public:
     using NQJXComposite::createStickerTrack;
     NQJXTemplateTrack* createTemplateTrack(
         const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
+    NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createTextTrack;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
