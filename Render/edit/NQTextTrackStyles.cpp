@@ -1,5 +1,13 @@
 #include "edit/NQTextTrackStyles.h"
 
+#include <rapidjson/pointer.h>
+
+#include <mutex>
+
+#include "core/corelog.h"
+#include "edit/NQEditManagerInternal.h"
+#include "edit/NQErrorReport.h"
+#include "edit/NQJXPackage.h"
 #include "effects/blur/StyleEffect.h"
 #include "properties/NamedGroupStream.h"
 #include "text/TextSourceProvider.h"
@@ -65,6 +73,176 @@ void NQInstallTextStylerCallback(TextSourceProvider& provider, StyleEffect* styl
         styler->setTextBounds(source->glyphBounds);
         styler->setCurrentFontSize(fontSize);
     };
+}
+
+bool NQCheckTextPackageResource(const NQJXResource& resource, NQJXResourceType kind, NQJX_ERROR_CODE* error)
+{
+    if (!resource.isValid()) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return false;
+    }
+    if (resource.resourceType() != kind) {
+        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
+        return false;
+    }
+    NQReportSuccess(error);
+    return true;
+}
+
+// ---- NQTextEffectsStore ----
+
+void NQTextEffectsStore::copyFrom(NQTextEffectsHolder& other)
+{
+    const NQJXResource bubble = other.bubbleResource();
+    if (bubble.isValid()) {
+        setBubble(bubble);
+    }
+    if (auto* store = dynamic_cast<NQTextEffectsStore*>(&other)) {
+        mKept.insert(mKept.end(), store->mKept.begin(), store->mKept.end());
+    }
+}
+
+void NQTextEffectsStore::setBubble(const NQJXResource& resource)
+{
+    std::shared_ptr<NQPackage> package = NQPackage::createPackageFromResource(resource, nullptr);
+    if (!package || !package->isValid()) {
+        JXLogError("Text bubble package unusable: %s", resource.resourcePath().c_str());
+        return;
+    }
+    mBubble = package;
+}
+
+void NQTextEffectsStore::removeBubble()
+{
+    mBubble.reset();
+}
+
+NQJXResource NQTextEffectsStore::bubbleResource()
+{
+    return mBubble ? mBubble->outerResource() : NQJXResource();
+}
+
+NQJXTextAnimationEffect* NQTextEffectsStore::addAnimation(const NQJXResource& resource, double, int)
+{
+    JXLogError("Text animation not made (no text effects holder in this build): %s", resource.resourcePath().c_str());
+    return nullptr;
+}
+
+NQJXTextAnimationEffect* NQTextEffectsStore::addAnimationByCopy(NQJXTextAnimationEffect*, int)
+{
+    JXLogError("Text animation not copied (no text effects holder in this build)");
+    return nullptr;
+}
+
+namespace {
+
+const char* const kAnimationPack = "/t_anim/pack";
+
+} // namespace
+
+void NQTextEffectsStore::toJson(Writer& writer, NQEditManagerInternal* session)
+{
+    writer.StartObject();
+    if (mBubble && session != nullptr) {
+        const std::string id = session->addResource(mBubble->outerResource());
+        writer.Key("bubble");
+        writer.StartObject();
+        writer.Key("pack");
+        writer.String(id.c_str(), static_cast<rapidjson::SizeType>(id.size()));
+        writer.EndObject();
+    }
+    writer.Key("t_anims");
+    writer.StartArray();
+    for (const KeptAnimation& kept : mKept) {
+        rapidjson::Document element;
+        element.Parse(kept.json.c_str(), kept.json.size());
+        // The link ids of this document's resource table.
+        for (const auto& entry : kept.resources) {
+            if (session == nullptr) {
+                break;
+            }
+            const std::string id = session->addResource(entry.second);
+            rapidjson::Pointer(kAnimationPack).Set(element, id.c_str(), element.GetAllocator());
+        }
+        element.Accept(writer);
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+void NQTextEffectsStore::loadFromJson(const rapidjson::Value& value, NQEditManagerInternal* session)
+{
+    if (!value.IsObject()) {
+        return;
+    }
+    const rapidjson::Value* pack = rapidjson::Pointer("/bubble/pack").Get(value);
+    if (pack != nullptr && pack->IsString() && session != nullptr) {
+        NQJXResource* resource = session->getResource(std::string(pack->GetString(), pack->GetStringLength()));
+        if (resource != nullptr && NQCheckTextPackageResource(*resource, NQJXResourceTypeTextBubble, nullptr)) {
+            setBubble(*resource);
+        }
+    }
+    const rapidjson::Value* animations = rapidjson::Pointer("/t_anims").Get(value);
+    if (animations == nullptr || !animations->IsArray()) {
+        return;
+    }
+    for (const rapidjson::Value& element : animations->GetArray()) {
+        if (!element.IsObject()) {
+            continue;
+        }
+        KeptAnimation kept;
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> text(buffer);
+        element.Accept(text);
+        kept.json.assign(buffer.GetString(), buffer.GetSize());
+        const rapidjson::Value* animationPack = rapidjson::Pointer(kAnimationPack).Get(element);
+        if (animationPack != nullptr && animationPack->IsString() && session != nullptr) {
+            const std::string id(animationPack->GetString(), animationPack->GetStringLength());
+            if (NQJXResource* resource = session->getResource(id)) {
+                kept.resources.emplace_back(id, *resource);
+            }
+        }
+        mKept.push_back(std::move(kept));
+    }
+    if (!mKept.empty()) {
+        JXLogWarn("Text animations of the document are kept but not shown (no text effects holder in this build)");
+    }
+}
+
+namespace {
+
+std::mutex& factoryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+NQTextEffectsHolderFactory& factorySlot()
+{
+    static NQTextEffectsHolderFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void NQSetTextEffectsHolderFactory(NQTextEffectsHolderFactory factory)
+{
+    std::lock_guard<std::mutex> guard(factoryLock());
+    factorySlot() = std::move(factory);
+}
+
+std::unique_ptr<NQTextEffectsHolder> NQMakeTextEffectsHolder()
+{
+    NQTextEffectsHolderFactory factory;
+    {
+        std::lock_guard<std::mutex> guard(factoryLock());
+        factory = factorySlot();
+    }
+    std::unique_ptr<NQTextEffectsHolder> holder = factory ? factory() : nullptr;
+    if (!holder) {
+        holder = std::make_unique<NQTextEffectsStore>();
+    }
+    return holder;
 }
 
 } // namespace NQEdit
