@@ -10,7 +10,6 @@
 #include "media/FolderResource.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
-#include "runtime/RenderManager.h"
 #include "template/Config.h"
 #include "template/jx2/JX2_StreamConstructor.h"
 
@@ -144,8 +143,9 @@ void NQTextStylePackage::loadFromJson(const rapidjson::Value& value)
 
 void NQTextStylePackage::readStyler(const rapidjson::Value& styler)
 {
-    RenderManager root(mConfig, false, 0, -1);
-    StyleEffect effect(&root);
+    // Only the effect's streams are kept. It gets no render root as host: it needs none to make its streams, and
+    // destroying a render root clears the process-wide table of adapted compositions.
+    StyleEffect effect(nullptr);
     mStylerStreams = effect.rootStream();
     JX2_StreamConstructor::ConstructNamedStream(nullptr, mStylerStreams, styler, nullptr);
     const auto size = styler.FindMember("s");
