@@ -13,6 +13,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQMediaTrackImpl.h"
+#include "edit/NQTextTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
@@ -782,6 +783,11 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
         registerTrack(copy);
         return copy;
     }
+    if (auto* text = dynamic_cast<NQTextTrackImpl*>(track)) {
+        auto* copy = new NQTextTrackImpl(this, text);
+        registerTrack(copy);
+        return copy;
+    }
     auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
     if (visual == nullptr || visual->composite() != this) {
         return nullptr;
@@ -855,6 +861,15 @@ NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const NQJXResource& resource, 
     }
     NQAudioTrackImpl* track = audio->addAudioTrack(this, resource, duration, error);
     registerTrack(track);
+    return track;
+}
+
+NQJXTextTrack* NQCompositeImpl::createTextTrack(double duration, NQJX_ERROR_CODE* error)
+{
+    auto* track = new NQTextTrackImpl(this);
+    track->setDuration(duration);
+    registerTrack(track);
+    NQReportSuccess(error);
     return track;
 }
 

@@ -214,6 +214,11 @@ NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, 
     return mSession->createAudioTrack(resource, duration, error);
 }
 
+NQJXTextTrack* NQJXEditManager::createTextTrack(double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createTextTrack(duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

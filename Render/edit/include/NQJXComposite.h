@@ -14,6 +14,7 @@ namespace NQEdit {
 class NQJXAudioTrack;
 class NQJXEditManager;
 class NQJXMediaTrack;
+class NQJXTextTrack;
 class NQJXTrack;
 class NQJXTrackGroup;
 
@@ -86,6 +87,10 @@ public:
         return createAudioTrack(resource, duration, nullptr);
     }
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource) { return createAudioTrack(resource, 0.0, nullptr); }
+
+    // A new, empty text track of the duration, registered but in no group; 0 in error.
+    virtual NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) = 0;
+    NQJXTextTrack* createTextTrack(double duration) { return createTextTrack(duration, nullptr); }
 };
 
 } // namespace NQEdit

@@ -67,6 +67,8 @@ public:
     NQJXTrack* cloneTrack(NQJXTrack* source) override;
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
+    NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createTextTrack;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.

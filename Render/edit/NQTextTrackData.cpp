@@ -1,0 +1,164 @@
+// The text record of a text track: defaults, effective values, colour packing and the layout builder.
+#include <cmath>
+
+#include "edit/NQTextTrackImpl.h"
+#include "text/TextSourceProvider.h"
+
+namespace NQEdit {
+
+using namespace NQVideoEngine::Core;
+
+namespace {
+
+uint32_t channelByte(float value)
+{
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= 1.0f) {
+        return 255;
+    }
+    return static_cast<uint32_t>(value * 255.0f);
+}
+
+} // namespace
+
+uint32_t NQTextPackColor(const NQJXColor& color)
+{
+    return channelByte(color.a) << 24 | channelByte(color.r) << 16 | channelByte(color.g) << 8 | channelByte(color.b);
+}
+
+NQJXColor NQTextUnpackColor(uint32_t argb)
+{
+    return NQJXColor{static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+        static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>((argb >> 24) & 0xFF) / 255.0f};
+}
+
+void NQTextDataPriv::reset()
+{
+    adaptUpToMaxSize = true;
+    textType = 0;
+    boxSize = Vec2i(200, 200);
+    content.clear();
+    styledText = StyledText();
+    PerCharStyle s;
+    s.fontSize = 40;
+    s.fillColor = 0xFFFFFFFFu;
+    s.strokeColor = 0xFFFFFFFFu;
+    s.strokeWidth = 0.0f;
+    s.fauxBold = false;
+    s.fauxItalic = false;
+    s.tracking = 0;
+    s.baselineShift = 0.0f;
+    s.applyFill = true;
+    s.strokeStyle = 3;
+    s.presenceFlags = PerCharStyle::kSize | PerCharStyle::kFillColor | PerCharStyle::kStrokeColor
+        | PerCharStyle::kStrokeWidth | PerCharStyle::kFauxBold | PerCharStyle::kFauxItalic | PerCharStyle::kTracking
+        | PerCharStyle::kFontFile | PerCharStyle::kFontFamily | PerCharStyle::kFontStyle;
+    styledText.defaultStyle = s;
+    lineHeightScale = 1.2f;
+    standardLineSpace = true;
+    direction = 0;
+    alignment = 0;
+    adaptive = true;
+}
+
+bool NQTextDataPriv::hasRuns() const
+{
+    for (const TextStyledPiece& piece : styledText.pieces) {
+        if (piece.style.presenceFlags != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int NQTextDataPriv::effectiveSize() const
+{
+    return style().has(PerCharStyle::kSize) ? style().fontSize : 40;
+}
+
+uint32_t NQTextDataPriv::effectiveFill() const
+{
+    return style().has(PerCharStyle::kFillColor) ? style().fillColor : 0xFFFFFFFFu;
+}
+
+uint32_t NQTextDataPriv::effectiveStroke() const
+{
+    return style().has(PerCharStyle::kStrokeColor) ? style().strokeColor : 0xFFFFFFFFu;
+}
+
+float NQTextDataPriv::effectiveStrokeWidth() const
+{
+    return style().has(PerCharStyle::kStrokeWidth) ? style().strokeWidth : 0.0f;
+}
+
+int NQTextDataPriv::effectiveTracking() const
+{
+    return style().has(PerCharStyle::kTracking) ? style().tracking : 0;
+}
+
+int NQTextDataPriv::effectiveStrokeStyle() const
+{
+    return style().has(PerCharStyle::kStrokeStyle) ? style().strokeStyle : 3;
+}
+
+bool NQTextDataPriv::effectiveFauxBold() const
+{
+    return style().has(PerCharStyle::kFauxBold) && style().fauxBold;
+}
+
+bool NQTextDataPriv::effectiveFauxItalic() const
+{
+    return style().has(PerCharStyle::kFauxItalic) && style().fauxItalic;
+}
+
+int NQTextDataPriv::characterSpacePixels() const
+{
+    const PerCharStyle& s = style();
+    if (!s.has(PerCharStyle::kSize) || s.fontSize <= 0 || !s.has(PerCharStyle::kTracking)) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<int64_t>(s.fontSize) * s.tracking / 1000);
+}
+
+std::shared_ptr<TextBuilder> NQTextDataPriv::makeBuilder(int width, int height) const
+{
+    auto builder = std::make_shared<TextBuilder>();
+    if (textType != 0) {
+        builder->setAdaptive(adaptive);
+        builder->setUpToMaxSize(adaptUpToMaxSize);
+        builder->setTextBox(
+            0, 0, static_cast<unsigned>(std::max(width, 0)), static_cast<unsigned>(std::max(height, 0)));
+    }
+    builder->setTextType(textType);
+    builder->setContent(content);
+    if (hasRuns()) {
+        builder->setStyledText(styledText);
+    }
+    const int strokeStyle = effectiveStrokeStyle();
+    builder->setFontColor(effectiveFill());
+    builder->setStrokeColor(effectiveStroke());
+    builder->setStrokeWidth(effectiveStrokeWidth());
+    builder->setStrokeStyle(strokeStyle % 2);
+    builder->setStrokeStyleAll(strokeStyle > 1);
+    builder->setFontSize(effectiveSize());
+    builder->setFontFromFile(style().fontFile, style().fontFamily, style().fontStyle);
+    builder->setCharacterSpace(effectiveTracking());
+    builder->setTextDirection(direction);
+    builder->setAlignment(alignment);
+    builder->setStandardLineSpace(standardLineSpace);
+    builder->setLineSpaceOfScale(lineHeightScale);
+    PerCharStyle& target = builder->document.defaultStyle;
+    target.fauxBold = effectiveFauxBold();
+    target.fauxItalic = effectiveFauxItalic();
+    target.presenceFlags |= PerCharStyle::kFauxBold | PerCharStyle::kFauxItalic;
+    return builder;
+}
+
+RectT<float> NQTextDataPriv::computeBox() const
+{
+    return TextSourceProvider::GetPureTextRectWithoutAnim(makeBuilder(boxSize.x, boxSize.y), nullptr);
+}
+
+} // namespace NQEdit
