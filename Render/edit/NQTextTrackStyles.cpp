@@ -8,9 +8,11 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
+#include "edit/NQTextStylePackage.h"
+#include "edit/NQTextTrackImpl.h"
 #include "effects/blur/StyleEffect.h"
+#include "media/FileResource.h"
 #include "properties/NamedGroupStream.h"
-#include "text/TextSourceProvider.h"
 #include "tree/RenderLayer.h"
 
 namespace NQEdit {
@@ -61,18 +63,6 @@ void NQApplyTextStylerState(int& state, StyleEffect* styler, RenderLayer* trackL
         }
         attachAtEnd(styler, bubbleTextLayer);
     }
-}
-
-void NQInstallTextStylerCallback(TextSourceProvider& provider, StyleEffect* styler)
-{
-    TextSourceProvider* source = &provider;
-    provider.mFontSizeCallback = [source, styler](float fontSize) {
-        if (styler == nullptr || !styler->rootStream()->enabled()) {
-            return;
-        }
-        styler->setTextBounds(source->glyphBounds);
-        styler->setCurrentFontSize(fontSize);
-    };
 }
 
 bool NQCheckTextPackageResource(const NQJXResource& resource, NQJXResourceType kind, NQJX_ERROR_CODE* error)
@@ -243,6 +233,179 @@ std::unique_ptr<NQTextEffectsHolder> NQMakeTextEffectsHolder()
         holder = std::make_unique<NQTextEffectsStore>();
     }
     return holder;
+}
+
+// ---- text track: style packages, bubbles and text animations ----
+
+namespace {
+
+NQJXColor toColor(const ColorT<float>& color)
+{
+    return NQJXColor{color.r, color.g, color.b, color.a};
+}
+
+std::string folderOf(const NQPackage& package)
+{
+    auto* file = dynamic_cast<FileResource*>(package.resource());
+    return file != nullptr ? file->filePath() : std::string();
+}
+
+} // namespace
+
+bool NQTextTrackImpl::setTextStyle(const NQJXResource& resource, NQJX_ERROR_CODE* error)
+{
+    if (!NQCheckTextPackageResource(resource, NQJXResourceTypeTextStyle, error)) {
+        return false;
+    }
+    auto package
+        = std::dynamic_pointer_cast<NQTextStylePackage>(NQPackage::createPackageFromResource(resource, editManager()));
+    if (!package || !package->isValid()) {
+        JXLogError("Text style package unusable: %s", resource.resourcePath().c_str());
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return false;
+    }
+    mStylePackage = package;
+    auto* styler = dynamic_cast<StyleEffect*>(mStyler);
+    if (package->styleType() > 1) {
+        // A style package of the text engine: the engine reads the look from the folder.
+        if (styler != nullptr) {
+            styler->rootStream()->setEnable(false);
+        }
+        applyStylePackage(folderOf(*package));
+    } else {
+        setFillColor(toColor(package->getFillColor()));
+        setStrokeColor(toColor(package->getStrokeColor()));
+        setStrokeWidth(package->getStrokeWidth());
+        setStrokeStyle(static_cast<NQJXTextStrokeStyle>(package->getStrokeStyle()));
+        applyStylePackage(std::string());
+        if (package->hasStyler() && styler != nullptr) {
+            package->applyStylerData(styler);
+            mStylerState |= NQTextStylerAttach;
+        } else if (styler != nullptr) {
+            styler->rootStream()->setEnable(false);
+        }
+    }
+    NQReportSuccess(error);
+    return true;
+}
+
+bool NQTextTrackImpl::setTextStyle(const NQJXResource& resource)
+{
+    return setTextStyle(resource, nullptr);
+}
+
+void NQTextTrackImpl::resetTextStyle()
+{
+    setFillColor(NQJXColor{1.0f, 1.0f, 1.0f, 1.0f});
+    setStrokeColor(NQJXColor{1.0f, 1.0f, 1.0f, 1.0f});
+    setStrokeWidth(0.0f);
+    setStrokeStyle(NQJXTextStrokeStyleFillOverStrokeAll);
+    applyStylePackage(std::string());
+    mStylePackage.reset();
+    mStylerState |= NQTextStylerDetach;
+}
+
+void NQTextTrackImpl::removeTextStyle()
+{
+    applyStylePackage(std::string());
+    mStylePackage.reset();
+    mStylerState |= NQTextStylerDetach;
+}
+
+NQJXResource NQTextTrackImpl::styleResource()
+{
+    return mStylePackage ? mStylePackage->outerResource() : NQJXResource();
+}
+
+void NQTextTrackImpl::applyStylePackage(const std::string& path)
+{
+    PerCharStyle& s = mData.style();
+    if (path.empty()) {
+        s.presenceFlags &= ~static_cast<uint32_t>(PerCharStyle::kStylePackage);
+        s.stylePackage.clear();
+    } else {
+        s.stylePackage = path;
+        s.presenceFlags |= PerCharStyle::kStylePackage;
+    }
+    markChanged(kMarkShape, true);
+}
+
+bool NQTextTrackImpl::setBubble(const NQJXResource& resource, NQJX_ERROR_CODE* error)
+{
+    if (!NQCheckTextPackageResource(resource, NQJXResourceTypeTextBubble, error)) {
+        return false;
+    }
+    mTextHolder->setBubble(resource);
+    markChanged(kMarkShape, true);
+    mStylerState |= NQTextStylerBubble;
+    return true;
+}
+
+bool NQTextTrackImpl::setBubble(const NQJXResource& resource)
+{
+    return setBubble(resource, nullptr);
+}
+
+void NQTextTrackImpl::removeBubble()
+{
+    mTextHolder->removeBubble();
+    mStylerState &= ~static_cast<int>(NQTextStylerBubble);
+    markChanged(kMarkShape, true);
+}
+
+NQJXResource NQTextTrackImpl::bubbleResource()
+{
+    return mTextHolder->bubbleResource();
+}
+
+NQJXTextAnimationEffect* NQTextTrackImpl::addTextAnimation(
+    const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* error)
+{
+    if (!NQCheckTextPackageResource(resource, NQJXResourceTypeTextAnimation, error)) {
+        return nullptr;
+    }
+    NQJXTextAnimationEffect* animation = mTextHolder->addAnimation(resource, duration, index);
+    if (animation == nullptr) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+    }
+    return animation;
+}
+
+NQJXTextAnimationEffect* NQTextTrackImpl::addTextAnimation(const NQJXResource& resource, double duration, int index)
+{
+    return addTextAnimation(resource, duration, index, nullptr);
+}
+
+NQJXTextAnimationEffect* NQTextTrackImpl::addTextAnimationByCopy(
+    NQJXTextAnimationEffect* effect, int index, NQJX_ERROR_CODE* error)
+{
+    NQJXTextAnimationEffect* animation = effect != nullptr ? mTextHolder->addAnimationByCopy(effect, index) : nullptr;
+    if (animation == nullptr) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+    } else {
+        NQReportSuccess(error);
+    }
+    return animation;
+}
+
+NQJXTextAnimationEffect* NQTextTrackImpl::getTextAnimation(const std::string& id)
+{
+    return mTextHolder->getAnimation(id);
+}
+
+std::vector<NQJXTextAnimationEffect*> NQTextTrackImpl::getTextAnimations()
+{
+    return mTextHolder->getAnimations();
+}
+
+size_t NQTextTrackImpl::numTextAnimations()
+{
+    return mTextHolder->getAnimations().size();
+}
+
+bool NQTextTrackImpl::removeTextAnimation(const std::string& id)
+{
+    return mTextHolder->removeAnimation(id);
 }
 
 } // namespace NQEdit

@@ -16,7 +16,6 @@ namespace NQVideoEngine {
 namespace Core {
 class RenderLayer;
 class StyleEffect;
-class TextSourceProvider;
 } // namespace Core
 } // namespace NQVideoEngine
 
@@ -38,11 +37,6 @@ enum NQTextStylerState : int {
 // Nothing happens for a state of 0 or less.
 void NQApplyTextStylerState(int& state, NQVideoEngine::Core::StyleEffect* styler,
     NQVideoEngine::Core::RenderLayer* trackLayer, NQVideoEngine::Core::RenderLayer* bubbleTextLayer);
-
-// Installs on the provider the callback that, while the styler's stream group is enabled, hands the styler the
-// provider's glyph rectangles and the font size of each layout.
-void NQInstallTextStylerCallback(
-    NQVideoEngine::Core::TextSourceProvider& provider, NQVideoEngine::Core::StyleEffect* styler);
 
 // Checks a package resource handed to a text track: -201 (invalid) before -202 (another kind), each logged;
 // success clears error.

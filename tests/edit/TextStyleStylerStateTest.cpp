@@ -8,7 +8,6 @@
 #include "edit/NQTextTrackStyles.h"
 #include "effects/blur/StyleEffect.h"
 #include "properties/NamedGroupStream.h"
-#include "text/TextSourceProvider.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderTextLayer.h"
 
@@ -104,23 +103,4 @@ TEST_F(TextStyleStylerStateTest, StateMovesTheEffect)
         EXPECT_EQ(count(track, other), 1) << c.label;
         track->removeEffect(other, true);
     }
-}
-
-TEST_F(TextStyleStylerStateTest, FontSizeCallbackFeedsAnEnabledStyler)
-{
-    TextSourceProvider provider(track, 30.0);
-    NQInstallTextStylerCallback(provider, styler.get());
-    ASSERT_TRUE(provider.mFontSizeCallback);
-    provider.glyphBounds = {RectT<float>(1, 2, 30, 40), RectT<float>(31, 2, 28, 40)};
-
-    styler->rootStream()->setEnable(false);
-    provider.mFontSizeCallback(36);
-    EXPECT_FLOAT_EQ(styler->currentFontSize(), -1) << "a disabled styler is left alone";
-    EXPECT_TRUE(styler->textBounds().empty());
-
-    styler->rootStream()->setEnable(true);
-    provider.mFontSizeCallback(36);
-    EXPECT_FLOAT_EQ(styler->currentFontSize(), 36);
-    ASSERT_EQ(styler->textBounds().size(), 2u);
-    EXPECT_FLOAT_EQ(styler->textBounds()[1].x, 31);
 }
