@@ -223,8 +223,8 @@ void NQTextTrackImpl::resetTextProperty(TextSourceProvider& provider, bool apply
 
 void NQTextTrackImpl::applyStylerState()
 {
-    NQApplyTextStylerState(
-        mStylerState, dynamic_cast<StyleEffect*>(mStyler), this, mTextHolder ? mTextHolder->bubbleTextLayer() : nullptr);
+    NQApplyTextStylerState(mStylerState, dynamic_cast<StyleEffect*>(mStyler), this,
+        mTextHolder ? mTextHolder->bubbleTextLayer() : nullptr);
 }
 
 void NQTextTrackImpl::preparePropertyForFrame(const TimeUnit& t)
