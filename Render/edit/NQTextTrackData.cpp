@@ -54,7 +54,7 @@ void NQTextDataPriv::reset()
     s.strokeStyle = 3;
     s.presenceFlags = PerCharStyle::kSize | PerCharStyle::kFillColor | PerCharStyle::kStrokeColor
         | PerCharStyle::kStrokeWidth | PerCharStyle::kFauxBold | PerCharStyle::kFauxItalic | PerCharStyle::kTracking
-        | PerCharStyle::kFontFile | PerCharStyle::kFontFamily | PerCharStyle::kFontStyle;
+        | PerCharStyle::kStrokeStyle | PerCharStyle::kFontFile | PerCharStyle::kFontFamily | PerCharStyle::kFontStyle;
     styledText.defaultStyle = s;
     lineHeightScale = 1.2f;
     standardLineSpace = true;

@@ -3,6 +3,7 @@
 #include "edit/NQTextTrackImpl.h"
 #include "runtime/CatchEditable.h"
 #include "runtime/RenderManager.h"
+#include "text/TextFontSource.h"
 #include "text/TextSourceProvider.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -97,7 +98,7 @@ NQJXVec2 NQTextTrackImpl::getTextMinBox(int width, int height, std::vector<TextB
         return NQJXVec2{static_cast<float>(trackWidth()), static_cast<float>(trackHeight())};
     }
     std::shared_ptr<TextBuilder> builder = mData.makeBuilder(width, height);
-    const Vec2i size = builder->getTextBoxMinSize(nullptr, layout);
+    const Vec2i size = builder->getTextBoxMinSize(TextFontSource::Shared(), layout);
     return NQJXVec2{static_cast<float>(size.x), static_cast<float>(size.y)};
 }
 

@@ -245,7 +245,9 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
         styledText.pieces.clear();
         styledText.setPlainText(content);
     }
+    // The engine marks every field of a default style present; the record keeps which attributes are set.
     styledText.setDefaultStyle(s);
+    styledText.defaultStyle.presenceFlags = s.presenceFlags;
 }
 
 // ---- track ----

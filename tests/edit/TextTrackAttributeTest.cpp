@@ -70,7 +70,7 @@ TEST_F(GLTest, TextTrackNewTrackReportsTheDefaults)
     EXPECT_TRUE(track->isValid());
     EXPECT_DOUBLE_EQ(track->trackSourceDuration(), 0.0);
     EXPECT_DOUBLE_EQ(track->trackDuration(), 5.0);
-    EXPECT_EQ(flags(track), 0x387Fu);
+    EXPECT_EQ(flags(track), 0x3A7Fu);
     EXPECT_EQ(track->textChangeMarks(), 11u);
     EXPECT_TRUE(track->textData().standardLineSpace);
 }
