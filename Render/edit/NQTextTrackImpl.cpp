@@ -244,6 +244,9 @@ void NQTextTrackImpl::preparePropertyForFrame(const TimeUnit& t)
     const double e = std::max(0.0, std::min(trackDuration(), t.seconds() - trackDisplayTime()));
     const int r = mTextEffects->prepareForFrame(TimeUnit(e, fps));
     const std::shared_ptr<TextSourceProvider>& provider = mTextEffects->getCurrentProvider();
+    if (provider && mTextHolder->prepareForFrame(TimeUnit(e, fps), *provider)) {
+        provider->markTextAnimChanged();
+    }
     if (mTextChanged != 0 && provider) {
         resetTextProperty(*provider, !mTextEffects->hasBubble());
         if ((mTextChanged & kMarkShape) != 0) {

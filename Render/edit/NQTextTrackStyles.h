@@ -16,6 +16,8 @@ namespace NQVideoEngine {
 namespace Core {
 class RenderLayer;
 class StyleEffect;
+class TextSourceProvider;
+class TimeUnit;
 } // namespace Core
 } // namespace NQVideoEngine
 
@@ -67,6 +69,11 @@ public:
     virtual NQJXTextAnimationEffect* getAnimation(const std::string& id) = 0;
     virtual std::vector<NQJXTextAnimationEffect*> getAnimations() = 0;
     virtual bool removeAnimation(const std::string& id) = 0;
+    // Each frame, with the time since the track's display start: prepares the animations for it and hands the
+    // animator groups of the visible ones to the provider. True when those groups changed.
+    virtual bool prepareForFrame(
+        const NQVideoEngine::Core::TimeUnit& trackTime, NQVideoEngine::Core::TextSourceProvider& provider)
+        = 0;
 
     // {"bubble": {"pack": link id}} when a bubble is set, then "t_anims": [...].
     virtual void toJson(Writer& writer, NQEditManagerInternal* session) = 0;
@@ -88,6 +95,10 @@ public:
     NQJXTextAnimationEffect* getAnimation(const std::string&) override { return nullptr; }
     std::vector<NQJXTextAnimationEffect*> getAnimations() override { return {}; }
     bool removeAnimation(const std::string&) override { return false; }
+    bool prepareForFrame(const NQVideoEngine::Core::TimeUnit&, NQVideoEngine::Core::TextSourceProvider&) override
+    {
+        return false;
+    }
     void toJson(Writer& writer, NQEditManagerInternal* session) override;
     void loadFromJson(const rapidjson::Value& value, NQEditManagerInternal* session) override;
 

@@ -106,6 +106,11 @@ struct BubbleLayerHolder : NQTextEffectsStore {
         lastIndex = index;
         return made;
     }
+    bool prepareForFrame(const TimeUnit& time, NQVideoEngine::Core::TextSourceProvider&) override
+    {
+        lastTime = time.seconds();
+        return made != nullptr;
+    }
     std::vector<NQJXTextAnimationEffect*> getAnimations() override
     {
         return made != nullptr ? std::vector<NQJXTextAnimationEffect*>{made} : std::vector<NQJXTextAnimationEffect*>{};
@@ -113,11 +118,13 @@ struct BubbleLayerHolder : NQTextEffectsStore {
     static NQVideoEngine::Core::RenderLayer* layer;
     static NQJXTextAnimationEffect* made;
     static double lastDuration;
+    static double lastTime;
     static int lastIndex;
 };
 NQVideoEngine::Core::RenderLayer* BubbleLayerHolder::layer = nullptr;
 NQJXTextAnimationEffect* BubbleLayerHolder::made = nullptr;
 double BubbleLayerHolder::lastDuration = 0;
+double BubbleLayerHolder::lastTime = -1;
 int BubbleLayerHolder::lastIndex = 0;
 
 struct HolderScope {
@@ -410,6 +417,17 @@ TEST_F(GLTest, TextStyleTrackTextAnimationsGoThroughTheHolder)
     EXPECT_EQ(BubbleLayerHolder::lastIndex, -1);
     EXPECT_EQ(track->numTextAnimations(), 1u);
     EXPECT_EQ(track->getTextAnimations().front(), sentinel);
+
+    // Each frame the holder gets the time since the display start, clamped into the track.
+    track->setStartTime(1.0);
+    ASSERT_DOUBLE_EQ(track->trackDisplayTime(), 1.0);
+    for (const auto& [at, local] : {std::pair<double, double>{3.5, 2.5}, {9.0, 5.0}, {0.5, 0.0}}) {
+        track->preparePropertyForFrame(TimeUnit(at, 30.0));
+        EXPECT_NEAR(BubbleLayerHolder::lastTime, local, 1e-9) << at;
+        const auto& provider = track->textEffects()->getCurrentProvider();
+        ASSERT_NE(provider, nullptr);
+        EXPECT_NE(provider->dirtyFlags() & NQVideoEngine::Core::TextSourceProvider::kMarkAnimation, 0) << at;
+    }
 }
 
 TEST_F(GLTest, TextStyleTrackJsonAndCopyKeepPackagesAndOwnColours)
