@@ -493,3 +493,40 @@ TEST_F(GLTest, TextStyleTrackStyleColourIsDrawn)
     EXPECT_GT(red, 200) << "the glyphs take the style's fill";
     EXPECT_EQ(white, 0) << "no glyph keeps the default white";
 }
+
+TEST_F(GLTest, TextStyleTrackStylerFillIsDrawn)
+{
+    Edit edit;
+    edit.manager.setDuration(5.0);
+    NQTextTrackImpl* track = edit.text();
+    track->setContent("HHHH");
+    track->setFontSize(80);
+    // White text whose styler fills the glyphs with solid red.
+    const std::string styler = "\"styler_e\": {\"m\": \"JX_Layer_Styler\", \"gs\": [{\"m\": \"JX_Layer_Styler-0003\", "
+                               "\"g\": 0, \"t\": 5, \"v\": 2}, {\"m\": \"JX_Layer_Styler-0004\", \"g\": 0, \"t\": 6, "
+                               "\"v\": [1, 0, 0, 1]}]}";
+    ASSERT_TRUE(track->setTextStyle(style("styled", "\"style\": {\"fill\": \"#FFFFFF\"}, " + styler)));
+    NQJXTrackGroup* group = edit.session()->addGroupAtIndex(-1);
+    group->addTrack(track, 0.0);
+
+    int red = 0;
+    int white = 0;
+    for (long long index : {0, 1}) {
+        edit.manager.setCurrentFrame(index);
+        int width = 0;
+        int height = 0;
+        auto* pixels = static_cast<unsigned char*>(edit.manager.drawToMemory(width, height, true));
+        ASSERT_NE(pixels, nullptr);
+        red = 0;
+        white = 0;
+        for (int i = 0; i < width * height; ++i) {
+            const unsigned char* p = pixels + static_cast<size_t>(i) * 4;
+            red += p[0] > 200 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+        std::free(pixels);
+    }
+    EXPECT_TRUE(attached(track, track->stylerEffect()));
+    EXPECT_GT(red, 200) << "the styler's solid fill";
+    EXPECT_LT(white, 20) << "the white fill is replaced";
+}
