@@ -12,6 +12,7 @@
 #include "edit/include/NQJXTrackGroup.h"
 #include "runtime/RenderSettings.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 
 using namespace NQEdit;
 using nqtest::GLTest;
@@ -176,4 +177,17 @@ TEST_F(GLTest, TextTrackScreenQueriesAnswerForAShownTrack)
     EXPECT_FALSE(matrices.HasParseError());
     EXPECT_FALSE(track->getTextBox().empty());
     EXPECT_FLOAT_EQ(track->layerRect().width, track->computeTextRectWithoutAnim().width);
+}
+
+TEST_F(GLTest, TextTrackUserTextReachesLogsOnlyAsText)
+{
+    Edit edit;
+    NQTextTrackImpl* track = edit.text("%n%s%n");
+    track->setTextType(NQJXTextTypeBox);
+    track->setFontSize(0.0f);
+    NQJXVec2 size{1.0f, 1.0f};
+    const std::string log = nqtest::captureLog([&] { size = track->getTextMinBoxWithWidth(300); });
+    EXPECT_FLOAT_EQ(size.x, 0.0f);
+    EXPECT_FLOAT_EQ(size.y, 0.0f);
+    EXPECT_NE(log.find("text:%n%s%n font_size:0"), std::string::npos) << log;
 }

@@ -345,3 +345,40 @@ TEST_F(GLTest, TextTrackJsonSavesAndLoadsInsideAnEditingDocument)
     EXPECT_EQ(track->groupId(), edit.manager.groupAtIndex(0)->uuid());
     EXPECT_EQ(edit.session()->toJson(), document);
 }
+
+TEST_F(GLTest, TextTrackCompositeCreatesCopiesAndReadsTextTracks)
+{
+    Edit edit;
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    NQJXTextTrack* made = edit.manager.createTextTrack(4.0, &error);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(error, NQJX_NO_ERROR);
+    EXPECT_EQ(edit.manager.track(made->trackId()), made);
+    EXPECT_TRUE(made->groupId().empty());
+    EXPECT_DOUBLE_EQ(made->trackDuration(), 4.0);
+    made->setContent("copied");
+
+    // A copy into another composite is a text track of that composite with the same text.
+    NQJXComposite* other = edit.manager.createComposite(160, 120, 90LL, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto* copy = dynamic_cast<NQTextTrackImpl*>(other->cloneTrack(made));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->composite(), other);
+    EXPECT_EQ(copy->content(), "copied");
+    EXPECT_NE(copy->trackId(), made->trackId());
+    EXPECT_EQ(other->track(copy->trackId()), copy);
+
+    // The kind is read from a track object of type 2.
+    auto* read = dynamic_cast<NQTextTrackImpl*>(NQTrackJsonFactory::createTrack(
+        edit.session(), R"({"type":2,"base":{"id":"track_read"},"text_o":{"t_attr":{"cont":"from json"}}})", &error));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(error, NQJX_NO_ERROR);
+    EXPECT_EQ(read->trackId(), "track_read");
+    EXPECT_EQ(read->content(), "from json");
+    // Without "text_o" the record keeps its defaults.
+    read = dynamic_cast<NQTextTrackImpl*>(
+        NQTrackJsonFactory::createTrack(edit.session(), R"({"type":2,"base":{"id":"track_bare"}})", &error));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FLOAT_EQ(read->fontSize(), 40.0f);
+    EXPECT_EQ(read->content(), "");
+}

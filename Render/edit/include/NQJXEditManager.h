@@ -151,4 +151,9 @@ private:
     NQEditManagerInternal* mSession;
 };
 
+// How much a template's adaptive text box scales the font to fit text, read from the template's main JSON text
+// without a session: 1 when its text is not adaptive box text, -1 when it has no usable text asset. The last
+// text asset of the template is measured.
+float NQJXCalculateTextScaleFromJson(const std::string& configJson, const std::string& text);
+
 } // namespace NQEdit
