@@ -92,14 +92,15 @@ void NQTextEffectsStore::copyFrom(NQTextEffectsHolder& other)
     }
 }
 
-void NQTextEffectsStore::setBubble(const NQJXResource& resource)
+bool NQTextEffectsStore::setBubble(const NQJXResource& resource)
 {
     std::shared_ptr<NQPackage> package = NQPackage::createPackageFromResource(resource, nullptr);
     if (!package || !package->isValid()) {
         JXLogError("Text bubble package unusable: %s", resource.resourcePath().c_str());
-        return;
+        return false;
     }
     mBubble = package;
+    return true;
 }
 
 void NQTextEffectsStore::removeBubble()
@@ -335,7 +336,10 @@ bool NQTextTrackImpl::setBubble(const NQJXResource& resource, NQJX_ERROR_CODE* e
     if (!NQCheckTextPackageResource(resource, NQJXResourceTypeTextBubble, error)) {
         return false;
     }
-    mTextHolder->setBubble(resource);
+    if (!mTextHolder->setBubble(resource)) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return false;
+    }
     markChanged(kMarkShape, true);
     mStylerState |= NQTextStylerBubble;
     return true;

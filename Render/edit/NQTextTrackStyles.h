@@ -54,8 +54,9 @@ public:
     // Takes the other track's bubble and copies of its text animations.
     virtual void copyFrom(NQTextEffectsHolder& other) = 0;
 
-    // resource: a valid bubble resource; replaces any earlier bubble.
-    virtual void setBubble(const NQJXResource& resource) = 0;
+    // resource: a valid bubble resource; replaces any earlier bubble. False, keeping the earlier one, when no
+    // usable bubble package could be made from it.
+    virtual bool setBubble(const NQJXResource& resource) = 0;
     virtual void removeBubble() = 0;
     // Empty without a bubble.
     virtual NQJXResource bubbleResource() = 0;
@@ -86,7 +87,7 @@ public:
 class NQTextEffectsStore : public NQTextEffectsHolder {
 public:
     void copyFrom(NQTextEffectsHolder& other) override;
-    void setBubble(const NQJXResource& resource) override;
+    bool setBubble(const NQJXResource& resource) override;
     void removeBubble() override;
     NQJXResource bubbleResource() override;
     NQVideoEngine::Core::RenderLayer* bubbleTextLayer() override { return nullptr; }

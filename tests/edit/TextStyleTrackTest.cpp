@@ -366,6 +366,17 @@ TEST_F(GLTest, TextStyleTrackBubbleChecksAndState)
         EXPECT_FALSE(track->bubbleResource().isValid()) << c.label;
     }
 
+    // Valid when made, unusable by the time it is set: refused, not reported as set.
+    const std::string goneFolder = packageFolder("gone", 1024, kBubbleModule);
+    const NQJXResource gone(NQJXResourceTypeTextBubble, goneFolder);
+    ASSERT_TRUE(gone.isValid());
+    ASSERT_TRUE(edittest::writeText(goneFolder + "/jx.json", ""));
+    NQJX_ERROR_CODE goneError = NQJX_ERROR_CODE(0);
+    EXPECT_FALSE(track->setBubble(gone, &goneError));
+    EXPECT_EQ(goneError, NQJX_INVALID_RESOURCE);
+    EXPECT_EQ(track->stylerState(), 0);
+    EXPECT_FALSE(track->bubbleResource().isValid());
+
     NQJX_ERROR_CODE error = NQJX_ERROR_CODE(-5);
     ASSERT_TRUE(track->setBubble(bubble, &error));
     EXPECT_EQ(error, 0);
