@@ -267,8 +267,9 @@ bool NQTextTrackImpl::setTextStyle(const NQJXResource& resource, NQJX_ERROR_CODE
     }
     mStylePackage = package;
     auto* styler = dynamic_cast<StyleEffect*>(mStyler);
-    if (package->styleType() > 1) {
-        // A style package of the text engine: the engine reads the look from the folder.
+    if (static_cast<unsigned>(package->styleType()) > 1) {
+        // A style package of the text engine (a negative type too, as the package reads it): the engine reads the
+        // look from the folder.
         if (styler != nullptr) {
             styler->rootStream()->setEnable(false);
         }

@@ -255,29 +255,41 @@ TEST_F(GLTest, TextStyleTrackRefusalsLeaveTheStyleAsItWas)
 
 TEST_F(GLTest, TextStyleTrackEngineStylePackageIsUsedByItsFolder)
 {
+    const struct {
+        const char* label;
+        const char* extra;
+        int styleType;
+    } cases[] = {
+        {"engine style member", "\"style_s\": []", 2},
+        {"style type 2", "\"style_t\": 2, \"style\": {\"fill\": \"#FF0000\"}", 2},
+        {"negative style type", "\"style_t\": -1, \"style\": {\"fill\": \"#FF0000\"}", -1},
+    };
     Edit edit;
-    NQTextTrackImpl* track = edit.text();
-    track->setFillColor(NQJXColor{0, 1, 0, 1});
-    const std::string folder = packageFolder("engine", 1024, kTextStyleModule, "\"style_s\": []");
-    ASSERT_TRUE(track->setTextStyle(NQJXResource(NQJXResourceTypeTextStyle, folder)));
-    ASSERT_NE(track->textStylePackage(), nullptr);
-    EXPECT_EQ(track->textStylePackage()->styleType(), 2);
-    const PerCharStyle& own = track->textData().style();
-    EXPECT_TRUE(own.has(PerCharStyle::kStylePackage));
-    EXPECT_EQ(own.stylePackage.rfind(folder, 0), 0u) << own.stylePackage;
-    EXPECT_TRUE(sameColor(track->fillColor(), 0, 1, 0, 1)) << "the colours are the engine package's business";
-    EXPECT_EQ(track->stylerState(), 0);
-    EXPECT_FALSE(styler(track)->rootStream()->enabled());
+    int index = 0;
+    for (const auto& c : cases) {
+        NQTextTrackImpl* track = edit.text();
+        track->setFillColor(NQJXColor{0, 1, 0, 1});
+        const std::string folder = packageFolder("engine" + std::to_string(index++), 1024, kTextStyleModule, c.extra);
+        ASSERT_TRUE(track->setTextStyle(NQJXResource(NQJXResourceTypeTextStyle, folder))) << c.label;
+        ASSERT_NE(track->textStylePackage(), nullptr) << c.label;
+        EXPECT_EQ(track->textStylePackage()->styleType(), c.styleType) << c.label;
+        const PerCharStyle& own = track->textData().style();
+        EXPECT_TRUE(own.has(PerCharStyle::kStylePackage)) << c.label;
+        EXPECT_EQ(own.stylePackage.rfind(folder, 0), 0u) << c.label << ": " << own.stylePackage;
+        EXPECT_TRUE(sameColor(track->fillColor(), 0, 1, 0, 1)) << c.label << ": the colours are the package's business";
+        EXPECT_EQ(track->stylerState(), 0) << c.label;
+        EXPECT_FALSE(styler(track)->rootStream()->enabled()) << c.label;
 
-    frame(track);
-    const TextDocument* document = engineDocument(track);
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->styledText.defaultStyle.stylePackage, own.stylePackage);
+        frame(track);
+        const TextDocument* document = engineDocument(track);
+        ASSERT_NE(document, nullptr) << c.label;
+        EXPECT_EQ(document->styledText.defaultStyle.stylePackage, own.stylePackage) << c.label;
 
-    // A plain style afterwards clears the path.
-    ASSERT_TRUE(track->setTextStyle(style("plain", "\"style\": {}")));
-    EXPECT_FALSE(track->textData().style().has(PerCharStyle::kStylePackage));
-    EXPECT_EQ(track->textData().style().stylePackage, "");
+        // A plain style afterwards clears the path.
+        ASSERT_TRUE(track->setTextStyle(style("plain" + std::to_string(index), "\"style\": {}"))) << c.label;
+        EXPECT_FALSE(track->textData().style().has(PerCharStyle::kStylePackage)) << c.label;
+        EXPECT_EQ(track->textData().style().stylePackage, "") << c.label;
+    }
 }
 
 TEST_F(GLTest, TextStyleTrackStylerAttachesAtTheNextFrame)
