@@ -644,17 +644,7 @@ std::string NQTrackAnimationPackage::configContent() const
     return mConfig != nullptr ? mConfig->configContent() : std::string();
 }
 
-NQTextStylePackage::NQTextStylePackage(FolderResource* resource, const NQJXResourceUserData& userData)
-    : NQConfigBasedPackage(resource, userData, false)
-{
-}
-
 NQTextBubblePackage::NQTextBubblePackage(FolderResource* resource, const NQJXResourceUserData& userData)
-    : NQConfigBasedPackage(resource, userData, false)
-{
-}
-
-NQTextAnimationPackage::NQTextAnimationPackage(FolderResource* resource, const NQJXResourceUserData& userData)
     : NQConfigBasedPackage(resource, userData, false)
 {
 }

@@ -182,19 +182,9 @@ private:
     int mTimeExtendType = -1;
 };
 
-class NQTextStylePackage : public NQConfigBasedPackage {
-public:
-    NQTextStylePackage(NQVideoEngine::Core::FolderResource* resource, const NQJXResourceUserData& userData);
-};
-
 class NQTextBubblePackage : public NQConfigBasedPackage {
 public:
     NQTextBubblePackage(NQVideoEngine::Core::FolderResource* resource, const NQJXResourceUserData& userData);
-};
-
-class NQTextAnimationPackage : public NQConfigBasedPackage {
-public:
-    NQTextAnimationPackage(NQVideoEngine::Core::FolderResource* resource, const NQJXResourceUserData& userData);
 };
 
 class NQTemplatePackage : public NQConfigBasedPackage {
@@ -204,3 +194,7 @@ public:
 };
 
 } // namespace NQEdit
+
+// The text style and text animation packages, declared in their own headers.
+#include "edit/NQTextAnimationPackage.h"
+#include "edit/NQTextStylePackage.h"

@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "core/TimeUnit.h"
+#include "edit/NQTextStylePackage.h"
+#include "edit/NQTextTrackStyles.h"
 #include "effects/blur/StyleEffect.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLRenderDestination.h"
@@ -93,9 +95,12 @@ NQTextTrackImpl::NQTextTrackImpl(NQCompositeImpl* composite, NQTextTrackImpl* ot
     : NQRenderTrackImpl(composite, other)
 {
     init();
-    // A text style package of the other track is applied here (before the record is copied) once style packages
-    // exist, so that the copy keeps the other's own colours.
+    // The other's style package first, so that the copied record keeps the other's own colours.
+    if (other->mStylePackage) {
+        setTextStyle(other->mStylePackage->outerResource());
+    }
     mData = other->mData;
+    mTextHolder->copyFrom(*other->mTextHolder);
 }
 
 NQTextTrackImpl::NQTextTrackImpl(NQCompositeImpl* composite, const rapidjson::Value& value)
@@ -116,6 +121,7 @@ void NQTextTrackImpl::init()
     mPointRectStale = true;
     addLayerFlags(kFlagCollapse);
     mTextEffects = std::make_unique<NQTextTrackSource>(this);
+    mTextHolder = NQMakeTextEffectsHolder();
     mTextChanged = kMarksAll;
     mStyler = RenderEffectManager::createEffect(StyleEffect::kMatchName, this);
     if (mStyler != nullptr) {
@@ -132,10 +138,14 @@ NQTextTrackImpl::~NQTextTrackImpl()
     }
     if (mStyler != nullptr) {
         removeEffect(mStyler, false);
+        if (RenderLayer* bubbleText = mTextHolder ? mTextHolder->bubbleTextLayer() : nullptr) {
+            bubbleText->removeEffect(mStyler, false);
+        }
         delete mStyler;
         mStyler = nullptr;
     }
     mTextEffects.reset();
+    mTextHolder.reset();
     mStylePackage.reset();
 }
 
@@ -213,23 +223,8 @@ void NQTextTrackImpl::resetTextProperty(TextSourceProvider& provider, bool apply
 
 void NQTextTrackImpl::applyStylerState()
 {
-    if (mStylerState <= 0 || mStyler == nullptr) {
-        return;
-    }
-    const int state = mStylerState;
-    mStylerState = 0;
-    if ((state & 1) != 0) {
-        removeEffect(mStyler, false);
-        mStyler->rootStream()->setEnable(true);
-        addEffect(mStyler);
-    } else if ((state & 2) != 0) {
-        mStyler->rootStream()->setEnable(false);
-        mStyler->unprepare();
-        removeEffect(mStyler, false);
-    }
-    if (mStyler->rootStream()->enabled() && (state & 4) != 0) {
-        removeEffect(mStyler, false);
-    }
+    NQApplyTextStylerState(mStylerState, dynamic_cast<StyleEffect*>(mStyler), this,
+        mTextHolder ? mTextHolder->bubbleTextLayer() : nullptr);
 }
 
 void NQTextTrackImpl::preparePropertyForFrame(const TimeUnit& t)
@@ -249,6 +244,9 @@ void NQTextTrackImpl::preparePropertyForFrame(const TimeUnit& t)
     const double e = std::max(0.0, std::min(trackDuration(), t.seconds() - trackDisplayTime()));
     const int r = mTextEffects->prepareForFrame(TimeUnit(e, fps));
     const std::shared_ptr<TextSourceProvider>& provider = mTextEffects->getCurrentProvider();
+    if (provider && mTextHolder->prepareForFrame(TimeUnit(e, fps), *provider)) {
+        provider->markTextAnimChanged();
+    }
     if (mTextChanged != 0 && provider) {
         resetTextProperty(*provider, !mTextEffects->hasBubble());
         if ((mTextChanged & kMarkShape) != 0) {

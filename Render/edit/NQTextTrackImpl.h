@@ -24,6 +24,7 @@ class TextSourceProvider;
 
 namespace NQEdit {
 
+class NQTextEffectsHolder;
 class NQTextStylePackage;
 
 // Maps a style-package path of a styled text to the form stored in a document and back.
@@ -258,6 +259,8 @@ public:
     uint32_t textChangeMarks() const { return mTextChanged; }
     bool pointRectStale() const { return mPointRectStale; }
     NQTextTrackSource* textEffects() const { return mTextEffects.get(); }
+    // Where bubbles and text animations go (NQTextTrackStyles.h).
+    NQTextEffectsHolder* textHolder() const { return mTextHolder.get(); }
     NQVideoEngine::Core::RenderEffect* stylerEffect() const { return mStyler; }
     int stylerState() const { return mStylerState; }
 
@@ -291,6 +294,7 @@ private:
     int mStylerState = 0;
     NQVideoEngine::Core::RenderEffect* mStyler = nullptr;
     std::shared_ptr<NQTextStylePackage> mStylePackage;
+    std::unique_ptr<NQTextEffectsHolder> mTextHolder;
     NQVideoEngine::Core::RectT<float> mTextRect;
 };
 

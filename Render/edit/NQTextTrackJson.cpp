@@ -9,7 +9,9 @@
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQJXResourceImpl.h"
+#include "edit/NQTextStylePackage.h"
 #include "edit/NQTextTrackImpl.h"
+#include "edit/NQTextTrackStyles.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "runtime/FontRegistry.h"
 
@@ -333,13 +335,17 @@ void NQTextTrackImpl::toJson(JsonWriter& writer)
         writeString(writer, linkId);
         writer.EndObject();
     }
-    // The style package's link id ("t_style") is written here once text style packages exist.
+    if (mStylePackage) {
+        const std::string linkId
+            = session != nullptr ? session->addResource(mStylePackage->outerResource()) : std::string();
+        writer.Key("t_style");
+        writer.StartObject();
+        writer.Key("pack");
+        writeString(writer, linkId);
+        writer.EndObject();
+    }
     writer.Key("t_anims");
-    writer.StartObject();
-    writer.Key("t_anims");
-    writer.StartArray();
-    writer.EndArray();
-    writer.EndObject();
+    mTextHolder->toJson(writer, session);
     writer.EndObject();
     writer.EndObject();
 }
@@ -352,6 +358,13 @@ void NQTextTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
         return;
     }
     NQEditManagerInternal* session = editManager();
+    // The style package before the record, so that the record's own colours and stroke win over the package's.
+    const rapidjson::Value* style = pointer(*text, "t_style", "pack");
+    if (style != nullptr && style->IsString() && session != nullptr) {
+        if (NQJXResource* resource = session->getResource(stringOf(*style))) {
+            setTextStyle(*resource);
+        }
+    }
     if (const rapidjson::Value* attr = pointer(*text, "t_attr")) {
         if (attr->IsObject()) {
             const std::string previousFont = mData.style().fontFile;
@@ -364,8 +377,6 @@ void NQTextTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
             confineStylePackages();
         }
     }
-    // "t_style" (a text style package by link id) and the bubble and text animations of "t_anims" are applied
-    // here once those packages exist.
     const rapidjson::Value* font = pointer(*text, "t_font", "pack");
     if (font != nullptr && font->IsString() && session != nullptr) {
         if (NQJXResource* resource = session->getResource(stringOf(*font))) {
@@ -375,6 +386,10 @@ void NQTextTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
                 mData.style().presenceFlags |= PerCharStyle::kFontFile;
             }
         }
+    }
+    const rapidjson::Value* effects = pointer(*text, "t_anims");
+    if (effects != nullptr && effects->IsObject()) {
+        mTextHolder->loadFromJson(*effects, session);
     }
     mTextChanged = kMarksAll;
     mPointRectStale = true;
