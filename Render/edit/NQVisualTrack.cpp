@@ -15,6 +15,8 @@
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQGenericEffectImpl.h"
 #include "edit/NQGenericEffectManager.h"
+#include "edit/NQVideoEffectImpl.h"
+#include "edit/NQVideoEffectManager.h"
 #include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -77,6 +79,9 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
     if (source->mTransition != nullptr && source->mTransition->hasPackage()) {
         mTransition = new NQTransitionEffectImpl(this, source->mTransition);
     }
+    if (source->mVideoEffectManager != nullptr) {
+        mVideoEffectManager = new NQVideoEffectManager(this, source->mVideoEffectManager);
+    }
     updateTimeLine();
 }
 
@@ -126,6 +131,9 @@ void NQRenderTrackImpl::updateTimeLine()
     if (mTransition != nullptr) {
         mTransition->updateTimeLine();
     }
+    if (mVideoEffectManager != nullptr) {
+        mVideoEffectManager->updateTimeline();
+    }
 }
 
 void NQRenderTrackImpl::addToGroup(const std::string& groupId)
@@ -158,6 +166,9 @@ void NQRenderTrackImpl::unprepare()
     }
     if (mTransition != nullptr) {
         mTransition->unprepare();
+    }
+    if (mVideoEffectManager != nullptr) {
+        mVideoEffectManager->unprepare();
     }
     if (AVSource* origin = layerOriginSource()) {
         origin->unload(this);
@@ -514,6 +525,9 @@ void NQRenderTrackImpl::markTrackContentChanged()
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->markTrackContentChanged();
     }
+    if (mVideoEffectManager != nullptr) {
+        mVideoEffectManager->markTrackContentChanged();
+    }
     mTransformDirty.store(true);
 }
 
@@ -542,6 +556,9 @@ void NQRenderTrackImpl::generateSourceTime(
     if (mAnimationManager != nullptr) {
         mAnimationManager->generateSourceTime(effectTime(time), sourceTimes);
     }
+    if (trackType() != NQJXTrackTypeText && mVideoEffectManager != nullptr) {
+        mVideoEffectManager->generateSourceTime(effectTime(time), sourceTimes);
+    }
 }
 
 void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
@@ -549,7 +566,8 @@ void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
     // Tracks without effects show their source directly, again once their last effect is gone.
     const bool generic = mGenericEffectManager != nullptr && mGenericEffectManager->numGenericEffects() > 0;
     const bool filters = mFilterManager != nullptr && mFilterManager->numFilters() > 0;
-    if (trackType() == NQJXTrackTypeText || (!generic && !filters)) {
+    const bool videoEffects = mVideoEffectManager != nullptr && mVideoEffectManager->numVideoEffects() > 0;
+    if (trackType() == NQJXTrackTypeText || (!generic && !filters && !videoEffects)) {
         if (!mTextureSourceKey.empty() && sourceID() == mTextureSourceKey && !mReplacedSourceKey.empty()) {
             setSourceID(mReplacedSourceKey, true);
         }
@@ -575,6 +593,9 @@ void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
     if (filters) {
         picture = mFilterManager->draw(effectTime(t), picture);
     }
+    if (videoEffects) {
+        picture = mVideoEffectManager->draw(effectTime(t), picture, nullptr);
+    }
     AVSource* target = getTextureSource();
     if (target == nullptr) {
         return;
@@ -596,6 +617,8 @@ void NQRenderTrackImpl::releaseEffectHosting()
     mTransition = nullptr;
     delete mAnimationManager;
     mAnimationManager = nullptr;
+    delete mVideoEffectManager;
+    mVideoEffectManager = nullptr;
     RenderManager* render = manager();
     if (mTextureSource != nullptr) {
         if (sourceID() == mTextureSourceKey) {
@@ -849,6 +872,106 @@ void NQRenderTrackImpl::generateVideoAnimationSourceTime(
     if (mAnimationManager != nullptr) {
         mAnimationManager->generateSourceTime(time, sourceTimes);
     }
+}
+
+// ---- video effects ----
+
+NQVideoEffectManager* NQRenderTrackImpl::videoEffectManager()
+{
+    if (mVideoEffectManager == nullptr) {
+        mVideoEffectManager = new NQVideoEffectManager(this);
+    }
+    return mVideoEffectManager;
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
+    const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(
+            true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoEffect, true, err)) {
+        return nullptr;
+    }
+    NQVideoEffectImpl* effect = videoEffectManager()->addVideoEffect(resource, index);
+    if (effect == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    effect->setDuration(duration);
+    NQReportSuccess(err);
+    return effect;
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(const NQJXResource& resource, double duration, int index)
+{
+    return addVideoEffect(resource, duration, index, nullptr);
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
+    const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(
+            true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoEffect, true, err)) {
+        return nullptr;
+    }
+    NQVideoEffectImpl* effect = videoEffectManager()->addVideoEffect(resource, adapt, index);
+    if (effect == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    effect->setDuration(duration);
+    NQReportSuccess(err);
+    return effect;
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
+    const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index)
+{
+    return addVideoEffect(resource, duration, adapt, index, nullptr);
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
+        return nullptr;
+    }
+    NQVideoEffectImpl* copy
+        = videoEffectManager()->addVideoEffectByCopy(dynamic_cast<NQVideoEffectImpl*>(effect), index);
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index)
+{
+    return addVideoEffectByCopy(effect, index, nullptr);
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::getVideoEffect(const std::string& uuid)
+{
+    return mVideoEffectManager != nullptr ? mVideoEffectManager->getVideoEffect(uuid) : nullptr;
+}
+
+bool NQRenderTrackImpl::removeVideoEffect(const std::string& uuid)
+{
+    return mVideoEffectManager != nullptr && mVideoEffectManager->removeVideoEffect(uuid);
+}
+
+void NQRenderTrackImpl::getVideoEffects(std::vector<NQJXVideoEffect*>& effects)
+{
+    if (mVideoEffectManager == nullptr) {
+        return;
+    }
+    std::vector<NQVideoEffectImpl*> listed;
+    mVideoEffectManager->getVideoEffects(listed);
+    effects.insert(effects.end(), listed.begin(), listed.end());
+}
+
+size_t NQRenderTrackImpl::numVideoEffects()
+{
+    return mVideoEffectManager != nullptr ? mVideoEffectManager->numVideoEffects() : 0;
 }
 
 } // namespace NQEdit
