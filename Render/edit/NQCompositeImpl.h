@@ -136,6 +136,10 @@ public:
     // Registered in no group: -500 when the session has no audio manager, otherwise the manager's codes.
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
+    NQJXAdjustmentTrack* createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error) override;
+    NQJXAdjustmentTrack* createAdjustmentTrack(
+        unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createAdjustmentTrack;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();
     // Under the group lock: the group exists, is enabled and has its audio on. Lets the audio thread ask without

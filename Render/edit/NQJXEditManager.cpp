@@ -214,6 +214,17 @@ NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, 
     return mSession->createAudioTrack(resource, duration, error);
 }
 
+NQJXAdjustmentTrack* NQJXEditManager::createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createAdjustmentTrack(duration, error);
+}
+
+NQJXAdjustmentTrack* NQJXEditManager::createAdjustmentTrack(
+    unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createAdjustmentTrack(width, height, duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -253,6 +253,14 @@ protected:
 
     // The layer transform is rebuilt on the next frame (e.g. after the content size changed).
     void markTransformDirty() { mTransformDirty.store(true); }
+    // For tracks that replace the frame preparation: clears the unprepared state as the base preparation does.
+    void markPrepared() { mUnprepared = false; }
+    // The next markTrackContentChanged runs its size-change handling whatever the size.
+    void forgetContentSize()
+    {
+        mLastTrackWidth = -1;
+        mLastTrackHeight = -1;
+    }
 
 private:
     struct Cached {
