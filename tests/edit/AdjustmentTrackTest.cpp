@@ -79,6 +79,23 @@ NQJXResource leftHalfEffect(const std::string& name)
     return NQJXResource(NQJXResourceTypeVideoEffect, folder);
 }
 
+// A video animation package whose 8x8, 1 s template shows the picture only in the left half of the frame.
+NQJXResource leftHalfAnimation(const std::string& name)
+{
+    const std::string folder = edittest::testDir() + "/" + name;
+    mkdir(folder.c_str(), 0700);
+    std::ostringstream s;
+    s << R"({"config_v":3,"type":1024,"mod_type":4,"uuid":")" << name
+      << R"(-uuid","description":"animation","version":"1.0","fps":25,"size":[8,8],"duration":25,"main":")" << name
+      << R"(","comps":[{"name":")" << name << R"(","id":1,"fps":25,"duration":25,"size":[8,8],"layers":[)"
+      << R"({"l":0,"f":7,"a":1,"s":"pic","r":[0,0,1],"ss":{"m":"ADBE AV Layer","g":1,"gs":[{"m":"ADBE Transform )"
+      << R"(Group","g":1,"gs":[{"m":"ADBE Anchor Point","g":0,"t":1,"v":[4,4,0]},{"m":"ADBE Position","g":0,"t":1,)"
+      << R"("v":[0,4,0]}]}]}}]}],"assets":[{"key":"pic","type":4,"name":"#ffffff","size":[8,8]}],)"
+      << R"("videoanim":{"asset":"pic"}})";
+    EXPECT_TRUE(edittest::writeText(folder + "/jx.json", s.str()));
+    return NQJXResource(NQJXResourceTypeVideoAnimation, folder);
+}
+
 NQJXShape rectangle(float x, float y, float w, float h)
 {
     NQJXShape shape;
@@ -153,6 +170,31 @@ TEST_F(GLTest, AdjustmentTrackAppliesItsEffectsToTheTracksBeneathOnly)
     ASSERT_TRUE(edit.draw(4));
     EXPECT_TRUE(near(edit.at(200, 120), kBlue)) << "the track beneath is filtered";
     EXPECT_TRUE(near(edit.at(40, 120), kGreen)) << "the track above is not";
+}
+
+TEST_F(GLTest, AdjustmentTrackDrawsItsVideoAnimationFromThePictureBeneath)
+{
+    Edit edit;
+    ASSERT_NE(edit.adjustment->addAnimation(leftHalfAnimation("anim_left"), 1.0, -1), nullptr);
+    ASSERT_TRUE(edit.draw(6));
+    EXPECT_TRUE(near(edit.at(120, 120), kRed));
+    EXPECT_TRUE(near(edit.at(280, 120), kBlack)) << "the animation shows only the left half";
+    EXPECT_TRUE(near(edit.at(40, 120), kGreen));
+    ASSERT_TRUE(edit.draw(60));
+    EXPECT_TRUE(near(edit.at(280, 120), kRed)) << "after the animation the picture is whole again";
+}
+
+TEST_F(GLTest, AdjustmentTrackRunsItsGenericEffectsOnThePictureBeneath)
+{
+    Edit edit;
+    NQJXGenericEffect* swap = edit.adjustment->addGenericEffect(NQJXGenericEffectColorMatrix, 10.0, -1);
+    ASSERT_NE(swap, nullptr);
+    // Red and blue exchanged.
+    const NQJXMat4 matrix{{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}};
+    ASSERT_TRUE(swap->setAttributeMat4("matrix", matrix));
+    ASSERT_TRUE(edit.draw(3));
+    EXPECT_TRUE(near(edit.at(200, 120), kBlue));
+    EXPECT_TRUE(near(edit.at(40, 120), kGreen));
 }
 
 TEST_F(GLTest, AdjustmentTrackPassesThePictureBeneathThroughItsVideoEffects)
