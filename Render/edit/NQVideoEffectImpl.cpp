@@ -324,6 +324,27 @@ bool NQVideoEffectImpl::followsAdjustmentHost()
     return mCurrentRender != nullptr && mCurrentRender->followsHost;
 }
 
+NQBaseEffectLayer* NQVideoEffectImpl::getRenderLayer()
+{
+    std::lock_guard<std::mutex> lock(mRenderMutex);
+    RenderData* data = mPendingRender != nullptr ? mPendingRender : mCurrentRender;
+    return data != nullptr ? data->layer : nullptr;
+}
+
+AVSource* NQVideoEffectImpl::getReplaceSource()
+{
+    std::lock_guard<std::mutex> lock(mRenderMutex);
+    RenderData* data = mPendingRender != nullptr ? mPendingRender : mCurrentRender;
+    return data != nullptr ? data->replaceSource : nullptr;
+}
+
+RenderComp* NQVideoEffectImpl::getCurrentRender()
+{
+    std::lock_guard<std::mutex> lock(mRenderMutex);
+    RenderData* data = mPendingRender != nullptr ? mPendingRender : mCurrentRender;
+    return data != nullptr ? data->mainComp : nullptr;
+}
+
 void NQVideoEffectImpl::markTrackContentChanged()
 {
     std::lock_guard<std::mutex> lock(mRenderMutex);

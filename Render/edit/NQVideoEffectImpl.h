@@ -62,8 +62,11 @@ public:
     // The render prepare took over; null without one. Drawing uses only this one.
     RenderData* currentRender() const { return mCurrentRender; }
     void generateSourceTime(double seconds, std::map<std::string, std::vector<double>>& sourceTimes);
-    // Queries: the pending render when there is one, else the current one.
+    // Queries, not for drawing: of the pending render when there is one, else of the current one.
     bool followsAdjustmentHost();
+    NQBaseEffectLayer* getRenderLayer();
+    NQVideoEngine::Core::AVSource* getReplaceSource();
+    NQVideoEngine::Core::RenderComp* getCurrentRender();
     // Builds a render for the track's new size; it and the retired renders change hands in prepare.
     void markTrackContentChanged();
 

@@ -14,6 +14,7 @@
 
 #include "edit/NQAdjustmentTrackImpl.h"
 #include "edit/NQTrackJsonFactory.h"
+#include "edit/NQVideoEffectImpl.h"
 #include "edit/ResourceTestSupport.h"
 #include "edit/TrackTestSupport.h"
 #include "edit/include/NQJXEditManager.h"
@@ -94,6 +95,25 @@ NQJXResource leftHalfAnimation(const std::string& name)
       << R"("videoanim":{"asset":"pic"}})";
     EXPECT_TRUE(edittest::writeText(folder + "/jx.json", s.str()));
     return NQJXResource(NQJXResourceTypeVideoAnimation, folder);
+}
+
+// A video effect package like leftHalfEffect whose picture layer carries a tint that follows the adjustment host.
+NQJXResource hostFollowingEffect(const std::string& name)
+{
+    const std::string folder = edittest::testDir() + "/" + name;
+    mkdir(folder.c_str(), 0700);
+    std::ostringstream s;
+    s << R"({"config_v":3,"type":1024,"mod_type":3,"uuid":")" << name
+      << R"(-uuid","description":"video effect","version":"1.0","fps":25,"size":[8,6],"duration":250,"main":")" << name
+      << R"(","comps":[{"name":")" << name << R"(","id":1,"fps":25,"duration":250,"size":[8,6],"layers":[)"
+      << R"({"l":0,"f":7,"a":1,"s":"pic","r":[0,0,10],"ss":{"m":"ADBE AV Layer","g":1,"gs":[{"m":"ADBE Transform )"
+      << R"(Group","g":1,"gs":[{"m":"ADBE Anchor Point","g":0,"t":1,"v":[4,3,0]},{"m":"ADBE Position","g":0,"t":1,)"
+      << R"("v":[2,3,0]},{"m":"ADBE Scale","g":0,"t":1,"v":[50,100,100]}]},)"
+      << R"({"m":"ADBE Effect Parade","g":2,"gs":[{"m":"ADBE Tint","g":1,"i":0,"gs":[],)"
+      << R"("follow_adjustment_host":true}]}]}}]}],)"
+      << R"("assets":[{"key":"pic","type":4,"name":"#ffffff","size":[8,6]}],"videoeff":{"asset":"pic"}})";
+    EXPECT_TRUE(edittest::writeText(folder + "/jx.json", s.str()));
+    return NQJXResource(NQJXResourceTypeVideoEffect, folder);
 }
 
 NQJXShape rectangle(float x, float y, float w, float h)
@@ -207,6 +227,34 @@ TEST_F(GLTest, AdjustmentTrackPassesThePictureBeneathThroughItsVideoEffects)
     EXPECT_TRUE(near(edit.at(120, 120), kRed)) << "the picture beneath, squeezed into the left half";
     EXPECT_TRUE(near(edit.at(280, 120), kBlack));
     EXPECT_TRUE(near(edit.at(40, 120), kGreen));
+}
+
+// The adjustment track covers the top-left quarter. A template that follows the host is placed on that quarter;
+// on an ordinary track it keeps the track's own geometry.
+TEST_F(GLTest, AdjustmentTrackPlacesHostFollowingVideoEffectsOnItsArea)
+{
+    Edit edit;
+    edit.adjustment->setTrackScale(0.5f, 0.5f);
+    edit.adjustment->setTrackPosition(80.0f, 60.0f);
+    NQJXVideoEffect* effect = edit.adjustment->addVideoEffect(hostFollowingEffect("host"), 10.0, -1);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(edit.draw(3));
+    auto* video = dynamic_cast<NQVideoEffectImpl*>(effect);
+    ASSERT_NE(video->currentRender(), nullptr);
+    EXPECT_TRUE(video->followsAdjustmentHost());
+    const Rgb left = edit.at(40, 60);
+    EXPECT_GT(left.r + left.g + left.b, 60) << "the picture in the left half of the quarter";
+    EXPECT_TRUE(near(edit.at(120, 60), kBlack)) << "the right half of the quarter";
+    EXPECT_TRUE(near(edit.at(200, 60), kRed)) << "outside the adjustment track";
+
+    // On an ordinary track the template covers the track: the picture reaches the middle of the frame.
+    NQJXVideoEffect* plain = edit.red->addVideoEffect(hostFollowingEffect("host_plain"), 10.0, -1);
+    ASSERT_NE(plain, nullptr);
+    edit.adjustment->setEnable(false);
+    ASSERT_TRUE(edit.draw(4));
+    const Rgb middle = edit.at(120, 60);
+    EXPECT_GT(middle.r + middle.g + middle.b, 60);
+    EXPECT_TRUE(near(edit.at(240, 60), kBlack));
 }
 
 TEST_F(GLTest, AdjustmentTrackMaskLimitsWhereItsEffectsApply)
