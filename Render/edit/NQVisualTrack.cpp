@@ -506,7 +506,12 @@ void NQRenderTrackImpl::markTrackContentChanged()
     }
     if (mTextureSource != nullptr) {
         if (sourceID() == mTextureSourceKey) {
-            removeSource();
+            // The track's own source comes back; the next frame puts a new texture source in its place.
+            if (!mReplacedSourceKey.empty()) {
+                setSourceID(mReplacedSourceKey, true);
+            } else {
+                removeSource();
+            }
         }
         const std::string key = mTextureSourceKey;
         if (edit != nullptr) {

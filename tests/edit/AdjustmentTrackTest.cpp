@@ -257,6 +257,49 @@ TEST_F(GLTest, AdjustmentTrackPlacesHostFollowingVideoEffectsOnItsArea)
     EXPECT_TRUE(near(edit.at(240, 60), kBlack));
 }
 
+// The edit grows from 320x240 to 640x480: the following adjustment track changes size and its video effect is
+// rebuilt for it at the next frame. A content change of the same size leaves a track's video effects alone.
+TEST_F(GLTest, AdjustmentTrackResizeRebuildsItsVideoEffectsForTheNewSize)
+{
+    Edit edit;
+    auto* effect = dynamic_cast<NQVideoEffectImpl*>(edit.adjustment->addVideoEffect(leftHalfEffect("grow"), 10.0, -1));
+    auto* still = dynamic_cast<NQVideoEffectImpl*>(edit.red->addVideoEffect(leftHalfEffect("still"), 10.0, -1));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(still, nullptr);
+    edit.green->setEnable(false);
+    // The first content change records the track's size.
+    edit.red->markTrackContentChanged();
+    ASSERT_TRUE(edit.draw(3));
+    NQVideoEffectImpl::RenderData* before = effect->currentRender();
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(still->currentRender(), nullptr);
+
+    edit.red->markTrackContentChanged();
+    EXPECT_EQ(still->getRenderLayer(), still->currentRender()->layer) << "no rebuild without a size change";
+
+    ASSERT_TRUE(edit.manager.resetEditSize(640, 480, false));
+    EXPECT_EQ(edit.adjustment->trackWidth(), 640);
+    EXPECT_NE(effect->getRenderLayer(), before->layer) << "a new render waits for the next frame";
+    EXPECT_EQ(effect->currentRender(), before);
+
+    edit.manager.setCurrentFrame(4);
+    int w = 0;
+    int h = 0;
+    auto* frame = static_cast<uint8_t*>(edit.manager.drawToMemory(w, h, true));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    EXPECT_NE(effect->currentRender(), before);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = frame + (static_cast<size_t>(y) * 640 + x) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    // The picture beneath is the red track's own left half, squeezed once more by the adjustment's effect.
+    EXPECT_TRUE(near(at(100, 240), kRed));
+    EXPECT_TRUE(near(at(400, 240), kBlack));
+    std::free(frame);
+}
+
 TEST_F(GLTest, AdjustmentTrackMaskLimitsWhereItsEffectsApply)
 {
     Edit edit;

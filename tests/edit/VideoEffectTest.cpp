@@ -394,3 +394,20 @@ TEST_F(GLTest, VideoEffectRebuildRetiresTheDrawnRenderOnTheDrawingThread)
     }
     EXPECT_TRUE(near(edit.at(160, 90), kRed));
 }
+
+// A content change gives up the track's texture source; until the next frame makes a new one the track shows its
+// own source, and its effects keep working on it.
+TEST_F(GLTest, VideoEffectTrackKeepsItsPictureWhenItsContentChanges)
+{
+    Edit edit(320, 240);
+    ASSERT_NE(edit.track->addVideoEffect(
+                  effectResource(effectPackage("keep_left", 8, 6, layer(1, "pic", 8, 6, 2, 3, 50, 100))), 10.0, -1),
+        nullptr);
+    ASSERT_TRUE(edit.draw(3));
+    ASSERT_TRUE(near(edit.at(40, 120), kRed));
+    edit.track->markTrackContentChanged();
+    EXPECT_FALSE(edit.track->sourceID().empty()) << "the track still shows a source";
+    ASSERT_TRUE(edit.draw(4));
+    EXPECT_TRUE(near(edit.at(40, 120), kRed));
+    EXPECT_TRUE(near(edit.at(280, 120), kBlack));
+}
