@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "edit/MediaTrackTestSupport.h"
 #include "edit/NQAdjustmentTrackImpl.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQVideoEffectImpl.h"
 #include "edit/ResourceTestSupport.h"
 #include "edit/TrackTestSupport.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
 #include "support/GLTestFixture.h"
 #include "tree/MaskGroup.h"
@@ -532,4 +534,55 @@ TEST_F(GLTest, AdjustmentTrackJsonRoundTripsThroughItsKind)
     EXPECT_FLOAT_EQ(affine.ty, 0.0f);
     EXPECT_TRUE(fromPartial.follow());
     EXPECT_TRUE(fromPartial.maskEnabled());
+}
+
+// Over a red image track, a masked adjustment track with a video effect is written into an edit document and read
+// back into another edit that draws the same picture.
+TEST_F(GLTest, AdjustmentTrackWithVideoEffectSurvivesAnEditDocument)
+{
+    NQJXEditManager first(NQJXOptions(320, 240, 30), false, 0, -1);
+    first.setDuration(10.0);
+    NQJXMediaTrack* image = first.createMediaTrack(
+        NQJXResource(NQJXResourceTypeMedia, mediatest::solidImage("red.png", "red", 320, 240)), 10.0);
+    ASSERT_NE(image, nullptr);
+    first.addGroupAtIndex(-1)->addTrack(image, 0.0);
+    NQJXAdjustmentTrack* adjustment = first.createAdjustmentTrack(10.0);
+    first.addGroupAtIndex(-1)->addTrack(adjustment, 0.0);
+    adjustment->setMaskShape(rectangle(80, 0, 160, 240));
+    ASSERT_NE(adjustment->addVideoEffect(leftHalfEffect("doc_left"), 10.0, NQJXEffectSizeAdaptStretch, -1), nullptr);
+    const std::string text = first.toJson();
+
+    NQJXEditManager second(NQJXOptions(320, 240, 30), false, 0, -1);
+    second.setDocumentFolder(edittest::scratchDir());
+    ASSERT_TRUE(second.loadFromJson(text)) << text;
+    EXPECT_EQ(second.toJson(), text);
+    NQJXAdjustmentTrack* read = nullptr;
+    for (const auto& entry : second.tracks()) {
+        if (entry.second->trackType() == NQJXTrackTypeAdjustment) {
+            read = dynamic_cast<NQJXAdjustmentTrack*>(entry.second);
+        }
+    }
+    ASSERT_NE(read, nullptr) << text;
+    EXPECT_TRUE(read->hasMask());
+    ASSERT_EQ(read->numVideoEffects(), 1u);
+    std::vector<NQJXVideoEffect*> effects;
+    read->getVideoEffects(effects);
+    EXPECT_EQ(dynamic_cast<NQVideoEffectImpl*>(effects[0])->sizeAdaptType(), NQJXEffectSizeAdaptStretch);
+
+    for (NQJXEditManager* edit : {&first, &second}) {
+        edit->setCurrentFrame(3);
+        int w = 0;
+        int h = 0;
+        auto* frame = static_cast<uint8_t*>(edit->drawToMemory(w, h, true));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(w, 320);
+        auto at = [&](int x, int y) {
+            const uint8_t* p = frame + (static_cast<size_t>(y) * 320 + x) * 4;
+            return Rgb{p[0], p[1], p[2]};
+        };
+        EXPECT_TRUE(near(at(120, 120), kRed)) << "the squeezed picture inside the mask";
+        EXPECT_TRUE(near(at(200, 120), kBlack)) << "the effect's empty half inside the mask";
+        EXPECT_TRUE(near(at(280, 120), kRed)) << "outside the mask";
+        std::free(frame);
+    }
 }
