@@ -306,6 +306,15 @@ void NQVideoEffectImpl::prepare()
 
 void NQVideoEffectImpl::unprepare()
 {
+    // Drawing thread: renders retired while the effect was not drawn go here.
+    std::vector<RenderData*> retired;
+    {
+        std::lock_guard<std::mutex> lock(mRenderMutex);
+        retired.swap(mRetired);
+    }
+    for (RenderData* render : retired) {
+        deleteRender(render);
+    }
     if (mCurrentRender == nullptr) {
         return;
     }

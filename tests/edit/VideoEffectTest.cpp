@@ -411,3 +411,25 @@ TEST_F(GLTest, VideoEffectTrackKeepsItsPictureWhenItsContentChanges)
     EXPECT_TRUE(near(edit.at(40, 120), kRed));
     EXPECT_TRUE(near(edit.at(280, 120), kBlack));
 }
+
+// Rebuilds of an effect that is not drawn leave renders behind; the drawing thread releases them while it
+// leaves the effect out.
+TEST_F(GLTest, VideoEffectRendersRetiredWhileHiddenAreReleasedByTheDrawingThread)
+{
+    Edit edit(320, 180);
+    NQJXVideoEffect* effect = edit.track->addVideoEffect(effectResource(plainPackage("hidden", 8, 8)), 1.0, -1);
+    ASSERT_NE(effect, nullptr);
+    NQVideoEngine::Core::RenderManager* render = edit.track->manager();
+    ASSERT_NE(impl(effect)->getCurrentRender(), nullptr);
+    const std::string first = impl(effect)->getCurrentRender()->name();
+    edit.track->videoEffectManager()->markTrackContentChanged();
+    ASSERT_NE(impl(effect)->getCurrentRender(), nullptr);
+    const std::string second = impl(effect)->getCurrentRender()->name();
+    EXPECT_NE(second, first);
+    EXPECT_NE(render->comp(first), nullptr) << "kept until the drawing thread lets it go";
+
+    ASSERT_TRUE(edit.draw(60)); // 2 s: past the effect's second
+    EXPECT_EQ(impl(effect)->currentRender(), nullptr);
+    EXPECT_EQ(render->comp(first), nullptr);
+    EXPECT_NE(render->comp(second), nullptr) << "the waiting render stays";
+}
