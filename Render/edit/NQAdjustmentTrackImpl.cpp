@@ -10,6 +10,7 @@
 #include "core/Vec2i.h"
 #include "edit/NQFilterManager.h"
 #include "edit/NQGenericEffectManager.h"
+#include "edit/NQTrackAnimationManager.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVideoEffectManager.h"
@@ -270,7 +271,10 @@ void NQAdjustmentTrackImpl::preparePropertyForFrame(const TimeUnit& t)
 {
     markPrepared();
     const TimeUnit local = parentTimeToLocalTime(t);
-    prepareTrackAnimation(std::max(0.0, std::min(trackDuration(), t.seconds() - trackDisplayTime())));
+    if (NQTrackAnimationManager* animations = existingTrackAnimationManager()) {
+        const double a = std::max(0.0, std::min(trackDuration(), t.seconds() - trackDisplayTime()));
+        setTrackAnimationActive(animations->updateTrackAnimation(a));
+    }
 
     unsigned marks = mChanges.exchange(0);
     const std::shared_ptr<MaskGroup>& group = maskGroup();

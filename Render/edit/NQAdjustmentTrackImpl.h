@@ -90,9 +90,6 @@ public:
         const NQVideoEngine::Core::AdjustmentHostContext* host);
 
 protected:
-    // Track animations: the place where the frame preparation drives them (seconds into the track).
-    virtual void prepareTrackAnimation(double) { }
-
     // Guards the mask shape; the frame preparation only tries it.
     std::mutex mMaskLock;
 

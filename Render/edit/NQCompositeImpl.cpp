@@ -14,6 +14,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQMediaTrackImpl.h"
+#include "edit/NQStickerTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
@@ -783,6 +784,11 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
         registerTrack(copy);
         return copy;
     }
+    if (auto* sticker = dynamic_cast<NQStickerTrackImpl*>(track)) {
+        auto* copy = new NQStickerTrackImpl(this, sticker);
+        registerTrack(copy);
+        return copy;
+    }
     auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
     if (visual == nullptr || visual->composite() != this) {
         return nullptr;
@@ -976,6 +982,40 @@ void NQCompositeImpl::deleteTrack(const std::string& id)
 NQJXTrack* NQCompositeImpl::cloneTrack(const std::string& id)
 {
     return cloneTrack(track(id));
+}
+
+NQJXStickerTrack* NQCompositeImpl::createStickerTrack(
+    const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    if (resource.resourceType() != NQJXResourceTypeSticker) {
+        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
+        return nullptr;
+    }
+    if (!resource.isValid()) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQJX_ERROR_CODE code = NQJX_NO_ERROR;
+    auto* created = new NQStickerTrackImpl(this, resource, duration, &code);
+    if (!created->isValid()) {
+        if (mSession != nullptr) {
+            mSession->addContextSafeTask([created] { delete created; });
+        } else {
+            delete created;
+        }
+        // The track's own failure was logged when it happened.
+        if (code != NQJX_NO_ERROR) {
+            if (error != nullptr) {
+                *error = code;
+            }
+        } else {
+            NQReportError(error, NQJX_INVALID_RESOURCE);
+        }
+        return nullptr;
+    }
+    registerTrack(created);
+    NQReportSuccess(error);
+    return created;
 }
 
 } // namespace NQEdit

@@ -140,6 +140,10 @@ public:
     NQJXAdjustmentTrack* createAdjustmentTrack(
         unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAdjustmentTrack;
+    // Registered in no group: -202 for a resource of another kind, -201 for an invalid one.
+    NQJXStickerTrack* createStickerTrack(
+        const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createStickerTrack;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();
     // Under the group lock: the group exists, is enabled and has its audio on. Lets the audio thread ask without

@@ -225,6 +225,12 @@ NQJXAdjustmentTrack* NQJXEditManager::createAdjustmentTrack(
     return mSession->createAdjustmentTrack(width, height, duration, error);
 }
 
+NQJXStickerTrack* NQJXEditManager::createStickerTrack(
+    const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createStickerTrack(resource, duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -15,6 +15,7 @@ class NQJXAdjustmentTrack;
 class NQJXAudioTrack;
 class NQJXEditManager;
 class NQJXMediaTrack;
+class NQJXStickerTrack;
 class NQJXTrack;
 class NQJXTrackGroup;
 
@@ -97,6 +98,23 @@ public:
     NQJXAdjustmentTrack* createAdjustmentTrack(unsigned width, unsigned height, double duration)
     {
         return createAdjustmentTrack(width, height, duration, nullptr);
+    }
+
+    // A new track of a sticker resource (type 5), registered but in no group: -202 for another kind, -201 for an
+    // invalid resource or a package whose template cannot be built. A duration of 0 means the template's own.
+    virtual NQJXStickerTrack* createStickerTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+        = 0;
+    NQJXStickerTrack* createStickerTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error)
+    {
+        return createStickerTrack(resource, 0.0, error);
+    }
+    NQJXStickerTrack* createStickerTrack(const NQJXResource& resource, double duration)
+    {
+        return createStickerTrack(resource, duration, nullptr);
+    }
+    NQJXStickerTrack* createStickerTrack(const NQJXResource& resource)
+    {
+        return createStickerTrack(resource, 0.0, nullptr);
     }
 };
 

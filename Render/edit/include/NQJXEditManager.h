@@ -71,6 +71,9 @@ public:
     NQJXAdjustmentTrack* createAdjustmentTrack(
         unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAdjustmentTrack;
+    NQJXStickerTrack* createStickerTrack(
+        const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createStickerTrack;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
