@@ -118,6 +118,22 @@ NQJXResource hostFollowingEffect(const std::string& name)
     return NQJXResource(NQJXResourceTypeVideoEffect, folder);
 }
 
+// A track animation package of a 320x240, 2 s template whose transform slides its content to the right.
+NQJXResource slideAnimation(const std::string& name)
+{
+    const std::string folder = edittest::testDir() + "/" + name;
+    mkdir(folder.c_str(), 0700);
+    std::ostringstream s;
+    s << R"({"config_v":3,"type":1024,"mod_type":5,"uuid":")" << name
+      << R"(-uuid","description":"track animation","version":"1.0","fps":25,"size":[320,240],"duration":50,)"
+      << R"("main":"main","comps":[{"name":"main","duration":50,"layers":[]}],"assets":[],)"
+      << R"("transform":{"m":"ADBE Transform Group","g":1,"gs":[{"m":"ADBE Anchor Point","g":0,"t":1,)"
+      << R"("v":[160,120,0]},{"m":"ADBE Position","g":0,"t":1,"k":[{"t":0,"i":1,"v":[160,120,0]},)"
+      << R"({"t":2,"i":1,"v":[480,120,0]}]}]}})";
+    EXPECT_TRUE(edittest::writeText(folder + "/jx.json", s.str()));
+    return NQJXResource(NQJXResourceTypeTrackAnimation, folder);
+}
+
 NQJXShape rectangle(float x, float y, float w, float h)
 {
     NQJXShape shape;
@@ -584,5 +600,21 @@ TEST_F(GLTest, AdjustmentTrackWithVideoEffectSurvivesAnEditDocument)
         EXPECT_TRUE(near(at(200, 120), kBlack)) << "the effect's empty half inside the mask";
         EXPECT_TRUE(near(at(280, 120), kRed)) << "outside the mask";
         std::free(frame);
+    }
+}
+
+TEST_F(GLTest, AdjustmentTrackFramePreparationDrivesItsTrackAnimations)
+{
+    Edit edit;
+    NQJX_ERROR_CODE err = NQJX_ERROR;
+    ASSERT_NE(edit.adjustment->addTrackAnimation(slideAnimation("slide"), 1.0, -1, &err), nullptr);
+    EXPECT_EQ(err, NQJX_NO_ERROR);
+    const struct {
+        long long frame;
+        bool active;
+    } cases[] = {{15, true}, {60, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(edit.draw(c.frame)) << c.frame;
+        EXPECT_EQ(impl(edit.adjustment)->trackAnimationActive(), c.active) << "frame " << c.frame;
     }
 }
