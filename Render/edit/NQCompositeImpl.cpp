@@ -7,6 +7,7 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
+#include "core/corelog.h"
 #include "edit/CompositeComp.h"
 #include "edit/NQAdjustmentTrackImpl.h"
 #include "edit/NQAudioManager.h"
@@ -15,6 +16,7 @@
 #include "edit/NQErrorReport.h"
 #include "edit/NQMediaTrackImpl.h"
 #include "edit/NQStickerTrackImpl.h"
+#include "edit/NQTemplateTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
@@ -789,6 +791,11 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
         registerTrack(copy);
         return copy;
     }
+    if (auto* templ = dynamic_cast<NQTemplateTrackImpl*>(track)) {
+        auto* copy = new NQTemplateTrackImpl(this, templ);
+        registerTrack(copy);
+        return copy;
+    }
     auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
     if (visual == nullptr || visual->composite() != this) {
         return nullptr;
@@ -862,6 +869,28 @@ NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const NQJXResource& resource, 
     }
     NQAudioTrackImpl* track = audio->addAudioTrack(this, resource, duration, error);
     registerTrack(track);
+    return track;
+}
+
+NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
+    const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
+{
+    if (!resource.isValid()) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    if (resource.resourceType() != NQJXResourceTypeTemplate) {
+        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
+        return nullptr;
+    }
+    if ((resource.templateType() & (1 | 128)) == 0) {
+        JXLogError("This template is not supported.");
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    auto* track = new NQTemplateTrackImpl(this, resource, duration, timeExtend);
+    registerTrack(track);
+    NQReportSuccess(error);
     return track;
 }
 

@@ -144,6 +144,8 @@ public:
     NQJXStickerTrack* createStickerTrack(
         const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createStickerTrack;
+    NQJXTemplateTrack* createTemplateTrack(
+        const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();
     // Under the group lock: the group exists, is enabled and has its audio on. Lets the audio thread ask without

@@ -231,6 +231,12 @@ NQJXStickerTrack* NQJXEditManager::createStickerTrack(
     return mSession->createStickerTrack(resource, duration, error);
 }
 
+NQJXTemplateTrack* NQJXEditManager::createTemplateTrack(
+    const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
+{
+    return mSession->createTemplateTrack(resource, duration, timeExtend, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -350,14 +350,26 @@ bool NQStickerTrackImpl::followsHost()
     return data != nullptr && data->followsHost;
 }
 
-void NQStickerTrackImpl::getReplaceableSources(std::vector<AVSource*>& out)
+NQJXConfigUtils* NQStickerTrackImpl::getConfigUtils()
 {
     Config* config = getConfig();
+    if (config == nullptr || config->configUtils() == nullptr) {
+        return nullptr;
+    }
+    if (!mConfigUtils || mConfigUtils->reader() != config->configUtils()) {
+        mConfigUtils = std::make_unique<NQConfigUtilsImpl>(config->configUtils());
+    }
+    return mConfigUtils.get();
+}
+
+void NQStickerTrackImpl::getReplaceableSources(std::vector<AVSource*>& out)
+{
+    NQJXConfigUtils* utils = getConfigUtils();
     RenderManager* render = renderManager();
-    if (config == nullptr || config->configUtils() == nullptr || render == nullptr) {
+    if (utils == nullptr || render == nullptr) {
         return;
     }
-    for (const TemplateAsset& asset : config->configUtils()->getReplaceableAsset()) {
+    for (const NQJXTemplateAsset& asset : utils->getReplaceableAsset()) {
         if (AVSource* source = render->source(asset.key)) {
             out.push_back(source);
         }
@@ -700,7 +712,7 @@ RenderAVLayer* NQStickerTrackImpl::parseLayerPath(
         return nullptr;
     }
     CatchEditable* editable = render->catchEditable();
-    Config* config = getConfig();
+    NQJXConfigUtils* utils = getConfigUtils();
     std::string prefix;
     size_t from = 0;
     while (from <= path.size()) {
@@ -711,8 +723,8 @@ RenderAVLayer* NQStickerTrackImpl::parseLayerPath(
         const std::string part = path.substr(from, to - from);
         if (!part.empty()) {
             if (RenderAVLayer* layer = editable->getLayerWithKey(prefix, part)) {
-                if (layer == this && config != nullptr && config->configUtils() != nullptr) {
-                    prefix = config->configUtils()->prefix();
+                if (layer == this && utils != nullptr) {
+                    prefix = utils->getPrefix();
                 }
                 chain.push_back(layer);
             }

@@ -10,6 +10,7 @@
 #include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXStickerTrack.h"
 #include "template/StickerData.h"
+#include "edit/NQTemplateConfigUtils.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -69,6 +70,7 @@ public:
     void setStickerTemplateEntranceEnable(bool enable) override { mEntranceEnabled = enable; }
     bool isStickerTemplateEntranceEnabled() override { return mEntranceEnabled; }
     void replaceWithJson(const std::string& json) override;
+    NQJXConfigUtils* getConfigUtils() override;
 
     // The package's template handle; null without a package.
     NQVideoEngine::Core::Config* getConfig();
@@ -142,6 +144,8 @@ private:
     RenderData* mPendingRender = nullptr;
     std::mutex mRenderLock;
     std::shared_ptr<NQStickerPackage> mPackage;
+    // Cache of getConfigUtils, made again when the package's reader changes.
+    std::unique_ptr<NQConfigUtilsImpl> mConfigUtils;
     // Guards the replacement texts, set from any thread.
     std::mutex mReplaceLock;
     std::string mPendingReplaceJson;

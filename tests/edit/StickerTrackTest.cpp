@@ -748,3 +748,22 @@ TEST_F(GLTest, FollowHostWithoutAnAdjustmentEffectDrawsLikeAnyLayer)
     EXPECT_TRUE(near(edit.at(120, 120), kGreen));
     EXPECT_TRUE(near(edit.at(90, 120), kRed));
 }
+
+TEST_F(GLTest, StickerTrackConfigUtilsReportTheReplaceableAssetAndAreKept)
+{
+    Edit edit;
+    Package p;
+    p.name = "configutils";
+    NQStickerTrackImpl* track = edit.add(stickerResource(p));
+    ASSERT_NE(track, nullptr);
+    NQJXConfigUtils* utils = track->getConfigUtils();
+    ASSERT_NE(utils, nullptr);
+    EXPECT_EQ(track->getConfigUtils(), utils) << "the cached queries while the package stays";
+    const std::vector<NQJXTemplateAsset> assets = utils->getReplaceableAsset();
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0].key, utils->getPrefix() + "photo") << "keys carry the template's prefix";
+    ASSERT_TRUE(edit.draw(0));
+    std::vector<NQVideoEngine::Core::AVSource*> sources;
+    track->getReplaceableSources(sources);
+    EXPECT_EQ(sources.size(), 1u) << "the photo's source, found through the queries";
+}

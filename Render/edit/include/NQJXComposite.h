@@ -16,6 +16,7 @@ class NQJXAudioTrack;
 class NQJXEditManager;
 class NQJXMediaTrack;
 class NQJXStickerTrack;
+class NQJXTemplateTrack;
 class NQJXTrack;
 class NQJXTrackGroup;
 
@@ -116,6 +117,12 @@ public:
     {
         return createStickerTrack(resource, 0.0, nullptr);
     }
+    // A track playing a template package (15) of the normal or sticker kind, registered but in no group: -201 for
+    // an invalid resource, -202 for another kind, -1 for another template kind. A duration of 0 means the
+    // template's own; with timeExtend the template is stretched along its extension markers to the track.
+    virtual NQJXTemplateTrack* createTemplateTrack(
+        const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
+        = 0;
 };
 
 } // namespace NQEdit

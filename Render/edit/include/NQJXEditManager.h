@@ -74,6 +74,8 @@ public:
     NQJXStickerTrack* createStickerTrack(
         const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createStickerTrack;
+    NQJXTemplateTrack* createTemplateTrack(
+        const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "NQJXConfigUtils.h"
 #include "NQJXRenderTrack.h"
 #include "NQJXResource.h"
 
@@ -20,6 +21,8 @@ public:
     virtual bool isStickerTemplateEntranceEnabled() = 0;
     // A replacement document (a JSON array) applied at the next frame.
     virtual void replaceWithJson(const std::string& json) = 0;
+    // The configuration queries of the package's template, owned by the track; null without a package.
+    virtual NQJXConfigUtils* getConfigUtils() = 0;
 };
 
 } // namespace NQEdit
