@@ -9,6 +9,7 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/CompositeComp.h"
+#include "edit/NQAdjustmentTrackImpl.h"
 #include "edit/NQAudioManager.h"
 #include "edit/NQAudioTrack.h"
 #include "edit/NQEditManagerInternal.h"
@@ -1106,6 +1107,25 @@ void NQCompositeImpl::markMediaAudioChanged(bool derive)
         d.enabled = p.enabled && track->enabled();
         nested->setAudioExtraData(d);
     }
+}
+
+// ---- adjustment tracks ----
+
+NQJXAdjustmentTrack* NQCompositeImpl::createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error)
+{
+    auto* track = new NQAdjustmentTrackImpl(this, duration);
+    registerTrack(track);
+    NQReportSuccess(error);
+    return track;
+}
+
+NQJXAdjustmentTrack* NQCompositeImpl::createAdjustmentTrack(
+    unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
+{
+    auto* track = new NQAdjustmentTrackImpl(this, width, height, duration);
+    registerTrack(track);
+    NQReportSuccess(error);
+    return track;
 }
 
 } // namespace NQEdit

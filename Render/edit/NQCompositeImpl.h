@@ -136,6 +136,10 @@ public:
     // Registered in no group: -500 when the session has no audio manager, otherwise the manager's codes.
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
+    NQJXAdjustmentTrack* createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error) override;
+    NQJXAdjustmentTrack* createAdjustmentTrack(
+        unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createAdjustmentTrack;
     // Registered in no group: -202 for a resource of another kind, -201 for an invalid one.
     NQJXStickerTrack* createStickerTrack(
         const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;

@@ -214,6 +214,17 @@ NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, 
     return mSession->createAudioTrack(resource, duration, error);
 }
 
+NQJXAdjustmentTrack* NQJXEditManager::createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createAdjustmentTrack(duration, error);
+}
+
+NQJXAdjustmentTrack* NQJXEditManager::createAdjustmentTrack(
+    unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createAdjustmentTrack(width, height, duration, error);
+}
+
 NQJXStickerTrack* NQJXEditManager::createStickerTrack(
     const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {

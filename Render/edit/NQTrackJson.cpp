@@ -10,6 +10,7 @@
 #include "edit/NQTrackAnimationManager.h"
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQUtilTools.h"
+#include "edit/NQVideoEffectManager.h"
 #include "edit/NQVisualTrack.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
@@ -171,7 +172,10 @@ void NQRenderTrackImpl::effectsToJson(JsonWriter& writer)
         writer.Key("f_eff");
         mFilterManager->toJson(writer);
     }
-    // "v_eff": video effects are not built yet.
+    if (mVideoEffectManager != nullptr && mVideoEffectManager->numVideoEffects() > 0) {
+        writer.Key("v_eff");
+        mVideoEffectManager->toJson(writer);
+    }
     if (mAnimationManager != nullptr && mAnimationManager->numAnimations() > 0) {
         writer.Key("va_eff");
         mAnimationManager->toJson(writer);
@@ -196,10 +200,11 @@ void NQRenderTrackImpl::loadEffectJson(const std::string& key, const rapidjson::
         animationManager()->loadFromJson(value);
     } else if (key == "tran") {
         setTransitionFromJson(value);
+    } else if (key == "v_eff") {
+        videoEffectManager()->loadFromJson(value);
     } else if (key == "ta_eff") {
         trackAnimationManager()->loadFromJson(value);
     }
-    // "v_eff" (video effects) is not built yet.
 }
 
 void NQRenderTrackImpl::loadTrackFromJson(const rapidjson::Value& track)

@@ -17,6 +17,8 @@
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQGenericEffectImpl.h"
 #include "edit/NQGenericEffectManager.h"
+#include "edit/NQVideoEffectImpl.h"
+#include "edit/NQVideoEffectManager.h"
 #include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -80,6 +82,9 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
     if (source->mTransition != nullptr && source->mTransition->hasPackage()) {
         mTransition = new NQTransitionEffectImpl(this, source->mTransition);
     }
+    if (source->mVideoEffectManager != nullptr) {
+        mVideoEffectManager = new NQVideoEffectManager(this, source->mVideoEffectManager);
+    }
     if (source->mTrackAnimationManager != nullptr) {
         mTrackAnimationManager = new NQTrackAnimationManager(this, source->mTrackAnimationManager);
     }
@@ -132,6 +137,9 @@ void NQRenderTrackImpl::updateTimeLine()
     if (mTransition != nullptr) {
         mTransition->updateTimeLine();
     }
+    if (mVideoEffectManager != nullptr) {
+        mVideoEffectManager->updateTimeline();
+    }
 }
 
 void NQRenderTrackImpl::addToGroup(const std::string& groupId)
@@ -164,6 +172,9 @@ void NQRenderTrackImpl::unprepare()
     }
     if (mTransition != nullptr) {
         mTransition->unprepare();
+    }
+    if (mVideoEffectManager != nullptr) {
+        mVideoEffectManager->unprepare();
     }
     if (AVSource* origin = layerOriginSource()) {
         origin->unload(this);
@@ -504,7 +515,12 @@ void NQRenderTrackImpl::markTrackContentChanged()
     }
     if (mTextureSource != nullptr) {
         if (sourceID() == mTextureSourceKey) {
-            removeSource();
+            // The track's own source comes back; the next frame puts a new texture source in its place.
+            if (!mReplacedSourceKey.empty()) {
+                setSourceID(mReplacedSourceKey, true);
+            } else {
+                removeSource();
+            }
         }
         const std::string key = mTextureSourceKey;
         if (edit != nullptr) {
@@ -522,6 +538,9 @@ void NQRenderTrackImpl::markTrackContentChanged()
     }
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->markTrackContentChanged();
+    }
+    if (mVideoEffectManager != nullptr) {
+        mVideoEffectManager->markTrackContentChanged();
     }
     if (mTrackAnimationManager != nullptr) {
         mTrackAnimationManager->markTrackContentChanged();
@@ -554,6 +573,9 @@ void NQRenderTrackImpl::generateSourceTime(
     if (mAnimationManager != nullptr) {
         mAnimationManager->generateSourceTime(effectTime(time), sourceTimes);
     }
+    if (trackType() != NQJXTrackTypeText && mVideoEffectManager != nullptr) {
+        mVideoEffectManager->generateSourceTime(effectTime(time), sourceTimes);
+    }
 }
 
 void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
@@ -561,7 +583,8 @@ void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
     // Tracks without effects show their source directly, again once their last effect is gone.
     const bool generic = mGenericEffectManager != nullptr && mGenericEffectManager->numGenericEffects() > 0;
     const bool filters = mFilterManager != nullptr && mFilterManager->numFilters() > 0;
-    if (trackType() == NQJXTrackTypeText || (!generic && !filters)) {
+    const bool videoEffects = mVideoEffectManager != nullptr && mVideoEffectManager->numVideoEffects() > 0;
+    if (trackType() == NQJXTrackTypeText || (!generic && !filters && !videoEffects)) {
         if (!mTextureSourceKey.empty() && sourceID() == mTextureSourceKey && !mReplacedSourceKey.empty()) {
             setSourceID(mReplacedSourceKey, true);
         }
@@ -587,6 +610,9 @@ void NQRenderTrackImpl::processPictureThroughEffects(const TimeUnit& t)
     if (filters) {
         picture = mFilterManager->draw(effectTime(t), picture);
     }
+    if (videoEffects) {
+        picture = mVideoEffectManager->draw(effectTime(t), picture, nullptr);
+    }
     AVSource* target = getTextureSource();
     if (target == nullptr) {
         return;
@@ -608,6 +634,8 @@ void NQRenderTrackImpl::releaseEffectHosting()
     mTransition = nullptr;
     delete mAnimationManager;
     mAnimationManager = nullptr;
+    delete mVideoEffectManager;
+    mVideoEffectManager = nullptr;
     if (mTrackAnimationManager != nullptr) {
         // The track must not stay linked to a layer that is going away.
         setLinkedLayerID("");
@@ -951,6 +979,106 @@ void NQRenderTrackImpl::addLayersToComp(RenderComp* comp)
         comp->addLayer(mTrackAnimationManager->parentLayer(), false, LayerGroupContent);
         comp->addLayer(mTrackAnimationManager->animateLayer(), false, LayerGroupContent);
     }
+}
+
+// ---- video effects ----
+
+NQVideoEffectManager* NQRenderTrackImpl::videoEffectManager()
+{
+    if (mVideoEffectManager == nullptr) {
+        mVideoEffectManager = new NQVideoEffectManager(this);
+    }
+    return mVideoEffectManager;
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
+    const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(
+            true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoEffect, true, err)) {
+        return nullptr;
+    }
+    NQVideoEffectImpl* effect = videoEffectManager()->addVideoEffect(resource, index);
+    if (effect == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    effect->setDuration(duration);
+    NQReportSuccess(err);
+    return effect;
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(const NQJXResource& resource, double duration, int index)
+{
+    return addVideoEffect(resource, duration, index, nullptr);
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
+    const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(
+            true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoEffect, true, err)) {
+        return nullptr;
+    }
+    NQVideoEffectImpl* effect = videoEffectManager()->addVideoEffect(resource, adapt, index);
+    if (effect == nullptr) {
+        NQReportError(err, NQJX_ERROR);
+        return nullptr;
+    }
+    effect->setDuration(duration);
+    NQReportSuccess(err);
+    return effect;
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
+    const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index)
+{
+    return addVideoEffect(resource, duration, adapt, index, nullptr);
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(false, true, 0, 0, true, err)) {
+        return nullptr;
+    }
+    NQVideoEffectImpl* copy
+        = videoEffectManager()->addVideoEffectByCopy(dynamic_cast<NQVideoEffectImpl*>(effect), index);
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index)
+{
+    return addVideoEffectByCopy(effect, index, nullptr);
+}
+
+NQJXVideoEffect* NQRenderTrackImpl::getVideoEffect(const std::string& uuid)
+{
+    return mVideoEffectManager != nullptr ? mVideoEffectManager->getVideoEffect(uuid) : nullptr;
+}
+
+bool NQRenderTrackImpl::removeVideoEffect(const std::string& uuid)
+{
+    return mVideoEffectManager != nullptr && mVideoEffectManager->removeVideoEffect(uuid);
+}
+
+void NQRenderTrackImpl::getVideoEffects(std::vector<NQJXVideoEffect*>& effects)
+{
+    if (mVideoEffectManager == nullptr) {
+        return;
+    }
+    std::vector<NQVideoEffectImpl*> listed;
+    mVideoEffectManager->getVideoEffects(listed);
+    effects.insert(effects.end(), listed.begin(), listed.end());
+}
+
+size_t NQRenderTrackImpl::numVideoEffects()
+{
+    return mVideoEffectManager != nullptr ? mVideoEffectManager->numVideoEffects() : 0;
 }
 
 } // namespace NQEdit

@@ -34,6 +34,7 @@ class NQEditManagerInternal;
 class NQGenericEffectManager;
 class NQFilterManager;
 class NQAnimationManager;
+class NQVideoEffectManager;
 class NQTransitionEffectImpl;
 class NQTransitionPackage;
 class NQTrackAnimationManager;
@@ -251,6 +252,16 @@ protected:
 
     // The layer transform is rebuilt on the next frame (e.g. after the content size changed).
     void markTransformDirty() { mTransformDirty.store(true); }
+    // For tracks that replace the frame preparation: clears the unprepared state as the base preparation does.
+    void markPrepared() { mUnprepared = false; }
+    // The same preparation's record of whether a track animation placed the track.
+    void setTrackAnimationActive(bool active) { mTrackAnimationActive = active; }
+    // The next markTrackContentChanged runs its size-change handling whatever the size.
+    void forgetContentSize()
+    {
+        mLastTrackWidth = -1;
+        mLastTrackHeight = -1;
+    }
 
 private:
     struct Cached {
@@ -349,8 +360,27 @@ public:
     // Made on first use.
     NQAnimationManager* animationManager();
 
+    // Video effects.
+    NQJXVideoEffect* addVideoEffect(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXVideoEffect* addVideoEffect(const NQJXResource& resource, double duration, int index) override;
+    NQJXVideoEffect* addVideoEffect(const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt,
+        int index, NQJX_ERROR_CODE* err) override;
+    NQJXVideoEffect* addVideoEffect(
+        const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index) override;
+    NQJXVideoEffect* addVideoEffectByCopy(NQJXVideoEffect* effect, int index, NQJX_ERROR_CODE* err) override;
+    NQJXVideoEffect* addVideoEffectByCopy(NQJXVideoEffect* effect, int index) override;
+    NQJXVideoEffect* getVideoEffect(const std::string& uuid) override;
+    bool removeVideoEffect(const std::string& uuid) override;
+    void getVideoEffects(std::vector<NQJXVideoEffect*>& effects) override;
+    size_t numVideoEffects() override;
+    // Made on first use.
+    NQVideoEffectManager* videoEffectManager();
+    NQVideoEffectManager* existingVideoEffectManager() const { return mVideoEffectManager; }
+
 private:
     NQAnimationManager* mAnimationManager = nullptr;
+    NQVideoEffectManager* mVideoEffectManager = nullptr;
     NQTransitionEffectImpl* obtainTransition();
     NQFilterManager* mFilterManager = nullptr;
     NQTransitionEffectImpl* mTransition = nullptr;

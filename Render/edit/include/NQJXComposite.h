@@ -11,6 +11,7 @@
 
 namespace NQEdit {
 
+class NQJXAdjustmentTrack;
 class NQJXAudioTrack;
 class NQJXEditManager;
 class NQJXMediaTrack;
@@ -89,6 +90,17 @@ public:
         return createAudioTrack(resource, duration, nullptr);
     }
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource) { return createAudioTrack(resource, 0.0, nullptr); }
+    // An adjustment track, registered but in no group: of the composite's size, following it when the composite
+    // is resized, or of a fixed size. error, when given, receives 0.
+    virtual NQJXAdjustmentTrack* createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error) = 0;
+    virtual NQJXAdjustmentTrack* createAdjustmentTrack(
+        unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
+        = 0;
+    NQJXAdjustmentTrack* createAdjustmentTrack(double duration) { return createAdjustmentTrack(duration, nullptr); }
+    NQJXAdjustmentTrack* createAdjustmentTrack(unsigned width, unsigned height, double duration)
+    {
+        return createAdjustmentTrack(width, height, duration, nullptr);
+    }
 
     // A new track of a sticker resource (type 5), registered but in no group: -202 for another kind, -201 for an
     // invalid resource or a package whose template cannot be built. A duration of 0 means the template's own.

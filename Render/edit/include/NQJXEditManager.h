@@ -67,6 +67,10 @@ public:
     NQJXTrack* cloneTrack(NQJXTrack* source) override;
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
+    NQJXAdjustmentTrack* createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error) override;
+    NQJXAdjustmentTrack* createAdjustmentTrack(
+        unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createAdjustmentTrack;
     NQJXStickerTrack* createStickerTrack(
         const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createStickerTrack;

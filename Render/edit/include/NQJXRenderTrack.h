@@ -12,6 +12,7 @@
 #include "NQJXTrackAnimationEffect.h"
 #include "NQJXTypes.h"
 #include "NQJXVariant.h"
+#include "NQJXVideoEffect.h"
 
 namespace NQEdit {
 
@@ -156,6 +157,26 @@ public:
     virtual bool removeAnimation(const std::string& uuid) = 0;
     virtual void getAnimations(std::vector<NQJXAnimationEffect*>& effects) = 0;
     virtual size_t numAnimations() = 0;
+
+    // Video effects from video effect packages (resource type 12) that process the track's picture, chained in
+    // list order after the filters. The same index rules and codes as the filters. Without an adapt type the
+    // package's choice applies, else fitting.
+    virtual NQJXVideoEffect* addVideoEffect(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXVideoEffect* addVideoEffect(const NQJXResource& resource, double duration, int index) = 0;
+    virtual NQJXVideoEffect* addVideoEffect(
+        const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXVideoEffect* addVideoEffect(
+        const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index)
+        = 0;
+    virtual NQJXVideoEffect* addVideoEffectByCopy(NQJXVideoEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
+    virtual NQJXVideoEffect* addVideoEffectByCopy(NQJXVideoEffect* effect, int index) = 0;
+    virtual NQJXVideoEffect* getVideoEffect(const std::string& uuid) = 0;
+    virtual bool removeVideoEffect(const std::string& uuid) = 0;
+    virtual void getVideoEffects(std::vector<NQJXVideoEffect*>& effects) = 0;
+    virtual size_t numVideoEffects() = 0;
 
     // Track animations from track animation packages (resource type 13): of those visible at a time the last in
     // list order moves, scales, turns and fades the whole track. The same index rules; text tracks take them

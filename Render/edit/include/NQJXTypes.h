@@ -152,3 +152,15 @@ enum NQJXGenericEffectType : int {
 };
 
 } // namespace NQEdit
+
+namespace NQEdit {
+
+// How a video effect's template meets a track of another aspect ratio.
+enum NQJXEffectSizeAdaptType : int {
+    // The template is stretched to the track on each axis.
+    NQJXEffectSizeAdaptStretch = 0,
+    // The template covers the track with one scale; the track picture is fitted into the template's asset.
+    NQJXEffectSizeAdaptFit = 1,
+};
+
+} // namespace NQEdit
