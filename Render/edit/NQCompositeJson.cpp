@@ -106,13 +106,18 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
         JXLogError("composite json: negative \"dur_f\" %lld read as 0", frames);
         frames = 0;
     }
-    // The length is counted in frames at "fps": without a usable rate it is taken at the session's.
-    if (!(rate > 0.0)) {
+    // The length is counted in frames at "fps". A sub-composite without a usable rate is refused; the session's
+    // own composite takes the session's rate so that its tracks are not lost.
+    const bool isSession = static_cast<NQCompositeImpl*>(mSession) == this;
+    if (!(rate > 0.0) || !std::isfinite(rate)) {
+        if (!isSession) {
+            JXLogError("composite json: \"fps\" %f is not positive, the composite is refused", rate);
+            return;
+        }
         JXLogError("composite json: \"fps\" %f is not positive, the session's rate %d is used", rate, mSession->fps());
         rate = static_cast<double>(mSession->fps());
     }
     const double seconds = rate > 0.0 ? static_cast<double>(frames) / rate : 0.0;
-    const bool isSession = static_cast<NQCompositeImpl*>(mSession) == this;
     if (isSession) {
         setDurationInFrame(JxSeconds2Frames(seconds, mSession->fps(), false));
     } else {

@@ -325,6 +325,7 @@ TEST_F(GLTest, EditDocumentCompositeFromJsonJoinsTheSessionOrIsRefused)
         {"following the session", "{\"name\":\"sub-b\",\"follow\":true,\"dur_f\":30,\"fps\":30.0}", true},
         {"name taken", "{\"name\":\"sub-a\",\"width\":64,\"height\":48,\"dur_f\":30,\"fps\":30.0}", false},
         {"no size", "{\"name\":\"sub-c\",\"dur_f\":30}", false},
+        {"rate of 0", "{\"name\":\"sub-d\",\"width\":64,\"height\":48,\"dur_f\":30,\"fps\":0}", false},
         {"not an object", "[]", false},
     };
     for (const Case& c : cases) {
