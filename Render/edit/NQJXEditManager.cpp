@@ -226,6 +226,18 @@ NQJXTemplateTrack* NQJXEditManager::createTemplateTrack(
     return mSession->createTemplateTrack(resource, duration, timeExtend, error);
 }
 
+NQJXSmartTrack* NQJXEditManager::createSmartTrack(NQJXSmartTrackType type, const std::string& attributes,
+    unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createSmartTrack(type, attributes, width, height, duration, error);
+}
+
+NQJXSmartTrack* NQJXEditManager::createSmartTrack(
+    NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createSmartTrack(type, attributes, duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -72,6 +72,11 @@ public:
     using NQJXComposite::createStickerTrack;
     NQJXTemplateTrack* createTemplateTrack(
         const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
+    NQJXSmartTrack* createSmartTrack(NQJXSmartTrackType type, const std::string& attributes, unsigned width,
+        unsigned height, double duration, NQJX_ERROR_CODE* error) override;
+    NQJXSmartTrack* createSmartTrack(
+        NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createSmartTrack;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.
