@@ -8,10 +8,16 @@
 #include "edit/NQBaseBuilder.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "media/AVSource.h"
+#include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
+#include "properties/PropertyValue.h"
+#include "properties/StreamNames.h"
 #include "runtime/RenderManager.h"
 #include "support/LogCapture.h"
 #include "template/JxReplaceableAssetInfo.h"
+#include "tree/RenderCameraLayer.h"
 #include "tree/RenderComp.h"
+#include "tree/TransformManager.h"
 
 using namespace NQEdit;
 using namespace smarttest;
@@ -363,4 +369,60 @@ TEST_F(SmartTrackTest, FontPathOutsideTheAllowedFoldersIsDroppedFromDocuments)
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(typeBuilder(track)->options().fontFile, "");
     EXPECT_EQ(parse(trackJson(track))["builder"].HasMember("pack"), false);
+}
+
+namespace {
+
+// Every position and scale keyframe of every layer of the track's composition is a finite number.
+::testing::AssertionResult finiteKeyframes(NQSmartTrackImpl* track)
+{
+    using namespace NQVideoEngine::Core;
+    RenderComp* comp = track->layerOriginSource()->sourceComp();
+    for (RenderLayer* layer : comp->layers()) {
+        for (const std::string* name : {&LayerStreamNames::POSITION, &LayerStreamNames::SCALE}) {
+            const auto stream = layer->transformManager()->rootStream()->getKeyframeStreamByMatchName(*name);
+            if (!stream) {
+                continue;
+            }
+            for (const auto& key : stream->keyframes()) {
+                const Vec3T<float> v = key.second->value()->vec3();
+                if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                    return ::testing::AssertionFailure() << *name << " at " << key.first;
+                }
+            }
+        }
+    }
+    for (RenderLayer* layer : comp->layers()) {
+        auto* camera = dynamic_cast<RenderCameraLayer*>(layer);
+        if (camera == nullptr) {
+            continue;
+        }
+        for (double seconds : {0.0, 0.5, 1.7, 2.5}) {
+            const Mat4T<float> m = camera->getWorldTransform3d(TimeUnit(seconds, 25.0));
+            for (int i = 0; i < 16; ++i) {
+                if (!std::isfinite(m.m[i])) {
+                    return ::testing::AssertionFailure() << "camera at " << seconds << " s";
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(SmartTrackTest, EmptyTextsAndZeroFontSizesGiveFiniteLayouts)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"font sizes 0", twoItems(R"(,"min_f":0,"max_f":0)")},
+        {"empty first text",
+            R"({"items":[{"start":0,"end":1500,"content":"  "},{"start":1500,"end":3000,"content":"World"}]})"},
+    };
+    for (const auto& c : cases) {
+        NQSmartTrackImpl* track = add(c.second);
+        ASSERT_NE(track, nullptr) << c.first;
+        EXPECT_TRUE(finiteKeyframes(track)) << c.first;
+        ASSERT_TRUE(edit.draw(40)) << c.first;
+        session()->deleteTrack(track->trackId());
+    }
 }
