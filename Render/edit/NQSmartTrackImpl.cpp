@@ -188,11 +188,13 @@ void NQSmartTrackImpl::preparePropertyForFrame(const TimeUnit& t)
 }
 
 void NQSmartTrackImpl::generateSourceTime(
-    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>&)
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visited)
 {
     if (mBuilder) {
         mBuilder->generateSourceTime(time.seconds(), sourceTimes);
     }
+    // The track's own effects, animations and transition ask for their sources as on any visual track.
+    NQRenderTrackImpl::generateSourceTime(time, sourceTimes, visited);
 }
 
 AVSource* NQSmartTrackImpl::layerOriginSource()

@@ -114,6 +114,20 @@ TEST_F(SmartTrackTest, UnusableAttributeTextsMakeNoTrack)
         << "a zero size";
     EXPECT_EQ(session()->tracks().size(), before);
     ASSERT_TRUE(edit.draw(0)) << "the discarded tracks are deleted on the next draw";
+
+    // An invalid track writes nothing, so no document can hold it.
+    NQSmartTrackImpl invalid(session(), NQJXSmartTrackTypeTypeAnimation, "{}", 0.0);
+    EXPECT_FALSE(invalid.isValid());
+    EXPECT_EQ(trackJson(&invalid), "");
+    rapidjson::StringBuffer buffer;
+    NQTrackJsonFactory::Writer writer(buffer);
+    EXPECT_FALSE(NQTrackJsonFactory::writeTrack(&invalid, writer));
+    NQSmartTrackImpl unknownKind(session(), static_cast<NQJXSmartTrackType>(1), twoItems(), 0.0);
+    EXPECT_FALSE(unknownKind.isValid());
+    EXPECT_EQ(unknownKind.layerOriginSource(), nullptr) << "no builder, no composition";
+    EXPECT_EQ(unknownKind.trackWidth(), 0);
+    EXPECT_DOUBLE_EQ(unknownKind.trackSourceDuration(), 0.0);
+    EXPECT_EQ(trackJson(&unknownKind), "");
 }
 
 TEST_F(SmartTrackTest, ManySettersBetweenFramesCostOneRebuild)
@@ -425,4 +439,24 @@ TEST_F(SmartTrackTest, EmptyTextsAndZeroFontSizesGiveFiniteLayouts)
         ASSERT_TRUE(edit.draw(40)) << c.first;
         session()->deleteTrack(track->trackId());
     }
+}
+
+TEST_F(SmartTrackTest, FacadeFormsSupplyDefaults)
+{
+    NQJXEditManager& facade = edit.manager;
+    auto* plain = dynamic_cast<NQSmartTrackImpl*>(facade.createSmartTrack(NQJXSmartTrackTypeTypeAnimation, twoItems()));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->sizeFollowsComposite());
+    EXPECT_DOUBLE_EQ(plain->trackDuration(), 3.0);
+
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    auto* sized = dynamic_cast<NQSmartTrackImpl*>(
+        facade.createSmartTrack(NQJXSmartTrackTypeTypeAnimation, twoItems(), 320u, 240u, &error));
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(error, NQJX_NO_ERROR);
+    EXPECT_EQ(sized->trackWidth(), 320);
+    EXPECT_DOUBLE_EQ(sized->trackDuration(), 3.0);
+    EXPECT_EQ(facade.createSmartTrack(NQJXSmartTrackTypeTypeAnimation, "{}"), nullptr);
+    EXPECT_EQ(session()->track(plain->trackId()), plain);
+    EXPECT_EQ(session()->track(sized->trackId()), sized);
 }
