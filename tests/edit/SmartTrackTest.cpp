@@ -305,6 +305,8 @@ TEST_F(SmartTrackTest, SubtitlesFromAnSrtFileInsideTheAllowedFolders)
     const std::string outsideFolder = edittest::testDir() + "-outside";
     std::system(("mkdir -p '" + outsideFolder + "'").c_str());
     const std::string outside = writeFile(outsideFolder, "subs.srt", "1\n00:00:00,000 --> 00:00:01,000\nSecret\n\n");
+    const std::string large = writeFile(folder, "large.srt",
+        "1\n00:00:00,000 --> 00:00:01,000\n" + std::string(NQRozuZuruviBuilder::kMaxSrtBytes, 'a') + "\n\n");
     session()->setDocumentFolder(folder);
 
     NQSmartTrackImpl* track = add(R"({"items":[],"srt":")" + srt + R"("})");
@@ -323,6 +325,8 @@ TEST_F(SmartTrackTest, SubtitlesFromAnSrtFileInsideTheAllowedFolders)
 
     const std::vector<std::pair<std::string, std::string>> refused = {
         {broken, "SRT File is incorrect!"},
+        {large, "larger than"},
+        {folder, "not a regular file"},
         {outside, "outside"},
         {folder + "/../" + edittest::testDir().substr(folder.rfind('/') + 1) + "-outside/subs.srt", "outside"},
     };
