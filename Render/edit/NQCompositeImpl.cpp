@@ -18,6 +18,7 @@
 #include "edit/NQStickerTrackImpl.h"
 #include "edit/NQTemplateTrackImpl.h"
 #include "edit/NQTextTrackImpl.h"
+#include "edit/NQSmartTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
@@ -802,6 +803,11 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
         registerTrack(copy);
         return copy;
     }
+    if (auto* smart = dynamic_cast<NQSmartTrackImpl*>(track)) {
+        auto* copy = new NQSmartTrackImpl(this, smart);
+        registerTrack(copy);
+        return copy;
+    }
     auto* visual = dynamic_cast<NQRenderTrackImpl*>(track);
     if (visual == nullptr || visual->composite() != this) {
         return nullptr;
@@ -904,6 +910,43 @@ NQJXTextTrack* NQCompositeImpl::createTextTrack(double duration, NQJX_ERROR_CODE
 {
     auto* track = new NQTextTrackImpl(this);
     track->setDuration(duration);
+    registerTrack(track);
+    NQReportSuccess(error);
+    return track;
+}
+
+NQJXSmartTrack* NQCompositeImpl::createSmartTrack(NQJXSmartTrackType type, const std::string& attributes,
+    unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
+{
+    const unsigned limit = 1u << 14;
+    if (width < 1 || height < 1 || width > limit || height > limit) {
+        JXLogError("smart track: size %u x %u is refused", width, height);
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    return keepSmartTrack(new NQSmartTrackImpl(this, type, attributes, static_cast<int>(width),
+                              static_cast<int>(height), duration),
+        error);
+}
+
+NQJXSmartTrack* NQCompositeImpl::createSmartTrack(
+    NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error)
+{
+    return keepSmartTrack(new NQSmartTrackImpl(this, type, attributes, duration), error);
+}
+
+NQJXSmartTrack* NQCompositeImpl::keepSmartTrack(NQSmartTrackImpl* track, NQJX_ERROR_CODE* error)
+{
+    if (!track->isValid()) {
+        JXLogError("smart track: the attributes make no valid track");
+        if (mSession != nullptr) {
+            mSession->addContextSafeTask([track] { delete track; });
+        } else {
+            delete track;
+        }
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
     registerTrack(track);
     NQReportSuccess(error);
     return track;

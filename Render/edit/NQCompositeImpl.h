@@ -27,6 +27,8 @@ class TimeUnit;
 
 namespace NQEdit {
 
+class NQSmartTrackImpl;
+
 class NQEditManagerInternal;
 class NQJXAudioTrack;
 class NQRenderTrackImpl;
@@ -148,6 +150,11 @@ public:
         const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
     NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createTextTrack;
+    NQJXSmartTrack* createSmartTrack(NQJXSmartTrackType type, const std::string& attributes, unsigned width,
+        unsigned height, double duration, NQJX_ERROR_CODE* error) override;
+    NQJXSmartTrack* createSmartTrack(
+        NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createSmartTrack;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.
     void markAudioTracksChanged();
     // Under the group lock: the group exists, is enabled and has its audio on. Lets the audio thread ask without
@@ -203,6 +210,8 @@ private:
     std::vector<NQJXTrack*> hitWalk(float x, float y, int type, bool first);
     // A registered copy of an audio track through the session's audio manager; null without one.
     NQJXTrack* cloneAudioTrack(NQJXTrack* track);
+    // Registers a valid smart track; an invalid one is deleted through the task list (-1).
+    NQJXSmartTrack* keepSmartTrack(NQSmartTrackImpl* track, NQJX_ERROR_CODE* error);
     // The visual track with its transition pair for index j of a group's list at now (mode 1 pair rules);
     // advances j past an outgoing partner.
     NQJXRenderTrackData pairAt(const std::vector<NQJXTrack*>& list, size_t& j, double now, double frameTime);

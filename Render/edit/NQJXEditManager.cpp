@@ -242,6 +242,18 @@ NQJXTextTrack* NQJXEditManager::createTextTrack(double duration, NQJX_ERROR_CODE
     return mSession->createTextTrack(duration, error);
 }
 
+NQJXSmartTrack* NQJXEditManager::createSmartTrack(NQJXSmartTrackType type, const std::string& attributes,
+    unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createSmartTrack(type, attributes, width, height, duration, error);
+}
+
+NQJXSmartTrack* NQJXEditManager::createSmartTrack(
+    NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createSmartTrack(type, attributes, duration, error);
+}
+
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));

@@ -18,6 +18,7 @@ class NQJXMediaTrack;
 class NQJXStickerTrack;
 class NQJXTemplateTrack;
 class NQJXTextTrack;
+class NQJXSmartTrack;
 class NQJXTrack;
 class NQJXTrackGroup;
 
@@ -128,6 +129,25 @@ public:
     // A new, empty text track of the duration, registered but in no group; 0 in error.
     virtual NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) = 0;
     NQJXTextTrack* createTextTrack(double duration) { return createTextTrack(duration, nullptr); }
+    // A track showing a composition generated from the attribute text (a JSON object), registered but in no
+    // group: -1 when the track is not valid (no subtitles, not JSON, an unknown type). A duration of 0 takes the
+    // generated content's; without a size the composition follows the composite's.
+    virtual NQJXSmartTrack* createSmartTrack(NQJXSmartTrackType type, const std::string& attributes, unsigned width,
+        unsigned height, double duration, NQJX_ERROR_CODE* error)
+        = 0;
+    virtual NQJXSmartTrack* createSmartTrack(
+        NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error)
+        = 0;
+    NQJXSmartTrack* createSmartTrack(NQJXSmartTrackType type, const std::string& attributes, unsigned width,
+        unsigned height, NQJX_ERROR_CODE* error)
+    {
+        return createSmartTrack(type, attributes, width, height, 0.0, error);
+    }
+    NQJXSmartTrack* createSmartTrack(NQJXSmartTrackType type, const std::string& attributes)
+    {
+        NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+        return createSmartTrack(type, attributes, 0.0, &error);
+    }
 };
 
 } // namespace NQEdit

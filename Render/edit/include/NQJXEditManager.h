@@ -78,6 +78,11 @@ public:
         const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
     NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createTextTrack;
+    NQJXSmartTrack* createSmartTrack(NQJXSmartTrackType type, const std::string& attributes, unsigned width,
+        unsigned height, double duration, NQJX_ERROR_CODE* error) override;
+    NQJXSmartTrack* createSmartTrack(
+        NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createSmartTrack;
 
     void setBackgroundColor(const NQJXColor& color);
     // #RGB, #ARGB, #RRGGBB or #AARRGGBB.

@@ -151,6 +151,11 @@ enum NQJXGenericEffectType : int {
     NQJXGenericEffectColorMatrix = 11,
 };
 
+// Builder kinds of a smart track.
+enum NQJXSmartTrackType : int {
+    NQJXSmartTrackTypeTypeAnimation = 0,
+};
+
 } // namespace NQEdit
 
 namespace NQEdit {

@@ -1,0 +1,148 @@
+#include "edit/NQBaseBuilder.h"
+
+#include "core/ColorT.h"
+#include "core/corelog.h"
+#include "edit/NQTypeAnimationBuilder.h"
+
+namespace NQEdit {
+
+NQBaseBuilder::NQBaseBuilder(NQSmartTrackImpl* track, NQJXSmartTrackType kind)
+    : mKind(kind)
+    , mTrack(track)
+{
+}
+
+NQBaseBuilder::NQBaseBuilder(NQSmartTrackImpl* track, const NQBaseBuilder& source)
+    : mKind(source.mKind)
+    , mAttributes(source.mAttributes)
+    , mTrack(track)
+{
+}
+
+void NQBaseBuilder::generateSourceTime(double, std::map<std::string, std::vector<double>>&) { }
+
+void NQBaseBuilder::updateWithAttributes()
+{
+    mDirty.store(false);
+}
+
+bool NQBaseBuilder::setAttribute(const std::string& name, const NQJXVariant& value)
+{
+    auto it = mAttributes.find(name);
+    if (it == mAttributes.end()) {
+        return false;
+    }
+    it->second = value;
+    applyAttribute(name, it->second);
+    mDirty.store(true);
+    return true;
+}
+
+bool NQBaseBuilder::setAttributeFloat(const std::string& name, float value)
+{
+    return setAttribute(name, NQJXVariant(value));
+}
+
+bool NQBaseBuilder::setAttributeColor(const std::string& name, const std::string& color)
+{
+    const NQVideoEngine::Core::ColorT<float> c(color);
+    NQJXColor value;
+    value.r = c.r;
+    value.g = c.g;
+    value.b = c.b;
+    value.a = c.a;
+    return setAttribute(name, NQJXVariant(value));
+}
+
+bool NQBaseBuilder::setAttributeString(const std::string& name, const std::string& value)
+{
+    return setAttribute(name, NQJXVariant(value));
+}
+
+bool NQBaseBuilder::attribute(const std::string& name, NQJXVariant& value) const
+{
+    auto it = mAttributes.find(name);
+    if (it == mAttributes.end()) {
+        return false;
+    }
+    value = it->second;
+    return true;
+}
+
+void NQBaseBuilder::resetAttributes()
+{
+    initAttributeData();
+    for (auto& entry : mAttributes) {
+        applyAttribute(entry.first, entry.second);
+        mDirty.store(true);
+    }
+}
+
+void NQBaseBuilder::loadFromJson(const rapidjson::Value& value)
+{
+    if (!value.IsObject()) {
+        return;
+    }
+    auto type = value.FindMember("type");
+    if (type != value.MemberEnd() && type->value.IsNumber()) {
+        mKind = static_cast<NQJXSmartTrackType>(static_cast<int>(type->value.GetDouble()));
+    }
+    auto attr = value.FindMember("attr");
+    if (attr == value.MemberEnd() || !attr->value.IsObject()) {
+        return;
+    }
+    for (auto member = attr->value.MemberBegin(); member != attr->value.MemberEnd(); ++member) {
+        const std::string name(member->name.GetString(), member->name.GetStringLength());
+        auto it = mAttributes.find(name);
+        if (it == mAttributes.end()) {
+            continue;
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        member->value.Accept(writer);
+        NQJXVariant variant;
+        variant.setFromJsonString(buffer.GetString());
+        // A member the variant reader cannot read keeps the current value instead of a null.
+        if (variant.isNull()) {
+            JXLogError("smart track: the attribute %s could not be read", name.c_str());
+            continue;
+        }
+        it->second = variant;
+        applyAttribute(name, it->second);
+        mDirty.store(true);
+    }
+}
+
+void NQBaseBuilder::toJson(Writer& writer)
+{
+    writer.Key("type");
+    writer.Int(static_cast<int>(mKind));
+    writer.Key("attr");
+    writer.StartObject();
+    for (const auto& entry : mAttributes) {
+        writer.Key(entry.first.c_str(), static_cast<rapidjson::SizeType>(entry.first.size()));
+        const std::string text = entry.second.toJsonString();
+        writer.RawValue(text.c_str(), text.size(), rapidjson::kObjectType);
+    }
+    writer.EndObject();
+}
+
+std::shared_ptr<NQBaseBuilder> NQBaseBuilder::CreateBuilderFromJson(
+    NQSmartTrackImpl* track, const rapidjson::Value& value)
+{
+    if (!value.IsObject()) {
+        JXLogError("json type not match!");
+        return nullptr;
+    }
+    auto type = value.FindMember("type");
+    if (type == value.MemberEnd() || !type->value.IsNumber()) {
+        JXLogError("json type not match!");
+        return nullptr;
+    }
+    if (static_cast<int>(type->value.GetDouble()) != NQJXSmartTrackTypeTypeAnimation) {
+        return nullptr;
+    }
+    return std::make_shared<NQRozuZuruviBuilder>(track, value);
+}
+
+} // namespace NQEdit
