@@ -1,5 +1,6 @@
-// A 1080p edit with one smart track of 20 animated subtitles set in DejaVu Sans. Time per frame, and the cost
-// of a frame that rebuilds the subtitles after an attribute change.
+// A 1080p edit with one smart track of 20 animated subtitles set in DejaVu Sans. Time per frame, the cost of a
+// frame that rebuilds the subtitles after an attribute change, and a frame of three video tracks under an
+// adjustment track with a blur, with the smart track above them.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -9,8 +10,12 @@
 #include <string>
 
 #include "GLBenchMain.h"
+#include "MediaBench.h"
 #include "edit/RandomTool.h"
+#include "edit/include/NQJXAdjustmentTrack.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXGenericEffect.h"
+#include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXSmartTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
 #include "gl/Driver.h"
@@ -119,9 +124,50 @@ void BM_EditSmartTrackRebuildFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EditSmartTrackRebuildFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Three 1080p video tracks (the same 5 s clip made with the ffmpeg command line), an adjustment track with a
+// gaussian blur over them, and the smart track on top.
+void BM_EditAdjustmentOverThreeVideosAndSmartTrack(benchmark::State& state)
+{
+    const std::string clip = mediabench::decodeFixture();
+    SmartEdit s;
+    if (s.track == nullptr) {
+        state.SkipWithError("smart track not created");
+        return;
+    }
+    s.edit.addAllowedRoot(mediabench::workDir());
+    for (int i = 0; i < 3; ++i) {
+        NQEdit::NQJX_ERROR_CODE error = NQEdit::NQJX_ERROR;
+        NQEdit::NQJXMediaTrack* video
+            = s.edit.createMediaTrack(NQEdit::NQJXResource(NQEdit::NQJXResourceTypeMedia, clip), 5.0, &error);
+        if (video == nullptr) {
+            state.SkipWithError("video track not created");
+            return;
+        }
+        s.edit.addGroupAtIndex(i)->addTrack(video, 0.0);
+    }
+    NQEdit::NQJXAdjustmentTrack* adjustment = s.edit.createAdjustmentTrack(5.0);
+    if (adjustment == nullptr
+        || adjustment->addGenericEffect(NQEdit::NQJXGenericEffectGaussianBlur, 5.0, -1) == nullptr) {
+        state.SkipWithError("adjustment track or its blur not created");
+        return;
+    }
+    s.edit.addGroupAtIndex(3)->addTrack(adjustment, 0.0);
+    const long long frames = static_cast<long long>(5 * kFps);
+    long long frame = 0;
+    for (auto _ : state) {
+        s.edit.setCurrentFrame(frame++ % frames);
+        s.edit.draw();
+        Driver::GL()->glFinish();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditAdjustmentOverThreeVideosAndSmartTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return runGLBenchmarks(argc, argv);
+    const int result = runGLBenchmarks(argc, argv);
+    mediabench::removeWorkDir();
+    return result;
 }
