@@ -1,5 +1,6 @@
 // Template track queries over the loaded template: layers by UI key and by path, streams and keyframes by
 // stream path, editable properties, replaceable streams, hit tests and property JSON.
+#include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
@@ -562,7 +563,7 @@ void NQTemplateTrackImpl::setPropertyJson(const std::string& json)
         JXLogWarn("property json is empty");
         return;
     }
-    JXLogInfo("property json: %s", json.c_str());
+    JXLogInfo("property json: %.*s", static_cast<int>(std::min<size_t>(json.size(), 256)), json.c_str());
     size_t skip = 0;
     if (json.size() >= 3 && static_cast<unsigned char>(json[0]) == 0xEF && static_cast<unsigned char>(json[1]) == 0xBB
         && static_cast<unsigned char>(json[2]) == 0xBF) {

@@ -30,8 +30,9 @@ void RozuZuruviOptions::handleSubtitleItems(const std::vector<SRTParser::Subtitl
     for (size_t i = 1; i < items.size(); ++i) {
         const SRTParser::SubtitleItem& item = items[i];
         if (item.start - firstEnd < -100 || item.end <= item.start || item.text.empty()) {
-            JXLogError("数据错误！{%f, %f, %s}", static_cast<double>(item.start), static_cast<double>(item.end),
-                item.text.c_str());
+            // Outside text: at most 256 bytes of it reach the log.
+            JXLogError("数据错误！{%f, %f, %.*s}", static_cast<double>(item.start), static_cast<double>(item.end),
+                static_cast<int>(std::min<size_t>(item.text.size(), 256)), item.text.c_str());
             return;
         }
     }

@@ -71,6 +71,12 @@ TEST(KineticOptionsTest, RejectionKeepsEarlierItemsAndLogsTheFailingOne)
     EXPECT_EQ(o.duration, 1000);
     // The text is an argument of the message, never its format.
     EXPECT_NE(log.find("{800.000000, 2000.000000, 100% %s %n}"), std::string::npos) << log;
+
+    // A long text reaches the log cut to 256 bytes.
+    const std::string longText = std::string(256, 'a') + std::string(10000, 'b');
+    const std::string cut = nqtest::captureLog([&] { o.handleSubtitleItems({{0, 1000, "a"}, {800, 2000, longText}}); });
+    EXPECT_NE(cut.find("2000.000000, " + std::string(256, 'a') + "}"), std::string::npos) << cut.substr(0, 400);
+    EXPECT_EQ(cut.find('b'), std::string::npos);
 }
 
 TEST(KineticOptionsTest, StoredTextsAreStrippedAfterValidation)
