@@ -25,7 +25,8 @@ std::string line(int n)
 }
 
 // One frame of a 1080p edit with 20 text tracks of 50 characters each, one of which changes its text every
-// frame; drawn into the edit's output texture (state.range(0) == 0) or also read back into memory.
+// frame, drawn into the edit's output texture (argument 0) or also read back into memory (1); argument 2 is the
+// reference in which no text changes.
 void BM_EditTextTracksOneChangingPerFrame(benchmark::State& state)
 {
     NQVideoEngine::Core::RenderSettings::LoadSystemFont();
@@ -48,8 +49,9 @@ void BM_EditTextTracksOneChangingPerFrame(benchmark::State& state)
     edit.setCurrentFrame(frame++);
     edit.draw();
     for (auto _ : state) {
-        if (state.range(0) != 2)
+        if (state.range(0) != 2) {
             tracks[0]->setContent(line(static_cast<int>(frame) + kTracks));
+        }
         edit.setCurrentFrame(frame++ % 3000);
         if (readBack) {
             int width = 0;
@@ -63,7 +65,7 @@ void BM_EditTextTracksOneChangingPerFrame(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EditTextTracksOneChangingPerFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditTextTracksOneChangingPerFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,7 +25,11 @@ bool CompositeComp::draw(const std::shared_ptr<GLTexture>&, const TimeUnit&)
 
 RenderLayer* CompositeComp::layer(const std::string& id) const
 {
-    return mComposite->trackLayer(id);
+    if (RenderLayer* track = mComposite->trackLayer(id)) {
+        return track;
+    }
+    // Layers drawn with a track, such as the ones that place it through a track animation.
+    return RenderComp::layer(id);
 }
 
 void CompositeComp::generateSourceTime(const TimeUnit& t, std::map<std::string, std::vector<double>>& times)

@@ -19,7 +19,8 @@ public:
 
     bool draw(const std::shared_ptr<NQVideoEngine::Core::GLTexture>& texture,
         const NQVideoEngine::Core::TimeUnit& time) override;
-    // The composite's visual track with that layer id, found under its group lock; null when none.
+    // The composite's visual track with that layer id, found under its group lock, else a layer of the comp's
+    // list; null when none.
     NQVideoEngine::Core::RenderLayer* layer(const std::string& id) const override;
     // The source times its composite's frame at t needs.
     void generateSourceTime(

@@ -68,6 +68,8 @@ public:
     void getNextAudioBlock(const NQVideoEngine::Audio::AudioSourceChannelInfo& info);
     // Rebuilds the engine copy of every changed track with its composite's placement.
     void updateTrackData();
+    // The engine mixer, for tracks that feed engine tracks of their own (template source sound).
+    NQVideoEngine::Audio::AudioTrackManager* engineTrackManager() const { return mTrackManager.get(); }
 
 private:
     struct Entry {

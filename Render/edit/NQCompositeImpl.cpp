@@ -7,12 +7,15 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
+#include "core/corelog.h"
 #include "edit/CompositeComp.h"
 #include "edit/NQAudioManager.h"
 #include "edit/NQAudioTrack.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQMediaTrackImpl.h"
+#include "edit/NQStickerTrackImpl.h"
+#include "edit/NQTemplateTrackImpl.h"
 #include "edit/NQTextTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQVisualTrack.h"
@@ -783,8 +786,18 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
         registerTrack(copy);
         return copy;
     }
+    if (auto* sticker = dynamic_cast<NQStickerTrackImpl*>(track)) {
+        auto* copy = new NQStickerTrackImpl(this, sticker);
+        registerTrack(copy);
+        return copy;
+    }
     if (auto* text = dynamic_cast<NQTextTrackImpl*>(track)) {
         auto* copy = new NQTextTrackImpl(this, text);
+        registerTrack(copy);
+        return copy;
+    }
+    if (auto* templ = dynamic_cast<NQTemplateTrackImpl*>(track)) {
+        auto* copy = new NQTemplateTrackImpl(this, templ);
         registerTrack(copy);
         return copy;
     }
@@ -861,6 +874,28 @@ NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const NQJXResource& resource, 
     }
     NQAudioTrackImpl* track = audio->addAudioTrack(this, resource, duration, error);
     registerTrack(track);
+    return track;
+}
+
+NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
+    const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
+{
+    if (!resource.isValid()) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    if (resource.resourceType() != NQJXResourceTypeTemplate) {
+        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
+        return nullptr;
+    }
+    if ((resource.templateType() & (1 | 128)) == 0) {
+        JXLogError("This template is not supported.");
+        NQReportError(error, NQJX_ERROR);
+        return nullptr;
+    }
+    auto* track = new NQTemplateTrackImpl(this, resource, duration, timeExtend);
+    registerTrack(track);
+    NQReportSuccess(error);
     return track;
 }
 
@@ -990,6 +1025,40 @@ void NQCompositeImpl::deleteTrack(const std::string& id)
 NQJXTrack* NQCompositeImpl::cloneTrack(const std::string& id)
 {
     return cloneTrack(track(id));
+}
+
+NQJXStickerTrack* NQCompositeImpl::createStickerTrack(
+    const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    if (resource.resourceType() != NQJXResourceTypeSticker) {
+        NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
+        return nullptr;
+    }
+    if (!resource.isValid()) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQJX_ERROR_CODE code = NQJX_NO_ERROR;
+    auto* created = new NQStickerTrackImpl(this, resource, duration, &code);
+    if (!created->isValid()) {
+        if (mSession != nullptr) {
+            mSession->addContextSafeTask([created] { delete created; });
+        } else {
+            delete created;
+        }
+        // The track's own failure was logged when it happened.
+        if (code != NQJX_NO_ERROR) {
+            if (error != nullptr) {
+                *error = code;
+            }
+        } else {
+            NQReportError(error, NQJX_INVALID_RESOURCE);
+        }
+        return nullptr;
+    }
+    registerTrack(created);
+    NQReportSuccess(error);
+    return created;
 }
 
 } // namespace NQEdit

@@ -136,6 +136,12 @@ public:
     // Registered in no group: -500 when the session has no audio manager, otherwise the manager's codes.
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
+    // Registered in no group: -202 for a resource of another kind, -201 for an invalid one.
+    NQJXStickerTrack* createStickerTrack(
+        const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createStickerTrack;
+    NQJXTemplateTrack* createTemplateTrack(
+        const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
     NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createTextTrack;
     // Marks every audio track changed so the audio engine rebuilds it with the current placement.

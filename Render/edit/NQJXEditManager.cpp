@@ -214,6 +214,18 @@ NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, 
     return mSession->createAudioTrack(resource, duration, error);
 }
 
+NQJXStickerTrack* NQJXEditManager::createStickerTrack(
+    const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+{
+    return mSession->createStickerTrack(resource, duration, error);
+}
+
+NQJXTemplateTrack* NQJXEditManager::createTemplateTrack(
+    const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
+{
+    return mSession->createTemplateTrack(resource, duration, timeExtend, error);
+}
+
 NQJXTextTrack* NQJXEditManager::createTextTrack(double duration, NQJX_ERROR_CODE* error)
 {
     return mSession->createTextTrack(duration, error);

@@ -4,7 +4,7 @@
 
 #include <rapidjson/document.h>
 
-#include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXConfigUtils.h"
 #include "runtime/FontRegistry.h"
 #include "template/ConfigUtils.h"
 #include "text/TextBuilder.h"
@@ -14,7 +14,7 @@ namespace NQEdit {
 
 using namespace NQVideoEngine::Core;
 
-float NQJXCalculateTextScaleFromJson(const std::string& configJson, const std::string& text)
+float NQJXConfigUtils::CalculateTextScaleFromJson(const std::string& configJson, const std::string& text)
 {
     std::unique_ptr<ConfigUtils> config(ConfigUtils::CreateConfigUtils(configJson, 0));
     if (!config) {

@@ -39,14 +39,15 @@ int NQTextTrackImpl::trackHeight()
     return static_cast<int>(computeTextRectWithoutAnim().height);
 }
 
+// The layer's own size: the composition's, which the text is drawn into.
 int NQTextTrackImpl::trackWidthInner()
 {
-    return RenderLayer::width(false);
+    return width(false);
 }
 
 int NQTextTrackImpl::trackHeightInner()
 {
-    return RenderLayer::height(false);
+    return height(false);
 }
 
 Vec2T<float> NQTextTrackImpl::trackAnchorPoint()

@@ -275,6 +275,8 @@ protected:
     }
     // A font file that a document names: the confined path, or empty (logged) when it may not be used.
     std::string confineFontFile(const std::string& path) const;
+    // Style-package paths of the runs read from a document: kept when inside the allowed folders, else dropped.
+    void confineStylePackages();
     NQTextPathMapper writingMapper();
     NQTextPathMapper readingMapper();
 

@@ -269,6 +269,30 @@ std::string NQTextTrackImpl::confineFontFile(const std::string& path) const
     return confined;
 }
 
+void NQTextTrackImpl::confineStylePackages()
+{
+    NQEditManagerInternal* session = editManager();
+    bool dropped = false;
+    for (TextStyledPiece& piece : mData.styledText.pieces) {
+        PerCharStyle& s = piece.style;
+        if (!s.has(PerCharStyle::kStylePackage) || s.stylePackage.empty()) {
+            continue;
+        }
+        // Link ids were mapped to resource paths already; paths written into the document itself are checked too.
+        const std::string confined = session != nullptr ? session->resourcePolicy().confine(s.stylePackage) : "";
+        if (confined.empty()) {
+            s.presenceFlags &= ~static_cast<uint32_t>(PerCharStyle::kStylePackage);
+            s.stylePackage.clear();
+            dropped = true;
+        } else {
+            s.stylePackage = confined;
+        }
+    }
+    if (dropped) {
+        mData.styledText.compress();
+    }
+}
+
 NQTextPathMapper NQTextTrackImpl::writingMapper()
 {
     NQEditManagerInternal* session = editManager();
@@ -350,6 +374,7 @@ void NQTextTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
                 const std::string confined = confineFontFile(s.fontFile);
                 s.fontFile = confined.empty() ? previousFont : confined;
             }
+            confineStylePackages();
         }
     }
     const rapidjson::Value* font = pointer(*text, "t_font", "pack");

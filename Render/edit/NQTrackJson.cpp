@@ -7,6 +7,7 @@
 #include "edit/NQAnimationManager.h"
 #include "edit/NQFilterManager.h"
 #include "edit/NQGenericEffectManager.h"
+#include "edit/NQTrackAnimationManager.h"
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
@@ -175,7 +176,10 @@ void NQRenderTrackImpl::effectsToJson(JsonWriter& writer)
         writer.Key("va_eff");
         mAnimationManager->toJson(writer);
     }
-    // "ta_eff": track animations are not built yet.
+    if (mTrackAnimationManager != nullptr && mTrackAnimationManager->numTrackAnimations() > 0) {
+        writer.Key("ta_eff");
+        mTrackAnimationManager->toJson(writer);
+    }
     if (hasTransition()) {
         writer.Key("tran");
         mTransition->toJson(writer);
@@ -192,8 +196,10 @@ void NQRenderTrackImpl::loadEffectJson(const std::string& key, const rapidjson::
         animationManager()->loadFromJson(value);
     } else if (key == "tran") {
         setTransitionFromJson(value);
+    } else if (key == "ta_eff") {
+        trackAnimationManager()->loadFromJson(value);
     }
-    // "v_eff" (video effects) and "ta_eff" (track animations) are not built yet.
+    // "v_eff" (video effects) is not built yet.
 }
 
 void NQRenderTrackImpl::loadTrackFromJson(const rapidjson::Value& track)

@@ -12,6 +12,8 @@
 #include "edit/NQAnimationManager.h"
 #include "edit/NQFilterManager.h"
 #include "edit/NQJXPackage.h"
+#include "edit/NQTrackAnimationEffectImpl.h"
+#include "edit/NQTrackAnimationManager.h"
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQGenericEffectImpl.h"
 #include "edit/NQGenericEffectManager.h"
@@ -20,6 +22,7 @@
 #include "properties/PropertyValue.h"
 #include "runtime/RenderManager.h"
 #include "tree/RenderComp.h"
+#include "tree/RenderNullLayer.h"
 
 namespace NQEdit {
 
@@ -76,6 +79,9 @@ NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQRenderTrackIm
     }
     if (source->mTransition != nullptr && source->mTransition->hasPackage()) {
         mTransition = new NQTransitionEffectImpl(this, source->mTransition);
+    }
+    if (source->mTrackAnimationManager != nullptr) {
+        mTrackAnimationManager = new NQTrackAnimationManager(this, source->mTrackAnimationManager);
     }
     updateTimeLine();
 }
@@ -171,6 +177,9 @@ void NQRenderTrackImpl::unprepare()
 void NQRenderTrackImpl::preparePropertyForFrame(const TimeUnit& t)
 {
     mUnprepared = false;
+    if (mTrackAnimationManager != nullptr) {
+        mTrackAnimationActive = mTrackAnimationManager->updateTrackAnimation(effectTime(t).seconds());
+    }
     processPictureThroughEffects(t);
     const TimeUnit local = parentTimeToLocalTime(t);
     updateKeyframeData(static_cast<long long>(local.seconds() * 1000.0));
@@ -514,6 +523,9 @@ void NQRenderTrackImpl::markTrackContentChanged()
     if (mGenericEffectManager != nullptr) {
         mGenericEffectManager->markTrackContentChanged();
     }
+    if (mTrackAnimationManager != nullptr) {
+        mTrackAnimationManager->markTrackContentChanged();
+    }
     mTransformDirty.store(true);
 }
 
@@ -596,6 +608,13 @@ void NQRenderTrackImpl::releaseEffectHosting()
     mTransition = nullptr;
     delete mAnimationManager;
     mAnimationManager = nullptr;
+    if (mTrackAnimationManager != nullptr) {
+        // The track must not stay linked to a layer that is going away.
+        setLinkedLayerID("");
+        mLinkedToAnimateLayer = false;
+        delete mTrackAnimationManager;
+        mTrackAnimationManager = nullptr;
+    }
     RenderManager* render = manager();
     if (mTextureSource != nullptr) {
         if (sourceID() == mTextureSourceKey) {
@@ -848,6 +867,89 @@ void NQRenderTrackImpl::generateVideoAnimationSourceTime(
 {
     if (mAnimationManager != nullptr) {
         mAnimationManager->generateSourceTime(time, sourceTimes);
+    }
+}
+
+// ---- track animations ----
+
+NQTrackAnimationManager* NQRenderTrackImpl::trackAnimationManager()
+{
+    if (mTrackAnimationManager == nullptr) {
+        mTrackAnimationManager = new NQTrackAnimationManager(this);
+    }
+    return mTrackAnimationManager;
+}
+
+NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimation(
+    const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+{
+    if (!checkEffectRequest(
+            true, resource.isValid(), resource.resourceType(), NQJXResourceTypeTrackAnimation, false, err)) {
+        return nullptr;
+    }
+    NQTrackAnimationEffectImpl* effect = trackAnimationManager()->addTrackAnimation(resource, duration, index);
+    if (effect == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return effect;
+}
+
+NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimation(const NQJXResource& resource, double duration, int index)
+{
+    return addTrackAnimation(resource, duration, index, nullptr);
+}
+
+NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(
+    NQJXTrackAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
+{
+    NQTrackAnimationEffectImpl* copy
+        = trackAnimationManager()->addTrackAnimationByCopy(dynamic_cast<NQTrackAnimationEffectImpl*>(effect), index);
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(NQJXTrackAnimationEffect* effect, int index)
+{
+    return addTrackAnimationByCopy(effect, index, nullptr);
+}
+
+NQJXTrackAnimationEffect* NQRenderTrackImpl::getTrackAnimation(const std::string& uuid)
+{
+    return mTrackAnimationManager != nullptr ? mTrackAnimationManager->getTrackAnimation(uuid) : nullptr;
+}
+
+bool NQRenderTrackImpl::removeTrackAnimation(const std::string& uuid)
+{
+    return mTrackAnimationManager != nullptr && mTrackAnimationManager->removeTrackAnimation(uuid);
+}
+
+void NQRenderTrackImpl::getTrackAnimations(std::vector<NQJXTrackAnimationEffect*>& effects)
+{
+    if (mTrackAnimationManager == nullptr) {
+        return;
+    }
+    std::vector<NQTrackAnimationEffectImpl*> listed;
+    mTrackAnimationManager->getTrackAnimations(listed);
+    effects.insert(effects.end(), listed.begin(), listed.end());
+}
+
+size_t NQRenderTrackImpl::numTrackAnimationEffects()
+{
+    return mTrackAnimationManager != nullptr ? mTrackAnimationManager->numTrackAnimations() : 0;
+}
+
+void NQRenderTrackImpl::addLayersToComp(RenderComp* comp)
+{
+    comp->addLayer(this, false, LayerGroupContent);
+    if (numTrackAnimationEffects() > 0) {
+        comp->addLayer(mTrackAnimationManager->parentLayer(), false, LayerGroupContent);
+        comp->addLayer(mTrackAnimationManager->animateLayer(), false, LayerGroupContent);
     }
 }
 

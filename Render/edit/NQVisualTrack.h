@@ -36,6 +36,7 @@ class NQFilterManager;
 class NQAnimationManager;
 class NQTransitionEffectImpl;
 class NQTransitionPackage;
+class NQTrackAnimationManager;
 
 // Converts a variant to a channel value: value type 4 takes a two-component vector, 5 a number. False, with out
 // unchanged, for anything else.
@@ -207,11 +208,9 @@ public:
 
     // Composite drawing hooks. The defaults are a track without video animations, transition package or media
     // background, drawn as its own layer.
-    // Appends the track's layers to the top of comp's normal-content range.
-    virtual void addToCompToRendering(NQVideoEngine::Core::RenderComp* comp)
-    {
-        comp->addLayer(this, false, NQVideoEngine::Core::LayerGroupContent);
-    }
+    // Appends the track's layers to the top of comp's normal-content range (with track animations also the
+    // layers that place the track).
+    virtual void addToCompToRendering(NQVideoEngine::Core::RenderComp* comp) { addLayersToComp(comp); }
     // Whether a video animation is visible at seconds of the track's effect time.
     virtual bool hasVideoAnimationAtTime(double seconds);
     // The visible video animation drawn over the track's picture at effect time; the picture when none is.
@@ -355,6 +354,31 @@ private:
     NQTransitionEffectImpl* obtainTransition();
     NQFilterManager* mFilterManager = nullptr;
     NQTransitionEffectImpl* mTransition = nullptr;
+
+    // Track animations.
+public:
+    NQJXTrackAnimationEffect* addTrackAnimation(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err) override;
+    NQJXTrackAnimationEffect* addTrackAnimation(const NQJXResource& resource, double duration, int index) override;
+    NQJXTrackAnimationEffect* addTrackAnimationByCopy(
+        NQJXTrackAnimationEffect* effect, int index, NQJX_ERROR_CODE* err) override;
+    NQJXTrackAnimationEffect* addTrackAnimationByCopy(NQJXTrackAnimationEffect* effect, int index) override;
+    NQJXTrackAnimationEffect* getTrackAnimation(const std::string& uuid) override;
+    bool removeTrackAnimation(const std::string& uuid) override;
+    void getTrackAnimations(std::vector<NQJXTrackAnimationEffect*>& effects) override;
+    size_t numTrackAnimationEffects() override;
+    // Made on first use.
+    NQTrackAnimationManager* trackAnimationManager();
+    NQTrackAnimationManager* existingTrackAnimationManager() const { return mTrackAnimationManager; }
+    // Whether the last frame placed the track through a track animation.
+    bool trackAnimationActive() const { return mTrackAnimationActive; }
+
+private:
+    // The track layer, then, with track animations, the manager's parent and animate layers.
+    void addLayersToComp(NQVideoEngine::Core::RenderComp* comp);
+    // Track-animation mode of updateTrackTransformToLayer.
+    void updateAnimatedTransformToLayer(const NQVideoEngine::Core::TimeUnit& localTime, bool applyFlip);
+    NQTrackAnimationManager* mTrackAnimationManager = nullptr;
 };
 
 } // namespace NQEdit

@@ -6,12 +6,14 @@
 #include "core/QuaternionT.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQAnimationManager.h"
+#include "edit/NQTrackAnimationManager.h"
 #include "edit/NQTransitionEffectImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "tree/RenderComp.h"
+#include "tree/RenderNullLayer.h"
 #include "tree/TransformManager.h"
 
 namespace NQEdit {
@@ -605,7 +607,10 @@ void NQRenderTrackImpl::applyFrameValue(NQJXKeyframeType type, const PropertyVal
 
 void NQRenderTrackImpl::updateTrackTransformToLayer(const TimeUnit& localTime, bool applyFlip)
 {
-    // Track animations do not exist yet: the normal mode always applies.
+    if (mTrackAnimationManager != nullptr && mTrackAnimationActive) {
+        updateAnimatedTransformToLayer(localTime, applyFlip);
+        return;
+    }
     if (mLinkedToAnimateLayer) {
         setLinkedLayerID("");
         mLinkedToAnimateLayer = false;
@@ -640,6 +645,38 @@ void NQRenderTrackImpl::updateTrackTransformToLayer(const TimeUnit& localTime, b
     setAlpha(c.opacity);
     transformManager()->prepareForTime(localTime);
     mTransformDirty.store(false);
+}
+
+// The track's position and scale go to the parent layer, the animation sits on the animate layer between them,
+// and the track layer keeps its anchor, rotation, flips and opacity.
+void NQRenderTrackImpl::updateAnimatedTransformToLayer(const TimeUnit& localTime, bool applyFlip)
+{
+    RenderNullLayer* animate = mTrackAnimationManager->animateLayer();
+    if (!mLinkedToAnimateLayer) {
+        setLinkedLayerID(animate->layerID());
+        mLinkedToAnimateLayer = true;
+        mTransformDirty.store(true);
+    }
+    const Cached c = cached();
+    if (mTransformDirty.load()) {
+        const float sx = applyFlip && mHorizontalFlip.load() ? -1.0f : 1.0f;
+        const float sy = applyFlip && mVerticalFlip.load() ? -1.0f : 1.0f;
+        setScale(Vec3T<float>(sx, sy, 1.0f));
+        const Vec2T<float> anchor = trackAnchorPoint();
+        setAnchor(Vec3T<float>(anchor.x, anchor.y, 0.0f));
+        setPosition(Vec3T<float>(0.0f, 0.0f, 0.0f));
+        setRotation(Vec3T<float>(0.0f, 0.0f, c.rotation));
+        transformManager()->prepareForTime(localTime);
+        RenderNullLayer* parent = mTrackAnimationManager->parentLayer();
+        parent->setAnchor(Vec3T<float>(0.0f, 0.0f, 0.0f));
+        parent->setScale(Vec3T<float>(c.scale.x, c.scale.y, 1.0f));
+        parent->setPosition(Vec3T<float>(c.position.x, c.position.y, 0.0f));
+        mTransformDirty.store(false);
+    }
+    const float alpha = c.opacity * animate->alpha();
+    if (std::fabs(alpha - this->alpha()) > kValueTolerance) {
+        setAlpha(alpha);
+    }
 }
 
 void NQRenderTrackImpl::adaptToCompSize(int oldWidth, int oldHeight)

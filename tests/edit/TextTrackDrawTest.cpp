@@ -11,6 +11,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQTextTrackImpl.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
 #include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
@@ -208,6 +209,18 @@ TEST_F(GLTest, TextTrackMvpIsIdentityBeforeTheFirstFrame)
     EXPECT_NE(std::memcmp(track->mvpMatrix().data(), identity.data(), sizeof(float) * 16), 0);
     track->unprepare();
     EXPECT_EQ(std::memcmp(track->mvpMatrix().data(), identity.data(), sizeof(float) * 16), 0);
+
+    // A size change drops the matrix and the point-text rectangle; the next frame makes them again.
+    ASSERT_TRUE(edit.draw(1));
+    track->trackWidth();
+    track->adaptToCompSize(320, 240);
+    EXPECT_EQ(std::memcmp(track->mvpMatrix().data(), identity.data(), sizeof(float) * 16), 0);
+    EXPECT_TRUE(track->pointRectStale());
+    ASSERT_TRUE(edit.draw(2));
+    EXPECT_NE(std::memcmp(track->mvpMatrix().data(), identity.data(), sizeof(float) * 16), 0);
+    // The text is drawn into a composition-sized picture.
+    EXPECT_EQ(track->trackWidthInner(), 320);
+    EXPECT_EQ(track->trackHeightInner(), 240);
 }
 
 TEST_F(GLTest, TextTrackCopyKeepsTheRecordAndDrawsOnItsOwnSource)
@@ -249,4 +262,57 @@ TEST_F(GLTest, TextTrackDrawsCjkTextWithTheCjkFont)
         }
     }
     EXPECT_GT(lit, 200);
+}
+
+TEST_F(GLTest, TextTrackShowsAgainAfterLeavingAndRejoiningItsGroup)
+{
+    Edit edit;
+    NQTextTrackImpl* track = edit.text("Hello");
+    auto litCount = [&edit]() {
+        int lit = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                lit += edit.at(x, y) >= 128 ? 1 : 0;
+            }
+        }
+        return lit;
+    };
+    ASSERT_TRUE(edit.draw(0));
+    const int shown = litCount();
+    ASSERT_GT(shown, 150);
+    // Out of its group the track is unprepared and not drawn.
+    edit.group->removeTrack(track->trackId());
+    ASSERT_TRUE(edit.draw(1));
+    EXPECT_EQ(litCount(), 0);
+    edit.group->addTrack(track, 0.0);
+    ASSERT_TRUE(edit.draw(2));
+    EXPECT_EQ(litCount(), shown);
+}
+
+TEST_F(GLTest, TextTrackOfANestedCompositeIsDrawnThroughTheMediaTrackShowingIt)
+{
+    Edit edit;
+    NQCompositeImpl* inner = edit.session()->createComposite(320, 240, 300, nullptr);
+    ASSERT_NE(inner, nullptr);
+    auto* track = dynamic_cast<NQTextTrackImpl*>(inner->createTextTrack(10.0));
+    track->setFontFile(kDejaVuSans);
+    track->setContent("Nested");
+    track->setTrackPosition(80.0f, 60.0f);
+    inner->addGroupAtIndex(-1)->addTrack(track, 0.0);
+    NQJXMediaTrack* shown = edit.manager.createMediaTrack(NQJXResource(inner), 10.0, nullptr);
+    ASSERT_NE(shown, nullptr);
+    edit.manager.addGroupAtIndex(-1)->addTrack(shown, 0.0);
+    ASSERT_TRUE(edit.draw(0));
+    int lit = 0;
+    int farAway = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (edit.at(x, y) >= 128) {
+                ++lit;
+                farAway += (x > 200 || y > 130) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(lit, 150);
+    EXPECT_EQ(farAway, 0);
 }

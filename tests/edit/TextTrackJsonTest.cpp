@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <rapidjson/document.h>
@@ -381,4 +382,35 @@ TEST_F(GLTest, TextTrackCompositeCreatesCopiesAndReadsTextTracks)
     ASSERT_NE(read, nullptr);
     EXPECT_FLOAT_EQ(read->fontSize(), 40.0f);
     EXPECT_EQ(read->content(), "");
+}
+
+TEST_F(GLTest, TextTrackJsonStylePackagePathsOfDocumentsStayInsideAllowedFolders)
+{
+    Edit edit;
+    char folderTemplate[] = "/tmp/nq-text-style-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    const std::string package = folder + "/style";
+    ASSERT_EQ(mkdir(package.c_str(), 0700), 0);
+    edit.session()->setDocumentFolder(folder);
+
+    NQTextTrackImpl* track = edit.read(
+        withAttr(R"("styled":{"c":"abc","sp":[{"l":1,"pk":"/etc"},{"l":1,"pk":"style"},{"l":1,"pk":"../../etc"}]})"));
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->content(), "abc");
+    EXPECT_EQ(track->styledStyleAtCodepoint(0).stylePackage, "");
+    EXPECT_EQ(track->styledStyleAtCodepoint(1).stylePackage, package);
+    EXPECT_EQ(track->styledStyleAtCodepoint(2).stylePackage, "");
+
+    // Written back, a package path becomes the link id of a text style resource of that folder.
+    const std::string json = track->toJsonString();
+    EXPECT_EQ(json.find(package), std::string::npos) << json;
+    bool listed = false;
+    for (const auto& entry : edit.session()->resources()) {
+        listed = listed || (entry.second.resourcePath() == package && json.find(entry.first) != std::string::npos);
+    }
+    EXPECT_TRUE(listed);
+
+    rmdir(package.c_str());
+    rmdir(folder.c_str());
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXConfigUtils.h"
 #include "runtime/RenderSettings.h"
 
 using namespace NQEdit;
@@ -55,7 +55,7 @@ TEST(TextTrackTemplateScale, AnswersFromTheLastTextAssetWithoutASession)
             longText, 0.0f},
     };
     for (const auto& c : cases) {
-        const float scale = NQJXCalculateTextScaleFromJson(c.config, c.text);
+        const float scale = NQJXConfigUtils::CalculateTextScaleFromJson(c.config, c.text);
         if (c.expected != 0.0f) {
             EXPECT_EQ(scale, c.expected) << c.name;
         } else {
@@ -65,7 +65,7 @@ TEST(TextTrackTemplateScale, AnswersFromTheLastTextAssetWithoutASession)
     }
     // The scale follows the text: a longer text is scaled further.
     const std::string adaptive = templateWith(textAsset("t", kAdaptiveBox));
-    const float shorter = NQJXCalculateTextScaleFromJson(adaptive, "A longer text than fits");
-    const float longer = NQJXCalculateTextScaleFromJson(adaptive, longText + " " + longText);
+    const float shorter = NQJXConfigUtils::CalculateTextScaleFromJson(adaptive, "A longer text than fits");
+    const float longer = NQJXConfigUtils::CalculateTextScaleFromJson(adaptive, longText + " " + longText);
     EXPECT_NE(shorter, longer);
 }

@@ -14,6 +14,8 @@ namespace NQEdit {
 class NQJXAudioTrack;
 class NQJXEditManager;
 class NQJXMediaTrack;
+class NQJXStickerTrack;
+class NQJXTemplateTrack;
 class NQJXTextTrack;
 class NQJXTrack;
 class NQJXTrackGroup;
@@ -87,6 +89,29 @@ public:
         return createAudioTrack(resource, duration, nullptr);
     }
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource) { return createAudioTrack(resource, 0.0, nullptr); }
+
+    // A new track of a sticker resource (type 5), registered but in no group: -202 for another kind, -201 for an
+    // invalid resource or a package whose template cannot be built. A duration of 0 means the template's own.
+    virtual NQJXStickerTrack* createStickerTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
+        = 0;
+    NQJXStickerTrack* createStickerTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error)
+    {
+        return createStickerTrack(resource, 0.0, error);
+    }
+    NQJXStickerTrack* createStickerTrack(const NQJXResource& resource, double duration)
+    {
+        return createStickerTrack(resource, duration, nullptr);
+    }
+    NQJXStickerTrack* createStickerTrack(const NQJXResource& resource)
+    {
+        return createStickerTrack(resource, 0.0, nullptr);
+    }
+    // A track playing a template package (15) of the normal or sticker kind, registered but in no group: -201 for
+    // an invalid resource, -202 for another kind, -1 for another template kind. A duration of 0 means the
+    // template's own; with timeExtend the template is stretched along its extension markers to the track.
+    virtual NQJXTemplateTrack* createTemplateTrack(
+        const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
+        = 0;
 
     // A new, empty text track of the duration, registered but in no group; 0 in error.
     virtual NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) = 0;

@@ -67,6 +67,11 @@ public:
     NQJXTrack* cloneTrack(NQJXTrack* source) override;
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
+    NQJXStickerTrack* createStickerTrack(
+        const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
+    using NQJXComposite::createStickerTrack;
+    NQJXTemplateTrack* createTemplateTrack(
+        const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error) override;
     NQJXTextTrack* createTextTrack(double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createTextTrack;
 
@@ -150,10 +155,5 @@ public:
 private:
     NQEditManagerInternal* mSession;
 };
-
-// How much a template's adaptive text box scales the font to fit text, read from the template's main JSON text
-// without a session: 1 when its text is not adaptive box text, -1 when it has no usable text asset. The last
-// text asset of the template is measured.
-float NQJXCalculateTextScaleFromJson(const std::string& configJson, const std::string& text);
 
 } // namespace NQEdit

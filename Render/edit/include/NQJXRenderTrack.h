@@ -9,6 +9,7 @@
 #include "NQJXFilterEffect.h"
 #include "NQJXGenericEffect.h"
 #include "NQJXTrack.h"
+#include "NQJXTrackAnimationEffect.h"
 #include "NQJXTypes.h"
 #include "NQJXVariant.h"
 
@@ -155,6 +156,23 @@ public:
     virtual bool removeAnimation(const std::string& uuid) = 0;
     virtual void getAnimations(std::vector<NQJXAnimationEffect*>& effects) = 0;
     virtual size_t numAnimations() = 0;
+
+    // Track animations from track animation packages (resource type 13): of those visible at a time the last in
+    // list order moves, scales, turns and fades the whole track. The same index rules; text tracks take them
+    // too. err receives -201/-202 for a refused resource and -201 when the animation cannot be made or copied.
+    virtual NQJXTrackAnimationEffect* addTrackAnimation(
+        const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXTrackAnimationEffect* addTrackAnimation(const NQJXResource& resource, double duration, int index) = 0;
+    virtual NQJXTrackAnimationEffect* addTrackAnimationByCopy(
+        NQJXTrackAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXTrackAnimationEffect* addTrackAnimationByCopy(NQJXTrackAnimationEffect* effect, int index) = 0;
+    virtual NQJXTrackAnimationEffect* getTrackAnimation(const std::string& uuid) = 0;
+    // Deletes the animation at once: hold the edit's draw lock while frames are drawn on another thread.
+    virtual bool removeTrackAnimation(const std::string& uuid) = 0;
+    virtual void getTrackAnimations(std::vector<NQJXTrackAnimationEffect*>& effects) = 0;
+    virtual size_t numTrackAnimationEffects() = 0;
 };
 
 } // namespace NQEdit

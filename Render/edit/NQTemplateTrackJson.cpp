@@ -1,0 +1,133 @@
+// The JSON form of a template track: the visual track's members and "template" (package link id, time
+// extension, replacements, music), the replace object, and the template kind's entry in the track factory.
+#include <string>
+
+#include "core/corelog.h"
+#include "edit/NQAudioManager.h"
+#include "edit/NQAudioTrack.h"
+#include "edit/NQCompositeImpl.h"
+#include "edit/NQEditManagerInternal.h"
+#include "edit/NQJXPackage.h"
+#include "edit/NQTemplateTrackImpl.h"
+#include "edit/NQTrackJsonFactory.h"
+#include "runtime/ReplaceJsonMerge.h"
+
+namespace NQEdit {
+
+namespace {
+
+const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
+{
+    if (!object.IsObject()) {
+        return nullptr;
+    }
+    const auto it = object.FindMember(key);
+    return it != object.MemberEnd() ? &it->value : nullptr;
+}
+
+std::string stringOf(const rapidjson::Value& value)
+{
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+const NQTrackJsonRegistration kTemplateKind(
+    NQJXTrackTypeTemplate,
+    [](NQCompositeImpl* composite, const rapidjson::Value& object) -> NQJXTrack* {
+        return new NQTemplateTrackImpl(composite, object);
+    },
+    [](NQJXTrack* track, NQTrackJsonFactory::Writer& writer) {
+        auto* templ = dynamic_cast<NQTemplateTrackImpl*>(track);
+        if (templ == nullptr) {
+            return false;
+        }
+        templ->toJson(writer);
+        return true;
+    });
+
+} // namespace
+
+void NQTemplateTrackImpl::toJson(JsonWriter& writer)
+{
+    writer.StartObject();
+    NQRenderTrackImpl::toJson(writer);
+    writer.Key("template");
+    writer.StartObject();
+    NQEditManagerInternal* session = editManager();
+    if (mPackage) {
+        if (session != nullptr) {
+            const std::string link = session->addResource(resource());
+            writer.Key("pack");
+            writer.String(link.c_str(), static_cast<rapidjson::SizeType>(link.size()));
+        }
+        writer.Key("timeExtend");
+        writer.Bool(mTimeExtend);
+        // A replacement not applied yet is saved merged with those already applied.
+        std::string replace = mMergedReplaceJson;
+        if (!mPendingReplaceJson.empty()) {
+            replace = replace.empty() ? mPendingReplaceJson
+                                      : NQVideoEngine::Core::ReplaceJsonMerge::Merge(replace, mPendingReplaceJson);
+        }
+        if (!replace.empty()) {
+            writer.Key("replace");
+            writer.String(replace.c_str(), static_cast<rapidjson::SizeType>(replace.size()));
+        }
+        if (mTemplateAudio != nullptr) {
+            writer.Key("audio");
+            mTemplateAudio->audioTrack()->toJson(writer);
+        }
+    }
+    writer.EndObject();
+    writer.EndObject();
+}
+
+void NQTemplateTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
+{
+    const rapidjson::Value* templ = member(track, "template");
+    if (templ != nullptr && templ->IsObject()) {
+        NQEditManagerInternal* session = editManager();
+        const rapidjson::Value* pack = member(*templ, "pack");
+        if (pack != nullptr && pack->IsString() && session != nullptr) {
+            if (NQJXResource* found = session->getResource(stringOf(*pack))) {
+                const rapidjson::Value* audio = member(*templ, "audio");
+                NQAudioManagerImpl* audioManager = session->editAudioManager();
+                if (audio != nullptr && audio->IsObject() && audioManager != nullptr && mTemplateAudio == nullptr) {
+                    NQAudioTrackImpl* made = audioManager->addTrackFromJson(composite(), *audio, nullptr);
+                    if (made != nullptr) {
+                        if (made->isValid()) {
+                            mTemplateAudio = new NQMediaAudio(made);
+                        } else {
+                            audioManager->removeTrack(made->trackId());
+                            delete made;
+                        }
+                    }
+                }
+                setResource(*found, trackDuration(), nullptr);
+                const rapidjson::Value* replace = member(*templ, "replace");
+                if (replace != nullptr && replace->IsString()) {
+                    replaceWithJson(stringOf(*replace));
+                }
+            } else {
+                JXLogError("template track json: no resource has the link id %s", stringOf(*pack).c_str());
+            }
+        }
+        const rapidjson::Value* extend = member(*templ, "timeExtend");
+        if (extend != nullptr && extend->IsBool()) {
+            mTimeExtend = extend->GetBool();
+            if (mTimeExtend) {
+                setDuration(trackDuration());
+            }
+        }
+    }
+    NQRenderTrackImpl::loadTrackFromJson(track);
+}
+
+void NQTemplateTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
+{
+    const rapidjson::Value* text = member(replace, "replace_json");
+    if (text != nullptr && text->IsString() && text->GetStringLength() > 0) {
+        replaceWithJson(stringOf(*text));
+    }
+    NQRenderTrackImpl::handleReplaceJson(replace);
+}
+
+} // namespace NQEdit
