@@ -100,4 +100,27 @@ inline std::string packageFolder(const std::string& name, int templateType, int 
     return folder;
 }
 
+// A text bubble package folder: a width x height template of 2 s at 25 fps whose main composition shows a blue
+// solid and, above it, the text asset "title" named by "/bubble/text_source".
+inline std::string bubbleFolder(const std::string& name, int width = 240, int height = 120)
+{
+    const std::string folder = testDir() + "/" + name;
+    mkdir(folder.c_str(), 0700);
+    const std::string size = "[" + std::to_string(width) + ", " + std::to_string(height) + "]";
+    const std::string json = "{\"config_v\": 3, \"type\": 1024, \"mod_type\": 6, \"uuid\": \"" + name
+        + "-uuid\", \"version\": \"1.0\", \"fps\": 25, \"size\": " + size
+        + ", \"duration\": 50, \"main\": \"main\", \"comps\": [{\"name\": \"main\", \"duration\": 50, "
+          "\"size\": "
+        + size
+        + ", \"layers\": [{\"l\": 0, \"f\": 3, \"a\": 1, \"s\": \"box\"}, {\"l\": 3, \"f\": 3, \"a\": 2, "
+          "\"s\": \"title\"}]}], \"assets\": [{\"key\": \"box\", \"type\": 4, \"name\": \"#2040ff\", "
+          "\"size\": "
+        + size + "}, {\"key\": \"title\", \"type\": 6, \"name\": \"title\"}], \"bubble\": {\"text_source\": "
+                 "\"title\"}}";
+    if (!writeText(folder + "/jx.json", json)) {
+        ADD_FAILURE() << "could not write " << folder;
+    }
+    return folder;
+}
+
 } // namespace edittest
