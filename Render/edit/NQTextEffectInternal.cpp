@@ -38,8 +38,7 @@ namespace {
 
 // Every text track gets this holder unless a holder factory of its own is set.
 const bool kInstalled = [] {
-    NQSetTextTrackHolderFactory(
-        [](NQTextTrackImpl& track) { return std::make_unique<NQTextEffectInternal>(track); });
+    NQSetTextTrackHolderFactory([](NQTextTrackImpl& track) { return std::make_unique<NQTextEffectInternal>(track); });
     return true;
 }();
 
@@ -209,7 +208,8 @@ NQTextEffectInternal::TextRenderData* NQTextEffectInternal::createRender(
     // Only JX2 templates can be built by this library.
     const auto* reader = dynamic_cast<const JX2_ConfigUtils*>(config->configUtils());
     if (config->configType() != ConfigTypeJX2 || reader == nullptr) {
-        JXLogError("text bubble template error: template kind %d cannot be built", static_cast<int>(config->configType()));
+        JXLogError(
+            "text bubble template error: template kind %d cannot be built", static_cast<int>(config->configType()));
         return nullptr;
     }
     const auto asset = reader->assets().find(key);

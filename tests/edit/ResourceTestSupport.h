@@ -115,12 +115,12 @@ inline std::string bubbleFolder(const std::string& name, int width = 240, int he
     const auto layer = [&](int id, const char* kind, const char* key, const std::string& anchor) {
         const std::string match = std::string(kind) == "3" ? "ADBE Text Layer" : "ADBE AV Layer";
         return std::string("{\"l\": ") + kind + ", \"f\": 7, \"a\": " + std::to_string(id) + ", \"s\": \"" + key
-            + "\", \"r\": [0, 0, 2], \"ss\": {\"m\": \"" + match + "\", \"g\": 1, \"gs\": [{\"m\": "
+            + "\", \"r\": [0, 0, 2], \"ss\": {\"m\": \"" + match
+            + "\", \"g\": 1, \"gs\": [{\"m\": "
               "\"ADBE Transform Group\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, "
               "\"v\": "
-            + anchor + "}, {\"m\": \"ADBE Position\", \"g\": 0, \"t\": 1, \"v\": [" + std::to_string(width / 2)
-            + ", " + std::to_string(height / 2) + ", 0]}]}" + (match == "ADBE Text Layer" ? text : std::string())
-            + "]}}";
+            + anchor + "}, {\"m\": \"ADBE Position\", \"g\": 0, \"t\": 1, \"v\": [" + std::to_string(width / 2) + ", "
+            + std::to_string(height / 2) + ", 0]}]}" + (match == "ADBE Text Layer" ? text : std::string()) + "]}}";
     };
     const std::string json = "{\"config_v\": 3, \"type\": 1024, \"mod_type\": 6, \"uuid\": \"" + name
         + "-uuid\", \"version\": \"1.0\", \"fps\": 25, \"size\": " + size
@@ -128,8 +128,10 @@ inline std::string bubbleFolder(const std::string& name, int width = 240, int he
           "\"duration\": 50, \"size\": "
         + size + ", \"layers\": ["
         + layer(1, "0", "box", "[" + std::to_string(width / 2) + ", " + std::to_string(height / 2) + ", 0]") + ", "
-        + layer(2, "3", "title", "[0, 0, 0]") + "]}], \"assets\": [{\"key\": \"box\", \"type\": 4, \"name\": \"#2040ff\", \"size\": " + size
-        + "}, {\"key\": \"title\", \"type\": 6, \"name\": \"title\", \"size\": " + size + "}], \"bubble\": {\"text_source\": "
+        + layer(2, "3", "title", "[0, 0, 0]")
+        + "]}], \"assets\": [{\"key\": \"box\", \"type\": 4, \"name\": \"#2040ff\", \"size\": " + size
+        + "}, {\"key\": \"title\", \"type\": 6, \"name\": \"title\", \"size\": " + size
+        + "}], \"bubble\": {\"text_source\": "
           "\"title\"}}";
     if (!writeText(folder + "/jx.json", json)) {
         ADD_FAILURE() << "could not write " << folder;

@@ -28,6 +28,8 @@
 #include "support/GLTestFixture.h"
 #include "text/TextAnimator.h"
 #include "text/TextSourceProvider.h"
+#include "tree/RenderEffect.h"
+#include "tree/RenderLayer.h"
 
 using namespace NQEdit;
 using edittest::bubbleFolder;
@@ -51,11 +53,11 @@ const std::string kTextAnim
 std::string wipe(int percent, int angle, int emergence)
 {
     const auto row = [](const char* id, int value) {
-        return "{\"m\": \"ADBE Linear Wipe-000" + std::string(id) + "\", \"g\": 0, \"t\": 5, \"v\": "
-            + std::to_string(value) + "}";
+        return "{\"m\": \"ADBE Linear Wipe-000" + std::string(id)
+            + "\", \"g\": 0, \"t\": 5, \"v\": " + std::to_string(value) + "}";
     };
-    return "\"l_wipe\": {\"m\": \"ADBE Linear Wipe\", \"g\": 1, \"gs\": [" + row("1", percent) + ", "
-        + row("2", angle) + ", " + row("3", emergence) + "]}";
+    return "\"l_wipe\": {\"m\": \"ADBE Linear Wipe\", \"g\": 1, \"gs\": [" + row("1", percent) + ", " + row("2", angle)
+        + ", " + row("3", emergence) + "]}";
 }
 
 // A 320x240 edit at 30 fps with one grouped text track of 10 s in DejaVu Sans.
@@ -76,8 +78,8 @@ struct Edit {
     NQVideoEngine::Core::RenderManager* render() { return track->manager(); }
     NQTextEffectInternal* holder() { return dynamic_cast<NQTextEffectInternal*>(track->textHolder()); }
     void step(double seconds = 0.0) { track->preparePropertyForFrame(TimeUnit(seconds, 30.0)); }
-    NQTextAnimationEffectImpl* add(const std::string& name, double start, double duration, int index = -1,
-        const std::string& extra = kTextAnim)
+    NQTextAnimationEffectImpl* add(
+        const std::string& name, double start, double duration, int index = -1, const std::string& extra = kTextAnim)
     {
         const NQJXResource resource(NQJXResourceTypeTextAnimation, packageFolder(name, 1024, 8, extra));
         auto* made = dynamic_cast<NQTextAnimationEffectImpl*>(track->addTextAnimation(resource, duration, index));
@@ -293,8 +295,8 @@ TEST_F(GLTest, TextEffectHolderHandsVisibleGroupsInListOrder)
 
     // A new resource makes a new group, handed over at the next frame.
     const auto old = second->getCurrentGroup();
-    ASSERT_TRUE(second->setResource(
-        NQJXResource(NQJXResourceTypeTextAnimation, packageFolder("third", 1024, 8, kTextAnim))));
+    ASSERT_TRUE(
+        second->setResource(NQJXResource(NQJXResourceTypeTextAnimation, packageFolder("third", 1024, 8, kTextAnim))));
     EXPECT_TRUE(holder->prepareForFrame(TimeUnit(1.2, 30.0), *provider));
     ASSERT_EQ(provider->animatorGroups().size(), 2u);
     EXPECT_NE(provider->animatorGroups()[1], old);
@@ -440,4 +442,31 @@ TEST_F(GLTest, TextEffectHolderDrawsTheBubbleAroundTheText)
     }
     EXPECT_GT(white, 100) << "the track's text is drawn in the bubble";
     EXPECT_EQ(whiteOutside, 0);
+}
+
+TEST_F(GLTest, TextEffectHolderCarriesTheStylerOnTheBubbleAndBack)
+{
+    const std::string redStyler = "\"style\": {}, \"styler_e\": {\"m\": \"JX_Layer_Styler\", \"gs\": [{\"m\": "
+                                  "\"JX_Layer_Styler-0004\", \"g\": 0, \"t\": 6, \"v\": [1, 0, 0, 1]}]}";
+    Edit edit;
+    ASSERT_TRUE(
+        edit.track->setTextStyle(NQJXResource(NQJXResourceTypeTextStyle, packageFolder("styler", 1024, 7, redStyler))));
+    ASSERT_TRUE(edit.track->setBubble(NQJXResource(NQJXResourceTypeTextBubble, bubbleFolder("bubble"))));
+    edit.step();
+    NQVideoEngine::Core::RenderEffect* styler = edit.track->stylerEffect();
+    ASSERT_NE(styler, nullptr);
+    NQVideoEngine::Core::RenderLayer* text = edit.holder()->bubbleTextLayer();
+    ASSERT_NE(text, nullptr);
+    const auto on = [&](NQVideoEngine::Core::RenderLayer* layer) {
+        const auto& list = layer->effects();
+        return std::find(list.begin(), list.end(), styler) != list.end();
+    };
+    EXPECT_TRUE(on(text));
+    EXPECT_FALSE(on(edit.track));
+
+    edit.track->removeBubble();
+    edit.step();
+    EXPECT_EQ(edit.holder()->bubbleTextLayer(), nullptr);
+    EXPECT_TRUE(on(edit.track)) << "back on the track's layer once the bubble is gone";
+    EXPECT_TRUE(styler->rootStream()->enabled());
 }
