@@ -1,6 +1,7 @@
 // Size, anchor point, hit test and layout queries of a text track.
 #include "core/KeyframeDataHelper.h"
 #include "edit/NQTextTrackImpl.h"
+#include "edit/NQTextTrackStyles.h"
 #include "runtime/CatchEditable.h"
 #include "runtime/RenderManager.h"
 #include "text/TextFontSource.h"
@@ -15,8 +16,9 @@ using namespace NQVideoEngine::Core;
 
 RectT<float> NQTextTrackImpl::computeTextRectWithoutAnim()
 {
-    if (mTextEffects->hasBubble()) {
-        return mTextEffects->textRect();
+    RectT<float> bubble;
+    if (mTextHolder->bubbleRect(bubble)) {
+        return bubble;
     }
     if (mData.textType != 0) {
         return RectT<float>(0.0f, 0.0f, static_cast<float>(mData.boxSize.x), static_cast<float>(mData.boxSize.y));

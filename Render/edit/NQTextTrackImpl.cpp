@@ -37,6 +37,11 @@ NQTextTrackSource::NQTextTrackSource(RenderAVLayer* layer)
 
 NQTextTrackSource::~NQTextTrackSource()
 {
+    release();
+}
+
+void NQTextTrackSource::release()
+{
     if (mProvider) {
         mProvider->mFontSizeCallback = nullptr;
         mProvider->setParent(nullptr);
@@ -46,6 +51,27 @@ NQTextTrackSource::~NQTextTrackSource()
             render->removeSource(mSourceId, true);
         }
     }
+    mProvider.reset();
+    mSourceId.clear();
+}
+
+bool NQTextTrackSource::hasBubble() const
+{
+    return mHolder != nullptr && mHolder->shownBubbleProvider() != nullptr;
+}
+
+std::shared_ptr<TextSourceProvider> NQTextTrackSource::getCurrentProvider() const
+{
+    std::shared_ptr<TextSourceProvider> bubble = mHolder != nullptr ? mHolder->shownBubbleProvider() : nullptr;
+    return bubble ? bubble : mProvider;
+}
+
+std::string NQTextTrackSource::getCurrentSourceId() const
+{
+    if (mHolder != nullptr && mHolder->shownBubbleProvider()) {
+        return mHolder->shownBubbleSourceId();
+    }
+    return mSourceId;
 }
 
 int NQTextTrackSource::prepareForFrame(const TimeUnit&)
@@ -121,7 +147,8 @@ void NQTextTrackImpl::init()
     mPointRectStale = true;
     addLayerFlags(kFlagCollapse);
     mTextEffects = std::make_unique<NQTextTrackSource>(this);
-    mTextHolder = NQMakeTextEffectsHolder();
+    mTextHolder = NQMakeTextEffectsHolder(*this);
+    mTextEffects->setHolder(mTextHolder.get());
     mTextChanged = kMarksAll;
     mStyler = RenderEffectManager::createEffect(StyleEffect::kMatchName, this);
     if (mStyler != nullptr) {
@@ -238,12 +265,12 @@ void NQTextTrackImpl::preparePropertyForFrame(const TimeUnit& t)
             *mMatrix = comp->compOrthoProjectionMatrix() * getCurrentWorldAETransformWithLocal();
         }
     }
-    applyStylerState();
-
     const double fps = comp != nullptr && comp->frameRate() > 0 ? comp->frameRate() : 30.0;
     const double e = std::max(0.0, std::min(trackDuration(), t.seconds() - trackDisplayTime()));
-    const int r = mTextEffects->prepareForFrame(TimeUnit(e, fps));
-    const std::shared_ptr<TextSourceProvider>& provider = mTextEffects->getCurrentProvider();
+    const int r = mTextHolder->prepareSource(TimeUnit(e, fps), *mTextEffects);
+    // After the switch, so that the styler moves onto a bubble shown from this frame on.
+    applyStylerState();
+    const std::shared_ptr<TextSourceProvider> provider = mTextEffects->getCurrentProvider();
     if (provider && mTextHolder->prepareForFrame(TimeUnit(e, fps), *provider)) {
         provider->markTextAnimChanged();
     }
@@ -379,6 +406,7 @@ void NQTextTrackImpl::unprepare()
 {
     mMatrix.reset();
     mTextEffects->unprepare();
+    mTextHolder->unprepare();
     if (mStyler != nullptr) {
         mStyler->unprepare();
     }
@@ -395,12 +423,16 @@ void NQTextTrackImpl::adaptToCompSize(int oldWidth, int oldHeight)
 void NQTextTrackImpl::updateTimeLine()
 {
     NQRenderTrackImpl::updateTimeLine();
+    if (mTextHolder) {
+        mTextHolder->updateTimeLine();
+    }
 }
 
 void NQTextTrackImpl::generateSourceTime(
     const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
 {
     NQRenderTrackImpl::generateSourceTime(time, sourceTimes, visitedLayers);
+    mTextHolder->generateSourceTime(time, sourceTimes);
 }
 
 void NQTextTrackImpl::addToGroup(const std::string& groupId)

@@ -86,18 +86,25 @@ public:
     NQTextTrackSource(const NQTextTrackSource&) = delete;
     NQTextTrackSource& operator=(const NQTextTrackSource&) = delete;
 
-    bool hasBubble() const { return false; }
+    // The holder whose bubble, while one is shown, is the provider and source below.
+    void setHolder(NQTextEffectsHolder* holder) { mHolder = holder; }
+    bool hasBubble() const;
     // Null before the first frame.
-    const std::shared_ptr<NQVideoEngine::Core::TextSourceProvider>& getCurrentProvider() const { return mProvider; }
-    const std::string& getCurrentSourceId() const { return mSourceId; }
+    std::shared_ptr<NQVideoEngine::Core::TextSourceProvider> getCurrentProvider() const;
+    std::string getCurrentSourceId() const;
+    // The plain text's own provider, whether shown or not.
+    const std::shared_ptr<NQVideoEngine::Core::TextSourceProvider>& plainProvider() const { return mProvider; }
     // Makes the source when there is none: bit 1 of the result tells that the source changed.
     int prepareForFrame(const NQVideoEngine::Core::TimeUnit& time);
+    // Removes the plain text's source from the render manager; the next prepareForFrame makes a new one.
+    void release();
     // The provider's laid-out text rectangle; zero before the first frame.
     NQVideoEngine::Core::RectT<float> textRect() const;
     void unprepare();
 
 private:
     NQVideoEngine::Core::RenderAVLayer* mLayer;
+    NQTextEffectsHolder* mHolder = nullptr;
     std::shared_ptr<NQVideoEngine::Core::TextSourceProvider> mProvider;
     std::string mSourceId;
 };

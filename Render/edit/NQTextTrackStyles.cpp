@@ -214,12 +214,48 @@ NQTextEffectsHolderFactory& factorySlot()
     return factory;
 }
 
+NQTextTrackHolderFactory& trackFactorySlot()
+{
+    static NQTextTrackHolderFactory factory;
+    return factory;
+}
+
 } // namespace
 
 void NQSetTextEffectsHolderFactory(NQTextEffectsHolderFactory factory)
 {
     std::lock_guard<std::mutex> guard(factoryLock());
     factorySlot() = std::move(factory);
+}
+
+int NQTextEffectsHolder::prepareSource(const TimeUnit& trackTime, NQTextTrackSource& plainText)
+{
+    return plainText.prepareForFrame(trackTime);
+}
+
+void NQSetTextTrackHolderFactory(NQTextTrackHolderFactory factory)
+{
+    std::lock_guard<std::mutex> guard(factoryLock());
+    trackFactorySlot() = std::move(factory);
+}
+
+std::unique_ptr<NQTextEffectsHolder> NQMakeTextEffectsHolder(NQTextTrackImpl& track)
+{
+    NQTextEffectsHolderFactory factory;
+    NQTextTrackHolderFactory trackFactory;
+    {
+        std::lock_guard<std::mutex> guard(factoryLock());
+        factory = factorySlot();
+        trackFactory = trackFactorySlot();
+    }
+    std::unique_ptr<NQTextEffectsHolder> holder = factory ? factory() : nullptr;
+    if (!holder && trackFactory) {
+        holder = trackFactory(track);
+    }
+    if (!holder) {
+        holder = std::make_unique<NQTextEffectsStore>();
+    }
+    return holder;
 }
 
 std::unique_ptr<NQTextEffectsHolder> NQMakeTextEffectsHolder()
@@ -355,6 +391,10 @@ void NQTextTrackImpl::removeBubble()
 {
     mTextHolder->removeBubble();
     mStylerState &= ~static_cast<int>(NQTextStylerBubble);
+    // A styler in use goes back onto the track's layer once the bubble's render is gone.
+    if (mStyler != nullptr && mStyler->rootStream()->enabled()) {
+        mStylerState |= NQTextStylerAttach;
+    }
     markChanged(kMarkShape, true);
 }
 

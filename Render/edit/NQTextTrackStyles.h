@@ -5,10 +5,12 @@
 #include <rapidjson/writer.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/RectT.h"
 #include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXResource.h"
 
@@ -26,6 +28,8 @@ namespace NQEdit {
 class NQEditManagerInternal;
 class NQJXTextAnimationEffect;
 class NQPackage;
+class NQTextTrackImpl;
+class NQTextTrackSource;
 
 // Bits of a text track's styler state, consumed at the next frame preparation.
 enum NQTextStylerState : int {
@@ -79,6 +83,20 @@ public:
     // {"bubble": {"pack": link id}} when a bubble is set, then "t_anims": [...].
     virtual void toJson(Writer& writer, NQEditManagerInternal* session) = 0;
     virtual void loadFromJson(const rapidjson::Value& value, NQEditManagerInternal* session) = 0;
+
+    // Each frame before prepareForFrame: takes a bubble set or removed since into use, making the track's plain
+    // text when no bubble is shown. Bit 0 of the result: the source to show switched.
+    virtual int prepareSource(const NQVideoEngine::Core::TimeUnit& trackTime, NQTextTrackSource& plainText);
+    // While a bubble is shown (from prepareSource on): its text provider and its composition source key.
+    virtual std::shared_ptr<NQVideoEngine::Core::TextSourceProvider> shownBubbleProvider() { return nullptr; }
+    virtual std::string shownBubbleSourceId() { return std::string(); }
+    // True, with the bubble's size at (0, 0), while a bubble is set.
+    virtual bool bubbleRect(NQVideoEngine::Core::RectT<float>&) { return false; }
+    virtual void unprepare() { }
+    virtual void updateTimeLine() { }
+    virtual void generateSourceTime(const NQVideoEngine::Core::TimeUnit&, std::map<std::string, std::vector<double>>&)
+    {
+    }
 };
 
 // The holder used until one that builds bubble compositions and text animation effects is installed: it keeps
@@ -117,5 +135,11 @@ private:
 using NQTextEffectsHolderFactory = std::function<std::unique_ptr<NQTextEffectsHolder>()>;
 void NQSetTextEffectsHolderFactory(NQTextEffectsHolderFactory factory);
 std::unique_ptr<NQTextEffectsHolder> NQMakeTextEffectsHolder();
+
+// The holder of a track: the factory above when one is set, else the track holder factory (installed by the
+// bubble and animation holder), else a store.
+using NQTextTrackHolderFactory = std::function<std::unique_ptr<NQTextEffectsHolder>(NQTextTrackImpl& track)>;
+void NQSetTextTrackHolderFactory(NQTextTrackHolderFactory factory);
+std::unique_ptr<NQTextEffectsHolder> NQMakeTextEffectsHolder(NQTextTrackImpl& track);
 
 } // namespace NQEdit

@@ -100,4 +100,43 @@ inline std::string packageFolder(const std::string& name, int templateType, int 
     return folder;
 }
 
+// A text bubble package folder: a width x height template of 2 s at 25 fps whose main composition shows a blue
+// solid and, above it from the middle, the text asset "title" named by "/bubble/text_source".
+inline std::string bubbleFolder(const std::string& name, int width = 240, int height = 120)
+{
+    const std::string folder = testDir() + "/" + name;
+    mkdir(folder.c_str(), 0700);
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    const std::string size = "[" + w + ", " + h + "]";
+    // The template's own text, replaced by the track's.
+    const std::string text = ", {\"m\": \"ADBE Text Properties\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Text Document\", "
+                             "\"g\": 0, \"t\": 12, \"v\": {\"c\": \"Bubble\", \"s\": 20, \"fi\": \"#FF000000\"}}]}";
+    const auto layer = [&](int id, const char* kind, const char* key, const std::string& anchor) {
+        const std::string match = std::string(kind) == "3" ? "ADBE Text Layer" : "ADBE AV Layer";
+        return std::string("{\"l\": ") + kind + ", \"f\": 7, \"a\": " + std::to_string(id) + ", \"s\": \"" + key
+            + "\", \"r\": [0, 0, 2], \"ss\": {\"m\": \"" + match
+            + "\", \"g\": 1, \"gs\": [{\"m\": "
+              "\"ADBE Transform Group\", \"g\": 1, \"gs\": [{\"m\": \"ADBE Anchor Point\", \"g\": 0, \"t\": 1, "
+              "\"v\": "
+            + anchor + "}, {\"m\": \"ADBE Position\", \"g\": 0, \"t\": 1, \"v\": [" + std::to_string(width / 2) + ", "
+            + std::to_string(height / 2) + ", 0]}]}" + (match == "ADBE Text Layer" ? text : std::string()) + "]}}";
+    };
+    const std::string json = "{\"config_v\": 3, \"type\": 1024, \"mod_type\": 6, \"uuid\": \"" + name
+        + "-uuid\", \"version\": \"1.0\", \"fps\": 25, \"size\": " + size
+        + ", \"duration\": 50, \"main\": \"main\", \"comps\": [{\"name\": \"main\", \"id\": 1, \"fps\": 25, "
+          "\"duration\": 50, \"size\": "
+        + size + ", \"layers\": ["
+        + layer(1, "0", "box", "[" + std::to_string(width / 2) + ", " + std::to_string(height / 2) + ", 0]") + ", "
+        + layer(2, "3", "title", "[0, 0, 0]")
+        + "]}], \"assets\": [{\"key\": \"box\", \"type\": 4, \"name\": \"#2040ff\", \"size\": " + size
+        + "}, {\"key\": \"title\", \"type\": 6, \"name\": \"title\", \"size\": " + size
+        + "}], \"bubble\": {\"text_source\": "
+          "\"title\"}}";
+    if (!writeText(folder + "/jx.json", json)) {
+        ADD_FAILURE() << "could not write " << folder;
+    }
+    return folder;
+}
+
 } // namespace edittest

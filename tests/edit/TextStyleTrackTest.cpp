@@ -358,7 +358,7 @@ TEST_F(GLTest, TextStyleTrackBubbleChecksAndState)
 {
     Edit edit;
     NQTextTrackImpl* track = edit.text();
-    const NQJXResource bubble(NQJXResourceTypeTextBubble, packageFolder("bubble", 1024, kBubbleModule));
+    const NQJXResource bubble(NQJXResourceTypeTextBubble, edittest::bubbleFolder("bubble"));
     const NQJXResource styleResource = style("look", "\"style\": {}");
     const NQJXResource styleAsBubble(NQJXResourceTypeTextBubble, packageFolder("look2", 1024, kTextStyleModule));
     const struct {
@@ -403,6 +403,11 @@ TEST_F(GLTest, TextStyleTrackTextAnimationsGoThroughTheHolder)
 {
     const NQJXResource animation(NQJXResourceTypeTextAnimation, packageFolder("anim", 1024, 8));
     const NQJXResource bubble(NQJXResourceTypeTextBubble, packageFolder("bubble", 1024, kBubbleModule));
+    // Valid when made; its main file is spoiled before an animation is made from it.
+    const std::string unreadableFolder = packageFolder("unreadable", 1024, 8);
+    const NQJXResource unreadable(NQJXResourceTypeTextAnimation, unreadableFolder);
+    ASSERT_TRUE(unreadable.isValid());
+    ASSERT_TRUE(edittest::writeText(unreadableFolder + "/jx.json", ""));
     ASSERT_TRUE(animation.isValid());
     {
         Edit edit;
@@ -414,7 +419,7 @@ TEST_F(GLTest, TextStyleTrackTextAnimationsGoThroughTheHolder)
         } cases[] = {
             {"a bubble", bubble, NQJX_INVALID_RESOURCE_TYPE},
             {"nothing", NQJXResource(), NQJX_INVALID_RESOURCE},
-            {"no holder to make it", animation, NQJX_INVALID_RESOURCE},
+            {"a preset that cannot be read", unreadable, NQJX_INVALID_RESOURCE},
         };
         for (const auto& c : cases) {
             NQJX_ERROR_CODE error = NQJX_ERROR_CODE(0);
@@ -458,7 +463,7 @@ TEST_F(GLTest, TextStyleTrackJsonAndCopyKeepPackagesAndOwnColours)
     Edit edit;
     NQTextTrackImpl* track = edit.text();
     const NQJXResource look = style("look", "\"style\": {\"fill\": \"#FF0000\", \"width\": 2}");
-    const NQJXResource bubble(NQJXResourceTypeTextBubble, packageFolder("bubble", 1024, kBubbleModule));
+    const NQJXResource bubble(NQJXResourceTypeTextBubble, edittest::bubbleFolder("bubble"));
     ASSERT_TRUE(track->setTextStyle(look));
     ASSERT_TRUE(track->setBubble(bubble));
     // Changed after the style: the track's own colour.
