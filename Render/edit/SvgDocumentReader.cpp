@@ -582,17 +582,17 @@ bool parseTransform(const std::string& text, Xform& out)
 
 // ---- document state ----
 
-struct PaintSpec {
+struct PaintDecl {
     int type = SvgPaint::kNone;
     uint32_t color = 0xFF000000u;
     std::string gradientId; // for a "url(#id)" paint
 };
 
-bool parsePaint(const std::string& input, PaintSpec& out)
+bool parsePaint(const std::string& input, PaintDecl& out)
 {
     const std::string text = trimmed(input);
     if (text == "none") {
-        out = PaintSpec();
+        out = PaintDecl();
         return true;
     }
     if (text.compare(0, 4, "url(") == 0) {
@@ -604,7 +604,7 @@ bool parsePaint(const std::string& input, PaintSpec& out)
         if (ref.empty() || ref[0] != '#') {
             return false;
         }
-        out = PaintSpec();
+        out = PaintDecl();
         out.type = SvgPaint::kLinearGradient; // settled when the reference is resolved
         out.gradientId = ref.substr(1);
         return true;
@@ -613,7 +613,7 @@ bool parsePaint(const std::string& input, PaintSpec& out)
     if (!parseColor(text, color)) {
         return false;
     }
-    out = PaintSpec();
+    out = PaintDecl();
     out.type = SvgPaint::kColor;
     out.color = color;
     return true;
@@ -621,8 +621,8 @@ bool parsePaint(const std::string& input, PaintSpec& out)
 
 struct Style {
     Xform xform;
-    PaintSpec fill{SvgPaint::kColor, 0xFF000000u, {}};
-    PaintSpec stroke;
+    PaintDecl fill{SvgPaint::kColor, 0xFF000000u, {}};
+    PaintDecl stroke;
     double strokeWidth = 1;
     double miterLimit = 4;
     int lineJoin = SvgShape::kJoinMiter;
@@ -1059,13 +1059,13 @@ bool DocumentReader::addShape(const std::string& name, const Attributes& attribu
     }
     shape.paths = std::move(paths);
 
-    auto paint = [&](const PaintSpec& spec, SvgPaint& out, bool stroke) {
-        out.type = spec.type;
-        out.color = spec.color;
-        if (!spec.gradientId.empty()) {
+    auto paint = [&](const PaintDecl& decl, SvgPaint& out, bool stroke) {
+        out.type = decl.type;
+        out.color = decl.color;
+        if (!decl.gradientId.empty()) {
             PendingPaint p = use;
             p.stroke = stroke;
-            p.id = spec.gradientId;
+            p.id = decl.gradientId;
             mPending.push_back(p);
         }
     };
