@@ -299,3 +299,43 @@ TEST_F(GLTest, GenericKeyTrackMatteFromAWhiteImageKeepsTheTrackAndOpensOnce)
     engine->prepareForFrame(TimeUnit(0.0, 30.0));
     EXPECT_EQ(engine->matteSource(), opened);
 }
+
+TEST_F(GLTest, GenericKeyTrackMatteReadsStillGifAndVideoMattes)
+{
+    Edit edit;
+    const std::string folder = edittest::testDir();
+    NQVideoEngine::Core::EffectFileAccess::allowFolder(folder);
+    struct Disallow {
+        std::string folder;
+        ~Disallow() { NQVideoEngine::Core::EffectFileAccess::disallowFolder(folder); }
+    } disallow{folder};
+    const struct {
+        const char* file;
+        const char* colour;
+        const char* output;
+        int alpha;
+    } cases[] = {
+        {"white.png", "white", "-frames:v 1", 255},
+        {"black.png", "black", "-frames:v 1", 0},
+        {"white.gif", "white", "-frames:v 5", 255},
+        {"black.gif", "black", "-frames:v 5", 0},
+        {"white.mp4", "white", "-frames:v 15 -c:v libx264 -pix_fmt yuv420p", 255},
+        {"black.mp4", "black", "-frames:v 15 -c:v libx264 -pix_fmt yuv420p", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + "/" + c.file;
+        const std::string command = std::string("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=")
+            + c.colour + ":s=32x16:r=30 " + c.output + " '" + path + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        KeyedTrack* track = edit.track(ColorT<float>(1, 0, 0, 1));
+        NQJXGenericEffect* effect = track->addGenericEffect(NQJXGenericEffectTrackMatte, 5.0, -1);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->setAttributeString("path", path));
+        auto* engine = engineOf<TrackMatteEffect>(effect);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_NE(engine->matteSource(), nullptr) << c.file;
+        const std::vector<int> pixel = shownPixel(gl(), track);
+        ASSERT_EQ(pixel.size(), 4u) << c.file;
+        EXPECT_NEAR(pixel[3], c.alpha, 3) << c.file << ": the matte's luma is the track's alpha";
+    }
+}
