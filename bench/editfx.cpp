@@ -4,6 +4,7 @@
 
 #include "GLBenchMain.h"
 #include "GLBenchScene.h"
+#include "KeyingBench.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,21 +31,9 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kLutSize = 33;
 
-// A green screen with a red disc and a ramp of other colours across it.
 std::vector<unsigned char> frame()
 {
-    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            unsigned char* p = pixels.data() + (static_cast<size_t>(y) * kWidth + x) * 4;
-            const bool disc = std::hypot(x - kWidth / 2.0, y - kHeight / 2.0) < kHeight / 3.0;
-            p[0] = static_cast<unsigned char>(disc ? 200 : (x * 3) % 64);
-            p[1] = static_cast<unsigned char>(disc ? (y % 128) : 220);
-            p[2] = static_cast<unsigned char>(disc ? (x % 256) : 30);
-            p[3] = 255;
-        }
-    }
-    return pixels;
+    return keyingbench::frame(kWidth, kHeight);
 }
 
 std::string workFolder()
@@ -52,24 +41,9 @@ std::string workFolder()
     return "/tmp/nq_bench_editfx_" + std::to_string(getpid());
 }
 
-// A 33-point cube that is not the identity, red varying fastest.
 std::string lutFile()
 {
-    mkdir(workFolder().c_str(), 0755);
-    const std::string path = workFolder() + "/grade.cube";
-    std::ofstream out(path, std::ios::trunc);
-    out << "LUT_3D_SIZE " << kLutSize << "\n";
-    for (int b = 0; b < kLutSize; ++b) {
-        for (int g = 0; g < kLutSize; ++g) {
-            for (int r = 0; r < kLutSize; ++r) {
-                const float fr = r / float(kLutSize - 1);
-                const float fg = g / float(kLutSize - 1);
-                const float fb = b / float(kLutSize - 1);
-                out << std::sqrt(fr) << " " << fg * fg << " " << (fr + fb) / 2 << "\n";
-            }
-        }
-    }
-    return path;
+    return keyingbench::writeLutFile(workFolder(), kLutSize);
 }
 
 // The frame as a PNG made with the ffmpeg command line; empty when that fails.
