@@ -2,21 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Unique.h"
 #include "core/corelog.h"
+#include "edit/NQAnimationEffectImpl.h"
+#include "edit/NQAnimationManager.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQFilterEffectImpl.h"
-#include "edit/NQAnimationEffectImpl.h"
-#include "edit/NQAnimationManager.h"
 #include "edit/NQFilterManager.h"
+#include "edit/NQGenericEffectImpl.h"
+#include "edit/NQGenericEffectManager.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQTrackAnimationEffectImpl.h"
 #include "edit/NQTrackAnimationManager.h"
 #include "edit/NQTransitionEffectImpl.h"
-#include "edit/NQGenericEffectImpl.h"
-#include "edit/NQGenericEffectManager.h"
 #include "edit/NQVideoEffectImpl.h"
 #include "edit/NQVideoEffectManager.h"
 #include "media/AVSource.h"
@@ -29,6 +30,33 @@
 namespace NQEdit {
 
 using namespace NQVideoEngine::Core;
+
+namespace {
+
+// The outcome of adding an effect by copy: the copy, or -201 reported when the manager refused it.
+template <class Effect> Effect* NQReportCopy(Effect* copy, NQJX_ERROR_CODE* err)
+{
+    if (copy == nullptr) {
+        NQReportError(err, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
+    NQReportSuccess(err);
+    return copy;
+}
+
+// Appends a manager's effects (none without a manager) to a list of their public interfaces.
+template <class Manager, class Impl, class Public>
+void NQListEffects(Manager* manager, void (Manager::*list)(std::vector<Impl*>&), std::vector<Public*>& out)
+{
+    if (manager == nullptr) {
+        return;
+    }
+    std::vector<Impl*> listed;
+    (manager->*list)(listed);
+    out.insert(out.end(), listed.begin(), listed.end());
+}
+
+} // namespace
 
 NQRenderTrackImpl::NQRenderTrackImpl(NQCompositeImpl* composite, NQJXTrackType type)
     : RenderAVLayer(composite != nullptr ? composite->renderComp() : nullptr)
@@ -411,14 +439,8 @@ NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* 
     if (!checkEffectRequest(false, true, 0, 0, true, err)) {
         return nullptr;
     }
-    NQGenericEffectImpl* copy
-        = genericEffectManager()->addGenericEffectByCopy(dynamic_cast<NQGenericEffectImpl*>(effect), index);
-    if (copy == nullptr) {
-        NQReportError(err, NQJX_INVALID_RESOURCE);
-        return nullptr;
-    }
-    NQReportSuccess(err);
-    return copy;
+    return NQReportCopy(
+        genericEffectManager()->addGenericEffectByCopy(dynamic_cast<NQGenericEffectImpl*>(effect), index), err);
 }
 
 NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* effect, int index)
@@ -438,12 +460,7 @@ bool NQRenderTrackImpl::removeGenericEffect(const std::string& uuid)
 
 void NQRenderTrackImpl::getGenericEffects(std::vector<NQJXGenericEffect*>& effects)
 {
-    if (mGenericEffectManager == nullptr) {
-        return;
-    }
-    std::vector<NQGenericEffectImpl*> listed;
-    mGenericEffectManager->getGenericEffects(listed);
-    effects.insert(effects.end(), listed.begin(), listed.end());
+    NQListEffects(mGenericEffectManager, &NQGenericEffectManager::getGenericEffects, effects);
 }
 
 size_t NQRenderTrackImpl::numGenericEffects()
@@ -700,13 +717,7 @@ NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, i
     if (!checkEffectRequest(false, true, 0, 0, true, err)) {
         return nullptr;
     }
-    NQFilterEffectImpl* copy = filterManager()->addFilterByCopy(dynamic_cast<NQFilterEffectImpl*>(effect), index);
-    if (copy == nullptr) {
-        NQReportError(err, NQJX_INVALID_RESOURCE);
-        return nullptr;
-    }
-    NQReportSuccess(err);
-    return copy;
+    return NQReportCopy(filterManager()->addFilterByCopy(dynamic_cast<NQFilterEffectImpl*>(effect), index), err);
 }
 
 NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index)
@@ -726,12 +737,7 @@ bool NQRenderTrackImpl::removeFilter(const std::string& uuid)
 
 void NQRenderTrackImpl::getFilters(std::vector<NQJXFilterEffect*>& effects)
 {
-    if (mFilterManager == nullptr) {
-        return;
-    }
-    std::vector<NQFilterEffectImpl*> listed;
-    mFilterManager->getFilters(listed);
-    effects.insert(effects.end(), listed.begin(), listed.end());
+    NQListEffects(mFilterManager, &NQFilterManager::getFilters, effects);
 }
 
 size_t NQRenderTrackImpl::numFilters()
@@ -832,14 +838,8 @@ NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(const NQJXResource& resourc
 
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
-    NQAnimationEffectImpl* copy
-        = animationManager()->addAnimationByCopy(dynamic_cast<NQAnimationEffectImpl*>(effect), index);
-    if (copy == nullptr) {
-        NQReportError(err, NQJX_INVALID_RESOURCE);
-        return nullptr;
-    }
-    NQReportSuccess(err);
-    return copy;
+    return NQReportCopy(
+        animationManager()->addAnimationByCopy(dynamic_cast<NQAnimationEffectImpl*>(effect), index), err);
 }
 
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index)
@@ -859,12 +859,7 @@ bool NQRenderTrackImpl::removeAnimation(const std::string& uuid)
 
 void NQRenderTrackImpl::getAnimations(std::vector<NQJXAnimationEffect*>& effects)
 {
-    if (mAnimationManager == nullptr) {
-        return;
-    }
-    std::vector<NQAnimationEffectImpl*> listed;
-    mAnimationManager->getAnimations(listed);
-    effects.insert(effects.end(), listed.begin(), listed.end());
+    NQListEffects(mAnimationManager, &NQAnimationManager::getAnimations, effects);
 }
 
 size_t NQRenderTrackImpl::numAnimations()
@@ -932,14 +927,9 @@ NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimation(const NQJXResourc
 NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(
     NQJXTrackAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
-    NQTrackAnimationEffectImpl* copy
-        = trackAnimationManager()->addTrackAnimationByCopy(dynamic_cast<NQTrackAnimationEffectImpl*>(effect), index);
-    if (copy == nullptr) {
-        NQReportError(err, NQJX_INVALID_RESOURCE);
-        return nullptr;
-    }
-    NQReportSuccess(err);
-    return copy;
+    return NQReportCopy(
+        trackAnimationManager()->addTrackAnimationByCopy(dynamic_cast<NQTrackAnimationEffectImpl*>(effect), index),
+        err);
 }
 
 NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(NQJXTrackAnimationEffect* effect, int index)
@@ -959,12 +949,7 @@ bool NQRenderTrackImpl::removeTrackAnimation(const std::string& uuid)
 
 void NQRenderTrackImpl::getTrackAnimations(std::vector<NQJXTrackAnimationEffect*>& effects)
 {
-    if (mTrackAnimationManager == nullptr) {
-        return;
-    }
-    std::vector<NQTrackAnimationEffectImpl*> listed;
-    mTrackAnimationManager->getTrackAnimations(listed);
-    effects.insert(effects.end(), listed.begin(), listed.end());
+    NQListEffects(mTrackAnimationManager, &NQTrackAnimationManager::getTrackAnimations, effects);
 }
 
 size_t NQRenderTrackImpl::numTrackAnimationEffects()
@@ -1041,14 +1026,8 @@ NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect
     if (!checkEffectRequest(false, true, 0, 0, true, err)) {
         return nullptr;
     }
-    NQVideoEffectImpl* copy
-        = videoEffectManager()->addVideoEffectByCopy(dynamic_cast<NQVideoEffectImpl*>(effect), index);
-    if (copy == nullptr) {
-        NQReportError(err, NQJX_INVALID_RESOURCE);
-        return nullptr;
-    }
-    NQReportSuccess(err);
-    return copy;
+    return NQReportCopy(
+        videoEffectManager()->addVideoEffectByCopy(dynamic_cast<NQVideoEffectImpl*>(effect), index), err);
 }
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index)
@@ -1068,12 +1047,7 @@ bool NQRenderTrackImpl::removeVideoEffect(const std::string& uuid)
 
 void NQRenderTrackImpl::getVideoEffects(std::vector<NQJXVideoEffect*>& effects)
 {
-    if (mVideoEffectManager == nullptr) {
-        return;
-    }
-    std::vector<NQVideoEffectImpl*> listed;
-    mVideoEffectManager->getVideoEffects(listed);
-    effects.insert(effects.end(), listed.begin(), listed.end());
+    NQListEffects(mVideoEffectManager, &NQVideoEffectManager::getVideoEffects, effects);
 }
 
 size_t NQRenderTrackImpl::numVideoEffects()
