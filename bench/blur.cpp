@@ -34,19 +34,28 @@ void pixelRate(benchmark::State& state)
     BenchSupport::pixelRate(state, kWidth, kHeight);
 }
 
-// The two-pass gaussian of blur scale (sigma) range(0).
+// The two-pass gaussian of blur scale (sigma) range(0); range(1) 0 keeps every scale at full size (as the blur
+// drew before large scales ran at half size).
 void BM_GaussianBlurGL(benchmark::State& state)
 {
     GLScene scene;
     GaussianBlurRender blur(false);
     blur.setBlurScale(static_cast<float>(state.range(0)));
+    blur.setReducedSizeAllowed(state.range(1) != 0);
     // The first draw generates and compiles the program.
     timeDraws(
         state, scene, [&] { return blur.draw(&scene.layer, Vec2i(kWidth, kHeight), scene.source, 0.0f); },
         "the blur did not draw");
     pixelRate(state);
 }
-BENCHMARK(BM_GaussianBlurGL)->Arg(10)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlurGL)
+    ->ArgNames({"sigma", "reduced"})
+    ->Args({10, 1})
+    ->Args({50, 1})
+    ->Args({10, 0})
+    ->Args({50, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The glow's pyramid, merge and blend with its default parameters (threshold 0.8, size and intensity 0.5, add).
 void BM_GlowGL(benchmark::State& state)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
 #include "BlurReference.h"
 #include "EffectTestFixture.h"
+#include "effects/blur/BevelGaussianBlurRender.h"
 #include "gl/passes/GaussianBlurRender.h"
 #include "gl/passes/ResizeEffect.h"
 
@@ -71,6 +74,43 @@ Picture gradient(int w, int h)
         }
     }
     return p;
+}
+
+// Hard edges in colour and alpha: an opaque block, a thin bar, a single texel and a soft gradient on transparency.
+Picture edges(int w, int h)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (x >= w / 5 && x < w / 2 && y >= h / 4 && y < h * 3 / 4) {
+                p.set(x, y, 255, 255, 255, 255);
+            } else if (x >= w * 3 / 5 && x < w * 3 / 5 + 3) {
+                p.set(x, y, 0, 128, 255, 255);
+            } else if (y >= h - 12) {
+                const int a = x * 255 / (w - 1);
+                p.set(x, y, a * 200 / 255, 0, a / 2, a);
+            }
+        }
+    }
+    p.set(w * 4 / 5, h / 3, 255, 0, 0, 255);
+    return p;
+}
+
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+
+Difference difference(const Picture& a, const Picture& b)
+{
+    Difference d;
+    for (size_t i = 0; i < a.bytes.size(); ++i) {
+        const int delta = std::abs(int(a.bytes[i]) - int(b.bytes[i]));
+        d.largest = std::max(d.largest, delta);
+        d.mean += delta;
+    }
+    d.mean /= static_cast<double>(std::max<size_t>(a.bytes.size(), 1));
+    return d;
 }
 
 class GaussianBlurRenderDrawing : public EffectGLTest {
@@ -358,4 +398,69 @@ TEST_F(GaussianBlurRenderDrawing, ResizeHalvesAsATwoByTwoAverageAndEnlargesSmoot
         },
         2));
     EXPECT_FALSE(resize.draw(Vec2i(8, 6), nullptr));
+}
+
+TEST_F(GaussianBlurRenderDrawing, LargeScalesBlurAtHalfSizeWithinThreeLevelsOfTheFullSizeBlur)
+{
+    const Picture input = edges(241, 163);
+    const struct {
+        float scale;
+        int factor;
+        bool flipped;
+    } cases[] = {
+        {7, 1, false}, {8, 2, false}, {10, 2, false}, {10, 2, true}, {21, 2, false}, {50, 2, false},
+        {62, 2, true}, {69, 1, false}, {100, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.flipped ? ", flipped" : ""));
+        GaussianBlurRender reduced(false);
+        reduced.setBlurScale(c.scale);
+        GaussianBlurRender full(false);
+        full.setBlurScale(c.scale);
+        full.setReducedSizeAllowed(false);
+        EXPECT_EQ(reduced.reductionFactor(), c.factor);
+        EXPECT_EQ(full.reductionFactor(), 1);
+        const Picture fast = blur(reduced, input, 0, c.flipped);
+        const Picture exact = blur(full, input, 0, c.flipped);
+        const Difference d = difference(fast, exact);
+        EXPECT_LE(d.largest, 3);
+        EXPECT_LT(d.mean, 0.5);
+        if (c.factor == 1) {
+            EXPECT_EQ(d.largest, 0) << "below half-size scales both draw the same programs";
+        }
+    }
+}
+
+TEST_F(GaussianBlurRenderDrawing, ThresholdsLentIntermediatesAndVariantsKeepTheFullSize)
+{
+    GaussianBlurRender threshold(true);
+    threshold.setBlurScale(30);
+    EXPECT_EQ(threshold.reductionFactor(), 1);
+    BevelGaussianBlurRender bevel(false);
+    bevel.setBlurScale(30);
+    EXPECT_EQ(bevel.reductionFactor(), 1);
+
+    GaussianBlurRender lent(false);
+    lent.setBlurScale(30);
+    ASSERT_EQ(lent.reductionFactor(), 2);
+    lent.setTempTexture(settings->textureManager()->generateTexture(8, 8));
+    EXPECT_EQ(lent.reductionFactor(), 1) << "a lent intermediate must hold the full-size first pass";
+    lent.setTempTexture(nullptr);
+    EXPECT_EQ(lent.reductionFactor(), 2);
+
+    GaussianBlurRender reduced(false);
+    reduced.setBlurScale(30);
+    const Picture input = stepEdge(40, 10);
+    Texture texture = upload(input);
+    Texture target = settings->textureManager()->generateTexture(40, 10);
+    destination->save();
+    destination->setTexture(target);
+    ASSERT_TRUE(reduced.draw(layer, Vec2i(40, 10), texture, 0));
+    const size_t inUse = settings->textureManager()->inUseCount();
+    for (int frame = 0; frame < 10; ++frame) {
+        ASSERT_TRUE(reduced.draw(layer, Vec2i(40, 10), texture, 0));
+    }
+    destination->restore();
+    EXPECT_EQ(settings->textureManager()->inUseCount(), inUse) << "the half-size textures go back to the pool";
+    EXPECT_EQ(reduced.programBuilds(), 1);
 }

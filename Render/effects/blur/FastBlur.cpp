@@ -83,6 +83,8 @@ void FastBlur::prepareForFrame(const TimeUnit& time)
     mAmount = std::max(-kMaxAmount, std::min(mAmount, kMaxAmount));
     if (mGaussian == nullptr) {
         mGaussian = new GaussianBlurRender(false);
+        // The fast blur picks its own working sizes.
+        mGaussian->setReducedSizeAllowed(false);
     }
     if (mResize == nullptr) {
         mResize = new ResizeEffect(mParent);

@@ -25,22 +25,34 @@ std::string index(long long i)
     return std::to_string(i);
 }
 
+GLShader* newProgram(const std::string& vertex, const std::string& fragment)
+{
+    GLShader* shader = new GLShader(vertex, fragment, GLShaderTypeES2);
+    shader->addAttributeBinding("position", 0);
+    shader->addAttributeBinding("input_uv", 1);
+    return shader;
+}
+
 } // namespace
 
 GaussianBlurRender::GaussianBlurRender(bool thresholdMode)
     : GaussianBlurRender(thresholdMode, Variant())
 {
+    mPlainVariant = true;
 }
 
 GaussianBlurRender::GaussianBlurRender(bool thresholdMode, const Variant& variant)
     : mVariant(variant)
     , mThresholdMode(thresholdMode)
+    , mPlainVariant(false)
 {
 }
 
 GaussianBlurRender::~GaussianBlurRender()
 {
     delete mShader;
+    delete mReducedShader;
+    delete mCopyShader;
 }
 
 float GaussianBlurRender::RoundScale(float scale)
@@ -66,6 +78,11 @@ long long GaussianBlurRender::SampleRadiusForScale(float s)
 
 GaussianBlurRender::Kernel GaussianBlurRender::BuildKernel(long long sampleRadius, float sigma)
 {
+    return BuildKernel(sampleRadius, sigma, sampleRadius);
+}
+
+GaussianBlurRender::Kernel GaussianBlurRender::BuildKernel(long long sampleRadius, float sigma, long long lastTap)
+{
     Kernel kernel;
     if (sampleRadius <= 0 || !(sigma > 0.0f)) {
         return kernel;
@@ -74,8 +91,9 @@ GaussianBlurRender::Kernel GaussianBlurRender::BuildKernel(long long sampleRadiu
     float sum = 0.0f;
     for (long long i = 0; i <= sampleRadius; ++i) {
         const float fi = static_cast<float>(i);
-        w[static_cast<size_t>(i)]
-            = std::exp(-(fi * fi) / (2.0f * sigma * sigma)) / std::sqrt(2.0f * kPi * sigma * sigma);
+        w[static_cast<size_t>(i)] = i > lastTap
+            ? 0.0f
+            : std::exp(-(fi * fi) / (2.0f * sigma * sigma)) / std::sqrt(2.0f * kPi * sigma * sigma);
         sum += i == 0 ? w[0] : 2.0f * w[static_cast<size_t>(i)];
     }
     for (float& weight : w) {
@@ -131,9 +149,41 @@ void GaussianBlurRender::setTempTexture(const std::shared_ptr<GLTexture>& textur
     mTempTexture = texture;
 }
 
+int GaussianBlurRender::reductionFactor() const
+{
+    // Where the radius rule falls short of a sigma the kernel is nearly a box with hard ends, which a half-size
+    // blur rounds off by several levels.
+    const bool large = mSigma >= kHalfSizeScale && static_cast<float>(mSampleRadius) >= mSigma;
+    return mReducedSizeAllowed && mPlainVariant && !mThresholdMode && !mTempTexture && large ? 2 : 1;
+}
+
+// At half size the taps lie two texels apart. Shrinking (a 2 x 2 box) and enlarging (linear interpolation) blur
+// by themselves, with variances (f^2 - 1) / 12 and f^2 / 6 for f = 2; the reduced kernel's sigma leaves room for
+// them. Taps beyond the full kernel's radius stay out, so both kernels end at the same distance.
+GaussianBlurRender::KernelShape GaussianBlurRender::reducedShape(int factor) const
+{
+    const float f = static_cast<float>(factor);
+    const float extra = (f * f - 1.0f) / 12.0f + f * f / 6.0f;
+    KernelShape shape;
+    shape.sigma = std::sqrt(std::max(mSigma * mSigma - extra, 1.0f)) / f;
+    shape.lastTap = mSampleRadius / factor;
+    shape.radius = shape.lastTap + shape.lastTap % 2;
+    return shape;
+}
+
 std::string GaussianBlurRender::getVertexFunction() const
 {
-    if (mSampleRadius <= 0) {
+    return vertexSource({mSampleRadius, mSigma, mSampleRadius});
+}
+
+std::string GaussianBlurRender::getFragmentFunction() const
+{
+    return fragmentSource({mSampleRadius, mSigma, mSampleRadius});
+}
+
+std::string GaussianBlurRender::vertexSource(const KernelShape& shape) const
+{
+    if (shape.radius <= 0) {
         return "attribute vec2 position;\n"
                "attribute vec2 input_uv;\n"
                "uniform lowp float flip;\n"
@@ -144,7 +194,7 @@ std::string GaussianBlurRender::getVertexFunction() const
                "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
                "}\n";
     }
-    const Kernel kernel = BuildKernel(mSampleRadius, mSigma);
+    const Kernel kernel = BuildKernel(shape.radius, shape.sigma, shape.lastTap);
     const long long pairs = static_cast<long long>(kernel.pairWeights.size());
     const long long varying = std::min<long long>(pairs, kVaryingPairs);
     const std::string origin = mVariant.coordinateOrigin;
@@ -172,9 +222,9 @@ std::string GaussianBlurRender::getVertexFunction() const
     return s + "    uv = c;\n}\n";
 }
 
-std::string GaussianBlurRender::getFragmentFunction() const
+std::string GaussianBlurRender::fragmentSource(const KernelShape& shape) const
 {
-    if (mSampleRadius <= 0) {
+    if (shape.radius <= 0) {
         return "uniform sampler2D videoTexture;\n"
                "varying vec2 uv;\n"
                "void main()\n"
@@ -182,7 +232,7 @@ std::string GaussianBlurRender::getFragmentFunction() const
                "    gl_FragColor = texture2D(videoTexture, uv);\n"
                "}\n";
     }
-    const Kernel kernel = BuildKernel(mSampleRadius, mSigma);
+    const Kernel kernel = BuildKernel(shape.radius, shape.sigma, shape.lastTap);
     const long long pairs = static_cast<long long>(kernel.pairWeights.size());
     const long long varying = std::min<long long>(pairs, kVaryingPairs);
     std::string s = "uniform sampler2D videoTexture;\n"
@@ -235,13 +285,107 @@ bool GaussianBlurRender::ensureProgram()
 {
     if (mNeedsRebuild || mShader == nullptr) {
         delete mShader;
-        mShader = new GLShader(getVertexFunction(), getFragmentFunction(), GLShaderTypeES2);
-        mShader->addAttributeBinding("position", 0);
-        mShader->addAttributeBinding("input_uv", 1);
+        mShader = newProgram(getVertexFunction(), getFragmentFunction());
         mNeedsRebuild = false;
         ++mProgramBuilds;
     }
     return mShader->buildShader();
+}
+
+bool GaussianBlurRender::ensureReducedPrograms(int factor)
+{
+    const KernelShape shape = reducedShape(factor);
+    if (mReducedShader == nullptr || shape.radius != mReducedShape.radius || shape.sigma != mReducedShape.sigma
+        || shape.lastTap != mReducedShape.lastTap) {
+        delete mReducedShader;
+        mReducedShader = newProgram(vertexSource(shape), fragmentSource(shape));
+        mReducedShape = shape;
+        ++mProgramBuilds;
+    }
+    if (mCopyShader == nullptr) {
+        // The copy pair with the coordinates scaled, so that texel centres of the two sizes line up.
+        mCopyShader = newProgram("attribute vec2 position;\n"
+                                 "attribute vec2 input_uv;\n"
+                                 "uniform lowp float flip;\n"
+                                 "uniform vec2 uvScale;\n"
+                                 "varying vec2 uv;\n"
+                                 "void main()\n"
+                                 "{\n"
+                                 "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                                 "    vec2 c = input_uv * uvScale;\n"
+                                 "    uv = vec2(c.x, c.y * sign(flip) + step(flip, 0.0));\n"
+                                 "}\n",
+            fragmentSource(KernelShape()));
+    }
+    return mReducedShader->buildShader() && mCopyShader->buildShader();
+}
+
+// Shrinks the input to 1/factor with linear filtering (a box average at half size), blurs it there in two passes
+// and enlarges the result into the destination with linear filtering.
+bool GaussianBlurRender::drawReduced(
+    RenderLayer* layer, const Vec2i& scaled, const std::shared_ptr<GLTexture>& input, int factor)
+{
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
+    std::shared_ptr<GLFrameBufferManager> framebuffers = settings->frameBufferManager();
+    std::shared_ptr<GLRenderDestination> destination = framebuffers->currentDestination();
+    if (!ensureReducedPrograms(factor)) {
+        return false;
+    }
+    const ColorT<float> clear(0, 0, 0, 0);
+    OpenGLSuite* gl = Driver::GL();
+    GLTextureManager& pool = *settings->textureManager();
+    const Vec2i smallSize(
+        std::max((scaled.x + factor - 1) / factor, 1), std::max((scaled.y + factor - 1) / factor, 1));
+    std::shared_ptr<GLTexture> small = pool.generateTexture(smallSize.x, smallSize.y, ColorFormatRGBA);
+    std::shared_ptr<GLTexture> temp = pool.generateTexture(smallSize.x, smallSize.y, ColorFormatRGBA);
+    if (!small || !temp) {
+        return false;
+    }
+    // The small copy covers factor times its size of the input, its last texels clamped at odd sizes.
+    const float coverX = static_cast<float>(smallSize.x * factor) / static_cast<float>(std::max(scaled.x, 1));
+    const float coverY = static_cast<float>(smallSize.y * factor) / static_cast<float>(std::max(scaled.y, 1));
+    auto copy = [&](const std::shared_ptr<GLTexture>& from, float sx, float sy) {
+        mCopyShader->useProgram();
+        mCopyShader->setUniform2f("uvScale", sx, sy);
+        mCopyShader->setAttribute2fv(0, nullptr, 16);
+        mCopyShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+        mCopyShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(from->id), 0);
+        mCopyShader->setUniform1f("flip", from->flipped ? -1.0f : 1.0f);
+        gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    };
+
+    destination->save();
+    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
+    destination->setTexture(small);
+    framebuffers->useCurrentDestination(true, clear);
+    copy(input, coverX, coverY);
+    // Vertical from the small copy into temp, then horizontal back into the small copy.
+    const struct {
+        const std::shared_ptr<GLTexture>& from;
+        const std::shared_ptr<GLTexture>& to;
+        float dx, dy;
+    } passes[] = {{small, temp, 0.0f, 1.0f}, {temp, small, 1.0f, 0.0f}};
+    for (const auto& pass : passes) {
+        destination->setTexture(pass.to);
+        framebuffers->useCurrentDestination(true, clear);
+        mReducedShader->useProgram();
+        mReducedShader->setAttribute2fv(0, nullptr, 16);
+        mReducedShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+        mReducedShader->setUniform2f("viewSize", static_cast<float>(smallSize.x), static_cast<float>(smallSize.y));
+        mReducedShader->setUniform2f("texelOffset", pass.dx, pass.dy);
+        mReducedShader->setUniform1f("threshold", -1.0f);
+        mReducedShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(pass.from->id), 0);
+        mReducedShader->setUniform1f("flip", 1.0f);
+        gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    }
+    destination->restore();
+    framebuffers->useCurrentDestination(true, clear);
+    copy(small, 1.0f / coverX, 1.0f / coverY);
+
+    mCopyShader->disableVertexAttributeArray(0);
+    mCopyShader->disableVertexAttributeArray(1);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
 }
 
 bool GaussianBlurRender::draw(
@@ -250,10 +394,17 @@ bool GaussianBlurRender::draw(
     std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
     std::shared_ptr<GLFrameBufferManager> framebuffers = settings ? settings->frameBufferManager() : nullptr;
     std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
-    if (!input || !destination || !ensureProgram()) {
+    if (!input || !destination) {
         return false;
     }
     const Vec2i scaled = PassDrawing::scaledByResolution(*layer, size);
+    const int factor = reductionFactor();
+    if (factor > 1) {
+        return drawReduced(layer, scaled, input, factor);
+    }
+    if (!ensureProgram()) {
+        return false;
+    }
     std::shared_ptr<GLTexture> temp = mTempTexture;
     if (!temp) {
         temp = settings->textureManager()->generateTexture(

@@ -17,13 +17,16 @@ class RenderLayer;
 // into an intermediate texture, then a horizontal pass into the destination. Neighbouring kernel texels are read
 // in pairs with one linearly filtered fetch; the weights and offsets are written into a program generated
 // whenever the rounded blur scale changes. In threshold mode the first pass keeps only texels brighter than a
-// luma threshold.
+// luma threshold. In plain mode large scales blur a half-size copy of the input and enlarge the result, which
+// stays within three levels (half a level on average) of the full-size blur at a fraction of its cost.
 class GaussianBlurRender {
 public:
     // Pairs sampled at coordinates interpolated from the vertex stage; further pairs are computed per fragment.
     static constexpr int kVaryingPairs = 7;
     // Scales round into 0..kMaxScale before the radius rule; from 103 on the rule has no real radius anyway.
     static constexpr float kMaxScale = 103.0f;
+    // The smallest rounded scale a plain blur runs at half size for (while its radius reaches a sigma).
+    static constexpr float kHalfSizeScale = 8.0f;
 
     // The kernel of sample radius R and sigma: centre weight and one weight and texel offset per pair of
     // texels beyond the centre (R / 2 pairs), normalised to a sum of 1.
@@ -52,6 +55,10 @@ public:
     bool thresholdMode() const { return mThresholdMode; }
     // How many programs were generated so far.
     int programBuilds() const { return mProgramBuilds; }
+    // Whether large scales may blur at a reduced size (the default); off, every blur runs at full size.
+    void setReducedSizeAllowed(bool allowed) { mReducedSizeAllowed = allowed; }
+    // The divisor of the size the next draw blurs at: 1 or 2.
+    int reductionFactor() const;
 
     // Blurs input into the current destination of the layer's frame-buffer manager, replacing its contents.
     // size is in composition pixels (converted by the layer's resolution ratio); threshold matters only in
@@ -66,6 +73,8 @@ public:
     // The even sample radius of a rounded scale (0 below 1 and where the rule has no real value).
     static long long SampleRadiusForScale(float roundedScale);
     static Kernel BuildKernel(long long sampleRadius, float sigma);
+    // The same with the texels beyond lastTap weighted 0 (the kernel is normalised over the rest).
+    static Kernel BuildKernel(long long sampleRadius, float sigma, long long lastTap);
     // A GLSL float literal of value with the given significant digits (general notation); always carries a
     // decimal point or an exponent, and non-finite values are written as 0.0.
     static std::string FormatNumber(double value, int digits);
@@ -87,11 +96,29 @@ protected:
     virtual void setPassUniforms(GLShader& shader, int pass) const { }
 
 private:
+    // The kernel a program is generated from.
+    struct KernelShape {
+        long long radius = 0;
+        float sigma = 0.0f;
+        long long lastTap = 0;
+    };
+    KernelShape reducedShape(int factor) const;
+    std::string vertexSource(const KernelShape& shape) const;
+    std::string fragmentSource(const KernelShape& shape) const;
     bool ensureProgram();
+    bool ensureReducedPrograms(int factor);
+    bool drawReduced(RenderLayer* layer, const Vec2i& scaled, const std::shared_ptr<GLTexture>& input, int factor);
 
     Variant mVariant;
 
     GLShader* mShader = nullptr;
+    // The reduced-size blur, its factor, and the copy program that shrinks and enlarges.
+    GLShader* mReducedShader = nullptr;
+    KernelShape mReducedShape;
+    GLShader* mCopyShader = nullptr;
+    bool mReducedSizeAllowed = true;
+    // Only the plain program, not a variant's, blurs at a reduced size.
+    bool mPlainVariant;
     std::shared_ptr<GLTexture> mTempTexture;
     long long mSampleRadius = 4;
     float mSigma = 2.0f;
