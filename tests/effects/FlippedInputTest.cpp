@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EffectTestFixture.h"
+#include "effects/EffectFileAccess.h"
 #include "effects/color/ColorStudio.h"
+#include "effects/color/LutEffect.h"
 #include "effects/color/MultiColorAdjustEffect.h"
 #include "effects/color/MultipleColorKeyEffect.h"
 #include "properties/KeyframeStream.h"
@@ -94,6 +99,20 @@ Maker withNumbers(const char* matchName, std::vector<std::pair<std::string, doub
     };
 }
 
+// A 3-D table that swaps red and blue and darkens green, in a folder allowed while the test runs.
+Made lutEffect(RenderLayer* layer)
+{
+    const std::string path = std::string(NQ_TEST_WORK_DIR) + "/flip_lut_" + std::to_string(getpid()) + ".cube";
+    std::string text = "LUT_3D_SIZE 2\n";
+    for (int i = 0; i < 8; ++i) {
+        text += std::to_string(i / 4) + " " + std::to_string(0.5 * (i / 2 % 2)) + " " + std::to_string(i % 2) + "\n";
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    auto effect = std::make_unique<LutEffect>(layer);
+    EXPECT_TRUE(effect->setLutFile(path));
+    return effect;
+}
+
 Made multiColorAdjust(RenderLayer* layer)
 {
     auto effect = std::make_unique<MultiColorAdjustEffect>(layer);
@@ -146,6 +165,7 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowAndStyleEffectDrawsAFlippedInputUp
         {"ADBE Tritone", registered("ADBE Tritone")},
         {"JX_Multi_Color_Adjust", multiColorAdjust},
         {"JX_Color_Curve", registered("JX_Color_Curve")},
+        {"JX_LUT", lutEffect},
         {"JX_Color_Wheel", registered("JX_Color_Wheel")},
         {"JX_Color_Studio", colorStudio},
         {"JX_Levels", registered("JX_Levels")},
@@ -166,6 +186,14 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowAndStyleEffectDrawsAFlippedInputUp
                 {{"JX_Layer_Styler-0003", 2}, {"JX_Layer_Styler-0036", 3}, {"JX_Layer_Styler-0040", 100},
                     {"JX_Layer_Styler-0057", 4}, {"JX_Layer_Styler-0059", 3}, {"JX_Layer_Styler-0062", 100}})},
     };
+    EffectFileAccess::allowFolder(NQ_TEST_WORK_DIR);
+    struct Disallow {
+        ~Disallow()
+        {
+            EffectFileAccess::disallowFolder(NQ_TEST_WORK_DIR);
+            std::remove((std::string(NQ_TEST_WORK_DIR) + "/flip_lut_" + std::to_string(getpid()) + ".cube").c_str());
+        }
+    } disallow;
     for (const FlipCase& c : cases) {
         SCOPED_TRACE(c.name);
         Made a = c.make(layer);
