@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <mutex>
 #include <map>
-#include <vector>
+#include <mutex>
 #include <sys/stat.h>
+#include <vector>
 
 #include "core/corelog.h"
 
@@ -133,9 +133,8 @@ void EffectFileAccess::disallowFolder(const std::string& folder)
     allowedFolders().erase(canonical);
 }
 
-std::string EffectFileAccess::checkedFile(
-    const RenderLayer* layer, const std::string& path, long long maxBytes, bool* missing,
-    const std::vector<std::string>& extraFolders)
+std::string EffectFileAccess::checkedFile(const RenderLayer* layer, const std::string& path, long long maxBytes,
+    bool* missing, const std::vector<std::string>& extraFolders)
 {
     if (missing) {
         *missing = false;

@@ -3,19 +3,19 @@
 #include "core/corelog.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <sys/stat.h>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace NQVideoEngine {

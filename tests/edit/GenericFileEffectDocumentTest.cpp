@@ -38,8 +38,8 @@ std::vector<int> pixelAt(NQJXEditManager& edit, int x, int y)
     for (size_t i = 0; i < 3; ++i) {
         if (std::abs(got[i] - want[i]) > tolerance) {
             return ::testing::AssertionFailure()
-                << "(" << got[0] << ", " << got[1] << ", " << got[2] << ") instead of (" << want[0] << ", "
-                << want[1] << ", " << want[2] << ")";
+                << "(" << got[0] << ", " << got[1] << ", " << got[2] << ") instead of (" << want[0] << ", " << want[1]
+                << ", " << want[2] << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -78,8 +78,8 @@ TEST_F(GLTest, LutFileInAnAllowedFolderGradesThroughThePublicApiAndADocument)
     const std::string image = mediatest::solidImage("colour.png", "0x336699", 320, 240);
     std::string cube = "LUT_3D_SIZE 2\n";
     for (int i = 0; i < 8; ++i) {
-        cube += std::to_string(1 - i % 2) + " " + std::to_string(1 - i / 2 % 2) + " " + std::to_string(1 - i / 4)
-            + "\n";
+        cube
+            += std::to_string(1 - i % 2) + " " + std::to_string(1 - i / 2 % 2) + " " + std::to_string(1 - i / 4) + "\n";
     }
     const std::string lut = folder + "/invert.cube";
     ASSERT_TRUE(edittest::writeText(lut, cube));
@@ -114,8 +114,8 @@ TEST_F(GLTest, TrackMatteFileInAnAllowedFolderCutsThroughThePublicApiAndADocumen
     const std::string folder = edittest::testDir();
     const std::string image = mediatest::solidImage("colour.png", "0x336699", 320, 240);
     // White on the left half, black on the right.
-    const std::string matte = mediatest::makeMedia(
-        "matte.png", "-f lavfi -i color=c=white:s=320x240 -vf drawbox=x=160:y=0:w=160:h=240:color=black:t=fill -frames:v 1");
+    const std::string matte = mediatest::makeMedia("matte.png",
+        "-f lavfi -i color=c=white:s=320x240 -vf drawbox=x=160:y=0:w=160:h=240:color=black:t=fill -frames:v 1");
     ASSERT_FALSE(matte.empty());
 
     ImageEdit first(image, folder);

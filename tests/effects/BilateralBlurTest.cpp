@@ -5,10 +5,10 @@
 #include <string>
 
 #include "EffectTestFixture.h"
-#include "support/LogCapture.h"
 #include "effects/blur/BilateralBlurEffect.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "support/LogCapture.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;

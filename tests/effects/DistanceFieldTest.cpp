@@ -299,8 +299,7 @@ protected:
     bool opaque(int x, int y) const { return mask.at(x, y)[3] != 0; }
 
     // Pixels whose value differs from the exact one by more than tolerance; the worst error in worst.
-    template <class Got, class Want>
-    static int mismatches(Got got, Want want, float tolerance, float& worst)
+    template <class Got, class Want> static int mismatches(Got got, Want want, float tolerance, float& worst)
     {
         int count = 0;
         worst = 0.0f;
@@ -353,8 +352,7 @@ TEST_F(TextMaskDistanceField, BevelHeightFollowsTheExactInnerDistance)
     const std::vector<float> toPaper = bruteForceDistance(kW, kH, [&](int x, int y) { return !opaque(x, y); });
     BevelDistanceField bevel(layer);
     const float limit = 6.0f;
-    bevel.draw(input, Vec2T<float>(kW, kH), 1, CalculateJumpFloodIteration(kW, 1), limit, 0.0f, 1.0f, 0.0f, 0.0f,
-        0.0f);
+    bevel.draw(input, Vec2T<float>(kW, kH), 1, CalculateJumpFloodIteration(kW, 1), limit, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
     const std::vector<float> v = readFloats(*bevel.readTexture());
     auto smooth = [](float t) {
         t = std::min(std::max(t, 0.0f), 1.0f);
@@ -364,8 +362,7 @@ TEST_F(TextMaskDistanceField, BevelHeightFollowsTheExactInnerDistance)
     // Height in 0..255 levels; one pixel of distance at this limit is up to about 64 levels. Jump flooding
     // misses the nearest seed at a few pixels by a fraction of a pixel; every other pixel is exact.
     const int bad = mismatches([&](int x, int y) { return v[(y * kW + x) * 4] * 255.0f; },
-        [&](int x, int y) { return opaque(x, y) ? smooth(toPaper[y * kW + x] / limit) * 255.0f : 0.0f; }, 3.0f,
-        worst);
+        [&](int x, int y) { return opaque(x, y) ? smooth(toPaper[y * kW + x] / limit) * 255.0f : 0.0f; }, 3.0f, worst);
     EXPECT_LE(bad, kW * kH / 1000) << "worst error " << worst << " levels";
     EXPECT_LT(worst, 32.0f) << "less than half a pixel of distance";
 }

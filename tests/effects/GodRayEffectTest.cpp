@@ -4,11 +4,11 @@
 #include <string>
 
 #include "EffectTestFixture.h"
-#include "support/LogCapture.h"
 #include "effects/blur/DistanceField.h"
 #include "effects/blur/GodRayEffect.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "support/LogCapture.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;

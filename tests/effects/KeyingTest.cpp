@@ -11,10 +11,10 @@
 #include "effects/color/ChromaKeyEffect.h"
 #include "effects/color/MultipleColorKeyEffect.h"
 #include "gl/GLGlobalSettings.h"
-#include "runtime/RenderSettings.h"
 #include "gl/passes/GaussianBlurRender.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
+#include "runtime/RenderSettings.h"
 
 using namespace NQVideoEngine::Core;
 using effecttest::EffectGLTest;
@@ -275,7 +275,7 @@ TEST_F(KeyingTest, TemplateFeatherAndThinBeyondTheirRangesDrawAsTheClampedSetter
         return drawEffect(&effect, input);
     };
     const Picture widest = drawn([](ChromaKeyEffect& e) { e.setEdgeFeather(10); });
-    const Picture none = drawn([](ChromaKeyEffect&) { });
+    const Picture none = drawn([](ChromaKeyEffect&) {});
     ASSERT_EQ(widest.width, width);
     ASSERT_EQ(none.width, width);
     const struct {

@@ -6,10 +6,10 @@
 
 #include "BilinearSample.h"
 #include "EffectTestFixture.h"
-#include "support/LogCapture.h"
 #include "effects/blur/CCRadialBlur.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "support/LogCapture.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;

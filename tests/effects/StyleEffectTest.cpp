@@ -12,13 +12,13 @@
 
 #include "EffectTestFixture.h"
 #include "TextMask.h"
-#include "support/LogCapture.h"
 #include "core/CharacterBoxes.h"
 #include "effects/blur/DistanceField.h"
 #include "effects/blur/FillRender.h"
 #include "effects/blur/StyleEffect.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "support/LogCapture.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderTextLayer.h"
 
@@ -510,7 +510,8 @@ TEST_F(StyleDrawing, MapImagesOutsideTheirFolderMissingOrUnreadableAreLoggedAndN
     };
     const Case cases[] = {
         {outside, "outside the template and package folders"},
-        {folder + "/../styler_outside_" + std::to_string(getpid()) + ".png", "outside the template and package folders"},
+        {folder + "/../styler_outside_" + std::to_string(getpid()) + ".png",
+            "outside the template and package folders"},
         {folder + "/missing.png", "does not exist"},
         {garbage, "styler map image cannot be loaded"},
     };

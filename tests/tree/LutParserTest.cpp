@@ -137,8 +137,8 @@ TEST(LutParserTest, CubeErrorsAreLoggedAndGiveNoTable)
 
 TEST(LutParserTest, CubeNumbersReadAsStreamExtractionReadsThem)
 {
-    const char* const forms[] = {"0", "1", "0.5", ".25", "-0.125", "+0.75", "1e-3", "2.5E+1", "0.1234567", "7.",
-        "-1e-7", "0.333333333333333"};
+    const char* const forms[] = {
+        "0", "1", "0.5", ".25", "-0.125", "+0.75", "1e-3", "2.5E+1", "0.1234567", "7.", "-1e-7", "0.333333333333333"};
     std::string rows;
     std::vector<float> want;
     for (int i = 0; i < 8; ++i) {

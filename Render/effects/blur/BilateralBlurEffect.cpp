@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "core/JxSeconds.h"
-#include "core/corelog.h"
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"

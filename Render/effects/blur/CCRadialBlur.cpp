@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/JxSeconds.h"
-#include "core/corelog.h"
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -263,8 +263,8 @@ bool CCRadialBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeU
     // The longest path, from the corner furthest from the centre, as the program measures it.
     const float cx = centre.x + shift.x;
     const float cy = centre.y + shift.y;
-    const float reach = std::hypot(std::max(std::fabs(cx), std::fabs(size.x - cx)),
-        std::max(std::fabs(cy), std::fabs(size.y - cy)));
+    const float reach
+        = std::hypot(std::max(std::fabs(cx), std::fabs(size.x - cx)), std::max(std::fabs(cy), std::fabs(size.y - cy)));
     const float amount = std::isfinite(mAmount) ? std::fabs(mAmount) : 0.0f;
     const bool turning = mBlurType == Rotation || mBlurType == FadingRotation || mBlurType == RotationBothWays;
     const float perPixel = turning ? amount * (mBlurType == RotationBothWays ? 1.0f : 2.0f) * 0.017453292f
@@ -273,8 +273,8 @@ bool CCRadialBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeU
     const double wanted = static_cast<double>(reach) * perPixel / step;
     const bool capped = wanted > cap;
     if (capped && !mLoggedCap) {
-        JXLogWarn("radial blur of amount %g limited to %d samples a path on a %dx%d layer", mAmount, cap, size.x,
-            size.y);
+        JXLogWarn(
+            "radial blur of amount %g limited to %d samples a path on a %dx%d layer", mAmount, cap, size.x, size.y);
     }
     mLoggedCap = capped;
     mProgram->setUniform1f("sampleCap", static_cast<float>(cap));

@@ -238,8 +238,7 @@ bool DirectionalBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, co
     const float angle = (mDirection - 270.0f) * 0.0174532924f;
     // The direction is taken in texture space, whose rows run the other way in a flipped input.
     const float rows = input->flipped ? -1.0f : 1.0f;
-    mShader->setUniform2f(
-        "direction", std::cos(angle) * mBlurLength / ax, rows * std::sin(angle) * mBlurLength / ay);
+    mShader->setUniform2f("direction", std::cos(angle) * mBlurLength / ax, rows * std::sin(angle) * mBlurLength / ay);
     const float blur = mParent->convertByResolutionRatio(mBlurLength);
     mShader->setUniform1f("blur", std::min(blur, static_cast<float>(kMaxSamples)));
     gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

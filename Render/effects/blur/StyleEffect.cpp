@@ -598,9 +598,8 @@ bool StyleEffect::loadCustomTexture(const std::shared_ptr<GLTexture>& input, con
                 DeleteTexture(*mMapTexture);
                 mMapTexture.reset();
             }
-            const std::string checked
-                = EffectFileAccess::checkedFile(
-                  mParent, mMapImage, kMaxMapImageBytes, nullptr, std::vector<std::string>{mMapFolder});
+            const std::string checked = EffectFileAccess::checkedFile(
+                mParent, mMapImage, kMaxMapImageBytes, nullptr, std::vector<std::string>{mMapFolder});
             if (!checked.empty() && !UpdateImageTexture(checked, mMapTexture, false)) {
                 JXLogError("styler map image cannot be loaded: %s", mMapImage.c_str());
                 mMapTexture.reset();
