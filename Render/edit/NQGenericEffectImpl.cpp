@@ -6,6 +6,7 @@
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQJXResourceImpl.h"
 #include "edit/NQVisualTrack.h"
 #include "tree/RenderEffect.h"
 
@@ -247,6 +248,25 @@ void NQGenericEffectImpl::loadFromJson(const rapidjson::Value& json)
         }
         setAttribute(name, value);
     }
+}
+
+std::string NQGenericEffectImpl::sessionFile(const std::string& path, std::vector<std::string>& folders) const
+{
+    folders.clear();
+    NQRenderTrackImpl* track = renderTrack();
+    NQEditManagerInternal* edit = track != nullptr ? track->editManager() : nullptr;
+    if (edit == nullptr) {
+        return path;
+    }
+    const NQResourcePathPolicy& policy = edit->resourcePolicy();
+    folders = policy.roots;
+    if (!policy.baseFolder.empty()) {
+        folders.push_back(policy.baseFolder);
+    }
+    if (!path.empty() && path[0] != '/' && !policy.baseFolder.empty()) {
+        return policy.baseFolder + "/" + path;
+    }
+    return path;
 }
 
 } // namespace NQEdit

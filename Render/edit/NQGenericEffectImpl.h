@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "edit/NQBaseEffectImpl.h"
 #include "edit/include/NQJXGenericEffect.h"
@@ -74,6 +75,9 @@ protected:
     void initCopy(NQGenericEffectImpl* other);
     // The defaults (not applied), then the JSON.
     void initFromJson(const rapidjson::Value& json);
+    // A file attribute's path, made absolute against the session's document folder when relative, and in
+    // folders the session's allowed roots and document folder, for the engine effect's own file check.
+    std::string sessionFile(const std::string& path, std::vector<std::string>& folders) const;
 
     Attributes mAttributes;
     FileAttributes mFileAttributes;

@@ -53,7 +53,12 @@ bool NQLutEffect::applyAttribute(const std::string& name, NQJXVariant value)
         return true;
     }
     if (name == "lut") {
-        return value.isString() ? engine->setLutFile(value.getString()) : true;
+        if (!value.isString()) {
+            return true;
+        }
+        std::vector<std::string> folders;
+        const std::string path = sessionFile(value.getString(), folders);
+        return engine->setLutFile(path, folders);
     }
     if (name == "opacity" && (value.isNumber() || value.isBool())) {
         engine->setOpacity(value.getFloat());

@@ -54,7 +54,9 @@ bool NQTrackMatteEffect::applyAttribute(const std::string& name, NQJXVariant val
     }
     if (name == "path") {
         if (value.isString()) {
-            engine->setMatteFile(value.getString());
+            std::vector<std::string> folders;
+            const std::string path = sessionFile(value.getString(), folders);
+            engine->setMatteFile(path, folders);
         }
     } else if (name == "type" && (value.isNumber() || value.isBool())) {
         engine->setMatteType(value.getInt());

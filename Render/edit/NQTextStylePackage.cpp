@@ -177,7 +177,7 @@ void NQTextStylePackage::applyStylerData(StyleEffect* effect) const
             *leaf = *source;
         }
     }
-    effect->setMapImage(mMapImage);
+    effect->setMapImage(mMapImage, mConfig ? mConfig->folder() : std::string());
     effect->setOriginalDataRatio(mDataRatio);
     effect->setOriginFontSize(mOriginFontSize > 0 ? mOriginFontSize : -1.0f);
 }

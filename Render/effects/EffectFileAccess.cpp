@@ -1,10 +1,12 @@
 #include "effects/EffectFileAccess.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
+#include <vector>
 
 #include "core/corelog.h"
 
@@ -25,9 +27,10 @@ EffectFileHooks& hooks()
     return installed;
 }
 
-std::set<std::string>& allowedFolders()
+// Allowed folders by their resolved form, each with the normalised form it was given in.
+std::map<std::string, std::string>& allowedFolders()
 {
-    static std::set<std::string> folders;
+    static std::map<std::string, std::string> folders;
     return folders;
 }
 
@@ -53,12 +56,62 @@ bool inside(const std::string& path, const std::string& folder)
     return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
 }
 
+// The absolute path with "." and ".." parts and repeated slashes removed, without touching the file system;
+// folders keep a trailing "/".
+std::string lexicalPath(const std::string& path, bool folder)
+{
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        const size_t slash = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, slash - at);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) {
+        out += "/" + part;
+    }
+    if (folder || out.empty()) {
+        out += "/";
+    }
+    return out;
+}
+
+// A folder both as written (normalised) and resolved, so that a path is placed before it is looked up.
+struct Folder {
+    std::string written;
+    std::string resolved;
+};
+
+bool insideAny(const std::string& path, const std::vector<Folder>& folders, bool resolved)
+{
+    for (const Folder& f : folders) {
+        if (inside(path, resolved ? f.resolved : f.written)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void installEffectFileHooks(const EffectFileHooks& installed)
 {
     std::lock_guard<std::mutex> lock(accessMutex());
     hooks() = installed;
+}
+
+EffectFileHooks installedEffectFileHooks()
+{
+    std::lock_guard<std::mutex> lock(accessMutex());
+    return hooks();
 }
 
 void EffectFileAccess::allowFolder(const std::string& folder)
@@ -68,8 +121,9 @@ void EffectFileAccess::allowFolder(const std::string& folder)
         JXLogError("effect file folder does not exist: %s", folder.c_str());
         return;
     }
+    const std::string written = folder[0] == '/' ? lexicalPath(folder, true) : canonical;
     std::lock_guard<std::mutex> lock(accessMutex());
-    allowedFolders().insert(canonical);
+    allowedFolders()[canonical] = written;
 }
 
 void EffectFileAccess::disallowFolder(const std::string& folder)
@@ -79,16 +133,33 @@ void EffectFileAccess::disallowFolder(const std::string& folder)
     allowedFolders().erase(canonical);
 }
 
-std::string EffectFileAccess::checkedFile(const RenderLayer* layer, const std::string& path, long long maxBytes)
+std::string EffectFileAccess::checkedFile(const RenderLayer* layer, const std::string& path, long long maxBytes,
+    bool* missing, const std::vector<std::string>& extraFolders)
 {
+    if (missing) {
+        *missing = false;
+    }
     std::string templateFolder;
-    std::set<std::string> folders;
+    std::vector<Folder> folders;
     {
         std::lock_guard<std::mutex> lock(accessMutex());
         if (hooks().templateFolder) {
-            templateFolder = canonicalFolder(hooks().templateFolder(layer));
+            templateFolder = hooks().templateFolder(layer);
         }
-        folders = allowedFolders();
+        for (const auto& entry : allowedFolders()) {
+            folders.push_back(Folder{entry.second, entry.first});
+        }
+    }
+    for (const std::string& folder : extraFolders) {
+        const std::string resolvedOwn = canonicalFolder(folder);
+        if (!resolvedOwn.empty()) {
+            folders.push_back(Folder{folder[0] == '/' ? lexicalPath(folder, true) : resolvedOwn, resolvedOwn});
+        }
+    }
+    const std::string resolvedTemplate = canonicalFolder(templateFolder);
+    if (!resolvedTemplate.empty()) {
+        const std::string written = templateFolder[0] == '/' ? lexicalPath(templateFolder, true) : resolvedTemplate;
+        folders.push_back(Folder{written, resolvedTemplate});
     }
     if (path.empty() || path.find('\0') != std::string::npos) {
         JXLogError("effect file path is empty");
@@ -96,23 +167,28 @@ std::string EffectFileAccess::checkedFile(const RenderLayer* layer, const std::s
     }
     std::string joined = path;
     if (path[0] != '/') {
-        if (templateFolder.empty()) {
+        if (resolvedTemplate.empty()) {
             JXLogError("relative effect file without a template folder: %s", path.c_str());
             return std::string();
         }
-        joined = templateFolder + path;
+        joined = resolvedTemplate + path;
+    }
+    // The place is checked before the file is looked up, so that a refusal says nothing about files elsewhere.
+    const std::string lexical = lexicalPath(joined, false);
+    if (!insideAny(lexical, folders, false) && !insideAny(lexical, folders, true)) {
+        JXLogError("effect file outside the template and package folders: %s", path.c_str());
+        return std::string();
     }
     char resolved[PATH_MAX];
     if (realpath(joined.c_str(), resolved) == nullptr) {
         JXLogError("effect file does not exist: %s", path.c_str());
+        if (missing) {
+            *missing = true;
+        }
         return std::string();
     }
     const std::string canonical(resolved);
-    bool allowed = inside(canonical, templateFolder);
-    for (const std::string& folder : folders) {
-        allowed = allowed || inside(canonical, folder);
-    }
-    if (!allowed) {
+    if (!insideAny(canonical, folders, true)) {
         JXLogError("effect file outside the template and package folders: %s", path.c_str());
         return std::string();
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace NQVideoEngine {
 namespace Core {
@@ -16,6 +17,8 @@ struct EffectFileHooks {
 
 // Replaces the installed hooks.
 void installEffectFileHooks(const EffectFileHooks& hooks);
+// The hooks installed now.
+EffectFileHooks installedEffectFileHooks();
 
 // Files named by templates and editing documents for effects (LUT tables, matte media): they must be regular
 // files of bounded size inside the layer's template folder or a folder the host application allowed (its
@@ -27,8 +30,11 @@ public:
     static void disallowFolder(const std::string& folder);
     // The canonical path of the file: a relative path is taken against the template folder; every symbolic
     // link is resolved. Empty, with an error logged, when the file is missing, outside the allowed folders,
-    // not a regular file or larger than maxBytes.
-    static std::string checkedFile(const RenderLayer* layer, const std::string& path, long long maxBytes);
+    // not a regular file or larger than maxBytes. The place is checked before the file is looked up; missing,
+    // when given, tells whether the only fault was an allowed place holding no file.
+    // The given folders are allowed for this call too (the package a file came from, an editing session's).
+    static std::string checkedFile(const RenderLayer* layer, const std::string& path, long long maxBytes,
+        bool* missing = nullptr, const std::vector<std::string>& extraFolders = {});
 };
 
 } // namespace Core

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <typeinfo>
 
 namespace NQVideoEngine {
@@ -430,7 +431,9 @@ bool KeyframeStream::LoadValueForTime(
     const std::shared_ptr<KeyframeStream>& stream, long long time, int* inOut, bool oneBased)
 {
     std::shared_ptr<PropertyValue> made;
-    const int value = PropertyJson::toInt32(stream->valueAt(time, made).number()) - (oneBased ? 1 : 0);
+    const int number = PropertyJson::toInt32(stream->valueAt(time, made).number());
+    // A one-based menu value at the lower limit stays there rather than wrapping round.
+    const int value = oneBased && number > std::numeric_limits<int>::min() ? number - 1 : number;
     const bool changed = value != *inOut;
     *inOut = value;
     return changed;

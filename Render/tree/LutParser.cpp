@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace NQVideoEngine {
 namespace Core {
@@ -166,34 +173,204 @@ LutData LutParser::ParseLutFile(const std::string& path)
     return LutData();
 }
 
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+const char* skipSpaces(const char* p, const char* end)
+{
+    while (p < end && isSpace(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// One float in the forms stream extraction reads (an optional sign, digits, a fraction, an exponent) at p,
+// which moves past it; false when there is none or it is out of range.
+bool readFloat(const char*& p, const char* end, float& value)
+{
+    const char* q = p;
+    const bool plus = q < end && *q == '+';
+    if (plus) {
+        ++q;
+    }
+    const char* digits = q < end && *q == '-' && !plus ? q + 1 : q;
+    if (digits >= end || !((*digits >= '0' && *digits <= '9') || *digits == '.')) {
+        return false;
+    }
+    const std::from_chars_result r = std::from_chars(q, end, value, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr == q) {
+        return false;
+    }
+    p = r.ptr;
+    return true;
+}
+
+// Nothing but spaces, or a "#" comment, from p to the end of the line.
+bool restIsBlank(const char* p, const char* end)
+{
+    p = skipSpaces(p, end);
+    return p == end || *p == '#';
+}
+
+bool startsWithLower(const char* p, const char* end, const char* prefix)
+{
+    for (; *prefix != '\0'; ++prefix, ++p) {
+        if (p >= end) {
+            return false;
+        }
+        const char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
+        if (c != *prefix) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The whole file, or false when it cannot be read.
+bool readWhole(const std::string& path, std::string& text)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        JXLogError("无法读取文件：%s", path.c_str());
+        return false;
+    }
+    char buffer[1 << 16];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        text.append(buffer, read);
+    }
+    const bool failed = ferror(file) != 0;
+    fclose(file);
+    if (failed) {
+        JXLogError("无法读取文件：%s", path.c_str());
+    }
+    return !failed;
+}
+
+// The table size after a size keyword: a whole number and nothing else on the line.
+bool readSize(const char* p, const char* end, long long& size)
+{
+    p = skipSpaces(p, end);
+    const char* digits = p < end && (*p == '+' || *p == '-') ? p + 1 : p;
+    if (digits >= end || *digits < '0' || *digits > '9') {
+        return false;
+    }
+    const std::from_chars_result r = std::from_chars(p < digits && *p == '+' ? digits : p, end, size);
+    return r.ec == std::errc() && restIsBlank(r.ptr, end);
+}
+
+} // namespace
+
+namespace {
+
+struct CacheKey {
+    std::string path;
+    long long size;
+    long long modifiedSeconds;
+    long long modifiedNanoseconds;
+    bool operator<(const CacheKey& o) const
+    {
+        return std::tie(path, size, modifiedSeconds, modifiedNanoseconds)
+            < std::tie(o.path, o.size, o.modifiedSeconds, o.modifiedNanoseconds);
+    }
+};
+
+// Tables still held by someone, and the last few parsed ones kept alive.
+struct LutCache {
+    std::mutex mutex;
+    std::map<CacheKey, std::weak_ptr<const LutData>> tables;
+    std::vector<std::shared_ptr<const LutData>> recent;
+};
+
+constexpr size_t kRecentTables = 4;
+
+LutCache& lutCache()
+{
+    static LutCache cache;
+    return cache;
+}
+
+} // namespace
+
+std::shared_ptr<const LutData> LutParser::SharedLutFile(const std::string& path)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0) {
+        JXLogError("无法读取文件：%s", path.c_str());
+        return nullptr;
+    }
+    const CacheKey key{path, static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+        static_cast<long long>(info.st_mtim.tv_nsec)};
+    LutCache& cache = lutCache();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto found = cache.tables.find(key);
+        if (found != cache.tables.end()) {
+            if (std::shared_ptr<const LutData> held = found->second.lock()) {
+                return held;
+            }
+            cache.tables.erase(found);
+        }
+    }
+    // Parsed outside the lock: two first callers of one file may both parse it, and the later one is kept.
+    auto parsed = std::make_shared<const LutData>(ParseLutFile(path));
+    if (parsed->dimension == 0) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    for (auto it = cache.tables.begin(); it != cache.tables.end();) {
+        it = it->second.expired() ? cache.tables.erase(it) : std::next(it);
+    }
+    cache.tables[key] = parsed;
+    cache.recent.push_back(parsed);
+    if (cache.recent.size() > kRecentTables) {
+        cache.recent.erase(cache.recent.begin());
+    }
+    return parsed;
+}
+
 LutData LutParser::ParseLutCube(const std::string& path)
 {
-    std::ifstream in;
-    if (!openText(path, in)) {
+    std::string text;
+    if (!readWhole(path, text)) {
         return LutData();
     }
     LutData lut;
     bool inHeader = true;
     int lineNumber = 0;
-    std::string raw;
-    while (std::getline(in, raw)) {
+    const char* cursor = text.data();
+    const char* const fileEnd = text.data() + text.size();
+    while (cursor < fileEnd) {
+        const char* newline = static_cast<const char*>(memchr(cursor, '\n', static_cast<size_t>(fileEnd - cursor)));
+        const char* lineEnd = newline ? newline : fileEnd;
+        const char* next = newline ? newline + 1 : fileEnd;
         ++lineNumber;
-        const std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#') {
+        const char* begin = skipSpaces(cursor, lineEnd);
+        while (lineEnd > begin && isSpace(lineEnd[-1])) {
+            --lineEnd;
+        }
+        cursor = next;
+        if (begin == lineEnd || *begin == '#') {
             continue;
         }
-        std::istringstream values(line);
-        std::string keyword;
         if (inHeader) {
-            const std::string lower = ToLower(line);
-            values >> keyword;
-            if (StartsWith(lower, "title")) {
+            const std::string line(begin, lineEnd);
+            const char* keywordEnd = begin;
+            while (keywordEnd < lineEnd && !isSpace(*keywordEnd)) {
+                ++keywordEnd;
+            }
+            std::istringstream values(std::string(keywordEnd, lineEnd));
+            if (startsWithLower(begin, lineEnd, "title")) {
                 continue;
             }
-            if (StartsWith(lower, "lut_1d_size") || StartsWith(lower, "lut_3d_size")) {
-                const bool is1D = StartsWith(lower, "lut_1d_size");
+            const bool is1D = startsWithLower(begin, lineEnd, "lut_1d_size");
+            if (is1D || startsWithLower(begin, lineEnd, "lut_3d_size")) {
                 long long size = 0;
-                if (!(values >> size) || size <= 0 || size > (is1D ? kMaxSize1D : kMaxSize3D)) {
+                if (!readSize(keywordEnd, lineEnd, size) || size <= 0 || size > (is1D ? kMaxSize1D : kMaxSize3D)) {
                     logLine(is1D ? "解析 'LUT_1D_SIZE' 失败. 行 " : "解析 'LUT_3D_SIZE' 失败. 行 ", lineNumber, line);
                     return LutData();
                 }
@@ -203,12 +380,12 @@ LutData LutParser::ParseLutCube(const std::string& path)
                 lut.data.reserve(std::min(floats, kMaxReservedFloats));
                 continue;
             }
-            if (StartsWith(lower, "lut_2d_size")) {
+            if (startsWithLower(begin, lineEnd, "lut_2d_size")) {
                 logLine("不支持 'LUT_2D_SIZE' 标签. 行 ", lineNumber, line);
                 return LutData();
             }
-            if (StartsWith(lower, "domain_min") || StartsWith(lower, "domain_max")) {
-                const bool isMin = StartsWith(lower, "domain_min");
+            const bool isMin = startsWithLower(begin, lineEnd, "domain_min");
+            if (isMin || startsWithLower(begin, lineEnd, "domain_max")) {
                 std::array<float, 3>& domain = isMin ? lut.domainMin : lut.domainMax;
                 if (!(values >> domain[0] >> domain[1] >> domain[2])) {
                     logLine(isMin ? "解析 'DOMAIN_MIN' 失败. 行 " : "解析 'DOMAIN_MAX' 失败. 行 ", lineNumber, line);
@@ -216,7 +393,8 @@ LutData LutParser::ParseLutCube(const std::string& path)
                 }
                 continue;
             }
-            if (StartsWith(lower, "lut_1d_input_range") || StartsWith(lower, "lut_3d_input_range")) {
+            if (startsWithLower(begin, lineEnd, "lut_1d_input_range")
+                || startsWithLower(begin, lineEnd, "lut_3d_input_range")) {
                 float lo = 0;
                 float hi = 0;
                 if (!(values >> lo >> hi)) {
@@ -228,17 +406,22 @@ LutData LutParser::ParseLutCube(const std::string& path)
                 continue;
             }
             inHeader = false;
-            values.clear();
-            values.seekg(0);
         }
-        float r = 0;
-        float g = 0;
-        float b = 0;
-        if (!(values >> r >> g >> b)) {
-            logLine("无法解析颜色值 (应为3个浮点数). 行 ", lineNumber, line);
+        // Three numbers a row; text after them is ignored, but a fourth number means the rows are not RGB.
+        float rgb[3];
+        const char* p = begin;
+        bool ok = true;
+        for (int c = 0; c < 3 && ok; ++c) {
+            p = skipSpaces(p, lineEnd);
+            ok = readFloat(p, lineEnd, rgb[c]);
+        }
+        float extra = 0.0f;
+        const char* after = skipSpaces(p, lineEnd);
+        if (!ok || (p != after && readFloat(after, lineEnd, extra))) {
+            logLine("无法解析颜色值 (应为3个浮点数). 行 ", lineNumber, std::string(begin, lineEnd));
             return LutData();
         }
-        lut.data.insert(lut.data.end(), {r, g, b});
+        lut.data.insert(lut.data.end(), rgb, rgb + 3);
     }
 
     const size_t triples = lut.data.size() / 3;

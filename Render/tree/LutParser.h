@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class LutParser {
 public:
     // By extension, case-insensitive: ".cube", ".3dl", or ".dat" unless the file looks binary.
     static LutData ParseLutFile(const std::string& path);
+    // ParseLutFile parsed once per file and shared by every caller while the file keeps its size and
+    // modification time (a few recent tables stay cached); null, with the failure logged, for no table.
+    static std::shared_ptr<const LutData> SharedLutFile(const std::string& path);
     static LutData ParseLutCube(const std::string& path);
     static LutData ParseLut3DL(const std::string& path);
     static LutData ParseLutDatText(const std::string& path);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "EffectTestFixture.h"
+#include "FloatReadback.h"
 #include "effects/blur/BevelEffect.h"
 #include "effects/blur/DistanceField.h"
 #include "properties/KeyframeStream.h"
@@ -153,6 +155,27 @@ TEST_F(Bevel, CloneDrawsTheSameBevel)
     std::unique_ptr<RenderEffect> clone(RenderEffectManager::cloneEffect(&source, layer));
     ASSERT_TRUE(dynamic_cast<BevelEffect*>(clone.get()));
     EXPECT_EQ(drawEffect(clone.get(), input).bytes, first.bytes);
+}
+
+TEST_F(Bevel, EndOfZeroOrLessGivesAFiniteFullHeightInside)
+{
+    for (double end : {0.0, -4.0}) {
+        BevelEffect effect(layer);
+        setNumber(effect, 24, 1);
+        setNumber(effect, 2, end);
+        setNumber(effect, 3, end);
+        const Picture out = drawEffect(&effect, input);
+        ASSERT_EQ(out.width, kSide) << end;
+        ASSERT_TRUE(effect.heightField()) << end;
+        const std::vector<float> field = readFloats(*effect.heightField()->readTexture());
+        int nonFinite = 0;
+        for (float v : field) {
+            nonFinite += std::isfinite(v) ? 0 : 1;
+        }
+        EXPECT_EQ(nonFinite, 0) << end;
+        EXPECT_FLOAT_EQ(field[(32 * kSide + 32) * 4], 1.0f) << end;
+        EXPECT_FLOAT_EQ(field[(2 * kSide + 2) * 4], 0.0f) << end;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "effects/blur/BilateralBlurEffect.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "support/LogCapture.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -177,3 +178,59 @@ TEST_F(BilateralBlur, NullInputDrawsNothing)
 }
 
 } // namespace
+
+TEST(BilateralBlurBound, KernelNarrowsSoThatAFrameKeepsToItsTapBudget)
+{
+    struct Case {
+        int kernel;
+        long long pixels;
+        int bounded;
+    };
+    const Case cases[] = {
+        {49, 64 * 64, 49},
+        {49, 1280 * 720, 17},
+        {49, 1920 * 1080, 11},
+        {30, 1280 * 720, 17},
+        {7, 1920 * 1080, 7},
+        {49, 7680LL * 4320, 3},
+        {0, 1920 * 1080, 0},
+        {-3, 1920 * 1080, -3},
+    };
+    for (const Case& c : cases) {
+        const int got = BilateralBlurEffect::BoundedKernelSize(c.kernel, c.pixels);
+        EXPECT_EQ(got, c.bounded) << c.kernel << " on " << c.pixels;
+        if (got > 3) {
+            EXPECT_LE(static_cast<long long>(got) * got * c.pixels, BilateralBlurEffect::kMaxTapsPerFrame);
+        }
+    }
+}
+
+class BilateralBlur720 : public EffectGLTest {
+protected:
+    void SetUp() override
+    {
+        width = 1280;
+        height = 720;
+        EffectGLTest::SetUp();
+    }
+};
+
+TEST_F(BilateralBlur720, WidestKernelOnA720pLayerIsNarrowedAndLogged)
+{
+    BilateralBlurEffect effect(layer);
+    effect.setBlurScale(2401);
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = (x / 40 + y / 40) % 2 ? 200 : 40;
+            picture.set(x, y, v, v, v, 255);
+        }
+    }
+    Picture out;
+    const std::string log = nqtest::captureLog([&] { out = drawEffect(&effect, upload(picture)); });
+    ASSERT_EQ(out.width, width);
+    EXPECT_EQ(effect.builtKernel(), 17);
+    EXPECT_NE(log.find("bilateral kernel of 49 narrowed to 17"), std::string::npos) << log;
+    const std::string again = nqtest::captureLog([&] { out = drawEffect(&effect, upload(picture)); });
+    EXPECT_EQ(again.find("narrowed"), std::string::npos) << "logged once, not every frame";
+}

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "EffectTestFixture.h"
@@ -198,12 +206,18 @@ TEST(ColorCurveTable, DegenerateCurvesFillEveryEntryWithoutFaulting)
                 }
             }},
         {"all anchors at one x", {{0.4, 0.1}, {0.4, 0.9}}, [](const std::vector<int>& row) { EXPECT_EQ(row[17], 17); }},
-        {"a short list repeats its last value", {{0.2, 0.8}, {0.6, 0.3}},
+        {"a short list holds its end values by x", {{0.2, 0.8}, {0.6, 0.3}},
             [](const std::vector<int>& row) {
-                // (0, y0), X = 51 .. 152, (255, y at 152): 104 points, the rest repeat the last one.
-                EXPECT_EQ(row[0], row[1]);
-                EXPECT_EQ(row[103], row[255]);
-                EXPECT_EQ(row[150], row[255]);
+                // (0, y0), X = 51 .. 152 on the line through (51, 204) and (153, 76.5), (255, y at 152).
+                for (int i = 0; i <= 51; ++i) {
+                    ASSERT_EQ(row[i], 255 - 204) << i;
+                }
+                for (int i = 51; i <= 152; ++i) {
+                    ASSERT_NEAR(row[i], 255 - (204 - 1.25 * (i - 51)), 1) << i;
+                }
+                for (int i = 152; i <= 255; ++i) {
+                    ASSERT_EQ(row[i], row[152]) << i;
+                }
             }},
         {"anchors outside the unit square are held to it", {{-5, 1}, {1e12, 0}},
             [](const std::vector<int>& row) { EXPECT_EQ(row[40], 40); }},
@@ -340,4 +354,111 @@ TEST_F(CurveDrawing, TableIsBuiltOncePerPreparation)
     EXPECT_EQ(effect.curveTexture(), 0u) << "a value of another kind builds no table";
     EXPECT_EQ(without.width, 256);
     EXPECT_FALSE(effect.drawSelf(nullptr, time));
+}
+
+namespace {
+
+bool runFfmpeg(const std::string& arguments)
+{
+    const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y " + arguments;
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Twenty anchors of a curve given as output level of input level (both 0..1), in the effect's inverted y and in
+// FFmpeg's "x/y" list.
+struct TwentyAnchors {
+    Points effect;
+    std::string ffmpeg;
+};
+
+template <class F> TwentyAnchors twentyAnchors(F f)
+{
+    TwentyAnchors out;
+    for (int k = 0; k < 20; ++k) {
+        const double x = k / 19.0;
+        const double y = f(x);
+        out.effect.push_back(Vec2T<double>(x, 1.0 - y));
+        char pair[64];
+        std::snprintf(pair, sizeof(pair), "%s%.17g/%.17g", k == 0 ? "" : " ", x, y);
+        out.ffmpeg += pair;
+    }
+    return out;
+}
+
+class CurvePicture : public EffectGLTest {
+protected:
+    void SetUp() override
+    {
+        width = 256;
+        height = 64;
+        EffectGLTest::SetUp();
+    }
+};
+
+} // namespace
+
+// The same curves through FFmpeg's curves filter (natural spline) and the effect, on a test picture that holds
+// every level: an identity through twenty anchors and two bent curves.
+TEST_F(CurvePicture, TwentyAnchorCurvesMatchFfmpegCurvesOnAPicture)
+{
+    const int w = 256;
+    const int h = 64;
+    const std::string base = std::string(NQ_TEST_WORK_DIR) + "/curves_" + std::to_string(getpid());
+    const std::string source = base + "_in.rgba";
+    ASSERT_TRUE(runFfmpeg("-f lavfi -i testsrc2=s=256x32:d=1 -f lavfi -i \"gradients=s=256x32:c0=black:c1=white:"
+                          "x0=0:y0=0:x1=255:y1=0:d=1\" -filter_complex vstack,format=rgba -frames:v 1 -f rawvideo '"
+        + source + "'"));
+    const std::vector<uint8_t> in = readBytes(source);
+    ASSERT_EQ(in.size(), static_cast<size_t>(w * h * 4));
+    // FFmpeg's rows run from the top; the picture's from the bottom.
+    Picture picture(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &in[(static_cast<size_t>(y) * w + x) * 4];
+            picture.set(x, h - 1 - y, p[0], p[1], p[2], 255);
+        }
+    }
+    const Texture texture = upload(picture);
+
+    const TwentyAnchors identity = twentyAnchors([](double x) { return x; });
+    const TwentyAnchors gamma = twentyAnchors([](double x) { return std::pow(x, 0.6); });
+    const TwentyAnchors sCurve = twentyAnchors([](double x) { return 0.5 - 0.5 * std::cos(M_PI * x); });
+    ColorCurveProperty::ArbData curves;
+    curves.curves[1] = curve(identity.effect);
+    curves.curves[2] = curve(gamma.effect);
+    curves.curves[3] = curve(sCurve.effect);
+    ColorCurveEffect effect(layer);
+    ColorCurveEffect::Param param;
+    param.curves = curves;
+    param.intensity = 100;
+    effect.setParam(param);
+    const Picture got = drawEffect(&effect, texture);
+    ASSERT_EQ(got.width, w);
+
+    const std::string filtered = base + "_out.rgba";
+    ASSERT_TRUE(runFfmpeg("-f rawvideo -pix_fmt rgba -s 256x64 -i '" + source + "' -vf \"curves=r='" + identity.ffmpeg
+        + "':g='" + gamma.ffmpeg + "':b='" + sCurve.ffmpeg + "',format=rgba\" -f rawvideo '" + filtered + "'"));
+    const std::vector<uint8_t> want = readBytes(filtered);
+    ASSERT_EQ(want.size(), in.size());
+    std::remove(source.c_str());
+    std::remove(filtered.c_str());
+    int worst[3] = {0, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(got.at(x, h - 1 - y)[c] - want[(static_cast<size_t>(y) * w + x) * 4 + c]);
+                worst[c] = std::max(worst[c], d);
+            }
+        }
+    }
+    // The effect truncates the spline where FFmpeg rounds it, and maps white through the value at 254.
+    EXPECT_LE(worst[0], 2) << "identity through twenty anchors";
+    EXPECT_LE(worst[1], 2) << "gamma 0.6";
+    EXPECT_LE(worst[2], 2) << "s-curve";
 }

@@ -6,6 +6,7 @@
 
 #include "EffectTestFixture.h"
 #include "FloatReadback.h"
+#include "TextMask.h"
 #include "effects/blur/DistanceField.h"
 
 using namespace NQVideoEngine::Core;
@@ -278,6 +279,92 @@ TEST_F(DistanceFieldGLTest, GodRaysSumBrightSamplesAlongTheRayTowardsTheCentre)
     rays.draw(upload(dark), size, size, Vec2T<float>(0, 0), Vec2T<float>(0.5f, 0.5f), 8.0f, Vec2T<float>(0.5f, 0), 1);
     values = readFloats(*rays.readTexture());
     EXPECT_FLOAT_EQ(values[(40 * kSide + 40) * 4 + 3], 0.0f);
+}
+
+// Off-centre text "Rg" in a 160 x 96 layer: a real shape with holes, serifs and thin joins.
+class TextMaskDistanceField : public EffectGLTest {
+protected:
+    static constexpr int kW = 160;
+    static constexpr int kH = 96;
+
+    void SetUp() override
+    {
+        width = kW;
+        height = kH;
+        EffectGLTest::SetUp();
+        mask = textMask(kW, kH, "Rg", 56, 38, 62);
+        input = upload(mask);
+    }
+
+    bool opaque(int x, int y) const { return mask.at(x, y)[3] != 0; }
+
+    // Pixels whose value differs from the exact one by more than tolerance; the worst error in worst.
+    template <class Got, class Want> static int mismatches(Got got, Want want, float tolerance, float& worst)
+    {
+        int count = 0;
+        worst = 0.0f;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const float e = std::fabs(got(x, y) - want(x, y));
+                worst = std::max(worst, e);
+                count += e > tolerance ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    Picture mask;
+    Texture input;
+};
+
+TEST_F(TextMaskDistanceField, OuterInnerAndSignedFieldsMatchABruteForceTransform)
+{
+    const std::vector<float> toInk = bruteForceDistance(kW, kH, [&](int x, int y) { return opaque(x, y); });
+    const std::vector<float> toPaper = bruteForceDistance(kW, kH, [&](int x, int y) { return !opaque(x, y); });
+    const int levels = CalculateJumpFloodIteration(kW, 1);
+    DistanceField field(layer);
+    for (DistanceField::Type type : {DistanceField::Outer, DistanceField::Inner}) {
+        field.draw(input, Vec2T<float>(kW, kH), 1, levels, type, 1.0f, 0.0f);
+        const std::vector<float> v = readFloats(*field.readTexture());
+        const std::vector<float>& exact = type == DistanceField::Outer ? toInk : toPaper;
+        float worst = 0.0f;
+        const int bad = mismatches([&](int x, int y) { return v[(y * kW + x) * 4]; },
+            [&](int x, int y) { return exact[y * kW + x]; }, 1.0f, worst);
+        EXPECT_EQ(bad, 0) << "type " << type << ", worst error " << worst;
+    }
+
+    auto edge = [&](int x, int y) {
+        auto in = [&](int i, int j) { return i >= 0 && j >= 0 && i < kW && j < kH && opaque(i, j); };
+        return in(x, y) && (!in(x + 1, y) || !in(x - 1, y) || !in(x, y + 1) || !in(x, y - 1));
+    };
+    const std::vector<float> toEdge = bruteForceDistance(kW, kH, edge);
+    SDFRender sdf(layer);
+    sdf.draw(input, Vec2T<float>(kW, kH), 1, 64.0f, 0.0f);
+    const std::vector<float> s = readFloats(*sdf.readTexture());
+    float worst = 0.0f;
+    const int bad = mismatches([&](int x, int y) { return s[(y * kW + x) * 4] * 64.0f; },
+        [&](int x, int y) { return toEdge[y * kW + x] * (opaque(x, y) ? -1.0f : 1.0f); }, 1.0f, worst);
+    EXPECT_EQ(bad, 0) << "signed field, worst error " << worst;
+}
+
+TEST_F(TextMaskDistanceField, BevelHeightFollowsTheExactInnerDistance)
+{
+    const std::vector<float> toPaper = bruteForceDistance(kW, kH, [&](int x, int y) { return !opaque(x, y); });
+    BevelDistanceField bevel(layer);
+    const float limit = 6.0f;
+    bevel.draw(input, Vec2T<float>(kW, kH), 1, CalculateJumpFloodIteration(kW, 1), limit, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    const std::vector<float> v = readFloats(*bevel.readTexture());
+    auto smooth = [](float t) {
+        t = std::min(std::max(t, 0.0f), 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    float worst = 0.0f;
+    // Height in 0..255 levels; one pixel of distance at this limit is up to about 64 levels. Jump flooding
+    // misses the nearest seed at a few pixels by a fraction of a pixel; every other pixel is exact.
+    const int bad = mismatches([&](int x, int y) { return v[(y * kW + x) * 4] * 255.0f; },
+        [&](int x, int y) { return opaque(x, y) ? smooth(toPaper[y * kW + x] / limit) * 255.0f : 0.0f; }, 3.0f, worst);
+    EXPECT_LE(bad, kW * kH / 1000) << "worst error " << worst << " levels";
+    EXPECT_LT(worst, 32.0f) << "less than half a pixel of distance";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "effects/blur/GodRayEffect.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "support/LogCapture.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -134,14 +135,32 @@ TEST_F(GodRays, ACentreOutsideTheLayerEnlargesTheRayTexture)
     EXPECT_EQ(effect.rays()->mapSize().y, kSide + 12);
 }
 
-TEST_F(GodRays, FarCentresKeepTheRayTextureBounded)
+TEST_F(GodRays, FarCentresArePulledInAlongTheirDirectionToAFewLayerSides)
 {
+    const struct {
+        float x, y;
+    } far[] = {{1.0e7f, -1.0e7f}, {-3.0e9f, 24}, {24, 1.0e30f}};
+    for (const auto& c : far) {
+        SCOPED_TRACE(c.x);
+        GodRayEffect effect(layer);
+        setCenter(effect, c.x, c.y);
+        setNumber(effect, 7, 1);
+        Picture out;
+        const std::string log = nqtest::captureLog([&] { out = drawEffect(&effect, upload(squareOn(255))); });
+        ASSERT_EQ(out.width, kSide);
+        EXPECT_NE(log.find("pulled in"), std::string::npos) << log;
+        const int bound = static_cast<int>((GodRayEffect::kMaxCentreSides + 1.0f) * kSide);
+        EXPECT_LE(effect.rays()->mapSize().x, bound);
+        EXPECT_LE(effect.rays()->mapSize().y, bound);
+    }
+    // A centre far to the left: the rays run to the right along the square's rows.
     GodRayEffect effect(layer);
-    setCenter(effect, 1.0e7f, -1.0e7f);
+    setCenter(effect, -3.0e9f, 24);
+    setNumber(effect, 7, 1);
     const Picture out = drawEffect(&effect, upload(squareOn(255)));
-    ASSERT_EQ(out.width, kSide);
-    EXPECT_LE(effect.rays()->mapSize().x, GodRayEffect::kMaxRayExtent);
-    EXPECT_LE(effect.rays()->mapSize().y, GodRayEffect::kMaxRayExtent);
+    EXPECT_GT(alphaAt(out, 40, 24), 10) << "behind the square";
+    EXPECT_LT(alphaAt(out, 8, 24), 3) << "between the centre and the square";
+    EXPECT_LT(alphaAt(out, 40, 8), 3) << "beside the rays";
 }
 
 TEST_F(GodRays, LoadedValuesFollowTheirScales)

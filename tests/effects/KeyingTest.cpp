@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "EffectTestFixture.h"
 #include "effects/color/ChromaKeyEffect.h"
 #include "effects/color/MultipleColorKeyEffect.h"
+#include "gl/GLGlobalSettings.h"
 #include "gl/passes/GaussianBlurRender.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
+#include "runtime/RenderSettings.h"
 
 using namespace NQVideoEngine::Core;
 using effecttest::EffectGLTest;
@@ -263,6 +266,34 @@ TEST_F(KeyingTest, FeatherBlursTheMatteAlpha)
     }
 }
 
+TEST_F(KeyingTest, TemplateFeatherAndThinBeyondTheirRangesDrawAsTheClampedSetterValues)
+{
+    auto drawn = [&](const std::function<void(ChromaKeyEffect&)>& set) {
+        ChromaKeyEffect effect(layer);
+        effect.setKeyColor(ColorT<float>(0, 200 / 255.0f, 20 / 255.0f, 1));
+        set(effect);
+        return drawEffect(&effect, input);
+    };
+    const Picture widest = drawn([](ChromaKeyEffect& e) { e.setEdgeFeather(10); });
+    const Picture none = drawn([](ChromaKeyEffect&) {});
+    ASSERT_EQ(widest.width, width);
+    ASSERT_EQ(none.width, width);
+    const struct {
+        double feather;
+        const Picture* want;
+    } cases[] = {{102.5, &widest}, {1e6, &widest}, {INFINITY, &widest}, {-5, &none}, {NAN, &none}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.feather);
+        const Picture got
+            = drawn([&](ChromaKeyEffect& e) { effecttest::setNumberStream(e, "JX_Chroma_Key-0006", c.feather); });
+        ASSERT_EQ(got.width, width);
+        EXPECT_EQ(got.bytes, c.want->bytes);
+    }
+    const Picture thickest = drawn([](ChromaKeyEffect& e) { e.setEdgeThin(10); });
+    const Picture got = drawn([](ChromaKeyEffect& e) { effecttest::setNumberStream(e, "JX_Chroma_Key-0005", 1e9); });
+    EXPECT_EQ(got.bytes, thickest.bytes) << "edge thin";
+}
+
 TEST_F(KeyingTest, FeatherRadiusFollowsTheRoundedScale)
 {
     ChromaKeyEffect::GaussianBlurRender feather(layer);
@@ -397,11 +428,21 @@ TEST_F(KeyingTest, MultipleKeyClearsEachKeyColour)
 
 TEST_F(KeyingTest, MultipleKeyRunsTheEdgePassesUnscaled)
 {
+    // At half resolution the chain works on a half-size picture; the edge width stays 2 pixels of it.
+    settings->renderSettings()->setResolutionRatio(0.5f);
+    struct Restore {
+        NQVideoEngine::Core::GLGlobalSettings* settings;
+        ~Restore() { settings->renderSettings()->setResolutionRatio(1.0f); }
+    } restore{settings.get()};
+    const Picture half = greenScreenDisc(width / 2, height / 2);
+    const Texture small = upload(half);
     MultipleColorKeyEffect plain(layer);
     plain.setKeyColor({ColorT<float>(0, 200 / 255.0f, 20 / 255.0f, 1)});
-    const FloatImage keyed(drawEffect(&plain, input));
-    EXPECT_TRUE(effecttest::matches(Picture(drawEffect(&plain, input)),
-        keyReference(screen,
+    const Picture keyedPicture = drawEffect(&plain, small);
+    ASSERT_EQ(keyedPicture.width, width / 2);
+    const FloatImage keyed(keyedPicture);
+    EXPECT_TRUE(effecttest::matches(keyedPicture,
+        keyReference(half,
             KeyParams{{KeyChroma::cb(0, 200 / 255.0f, 20 / 255.0f), KeyChroma::cr(0, 200 / 255.0f, 20 / 255.0f)}, 0.15f,
                 0.07f, 0.3f, false})
             .formula(),
@@ -409,5 +450,8 @@ TEST_F(KeyingTest, MultipleKeyRunsTheEdgePassesUnscaled)
     MultipleColorKeyEffect effect(layer);
     effect.setKeyColor({ColorT<float>(0, 200 / 255.0f, 20 / 255.0f, 1)});
     effect.setEdgeThin(2);
-    EXPECT_TRUE(effecttest::matches(drawEffect(&effect, input), edgeReference(keyed, 2).formula(), 2));
+    const Picture thinned = drawEffect(&effect, small);
+    ASSERT_EQ(thinned.width, width / 2);
+    EXPECT_TRUE(effecttest::matches(thinned, edgeReference(keyed, 2).formula(), 2));
+    EXPECT_FALSE(effecttest::matches(thinned, edgeReference(keyed, 1).formula(), 2)) << "a scaled width would be 1";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -299,6 +300,16 @@ TEST_F(LutEffectTest, UnusableFilesAreRefusedAndKeepTheTable)
     for (int i = 0; i < 200; ++i) {
         binary += static_cast<char>(i % 7 == 0 ? 'a' : 1 + i % 20);
     }
+    std::string fiveNumberRows;
+    std::string eightRows;
+    for (int i = 0; i < 8; ++i) {
+        fiveNumberRows += "0 0 0 0 0\n";
+        eightRows += std::to_string(i % 2) + " " + std::to_string(i / 2 % 2) + " " + std::to_string(i / 4) + "\n";
+    }
+    std::string wide1D = "LUT_1D_SIZE " + std::to_string(LutEffect::maxSize1D() + 1) + "\n";
+    for (int i = 0; i <= LutEffect::maxSize1D(); ++i) {
+        wide1D += "0.5 0.5 0.5\n";
+    }
     struct Case {
         std::string path;
         std::vector<std::string> messages;
@@ -311,8 +322,14 @@ TEST_F(LutEffectTest, UnusableFilesAreRefusedAndKeepTheTable)
         {oversized, {"larger than", "不支持的文件格式："}},
         {fifo, {"not a regular file", "不支持的文件格式："}},
         {outside, {"outside the template and package folders", "不支持的文件格式："}},
+        {outside + ".missing", {"outside the template and package folders", "不支持的文件格式："}},
+        {folder + "/../outside_" + std::to_string(getpid()) + ".cube",
+            {"outside the template and package folders", "不支持的文件格式："}},
         {write("rows.cube", "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n"), {"3D LUT 数据数量错误", "不支持的文件格式："}},
         {write("huge.cube", "LUT_3D_SIZE 100000\n0 0 0\n"), {"LUT_3D_SIZE", "不支持的文件格式："}},
+        {write("fraction.cube", "LUT_3D_SIZE 2.9\n" + eightRows), {"LUT_3D_SIZE 2.9", "不支持的文件格式："}},
+        {write("five.cube", "LUT_3D_SIZE 2\n" + fiveNumberRows), {"无法解析颜色值", "不支持的文件格式："}},
+        {write("wide.cube", wide1D), {"exceeds the texture limit", "不支持的文件格式："}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -331,6 +348,67 @@ TEST_F(LutEffectTest, UnusableFilesAreRefusedAndKeepTheTable)
     unlink(fifo.c_str());
     unlink(oversized.c_str());
     unlink(outside.c_str());
+}
+
+TEST_F(LutEffectTest, RelativePathsAreTakenInTheTemplateFolderAndRefusalsHideWhetherFilesExist)
+{
+    const EffectFileHooks saved = installedEffectFileHooks();
+    const std::string templateFolder = folder + "/template";
+    mkdir(templateFolder.c_str(), 0755);
+    EffectFileHooks hooks;
+    hooks.templateFolder = [&](const RenderLayer*) { return templateFolder; };
+    installEffectFileHooks(hooks);
+    EffectFileAccess::disallowFolder(folder);
+    {
+        std::ofstream(templateFolder + "/grade.cube") << cube3D(5, twisted);
+        LutEffect effect(layer);
+        // The working directory holds no such file: the template folder does.
+        ASSERT_NE(access("grade.cube", F_OK), 0);
+        EXPECT_TRUE(effect.setLutFile("grade.cube"));
+        EXPECT_EQ(effect.lutSize(), 5);
+        EXPECT_TRUE(effecttest::matches(drawEffect(&effect, input), graded3D(table3D(5, twisted), 5, 1), 2));
+
+        // Outside the folder an existing and a missing file are refused alike.
+        const std::string present = write("present.cube", cube3D(2, identity));
+        std::string logs[2];
+        int index = 0;
+        for (const std::string& path : {std::string("../present.cube"), std::string("../absent.cube")}) {
+            bool result = true;
+            logs[index] = nqtest::captureLog([&] { result = effect.setLutFile(path); });
+            EXPECT_FALSE(result) << path;
+            EXPECT_NE(logs[index].find("outside the template and package folders"), std::string::npos) << logs[index];
+            EXPECT_EQ(logs[index].find("文件不存在"), std::string::npos) << logs[index];
+            EXPECT_EQ(logs[index].find("does not exist"), std::string::npos) << logs[index];
+            ++index;
+        }
+        EXPECT_EQ(effect.lutSize(), 5);
+        unlink(present.c_str());
+    }
+    installEffectFileHooks(saved);
+    EffectFileAccess::allowFolder(folder);
+    unlink((templateFolder + "/grade.cube").c_str());
+    rmdir(templateFolder.c_str());
+}
+
+TEST_F(LutEffectTest, OneFileIsParsedOnceAndSharedUntilItChanges)
+{
+    const std::string path = write("shared.cube", cube3D(9, twisted));
+    LutEffect first(layer);
+    LutEffect second(layer);
+    ASSERT_TRUE(first.setLutFile(path));
+    ASSERT_TRUE(second.setLutFile(path));
+    EXPECT_EQ(first.lutValues().data(), second.lutValues().data());
+    EXPECT_TRUE(effecttest::matches(drawEffect(&second, input), graded3D(table3D(9, twisted), 9, 1), 2));
+
+    // A rewritten file (another size and time) is parsed anew.
+    write("shared.cube", cube3D(3, identity));
+    struct timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+    LutEffect third(layer);
+    ASSERT_TRUE(third.setLutFile(path));
+    EXPECT_EQ(third.lutSize(), 3);
+    EXPECT_EQ(first.lutSize(), 9);
+    EXPECT_NE(third.lutValues().data(), first.lutValues().data());
 }
 
 TEST_F(LutEffectTest, EmptyPathClearsTheTableAndTheLayerKeepsItsInput)

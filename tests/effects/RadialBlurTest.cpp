@@ -9,6 +9,7 @@
 #include "effects/blur/CCRadialBlur.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "support/LogCapture.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -228,3 +229,59 @@ TEST_F(RadialBlur, NullInputDrawsNothing)
 }
 
 } // namespace
+
+TEST(RadialBlurBound, SamplesAPathFollowTheFrameBudget)
+{
+    struct Case {
+        long long pixels;
+        int cap;
+    };
+    const Case cases[] = {
+        {64 * 64, CCRadialBlur::kMaxSamples},
+        {1280 * 720, 145},
+        {1920 * 1080, 64},
+        {7680LL * 4320, CCRadialBlur::kMinSamples},
+        {0, CCRadialBlur::kMaxSamples},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CCRadialBlur::SampleCap(c.pixels), c.cap) << c.pixels;
+    }
+}
+
+class RadialBlur720 : public EffectGLTest {
+protected:
+    void SetUp() override
+    {
+        width = 1280;
+        height = 720;
+        EffectGLTest::SetUp();
+    }
+};
+
+TEST_F(RadialBlur720, HugeAmountOnA720pLayerIsLimitedAndLoggedOnce)
+{
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.set(x, y, (x * 7) % 256, (y * 3) % 256, 90, 255);
+        }
+    }
+    const Texture texture = upload(picture);
+    CCRadialBlur effect(layer);
+    setNumber(effect, "CC Radial Blur-0001", 6);
+    setNumber(effect, "CC Radial Blur-0002", 1e9);
+    setCenter(effect, 640, 360);
+    Picture out;
+    const std::string log = nqtest::captureLog([&] { out = drawEffect(&effect, texture); });
+    ASSERT_EQ(out.width, width);
+    EXPECT_NE(log.find("limited to 145 samples"), std::string::npos) << log;
+    const std::string again = nqtest::captureLog([&] { out = drawEffect(&effect, texture); });
+    EXPECT_EQ(again.find("limited"), std::string::npos) << again;
+    // An ordinary amount on the same layer is not limited.
+    CCRadialBlur mild(layer);
+    setNumber(mild, "CC Radial Blur-0001", 6);
+    setNumber(mild, "CC Radial Blur-0002", 10);
+    setCenter(mild, 640, 360);
+    const std::string quiet = nqtest::captureLog([&] { out = drawEffect(&mild, texture); });
+    EXPECT_EQ(quiet.find("limited"), std::string::npos) << quiet;
+}

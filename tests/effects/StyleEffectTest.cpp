@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QColor>
@@ -10,12 +11,14 @@
 #include <vector>
 
 #include "EffectTestFixture.h"
+#include "TextMask.h"
 #include "core/CharacterBoxes.h"
 #include "effects/blur/DistanceField.h"
 #include "effects/blur/FillRender.h"
 #include "effects/blur/StyleEffect.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "support/LogCapture.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderTextLayer.h"
 
@@ -473,7 +476,7 @@ TEST_F(StyleDrawing, TextureFillTilesOrMirrorsTheMapImage)
         setNumber(effect, kFillType, 3);
         setText(effect, 5, "map");
         setNumber(effect, 6, c.layerMode);
-        effect.setMapImage(path);
+        effect.setMapImage(path, NQ_TEST_WORK_DIR);
         const Picture out = draw(effect);
         ASSERT_EQ(out.width, kSide);
         ASSERT_TRUE(effect.mapTexture());
@@ -484,6 +487,122 @@ TEST_F(StyleDrawing, TextureFillTilesOrMirrorsTheMapImage)
         }
     }
     std::remove(path.c_str());
+}
+
+TEST_F(StyleDrawing, MapImagesOutsideTheirFolderMissingOrUnreadableAreLoggedAndNotRead)
+{
+    const std::string folder = std::string(NQ_TEST_WORK_DIR) + "/styler_pkg_" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0755);
+    const std::string outside = std::string(NQ_TEST_WORK_DIR) + "/styler_outside_" + std::to_string(getpid()) + ".png";
+    QImage image(4, 4, QImage::Format_RGBA8888);
+    image.fill(QColor(255, 0, 0, 255));
+    ASSERT_TRUE(image.save(QString::fromStdString(outside)));
+    const std::string garbage = folder + "/garbage.png";
+    {
+        FILE* file = std::fopen(garbage.c_str(), "wb");
+        ASSERT_TRUE(file);
+        std::fputs("not an image at all", file);
+        std::fclose(file);
+    }
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {outside, "outside the template and package folders"},
+        {folder + "/../styler_outside_" + std::to_string(getpid()) + ".png",
+            "outside the template and package folders"},
+        {folder + "/missing.png", "does not exist"},
+        {garbage, "styler map image cannot be loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        StyleEffect effect(layer);
+        setNumber(effect, kFillType, 3);
+        setText(effect, 5, "map");
+        setNumber(effect, 6, 2);
+        effect.setMapImage(c.path, folder);
+        Picture out;
+        const std::string log = nqtest::captureLog([&] { out = draw(effect); });
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_FALSE(effect.mapTexture());
+        ASSERT_EQ(out.width, kSide);
+        EXPECT_EQ(out.at(32, 32)[0], 0) << "no map pixel is drawn";
+    }
+    std::remove(outside.c_str());
+    std::remove(garbage.c_str());
+    rmdir(folder.c_str());
+}
+
+TEST_F(StyleDrawing, GradientWithoutStopsIsTransparentAfterOneWithStops)
+{
+    StyleEffect effect(layer);
+    setNumber(effect, kFillType, 4);
+    setPoint(effect, 7, 12, 32);
+    setPoint(effect, 8, 52, 32);
+    setNumber(effect, kColorStops, 1);
+    setColor(effect, stopColor(1), 1, 0, 0);
+    setNumber(effect, stopColor(1) + 1, 100);
+    setNumber(effect, stopColor(1) + 2, 0);
+    setColor(effect, stopColor(2), 0, 0, 1);
+    setNumber(effect, stopColor(2) + 1, 100);
+    setNumber(effect, stopColor(2) + 2, 100);
+    const Picture coloured = draw(effect);
+    ASSERT_EQ(coloured.width, kSide);
+    ASSERT_GT(coloured.at(20, 31)[3], 200);
+    setNumber(effect, kColorStops, -1);
+    const Picture none = draw(effect);
+    ASSERT_EQ(none.width, kSide);
+    for (int x = 12; x <= 51; x += 3) {
+        EXPECT_EQ(none.at(x, 31)[3], 0) << x;
+        EXPECT_EQ(none.at(x, 31)[0], 0) << x;
+    }
+}
+
+// A 64-pixel stroke around off-centre text "Rg" in a 352 x 288 layer.
+class StyleTextStroke : public EffectGLTest {
+protected:
+    static constexpr int kW = 352;
+    static constexpr int kH = 288;
+    void SetUp() override
+    {
+        width = kW;
+        height = kH;
+        EffectGLTest::SetUp();
+    }
+};
+
+TEST_F(StyleTextStroke, WideStrokeCoversExactlyItsDistanceFromTheGlyphs)
+{
+    const Picture mask = textMask(kW, kH, "Rg", 72, 124, 168);
+    const std::vector<float> exact = bruteForceDistance(kW, kH, [&](int x, int y) { return mask.at(x, y)[3] != 0; });
+    StyleEffect effect(layer);
+    setNumber(effect, kFillType, 1);
+    setNumber(effect, 36, 64);
+    setColor(effect, 39, 0, 1, 0);
+    setNumber(effect, 40, 100);
+    const Picture out = drawEffect(&effect, upload(mask));
+    ASSERT_EQ(out.width, kW);
+    int strayOutside = 0;
+    int missingInside = 0;
+    int firstX = -1;
+    int firstY = -1;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const float d = exact[y * kW + x];
+            const int a = out.at(x, y)[3];
+            const bool stray = d >= 67.0f && a > 8;
+            const bool missing = d > 0.0f && d <= 61.0f && a < 247;
+            if ((stray || missing) && firstX < 0) {
+                firstX = x;
+                firstY = y;
+            }
+            strayOutside += stray ? 1 : 0;
+            missingInside += missing ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(strayOutside, 0) << "first fault at " << firstX << ", " << firstY;
+    EXPECT_EQ(missingInside, 0) << "first fault at " << firstX << ", " << firstY;
 }
 
 TEST_F(StyleDrawing, UnknownFillTypeAndNullInputFailTheDraw)

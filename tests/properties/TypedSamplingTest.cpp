@@ -40,6 +40,9 @@ TEST(TypedSamplingTest, NumbersTable)
         {"truncated before subtracting", 3.9, 2, true, 2, false},
         {"negative truncates toward zero", -2.7, 0, false, -2, true},
         {"huge saturates", 1e300, 0, false, std::numeric_limits<int>::max(), true},
+        {"hugely negative menu saturates", -1e300, 0, true, std::numeric_limits<int>::min(), true},
+        {"menu at the lower limit stays there", -2147483648.0, 0, true, std::numeric_limits<int>::min(), true},
+        {"menu one above the lower limit", -2147483647.0, 0, true, std::numeric_limits<int>::min(), true},
     };
     for (const Case& c : ints) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace NQVideoEngine::Core;
@@ -114,6 +115,11 @@ TEST(LutParserTest, CubeErrorsAreLoggedAndGiveNoTable)
         {"DOMAIN_MIN 0 0\n", "解析 'DOMAIN_MIN' 失败. 行 1: DOMAIN_MIN 0 0"},
         {"DOMAIN_MAX a b c\n", "解析 'DOMAIN_MAX' 失败. 行 1: DOMAIN_MAX a b c"},
         {"LUT_1D_INPUT_RANGE 0\n", "解析 'LUT_3D_INPUT_RANGE' 失败. 行 1: LUT_1D_INPUT_RANGE 0"},
+        {"LUT_3D_SIZE 2.9\n" + cubeRows(8), "解析 'LUT_3D_SIZE' 失败. 行 1: LUT_3D_SIZE 2.9"},
+        {"LUT_1D_SIZE 3x\n" + cubeRows(3), "解析 'LUT_1D_SIZE' 失败. 行 1: LUT_1D_SIZE 3x"},
+        {"LUT_3D_SIZE 2 2\n" + cubeRows(8), "解析 'LUT_3D_SIZE' 失败. 行 1: LUT_3D_SIZE 2 2"},
+        {"LUT_3D_SIZE 2\n0 0 0\n0.5 0 0 1 1\n", "无法解析颜色值 (应为3个浮点数). 行 3: 0.5 0 0 1 1"},
+        {"LUT_3D_SIZE 2\n0 0 0 0\n", "无法解析颜色值 (应为3个浮点数). 行 2: 0 0 0 0"},
     };
     for (const Case& c : cases) {
         const std::string path = writeLut("bad.cube", c.content);
@@ -127,6 +133,29 @@ TEST(LutParserTest, CubeErrorsAreLoggedAndGiveNoTable)
     const std::string log = nqtest::captureLog([&] { lut = LutParser::ParseLutCube(missing); });
     EXPECT_TRUE(logged(log, "无法读取文件：" + missing));
     expectEmpty(lut, "missing");
+}
+
+TEST(LutParserTest, CubeNumbersReadAsStreamExtractionReadsThem)
+{
+    const char* const forms[] = {
+        "0", "1", "0.5", ".25", "-0.125", "+0.75", "1e-3", "2.5E+1", "0.1234567", "7.", "-1e-7", "0.333333333333333"};
+    std::string rows;
+    std::vector<float> want;
+    for (int i = 0; i < 8; ++i) {
+        std::string line;
+        for (int c = 0; c < 3; ++c) {
+            const char* form = forms[(i * 3 + c) % 12];
+            line += std::string(c ? "\t " : "") + form;
+            std::istringstream in(form);
+            float v = 0;
+            in >> v;
+            want.push_back(v);
+        }
+        rows += line + (i == 3 ? " trailing words\n" : "\n");
+    }
+    const LutData lut = LutParser::ParseLutCube(writeLut("forms.cube", "LUT_3D_SIZE 2\n" + rows));
+    ASSERT_EQ(lut.dimension, 3);
+    EXPECT_EQ(lut.data, want);
 }
 
 TEST(LutParserTest, ThreeDLWithShaperIsNormalisedAndReordered)

@@ -416,9 +416,11 @@ bool BevelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     const double reach = std::ceil(static_cast<double>(mEnd));
     const int d = static_cast<int>(std::min(std::max(reach, -1.0e9), 1.0e9));
     const int levels = CalculateJumpFloodIteration(d, n);
-    const float end = mEnd != 0.0f ? mEnd : 1.0f;
-    mField->draw(input, Vec2T<float>(static_cast<float>(size.x), static_cast<float>(size.y)), n, levels, mEnd, mSmooth,
-        1.0f / mGamma, mStart / end, static_cast<float>(mEnd / 100.0 * mEdgeClip),
+    // An end of zero or less is a bevel narrower than a pixel: a one-pixel limit gives the same heights, where
+    // a zero limit would divide zero by zero.
+    const float end = mEnd > 0.0f ? mEnd : 1.0f;
+    mField->draw(input, Vec2T<float>(static_cast<float>(size.x), static_cast<float>(size.y)), n, levels, end, mSmooth,
+        1.0f / mGamma, mEnd > 0.0f ? mStart / end : 0.0f, static_cast<float>(mEnd / 100.0 * mEdgeClip),
         static_cast<float>(mEdgeFeather * 0.2));
     const std::shared_ptr<GLTexture> height = mField->readTexture();
     if (!height) {

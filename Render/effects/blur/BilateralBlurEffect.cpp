@@ -1,10 +1,12 @@
 #include "effects/blur/BilateralBlurEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -150,6 +152,20 @@ void BilateralBlurEffect::rebuildShader(int kernelSize, int sigma)
     ++mShaderBuilds;
 }
 
+int BilateralBlurEffect::BoundedKernelSize(int kernelSize, long long pixels)
+{
+    if (kernelSize <= 1 || pixels <= 0) {
+        return kernelSize;
+    }
+    const int widest = static_cast<int>(std::sqrt(static_cast<double>(kMaxTapsPerFrame) / static_cast<double>(pixels)));
+    if (kernelSize <= widest) {
+        return kernelSize;
+    }
+    // An odd side keeps the kernel centred; at least the 3 x 3 neighbourhood is kept.
+    const int bounded = std::max(widest % 2 == 0 ? widest - 1 : widest, 3);
+    return std::min(bounded, kernelSize);
+}
+
 bool BilateralBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
     std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
@@ -158,11 +174,18 @@ bool BilateralBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, cons
         return false;
     }
     frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    if (mRebuild || mShader == nullptr) {
-        // Truncated towards zero; non-finite and negative scales copy, huge ones are capped.
-        const float scale = std::isfinite(mBlurScale) ? mBlurScale : 0.0f;
-        const int kernel = scale <= 0.0f ? 0 : static_cast<int>(std::min(scale, static_cast<float>(kMaxKernelSize)));
+    const Vec2i size = mParent->convertByResolutionRatio(mParent->layerSizeExtendData().size);
+    // Truncated towards zero; non-finite and negative scales copy, huge ones are capped.
+    const float scale = std::isfinite(mBlurScale) ? mBlurScale : 0.0f;
+    const int requested = scale <= 0.0f ? 0 : static_cast<int>(std::min(scale, static_cast<float>(kMaxKernelSize)));
+    const long long pixels = static_cast<long long>(std::max(size.x, 1)) * std::max(size.y, 1);
+    const int kernel = BoundedKernelSize(requested, pixels);
+    if (mRebuild || mShader == nullptr || kernel != mBuiltKernel) {
+        if (kernel != requested && kernel != mBuiltKernel) {
+            JXLogWarn("bilateral kernel of %d narrowed to %d on a %dx%d layer", requested, kernel, size.x, size.y);
+        }
         rebuildShader(kernel, 10);
+        mBuiltKernel = kernel;
     }
     if (!mShader->useProgram()) {
         return false;
@@ -173,7 +196,6 @@ bool BilateralBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, cons
     mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
     mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
     mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    const Vec2i size = mParent->convertByResolutionRatio(mParent->layerSizeExtendData().size);
     mShader->setUniform2f("viewSize", static_cast<float>(size.x), static_cast<float>(size.y));
     gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     mShader->disableVertexAttributeArray(0);

@@ -22,6 +22,12 @@ public:
     static const char* const kMatchName;
     // Kernel sizes above this are drawn with this size, bounding the taps per pixel.
     static constexpr int kMaxKernelSize = 49;
+    // Taps of one frame at most (kernel side squared times the pixels drawn); larger layers get a narrower
+    // kernel, logged.
+    static constexpr long long kMaxTapsPerFrame = 1LL << 28;
+    // The kernel side drawn for a requested size (at most kMaxKernelSize) on pixels drawn pixels; odd sides
+    // stay odd.
+    static int BoundedKernelSize(int kernelSize, long long pixels);
 
     explicit BilateralBlurEffect(RenderLayer* host);
     BilateralBlurEffect(const BilateralBlurEffect& other);
@@ -41,6 +47,8 @@ public:
     float blurScale() const { return mBlurScale; }
     bool needsRebuild() const { return mRebuild; }
     int shaderBuilds() const { return mShaderBuilds; }
+    // The kernel side of the program in use (-1 before the first draw).
+    int builtKernel() const { return mBuiltKernel; }
 
 private:
     static const StreamTable<BilateralBlurEffect>& streamTable();
@@ -51,6 +59,7 @@ private:
     float mBlurScale = 0.0f;
     bool mRebuild = true;
     int mShaderBuilds = 0;
+    int mBuiltKernel = -1;
 };
 
 } // namespace Core

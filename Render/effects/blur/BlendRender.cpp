@@ -22,6 +22,7 @@ constexpr int kProgramModes = 6;
 const char* const kFragmentFixed
     = "uniform sampler2D baseTexture;\n"
       "uniform sampler2D blendTexture;\n"
+      "uniform float blendFlip;\n"
       "varying vec2 uv;\n"
       "vec3 blendColor(vec3 base, vec3 blend);\n"
       "vec4 unpremultiply(vec4 texel)\n"
@@ -44,7 +45,8 @@ const char* const kFragmentFixed
       "{\n"
       "    vec4 p = unpremultiply(texture2D(baseTexture, uv));\n"
       "    vec4 o = p;\n"
-      "    vec4 s = unpremultiply(texture2D(blendTexture, uv));\n"
+      "    vec2 blendUv = vec2(uv.x, uv.y * sign(blendFlip) + step(blendFlip, 0.0));\n"
+      "    vec4 s = unpremultiply(texture2D(blendTexture, blendUv));\n"
       "    p.a = min(p.a, s.a);\n"
       "    if (s.a < 0.0001) {\n"
       "        gl_FragColor = vec4(o.rgb * o.a, o.a);\n"
@@ -122,6 +124,8 @@ bool BlendRender::draw(
     mShader->setUniformTexture("baseTexture", GL_TEXTURE_2D, static_cast<int>(base->id), 0);
     mShader->setUniform1f("flip", PassDrawing::flipValue(*base));
     mShader->setUniformTexture("blendTexture", GL_TEXTURE_2D, static_cast<int>(blend->id), 1);
+    // The blend texture is read in its own orientation: flipped against the base when only one of them is.
+    mShader->setUniform1f("blendFlip", PassDrawing::flipValue(*base) * PassDrawing::flipValue(*blend));
     PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
     Driver::GL()->glActiveTexture(GL_TEXTURE0);
     settings->disableBlend();

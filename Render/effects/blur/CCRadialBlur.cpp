@@ -1,9 +1,11 @@
 #include "effects/blur/CCRadialBlur.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -37,6 +39,7 @@ void main()
 const char* const kHeader = R"(
 varying vec2 textureCoords;
 uniform vec2 texSize;
+uniform float sampleCap;
 uniform sampler2D texture_j1x;
 uniform vec2 center;
 uniform float blur;
@@ -74,7 +77,7 @@ const char* const kFooter = "    gl_FragColor = color;\n}\n";
 std::string loop(const char* length, const char* comparison, const char* body)
 {
     const std::string cap = std::to_string(CCRadialBlur::kMaxSamples);
-    return std::string("    stepSize = max(min(stepSize, ") + length + "), " + length + " / " + cap + ".0);\n"
+    return std::string("    stepSize = max(min(stepSize, ") + length + "), " + length + " / sampleCap);\n"
         + "    for (int n = 0; n <= " + cap + "; ++n) {\n" + "        float i = 1.0 + float(n) * stepSize;\n"
         + "        if (!(i " + comparison + " " + length + ")) {\n" + "            break;\n" + "        }\n"
         + "        float p = i / " + length + ";\n" + body + "    }\n" + "    color = color / samples;\n";
@@ -215,6 +218,15 @@ void CCRadialBlur::prepareForFrame(const TimeUnit& time)
     RenderEffect::prepareForFrame(time);
 }
 
+int CCRadialBlur::SampleCap(long long pixels)
+{
+    if (pixels <= 0) {
+        return kMaxSamples;
+    }
+    const long long cap = kMaxSamplesPerFrame / pixels;
+    return static_cast<int>(std::min<long long>(std::max<long long>(cap, kMinSamples), kMaxSamples));
+}
+
 bool CCRadialBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
     std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
@@ -247,6 +259,25 @@ bool CCRadialBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeU
     mProgram->setUniform1f("blur", std::isfinite(mAmount) ? mAmount : 0.0f);
     const float quality = std::isfinite(mQuality) && mQuality > 0.0f ? mQuality : 10.0f;
     mProgram->setUniform1f("quality", quality / 100.0f);
+    const int cap = SampleCap(static_cast<long long>(std::max(size.x, 1)) * std::max(size.y, 1));
+    // The longest path, from the corner furthest from the centre, as the program measures it.
+    const float cx = centre.x + shift.x;
+    const float cy = centre.y + shift.y;
+    const float reach
+        = std::hypot(std::max(std::fabs(cx), std::fabs(size.x - cx)), std::max(std::fabs(cy), std::fabs(size.y - cy)));
+    const float amount = std::isfinite(mAmount) ? std::fabs(mAmount) : 0.0f;
+    const bool turning = mBlurType == Rotation || mBlurType == FadingRotation || mBlurType == RotationBothWays;
+    const float perPixel = turning ? amount * (mBlurType == RotationBothWays ? 1.0f : 2.0f) * 0.017453292f
+                                   : amount / (mBlurType == ZoomBothWays ? 400.0f : 200.0f);
+    const double step = 1.0 / std::pow(quality / 100.0, 1.5);
+    const double wanted = static_cast<double>(reach) * perPixel / step;
+    const bool capped = wanted > cap;
+    if (capped && !mLoggedCap) {
+        JXLogWarn(
+            "radial blur of amount %g limited to %d samples a path on a %dx%d layer", mAmount, cap, size.x, size.y);
+    }
+    mLoggedCap = capped;
+    mProgram->setUniform1f("sampleCap", static_cast<float>(cap));
     gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     mProgram->disableVertexAttributeArray(0);
     mProgram->disableVertexAttributeArray(1);

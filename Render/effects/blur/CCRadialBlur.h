@@ -19,6 +19,12 @@ public:
     static const char* const kMatchName;
     // Samples along one path at most; longer paths spread their samples wider.
     static constexpr int kMaxSamples = 2048;
+    // Samples of one frame at most, all paths together: larger layers spread fewer samples a path (never fewer
+    // than kMinSamples), logged.
+    static constexpr long long kMaxSamplesPerFrame = 1LL << 27;
+    static constexpr int kMinSamples = 32;
+    // The samples a path may take on a layer of that many pixels.
+    static int SampleCap(long long pixels);
 
     enum BlurType {
         Zoom = 1,
@@ -54,6 +60,7 @@ private:
     static const StreamTable<CCRadialBlur>& streamTable();
 
     std::shared_ptr<GLShader> mProgram;
+    bool mLoggedCap = false;
     int mBlurType = 6;
     float mAmount = 0.0f;
     float mQuality = 10.0f;

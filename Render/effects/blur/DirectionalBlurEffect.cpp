@@ -236,7 +236,9 @@ bool DirectionalBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, co
     mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
     mShader->setUniform2f("texSize", static_cast<float>(b.x), static_cast<float>(b.y));
     const float angle = (mDirection - 270.0f) * 0.0174532924f;
-    mShader->setUniform2f("direction", std::cos(angle) * mBlurLength / ax, std::sin(angle) * mBlurLength / ay);
+    // The direction is taken in texture space, whose rows run the other way in a flipped input.
+    const float rows = input->flipped ? -1.0f : 1.0f;
+    mShader->setUniform2f("direction", std::cos(angle) * mBlurLength / ax, rows * std::sin(angle) * mBlurLength / ay);
     const float blur = mParent->convertByResolutionRatio(mBlurLength);
     mShader->setUniform1f("blur", std::min(blur, static_cast<float>(kMaxSamples)));
     gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -163,15 +163,17 @@ uniform float startClip;
 uniform float edgeClip;
 uniform float edgeFeather;
 uniform float distLimit;
+uniform float flip;
 void main()
 {
     vec2 p = gl_FragCoord.xy;
+    vec2 screenUv = vec2(uv.x, uv.y * sign(flip) + step(flip, 0.0));
     float d = length(texture2D(t0, uv).xy - p) / distLimit;
     d = pow(d, gamma);
     float h = smoothstep(startClip, 1.0, d);
     float edgeEnd = edgeClip + (1.0 - edgeClip) * edgeFeather;
     float edge = edgeEnd > edgeClip ? smoothstep(edgeClip, edgeEnd, h) : step(edgeClip, h);
-    float alpha = edge * texture2D(screenTexture, uv).a;
+    float alpha = edge * texture2D(screenTexture, screenUv).a;
     gl_FragColor = vec4(h, h, 1.0, alpha);
 }
 )";
@@ -526,13 +528,13 @@ void DistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<fl
             s.setUniform1f("flip", inputFlip(*input));
         });
         jumpPasses(runner, mTextures, mJump, maxLevel, m, noUniforms);
-        mTextures.setFilter(GL_LINEAR);
         const std::shared_ptr<GLTexture> read = mTextures.readTexture();
         runner.pass(mOutput, [&](GLShader& s) {
             s.setUniform2f("mapSize", m);
             s.setUniform1f("distLimit", mDistanceLimit);
             s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
         });
+        mTextures.setFilter(GL_LINEAR);
         mPasses = runner.count();
         if (blur >= 1.0f) {
             if (mBlur == nullptr) {
@@ -578,6 +580,7 @@ void BevelDistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec
     if (!runner.valid()) {
         return;
     }
+    mTextures.setFilter(GL_NEAREST);
     runner.pass(mSeed, [&](GLShader& s) {
         s.setUniform2f("viewSize", m);
         s.setUniform1f("flip", inputFlip(*input));
@@ -594,7 +597,9 @@ void BevelDistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec
         s.setUniform1f("distLimit", mDistanceLimit);
         s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
         s.setUniformTexture("screenTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 1);
+        s.setUniform1f("flip", inputFlip(*input));
     });
+    mTextures.setFilter(GL_LINEAR);
     mPasses = runner.count();
     if (blur >= 1.0f && mBlur != nullptr) {
         smooth(*mBlur, mLayer, mTextures, size, factor, blur);
@@ -638,6 +643,7 @@ void SDFRender::draw(
     if (!runner.valid()) {
         return;
     }
+    mTextures.setFilter(GL_NEAREST);
     runner.pass(mSeed, [&](GLShader& s) {
         s.setUniform2f("viewSize", m);
         s.setUniform1f("flip", inputFlip(*input));
@@ -649,6 +655,7 @@ void SDFRender::draw(
         s.setUniform1f("distLimit", mDistanceLimit);
         s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
     });
+    mTextures.setFilter(GL_LINEAR);
     mPasses = runner.count();
     if (blur >= 1.0f) {
         if (mBlur == nullptr) {

@@ -5,6 +5,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
 #include "effects/blur/DistanceField.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
@@ -176,6 +177,19 @@ bool GodRayEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeU
     centre.y = static_cast<float>(size.y) - centre.y;
     const Vec2i s = mParent->convertByResolutionRatio(size);
     centre = mParent->convertByResolutionRatio(centre);
+    const Vec2T<float> middle(static_cast<float>(s.x) / 2.0f, static_cast<float>(s.y) / 2.0f);
+    const float dx = centre.x - middle.x;
+    const float dy = centre.y - middle.y;
+    const float reach = kMaxCentreSides * static_cast<float>(std::max(s.x, s.y));
+    const float away = std::hypot(dx, dy);
+    const bool far = away > reach;
+    if (far) {
+        centre = Vec2T<float>(middle.x + dx * (reach / away), middle.y + dy * (reach / away));
+        if (!mLoggedFarCentre) {
+            JXLogWarn("god ray centre %.0f pixels from a %dx%d layer pulled in to %.0f", away, s.x, s.y, reach);
+        }
+    }
+    mLoggedFarCentre = far;
     // Far centres are pulled in so that the ray texture stays bounded; their rays are nearly parallel anyway.
     const float limitX = static_cast<float>(std::max(kMaxRayExtent, s.x));
     const float limitY = static_cast<float>(std::max(kMaxRayExtent, s.y));

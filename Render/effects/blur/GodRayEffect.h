@@ -20,6 +20,9 @@ public:
     static const char* const kMatchName;
     // The ray texture holds the layer and the centre; centres further out are pulled in to keep it within this.
     static constexpr int kMaxRayExtent = 4096;
+    // Centres further from the layer's middle than this many times its larger side are pulled in along their
+    // direction (their rays are nearly parallel over the layer), so that the work follows the layer's size.
+    static constexpr float kMaxCentreSides = 4.0f;
 
     explicit GodRayEffect(RenderLayer* host);
     GodRayEffect(const GodRayEffect& other);
@@ -50,6 +53,7 @@ private:
     bool mRayOnly = false;
     std::shared_ptr<GLShader> mShader;
     GodRayJFRender* mRays = nullptr;
+    bool mLoggedFarCentre = false;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 

@@ -9,6 +9,8 @@
 #include "core/FileManager.h"
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
+#include "effects/EffectFileAccess.h"
 #include "effects/blur/DistanceField.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
@@ -348,10 +350,11 @@ void StyleEffect::setTextBounds(const std::vector<RectT<float>>& bounds)
     }
 }
 
-void StyleEffect::setMapImage(const std::string& path)
+void StyleEffect::setMapImage(const std::string& path, const std::string& folder)
 {
-    if (path != mMapImage) {
+    if (path != mMapImage || folder != mMapFolder) {
         mMapImage = path;
+        mMapFolder = folder;
         mMapChanged = true;
     }
 }
@@ -595,10 +598,10 @@ bool StyleEffect::loadCustomTexture(const std::shared_ptr<GLTexture>& input, con
                 DeleteTexture(*mMapTexture);
                 mMapTexture.reset();
             }
-            struct stat info;
-            const bool regular = FileManager::exist(mMapImage) && ::stat(mMapImage.c_str(), &info) == 0
-                && S_ISREG(info.st_mode) && info.st_size <= kMaxMapImageBytes;
-            if (regular && !UpdateImageTexture(mMapImage, mMapTexture, false)) {
+            const std::string checked = EffectFileAccess::checkedFile(
+                mParent, mMapImage, kMaxMapImageBytes, nullptr, std::vector<std::string>{mMapFolder});
+            if (!checked.empty() && !UpdateImageTexture(checked, mMapTexture, false)) {
+                JXLogError("styler map image cannot be loaded: %s", mMapImage.c_str());
                 mMapTexture.reset();
             }
         }
@@ -740,6 +743,10 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         if (count > 0) {
             mProgram->setUniform4fv("ucolors", colors.data(), count);
             mProgram->setUniform1fv("ucolorStops", stops.data(), count);
+        } else {
+            // Without records the fill is transparent, not the colour of an earlier draw.
+            const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            mProgram->setUniform4fv("ucolors", clear, 1);
         }
         const float h = static_cast<float>(d.y);
         const float frag[9] = {mFillInfo.endPoint.x, h - mFillInfo.endPoint.y, 1.0f, 0.0f, mFillInfo.startPoint.x,

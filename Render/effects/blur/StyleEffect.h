@@ -71,7 +71,9 @@ public:
     std::string fragmentSource() const;
     void insertColorRecord(float position, const ColorT<float>& color);
     void setTextBounds(const std::vector<RectT<float>>& bounds);
-    void setMapImage(const std::string& path);
+    // The image of the texture fill; it is read only from inside folder (the package it came from), the
+    // template folder or a folder the host allowed.
+    void setMapImage(const std::string& path, const std::string& folder = std::string());
     void setOriginFontSize(float size) { mOriginFontSize = size; }
     void setCurrentFontSize(float size) { mCurrentFontSize = size; }
     static int CalculateJFAIteration(int a, int b);
@@ -122,6 +124,7 @@ private:
     int mQuality = 1;
     bool mMapChanged = false;
     std::string mMapImage;
+    std::string mMapFolder;
     std::shared_ptr<GLTexture> mMapTexture;
     float mOriginFontSize = -1.0f;
     float mCurrentFontSize = -1.0f;

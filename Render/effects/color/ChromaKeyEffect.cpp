@@ -153,6 +153,9 @@ void ChromaKeyEffect::prepareForFrame(const TimeUnit& time)
 {
     streamTable().load(*this, JxSeconds2Milli(time.seconds()));
     getChromaKeyFromKeyColor(mKeyColor);
+    // Template values reach the streams without the setters: hold them to the setters' ranges.
+    mEdgeThin = ClampKeyParameter(mEdgeThin, 0.0f, 10.0f);
+    mEdgeFeather = ClampKeyParameter(mEdgeFeather, 0.0f, 10.0f);
     if (mParent) {
         mEdgeThin = mParent->convertByResolutionRatio(mEdgeThin);
         mEdgeFeather = mParent->convertByResolutionRatio(mEdgeFeather);

@@ -1,5 +1,6 @@
 #include "effects/color/ColorCurveEffect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/JxSeconds.h"
@@ -98,13 +99,26 @@ std::vector<uint8_t> ColorCurveEffect::BuildTable(const ColorCurveProperty::ArbD
         builder.update(&curves.curves[k], 255);
         builder.format(list);
         uint8_t* row = table.data() + static_cast<size_t>(k) * kTableWidth;
-        for (int i = 0; i < kTableWidth; ++i) {
-            if (list.empty()) {
+        if (list.empty()) {
+            for (int i = 0; i < kTableWidth; ++i) {
                 row[i] = static_cast<uint8_t>(i);
-                continue;
             }
-            const Vec2T<float>& point = list[std::min(static_cast<size_t>(i), list.size() - 1)];
-            row[i] = static_cast<uint8_t>(255 - static_cast<int>(std::trunc(point.y)));
+            continue;
+        }
+        // Entry i takes the first point at x = i (a segment starting between integers samples its first x once
+        // more); entries without a point hold the value of the point before them, or of the first point.
+        int filled[kTableWidth];
+        std::fill(filled, filled + kTableWidth, -1);
+        for (size_t j = list.size(); j-- > 0;) {
+            const int x = static_cast<int>(list[j].x);
+            if (x >= 0 && x < kTableWidth) {
+                filled[x] = 255 - static_cast<int>(std::trunc(list[j].y));
+            }
+        }
+        int held = 255 - static_cast<int>(std::trunc(list.front().y));
+        for (int i = 0; i < kTableWidth; ++i) {
+            held = filled[i] >= 0 ? filled[i] : held;
+            row[i] = static_cast<uint8_t>(held);
         }
     }
     return table;

@@ -123,7 +123,7 @@ LutEffect::LutEffect(const LutEffect& other)
     , mOpacity(other.mOpacity)
     , mSize(other.mSize)
     , mDimension(other.mDimension)
-    , mValues(other.mValues)
+    , mTable(other.mTable)
     , mDomainMin(other.mDomainMin)
     , mDomainMax(other.mDomainMax)
 {
@@ -147,41 +147,59 @@ void LutEffect::clearTable()
 {
     mSize = 0;
     mDimension = 0;
-    std::vector<float>().swap(mValues);
+    mTable.reset();
     mDomainMin = Vec3T<float>(0, 0, 0);
     mDomainMax = Vec3T<float>(1, 1, 1);
 }
 
-bool LutEffect::setLutFile(const std::string& path)
+bool LutEffect::setLutFile(const std::string& path, const std::vector<std::string>& folders)
 {
     if (path.empty()) {
         clearTable();
         mUploadPending = true;
         return true;
     }
-    if (!FileManager::exist(path)) {
+    bool missing = false;
+    const std::string checked = EffectFileAccess::checkedFile(mParent, path, kMaxFileBytes, &missing, folders);
+    if (missing) {
         JXLogError("文件不存在：%s", path.c_str());
         return false;
     }
-    const std::string checked = EffectFileAccess::checkedFile(mParent, path, kMaxFileBytes);
-    LutData lut;
-    if (!checked.empty()) {
-        lut = LutParser::ParseLutFile(checked);
-    }
-    const size_t entries
-        = lut.dimension == 3 ? static_cast<size_t>(lut.size) * lut.size * lut.size : static_cast<size_t>(lut.size);
-    const bool sizeOk = lut.dimension == 1 ? lut.size >= 2 : (lut.size >= 2 && lut.size <= kMaxSize3D);
-    if (lut.dimension == 0 || !sizeOk || lut.data.size() != 3 * entries) {
+    std::shared_ptr<const LutData> lut = checked.empty() ? nullptr : LutParser::SharedLutFile(checked);
+    const size_t entries = !lut ? 0
+        : lut->dimension == 3   ? static_cast<size_t>(lut->size) * lut->size * lut->size
+                                : static_cast<size_t>(lut->size);
+    const bool sizeOk = lut && (lut->dimension == 1 ? lut->size >= 2 : (lut->size >= 2 && lut->size <= kMaxSize3D));
+    if (!lut || lut->dimension == 0 || !sizeOk || lut->data.size() != 3 * entries) {
         JXLogError("不支持的文件格式：%s", path.c_str());
         return false;
     }
-    mSize = lut.size;
-    mDimension = lut.dimension;
-    mValues = std::move(lut.data);
-    mDomainMin = Vec3T<float>(lut.domainMin[0], lut.domainMin[1], lut.domainMin[2]);
-    mDomainMax = Vec3T<float>(lut.domainMax[0], lut.domainMax[1], lut.domainMax[2]);
+    if (lut->dimension == 1 && lut->size > maxSize1D()) {
+        JXLogError("1-D LUT of %d entries exceeds the texture limit %d: %s", lut->size, maxSize1D(), path.c_str());
+        JXLogError("不支持的文件格式：%s", path.c_str());
+        return false;
+    }
+    mSize = lut->size;
+    mDimension = lut->dimension;
+    mTable = std::move(lut);
+    mDomainMin = Vec3T<float>(mTable->domainMin[0], mTable->domainMin[1], mTable->domainMin[2]);
+    mDomainMax = Vec3T<float>(mTable->domainMax[0], mTable->domainMax[1], mTable->domainMax[2]);
     mUploadPending = true;
     return true;
+}
+
+int LutEffect::maxSize1D()
+{
+    // Without a context to ask, the width every GL 3 and GL ES 3 device holds.
+    GLint limit = 0;
+    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    return limit > 0 ? static_cast<int>(limit) : kFallbackMaxSize1D;
+}
+
+const std::vector<float>& LutEffect::lutValues() const
+{
+    static const std::vector<float> none;
+    return mTable ? mTable->data : none;
 }
 
 void LutEffect::setOpacity(float opacity)
@@ -222,9 +240,9 @@ void LutEffect::prepareForFrame(const TimeUnit& time)
             if (mDimension == 3) {
                 gl->glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
                 gl->glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-                gl->glTexImage3D(target, 0, GL_RGB32F, mSize, mSize, mSize, 0, GL_RGB, GL_FLOAT, mValues.data());
+                gl->glTexImage3D(target, 0, GL_RGB32F, mSize, mSize, mSize, 0, GL_RGB, GL_FLOAT, lutValues().data());
             } else {
-                gl->glTexImage2D(target, 0, GL_RGB32F, mSize, 1, 0, GL_RGB, GL_FLOAT, mValues.data());
+                gl->glTexImage2D(target, 0, GL_RGB32F, mSize, 1, 0, GL_RGB, GL_FLOAT, lutValues().data());
             }
             gl->glBindTexture(target, 0);
             mLutTexture = std::make_shared<GLTexture>(id, mSize, mSize, false, static_cast<ColorFormat>(1));

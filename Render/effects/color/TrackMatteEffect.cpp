@@ -95,6 +95,7 @@ TrackMatteEffect::TrackMatteEffect(RenderLayer* host)
 TrackMatteEffect::TrackMatteEffect(const TrackMatteEffect& other)
     : RenderEffect(other)
     , mPath(other.mPath)
+    , mFolders(other.mFolders)
     , mMode(other.mMode)
 {
 }
@@ -115,12 +116,13 @@ RenderAVLayer* TrackMatteEffect::parentAVLayer() const
     return dynamic_cast<RenderAVLayer*>(mParent);
 }
 
-void TrackMatteEffect::setMatteFile(const std::string& path)
+void TrackMatteEffect::setMatteFile(const std::string& path, const std::vector<std::string>& folders)
 {
     if (mSource != nullptr && (mSource->mainFile() == path || (path == mPath && !mRebuildSource))) {
         return;
     }
     mPath = path;
+    mFolders = folders;
     mRebuildSource = true;
     mRefused = false;
 }
@@ -152,7 +154,7 @@ void TrackMatteEffect::createSource()
     if (avLayer == nullptr || table == nullptr || mPath.empty() || mRefused) {
         return;
     }
-    const std::string checked = EffectFileAccess::checkedFile(mParent, mPath, kMaxFileBytes);
+    const std::string checked = EffectFileAccess::checkedFile(mParent, mPath, kMaxFileBytes, nullptr, mFolders);
     if (checked.empty()) {
         mRefused = true;
         return;

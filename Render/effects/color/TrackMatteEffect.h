@@ -27,8 +27,9 @@ public:
     TrackMatteEffect(const TrackMatteEffect& other);
     ~TrackMatteEffect() override;
 
-    // A different file replaces the matte source at the next frame.
-    void setMatteFile(const std::string& path);
+    // A different file replaces the matte source at the next frame; folders are allowed for it besides the
+    // template's and the host's (an editing session's).
+    void setMatteFile(const std::string& path, const std::vector<std::string>& folders = {});
     // 0 luma, 1 inverted luma, 2 alpha, 3 inverted alpha, anything else no matte.
     void setMatteType(int mode);
     void addShaderToManager(int mode);
@@ -51,6 +52,7 @@ private:
     std::shared_ptr<GLShader> mShader;
     AVSource* mSource = nullptr;
     std::string mPath;
+    std::vector<std::string> mFolders;
     bool mRebuildSource = true;
     int mMode = 0;
     bool mReselectShader = true;
