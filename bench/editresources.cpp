@@ -73,6 +73,21 @@ void BM_HundredResourcesOfDistinctMediaFiles(benchmark::State& state)
 }
 BENCHMARK(BM_HundredResourcesOfDistinctMediaFiles)->Unit(benchmark::kMillisecond);
 
+// One media file that no track holds, made into a resource again and again: its records come from the probe
+// cache while the file is unchanged.
+void BM_HundredResourcesOfOneMediaFile(benchmark::State& state)
+{
+    const std::string& path = distinctMedia().front();
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            NQJXResource resource(NQJXResourceTypeMedia, path);
+            benchmark::DoNotOptimize(resource.duration());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_HundredResourcesOfOneMediaFile)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

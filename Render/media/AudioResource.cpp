@@ -3,6 +3,7 @@
 #include "audio/AudioFFmpegReader.h"
 #include "core/FileManager.h"
 #include "core/corelog.h"
+#include "media/FileResourceManager.h"
 #include "media/MediaPathResolver.h"
 
 namespace NQVideoEngine {
@@ -15,14 +16,7 @@ AudioResource::AudioResource(FileResourceManager* manager, const std::string& pa
         JXLogError("File not found: %s", path.c_str());
         return;
     }
-    Audio::AudioFFmpegReader reader(this->path.c_str());
-    if (!reader.valid()) {
-        return;
-    }
-    metadata.sampleRate = reader.sampleRate();
-    metadata.channels = reader.channels();
-    metadata.duration = static_cast<float>(static_cast<double>(reader.lengthInSamples()) / reader.sampleRate());
-    valid = true;
+    valid = (manager != nullptr ? manager : FileResourceManager::shared())->copyAudioMetaData(this->path, metadata);
 }
 
 AudioResource::AudioResource(FileResourceManager* manager, const std::string& path, const MetaData& metadata)

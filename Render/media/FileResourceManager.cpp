@@ -1,5 +1,9 @@
 #include "media/FileResourceManager.h"
 
+#include <sys/stat.h>
+
+#include "audio/AudioFFmpegReader.h"
+
 #include "core/ImageLoader.h"
 #include "core/corelog.h"
 #include "media/AudioResource.h"
@@ -337,29 +341,81 @@ void FileResourceManager::releaseFileResource(FileResource* resource)
 
 // ---- metadata ----
 
+FileResourceManager::FileStamp FileResourceManager::stampOf(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+        stamp.size = static_cast<long long>(info.st_size);
+    }
+    return stamp;
+}
+
 VideoSourceMetadata* FileResourceManager::findMetaData(const std::string& path, bool gif, VideoSourceMetadata* copy)
 {
+    const FileStamp stamp = stampOf(path);
     {
         std::lock_guard<std::mutex> lock(mMutex);
         auto it = mMetadata.find(path);
-        if (it != mMetadata.end() && it->second) {
+        auto probed = mProbedStamps.find(path);
+        // A named record, or a probe of this version of the file.
+        if (it != mMetadata.end() && it->second && (probed == mProbedStamps.end() || probed->second == stamp)) {
             if (copy != nullptr) {
                 *copy = *it->second;
             }
             return it->second.get();
         }
     }
+    ++mProbes;
     VideoSourceMetadata probed = gif ? MetadataProbe::gif(path) : MetadataProbe::video(path);
     std::lock_guard<std::mutex> lock(mMutex);
     std::unique_ptr<VideoSourceMetadata>& slot = mMetadata[path];
+    auto known = mProbedStamps.find(path);
+    if (slot && known != mProbedStamps.end() && !(known->second == stamp)) {
+        mStaleMetadata.push_back(std::move(slot));
+    }
     // A record stored meanwhile by another thread stays: pointers to it may be in use.
     if (!slot) {
         slot.reset(new VideoSourceMetadata(probed));
+        mProbedStamps[path] = stamp;
     }
     if (copy != nullptr) {
         *copy = *slot;
     }
     return slot.get();
+}
+
+bool FileResourceManager::copyAudioMetaData(const std::string& path, AudioResource::MetaData& out)
+{
+    const FileStamp stamp = stampOf(path);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        auto it = mAudioProbes.find(path);
+        if (it != mAudioProbes.end() && it->second.stamp == stamp) {
+            if (it->second.valid) {
+                out = it->second.metadata;
+            }
+            return it->second.valid;
+        }
+    }
+    ++mProbes;
+    AudioProbe probe;
+    probe.stamp = stamp;
+    Audio::AudioFFmpegReader reader(path.c_str());
+    if (reader.valid()) {
+        probe.valid = true;
+        probe.metadata.sampleRate = reader.sampleRate();
+        probe.metadata.channels = reader.channels();
+        probe.metadata.duration
+            = static_cast<float>(static_cast<double>(reader.lengthInSamples()) / reader.sampleRate());
+    }
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAudioProbes[path] = probe;
+    if (probe.valid) {
+        out = probe.metadata;
+    }
+    return probe.valid;
 }
 
 VideoSourceMetadata* FileResourceManager::findVideoMetaData(const std::string& path)
@@ -386,12 +442,14 @@ void FileResourceManager::addVideoSourceMetadata(const std::string& name, const 
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mMetadata[name].reset(new VideoSourceMetadata(metadata));
+    mProbedStamps.erase(name);
 }
 
 void FileResourceManager::removeVideoSourceMetadata(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mMetadata.erase(name);
+    mProbedStamps.erase(name);
 }
 
 VideoSourceMetadata* FileResourceManager::findMetadataByName(const std::string& name)
@@ -405,6 +463,9 @@ void FileResourceManager::clearVideoSourceMetadata()
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mMetadata.clear();
+    mProbedStamps.clear();
+    mStaleMetadata.clear();
+    mAudioProbes.clear();
 }
 
 // ---- messages ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -8,13 +9,13 @@
 #include <vector>
 
 #include "media/AVTypes.h"
+#include "media/AudioResource.h"
 #include "media/ImageResource.h"
 #include "media/VideoSourceMetadata.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class AudioResource;
 class FileResource;
 class FolderResource;
 class GIFResource;
@@ -23,7 +24,9 @@ class VideoResource;
 class VideoSequenceData;
 class VideoSequenceResource;
 
-// One file resource per path, shared and reference-counted, and the probed video and GIF metadata by path.
+// One file resource per path, shared and reference-counted, and the probed video, GIF and audio metadata by
+// path. A probed record stands for the file as it was probed: a file whose modification time or size has
+// changed since is probed again.
 // Any thread may create, retain and release. One mutex guards the tables and every count; it is never held
 // while a resource is constructed or a file probed. When two threads miss on one path at once, the first
 // resource registered is the one both get; the other is deleted before it is handed out.
@@ -93,6 +96,12 @@ public:
     VideoSourceMetadata* findMetadataByName(const std::string& name);
     void clearVideoSourceMetadata();
 
+    // The audio stream of the file as an audio reader opens it, probed once per version of the file; false
+    // (out untouched) when no audio stream opens.
+    bool copyAudioMetaData(const std::string& path, AudioResource::MetaData& out);
+    // How many times a file was opened to probe it, for callers that check the cache works.
+    size_t probeCount() const { return mProbes; }
+
     // Files are local: these do nothing.
     void postRetainMessage(FileResource* resource);
     void postReleaseMessage(FileResource* resource);
@@ -115,9 +124,28 @@ private:
     VideoSourceMetadata* findMetaData(const std::string& path, bool gif, VideoSourceMetadata* copy);
     static FileResource* countedResource(FileResource* resource);
 
+    // What tells one version of a file from another.
+    struct FileStamp {
+        long long modified = -1; // ns
+        long long size = -1;
+        bool operator==(const FileStamp& other) const { return modified == other.modified && size == other.size; }
+    };
+    static FileStamp stampOf(const std::string& path);
+    struct AudioProbe {
+        FileStamp stamp;
+        bool valid = false;
+        AudioResource::MetaData metadata;
+    };
+
     std::mutex mMutex;
     std::map<std::string, FileResource*> mResources;
     std::map<std::string, std::unique_ptr<VideoSourceMetadata>> mMetadata;
+    // The stamps of the records in mMetadata that came from a probe (named records have none).
+    std::map<std::string, FileStamp> mProbedStamps;
+    // Records replaced after their file changed; kept because pointers to them may still be in use.
+    std::vector<std::unique_ptr<VideoSourceMetadata>> mStaleMetadata;
+    std::map<std::string, AudioProbe> mAudioProbes;
+    std::atomic<size_t> mProbes{0};
 };
 
 } // namespace Core

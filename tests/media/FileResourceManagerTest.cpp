@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -351,4 +353,52 @@ TEST(FileResourceManagerTest, RecordsReplacedWhileResourcesCopyThem)
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(unmatched, 0);
     shared->removeVideoSourceMetadata(path);
+}
+
+TEST(FileResourceManagerTest, ProbesAreKeptUntilTheFileChanges)
+{
+    // Video resources read their pictures' records through the shared table.
+    FileResourceManager& manager = *FileResourceManager::shared();
+    const std::string path = mediatest::scratchPath("reprobed.mp4");
+    const auto place = [&](const char* fixture) {
+        std::filesystem::copy_file(
+            mediatest::fixture(fixture), path, std::filesystem::copy_options::overwrite_existing);
+    };
+    struct Seen {
+        float duration = 0;
+        bool audio = false;
+    };
+    const auto make = [&] {
+        Seen seen;
+        VideoResource* video = manager.createVideoResource(path);
+        if (video != nullptr) {
+            seen.duration = video->metadata.duration;
+            seen.audio = video->audio && video->audio->isValid();
+            manager.releaseFileResource(video);
+        }
+        EXPECT_EQ(manager.getResourceWithPath(path), nullptr) << "no resource holds the file between rounds";
+        return seen;
+    };
+
+    place("av.mp4");
+    const size_t before = manager.probeCount();
+    const Seen first = make();
+    EXPECT_NEAR(first.duration, 4.0, 0.1);
+    EXPECT_TRUE(first.audio);
+    const size_t probes = manager.probeCount();
+    EXPECT_EQ(probes, before + 2) << "the picture and the sound are probed once each";
+    for (int round = 0; round < 3; ++round) {
+        const Seen again = make();
+        EXPECT_EQ(again.duration, first.duration);
+        EXPECT_TRUE(again.audio);
+    }
+    EXPECT_EQ(manager.probeCount(), probes) << "a file that did not change is not opened again";
+
+    place("ramp2.mp4");
+    Seen changed;
+    mediatest::captureLog([&] { changed = make(); });
+    EXPECT_NEAR(changed.duration, 2.0, 0.1) << "a rewritten file is probed again";
+    EXPECT_FALSE(changed.audio);
+    EXPECT_EQ(manager.probeCount(), probes + 2);
+    std::remove(path.c_str());
 }
