@@ -94,4 +94,25 @@ static void BM_RelayoutOneChangedCharacter1k(benchmark::State& state)
 }
 BENCHMARK(BM_RelayoutOneChangedCharacter1k)->Unit(benchmark::kMillisecond);
 
+// The JSON form of a text of runs runs of 5 characters, each with its own fill colour, read back.
+static void BM_StyledTextFromJsonRuns(benchmark::State& state)
+{
+    const size_t runs = static_cast<size_t>(state.range(0));
+    std::string json = R"({"c": ")" + std::string(runs * 5, 'x') + R"(", "sp": [)";
+    for (size_t i = 0; i < runs; ++i) {
+        json += (i > 0 ? "," : "") + std::string(R"({"l": 5, "fi": "#FF)") + (i % 2 == 0 ? "FF0000" : "00FF00")
+            + R"("})";
+    }
+    json += "]}";
+    rapidjson::Document document;
+    document.Parse(json.c_str());
+    for (auto _ : state) {
+        StyledText text;
+        text.fromJson(document);
+        benchmark::DoNotOptimize(text.pieces.size());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(runs));
+}
+BENCHMARK(BM_StyledTextFromJsonRuns)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -157,6 +157,50 @@ void BM_TextLayer200AnimatedTextKeyframeEveryFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TextLayer200AnimatedTextKeyframeEveryFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A text of count characters in lines of 60, every 10 characters a run of its own colour.
+TextDocument longStyledDocument(size_t count, uint32_t fill)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += i % 60 == 59 ? '\n' : static_cast<char>('a' + i % 26);
+    }
+    TextDocument d = documentOf(text, fill);
+    d.styledText.defaultStyle.fontSize = 12;
+    PerCharStyle run;
+    run.presenceFlags = PerCharStyle::kFillColor;
+    for (size_t from = 0; from + 10 <= count; from += 20) {
+        run.fillColor = 0xFF000000u | static_cast<uint32_t>(from * 2654435761u & 0xFFFFFFu);
+        d.styledText.applyStyleRange(from, from + 10, run);
+    }
+    return d;
+}
+
+// Frames of a long styled text whose colour changes every frame: no new layout, but every character's style
+// is read again for its shapes.
+void BM_TextLayerLongStyledColourKeyframeEveryFrame(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    Scene scene(DocumentChange::kNone);
+    const std::shared_ptr<KeyframeStream> stream = scene.layer->provider()->documentStream();
+    stream->setDefaultValue(PropertyValue(longStyledDocument(count, 0xFFFFFFFFu)));
+    for (int f = 0; f < 60; ++f) {
+        const uint32_t fill = f % 2 == 1 ? 0xFFFFC040u : 0xFFFFFFFFu;
+        stream->addKeyframe(
+            static_cast<int64_t>(f) * 1000 / 30, PropertyValue(longStyledDocument(count, fill)), kInterpolatorHold);
+    }
+    long long frame = 0;
+    for (auto _ : state) {
+        const TimeUnit t(frame % 60, 30.0);
+        ++frame;
+        scene.settings->updateBeforeDraw(t);
+        scene.comp->setCurrentCompTime(t);
+        scene.comp->draw(nullptr, t);
+        Driver::GL()->glFinish();
+    }
+    state.counters["layouts"] = static_cast<double>(scene.layer->provider()->getTextBuilder().layoutCount());
+}
+BENCHMARK(BM_TextLayerLongStyledColourKeyframeEveryFrame)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

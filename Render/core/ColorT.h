@@ -87,14 +87,13 @@ public:
         if (isNaN || r < 0 || g < 0 || b < 0 || a < 0) {
             return withAlpha ? "#00000000" : "#000000";
         }
-        // A channel whose value does not fit the unsigned range saturates.
+        // Channels above 1 are clamped, so each writes two digits.
         auto channel = [](T c) {
-            const float v = static_cast<float>(c) * 255.0f;
-            if (v >= 4294967296.0f) {
+            const float v = static_cast<float>(c);
+            if (std::isinf(v)) {
                 JXLogError("Colour channel %g out of range", static_cast<double>(c));
-                return 0xFFFFFFFFu;
             }
-            return static_cast<unsigned>(v);
+            return static_cast<unsigned>((v > 1.0f ? 1.0f : v) * 255.0f);
         };
         char buffer[64];
         if (withAlpha) {
@@ -102,12 +101,7 @@ public:
         } else {
             snprintf(buffer, sizeof(buffer), "#%02X%02X%02X", channel(r), channel(g), channel(b));
         }
-        std::string out(buffer);
-        const size_t limit = withAlpha ? 9 : 7;
-        if (out.size() > limit) {
-            out.resize(limit);
-        }
-        return out;
+        return std::string(buffer);
     }
 };
 

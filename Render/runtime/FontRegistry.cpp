@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -19,8 +20,11 @@ namespace Core {
 
 namespace {
 
-const char* const kCJKSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The first is the default face: a proportional one (both faces of the CJK collection are "regular", so its
+// front face is the monospaced one). The colour emoji face serves emoji no other face has.
 const char* const kLatinSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kCJKSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* const kEmojiSystemFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
 std::string lower(const char* text)
 {
@@ -57,7 +61,7 @@ public:
     FT_Face faceForFile(
         const std::string& path, const std::string& family, const std::string& style, const std::string& name) override
     {
-        return mRegistry.findByFile(path, family, style, name);
+        return mRegistry.openFontFile(path, family, style, name);
     }
     FT_Face faceForName(const std::string& family, const std::string& style, const std::string& name) override
     {
@@ -90,7 +94,7 @@ FontRegistry& FontRegistry::instance()
 }
 
 FontRegistry::FontRegistry()
-    : mSystemFontFiles{kCJKSystemFont, kLatinSystemFont}
+    : mSystemFontFiles{kLatinSystemFont, kCJKSystemFont, kEmojiSystemFont}
 {
 }
 
@@ -402,6 +406,43 @@ FT_Face FontRegistry::findByFile(
         return regularMatch;
     }
     return familyMatch != nullptr ? familyMatch : list->second.front();
+}
+
+void FontRegistry::allowFontFolder(const std::string& folder)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    const std::string root = TextFontLibrary::CanonicalFolder(folder);
+    if (!root.empty() && std::find(mAllowedFolders.begin(), mAllowedFolders.end(), root) == mAllowedFolders.end()) {
+        mAllowedFolders.push_back(root);
+    }
+}
+
+FT_Face FontRegistry::openFontFile(
+    const std::string& path, const std::string& family, const std::string& style, const std::string& postscriptName)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mPathFontMap.count(path) != 0) {
+        return findByFile(path, family, style, postscriptName);
+    }
+    if (!mSystemFoldersAllowed) {
+        mSystemFoldersAllowed = true;
+        FcStrList* dirs = FcConfigGetFontDirs(nullptr);
+        for (FcChar8* dir = dirs != nullptr ? FcStrListNext(dirs) : nullptr; dir != nullptr; dir = FcStrListNext(dirs)) {
+            allowFontFolder(reinterpret_cast<const char*>(dir));
+        }
+        if (dirs != nullptr) {
+            FcStrListDone(dirs);
+        }
+    }
+    const std::string real = TextFontLibrary::ResolveFontPath(path, mAllowedFolders);
+    if (real.empty()) {
+        return nullptr;
+    }
+    if (mPathFontMap.count(real) == 0 && !loadFontFile(real, RenderSettings::kGlyphCountPriority)) {
+        JXLogError("RenderSettings: %s holds no usable font face", path.c_str());
+        return nullptr;
+    }
+    return findByFile(real, family, style, postscriptName);
 }
 
 std::deque<FT_Face> FontRegistry::findByScript(const std::string& script)

@@ -33,6 +33,13 @@ public:
         std::string& outPath, const std::string& family, const std::string& style, const std::string& postscriptName);
     FT_Face findByFile(const std::string& path, const std::string& family, const std::string& style,
         const std::string& postscriptName);
+    // findByFile after registering the file when it is not registered yet: a regular font file of bounded size
+    // inside an allowed folder (a loaded template's folder or a font folder of fontconfig). Null, with a
+    // logged error for a file refused, otherwise.
+    FT_Face openFontFile(const std::string& path, const std::string& family, const std::string& style,
+        const std::string& postscriptName);
+    // Lets openFontFile register font files under folder (a template's folder).
+    void allowFontFolder(const std::string& folder);
     std::deque<FT_Face> findByScript(const std::string& script);
     int faceCount();
     FT_Library library();
@@ -66,6 +73,9 @@ private:
     const std::string mAllFacesFlag = "all";
     int mFontCount = 0;
     std::vector<std::string> mSystemFontFiles;
+    // Canonical folders openFontFile may register files from; fontconfig's font folders join on first use.
+    std::vector<std::string> mAllowedFolders;
+    bool mSystemFoldersAllowed = false;
 };
 
 } // namespace Core

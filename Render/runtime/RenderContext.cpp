@@ -16,6 +16,7 @@
 #include "gl/passes/FullScreenRenderPass.h"
 #include "runtime/CameraTemplateManager.h"
 #include "runtime/FilterManager.h"
+#include "runtime/FontRegistry.h"
 #include "runtime/StickerManager.h"
 #include "runtime/ReplaceSourceManager2.h"
 #include "template/Config.h"
@@ -128,6 +129,8 @@ bool RenderContext::loadTemplate()
     if (cfg->folder().empty()) {
         return true;
     }
+    // The template's text layers may name font files of its folder.
+    FontRegistry::instance().allowFontFolder(cfg->folder());
     const TemplateLoader loader = findLoader(cfg->configType());
     if (!loader) {
         JXLogError(

@@ -137,14 +137,20 @@ void FaceCollection::getCodepointInfos(const std::string& line, std::vector<Code
 {
     const char* at = line.data();
     const char* end = at + line.size();
+    uint32_t styleOffset = 0;
+    auto lead = [](const char* p) { return (static_cast<unsigned char>(*p) & 0xC0) != 0x80; };
     while (at < end) {
         int length = 0;
         const uint32_t c = TextUtil::Utf8ToUtf32(at, length, end);
         if (length == 0) {
+            styleOffset += lead(at) ? 1 : 0;
             ++at;
             continue;
         }
-        infos.push_back({c, at, length});
+        infos.push_back({c, at, length, styleOffset});
+        for (int k = 0; k < length; ++k) {
+            styleOffset += lead(at + k) ? 1 : 0;
+        }
         at += length;
     }
 }
@@ -294,6 +300,12 @@ void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<
     const uint32_t segEnd = segment.start + segment.length;
     const uint32_t count = static_cast<uint32_t>(infos.size());
     auto codepointAt = [&](uint32_t index) { return index < count ? infos[index].codepoint : 0xFFFFFFFFu; };
+    auto styleIndexAt = [&](uint32_t index) {
+        const uint32_t offset = index < count ? infos[index].styleOffset
+            : count > 0                        ? infos[count - 1].styleOffset + 1 + (index - count)
+                                               : index;
+        return static_cast<int32_t>(lineStart + offset);
+    };
     auto bytesOf = [&](uint32_t from, uint32_t to) {
         if (from >= count || to <= from) {
             return std::string();
@@ -407,7 +419,7 @@ void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<
                 }
                 ShapeCacheElement element;
                 element.lineFirstIndex = lineFirstIndex;
-                element.styleIndex = static_cast<int32_t>(lineStart + g.clusterStart);
+                element.styleIndex = styleIndexAt(g.clusterStart);
                 element.isRTL = isRTL;
                 element.script = segment.script;
                 element.codepoint = test;
@@ -465,7 +477,7 @@ void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<
                 }
                 ShapeCacheElement element;
                 element.lineFirstIndex = lineFirstIndex;
-                element.styleIndex = static_cast<int32_t>(lineStart + from);
+                element.styleIndex = styleIndexAt(from);
                 element.isRTL = isRTL;
                 element.script = segment.script;
                 element.codepoint = codepointAt(from);

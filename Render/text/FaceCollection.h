@@ -27,6 +27,8 @@ public:
         uint32_t codepoint;
         const char* bytes;
         int32_t byteLength;
+        // Index in the line as the styled text counts code points (bytes that are not continuation bytes).
+        uint32_t styleOffset = 0;
     };
     struct SegmentInfo {
         uint32_t start = 0;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,12 +28,6 @@ constexpr int kEmojiRenderSize = 80;
 int32_t shift6(FT_Pos v)
 {
     return static_cast<int32_t>(v) >> 6;
-}
-
-const PerCharStyle& defaultCharacterStyle()
-{
-    static const PerCharStyle style;
-    return style;
 }
 
 bool isSpace(const Character& c)
@@ -144,13 +139,7 @@ void Renderer::renderLine(std::vector<Character>& out, Text& text, int lineIndex
         c.lineFirstIndex = e.lineFirstIndex;
         c.textIndex = e.lineFirstIndex + static_cast<int32_t>(out.size() - firstOut);
         c.styleIndex = e.styleIndex;
-        if (text.styles.empty()) {
-            c.style = defaultCharacterStyle();
-        } else {
-            // -1 reads as past the end: the last style.
-            const size_t index = static_cast<uint32_t>(e.styleIndex);
-            c.style = text.styles[std::min(index, text.styles.size() - 1)];
-        }
+        c.style = Text::StyleAt(text.styles, e.styleIndex);
         const int size = c.style.fontSize;
         FT_Face metricsFace = (e.face == nullptr || e.isEmoji) ? text.getFirstCharacterFace() : e.face;
         const std::pair<float, float> heights = computeCapAndDHeight(metricsFace, size);
@@ -592,7 +581,8 @@ bool Renderer::place(Text& text, const std::vector<std::vector<Character>>& para
     unsigned width, unsigned height, Mode mode, std::vector<std::vector<Character>>& out, float& baseline)
 {
     const float right = static_cast<float>(left) + static_cast<float>(width);
-    const int bottom = top + static_cast<int>(std::min<unsigned>(height, 0x7FFFFFFF));
+    // In 64 bits: a top and height past the int range still give the bottom below the top.
+    const int64_t bottom = static_cast<int64_t>(top) + height;
     float pen = static_cast<float>(left);
     baseline = static_cast<float>(top);
     bool firstLine = true;
@@ -608,8 +598,9 @@ bool Renderer::place(Text& text, const std::vector<std::vector<Character>>& para
         const float advance = firstLine ? base->capHeight : static_cast<float>(base->style.fontSize) * text.lineSpacing;
         firstLine = false;
         baseline += advance;
-        const float limit = text.getIsVertical() ? static_cast<float>(bottom - static_cast<int>(base->capHeight * 0.5f))
-                                                 : static_cast<float>(bottom);
+        const float limit = text.getIsVertical()
+            ? static_cast<float>(bottom - static_cast<int64_t>(base->capHeight * 0.5f))
+            : static_cast<float>(bottom);
         if (mode != Mode::Measure && baseline > limit) {
             if (mode == Mode::Trial) {
                 failed = true;
@@ -814,13 +805,14 @@ Vec2i Renderer::getTextboxPositionFull(Text& text, TextBox& box)
     const Vec2i at = box.getLeftTopPosition();
     TextBox wide(at.x, at.y, 1000000, 1000000, false);
     Vec2i measured = getTextboxPositionFullA(text, paragraphs, wide);
-    if (measured.y >= static_cast<int>(box.getBoxHeight()) || text.fontSize <= 0) {
+    const int64_t height = box.getBoxHeight();
+    if (measured.y >= height || text.fontSize <= 0) {
         return measured;
     }
     for (unsigned step = 1;; ++step) {
         TextBox trial(at.x, at.y, step * static_cast<unsigned>(text.fontSize), 1000000, false);
         measured = getTextboxPositionFullA(text, paragraphs, trial);
-        if (measured.y <= static_cast<int>(box.getBoxHeight())) {
+        if (measured.y <= height) {
             return measured;
         }
     }
@@ -859,8 +851,11 @@ float Renderer::getTextBoxAdaptRatio(Text& text, TextBox& box)
     auto trial = [&](float scale) {
         std::vector<std::vector<Character>> trialLines;
         float baseline = 0;
-        const unsigned w = static_cast<unsigned>(std::trunc(static_cast<double>(box.getBoxWidth()) * scale));
-        const unsigned h = static_cast<unsigned>(std::trunc(static_cast<double>(box.getBoxHeight()) * scale));
+        auto scaled = [scale](unsigned size) {
+            return static_cast<unsigned>(std::min(std::trunc(static_cast<double>(size) * scale), 4294967295.0));
+        };
+        const unsigned w = scaled(box.getBoxWidth());
+        const unsigned h = scaled(box.getBoxHeight());
         const bool fits = place(text, paragraphs, left, top, w, h, Mode::Trial, trialLines, baseline)
             && !(baseline > static_cast<float>(top) + static_cast<float>(h));
         if (fits) {

@@ -13,6 +13,11 @@ size_t codePoints(const std::string& text)
     return TextUtil::Utf8CodepointCount(text);
 }
 
+bool continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 bool floatDiffers(float a, float b)
 {
     return !(a == b);
@@ -424,8 +429,40 @@ void StyledText::fromJson(const rapidjson::Value& json, const PackageMapper& map
         return;
     }
     static const char* const kPieceKeys[] = {"s", "fi", "st", "w", "fb", "it", "cs", "bs", "af", "sf", "pk"};
-    const size_t total = codepointCount();
+    if (pieces.empty()) {
+        return;
+    }
+    // The pieces are rebuilt in one pass over the text: each run takes the next code points (the last one
+    // also the bytes after a NUL, which count none) and merges with its predecessor when their styles match.
+    const std::string text = std::move(pieces.front().text);
+    pieces.clear();
+    const size_t total = codePoints(text);
     size_t offset = 0;
+    size_t byte = 0;
+    auto take = [&](size_t n, const PerCharStyle& style) {
+        size_t end = byte;
+        if (offset + n >= total) {
+            end = text.size();
+        } else {
+            for (size_t seen = 0; end < text.size(); ++end) {
+                if (!continuation(text[end]) && seen++ == n) {
+                    break;
+                }
+            }
+        }
+        if (!pieces.empty() && pieces.back().style.equals(style)) {
+            pieces.back().text.append(text, byte, end - byte);
+        } else {
+            TextStyledPiece piece;
+            piece.text = text.substr(byte, end - byte);
+            piece.style = style;
+            pieces.push_back(std::move(piece));
+        }
+        byte = end;
+        offset += n;
+    };
+    PerCharStyle none;
+    none.presenceFlags = 0;
     for (const rapidjson::Value& run : runs->GetArray()) {
         if (!run.IsObject()) {
             continue;
@@ -452,9 +489,15 @@ void StyledText::fromJson(const rapidjson::Value& json, const PackageMapper& map
             }
         }
         if (piece.presenceFlags != 0) {
-            applyStyleRange(offset, offset + n, piece);
+            PerCharStyle full = defaultStyle;
+            full.apply(piece);
+            take(n, diffFromBase(defaultStyle, full));
+        } else {
+            take(n, none);
         }
-        offset += n;
+    }
+    if (byte < text.size()) {
+        take(total - offset, none);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "text/TextUtil.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace NQVideoEngine {
@@ -40,15 +42,23 @@ TextBox::TextBox(int x, int y, unsigned width, unsigned height, bool adapt)
     getLeftBottomPosition();
 }
 
+namespace {
+// start + size, saturated to the int range.
+int edge(int start, unsigned size)
+{
+    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(start) + size, INT32_MAX));
+}
+} // namespace
+
 Vec2i TextBox::getRightTopPosition()
 {
-    rightTop = Vec2i(position.x + static_cast<int>(boxWidth), position.y);
+    rightTop = Vec2i(edge(position.x, boxWidth), position.y);
     return rightTop;
 }
 
 Vec2i TextBox::getLeftBottomPosition()
 {
-    leftBottom = Vec2i(position.x, position.y + static_cast<int>(boxHeight));
+    leftBottom = Vec2i(position.x, edge(position.y, boxHeight));
     return leftBottom;
 }
 
@@ -75,9 +85,12 @@ Text::Text(const std::string& content, FT_Face face_, int fontSize_, bool trunca
             text[at] = ' ';
         }
         const bool newline = text[at] == '\n';
+        // Indices count code points as the styled text does: every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+            ++index;
+        }
         // Stepping is bounded by the end and stops at a byte that does not continue the sequence.
         at += static_cast<size_t>(TextUtil::Utf8Step(begin + at, end));
-        ++index;
         if (newline) {
             lines.push_back(text.substr(lineBegin, at - lineBegin));
             lineStarts.push_back(lineStartIndex);
@@ -111,6 +124,17 @@ FT_Face Text::getFirstCharacterFace() const
 void Text::insertShapeCache(int line, std::vector<ShapeCacheElement> elements)
 {
     shapeCache[line] = std::move(elements);
+}
+
+const PerCharStyle& Text::StyleAt(const std::vector<PerCharStyle>& styles, int32_t styleIndex)
+{
+    static const PerCharStyle fallback;
+    if (styles.empty()) {
+        return fallback;
+    }
+    // -1 reads as past the end: the last style.
+    const size_t index = static_cast<uint32_t>(styleIndex);
+    return styles[std::min(index, styles.size() - 1)];
 }
 
 } // namespace Core

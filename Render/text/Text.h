@@ -68,6 +68,9 @@ public:
     bool isShapeCacheContainsLine(int line) const { return shapeCache.count(line) != 0; }
     std::vector<ShapeCacheElement>& getShapeCache(int line) { return shapeCache[line]; }
     void insertShapeCache(int line, std::vector<ShapeCacheElement> elements);
+    // The style of a character: entry styleIndex (read as unsigned), the last entry when out of range, a
+    // default style when styles is empty.
+    static const PerCharStyle& StyleAt(const std::vector<PerCharStyle>& styles, int32_t styleIndex);
 
     FT_Face face = nullptr;
     std::vector<std::string> lines;

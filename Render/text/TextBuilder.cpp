@@ -1,5 +1,6 @@
 #include "text/TextBuilder.h"
 
+#include "core/corelog.h"
 #include "properties/TextDocument.h"
 #include "text/TextFontSource.h"
 #include "text/TextUtil.h"
@@ -169,12 +170,22 @@ void TextBuilder::setTextBox(int x, int y, unsigned width, unsigned height)
 
 void TextBuilder::setLineSpace(int pixels)
 {
-    lineSpace = static_cast<float>(pixels) / static_cast<float>(document.defaultStyle.fontSize);
+    setLineSpacing(static_cast<float>(pixels) / static_cast<float>(document.defaultStyle.fontSize));
 }
 
 void TextBuilder::setLineSpaceOfScale(float ratio)
 {
-    lineSpace = ratio;
+    setLineSpacing(ratio);
+}
+
+void TextBuilder::setLineSpacing(double ratio)
+{
+    const float value = static_cast<float>(ratio);
+    if (!std::isfinite(value)) {
+        JXLogError("TextBuilder: line spacing %g is not finite; %g is kept", ratio, static_cast<double>(lineSpace));
+        return;
+    }
+    lineSpace = value;
 }
 
 size_t TextBuilder::CharacterSize(const std::string& text)
@@ -225,7 +236,7 @@ void TextBuilder::setFromDocument(const TextDocument& d)
     boxY = d.box.y;
     boxWidth = d.box.width;
     boxHeight = d.box.height;
-    lineSpace = d.lineSpacing;
+    setLineSpacing(d.lineSpacing);
     maxCount = d.maxCount;
     textDirection = d.direction;
     alignment = d.alignment;
@@ -260,11 +271,11 @@ void TextBuilder::loadFromJson(const rapidjson::Value& json)
         } else if (key == "max" && v.IsInt64()) {
             maxCount = toUnsigned(v.GetInt64());
         } else if (key == "line_height" && v.IsNumber()) {
-            lineSpace = static_cast<float>(v.GetDouble()) / static_cast<float>(style.fontSize);
+            setLineSpacing(static_cast<float>(v.GetDouble()) / static_cast<float>(style.fontSize));
         } else if (key == "line_h_s" && v.IsBool()) {
             standardLineSpace = v.GetBool();
         } else if (key == "line_h_r" && v.IsNumber()) {
-            lineSpace = static_cast<float>(v.GetDouble());
+            setLineSpacing(v.GetDouble());
         } else if (key == "truncate" && v.IsBool()) {
             truncate = v.GetBool();
         } else if (key == "character_space" && v.IsInt64()) {

@@ -40,6 +40,9 @@ public:
     // Presence bits of a new builder's default style: size, fill, stroke colour, stroke width, tracking, apply
     // fill and stroke style.
     static constexpr uint32_t kDefaultStyleFlags = 0x34F;
+    // Layout and the CPU road place at most this many code points of a text; the rest is left out with a
+    // logged warning.
+    static constexpr size_t kMaxLayoutCodepoints = 10000;
 
     // One laid-out character with its frame and the shapes the glyph drawing builds for it.
     struct LayoutData3 : Character {
@@ -162,6 +165,9 @@ public:
     // fontSize; box text sets adaptRatio and layoutTransform. False, with nothing appended, for an empty text or
     // a size of 0 or less. fonts resolves the default style's face.
     bool layout(std::vector<LayoutData3>& out, float& fontSize, TextFontSource* fonts);
+    // Gives every record the style its styleIndex selects in the current document, as layout does; for a
+    // document change that keeps the layout (a colour, a stroke).
+    void refreshStyles(std::vector<LayoutData3>& records) const;
     // Rewrites every record's frame from its glyph box and pen position, then applies animated line spacing,
     // tracking and line alignment; false for an empty vector.
     bool layoutWithAnim(std::vector<LayoutData3>& records, const std::vector<AnimationData>& animation) const;
@@ -174,6 +180,8 @@ public:
     // The box size box text needs; (0, 0) for point text, an empty text or a size of 0 or less. The records
     // are appended to out when given.
     Vec2i getTextBoxMinSize(TextFontSource* fonts, std::vector<LayoutData3>* out = nullptr);
+    // The document's plain text, cut to kMaxLayoutCodepoints code points (logged).
+    std::string layoutText() const;
     // How many times layout has placed characters with this builder.
     unsigned layoutCount() const { return mLayoutCount; }
 
@@ -225,6 +233,9 @@ public:
     AffineT<float> layoutTransform;
 
 private:
+    // lineSpace = ratio; a ratio that is not finite is a logged error and keeps the current spacing.
+    void setLineSpacing(double ratio);
+
     unsigned mLayoutCount = 0;
 };
 

@@ -89,13 +89,25 @@ void TextFontLibrary::allowFolder(const std::string& folder)
 std::string TextFontLibrary::resolveFontPath(const std::string& path) const
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return ResolveFontPath(path, mFolders);
+}
+
+std::string TextFontLibrary::CanonicalFolder(const std::string& folder)
+{
+    struct stat info = {};
+    const std::string root = canonical(folder);
+    return !root.empty() && stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? root : std::string();
+}
+
+std::string TextFontLibrary::ResolveFontPath(const std::string& path, const std::vector<std::string>& folders)
+{
     const std::string real = canonical(path);
     struct stat info = {};
     if (real.empty() || stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         JXLogError("Text fonts: %s is not a font file", path.c_str());
         return std::string();
     }
-    const bool inside = std::any_of(mFolders.begin(), mFolders.end(), [&](const std::string& root) {
+    const bool inside = std::any_of(folders.begin(), folders.end(), [&](const std::string& root) {
         return real.size() > root.size() && real.compare(0, root.size(), root) == 0
             && (root == "/" || real[root.size()] == '/');
     });

@@ -52,6 +52,10 @@ public:
     void allowFolder(const std::string& folder);
     // The canonical path of a regular file inside an allowed folder; empty (with a logged error) otherwise.
     std::string resolveFontPath(const std::string& path) const;
+    // The same check against a list of canonical folders, for other font sources.
+    static std::string ResolveFontPath(const std::string& path, const std::vector<std::string>& folders);
+    // The canonical form of a folder that exists; empty otherwise.
+    static std::string CanonicalFolder(const std::string& folder);
     // Opens every face of the file; true when the file is registered (now or before). A file FreeType refuses
     // is a logged error and false. priority < 0: the glyph count of each face.
     bool registerFile(const std::string& path, int64_t priority = -1);

@@ -661,7 +661,7 @@ void UnpremultiplyTextImage(uint8_t* data, int width, int height)
 
 TextBuilder::ImageDataS* TextBuilder::drawToData(Vec2T<float>* offset, bool premultiplied, TextFontSource* fonts)
 {
-    const std::string plain = document.plainText();
+    const std::string plain = layoutText();
     const int styleSize = document.defaultStyle.fontSize;
     if (plain.empty() || styleSize <= 0) {
         JXLogWarn("text:%s font_size:%d", plain.c_str(), styleSize);

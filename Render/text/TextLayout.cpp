@@ -6,6 +6,7 @@
 #include "text/TextBuilder.h"
 #include "text/TextFontSource.h"
 #include "text/TextPath.h"
+#include "text/TextUtil.h"
 
 #include <algorithm>
 #include <climits>
@@ -81,8 +82,8 @@ float leftOffset(const TextBuilder::LayoutData3& c, bool vertical)
 std::unique_ptr<Text> shapeText(const TextBuilder& builder, TextFontSource* fonts, FT_Face face, int size)
 {
     const float spacing = builder.standardLineSpace ? 1.2f : builder.lineSpace;
-    auto text = std::make_unique<Text>(builder.document.plainText(), face, size, builder.truncate, builder.maxCount,
-        spacing, builder.textDirection == TextBuilder::kVertical, builder.upToMaxSize, builder.adaptive);
+    auto text = std::make_unique<Text>(builder.layoutText(), face, size, builder.truncate, builder.maxCount, spacing,
+        builder.textDirection == TextBuilder::kVertical, builder.upToMaxSize, builder.adaptive);
     StyledText styled = builder.document;
     styled.expandToPerChar(text->styles, size);
     FaceCollection collection(nullptr, face, size, fonts);
@@ -162,6 +163,27 @@ bool TextBuilder::layout(std::vector<LayoutData3>& out, float& fontSize, TextFon
     appendLines(renderer, out);
     ++mLayoutCount;
     return true;
+}
+
+std::string TextBuilder::layoutText() const
+{
+    std::string plain = document.plainText();
+    const size_t count = TextUtil::Utf8CodepointCount(plain);
+    if (count > kMaxLayoutCodepoints) {
+        JXLogWarn("text layout: a text of %zu code points is cut to its first %zu", count, kMaxLayoutCodepoints);
+        plain = TextUtil::Utf8SubstrByCodepoint(plain, 0, kMaxLayoutCodepoints);
+    }
+    return plain;
+}
+
+void TextBuilder::refreshStyles(std::vector<LayoutData3>& records) const
+{
+    StyledText styled = document;
+    std::vector<PerCharStyle> styles;
+    styled.expandToPerChar(styles, document.defaultStyle.fontSize);
+    for (LayoutData3& record : records) {
+        record.style = Text::StyleAt(styles, record.styleIndex);
+    }
 }
 
 Vec2i TextBuilder::getTextBoxMinSize(TextFontSource* fonts, std::vector<LayoutData3>* out)

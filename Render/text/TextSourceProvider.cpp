@@ -343,8 +343,12 @@ void TextSourceProvider::handleTextDocChanged(const TimeUnit& time)
         markTextShapeChanged();
     }
     if (u.lineSpaceChanged()) {
-        b.setLineSpace(static_cast<int>(u.lineSpace()));
-        markTextShapeChanged();
+        if (std::isfinite(u.lineSpace())) {
+            b.setLineSpace(PropertyJson::toInt32(u.lineSpace()));
+            markTextShapeChanged();
+        } else {
+            JXLogError("text source: line space %g is not finite", static_cast<double>(u.lineSpace()));
+        }
     }
     if (u.lineSpaceOfScaleChanged()) {
         b.setLineSpaceOfScale(u.lineSpaceOfScale());
@@ -409,6 +413,9 @@ bool TextSourceProvider::readNextFrame(double seconds)
         if (!mBuilder->layout(mLayoutData, mLayoutFontSize, fontSource())) {
             return false;
         }
+    } else if (mDirtyFlags & kMarkData) {
+        // The document changed without a new layout: the records take its styles again.
+        mBuilder->refreshStyles(mLayoutData);
     }
 
     const Mat4T<float> mvp = PassDrawing::mvpMatrix(mLayer);

@@ -99,7 +99,7 @@ public:
 
 private:
     RenderLayer* layer() const;
-    PerCharStyle styleOf(const TextBuilder::LayoutData3& character) const;
+    const PerCharStyle& styleOf(const TextBuilder::LayoutData3& character) const;
 
     TextSourceProvider* mProvider;
     GaussianBlurRender* mBlur = nullptr;

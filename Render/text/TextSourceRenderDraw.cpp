@@ -145,12 +145,9 @@ RenderLayer* TextSourceRender::layer() const
     return mProvider != nullptr ? mProvider->parent() : nullptr;
 }
 
-PerCharStyle TextSourceRender::styleOf(const TextBuilder::LayoutData3& character) const
+const PerCharStyle& TextSourceRender::styleOf(const TextBuilder::LayoutData3& character) const
 {
-    const StyledText& text = mProvider->getTextBuilder().document;
-    // A negative index counts as past the end (the default style).
-    const size_t index = character.styleIndex < 0 ? static_cast<size_t>(-1) : static_cast<size_t>(character.styleIndex);
-    return text.styleAtCodepoint(index);
+    return character.style;
 }
 
 unsigned TextSourceRender::depthTextureId() const
@@ -226,7 +223,7 @@ void TextSourceRender::buildVertexBuffer(std::vector<AnimationData>& data)
     for (size_t i = 0; i < count; ++i) {
         TextBuilder::LayoutData3& ch = records[i];
         const AnimationData& anim = data[i];
-        const PerCharStyle style = styleOf(ch);
+        const PerCharStyle& style = styleOf(ch);
         const std::string folder = style.has(PerCharStyle::kStylePackage) ? style.stylePackage : std::string();
         std::vector<CustomTextStyleData>* package = stylePackage(folder);
 
@@ -501,7 +498,7 @@ std::vector<TextSourceRender::DrawEntry> TextSourceRender::drawList()
                 continue;
             }
             const TextBuilder::LayoutData3& ch = records[i];
-            const PerCharStyle style = styleOf(ch);
+            const PerCharStyle& style = styleOf(ch);
             const int index = static_cast<int>(i);
             if (stylePackage(style.has(PerCharStyle::kStylePackage) ? style.stylePackage : std::string()) != nullptr) {
                 addDecorations(ch, index);
@@ -529,7 +526,7 @@ std::vector<TextSourceRender::DrawEntry> TextSourceRender::drawList()
         if (!mCharScreenRects[i].second) {
             continue;
         }
-        const PerCharStyle style = styleOf(records[i]);
+        const PerCharStyle& style = styleOf(records[i]);
         const std::string folder = style.has(PerCharStyle::kStylePackage) ? style.stylePackage : std::string();
         if (stylePackage(folder) == nullptr) {
             plain.push_back(i);

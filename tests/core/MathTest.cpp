@@ -73,11 +73,29 @@ TEST(ColorTest, WritesHexStrings)
     EXPECT_EQ(c.toHexString(false), "#FF7F00");
     EXPECT_EQ(ColorF(-0.1f, 0, 0, 1).toHexString(true), "#00000000");
     EXPECT_EQ(ColorF(0, 0, 0, -1).toHexString(false), "#000000");
-    EXPECT_EQ(ColorF(2.0f, 0, 0, 1).toHexString(true), "#FF1FE000");
 }
 
-// A NaN channel writes transparent black and a channel too large for an unsigned count saturates; both are
-// logged as errors.
+// Each channel above 1 writes as FF and leaves the other channels' digits in place.
+TEST(ColorTest, HexStringsClampChannelsAboveOne)
+{
+    const struct {
+        ColorF color;
+        bool withAlpha;
+        const char* text;
+    } cases[] = {
+        {ColorF(1.5f, 0, 0, 1), false, "#FF0000"},
+        {ColorF(2.0f, 0, 0, 1), true, "#FFFF0000"},
+        {ColorF(1.5f, 0, 0, 0.5f), true, "#7FFF0000"},
+        {ColorF(16.0f, 0, 0, 1), true, "#FFFF0000"},
+        {ColorF(0, 1.01f, 0.5f, 3.0f), true, "#FF00FF7F"},
+        {ColorF(0.2f, 0.4f, 100.0f, 1), false, "#3366FF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.color.toHexString(c.withAlpha), c.text) << c.text;
+    }
+}
+
+// A NaN channel writes transparent black and an infinite channel saturates; both are logged as errors.
 TEST(ColorTest, HexStringsOfNaNAndHugeChannelsAreSafe)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -90,8 +108,9 @@ TEST(ColorTest, HexStringsOfNaNAndHugeChannelsAreSafe)
     } cases[] = {
         {ColorF(nan, 0, 0, 1), true, "#00000000", "NaN channel"},
         {ColorF(0, 0, 1, nan), false, "#000000", "NaN channel"},
-        {ColorF(inf, 0, 0, 1), true, "#FFFFFFFF", "out of range"},
-        {ColorF(0, 1e30f, 0, 1), false, "#00FFFF", "out of range"},
+        {ColorF(inf, 0, 0, 1), true, "#FFFF0000", "out of range"},
+        {ColorF(0, inf, 0, 1), false, "#00FF00", "out of range"},
+        {ColorF(0, 1e30f, 0, 1), false, "#00FF00", nullptr},
         {ColorF(0, 0, 0, -inf), true, "#00000000", nullptr},
     };
     for (const auto& c : cases) {

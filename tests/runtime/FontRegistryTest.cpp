@@ -24,6 +24,7 @@ const std::string kSansOblique = kFonts + "DejaVuSans-Oblique.ttf";
 const std::string kSerif = kFonts + "DejaVuSerif.ttf";
 const std::string kMono = kFonts + "DejaVuSansMono.ttf";
 const std::string kCollection = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const std::string kEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
 std::string scratch(const std::string& name)
 {
@@ -63,15 +64,25 @@ private:
 
 } // namespace
 
+// A proportional default face first, then the CJK collection and the colour emoji face.
 TEST_F(FontRegistryTest, DefaultSystemFontsAreDebianFonts)
 {
     const std::vector<std::string> system = RenderSettings::GetSystemFontFiles();
-    ASSERT_EQ(system.size(), 2u);
-    EXPECT_EQ(system[0], kCollection);
-    EXPECT_EQ(system[1], kSans);
+    ASSERT_EQ(system.size(), 3u);
+    EXPECT_EQ(system[0], kSans);
+    EXPECT_EQ(system[1], kCollection);
+    EXPECT_EQ(system[2], kEmoji);
     RenderSettings settings;
-    EXPECT_NE(RenderSettings::GetFontDefaultFace(kCollection), nullptr);
-    EXPECT_NE(RenderSettings::GetFontDefaultFace(kSans), nullptr);
+    for (const std::string& path : system) {
+        EXPECT_NE(RenderSettings::GetFontDefaultFace(path), nullptr) << path;
+    }
+    FT_Face fallback = RenderSettings::GetDefaultFontFace();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(family(fallback), "DejaVu Sans");
+    EXPECT_FALSE(FT_IS_FIXED_WIDTH(fallback)) << "text without a font is not monospaced";
+    const std::deque<FT_Face> all = RenderSettings::FindFontFaceByScript("");
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](FT_Face face) { return FT_HAS_COLOR(face); }))
+        << "a colour emoji face serves as a fallback";
 }
 
 TEST_F(FontRegistryTest, CollectionRegistersEveryFaceAndRegularFacesGoToTheFront)
@@ -212,12 +223,13 @@ TEST_F(FontRegistryTest, ScriptListsOrderDefaultThenSystemThenGlyphCount)
     ASSERT_TRUE(RenderSettings::LoadFontFile(kSansBold, -1));
 
     const std::deque<FT_Face> all = RenderSettings::FindFontFaceByScript("");
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all[0], RenderSettings::GetFontDefaultFace(kSerif));
-    EXPECT_EQ(family(all[1]), "WenQuanYi Micro Hei");
-    EXPECT_EQ(family(all[2]), "WenQuanYi Micro Hei Mono");
-    EXPECT_EQ(all[3], RenderSettings::GetFontDefaultFace(kSans));
-    EXPECT_GE(all[4]->num_glyphs, all[5]->num_glyphs);
+    EXPECT_EQ(all[1], RenderSettings::GetFontDefaultFace(kSans));
+    EXPECT_EQ(family(all[2]), "WenQuanYi Micro Hei");
+    EXPECT_EQ(family(all[3]), "WenQuanYi Micro Hei Mono");
+    EXPECT_EQ(all[4], RenderSettings::GetFontDefaultFace(kEmoji));
+    EXPECT_GE(all[5]->num_glyphs, all[6]->num_glyphs);
     EXPECT_EQ(RenderSettings::FindFontFaceByScript("all"), all);
 
     const std::deque<FT_Face> latin = RenderSettings::FindFontFaceByScript("latn");

@@ -251,6 +251,40 @@ TEST(StyledTextTest, EditsAndJsonEdgeCases)
     }
 }
 
+// Runs read from JSON split the text in order, merge equal neighbours and keep every byte of the text.
+TEST(StyledTextTest, JsonRunsSplitTheTextInOrder)
+{
+    const uint32_t red = 0xFFFF0000u;
+    const uint32_t green = 0xFF00FF00u;
+    const uint32_t none = 0;
+    const struct {
+        const char* name;
+        std::string json;
+        std::vector<std::pair<std::string, uint32_t>> pieces; // (text, fill or none)
+    } cases[] = {
+        {"equal neighbours merge", R"({"c":"abcdef","sp":[{"l":2,"fi":"#FFFF0000"},{"l":2,"fi":"#FFFF0000"}]})",
+            {{"abcd", red}, {"ef", none}}},
+        {"a run without style and one past the end",
+            R"({"c":"abcdef","sp":[{"l":1},{"l":2,"fi":"#FFFF0000"},{"l":100,"fi":"#FF00FF00"}]})",
+            {{"a", none}, {"bc", red}, {"def", green}}},
+        {"code points, not bytes", "{\"c\":\"h\xC3\xA9llo\",\"sp\":[{\"l\":2,\"fi\":\"#FFFF0000\"}]}",
+            {{"h\xC3\xA9", red}, {"llo", none}}},
+        {"a leading continuation byte stays", "{\"c\":\"\x80" "ab\",\"sp\":[{\"l\":1,\"fi\":\"#FFFF0000\"}]}",
+            {{"\x80" "a", red}, {"b", none}}},
+        {"a run equal to the default style has no overrides",
+            R"({"c":"abc","d":{"fi":"#FFFF0000"},"sp":[{"l":1},{"l":1,"fi":"#FFFF0000"},{"l":1,"fi":"#FF00FF00"}]})",
+            {{"ab", none}, {"c", green}}},
+    };
+    for (const auto& c : cases) {
+        const StyledText t = fromJson(c.json);
+        std::vector<std::pair<std::string, uint32_t>> got;
+        for (const TextStyledPiece& piece : t.pieces) {
+            got.emplace_back(piece.text, piece.style.has(PerCharStyle::kFillColor) ? piece.style.fillColor : none);
+        }
+        EXPECT_EQ(got, c.pieces) << c.name;
+    }
+}
+
 TEST(StyledTextTest, StyleApplyUnsetAndEquals)
 {
     PerCharStyle base;

@@ -1,4 +1,5 @@
 #include "TextTestSupport.h"
+#include "support/LogCapture.h"
 
 #include "properties/TextDocument.h"
 #include "text/TextBuilder.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 using namespace NQVideoEngine::Core;
@@ -38,6 +40,52 @@ TEST(TextBuilderTest, NewBuilderDefaults)
     EXPECT_EQ(b.maxCount, 0xFFFFFFFFu);
     EXPECT_TRUE(b.truncate);
     EXPECT_TRUE(b.document.pieces.empty());
+}
+
+// Line spacing that would not be finite is a logged error and the spacing stays as it was.
+TEST(TextBuilderTest, NonFiniteLineSpacingKeepsTheSpacing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(TextBuilder&)> set;
+    } cases[] = {
+        {"scale NaN", [&](TextBuilder& b) { b.setLineSpaceOfScale(nan); }},
+        {"scale infinite", [&](TextBuilder& b) { b.setLineSpaceOfScale(-inf); }},
+        {"pixels over size 0",
+            [](TextBuilder& b) {
+                b.setFontSize(0);
+                b.setLineSpace(30);
+            }},
+        {"0 pixels over size 0",
+            [](TextBuilder& b) {
+                b.setFontSize(0);
+                b.setLineSpace(0);
+            }},
+        {"settings ratio past float", [](TextBuilder& b) {
+             rapidjson::Document d;
+             d.Parse(R"({"line_h_r": 1e300})");
+             b.loadFromJson(d);
+         }},
+        {"settings pixels over size 0", [](TextBuilder& b) {
+             rapidjson::Document d;
+             d.Parse(R"({"size": 0, "line_height": 20})");
+             b.loadFromJson(d);
+         }},
+        {"document", [&](TextBuilder& b) {
+             TextDocument document = b.toDocument();
+             document.lineSpacing = inf;
+             b.setFromDocument(document);
+         }},
+    };
+    for (const auto& c : cases) {
+        TextBuilder b("ab");
+        b.setLineSpaceOfScale(1.5f);
+        const std::string log = nqtest::captureLog([&] { c.set(b); });
+        EXPECT_FLOAT_EQ(b.lineSpace, 1.5f) << c.name;
+        EXPECT_NE(log.find("not finite"), std::string::npos) << c.name << ": " << log;
+    }
 }
 
 TEST(TextBuilderTest, SettingsJsonTable)

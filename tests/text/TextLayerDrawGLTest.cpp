@@ -299,6 +299,37 @@ TEST_F(TextLayerDrawTest, ColourOnlyDocumentKeyframeRecoloursWithoutNewLayout)
     EXPECT_GT(inkOf(longer).maxX, inkOf(after).maxX + 15);
 }
 
+// The characters take the styles of the new document's runs although the layout is kept.
+TEST_F(TextLayerDrawTest, RunColourKeyframeRecoloursItsCharacterWithoutNewLayout)
+{
+    auto split = [](uint32_t second) {
+        TextDocument d = document("HH", 40, 0xFFFF0000u);
+        PerCharStyle run;
+        run.presenceFlags = PerCharStyle::kFillColor;
+        run.fillColor = second;
+        d.styledText.applyStyleRange(1, 2, run);
+        return d;
+    };
+    RenderTextLayer* layer = addText(split(0xFF0000FFu));
+    const std::shared_ptr<KeyframeStream> stream = layer->provider()->documentStream();
+    stream->addKeyframe(0, PropertyValue(split(0xFF0000FFu)), kInterpolatorHold);
+    stream->addKeyframe(600, PropertyValue(split(0xFF00FF00u)), kInterpolatorHold);
+    const TextBuilder& builder = layer->provider()->getTextBuilder();
+
+    const Picture before = scene->draw(0);
+    const unsigned layouts = builder.layoutCount();
+    const int red = dominant(before, 0);
+    ASSERT_GT(red, 100);
+    EXPECT_NEAR(dominant(before, 2), red, red / 8) << "the second H is blue";
+    EXPECT_EQ(dominant(before, 1), 0);
+
+    const Picture after = scene->draw(0.8);
+    EXPECT_EQ(builder.layoutCount(), layouts) << "only a colour changed";
+    EXPECT_EQ(dominant(after, 0), red) << "the first H stays red";
+    EXPECT_EQ(dominant(after, 2), 0);
+    EXPECT_NEAR(dominant(after, 1), red, red / 8) << "the second H turns green";
+}
+
 TEST_F(TextLayerDrawTest, UnchangedFrameKeepsTheTextureMovedLayerRebuildsWithoutLayoutUnpreparedRelayouts)
 {
     RenderTextLayer* layer = addText(document("H", 40, 0xFFFFFFFFu));

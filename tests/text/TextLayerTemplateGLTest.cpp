@@ -2,8 +2,10 @@
 #include "runtime/RenderContext.h"
 #include "support/DrawnFrame.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 #include "template/Config.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,8 +19,8 @@ using namespace NQVideoEngine::Core;
 
 namespace {
 
-// A 320 x 120 JX2 template of one red text layer at (160, 80).
-std::string textTemplate(int alignment, const std::string& extraTextProperties)
+// A 320 x 120 JX2 template of one text layer at (160, 80) with the given document.
+std::string documentTemplate(const std::string& document, const std::string& extraTextProperties = "")
 {
     return R"({"config_v": 3, "type": 1, "fps": 30, "size": [320, 120], "duration": 30, "main": "main",
   "comps": [{"name": "main", "id": 1, "fps": 30, "duration": 30, "size": [320, 120], "layers": [
@@ -28,10 +30,17 @@ std::string textTemplate(int alignment, const std::string& extraTextProperties)
          {"m": "ADBE Anchor Point", "g": 0, "t": 1, "v": [0, 0, 0]},
          {"m": "ADBE Position", "g": 0, "t": 1, "v": [160, 80, 0]}]},
        {"m": "ADBE Text Properties", "g": 1, "gs": [
-         {"m": "ADBE Text Document", "g": 0, "t": 12,
-          "v": {"c": "HIH", "s": 40, "fi": "#FFFF0000", "f": "DejaVuSans", "al": )"
-        + std::to_string(alignment) + "}}" + extraTextProperties + R"(]}]}}]}],
+         {"m": "ADBE Text Document", "g": 0, "t": 12, "v": )"
+        + document + "}" + extraTextProperties + R"(]}]}}]}],
   "assets": [{"key": "title", "type": 6, "name": "title", "size": [320, 120]}]})";
+}
+
+// The template of one red text layer at (160, 80).
+std::string textTemplate(int alignment, const std::string& extraTextProperties)
+{
+    return documentTemplate(R"({"c": "HIH", "s": 40, "fi": "#FFFF0000", "f": "DejaVuSans", "al": )"
+            + std::to_string(alignment) + "}",
+        extraTextProperties);
 }
 
 struct Ink {
@@ -42,13 +51,23 @@ struct Ink {
     int count = 0;
 };
 
-Ink inkOf(const nqtest::DrawnFrame& frame)
+bool isRed(const std::vector<int>& p)
+{
+    return p.size() == 4 && p[0] > 160 && p[1] < 100 && p[2] < 100;
+}
+
+bool isYellow(const std::vector<int>& p)
+{
+    return p.size() == 4 && p[3] > 200 && p[0] > 180 && p[1] > 120 && p[2] < 90;
+}
+
+Ink inkOf(const nqtest::DrawnFrame& frame, bool (*counts)(const std::vector<int>&) = isRed)
 {
     Ink ink;
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
             const std::vector<int> p = frame.pixel(x, y);
-            if (p.size() == 4 && p[0] > 160 && p[1] < 100 && p[2] < 100) {
+            if (counts(p)) {
                 ink.minX = std::min(ink.minX, x);
                 ink.maxX = std::max(ink.maxX, x);
                 ink.minY = std::min(ink.minY, y);
@@ -62,21 +81,37 @@ Ink inkOf(const nqtest::DrawnFrame& frame)
 
 using TextLayerTemplateTest = nqtest::GLTest;
 
-Ink drawTemplate(const std::string& json)
+// The ink of the template's frame at 0.5 s, with the template in folder.
+Ink drawTemplateIn(const std::string& folder, const std::string& json, bool (*counts)(const std::vector<int>&) = isRed)
 {
-    QTemporaryDir dir;
-    std::ofstream(dir.path().toStdString() + "/jx.json") << json;
-    Config config(dir.path().toStdString(), false);
+    std::ofstream(folder + "/jx.json") << json;
+    Config config(folder, false);
     EXPECT_TRUE(config.isValid());
     RenderContext player(&config, false, 0, -1);
     EXPECT_TRUE(player.isValid());
     player.setCurrentCompTime(TimeUnit(0.5, 30.0));
     const nqtest::DrawnFrame frame(player);
     EXPECT_TRUE(frame.hasSize(320, 120));
-    const Ink ink = inkOf(frame);
+    const Ink ink = inkOf(frame, counts);
     player.unprepare();
     return ink;
 }
+
+Ink drawTemplate(const std::string& json, bool (*counts)(const std::vector<int>&) = isRed)
+{
+    QTemporaryDir dir;
+    return drawTemplateIn(dir.path().toStdString(), json, counts);
+}
+
+bool copyFile(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    return in.good() && out.good();
+}
+
+const char* const kDejaVuSerifBold = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
 
 TEST_F(TextLayerTemplateTest, Jx2TextLayerShowsItsCharactersWhereItsAlignmentPutsThem)
 {
@@ -164,3 +199,58 @@ TEST_F(TextLayerTemplateTest, ExampleTitleCardShowsItsCentredTitle)
 }
 
 } // namespace
+
+// A font file of the template folder draws the text, named relative to the folder, by absolute path or with
+// its family and style; a font file outside the allowed folders is refused and the default face draws.
+TEST_F(TextLayerTemplateTest, TemplateFontFilesDrawTheirText)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    ASSERT_EQ(QDir(dir.path()).mkpath("fonts"), true);
+    ASSERT_TRUE(copyFile(kDejaVuSerifBold, folder + "/fonts/heavy.ttf"));
+    QTemporaryDir elsewhere;
+    const std::string outside = elsewhere.path().toStdString() + "/outside.ttf";
+    ASSERT_TRUE(copyFile(kDejaVuSerifBold, outside));
+
+    auto document = [](const std::string& fontKeys) {
+        return documentTemplate(R"({"c": "HIH", "s": 40, "fi": "#FFFF0000")" + fontKeys + "}");
+    };
+    const Ink plain = drawTemplateIn(folder, document(""));
+    ASSERT_GT(plain.count, 300);
+    const Ink relative = drawTemplateIn(folder, document(R"(, "ff": "fonts/heavy.ttf")"));
+    EXPECT_GT(relative.count, plain.count * 5 / 4) << "the heavy face draws more ink than the default face";
+    const std::string absolute = folder + "/fonts/heavy.ttf";
+    const struct {
+        const char* name;
+        std::string keys;
+    } same[] = {
+        {"absolute path", R"(, "ff": ")" + absolute + R"(")"},
+        {"family and style", R"(, "ff": ")" + absolute + R"(", "fm": "DejaVu Serif", "fs": "Bold")"},
+    };
+    for (const auto& c : same) {
+        const Ink ink = drawTemplateIn(folder, document(c.keys));
+        EXPECT_EQ(ink.count, relative.count) << c.name;
+        EXPECT_EQ(ink.maxX - ink.minX, relative.maxX - relative.minX) << c.name;
+    }
+
+    Ink refused;
+    const std::string log = nqtest::captureLog(
+        [&] { refused = drawTemplateIn(folder, document(R"(, "ff": ")" + outside + R"(")")); });
+    EXPECT_EQ(refused.count, plain.count) << "the default face draws";
+    EXPECT_NE(log.find("outside the font folders"), std::string::npos) << log;
+}
+
+// Text that names no font is drawn in a proportional face, and emoji in colour.
+TEST_F(TextLayerTemplateTest, TextWithoutAFontIsProportionalAndEmojiHaveColour)
+{
+    const Ink narrow = drawTemplate(documentTemplate(R"({"c": "iiii", "s": 40, "fi": "#FFFF0000"})"));
+    const Ink wide = drawTemplate(documentTemplate(R"({"c": "WWWW", "s": 40, "fi": "#FFFF0000"})"));
+    ASSERT_GT(narrow.count, 50);
+    ASSERT_GT(wide.count, 50);
+    EXPECT_GT(wide.maxX - wide.minX, 2 * (narrow.maxX - narrow.minX));
+
+    const Ink lemons = drawTemplate(
+        documentTemplate("{\"c\": \"\xF0\x9F\x8D\x8B" "a\xF0\x9F\x8D\x8B\", \"s\": 40, \"fi\": \"#FFFFFFFF\"}"),
+        isYellow);
+    EXPECT_GT(lemons.count, 200) << "the colour bitmaps are drawn";
+}

@@ -1,4 +1,5 @@
 #include "TextTestSupport.h"
+#include "support/LogCapture.h"
 
 #include "core/TimeUnit.h"
 #include "properties/KeyframeStream.h"
@@ -327,6 +328,89 @@ TEST_F(TextLayoutTest, BoxMinSizeAndPointTextSkipsLock)
     const Vec2i size = result.get();
     EXPECT_EQ(size.x, 0);
     EXPECT_EQ(size.y, 0);
+}
+
+// Each record carries the style of its character as the styled text counts code points, also after bytes
+// that are not valid UTF-8 and after line breaks.
+TEST_F(TextLayoutTest, RecordsCarryTheirStylesAfterMalformedUtf8)
+{
+    PerCharStyle red;
+    red.presenceFlags = PerCharStyle::kFillColor;
+    red.fillColor = 0xFFFF0000u;
+    const struct {
+        const char* name;
+        std::string text;
+        size_t styled; // index of "b" as the styled text counts
+    } cases[] = {
+        {"a lone continuation byte before a line break", "a\x80\nbc", 2},
+        {"a byte that starts no sequence", "\xFF" "abc", 2},
+        {"a cut sequence before a line break", "\xE2\x82" "a\nbc", 3},
+        {"valid text", "a\xC3\xA9\nbc", 3},
+    };
+    for (const auto& c : cases) {
+        TextBuilder b = builder(c.text);
+        b.document.applyStyleRange(c.styled, c.styled + 1, red);
+        ASSERT_EQ(b.document.styleAtCodepoint(c.styled).fillColor, red.fillColor) << c.name;
+        const Records records = laidOut(b);
+        int styledRecords = 0;
+        for (const TextBuilder::LayoutData3& r : records) {
+            const bool isB = r.codepoint == 'b';
+            EXPECT_EQ(r.style.fillColor == red.fillColor, isB) << c.name << ": code point " << r.codepoint;
+            styledRecords += isB ? 1 : 0;
+        }
+        EXPECT_EQ(styledRecords, 1) << c.name;
+    }
+}
+
+// A box at y > 0 whose height reaches past the int range still takes every line.
+TEST_F(TextLayoutTest, BoxHeightsPastTheIntRangeTakeEveryLine)
+{
+    const struct {
+        unsigned height;
+        bool adaptive;
+    } cases[] = {{0x80000000u, false}, {0xFFFFFFFFu, false}, {0xFFFFFFFFu, true}};
+    for (const auto& c : cases) {
+        TextBuilder b = builder("ab\ncd\nef", 20);
+        b.setTextType(TextBuilder::kBoxText);
+        b.setTextBox(0, 10, 400, c.height);
+        b.setAdaptive(c.adaptive);
+        const Records records = laidOut(b);
+        std::string kept; // the letters placed, line feeds left out
+        for (const TextBuilder::LayoutData3& r : records) {
+            if (r.codepoint != '\n') {
+                kept += static_cast<char>(r.codepoint);
+            }
+        }
+        EXPECT_EQ(kept, "abcdef") << c.height << " adaptive " << c.adaptive;
+        if (!c.adaptive) {
+            ASSERT_FALSE(records.empty());
+            EXPECT_EQ(records.back().lineIndex, 2u) << c.height << ": three lines";
+        }
+    }
+}
+
+// Layout places the first code points up to the cap, with their styles, and says that it cut the text.
+TEST_F(TextLayoutTest, LongTextIsCutToTheLayoutCap)
+{
+    const size_t cap = TextBuilder::kMaxLayoutCodepoints;
+    std::string text;
+    for (size_t i = 0; i < cap + 500; ++i) {
+        text += i % 100 == 99 ? '\n' : 'a';
+    }
+    TextBuilder b = builder(text, 10);
+    PerCharStyle red;
+    red.presenceFlags = PerCharStyle::kFillColor;
+    red.fillColor = 0xFFFF0000u;
+    b.document.applyStyleRange(cap - 2, cap + 10, red);
+    Records records;
+    float size = 0;
+    const std::string log = nqtest::captureLog([&] { ASSERT_TRUE(b.layout(records, size, fonts.get())); });
+    EXPECT_NE(log.find("cut to its first"), std::string::npos) << log;
+    ASSERT_EQ(records.size(), cap);
+    EXPECT_EQ(records.back().styleIndex, static_cast<int32_t>(cap - 1));
+    EXPECT_EQ(records.back().style.fillColor, red.fillColor);
+    EXPECT_EQ(records[cap - 2].style.fillColor, red.fillColor);
+    EXPECT_NE(records[cap - 3].style.fillColor, red.fillColor);
 }
 
 TEST(TextLayoutRecordsTest, PathOffsetsByAlignment)

@@ -514,6 +514,14 @@ std::string JX2_TemplateConstructor::ConstructTextSource(const TemplateAsset& as
     if (made.empty() || !documents) {
         return made;
     }
+    // A font file named relative to the template is read from the template folder.
+    const std::string folder = mConfig != nullptr ? mConfig->folder() : std::string();
+    JX2_ValueLoader::editTextDocuments(documents, [&folder](TextDocument& document) {
+        std::string& file = document.styledText.defaultStyle.fontFile;
+        if (!file.empty() && file.front() != '/' && !folder.empty()) {
+            file = folder + file;
+        }
+    });
     rapidjson::Document json;
     const size_t start = asset.assetJson.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     json.Parse<rapidjson::kParseIterativeFlag>(asset.assetJson.c_str() + start, asset.assetJson.size() - start);
