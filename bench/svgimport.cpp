@@ -128,7 +128,7 @@ void BM_SvgImportLargePath(benchmark::State& state)
 {
     import(state, largePath(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_SvgImportLargePath)->Arg(25000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvgImportLargePath)->Arg(25000)->Arg(100000)->Arg(200000)->Arg(1250000)->Unit(benchmark::kMillisecond);
 
 void BM_SvgImportManyElements(benchmark::State& state)
 {

@@ -642,13 +642,6 @@ struct Style {
     bool displayNone = false; // this element's own display value
 };
 
-struct GradientDef {
-    bool linear = true;
-    std::map<std::string, std::string> attributes;
-    std::vector<SvgGradientStop> stops;
-    std::string href;
-};
-
 // A gradient with what its "href" chain gives it: per attribute the value of the nearest gradient of the chain
 // that has one, and the first stops found.
 struct GradientChain {
@@ -657,29 +650,12 @@ struct GradientChain {
     const std::vector<SvgGradientStop>* stops = nullptr;
 };
 
-// The attributes a paint reads through the chain.
-const char* const kChainedAttributes[]
-    = {"gradientUnits", "gradientTransform", "x1", "y1", "x2", "y2", "cx", "cy", "r"};
-
-// def in front of the rest of its chain.
-GradientChain chained(const GradientDef& def, const GradientChain* rest)
-{
-    GradientChain out;
-    if (rest != nullptr) {
-        out = *rest;
-    }
-    out.linear = def.linear;
-    for (const char* key : kChainedAttributes) {
-        auto it = def.attributes.find(key);
-        if (it != def.attributes.end()) {
-            out.attributes[key] = it->second;
-        }
-    }
-    if (!def.stops.empty()) {
-        out.stops = &def.stops;
-    }
-    return out;
-}
+struct GradientDef {
+    bool linear = true;
+    std::map<std::string, std::string> attributes;
+    std::vector<SvgGradientStop> stops;
+    std::string href;
+};
 
 struct PendingPaint {
     size_t shape;
@@ -1145,6 +1121,30 @@ void DocumentReader::resolvePaints()
             paint = SvgPaint();
         }
     }
+}
+
+// The attributes a paint reads through the chain.
+const char* const kChainedAttributes[]
+    = {"gradientUnits", "gradientTransform", "x1", "y1", "x2", "y2", "cx", "cy", "r"};
+
+// def in front of the rest of its chain.
+GradientChain chained(const GradientDef& def, const GradientChain* rest)
+{
+    GradientChain out;
+    if (rest != nullptr) {
+        out = *rest;
+    }
+    out.linear = def.linear;
+    for (const char* key : kChainedAttributes) {
+        auto it = def.attributes.find(key);
+        if (it != def.attributes.end()) {
+            out.attributes[key] = it->second;
+        }
+    }
+    if (!def.stops.empty()) {
+        out.stops = &def.stops;
+    }
+    return out;
 }
 
 const GradientChain* DocumentReader::chainOf(const std::string& id)
