@@ -4,6 +4,7 @@
 #include <string>
 
 #include "edit/NQBaseBuilder.h"
+#include "edit/SRTParser.h"
 
 namespace NQVideoEngine {
 namespace Tindra {
@@ -41,7 +42,7 @@ public:
     int buildCount() const { return mBuildCount; }
 
     // Largest SRT file read, and the font sizes applied are kept within [1, kMaxFontSize].
-    static constexpr long long kMaxSrtBytes = 1 << 20;
+    static constexpr long long kMaxSrtBytes = NQVideoEngine::Tindra::SRTParser::kMaxFileBytes;
     static constexpr int kMaxFontSize = 4096;
 
 private:

@@ -1,8 +1,7 @@
 #include "edit/SRTParser.h"
 
-#include <fstream>
-
 #include "core/corelog.h"
+#include "template/PackedFileIO.h"
 
 namespace NQVideoEngine {
 namespace Tindra {
@@ -62,15 +61,22 @@ void dropOneLineFeed(std::string& s)
     }
 }
 
-// The non-blank lines, each without its last carriage return.
+// The non-blank lines, each without its last carriage return; false (logged) for a file that is no regular
+// file or is larger than the limit.
 bool readLines(const std::string& path, std::vector<std::string>& lines)
 {
-    std::ifstream in(path, std::ios::in);
-    if (!in.is_open()) {
+    std::string text;
+    if (!PackedFileIO::readAll(path, text, "SRT file", SRTParser::kMaxFileBytes)) {
         return false;
     }
-    std::string line;
-    while (std::getline(in, line)) {
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t to = text.find('\n', from);
+        if (to == std::string::npos) {
+            to = text.size();
+        }
+        std::string line = text.substr(from, to - from);
+        from = to + 1;
         if (line.empty() || line == "\r") {
             continue;
         }
@@ -80,7 +86,7 @@ bool readLines(const std::string& path, std::vector<std::string>& lines)
         }
         lines.push_back(std::move(line));
     }
-    return !in.bad();
+    return true;
 }
 
 } // namespace

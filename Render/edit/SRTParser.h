@@ -16,8 +16,12 @@ public:
         std::string text; // the cue's lines joined by a line feed
     };
 
-    // Never fails outright: a missing or unreadable file, text without any cue, or a last cue without text
-    // gives no items and a logged error; an empty file gives no items.
+    // Largest file read.
+    static constexpr long long kMaxFileBytes = 1 << 20;
+
+    // Never fails outright: a missing or unreadable file, one that is no regular file (a FIFO, a device) or is
+    // larger than kMaxFileBytes, text without any cue, or a last cue without text gives no items and a logged
+    // error; an empty file gives no items.
     explicit SRTParser(const std::string& path);
     ~SRTParser();
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "shapes/PLGroup.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLPattern.h"
+#include "template/PackedFileIO.h"
 #include "tree/MaskGroup.h"
 #include "tree/MaskPath.h"
 #include "tree/RenderComp.h"
@@ -57,6 +56,45 @@ std::vector<std::shared_ptr<PLPath>> pathsOf(const SvgShape& shape)
         out.push_back(path);
     }
     return out;
+}
+
+// The shape's area as one contour: the sub-paths one after the other, each closed, joined by lines from start
+// to start that are walked back at the end. The joins cancel out under either fill rule, so the contour covers
+// what the sub-paths cover together, holes included.
+std::shared_ptr<PLPath> outlineOf(const SvgShape& shape)
+{
+    std::shared_ptr<PLPath> path;
+    std::vector<Vec2T<double>> starts;
+    for (const SvgPath& sub : shape.paths) {
+        const std::vector<float>& p = sub.points;
+        const size_t n = sub.pointCount();
+        if (n == 0) {
+            continue;
+        }
+        const Vec2T<double> start(p[0], p[1]);
+        if (!path) {
+            path = std::make_shared<PLPath>();
+            path->moveTo(start);
+        } else {
+            path->lineTo(start);
+        }
+        starts.push_back(start);
+        for (size_t i = 0; i + 3 < n; i += 3) {
+            path->cubicTo(Vec2T<double>(p[2 * (i + 1)], p[2 * (i + 1) + 1]),
+                Vec2T<double>(p[2 * (i + 2)], p[2 * (i + 2) + 1]), Vec2T<double>(p[2 * (i + 3)], p[2 * (i + 3) + 1]));
+        }
+        if (path->getLastPoint() != start) {
+            path->lineTo(start);
+        }
+    }
+    if (!path) {
+        return nullptr;
+    }
+    for (size_t i = starts.size(); i-- > 1;) {
+        path->lineTo(starts[i - 1]);
+    }
+    path->closePath();
+    return path;
 }
 
 void setColor(const unsigned int color, float& r, float& g, float& b)
@@ -138,14 +176,8 @@ SVGParser* SVGParser::FromFile(const char* path)
         JXLogError("SVG: no file given");
         return parser;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        JXLogError("SVG: cannot open %s", path);
-        return parser;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        JXLogError("SVG: cannot read %s", path);
+    std::string text;
+    if (!PackedFileIO::readAll(path, text, "SVG file", kMaxSvgDocumentBytes)) {
         return parser;
     }
     parser->mImage = parse(text.data(), text.size());
@@ -175,7 +207,9 @@ RenderShapeLayer* SVGParser::buildShapeLayer(RenderComp* comp)
     if (layer == nullptr) {
         return nullptr;
     }
-    for (const SvgShape& shape : mImage->shapes) {
+    // The first item of a group draws on top, so the groups are appended from the last shape to the first.
+    for (auto it = mImage->shapes.rbegin(); it != mImage->shapes.rend(); ++it) {
+        const SvgShape& shape = *it;
         if (!shape.visible) {
             continue;
         }
@@ -203,17 +237,20 @@ void SVGParser::buildLayerMask(RenderAVLayer* layer)
         if (!shape.visible) {
             continue;
         }
+        const std::shared_ptr<PLPath> outline = outlineOf(shape);
+        if (!outline) {
+            continue;
+        }
+        const bool evenOdd = shape.fillRule == SvgShape::kEvenOdd;
         int mode = MaskPath::kModeNone;
         if (shape.fill.type != SvgPaint::kNone) {
-            mode = shape.fillRule == SvgShape::kEvenOdd ? MaskPath::kModeDifference : MaskPath::kModeAdd;
+            mode = evenOdd ? MaskPath::kModeDifference : MaskPath::kModeAdd;
         }
-        // Difference masks, one per sub-path, combine into the even-odd area of the shape.
-        for (const std::shared_ptr<PLPath>& path : pathsOf(shape)) {
-            auto mask = std::make_shared<MaskPath>();
-            mask->setPathData(path);
-            mask->setMaskMode(mode);
-            layer->maskGroup()->addMask(mask);
-        }
+        auto mask = std::make_shared<MaskPath>();
+        mask->setPathData(outline);
+        mask->setMaskMode(mode);
+        mask->setFillRule(evenOdd ? PLFillRuleEvenOdd : PLFillRuleNonZero);
+        layer->maskGroup()->addMask(mask);
     }
 }
 

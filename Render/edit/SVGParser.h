@@ -19,7 +19,8 @@ struct SvgImage;
 // masks of a layer.
 class SVGParser {
 public:
-    // A parser of the file's document; without an image (logged) when the file cannot be read or parsed.
+    // A parser of the file's document; without an image (logged) when the file cannot be read or parsed, is no
+    // regular file or is larger than kMaxSvgDocumentBytes.
     static SVGParser* FromFile(const char* path);
     // A parser of the first size bytes of text (of the whole zero-terminated text when size <= 0).
     static SVGParser* FromString(const char* text, long long size);
@@ -34,8 +35,8 @@ public:
 
     // A new shape layer of comp with the visible shapes; null when comp is null or there is no image.
     Core::RenderShapeLayer* buildShapeLayer(Core::RenderComp* comp);
-    // Appends masks for the visible shapes, one per sub-path, to the layer's mask group; nothing when layer is
-    // null or there is no image.
+    // Appends one mask per visible shape, covering the shape's fill area under its fill rule, to the layer's
+    // mask group; nothing when layer is null or there is no image.
     void buildLayerMask(Core::RenderAVLayer* layer);
 
     // 0xAABBGGRR as (r, g, b, a) in 0..1.

@@ -20,8 +20,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kKappa = 0.5522847493f;
-// What one Qt byte array holds.
-constexpr size_t kMaxDocumentSize = 0x7FFFFFFF;
 
 // ---- affine transforms [a b c d e f] ----
 
@@ -180,10 +178,12 @@ struct Scanner {
 
 // ---- path building ----
 
+// Takes at most budget segments (the budget shrinks with every one); overflowed() tells when one more came.
 class PathBuilder {
 public:
-    explicit PathBuilder(std::vector<SvgPath>& out)
+    PathBuilder(std::vector<SvgPath>& out, size_t& budget)
         : mOut(out)
+        , mBudget(budget)
     {
     }
     ~PathBuilder() { finish(); }
@@ -204,6 +204,11 @@ public:
     }
     void cubicTo(double x1, double y1, double x2, double y2, double x, double y)
     {
+        if (mBudget == 0) {
+            mOverflowed = true;
+            return;
+        }
+        --mBudget;
         ensureOpen();
         const double v[6] = {x1, y1, x2, y2, x, y};
         for (double c : v) {
@@ -233,6 +238,7 @@ public:
     }
     double x() const { return mX; }
     double y() const { return mY; }
+    bool overflowed() const { return mOverflowed; }
 
 private:
     void ensureOpen()
@@ -255,6 +261,8 @@ private:
     }
 
     std::vector<SvgPath>& mOut;
+    size_t& mBudget;
+    bool mOverflowed = false;
     SvgPath mCurrent;
     bool mOpen = false;
     double mX = 0;
@@ -580,6 +588,8 @@ bool parseTransform(const std::string& text, Xform& out)
     return true;
 }
 
+bool parsePathData(const std::string& data, std::vector<SvgPath>& out, size_t& budget, bool& overflowed);
+
 // ---- document state ----
 
 struct PaintDecl {
@@ -632,6 +642,14 @@ struct Style {
     bool displayNone = false; // this element's own display value
 };
 
+// A gradient with what its "href" chain gives it: per attribute the value of the nearest gradient of the chain
+// that has one, and the first stops found.
+struct GradientChain {
+    bool linear = true; // of the gradient itself
+    std::map<std::string, std::string> attributes;
+    const std::vector<SvgGradientStop>* stops = nullptr;
+};
+
 struct GradientDef {
     bool linear = true;
     std::map<std::string, std::string> attributes;
@@ -663,14 +681,24 @@ private:
     bool addShape(const std::string& name, const Attributes& attributes, const Style& style);
     bool buildOutline(const std::string& name, const Attributes& attributes, std::vector<SvgPath>& paths);
     void resolvePaints();
-    bool resolveGradient(const std::string& id, const PendingPaint& use, SvgPaint& out) const;
+    bool resolveGradient(const std::string& id, const PendingPaint& use, SvgPaint& out);
+    // The gradient's reference chain resolved, each gradient once however often it is used; null for an
+    // unknown id.
+    const GradientChain* chainOf(const std::string& id);
     double length(const Attributes& attributes, const char* name, double reference, double fallback) const;
+    static std::string tooManySegments()
+    {
+        return "the document has more than " + std::to_string(kMaxSvgSegments) + " path segments";
+    }
 
     SvgImage& mImage;
     std::vector<Style> mStyles;
     std::vector<bool> mRenders; // per open element: whether its content is drawn
     std::map<std::string, GradientDef> mGradients;
+    std::map<std::string, GradientChain> mChains;
     GradientDef* mOpenGradient = nullptr;
+    size_t mElementCount = 0;
+    size_t mSegmentBudget = kMaxSvgSegments;
     std::vector<PendingPaint> mPending;
     double mViewWidth = 0;
     double mViewHeight = 0;
@@ -761,6 +789,10 @@ bool DocumentReader::read(const char* text, size_t size)
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (++mElementCount > kMaxSvgElements) {
+                JXLogError("SVG: the document has more than %zu elements", kMaxSvgElements);
+                return false;
+            }
             const std::string name = localName(xml.qualifiedName());
             if (!sawRoot && name != "svg") {
                 JXLogError("SVG: the root element is <%s>, not <svg>", name.c_str());
@@ -930,13 +962,14 @@ bool DocumentReader::startElement(const std::string& name, const Attributes& att
 
 bool DocumentReader::buildOutline(const std::string& name, const Attributes& attributes, std::vector<SvgPath>& paths)
 {
-    PathBuilder builder(paths);
+    PathBuilder builder(paths, mSegmentBudget);
     const double w = mViewWidth;
     const double h = mViewHeight;
     const double diagonal = std::sqrt(w * w + h * h) / std::sqrt(2.0);
     if (name == "path") {
-        if (!parseSvgPathData(attribute(attributes, "d"), paths)) {
-            mError = "bad path data";
+        bool overflowed = false;
+        if (!parsePathData(attribute(attributes, "d"), paths, mSegmentBudget, overflowed)) {
+            mError = overflowed ? tooManySegments() : "bad path data";
             return false;
         }
     } else if (name == "rect") {
@@ -1023,6 +1056,10 @@ bool DocumentReader::buildOutline(const std::string& name, const Attributes& att
             builder.close();
         }
     }
+    if (builder.overflowed()) {
+        mError = tooManySegments();
+        return false;
+    }
     return true;
 }
 
@@ -1086,41 +1123,102 @@ void DocumentReader::resolvePaints()
     }
 }
 
-bool DocumentReader::resolveGradient(const std::string& id, const PendingPaint& use, SvgPaint& out) const
+// The attributes a paint reads through the chain.
+const char* const kChainedAttributes[]
+    = {"gradientUnits", "gradientTransform", "x1", "y1", "x2", "y2", "cx", "cy", "r"};
+
+// def in front of the rest of its chain.
+GradientChain chained(const GradientDef& def, const GradientChain* rest)
 {
-    // The chain of "href" references, each gradient at most once.
-    std::vector<const GradientDef*> chain;
-    std::set<std::string> seen;
+    GradientChain out;
+    if (rest != nullptr) {
+        out = *rest;
+    }
+    out.linear = def.linear;
+    for (const char* key : kChainedAttributes) {
+        auto it = def.attributes.find(key);
+        if (it != def.attributes.end()) {
+            out.attributes[key] = it->second;
+        }
+    }
+    if (!def.stops.empty()) {
+        out.stops = &def.stops;
+    }
+    return out;
+}
+
+const GradientChain* DocumentReader::chainOf(const std::string& id)
+{
+    auto known = mChains.find(id);
+    if (known != mChains.end()) {
+        return &known->second;
+    }
+    // The chain up to a resolved gradient, an unknown one or a repeat, each gradient at most once.
+    std::vector<const std::string*> ids;
+    std::map<std::string, size_t> position;
+    const GradientChain* rest = nullptr;
+    size_t loopStart = std::string::npos;
     std::string next = id;
-    while (!next.empty() && seen.insert(next).second) {
-        auto it = mGradients.find(next);
-        if (it == mGradients.end()) {
+    for (;;) {
+        auto def = mGradients.find(next);
+        if (def == mGradients.end()) {
             break;
         }
-        chain.push_back(&it->second);
-        next = it->second.href;
+        auto resolved = mChains.find(next);
+        if (resolved != mChains.end()) {
+            rest = &resolved->second;
+            break;
+        }
+        auto seen = position.find(next);
+        if (seen != position.end()) {
+            loopStart = seen->second;
+            break;
+        }
+        position[next] = ids.size();
+        ids.push_back(&def->first);
+        next = def->second.href;
     }
-    if (chain.empty()) {
-        return false;
+    if (ids.empty()) {
+        return rest;
     }
-    const GradientDef& top = *chain.front();
-    auto lookup = [&](const char* key, std::string& value) {
-        for (const GradientDef* def : chain) {
-            auto it = def->attributes.find(key);
-            if (it != def->attributes.end()) {
-                value = it->second;
-                return true;
+    size_t end = ids.size();
+    if (loopStart != std::string::npos) {
+        // A member of a loop reads the loop from itself round to the one before it: two laps walked backwards
+        // give each member its order (the second lap only repeats what is already there).
+        const size_t m = end - loopStart;
+        GradientChain lap;
+        for (size_t j = 2 * m; j-- > 0;) {
+            const std::string& member = *ids[loopStart + j % m];
+            lap = chained(mGradients.at(member), &lap);
+            if (j < m) {
+                mChains[member] = lap;
             }
         }
-        return false;
-    };
-    const std::vector<SvgGradientStop>* stops = nullptr;
-    for (const GradientDef* def : chain) {
-        if (!def->stops.empty()) {
-            stops = &def->stops;
-            break;
-        }
+        rest = &mChains.at(*ids[loopStart]);
+        end = loopStart;
     }
+    for (size_t i = end; i-- > 0;) {
+        GradientChain c = chained(mGradients.at(*ids[i]), rest);
+        rest = &(mChains[*ids[i]] = std::move(c));
+    }
+    return &mChains.at(id);
+}
+
+bool DocumentReader::resolveGradient(const std::string& id, const PendingPaint& use, SvgPaint& out)
+{
+    const GradientChain* chain = chainOf(id);
+    if (chain == nullptr) {
+        return false;
+    }
+    auto lookup = [&](const char* key, std::string& value) {
+        auto it = chain->attributes.find(key);
+        if (it == chain->attributes.end()) {
+            return false;
+        }
+        value = it->second;
+        return true;
+    };
+    const std::vector<SvgGradientStop>* stops = chain->stops;
     if (stops == nullptr) {
         return false;
     }
@@ -1147,7 +1245,7 @@ bool DocumentReader::resolveGradient(const std::string& id, const PendingPaint& 
     const double h = mViewHeight;
     const double diagonal = std::sqrt(w * w + h * h) / std::sqrt(2.0);
     Xform unit;
-    if (top.linear) {
+    if (chain->linear) {
         const double x1 = coordinate("x1", "0%", w);
         const double y1 = coordinate("y1", "0%", h);
         const double x2 = coordinate("x2", "100%", w);
@@ -1174,7 +1272,7 @@ bool DocumentReader::resolveGradient(const std::string& id, const PendingPaint& 
     }
     const Xform toDocument = use.xform * toUser;
     out = SvgPaint();
-    out.type = top.linear ? SvgPaint::kLinearGradient : SvgPaint::kRadialGradient;
+    out.type = chain->linear ? SvgPaint::kLinearGradient : SvgPaint::kRadialGradient;
     for (int i = 0; i < 6; ++i) {
         out.gradient.xform[i] = static_cast<float>(toDocument.m[i]);
     }
@@ -1182,12 +1280,10 @@ bool DocumentReader::resolveGradient(const std::string& id, const PendingPaint& 
     return true;
 }
 
-} // namespace
-
-bool parseSvgPathData(const std::string& data, std::vector<SvgPath>& out)
+bool parsePathData(const std::string& data, std::vector<SvgPath>& out, size_t& budget, bool& overflowed)
 {
     Scanner s(data);
-    PathBuilder builder(out);
+    PathBuilder builder(out, budget);
     char command = 0;
     char previous = 0;
     double lastControlX = 0;
@@ -1280,8 +1376,27 @@ bool parseSvgPathData(const std::string& data, std::vector<SvgPath>& out)
         default:
             return false;
         }
+        if (builder.overflowed()) {
+            overflowed = true;
+            return false;
+        }
         previous = upper;
     }
+}
+
+} // namespace
+
+bool parseSvgPathData(const std::string& data, std::vector<SvgPath>& out)
+{
+    size_t budget = kMaxSvgSegments;
+    bool overflowed = false;
+    if (parsePathData(data, out, budget, overflowed)) {
+        return true;
+    }
+    if (overflowed) {
+        JXLogError("SVG: the path data has more than %zu segments", kMaxSvgSegments);
+    }
+    return false;
 }
 
 bool readSvgDocument(const char* text, size_t size, SvgImage& out)
@@ -1291,8 +1406,8 @@ bool readSvgDocument(const char* text, size_t size, SvgImage& out)
         JXLogError("SVG: empty document");
         return false;
     }
-    if (size > kMaxDocumentSize) {
-        JXLogError("SVG: the document of %zu bytes is larger than %zu bytes", size, kMaxDocumentSize);
+    if (size > kMaxSvgDocumentBytes) {
+        JXLogError("SVG: the document of %zu bytes is larger than %zu bytes", size, kMaxSvgDocumentBytes);
         return false;
     }
     SvgImage image;

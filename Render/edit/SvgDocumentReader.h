@@ -59,12 +59,17 @@ struct SvgImage {
     std::vector<SvgShape> shapes;
 };
 
+// Limits of one document: its size, its elements, and the segments of all its outlines together.
+constexpr size_t kMaxSvgDocumentBytes = size_t(32) << 20;
+constexpr size_t kMaxSvgElements = 50000;
+constexpr size_t kMaxSvgSegments = size_t(2) << 20;
+
 // Reads the document of size bytes. False, with a logged error, for text that is not a well-formed SVG
-// document (malformed or truncated XML, no "svg" root element).
+// document (malformed or truncated XML, no "svg" root element) or that passes one of the limits above.
 bool readSvgDocument(const char* text, size_t size, SvgImage& out);
 
-// Appends the sub-paths of SVG path data to out; false at the first syntax error (what was read before it
-// stays in out).
+// Appends the sub-paths of SVG path data to out; false at the first syntax error or once more than
+// kMaxSvgSegments segments were read (what was read before stays in out).
 bool parseSvgPathData(const std::string& data, std::vector<SvgPath>& out);
 
 } // namespace Tindra

@@ -203,13 +203,7 @@ PLGroup::~PLGroup() = default;
 
 std::string PLGroup::insertKey(const std::string& key, int index, const std::shared_ptr<BaseStream>& stream)
 {
-    for (size_t i = 0; i < mItems.size(); ++i) {
-        if (mItems[i] == key) {
-            mItems.erase(mItems.begin() + static_cast<long>(i));
-            mContents->removeStream(static_cast<unsigned>(i));
-            break;
-        }
-    }
+    // A path or brush added again is taken out by its add function first (group and effector keys are new).
     const bool append = index < 0 || static_cast<size_t>(index) >= mItems.size();
     const size_t at = append ? mItems.size() : static_cast<size_t>(index);
     mItems.insert(mItems.begin() + static_cast<long>(at), key);
@@ -235,6 +229,9 @@ std::string PLGroup::addPath(const std::shared_ptr<PLPath>& path, int index)
         return std::string();
     }
     const std::string key = "2_" + path->name();
+    if (mPaths.count(key) != 0) {
+        removeItem(key);
+    }
     mPaths[key] = path;
     return insertKey(key, index, path->rootStream());
 }
@@ -245,6 +242,9 @@ std::string PLGroup::addBrush(const std::shared_ptr<PLBrush>& brush, int index)
         return std::string();
     }
     const std::string key = "3_" + brush->name();
+    if (mBrushes.count(key) != 0) {
+        removeItem(key);
+    }
     mBrushes[key] = brush;
     return insertKey(key, index, brush->rootStream());
 }

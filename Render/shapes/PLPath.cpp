@@ -76,6 +76,7 @@ PLPath& PLPath::operator=(const PLPath& other)
     *mDirectionStream = *other.mDirectionStream;
     *mPathStream = *other.mPathStream;
     mFlattener = std::make_shared<PLFlatten>(this);
+    mMirrored = nullptr;
     mDataMarker.markChanged();
     markChanged();
     return *this;
@@ -119,7 +120,39 @@ void PLPath::takeDefault()
     mValue.points = data.points;
     mValue.commands = data.commands;
     mValue.closed = data.closed;
+    mMirrored = &data;
     mDataMarker.markChanged();
+}
+
+PLPathData* PLPath::mirroredValue()
+{
+    const PLPathData& data = editableDefault();
+    if (mMirrored != &data || mValue.points.size() != data.points.size()
+        || mValue.commands.size() != data.commands.size() || mValue.closed != data.closed) {
+        return nullptr;
+    }
+    // A default replaced at a freed address: its end points tell it apart.
+    if (!data.points.empty()
+        && (mValue.points.front().point != data.points.front().point
+            || mValue.points.back().point != data.points.back().point
+            || mValue.points.back().inTangent != data.points.back().inTangent
+            || mValue.points.back().outTangent != data.points.back().outTangent)) {
+        return nullptr;
+    }
+    return &mValue;
+}
+
+template <typename Step> void PLPath::build(Step step)
+{
+    // Appending to both values keeps building linear in the number of segments.
+    PLPathData* mirror = mirroredValue();
+    step(editableDefault());
+    if (mirror != nullptr) {
+        step(*mirror);
+        mDataMarker.markChanged();
+    } else {
+        takeDefault();
+    }
 }
 
 void PLPath::prepareForTime(const TimeUnit& time, float scale)
@@ -131,6 +164,7 @@ void PLPath::prepareForTime(const TimeUnit& time, float scale)
     }
     mDirection = static_cast<PLPathDirection>(direction);
     if (mPathStream->hasAnimation()) {
+        mMirrored = nullptr;
         if (KeyframeStream::LoadValueForTime(mPathStream, ms, &mValue)) {
             mDataMarker.markChanged();
             mClosedFlag = mValue.closed;
@@ -138,6 +172,7 @@ void PLPath::prepareForTime(const TimeUnit& time, float scale)
     } else if (mPathStream->stateChanged()) {
         const std::shared_ptr<PropertyValue> value = mPathStream->progress(ms);
         mValue = value->path() ? *value->path() : PLPathData();
+        mMirrored = nullptr;
         mDataMarker.markChanged();
         mClosedFlag = mValue.closed;
         mPathStream->handleChanged();
@@ -174,28 +209,24 @@ void PLPath::restorePathCaches()
 
 void PLPath::moveTo(const Vec2T<double>& p)
 {
-    editableDefault().moveTo(p);
+    build([&](PLPathData& data) { data.moveTo(p); });
     mCurrentPoint = p;
-    takeDefault();
 }
 
 void PLPath::lineTo(const Vec2T<double>& p)
 {
-    editableDefault().lineTo(p);
+    build([&](PLPathData& data) { data.lineTo(p); });
     mCurrentPoint = p;
-    takeDefault();
 }
 
 void PLPath::quadTo(const Vec2T<double>& control, const Vec2T<double>& end)
 {
-    editableDefault().quadTo(control, end);
-    takeDefault();
+    build([&](PLPathData& data) { data.quadTo(control, end); });
 }
 
 void PLPath::cubicTo(const Vec2T<double>& c1, const Vec2T<double>& c2, const Vec2T<double>& end)
 {
-    editableDefault().cubicTo(c1, c2, end);
-    takeDefault();
+    build([&](PLPathData& data) { data.cubicTo(c1, c2, end); });
 }
 
 void PLPath::closePath()
@@ -204,14 +235,14 @@ void PLPath::closePath()
         return;
     }
     mClosedFlag = true;
-    editableDefault().closePath();
-    takeDefault();
+    build([](PLPathData& data) { data.closePath(); });
 }
 
 void PLPath::clear()
 {
     mPathStream->clearKeyframes();
     editableDefault().clear();
+    mMirrored = nullptr;
 }
 
 void PLPath::reversePath()

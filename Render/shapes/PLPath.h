@@ -121,6 +121,12 @@ protected:
     void takeDefault();
 
 private:
+    // The evaluated value when it still mirrors the default value (as the last building step left it), so
+    // that a building step can be applied to both; null when the value must be copied again.
+    PLPathData* mirroredValue();
+    // Applies a building step to the default value and to the evaluated value, then marks the data changed.
+    template <typename Step> void build(Step step);
+
     double mLastScale = 1.0;
     std::atomic<int> mVersion{0};
     std::shared_ptr<PLFlatten> mFlattener;
@@ -129,6 +135,8 @@ private:
     Vec2T<double> mCurrentPoint;
     bool mClosedFlag = false;
     PLPathData mValue;
+    // The default value mValue was last made equal to; null when mValue may differ from it.
+    const PLPathData* mMirrored = nullptr;
     std::shared_ptr<KeyframeStream> mPathStream;
     PLPathDirection mDirection = PLPathDirectionNormal;
     std::shared_ptr<KeyframeStream> mDirectionStream;

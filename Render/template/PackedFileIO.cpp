@@ -12,7 +12,7 @@
 
 const char PackedFileIO::kMagic[6] = {'N', 'Q', 'A', 'T', 'A', '\0'};
 
-FILE* PackedFileIO::openRegular(const std::string& path, const char* role, uint64_t& size)
+FILE* PackedFileIO::openRegular(const std::string& path, const char* role, uint64_t& size, uint64_t maxBytes)
 {
     size = 0;
     // Non-blocking, so that opening a FIFO returns at once; the type is checked on the opened descriptor.
@@ -31,10 +31,10 @@ FILE* PackedFileIO::openRegular(const std::string& path, const char* role, uint6
         close(fd);
         return nullptr;
     }
-    if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
+    if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
         if (role != nullptr) {
             JXLogError("the %s is too large (%lld bytes, at most %llu): %s", role, static_cast<long long>(info.st_size),
-                static_cast<unsigned long long>(kMaxFileSize), path.c_str());
+                static_cast<unsigned long long>(maxBytes), path.c_str());
         }
         close(fd);
         return nullptr;
@@ -52,11 +52,11 @@ FILE* PackedFileIO::openRegular(const std::string& path, const char* role, uint6
     return file;
 }
 
-bool PackedFileIO::readAll(const std::string& path, std::string& out, const char* role)
+bool PackedFileIO::readAll(const std::string& path, std::string& out, const char* role, uint64_t maxBytes)
 {
     out.clear();
     uint64_t size = 0;
-    FILE* file = openRegular(path, role, size);
+    FILE* file = openRegular(path, role, size, maxBytes);
     if (file == nullptr) {
         return false;
     }
@@ -66,7 +66,7 @@ bool PackedFileIO::readAll(const std::string& path, std::string& out, const char
     bool tooLarge = false;
     while ((read = fread(block, 1, sizeof(block), file)) > 0) {
         // The file may grow while it is read.
-        if (out.size() + read > kMaxFileSize) {
+        if (out.size() + read > maxBytes) {
             tooLarge = true;
             break;
         }
@@ -75,7 +75,7 @@ bool PackedFileIO::readAll(const std::string& path, std::string& out, const char
     const bool failed = tooLarge || ferror(file) != 0;
     fclose(file);
     if (tooLarge) {
-        JXLogError("the %s grew past %llu bytes while read: %s", role, static_cast<unsigned long long>(kMaxFileSize),
+        JXLogError("the %s grew past %llu bytes while read: %s", role, static_cast<unsigned long long>(maxBytes),
             path.c_str());
     } else if (failed) {
         JXLogError("cannot read the %s: %s", role, path.c_str());

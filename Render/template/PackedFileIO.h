@@ -15,11 +15,12 @@ public:
     static constexpr uint64_t kMaxFileSize = 256ull << 20;
 
     // The whole file in binary; false (out emptied, an error naming the file's role logged) when it cannot be
-    // opened or read, is no regular file (a FIFO, a device, a folder) or is larger than kMaxFileSize.
-    static bool readAll(const std::string& path, std::string& out, const char* role);
-    // The file opened for binary reading when it is a regular file of at most kMaxFileSize bytes, else null
+    // opened or read, is no regular file (a FIFO, a device, a folder) or is larger than maxBytes.
+    static bool readAll(const std::string& path, std::string& out, const char* role, uint64_t maxBytes = kMaxFileSize);
+    // The file opened for binary reading when it is a regular file of at most maxBytes bytes, else null
     // (logged under role when role is not null). Never blocks on a FIFO; size is set to the file's size.
-    static FILE* openRegular(const std::string& path, const char* role, uint64_t& size);
+    static FILE* openRegular(
+        const std::string& path, const char* role, uint64_t& size, uint64_t maxBytes = kMaxFileSize);
     // Creates or replaces the file with the bytes; false (logged) when it cannot be created or fully written.
     static bool writeAll(const std::string& path, const char* data, size_t size, const char* role);
     // The first length bytes of text into target; false when length is 0 or the write fails.

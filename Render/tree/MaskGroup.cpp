@@ -344,7 +344,7 @@ void MaskGroup::rebuild(const TimeUnit& time, float scale)
         }
         first = false;
         paths.push_back(mask);
-        mMesh->addClipPath(paths, mode, mask->expansion());
+        mMesh->addClipPath(paths, mode, mask->expansion(), mask->fillRule());
         mMaxFeather = std::max(mMaxFeather, std::max(mask->feather().x, mask->feather().y));
     }
     if (mInverse) {

@@ -43,13 +43,26 @@ ClipperLib::EndType endType(const PLPath& path)
     return path.closed() ? ClipperLib::etClosedPolygon : ClipperLib::etClosedLine;
 }
 
-// Grows (or, negative, shrinks) the contour by expansion pixels with round joins.
-ClipperLib::Paths offsetContour(const ClipperLib::Path& contour, float expansion, ClipperLib::EndType type)
+ClipperLib::PolyFillType fillType(int fillRule)
+{
+    return fillRule == PLFillRuleNonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
+}
+
+// The contour's area under the fill rule as contours whose even-odd area it is.
+ClipperLib::Paths enclosed(const ClipperLib::Path& contour, int fillRule)
 {
     ClipperLib::Clipper unite;
     unite.AddPath(contour, ClipperLib::ptSubject, true);
     ClipperLib::Paths united;
-    unite.Execute(ClipperLib::ctUnion, united, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    unite.Execute(ClipperLib::ctUnion, united, fillType(fillRule), fillType(fillRule));
+    return united;
+}
+
+// Grows (or, negative, shrinks) the contour's area by expansion pixels with round joins.
+ClipperLib::Paths offsetContour(
+    const ClipperLib::Path& contour, float expansion, ClipperLib::EndType type, int fillRule)
+{
+    const ClipperLib::Paths united = enclosed(contour, fillRule);
     ClipperLib::ClipperOffset offset(kMiterLimit, kArcTolerance);
     offset.AddPaths(united, PLTypeConverter::ConvertJoinStyleToClipper(PLLineJoinRound), type);
     ClipperLib::Paths result;
@@ -73,7 +86,8 @@ MaskMeshConstructor::MaskMeshConstructor() = default;
 
 MaskMeshConstructor::~MaskMeshConstructor() = default;
 
-void MaskMeshConstructor::addClipPath(const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion)
+void MaskMeshConstructor::addClipPath(
+    const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion, int fillRule)
 {
     if (mode == 0 || paths.empty()) {
         return;
@@ -83,31 +97,39 @@ void MaskMeshConstructor::addClipPath(const std::vector<std::shared_ptr<PLPath>>
             return;
         }
     }
-    clipFill(paths, mode, expansion);
+    clipFill(paths, mode, expansion, fillRule);
     markChanged();
 }
 
-void MaskMeshConstructor::clipFill(const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion)
+void MaskMeshConstructor::clipFill(
+    const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion, int fillRule)
 {
     const bool offset = std::fabs(expansion) >= kMinExpansion;
+    const bool evenOdd = fillRule != PLFillRuleNonZero;
     ClipperLib::Paths contours;
     if (paths.size() == 1) {
         const ClipperLib::Path contour = flattenToUnits(*paths[0]);
         if (!offset) {
             if (contour.size() > 2) {
-                contours.push_back(contour);
+                if (evenOdd) {
+                    contours.push_back(contour);
+                } else {
+                    contours = enclosed(contour, fillRule);
+                }
             }
         } else {
-            contours = offsetContour(contour, expansion, endType(*paths[0]));
+            contours = offsetContour(contour, expansion, endType(*paths[0]), fillRule);
         }
     } else {
         ClipperLib::Paths parts;
         const ClipperLib::Path mask = flattenToUnits(*paths.back());
         if (mask.size() > 2) {
             if (offset) {
-                parts = offsetContour(mask, expansion, endType(*paths.back()));
-            } else {
+                parts = offsetContour(mask, expansion, endType(*paths.back()), fillRule);
+            } else if (evenOdd) {
                 parts.push_back(mask);
+            } else {
+                parts = enclosed(mask, fillRule);
             }
         }
         const ClipperLib::Path outer = flattenToUnits(*paths.front());

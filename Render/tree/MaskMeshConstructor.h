@@ -8,6 +8,7 @@
 
 #include "core/ChangeMarker.h"
 #include "core/Vec2T.h"
+#include "shapes/PLBrush.h"
 #include "shapes/PLMeshTypes.h"
 #include "shapes/PLPolygonMesh.h"
 #include "shapes/PLTypeConverter.h"
@@ -30,9 +31,10 @@ public:
     MaskMeshConstructor& operator=(const MaskMeshConstructor&) = delete;
 
     // Combines the outline of one mask with the running result by the mask mode (the first call unites). Two or
-    // more paths mean "the first path minus the last" (inverted masks: the big rectangle first). Mode 0 or no
-    // paths do nothing.
-    void addClipPath(const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion);
+    // more paths mean "the first path minus the last" (inverted masks: the big rectangle first). The last path
+    // covers what its outline encloses under the fill rule (a PLFillRule). Mode 0 or no paths do nothing.
+    void addClipPath(
+        const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion, int fillRule = PLFillRuleEvenOdd);
     // Rebuilds vertices, indices, fringe and the single draw command from the running result.
     void construct();
     // Forgets the running result and the outputs.
@@ -50,7 +52,7 @@ public:
     const ClipperLib::PolyTree& resultTree() const { return mResult; }
 
 private:
-    void clipFill(const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion);
+    void clipFill(const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion, int fillRule);
 
     int mCombinedCount = 0;
     ClipperLib::Clipper mClipper;

@@ -37,6 +37,7 @@ MaskPath::MaskPath(const MaskPath& other)
     , mMaskId(other.mMaskId)
     , mInverse(other.mInverse)
     , mMaskMode(other.mMaskMode)
+    , mFillRule(other.mFillRule)
     , mContentWidth(other.mContentWidth)
     , mContentHeight(other.mContentHeight)
 {
@@ -128,6 +129,14 @@ void MaskPath::setMaskMode(int mode)
 {
     if (mode != mMaskMode) {
         mMaskMode = mode;
+        markChanged();
+    }
+}
+
+void MaskPath::setFillRule(PLFillRule rule)
+{
+    if (rule != mFillRule) {
+        mFillRule = rule;
         markChanged();
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/Vec2T.h"
+#include "shapes/PLBrush.h"
 #include "shapes/PLPath.h"
 
 namespace NQVideoEngine {
@@ -24,9 +25,9 @@ public:
     enum Mode { kModeNone = 0, kModeAdd, kModeSubtract, kModeIntersect, kModeLighten, kModeDarken, kModeDifference };
 
     MaskPath();
-    // Copies of the streams, the inverse flag, the mode, the content size and the mask id.
+    // Copies of the streams, the inverse flag, the mode, the fill rule, the content size and the mask id.
     MaskPath(const MaskPath& other);
-    // Copies the path part and the streams; mode, inverse flag, mask id and content size stay.
+    // Copies the path part and the streams; mode, fill rule, inverse flag, mask id and content size stay.
     MaskPath& operator=(const MaskPath& other);
     ~MaskPath() override;
 
@@ -45,6 +46,8 @@ public:
     // The default outline becomes a copy of the path's outline at time 0.
     void setPathData(const std::shared_ptr<PLPath>& path);
     void setMaskId(int id) { mMaskId = id; }
+    // What the outline covers where it crosses itself: PLFillRuleEvenOdd (the default) or PLFillRuleNonZero.
+    void setFillRule(PLFillRule rule);
 
     const Vec2T<float>& feather() const { return mFeather; }
     float opacity() const { return mOpacity; }
@@ -52,6 +55,7 @@ public:
     bool inverse() const { return mInverse; }
     int maskMode() const { return mMaskMode; }
     int maskId() const { return mMaskId; }
+    PLFillRule fillRule() const { return mFillRule; }
     int contentWidth() const { return mContentWidth; }
     int contentHeight() const { return mContentHeight; }
     const std::shared_ptr<KeyframeStream>& featherStream() const { return mFeatherStream; }
@@ -70,6 +74,7 @@ private:
     int mMaskId = 0;
     bool mInverse = false;
     int mMaskMode = kModeAdd;
+    PLFillRule mFillRule = PLFillRuleEvenOdd;
     int mContentWidth = 0;
     int mContentHeight = 0;
 };

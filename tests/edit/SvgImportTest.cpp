@@ -18,10 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -412,6 +422,89 @@ TEST(SvgDocumentTest, MutatedDocumentsAreReadOrRefusedSafely)
     }
 }
 
+TEST(SvgDocumentTest, GradientChainsTakeTheNearestValueAlongLongChainsAndLoops)
+{
+    // top -> middle -> base: each attribute and the stops come from the nearest gradient that has them. The
+    // loop a -> b -> a ends where it comes back: a reads a then b, b reads b then a.
+    std::string defs = "<linearGradient id='base' gradientUnits='userSpaceOnUse' x1='1' x2='9' y1='3' y2='3'>"
+                       "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+                       "<linearGradient id='middle' href='#base' x1='2'/>"
+                       "<linearGradient id='top' href='#middle' x2='8'>"
+                       "<stop offset='0' stop-color='lime'/><stop offset='1' stop-color='white'/></linearGradient>"
+                       "<linearGradient id='a' href='#b' gradientUnits='userSpaceOnUse' x1='5'>"
+                       "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+                       "<linearGradient id='b' href='#a' gradientUnits='userSpaceOnUse' x1='6' x2='7'/>";
+    // A chain of 3000 links, each used by a shape: every use reads the whole chain.
+    const int links = 3000;
+    std::string shapes;
+    for (int i = 0; i < links; ++i) {
+        defs += "<linearGradient id='l" + std::to_string(i) + "'"
+            + (i + 1 < links ? " href='#l" + std::to_string(i + 1) + "'" : std::string())
+            + (i == links - 1 ? " gradientUnits='userSpaceOnUse' x1='4' x2='14'><stop offset='0'/><stop offset='1'/>"
+                                "</linearGradient>"
+                              : "/>");
+        shapes += "<rect width='1' height='1' fill='url(#l" + std::to_string(i) + ")'/>";
+    }
+    const SvgImage image = read(svg("<rect width='1' height='1' fill='url(#middle)'/>"
+                                    "<rect width='1' height='1' fill='url(#top)'/>"
+                                    "<rect width='1' height='1' fill='url(#a)'/>"
+                                    "<rect width='1' height='1' fill='url(#b)'/>"
+        + shapes + "<defs>" + defs + "</defs>"));
+    ASSERT_EQ(image.shapes.size(), static_cast<size_t>(4 + links));
+    const struct {
+        float x1, x2;
+        uint32_t firstStop;
+    } expected[] = {{2, 9, 0xFF0000FFu}, {2, 8, 0xFF00FF00u}, {5, 7, 0xFF0000FFu}, {6, 7, 0xFF0000FFu}};
+    for (size_t i = 0; i < 4; ++i) {
+        const SvgPaint& paint = image.shapes[i].fill;
+        ASSERT_EQ(paint.type, SvgPaint::kLinearGradient) << i;
+        ASSERT_EQ(paint.gradient.stops.size(), 2u) << i;
+        EXPECT_EQ(paint.gradient.stops[0].color, expected[i].firstStop) << i;
+        EXPECT_FLOAT_EQ(paint.gradient.xform[4], expected[i].x1) << i;
+        EXPECT_FLOAT_EQ(paint.gradient.xform[0] + paint.gradient.xform[4], expected[i].x2) << i;
+    }
+    for (int i = 0; i < links; ++i) {
+        const SvgPaint& paint = image.shapes[4 + i].fill;
+        ASSERT_EQ(paint.type, SvgPaint::kLinearGradient) << i;
+        EXPECT_FLOAT_EQ(paint.gradient.xform[4], 4) << i;
+        EXPECT_FLOAT_EQ(paint.gradient.xform[0] + paint.gradient.xform[4], 14) << i;
+    }
+}
+
+TEST(SvgDocumentTest, DocumentsPastTheSizeElementOrSegmentLimitFailWithALoggedError)
+{
+    // The root element counts; a rectangle and a line take 4 and 1 segments.
+    std::string groups;
+    for (size_t i = 1; i < kMaxSvgElements; ++i) {
+        groups += "<g/>";
+    }
+    std::string path = "<path d='M0 0h";
+    for (size_t i = 4; i < kMaxSvgSegments; ++i) {
+        path += "1 ";
+    }
+    path += "'/><rect width='2' height='2'/>";
+    const std::string line = "<line x2='5' stroke='red'/>";
+    EXPECT_TRUE(read(svg(groups)).shapes.empty()) << "as many elements as allowed";
+    EXPECT_EQ(read(svg(path)).shapes.size(), 2u) << "as many segments as allowed";
+
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {svg(groups + "<g/>"), "elements"},
+        {svg(path + line), "path segments"},
+        {svg(path.substr(0, path.find("'/>")) + "1 1 1 1 1'/>"), "path segments"},
+        {std::string(kMaxSvgDocumentBytes + 1, ' '), "larger than"},
+    };
+    for (const auto& c : cases) {
+        SvgImage image;
+        const std::string log
+            = nqtest::captureLog([&] { EXPECT_FALSE(readSvgDocument(c.text.data(), c.text.size(), image)); });
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.message << "\n" << log;
+        EXPECT_TRUE(image.shapes.empty()) << c.message;
+    }
+}
+
 // ---- the parser and its mapping onto shape layers and masks ----
 
 TEST(SvgParserTest, FromStringReadsTheWholeTextOrTheGivenPrefix)
@@ -453,6 +546,38 @@ TEST(SvgParserTest, FromFileReadsTheFileAndAMissingFileGivesNoImage)
     EXPECT_EQ(parserOf(svg(""))->buildShapeLayer(nullptr), nullptr);
 }
 
+TEST(SvgParserTest, FromFileRefusesWhatIsNoRegularFileOrTooLargeBeforeReadingIt)
+{
+    const std::string folder = std::string(NQ_TEST_WORK_DIR) + "/svg-limits-" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string fifo = folder + "/pipe.svg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A sparse file: its size is checked before anything is read.
+    const std::string large = folder + "/large.svg";
+    {
+        std::ofstream out(large);
+        out << svg("<rect width='1' height='1'/>");
+    }
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(kMaxSvgDocumentBytes) + 1), 0);
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {folder, "not a regular file"},
+        {large, "too large"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<SVGParser> parser;
+        const std::string log = nqtest::captureLog([&] { parser.reset(SVGParser::FromFile(c.path.c_str())); });
+        EXPECT_FALSE(parser->hasImage()) << c.path;
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.path << "\n" << log;
+        EXPECT_NE(log.find("SVG"), std::string::npos) << c.path << "\n" << log;
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 TEST(SvgParserTest, ShapeLayerHasOneGroupPerVisibleShapeWithItsBrushes)
 {
     std::unique_ptr<SVGParser> parser = parserOf(
@@ -467,8 +592,10 @@ TEST(SvgParserTest, ShapeLayerHasOneGroupPerVisibleShapeWithItsBrushes)
     RenderShapeLayer* layer = parser->buildShapeLayer(&scene.comp);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(scene.comp.layerCount(), 1u);
-    const auto groups = shapeGroups(*layer);
+    auto groups = shapeGroups(*layer);
     ASSERT_EQ(groups.size(), 3u) << "the hidden circle makes no group";
+    // The first group draws on top, so the groups stand in reverse document order.
+    std::reverse(groups.begin(), groups.end());
 
     EXPECT_EQ(itemNames(*groups[0]), (std::vector<std::string>{PLPath::kMatchName, PLSolidFillBrush::kMatchName}));
     const ColorT<float> fill = itemValue(*groups[0], 1, PLSolidFillBrush::kColorMatchName)->color();
@@ -510,21 +637,24 @@ TEST(SvgParserTest, MasksFollowFillAndFillRule)
     ASSERT_NE(layer, nullptr);
     parser->buildLayerMask(layer);
     const auto& masks = layer->maskGroup()->masks();
-    ASSERT_EQ(masks.size(), 4u) << "one mask per sub-path of each visible shape";
-    const int modes[] = {MaskPath::kModeDifference, MaskPath::kModeDifference, MaskPath::kModeNone, MaskPath::kModeAdd};
-    const double sizes[] = {10, 6, 10, 4};
-    for (size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(masks.size(), 3u) << "one mask per visible shape";
+    const int modes[] = {MaskPath::kModeDifference, MaskPath::kModeNone, MaskPath::kModeAdd};
+    const PLFillRule rules[] = {PLFillRuleEvenOdd, PLFillRuleEvenOdd, PLFillRuleNonZero};
+    const double sizes[] = {10, 10, 4};
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(masks[i]->maskMode(), modes[i]) << i;
+        EXPECT_EQ(masks[i]->fillRule(), rules[i]) << i;
         masks[i]->prepareForTime(TimeUnit(0LL, 30.0), 1);
         const RectT<double> box = masks[i]->boundingBox();
-        EXPECT_NEAR(box.width, sizes[i], 1e-6) << i << ": the mask outline is the sub-path";
+        EXPECT_NEAR(box.width, sizes[i], 1e-6) << i << ": the mask outline spans the shape";
         EXPECT_NEAR(box.height, sizes[i], 1e-6) << i;
+        EXPECT_TRUE(masks[i]->closed()) << i;
     }
 
     parser->buildLayerMask(nullptr);
     std::unique_ptr<SVGParser> empty(new SVGParser());
     empty->buildLayerMask(layer);
-    EXPECT_EQ(layer->maskGroup()->masks().size(), 4u);
+    EXPECT_EQ(layer->maskGroup()->masks().size(), 3u);
 }
 
 TEST(SvgParserTest, ColourConversionAndInverseTransform)
@@ -594,7 +724,7 @@ TEST_F(SvgShapeLayerDrawTest, EvenOddShapeMasksCutItsHoleOutOfTheLayer)
     std::unique_ptr<SVGParser> parser
         = parserOf(svg("<path d='M20 20h60v60h-60z M40 40h20v20h-20z' fill='#000' fill-rule='evenodd'/>"));
     parser->buildLayerMask(solid);
-    ASSERT_EQ(solid->maskGroup()->masks().size(), 2u);
+    ASSERT_EQ(solid->maskGroup()->masks().size(), 1u);
     const drawtest::Picture picture = scene.draw(0);
     ASSERT_EQ(picture.width, 200);
     const float ox = solid->position().x - solid->anchor().x;
@@ -605,6 +735,195 @@ TEST_F(SvgShapeLayerDrawTest, EvenOddShapeMasksCutItsHoleOutOfTheLayer)
     EXPECT_EQ(alpha(50, 50), 0) << "the even-odd hole";
     EXPECT_EQ(alpha(10, 10), 0) << "outside the shape";
     EXPECT_EQ(alpha(90, 50), 0);
+}
+
+TEST_F(SvgShapeLayerDrawTest, LaterShapesDrawOverEarlierOnesAndStrokesOverTheirFill)
+{
+    comptest::Template scene(200, 100);
+    std::unique_ptr<SVGParser> parser
+        = parserOf(svg("<rect x='10' y='10' width='40' height='40' fill='#ff0000'/>"
+                       "<rect x='30' y='30' width='40' height='40' fill='#0000ff'/>"
+                       "<rect x='110' y='10' width='60' height='60' fill='#ff0000' stroke='#00ff00' stroke-width='8'/>",
+            "width='200' height='100'"));
+    RenderShapeLayer* layer = parser->buildShapeLayer(&scene.main());
+    ASSERT_NE(layer, nullptr);
+    // The document's origin at the composition's corner.
+    layer->setPosition(Vec3T<float>(layer->anchor().x, layer->anchor().y, 0));
+    const drawtest::Picture picture = scene.draw(0);
+    ASSERT_EQ(picture.width, 200);
+    const float ox = layer->position().x - layer->anchor().x;
+    const float oy = layer->position().y - layer->anchor().y;
+    const struct {
+        float x, y;
+        uint8_t r, g, b;
+        const char* what;
+    } probes[] = {
+        {20, 20, 255, 0, 0, "the first rectangle alone"},
+        {40, 40, 0, 0, 255, "the second rectangle covers the first"},
+        {60, 60, 0, 0, 255, "the second rectangle alone"},
+        {112, 40, 0, 255, 0, "the inner half of the stroke over the fill"},
+        {140, 40, 255, 0, 0, "the fill"},
+    };
+    for (const auto& p : probes) {
+        const uint8_t* v = picture.at(static_cast<int>(ox + p.x), static_cast<int>(oy + p.y));
+        EXPECT_EQ(v[3], 255) << p.what;
+        EXPECT_NEAR(v[0], p.r, 2) << p.what;
+        EXPECT_NEAR(v[1], p.g, 2) << p.what;
+        EXPECT_NEAR(v[2], p.b, 2) << p.what;
+    }
+}
+
+TEST_F(SvgShapeLayerDrawTest, ShapeMasksKeepTheirHolesUnderBothFillRules)
+{
+    // The ring's hole runs against its outer contour; the two squares run the same way and overlap.
+    const char* ring = "M10 10h80v80h-80z M30 30v40h40v-40z";
+    const char* overlap = "M10 10h50v50h-50z M40 40h50v50h-50z";
+    const struct {
+        const char* d;
+        const char* rule;
+        bool centreCovered;
+    } cases[] = {
+        {ring, "nonzero", false},
+        {ring, "evenodd", false},
+        {overlap, "nonzero", true},
+        {overlap, "evenodd", false},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.d) + " " + c.rule;
+        comptest::Template scene(100, 100);
+        RenderAVLayer* solid = scene.solid(comptest::rgb(1, 0, 0), 100, 100, 0, 0);
+        std::unique_ptr<SVGParser> parser = parserOf(
+            svg(std::string("<path d='") + c.d + "' fill-rule='" + c.rule + "'/>", "width='100' height='100'"));
+        parser->buildLayerMask(solid);
+        const drawtest::Picture picture = scene.draw(0);
+        ASSERT_EQ(picture.width, 100) << label;
+        const int ox = static_cast<int>(solid->position().x - solid->anchor().x);
+        const int oy = static_cast<int>(solid->position().y - solid->anchor().y);
+        auto alpha = [&](int x, int y) { return picture.alpha(ox + x, oy + y); };
+        EXPECT_EQ(alpha(20, 20), 255) << label;
+        EXPECT_EQ(alpha(80, 80), 255) << label;
+        EXPECT_EQ(alpha(50, 50), c.centreCovered ? 255 : 0) << label;
+        EXPECT_EQ(alpha(5, 5), 0) << label << ": outside";
+        EXPECT_EQ(alpha(95, 95), 0) << label << ": outside";
+        EXPECT_EQ(alpha(80, 20), c.d == ring ? 255 : 0) << label;
+    }
+}
+
+namespace {
+
+// Files of the packages the project depends on (directly or through their dependencies) and the package.
+const struct {
+    const char* path;
+    const char* package;
+} kInstalledSvgFiles[] = {
+    {"/usr/share/icons/hicolor/scalable/apps/display-im6.q16.svgz", "imagemagick-6.q16"},
+    {"/usr/share/libwacom/layouts/ek-remote.svg", "libwacom-common"},
+    {"/usr/share/libwacom/layouts/cintiq-24hd.svg", "libwacom-common"},
+    {"/usr/share/libwacom/layouts/intuos-pro-2-m.svg", "libwacom-common"},
+};
+
+// The text without its <text> elements, which the reader does not draw.
+std::string withoutText(std::string text)
+{
+    for (size_t at = text.find("<text"); at != std::string::npos; at = text.find("<text", at)) {
+        const size_t end = text.find("</text>", at);
+        if (end == std::string::npos) {
+            break;
+        }
+        text.erase(at, end + 7 - at);
+    }
+    return text;
+}
+
+// Premultiplied RGBA over white.
+void overWhite(const uint8_t* rgba, int out[3])
+{
+    for (int c = 0; c < 3; ++c) {
+        out[c] = rgba[c] + 255 - rgba[3];
+    }
+}
+
+} // namespace
+
+TEST_F(SvgShapeLayerDrawTest, InstalledFilesDrawAsQtsRendererDrawsThem)
+{
+    for (const auto& file : kInstalledSvgFiles) {
+        SCOPED_TRACE(file.path);
+        std::string text;
+        {
+            const std::string name(file.path);
+            if (name.compare(name.size() - 5, 5, ".svgz") == 0) {
+                FILE* pipe = popen(("gzip -dc '" + name + "' 2>/dev/null").c_str(), "r");
+                ASSERT_NE(pipe, nullptr);
+                char block[65536];
+                size_t n;
+                while ((n = fread(block, 1, sizeof(block), pipe)) > 0) {
+                    text.append(block, n);
+                }
+                pclose(pipe);
+            } else {
+                std::ifstream in(name, std::ios::binary);
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        }
+        ASSERT_FALSE(text.empty()) << "missing file: install " << file.package;
+        std::unique_ptr<SVGParser> parser(SVGParser::FromString(text.c_str(), static_cast<long long>(text.size())));
+        ASSERT_TRUE(parser->hasImage());
+        const int width = static_cast<int>(std::ceil(parser->image()->width));
+        const int height = static_cast<int>(std::ceil(parser->image()->height));
+        ASSERT_GT(width, 0);
+        ASSERT_GT(height, 0);
+
+        const std::string reference = withoutText(text);
+        QSvgRenderer renderer(QByteArray(reference.data(), static_cast<int>(reference.size())));
+        ASSERT_TRUE(renderer.isValid());
+        QImage expected(width, height, QImage::Format_RGBA8888_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            renderer.render(&painter, QRectF(0, 0, parser->image()->width, parser->image()->height));
+        }
+
+        comptest::Template scene(width, height);
+        RenderShapeLayer* layer = parser->buildShapeLayer(&scene.main());
+        ASSERT_NE(layer, nullptr);
+        layer->setPosition(Vec3T<float>(layer->anchor().x, layer->anchor().y, 0));
+        const drawtest::Picture picture = scene.draw(0);
+        ASSERT_EQ(picture.width, width);
+        const int ox = static_cast<int>(layer->position().x - layer->anchor().x);
+        const int oy = static_cast<int>(layer->position().y - layer->anchor().y);
+
+        // Edges are anti-aliased differently; what is drawn, where and in which order must agree.
+        size_t inked = 0;
+        size_t differing = 0;
+        double total = 0;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = expected.constScanLine(y);
+            for (int x = 0; x < width; ++x) {
+                const int px = ox + x;
+                const int py = oy + y;
+                if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) {
+                    continue;
+                }
+                int want[3];
+                int got[3];
+                overWhite(row + 4 * x, want);
+                overWhite(picture.at(px, py), got);
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    worst = std::max(worst, std::abs(want[c] - got[c]));
+                }
+                total += worst;
+                inked += row[4 * x + 3] > 0 ? 1 : 0;
+                differing += worst > 64 ? 1 : 0;
+            }
+        }
+        const double pixels = static_cast<double>(width) * height;
+        EXPECT_GT(inked, static_cast<size_t>(pixels * 0.005)) << "the reference draws something";
+        // Drawn in reverse order, the first file differs in 11 % of its pixels, by 20 on average.
+        EXPECT_LT(static_cast<double>(differing), 0.002 * pixels) << differing << " of " << pixels << " pixels differ";
+        EXPECT_LT(total / pixels, 2.0) << "mean difference";
+    }
 }
 
 TEST_F(SvgShapeLayerDrawTest, GradientFillsRunAlongTheirGradientLine)

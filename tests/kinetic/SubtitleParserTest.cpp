@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -139,15 +141,43 @@ TEST_F(SubtitleParserTest, MalformedFilesLogAnErrorAndGiveNoItems)
 
 TEST_F(SubtitleParserTest, LongTextsAndManyCuesParseInFull)
 {
-    // One cue with a megabyte of text, then many cues.
-    std::string bytes = "1\n00:00:01,000 --> 00:00:02,000\n" + std::string(1 << 20, 'a') + "\n";
+    // One cue with half a megabyte of text, then many cues, the file just within the size limit.
+    std::string cues;
     for (int i = 0; i < 5000; ++i) {
-        bytes += std::to_string(i + 2) + "\n00:00:03,000 --> 00:00:04,000\nline\n";
+        cues += std::to_string(i + 2) + "\n00:00:03,000 --> 00:00:04,000\nline\n";
     }
+    const std::string header = "1\n00:00:01,000 --> 00:00:02,000\n";
+    const size_t textSize = static_cast<size_t>(SRTParser::kMaxFileBytes) - header.size() - 1 - cues.size();
+    ASSERT_GT(textSize, static_cast<size_t>(1 << 19));
+    const std::string bytes = header + std::string(textSize, 'a') + "\n" + cues;
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(SRTParser::kMaxFileBytes));
     const auto items = parse(bytes);
     ASSERT_EQ(items.size(), 5001u);
-    EXPECT_EQ(items[0].text.size(), static_cast<size_t>(1 << 20));
+    EXPECT_EQ(items[0].text.size(), textSize);
     EXPECT_EQ(items.back().text, "line");
+}
+
+TEST_F(SubtitleParserTest, WhatIsNoRegularFileOrIsTooLargeGivesNoItemsAndALoggedError)
+{
+    const std::string fifo = folder + "/pipe.srt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string cue = "1\n00:00:01,000 --> 00:00:02,000\ntext\n";
+    const std::string large = kinetictest::writeFile(
+        folder, "large.srt", cue + std::string(static_cast<size_t>(SRTParser::kMaxFileBytes) + 1 - cue.size(), 'a'));
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {large, "too large"},
+    };
+    for (const auto& c : cases) {
+        std::vector<SRTParser::SubtitleItem> items;
+        const std::string log = nqtest::captureLog([&] { items = SRTParser(c.path).items; });
+        EXPECT_TRUE(items.empty()) << c.path;
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.path << ": " << log;
+    }
 }
 
 } // namespace

@@ -125,6 +125,53 @@ TEST(PLPathTest, BuildingOperations)
     EXPECT_EQ(curve.currentPathData().points.back().point, P(1, 1)) << "the corner starts from the current point";
 }
 
+TEST(PLPathTest, BuiltValueFollowsTheDefaultAfterItIsReplacedOrAnimated)
+{
+    auto expectValueIsDefault = [](const PLPath& path, const char* when) {
+        const PLPathData& value = path.currentPathData();
+        const PLPathData& data = *path.shapeStream()->defaultValue()->path();
+        EXPECT_EQ(value, data) << when;
+        EXPECT_EQ(value.commands, data.commands) << when;
+    };
+    PLPath path;
+    path.moveTo({0, 0});
+    for (int i = 1; i <= 100; ++i) {
+        path.lineTo({static_cast<double>(i), static_cast<double>(i % 7)});
+        path.cubicTo({i + 0.25, 1.0}, {i + 0.5, 2.0}, {i + 1.0, 0.0});
+    }
+    path.quadTo({300, 5}, {301, 0});
+    path.closePath();
+    expectValueIsDefault(path, "built");
+    ASSERT_EQ(path.currentPathData().points.size(), 202u);
+
+    // A default set from outside (of the same size) is what the next step builds on.
+    PLPathData other = path.currentPathData();
+    for (PLPathPointData& p : other.points) {
+        p.point = p.point + P(0, 50);
+    }
+    path.shapeStream()->setDefaultValue(PropertyValue(other));
+    path.lineTo({-1, -1});
+    expectValueIsDefault(path, "after the default was replaced");
+    EXPECT_EQ(path.currentPathData().points.front().point, P(0, 50));
+
+    // An animated value is replaced by the default on the next step.
+    PLPathData key;
+    key.moveTo({7, 7});
+    key.lineTo({8, 8});
+    path.shapeStream()->addKeyframe(0, PropertyValue(key), kInterpolatorLinear);
+    path.shapeStream()->addKeyframe(1000, PropertyValue(key), kInterpolatorLinear);
+    path.prepareForTime(at(0.5), 1.0f);
+    ASSERT_EQ(path.currentPathData().points.size(), 2u);
+    path.lineTo({-2, -2});
+    expectValueIsDefault(path, "after an animated evaluation");
+
+    path.clear();
+    path.moveTo({3, 3});
+    path.lineTo({4, 4});
+    expectValueIsDefault(path, "after clear");
+    EXPECT_EQ(path.currentPathData().points.size(), 2u);
+}
+
 TEST(PLPathTest, Factories)
 {
     std::shared_ptr<PLPath> rectPath = PLPath::rect(RectT<double>(0, 0, 10, 5));

@@ -103,6 +103,40 @@ TEST(MaskMesh, ExpansionBelowATenthOfAPixelLeavesTheOutline)
     EXPECT_LE(areaOf(grown.resultTree()), 100 + 40 + M_PI);
 }
 
+TEST(MaskMesh, FillRuleDecidesWhatAnOutlineCrossingItselfCovers)
+{
+    // Two 10 x 10 squares, walked the same way and overlapping in a 5 x 5 corner, joined into one outline by
+    // a line walked there and back.
+    const PLPathData twoSquares
+        = polygonData({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}, {0, 0}});
+    const std::shared_ptr<PLPath> rect = path(boxData(-1000, -1000, 2000, 2000));
+    const double everything = 2000.0 * 2000.0;
+    const struct {
+        int rule;
+        double area;
+    } cases[] = {{PLFillRuleNonZero, 175}, {PLFillRuleEvenOdd, 150}};
+    double grownArea[2] = {0, 0};
+    for (const auto& c : cases) {
+        MaskMeshConstructor plain;
+        plain.addClipPath({path(twoSquares)}, MaskPath::kModeAdd, 0, c.rule);
+        EXPECT_NEAR(areaOf(plain.resultTree()), c.area, 1e-6) << c.rule;
+
+        MaskMeshConstructor inverted;
+        inverted.addClipPath({rect, path(twoSquares)}, MaskPath::kModeAdd, 0, c.rule);
+        EXPECT_NEAR(areaOf(inverted.resultTree()), everything - c.area, 1e-3) << c.rule;
+
+        MaskMeshConstructor grown;
+        grown.addClipPath({path(twoSquares)}, MaskPath::kModeAdd, 1.0f, c.rule);
+        grownArea[c.rule == PLFillRuleNonZero ? 0 : 1] = areaOf(grown.resultTree());
+    }
+    // Growing by a pixel adds about the 60 px perimeter; the even-odd corner stays a (smaller) hole.
+    EXPECT_GT(grownArea[0], 175 + 60 - 2);
+    EXPECT_LT(grownArea[0], 175 + 60 + 2 * M_PI);
+    EXPECT_NEAR(grownArea[0] - grownArea[1], 9, 1.5);
+    // Masks default to even-odd.
+    EXPECT_EQ(MaskPath().fillRule(), PLFillRuleEvenOdd);
+}
+
 TEST(MaskMesh, InvertedOpenPathIsOffsetAsAnOpenLine)
 {
     const PLPathData open = polygonData({{10, 10}, {50, 10}, {50, 40}}, false);
