@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/corelog.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -94,6 +96,12 @@ bool FileManager::readFile(const std::string& path, char** data, unsigned long* 
     }
     const long length = ftell(file);
     if (length < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        return false;
+    }
+    if (static_cast<uint64_t>(length) > kMaxReadBytes) {
+        JXLogError("file of %ld bytes is larger than %llu bytes; not read: %s", length,
+            static_cast<unsigned long long>(kMaxReadBytes), path.c_str());
         fclose(file);
         return false;
     }

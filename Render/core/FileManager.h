@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ public:
     static std::string getFileName(const std::string& path, bool withSuffix);
     // The text after the last "."; the path itself when it has none.
     static std::string suffix(const std::string& path);
-    // Whole file into a calloc'd, NUL-terminated buffer the caller frees.
+    // Largest file read whole, by readFile and the readers of template main files and packed files.
+    static constexpr uint64_t kMaxReadBytes = 256ull << 20;
+
+    // Whole file into a calloc'd, NUL-terminated buffer the caller frees; false (logged when larger than
+    // kMaxReadBytes) when it is no regular file, cannot be read or is too large.
     static bool readFile(const std::string& path, char** data, unsigned long* size);
     static std::string getDirectory(const std::string& path);
     static bool listDir(const std::string& path, unsigned depth, std::vector<std::string>& out);

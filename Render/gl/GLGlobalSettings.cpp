@@ -55,6 +55,7 @@ GLGlobalSettings::GLGlobalSettings(Config* config)
     , mBlendEnabled(false)
     , mDepthTestEnabled(false)
 {
+    mTextureManager->setBudget(mRenderSettings->textureBudget());
 }
 
 GLGlobalSettings::~GLGlobalSettings()

@@ -1,5 +1,6 @@
 #include "gl/GLTextureManager.h"
 
+#include "core/corelog.h"
 #include "gl/Driver.h"
 
 namespace NQVideoEngine {
@@ -32,9 +33,66 @@ std::string GLTextureManager::key(int width, int height, ColorFormat format)
     return std::to_string(width) + "_" + std::to_string(height) + "_" + std::to_string(static_cast<int>(format));
 }
 
+int64_t GLTextureManager::bytesOf(int64_t width, int64_t height, ColorFormat format)
+{
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    return width * height * (format == ColorFormatR8 ? 1 : 4);
+}
+
+bool GLTextureManager::fitsBudget(
+    int64_t width, int64_t height, int64_t budget, const char* what, const std::string& name)
+{
+    // Sides clamped to 2^30 keep the product in 64 bits and still far past any budget.
+    const int64_t bytes
+        = bytesOf(std::min<int64_t>(width, 1ll << 30), std::min<int64_t>(height, 1ll << 30), ColorFormatRGBA);
+    if (bytes <= budget) {
+        return true;
+    }
+    JXLogError("%s '%s' of %lld x %lld pixels needs %lld MiB of texture, above the budget of %lld MiB", what,
+        name.c_str(), static_cast<long long>(width), static_cast<long long>(height),
+        static_cast<long long>((bytes + (1 << 20) - 1) >> 20), static_cast<long long>(budget >> 20));
+    return false;
+}
+
+void GLTextureManager::setBudget(int64_t bytes)
+{
+    if (bytes > 0) {
+        mBudget = bytes;
+    }
+}
+
+void GLTextureManager::notePeak()
+{
+    mPeakBytes = std::max(mPeakBytes, mInUseBytes + mFreeBytes);
+}
+
+void GLTextureManager::makeRoom(int64_t bytes)
+{
+    for (auto entry = mFree.begin(); entry != mFree.end() && mInUseBytes + mFreeBytes + bytes > mBudget;) {
+        std::deque<GLTexture>& queue = entry->second;
+        while (!queue.empty() && mInUseBytes + mFreeBytes + bytes > mBudget) {
+            mFreeBytes -= bytesOf(queue.front().width, queue.front().height, queue.front().format);
+            DeleteTexture(queue.front());
+            queue.pop_front();
+            auto countdowns = mCountdowns.find(entry->first);
+            if (countdowns != mCountdowns.end() && !countdowns->second.empty()) {
+                countdowns->second.pop_front();
+            }
+        }
+        if (queue.empty()) {
+            mCountdowns.erase(entry->first);
+            entry = mFree.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
 std::shared_ptr<GLTexture> GLTextureManager::generateTexture(int width, int height, ColorFormat format)
 {
-    const std::string k = key(width, height, format);
+    std::string k = key(width, height, format);
     GLTexture texture;
     bool reused = false;
     auto queue = mFree.find(k);
@@ -52,7 +110,27 @@ std::shared_ptr<GLTexture> GLTextureManager::generateTexture(int width, int heig
             }
         }
     }
-    if (!reused) {
+    if (reused) {
+        const int64_t bytes = bytesOf(texture.width, texture.height, texture.format);
+        mFreeBytes -= bytes;
+        mInUseBytes += bytes;
+    } else {
+        int64_t bytes = bytesOf(width, height, format);
+        makeRoom(bytes);
+        if (mInUseBytes + bytes > mBudget) {
+            ++mRefused;
+            if (!mRefusalLogged) {
+                mRefusalLogged = true;
+                JXLogError("texture of %d x %d pixels refused: %lld MiB in use and the budget of %lld MiB; drawn "
+                           "at 1 x 1",
+                    width, height, static_cast<long long>(mInUseBytes >> 20), static_cast<long long>(mBudget >> 20));
+            }
+            width = 1;
+            height = 1;
+            k = key(width, height, format);
+            bytes = bytesOf(width, height, format);
+        }
+        mInUseBytes += bytes;
         switch (format) {
         case ColorFormatR8:
             texture = CreateTextureR8(width, height);
@@ -69,6 +147,7 @@ std::shared_ptr<GLTexture> GLTextureManager::generateTexture(int width, int heig
         }
     }
     mInUse[k].push_front(texture);
+    notePeak();
 
     auto handed = std::make_shared<GLTexture>(texture);
     handed->flipped = false;
@@ -91,11 +170,18 @@ void GLTextureManager::restoreTexture(std::shared_ptr<GLTexture>& texture)
     GLTexture record(*texture);
     const std::string k = key(record.width, record.height, record.format);
 
+    if (record.id == 0) {
+        texture->mPool = nullptr;
+        texture->mPoolAlive.reset();
+        texture.reset();
+        return;
+    }
     // The in-use record normally sits under the same key; a texture re-uploaded at another size or asked
     // for with a format code it is not recorded with sits under its original key.
     auto removeInUse = [&](std::list<GLTexture>& list) {
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->id == record.id) {
+                mInUseBytes -= bytesOf(it->width, it->height, it->format);
                 list.erase(it);
                 return true;
             }
@@ -110,6 +196,8 @@ void GLTextureManager::restoreTexture(std::shared_ptr<GLTexture>& texture)
             }
         }
     }
+    mFreeBytes += bytesOf(record.width, record.height, record.format);
+    notePeak();
 
     const int start = record.mipmap > 0 ? mMipmapLifetime : mLifetime;
     auto queue = mFree.find(k);
@@ -133,12 +221,14 @@ void GLTextureManager::restoreTexture(std::shared_ptr<GLTexture>& texture)
 
 void GLTextureManager::update(bool force)
 {
+    mRefusalLogged = false;
     for (auto entry = mCountdowns.begin(); entry != mCountdowns.end();) {
         std::deque<GLTexture>& queue = mFree[entry->first];
         std::list<int>& countdowns = entry->second;
         for (auto it = countdowns.begin(); it != countdowns.end();) {
             if (force || *it <= 1) {
                 if (!queue.empty()) {
+                    mFreeBytes -= bytesOf(queue.front().width, queue.front().height, queue.front().format);
                     DeleteTexture(queue.front());
                     queue.pop_front();
                 }

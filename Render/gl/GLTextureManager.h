@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
@@ -13,9 +14,13 @@ namespace Core {
 
 // Per-template pool of render-target textures, keyed by exact width, height and format ("1920_1080_2").
 // A released texture waits in the free queue of its key until it is handed out again or its countdown
-// expires: 17 frames without mipmaps, 5 with (update halves each countdown). Render thread only.
+// expires: 17 frames without mipmaps, 5 with (update halves each countdown). The textures the pool holds, in use
+// and free, stay within a budget of bytes: free ones are deleted to make room, and a texture that would still
+// not fit is handed out at 1 x 1 instead (logged once a frame). Render thread only.
 class GLTextureManager {
 public:
+    static constexpr int64_t kDefaultBudget = 512ll << 20;
+
     GLTextureManager();
     // Deletes the GL textures of every record, in use and free.
     ~GLTextureManager();
@@ -34,12 +39,38 @@ public:
     size_t freeCount() const;
     size_t inUseCount() const;
 
+    // Values not above 0 leave the budget unchanged.
+    void setBudget(int64_t bytes);
+    int64_t budget() const { return mBudget; }
+    int64_t bytesInUse() const { return mInUseBytes; }
+    int64_t bytesFree() const { return mFreeBytes; }
+    // The most bytes the pool held at once, in use and free.
+    int64_t peakBytes() const { return mPeakBytes; }
+    // Textures handed out at 1 x 1 because they did not fit.
+    size_t refusedCount() const { return mRefused; }
+
+    // The bytes a pool texture of that size and format takes (0 for sizes not above 0).
+    static int64_t bytesOf(int64_t width, int64_t height, ColorFormat format);
+    // True when one RGBA texture of width x height fits in budget bytes; logs an error naming what and name
+    // otherwise.
+    static bool fitsBudget(int64_t width, int64_t height, int64_t budget, const char* what, const std::string& name);
+
 private:
+    // Deletes free textures, oldest keys first, until bytes more fit in the budget or none is left.
+    void makeRoom(int64_t bytes);
+    void notePeak();
+
     int mLifetime;
     int mMipmapLifetime;
     std::map<std::string, std::deque<GLTexture>> mFree;
     std::map<std::string, std::list<GLTexture>> mInUse;
     std::map<std::string, std::list<int>> mCountdowns;
+    int64_t mBudget = kDefaultBudget;
+    int64_t mInUseBytes = 0;
+    int64_t mFreeBytes = 0;
+    int64_t mPeakBytes = 0;
+    size_t mRefused = 0;
+    bool mRefusalLogged = false;
     // Expires with the pool, so that records which outlive it do not call back into it.
     std::shared_ptr<int> mAlive;
 };

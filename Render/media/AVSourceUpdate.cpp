@@ -394,13 +394,19 @@ void AVSource::updateSolidColor(RenderAVLayer* layer, const TimeUnit&)
         w = std::min(w, static_cast<int>(largest));
         h = std::min(h, static_cast<int>(largest));
     }
-    // The colour is cleared into the texture on the GPU: no pixels of the solid's size exist on the CPU.
-    GLTexture created = CreateTexture(w, h, true, nullptr);
-    if (created.id == 0) {
+    // The colour is cleared into the texture on the GPU: no pixels of the solid's size exist on the CPU. A
+    // pool's texture counts in the template's texture budget; one past it is 1 x 1, which shows the same colour.
+    RenderLayer* owner = mManager != nullptr ? static_cast<RenderLayer*>(mManager) : layer;
+    std::shared_ptr<GLTexture> texture = owner != nullptr ? owner->generateTexture(w, h) : nullptr;
+    if (!texture) {
+        texture = std::make_shared<GLTexture>(CreateTexture(w, h, true, nullptr));
+    }
+    if (texture->id == 0) {
         JXLogError("no texture of %d x %d for solid '%s'", w, h, mKey.c_str());
         return;
     }
-    auto texture = std::make_shared<GLTexture>(created);
+    w = texture->width;
+    h = texture->height;
     // Textures hold premultiplied colour.
     const ColorT<float> color = sourceColor();
     const float a = std::max(0.0f, std::min(1.0f, color.a));

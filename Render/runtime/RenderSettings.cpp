@@ -13,6 +13,7 @@ RenderSettings::RenderSettings()
     : mAudioManager(true)
     , mSourceCache(false)
     , mSourceCacheSize(kDefaultSourceCacheSize)
+    , mTextureBudget(kDefaultTextureBudget)
     , mLoopAsset(false)
     , mResolutionRatio(1.0f)
     , mMipmap(false)
@@ -41,6 +42,13 @@ void RenderSettings::setSourceCacheSize(int64_t bytes)
 void RenderSettings::setSourceCacheSizeInMb(long megabytes)
 {
     mSourceCacheSize = static_cast<int64_t>(megabytes) * 1048576;
+}
+
+void RenderSettings::setTextureBudget(int64_t bytes)
+{
+    if (bytes > 0) {
+        mTextureBudget = bytes;
+    }
 }
 
 void RenderSettings::setLoopAsset(bool loop)

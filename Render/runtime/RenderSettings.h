@@ -28,6 +28,7 @@ public:
     };
 
     static constexpr int64_t kDefaultSourceCacheSize = 314572800; // 300 MiB
+    static constexpr int64_t kDefaultTextureBudget = 536870912; // 512 MiB
     // Priorities of font registration: the default font, the system fonts of the constructor, and the face's
     // glyph count.
     static constexpr int64_t kDefaultFontPriority = INT64_MAX;
@@ -47,6 +48,12 @@ public:
     int64_t sourceCacheSize() const { return mSourceCacheSize; }
     void setSourceCacheSize(int64_t bytes);
     void setSourceCacheSizeInMb(long megabytes);
+
+    // The texture memory in bytes one template may hold at once (512 MiB): a composition, solid or
+    // precomposition whose texture alone would need more is refused at load, and textures asked for beyond it
+    // while drawing are handed out at 1 x 1 (logged). Values not above 0 leave it unchanged.
+    int64_t textureBudget() const { return mTextureBudget; }
+    void setTextureBudget(int64_t bytes);
 
     bool loopAsset() const { return mLoopAsset; }
     void setLoopAsset(bool loop);
@@ -128,6 +135,7 @@ private:
     bool mAudioManager;
     bool mSourceCache;
     int64_t mSourceCacheSize;
+    int64_t mTextureBudget;
     bool mLoopAsset;
     float mResolutionRatio;
     bool mMipmap;

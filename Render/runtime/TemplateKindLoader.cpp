@@ -38,9 +38,11 @@ bool LoadTemplateKind(RenderManager* player, Config* config, const TemplateKindC
     if (main != nullptr) {
         out.mainSourceKey = player->createCompSource(main, mainSourceKey, "");
     }
-    if (main == nullptr || out.mainSourceKey.empty()) {
+    if (!constructor.valid() || main == nullptr || out.mainSourceKey.empty()) {
         JXLogError("template of kind %d not loaded: %s", static_cast<int>(config->templateType()),
-            main == nullptr ? "no main composition" : "no source for its main composition");
+            !constructor.valid()  ? "its build was refused"
+                : main == nullptr ? "no main composition"
+                                  : "no source for its main composition");
         // What the build made leaves the player's tables: compositions first (their layers let go of the
         // sources), then the sources.
         for (const auto& entry : constructor.createdComps()) {

@@ -46,7 +46,73 @@ double safeInverseScale(double inverseScale)
     return std::isfinite(inverseScale) && inverseScale > 0 ? inverseScale : 1.0;
 }
 
+struct Edge {
+    ClipperLib::IntPoint a;
+    ClipperLib::IntPoint b;
+    double minX;
+    double maxX;
+    double minY;
+    double maxY;
+};
+
+double side(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c)
+{
+    return double(b.X - a.X) * double(c.Y - a.Y) - double(b.Y - a.Y) * double(c.X - a.X);
+}
+
+bool properlyCross(const Edge& e, const Edge& f)
+{
+    const double d1 = side(e.a, e.b, f.a);
+    const double d2 = side(e.a, e.b, f.b);
+    const double d3 = side(f.a, f.b, e.a);
+    const double d4 = side(f.a, f.b, e.b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
 } // namespace
+
+PLMeshConstruct::Crossings PLMeshConstruct::countCrossings(
+    const ClipperLib::Paths& paths, const std::vector<bool>& closed, size_t maxCrossings, size_t maxChecks)
+{
+    std::vector<Edge> edges;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const ClipperLib::Path& path = paths[k];
+        const size_t n = path.size();
+        const size_t count = k < closed.size() && closed[k] ? (n > 2 ? n : 0) : (n > 1 ? n - 1 : 0);
+        for (size_t i = 0; i < count; ++i) {
+            const ClipperLib::IntPoint& a = path[i];
+            const ClipperLib::IntPoint& b = path[(i + 1) % n];
+            edges.push_back({a, b, double(std::min(a.X, b.X)), double(std::max(a.X, b.X)), double(std::min(a.Y, b.Y)),
+                double(std::max(a.Y, b.Y))});
+        }
+    }
+    // Sweep along x: each edge is tested against the edges still open where it starts whose y ranges meet its own.
+    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.minX < f.minX; });
+    Crossings result;
+    std::vector<const Edge*> open;
+    size_t checks = 0;
+    for (const Edge& e : edges) {
+        for (size_t i = 0; i < open.size();) {
+            const Edge& f = *open[i];
+            if (f.maxX < e.minX) {
+                open[i] = open.back();
+                open.pop_back();
+                continue;
+            }
+            if (++checks > maxChecks) {
+                result.complete = false;
+                return result;
+            }
+            if (f.minY <= e.maxY && e.minY <= f.maxY && properlyCross(e, f) && ++result.count > maxCrossings) {
+                result.complete = false;
+                return result;
+            }
+            ++i;
+        }
+        open.push_back(&e);
+    }
+    return result;
+}
 
 PLMeshConstruct::PLMeshConstruct(PLShape* shape)
     : mShape(shape)
@@ -108,14 +174,25 @@ void PLMeshConstruct::clipFill(
     const PLShapeBrushAttr& attr, const std::vector<PLMeshOutline>& outlines, bool antiAlias, double inverseScale)
 {
     clearMesh();
-    ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(true);
+    ClipperLib::Paths paths;
     for (const PLMeshOutline& outline : outlines) {
-        const ClipperLib::Path path = toClipper(outline);
+        ClipperLib::Path path = toClipper(outline);
         if (path.size() > 2) {
-            clipper.AddPath(path, ClipperLib::ptSubject, true);
+            paths.push_back(std::move(path));
         }
     }
+    const Crossings crossings
+        = countCrossings(paths, std::vector<bool>(paths.size(), true), kMaxCrossings, kMaxCrossingChecks);
+    if (crossings.count > kMaxCrossings) {
+        JXLogError(
+            "PLMeshConstruct: the fill outlines cross more than %zu times; the shape is not drawn", kMaxCrossings);
+        finishMesh();
+        mMarker.markChanged();
+        return;
+    }
+    ClipperLib::Clipper clipper;
+    clipper.StrictlySimple(crossings.complete && crossings.count <= kMaxStrictCrossings);
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
     const ClipperLib::PolyFillType rule = attr.fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
     ClipperLib::PolyTree tree;
     try {
@@ -136,25 +213,54 @@ void PLMeshConstruct::clipStroke(
 {
     clearMesh();
     const double invScale = safeInverseScale(inverseScale);
-    const double miter = std::isfinite(attr.miterLimit) && attr.miterLimit > 0 ? attr.miterLimit : 2.0;
-    ClipperLib::ClipperOffset offset(miter, 250.0);
+    // No mitre is shorter than the stroke's half width: limits below 1 bevel every corner, as 1 does.
+    const double miter
+        = std::isfinite(attr.miterLimit) && attr.miterLimit > 0 ? std::max(1.0, double(attr.miterLimit)) : 2.0;
     const ClipperLib::JoinType join
         = PLTypeConverter::ConvertJoinStyleToClipper(static_cast<PLLineJoinStyle>(attr.joinStyle));
+    ClipperLib::Paths paths;
+    std::vector<bool> closed;
     for (const PLMeshOutline& outline : outlines) {
-        const ClipperLib::Path path = toClipper(outline);
+        ClipperLib::Path path = toClipper(outline);
         if (path.empty()) {
             continue;
         }
-        const bool closed = outline.cache != nullptr && outline.cache->closed;
-        offset.AddPath(path, join, strokeEnd(closed, attr.capStyle));
+        paths.push_back(std::move(path));
+        closed.push_back(outline.cache != nullptr && outline.cache->closed);
+    }
+    if (countCrossings(paths, closed, kMaxCrossings, kMaxCrossingChecks).count > kMaxCrossings) {
+        JXLogError(
+            "PLMeshConstruct: the stroke outlines cross more than %zu times; the shape is not drawn", kMaxCrossings);
+        finishMesh();
+        mMarker.markChanged();
+        return;
     }
     const double width
         = std::isfinite(attr.strokeWidth) ? std::min(kMaxStrokeWidth, std::max(0.0, double(attr.strokeWidth))) : 0.0;
     const double delta = width * 0.5 * kScale;
+    ClipperLib::ClipperOffset offset(miter, 250.0);
     offset.ArcTolerance = std::max(0.25 * invScale * kScale, delta * kMinArcShare);
+    // Bevels and caps of outlines cut at corners whose mitre is too long; joined with the offset outlines.
+    ClipperLib::Paths pieces;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (join == ClipperLib::jtMiter && delta > 0
+            && addBevelledMitres(offset, paths[i], closed[i], attr.capStyle, miter, delta, pieces)) {
+            continue;
+        }
+        offset.AddPath(paths[i], join, strokeEnd(closed[i], attr.capStyle));
+    }
     ClipperLib::PolyTree tree;
     try {
-        offset.Execute(tree, delta);
+        if (pieces.empty()) {
+            offset.Execute(tree, delta);
+        } else {
+            ClipperLib::Paths bands;
+            offset.Execute(bands, delta);
+            ClipperLib::Clipper clipper;
+            clipper.AddPaths(bands, ClipperLib::ptSubject, true);
+            clipper.AddPaths(pieces, ClipperLib::ptSubject, true);
+            clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        }
     } catch (const std::exception& e) {
         JXLogError("PLMeshConstruct: stroke outline refused: %s", e.what());
         tree.Clear();
@@ -164,6 +270,113 @@ void PLMeshConstruct::clipStroke(
     finishMesh();
     tree.Clear();
     mMarker.markChanged();
+}
+
+bool PLMeshConstruct::addBevelledMitres(ClipperLib::ClipperOffset& offset, const ClipperLib::Path& path, bool closed,
+    int cap, double miterLimit, double delta, ClipperLib::Paths& pieces)
+{
+    ClipperLib::Path p;
+    p.reserve(path.size());
+    for (const ClipperLib::IntPoint& q : path) {
+        if (p.empty() || !(q == p.back())) {
+            p.push_back(q);
+        }
+    }
+    while (closed && p.size() > 1 && p.back() == p.front()) {
+        p.pop_back();
+    }
+    const size_t n = p.size();
+    if (n < 3) {
+        return false;
+    }
+    struct Dir {
+        double x;
+        double y;
+    };
+    // The unit direction of the edge from point i to the next.
+    const auto dir = [&](size_t i) {
+        const ClipperLib::IntPoint& a = p[i];
+        const ClipperLib::IntPoint& b = p[(i + 1) % n];
+        const double dx = double(b.X - a.X);
+        const double dy = double(b.Y - a.Y);
+        const double length = std::hypot(dx, dy);
+        return Dir{dx / length, dy / length};
+    };
+    const auto at = [&](const ClipperLib::IntPoint& base, double x, double y) {
+        return ClipperLib::IntPoint(base.X + static_cast<ClipperLib::cInt>(std::llround(x)),
+            base.Y + static_cast<ClipperLib::cInt>(std::llround(y)));
+    };
+    const auto addPiece = [&](ClipperLib::Path piece) {
+        if (!ClipperLib::Orientation(piece)) {
+            std::reverse(piece.begin(), piece.end());
+        }
+        pieces.push_back(std::move(piece));
+    };
+    // A mitre is 1 / cos(turn / 2) half widths long: past the limit when 1 + cos(turn) < 2 / limit^2.
+    const double threshold = 2.0 / (miterLimit * miterLimit);
+    std::vector<size_t> cuts;
+    for (size_t j = closed ? 0 : 1; j < (closed ? n : n - 1); ++j) {
+        const Dir in = dir((j + n - 1) % n);
+        const Dir out = dir(j);
+        if (1 + in.x * out.x + in.y * out.y >= threshold) {
+            continue;
+        }
+        cuts.push_back(j);
+        // The bevel: the triangle between the corner and the ends of both edges' offsets on the outer side.
+        const double turn = in.x * out.y - in.y * out.x;
+        if (turn != 0) {
+            const double s = turn > 0 ? delta : -delta;
+            addPiece({p[j], at(p[j], s * in.y, -s * in.x), at(p[j], s * out.y, -s * out.x)});
+        }
+    }
+    if (cuts.empty()) {
+        return false;
+    }
+    // The outline cut at those corners into runs with butt ends, each mitred where it turns.
+    const auto addRun = [&](size_t from, size_t to) {
+        ClipperLib::Path run;
+        for (size_t k = from;; k = (k + 1) % n) {
+            run.push_back(p[k]);
+            if (k == to && run.size() > 1) {
+                break;
+            }
+        }
+        offset.AddPath(run, ClipperLib::jtMiter, ClipperLib::etOpenButt);
+    };
+    if (closed) {
+        for (size_t k = 0; k < cuts.size(); ++k) {
+            addRun(cuts[k], cuts[(k + 1) % cuts.size()]);
+        }
+        return true;
+    }
+    addRun(0, cuts.front());
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        addRun(cuts[k], cuts[k + 1]);
+    }
+    addRun(cuts.back(), n - 1);
+    // The caps of the outline's own ends, which the butt-ended runs leave out.
+    const auto addCap = [&](const ClipperLib::IntPoint& end, Dir d) {
+        const double nx = d.y * delta;
+        const double ny = -d.x * delta;
+        if (cap == 3) {
+            addPiece({at(end, nx, ny), at(end, nx + d.x * delta, ny + d.y * delta),
+                at(end, -nx + d.x * delta, -ny + d.y * delta), at(end, -nx, -ny)});
+        } else if (cap == 2) {
+            const double tolerance = std::min(std::max(offset.ArcTolerance, 1.0), delta * 0.25);
+            const int steps = std::max(4, static_cast<int>(std::ceil(M_PI / std::acos(1 - tolerance / delta))));
+            ClipperLib::Path half;
+            for (int k = 0; k <= steps; ++k) {
+                const double a = M_PI * k / steps;
+                half.push_back(at(
+                    end, std::cos(a) * nx + std::sin(a) * d.x * delta, std::cos(a) * ny + std::sin(a) * d.y * delta));
+            }
+            addPiece(std::move(half));
+        }
+    };
+    const Dir first = dir(0);
+    addCap(p.front(), Dir{-first.x, -first.y});
+    addCap(p.back(), dir(n - 2));
+    return true;
 }
 
 void PLMeshConstruct::handleChanged()

@@ -52,7 +52,32 @@ public:
     // The outline as clipper points at 1/1000 unit; points that are not finite or lie beyond reach are dropped.
     static ClipperLib::Path toClipper(const PLMeshOutline& outline);
 
+    // Outlines crossing themselves and each other more often than this are not meshed (logged): the clipper's
+    // work grows with the crossings.
+    static constexpr size_t kMaxCrossings = 5000;
+    // Fill outlines with more crossings than this are joined without strict simplification, whose cost grows
+    // much faster than the crossings.
+    static constexpr size_t kMaxStrictCrossings = 300;
+    // Pairs of edges tested at most when counting crossings.
+    static constexpr size_t kMaxCrossingChecks = 20000000;
+
+    struct Crossings {
+        // Proper crossings found; complete is false when the count went past its limit or the checks ran out.
+        size_t count = 0;
+        bool complete = true;
+    };
+    // The proper crossings of the edges of the paths (a closed path's last point joins its first; closed holds a
+    // flag per path), counted up to maxCrossings + 1 with at most maxChecks pair tests.
+    static Crossings countCrossings(
+        const ClipperLib::Paths& paths, const std::vector<bool>& closed, size_t maxCrossings, size_t maxChecks);
+
 private:
+    // Adds the outline to offset cut into runs at the corners whose mitre would pass miterLimit, and adds to pieces
+    // the bevels of those corners and, for an open outline, its caps (cap style cap); false (nothing added) when
+    // no corner is cut.
+    static bool addBevelledMitres(ClipperLib::ClipperOffset& offset, const ClipperLib::Path& path, bool closed, int cap,
+        double miterLimit, double delta, ClipperLib::Paths& pieces);
+
     PLShape* mShape;
     float mFringeWidth = 0.5f;
     int mFringeJoinStyle = PLLineJoinBevel;

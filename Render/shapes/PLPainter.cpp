@@ -227,21 +227,19 @@ void PLPainter::drawFill()
     }
     PLMeshConstruct& mesh = *mShape->meshConstruct();
     const PLGradientPattern* gradientPattern = pattern == PLPatternGradient ? PLBrushGradient(*brush) : nullptr;
+    // Nothing drawn leaves the mesh marked changed, so that the frame which can draw it uploads it.
     if (gradientPattern != nullptr && gradientPattern->colors().empty()) {
         // A colour value that is not a gradient leaves no colours to draw with.
-        mesh.handleChanged();
         return;
     }
     if (!mProgram) {
         // An unknown pattern or gradient kind draws nothing.
-        mesh.handleChanged();
         return;
     }
     if (mDepth && !mDepthProgram) {
         mDepthProgram = PLPatternShader::Create(PLPatternShaderRed, true);
     }
     if (!mProgram->useProgram()) {
-        mesh.handleChanged();
         return;
     }
     OpenGLSuite* gl = Driver::GL();

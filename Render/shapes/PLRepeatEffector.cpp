@@ -153,12 +153,22 @@ void PLRepeatEffector::prepareForTime(const TimeUnit& time)
 
 void PLRepeatEffector::runEffector()
 {
-    const int copies = std::min(std::max(mCopies, 0), kMaxCopies);
+    int copies = std::min(std::max(mCopies, 0), kMaxCopies);
     std::vector<std::shared_ptr<PLPathCache>> collected;
     for (const std::shared_ptr<PLPath>& path : mPaths) {
         for (const std::shared_ptr<PLPathCache>& c : path->pathCaches()) {
             collected.push_back(c);
         }
+    }
+    if (!collected.empty() && collected.size() * static_cast<size_t>(copies) > kMaxOutlines) {
+        const int allowed = static_cast<int>(std::max<size_t>(kMaxOutlines / collected.size(), 1));
+        const size_t asked = collected.size() * static_cast<size_t>(copies);
+        if (asked != mLoggedOutlineCut) {
+            mLoggedOutlineCut = asked;
+            JXLogError("PLRepeatEffector: %d copies of %zu outlines are above %zu outlines; %d copies made", copies,
+                collected.size(), kMaxOutlines, allowed);
+        }
+        copies = allowed;
     }
     std::vector<std::shared_ptr<PLPathCache>> result;
     if (copies >= 1 && !collected.empty()) {

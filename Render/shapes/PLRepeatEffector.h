@@ -20,6 +20,9 @@ public:
     static const char* const kTransformMatchName;
     // Copies beyond this many are not made (an error is logged when the copies value asks for more).
     static constexpr int kMaxCopies = 1000;
+    // Outlines one repeater may leave, counting the copies of every outline it repeats; nested repeaters
+    // multiply, so the copies are cut to stay within this many (an error is logged).
+    static constexpr size_t kMaxOutlines = 100000;
 
     PLRepeatEffector();
     PLRepeatEffector(const PLRepeatEffector& other);
@@ -82,6 +85,8 @@ private:
     int mOffset = 0;
     int mOrder = 0;
     AffineT<double> mStep;
+    // The outline count last cut to kMaxOutlines, so that the cut is logged once.
+    size_t mLoggedOutlineCut = 0;
 };
 
 } // namespace Core

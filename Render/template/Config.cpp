@@ -412,6 +412,11 @@ int Config::outputHeight()
     return getSettings()->convertByResolutionRatio(mainCompHeight());
 }
 
+int64_t Config::textureBudget()
+{
+    return getSettings()->textureBudget();
+}
+
 std::shared_ptr<RenderSettings> Config::getSettings()
 {
     if (!mSettings) {

@@ -10,6 +10,7 @@
 #include "template/TemplateAsset.h"
 #include "template/TemplateType.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,6 +78,8 @@ public:
     int outputHeight();
     // Made with its defaults on first use; owned by the handle (a copied handle makes its own); never null.
     std::shared_ptr<RenderSettings> getSettings();
+    // The settings' texture budget in bytes.
+    int64_t textureBudget();
 
     // The template folder, ending in "/".
     const std::string& folder() const { return mFolder; }

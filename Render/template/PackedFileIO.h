@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/FileManager.h"
+
 // File and byte helpers shared by the packed-file readers and writers.
 class PackedFileIO {
 public:
@@ -12,7 +14,7 @@ public:
     static const char kMagic[6];
 
     // Largest file read whole: template main files, data files and files to pack.
-    static constexpr uint64_t kMaxFileSize = 256ull << 20;
+    static constexpr uint64_t kMaxFileSize = NQVideoEngine::Core::FileManager::kMaxReadBytes;
 
     // The whole file in binary; false (out emptied, an error naming the file's role logged) when it cannot be
     // opened or read, is no regular file (a FIFO, a device, a folder) or is larger than maxBytes.

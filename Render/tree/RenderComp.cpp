@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <typeinfo>
-#include <unordered_set>
 
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
@@ -33,17 +32,50 @@
 #include "tree/RenderShapeLayer.h"
 #include "tree/RenderTextLayer.h"
 #include "tree/TransformManager.h"
+#include "tree/WorldTransformFrame.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 namespace {
 
+// Tells when a walk along a chain of compositions comes back to one it met, without allocating (Brent's method:
+// the walk is compared with a marker that moves to the walk's place after 1, 2, 4... steps).
+class LoopGuard {
+public:
+    explicit LoopGuard(const RenderComp* start)
+        : mMarker(start)
+    {
+    }
+
+    // Whether next, the walk's next composition, was met before; false for a null next.
+    bool repeats(const RenderComp* next)
+    {
+        if (next == nullptr) {
+            return false;
+        }
+        if (next == mMarker) {
+            return true;
+        }
+        if (++mSteps == mPower) {
+            mMarker = next;
+            mPower *= 2;
+            mSteps = 0;
+        }
+        return false;
+    }
+
+private:
+    const RenderComp* mMarker;
+    unsigned long long mPower = 1;
+    unsigned long long mSteps = 0;
+};
+
 // Walks from comp outwards through the compositions of collapsing owners; stops where one repeats.
 template <class Visit> const RenderComp* walkCollapseChain(const RenderComp* comp, Visit visit)
 {
-    std::unordered_set<const RenderComp*> seen;
-    while (seen.insert(comp).second) {
+    LoopGuard guard(comp);
+    for (;;) {
         if (visit(comp)) {
             return comp;
         }
@@ -52,6 +84,9 @@ template <class Visit> const RenderComp* walkCollapseChain(const RenderComp* com
             return comp;
         }
         comp = owner->parentComp();
+        if (guard.repeats(comp)) {
+            break;
+        }
     }
     JXLogError("composition %s is drawn inside itself; its collapsed chain is cut", comp->name().c_str());
     return comp;
@@ -286,6 +321,14 @@ RenderComp* RenderComp::collapseParent() const
     return owner != nullptr && owner->isCollapse() ? owner->parentComp() : nullptr;
 }
 
+void RenderComp::setCurrentOwner(RenderLayer* owner)
+{
+    if (owner != mCurrentOwner) {
+        mCurrentOwner = owner;
+        WorldTransformFrame::touch();
+    }
+}
+
 RenderComp* RenderComp::realRenderComp() const
 {
     return const_cast<RenderComp*>(walkCollapseChain(this, [](const RenderComp*) { return false; }));
@@ -440,10 +483,13 @@ void RenderComp::resetCompSize(int width, int height)
 
 double RenderComp::frameRate() const
 {
-    std::unordered_set<const RenderComp*> seen;
-    for (const RenderComp* comp = this; comp != nullptr && seen.insert(comp).second; comp = comp->parentComp()) {
+    LoopGuard guard(this);
+    for (const RenderComp* comp = this; comp != nullptr; comp = comp->parentComp()) {
         if (comp->mCompFrameRate != 0) {
             return comp->mCompFrameRate;
+        }
+        if (guard.repeats(comp->parentComp())) {
+            break;
         }
     }
     return 0;
@@ -456,6 +502,7 @@ long long RenderComp::durationFrame() const
 
 bool RenderComp::setCurrentCompTime(const TimeUnit& t)
 {
+    WorldTransformFrame::touch();
     const double fps = frameRate();
     if (t.seconds() < 0) {
         mCurrentTime = TimeUnit(0LL, fps);
@@ -742,10 +789,13 @@ RenderLayer* RenderComp::duplicateLayer(RenderLayer* layer)
 
 AVSourceTable* RenderComp::sourceTable() const
 {
-    std::unordered_set<const RenderComp*> seen;
-    for (const RenderComp* comp = this; comp != nullptr && seen.insert(comp).second; comp = comp->parentComp()) {
+    LoopGuard guard(this);
+    for (const RenderComp* comp = this; comp != nullptr; comp = comp->parentComp()) {
         if (comp->mSourceTable) {
             return comp->mSourceTable.get();
+        }
+        if (guard.repeats(comp->parentComp())) {
+            break;
         }
     }
     return nullptr;
@@ -804,6 +854,7 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
         return true;
     }
     mDrawing = true;
+    const WorldTransformFrame::Scope keepWorldTransforms;
     if (mOitBlend && settings->glVersion() != nullptr && *settings->glVersion() <= 2) {
         mOitBlend = false;
     }

@@ -129,7 +129,7 @@ public:
 
     // The layer currently showing this composition through its source (not owned).
     RenderLayer* currentOwner() const { return mCurrentOwner; }
-    void setCurrentOwner(RenderLayer* owner) { mCurrentOwner = owner; }
+    void setCurrentOwner(RenderLayer* owner);
     // The key of the media source that shows this composition.
     const std::string& sourceKey() const { return mSourceKey; }
     void setSourceKey(const std::string& key) { mSourceKey = key; }

@@ -14,6 +14,7 @@
 #include "tree/RenderComp.h"
 #include "tree/RenderEffect.h"
 #include "tree/TransformManager.h"
+#include "tree/WorldTransformFrame.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -79,6 +80,7 @@ void RenderLayer::init(RenderComp* comp)
 
 RenderLayer::~RenderLayer()
 {
+    WorldTransformFrame::forget(this);
     for (RenderEffect* effect : mEffects) {
         delete effect;
     }

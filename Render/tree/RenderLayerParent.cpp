@@ -14,6 +14,7 @@
 #include "properties/PropertyValue.h"
 #include "tree/RenderComp.h"
 #include "tree/TransformManager.h"
+#include "tree/WorldTransformFrame.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -88,6 +89,147 @@ private:
 
 } // namespace
 
+namespace WorldTransformFrame {
+
+namespace {
+
+struct Kept {
+    unsigned long long serial;
+    // What the layer sees above it: the chain of its parents as its own 3-D matrix takes it (flattened above a
+    // 2-D layer under a 3-D parent), and every matrix 2-D.
+    Mat4T<float> above;
+    Mat4T<float> above2d;
+    // The chain from the layer up, its own matrix without the anchor offset: 3-D (a) or every matrix 2-D (b).
+    Mat4T<float> a;
+    Mat4T<float> b;
+};
+
+// Trivially destructible, so that layers going away as the thread ends never reach the maps.
+thread_local int tDepth = 0;
+thread_local unsigned long long tSerial = 1;
+
+std::unordered_map<const RenderLayer*, Kept>& keptMap()
+{
+    thread_local std::unordered_map<const RenderLayer*, Kept> kept;
+    return kept;
+}
+
+// Layer ids by composition, for the scope: the first layer from the bottom with an id wins, as in the list's own
+// look-up.
+std::unordered_map<const RenderComp*, std::unordered_map<std::string, RenderLayer*>>& idIndexes()
+{
+    thread_local std::unordered_map<const RenderComp*, std::unordered_map<std::string, RenderLayer*>> indexes;
+    return indexes;
+}
+
+const Kept* keptOf(const RenderLayer* layer)
+{
+    auto& kept = keptMap();
+    auto found = kept.find(layer);
+    return found != kept.end() && found->second.serial == tSerial ? &found->second : nullptr;
+}
+
+// The linked layer, else the layer showing the composition collapsed.
+RenderLayer* parentOf(const RenderLayer& layer)
+{
+    RenderComp* comp = layer.parentComp();
+    const std::string id = layer.linkedLayerID();
+    if (comp != nullptr && !id.empty()) {
+        auto& indexes = idIndexes();
+        auto index = indexes.find(comp);
+        if (index == indexes.end()) {
+            std::unordered_map<std::string, RenderLayer*> ids;
+            for (RenderLayer* entry : comp->layers()) {
+                ids.emplace(entry->layerID(), entry);
+            }
+            index = indexes.emplace(comp, std::move(ids)).first;
+        }
+        auto found = index->second.find(id);
+        if (found != index->second.end()) {
+            return found->second;
+        }
+    }
+    return layer.collapseCompLayer();
+}
+
+} // namespace
+
+Scope::Scope()
+{
+    if (tDepth++ == 0) {
+        ++tSerial;
+    }
+}
+
+Scope::~Scope()
+{
+    if (--tDepth == 0) {
+        keptMap().clear();
+        idIndexes().clear();
+    }
+}
+
+void touch()
+{
+    ++tSerial;
+}
+
+void forget(const RenderLayer* layer)
+{
+    if (tDepth > 0) {
+        keptMap().erase(layer);
+        idIndexes().clear();
+    }
+}
+
+bool world(RenderLayer& layer, bool withAnchor, bool flat, Mat4T<float>& out)
+{
+    if (tDepth == 0) {
+        return false;
+    }
+    // Up the chain to the first layer already worked out this frame.
+    const Kept* kept = keptOf(&layer);
+    if (kept == nullptr) {
+        std::vector<RenderLayer*> pending;
+        RenderLayer* top = &layer;
+        const RenderLayer* marker = nullptr;
+        size_t power = 1;
+        size_t steps = 0;
+        while (top != nullptr && keptOf(top) == nullptr) {
+            if (top == marker) {
+                // A loop: the walk of the whole chain cuts it.
+                return false;
+            }
+            if (++steps == power) {
+                marker = top;
+                power *= 2;
+                steps = 0;
+            }
+            pending.push_back(top);
+            top = parentOf(*top);
+        }
+        auto& map = keptMap();
+        for (size_t i = pending.size(); i-- > 0;) {
+            RenderLayer* x = pending[i];
+            const RenderLayer* parent = i + 1 < pending.size() ? pending[i + 1] : top;
+            Kept entry{tSerial, Mat4T<float>(), Mat4T<float>(), Mat4T<float>(), Mat4T<float>()};
+            if (const Kept* above = parent != nullptr ? keptOf(parent) : nullptr) {
+                // A 2-D layer under a 3-D parent sees the chain above it flattened.
+                entry.above = parent->is3D() && !x->is3D() ? above->b : above->a;
+                entry.above2d = above->b;
+            }
+            entry.a = entry.above * x->getAETransform(false);
+            entry.b = entry.above2d * x->getAETransform2d(false);
+            map[x] = entry;
+        }
+        kept = keptOf(&layer);
+    }
+    out = flat ? kept->above2d * layer.getAETransform2d(withAnchor) : kept->above * layer.getAETransform(withAnchor);
+    return true;
+}
+
+} // namespace WorldTransformFrame
+
 std::vector<RenderLayer*> RenderLayer::parentChain(bool withCollapse) const
 {
     std::vector<RenderLayer*> chain{const_cast<RenderLayer*>(this)};
@@ -160,6 +302,7 @@ bool RenderLayer::setLinkedLayerID(const std::string& id, bool keepInPlace)
     }
     mLinkedLayerID = id;
     mCycleReported = false;
+    WorldTransformFrame::touch();
     return true;
 }
 

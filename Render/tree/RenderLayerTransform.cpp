@@ -7,6 +7,7 @@
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderComp.h"
 #include "tree/TransformManager.h"
+#include "tree/WorldTransformFrame.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -49,6 +50,10 @@ Mat4T<float> RenderLayer::getAETransform2d(const TimeUnit& t, bool withAnchor)
 
 Mat4T<float> RenderLayer::getCurrentWorldAETransform(bool withAnchor)
 {
+    Mat4T<float> kept;
+    if (WorldTransformFrame::world(*this, withAnchor, false, kept)) {
+        return kept;
+    }
     const std::vector<RenderLayer*> chain = parentChain(true);
     Mat4T<float> world = getAETransform(withAnchor);
     bool flat = false;
@@ -62,6 +67,10 @@ Mat4T<float> RenderLayer::getCurrentWorldAETransform(bool withAnchor)
 
 Mat4T<float> RenderLayer::getCurrentWorldAETransform2d(bool withAnchor)
 {
+    Mat4T<float> kept;
+    if (WorldTransformFrame::world(*this, withAnchor, true, kept)) {
+        return kept;
+    }
     const std::vector<RenderLayer*> chain = parentChain(true);
     Mat4T<float> world = getAETransform2d(withAnchor);
     for (size_t i = 1; i < chain.size(); ++i) {

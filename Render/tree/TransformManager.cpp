@@ -9,6 +9,7 @@
 #include "properties/PropertyValue.h"
 #include "properties/StreamNames.h"
 #include "tree/RenderLayer.h"
+#include "tree/WorldTransformFrame.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -175,6 +176,7 @@ bool TransformManager::ownerIs3D() const
 
 void TransformManager::prepareForTime(const TimeUnit& t)
 {
+    WorldTransformFrame::touch();
     const long long ms = msOf(t);
     mAnchor = vec3At(mAnchorStream, ms);
     mScale = vec3At(mScaleStream, ms);
@@ -432,6 +434,7 @@ namespace {
 
 void resetStream(const std::shared_ptr<KeyframeStream>& stream, const PropertyValue& value)
 {
+    WorldTransformFrame::touch();
     stream->clearKeyframes();
     stream->setDefaultValue(value);
 }

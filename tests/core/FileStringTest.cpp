@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +173,16 @@ TEST(FileManagerTest, QueriesReadingAndListing)
     EXPECT_FALSE(FileManager::readFile(dir.path + "/missing", &untouched, &untouchedSize));
     EXPECT_EQ(untouched, reinterpret_cast<char*>(0x1));
     EXPECT_EQ(untouchedSize, 77u);
+
+    // A sparse file one byte past the cap is refused, logged, without being read.
+    const std::string big = dir.path + "/big.json";
+    dir.write("big.json", "");
+    ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(FileManager::kMaxReadBytes + 1)), 0);
+    const std::string log
+        = nqtest::captureLog([&] { EXPECT_FALSE(FileManager::readFile(big, &untouched, &untouchedSize)); });
+    EXPECT_NE(log.find("larger than 268435456 bytes; not read"), std::string::npos) << log;
+    EXPECT_EQ(untouched, reinterpret_cast<char*>(0x1));
+    ::unlink(big.c_str());
 
     std::vector<std::string> one;
     ASSERT_TRUE(FileManager::listDir(dir.path, 1, one));

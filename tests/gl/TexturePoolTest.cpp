@@ -2,6 +2,7 @@
 
 #include "gl/Driver.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 
 using namespace NQVideoEngine::Core;
 using nqtest::GLTest;
@@ -187,4 +188,63 @@ TEST_F(GLTest, TextureResizedWhileInUseLeavesNoStaleRecord)
     EXPECT_EQ(pool.inUseCount(), 0u);
     pool.update(true);
     EXPECT_FALSE(isTexture(id));
+}
+
+TEST_F(GLTest, PoolKeepsItsTexturesWithinTheBudget)
+{
+    GLTextureManager pool;
+    EXPECT_EQ(pool.budget(), GLTextureManager::kDefaultBudget);
+    pool.setBudget(0);
+    EXPECT_EQ(pool.budget(), GLTextureManager::kDefaultBudget) << "no budget of 0";
+    pool.setBudget(1 << 20);
+    std::vector<std::shared_ptr<GLTexture>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(pool.generateTexture(256, 256, ColorFormatRGBA));
+        EXPECT_EQ(held.back()->width, 256) << i;
+    }
+    EXPECT_EQ(pool.bytesInUse(), 1 << 20);
+
+    // A fifth does not fit: it comes at 1 x 1, logged once until the next frame.
+    std::shared_ptr<GLTexture> over;
+    std::string log = nqtest::captureLog([&] {
+        over = pool.generateTexture(256, 256, ColorFormatRGBA);
+        pool.generateTexture(300, 300, ColorFormatRGBA);
+    });
+    ASSERT_NE(over->id, 0u);
+    EXPECT_EQ(over->width, 1);
+    EXPECT_EQ(over->height, 1);
+    EXPECT_EQ(pool.refusedCount(), 2u);
+    EXPECT_NE(log.find("texture of 256 x 256 pixels refused: 1 MiB in use and the budget of 1 MiB"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("300 x 300"), std::string::npos) << log;
+    pool.update(false);
+    log = nqtest::captureLog([&] { pool.generateTexture(512, 512, ColorFormatRGBA); });
+    EXPECT_NE(log.find("refused"), std::string::npos) << "logged again the next frame: " << log;
+
+    // Free textures are deleted to make room for another size.
+    const GLuint freed = held[0]->id;
+    held.clear();
+    over.reset();
+    EXPECT_EQ(pool.bytesInUse(), 0);
+    EXPECT_EQ(pool.bytesFree(), (1 << 20) + 8) << "four 256 x 256 and two 1 x 1";
+    std::shared_ptr<GLTexture> big = pool.generateTexture(512, 512, ColorFormatRGBA);
+    EXPECT_EQ(big->width, 512);
+    EXPECT_FALSE(isTexture(freed));
+    EXPECT_LE(pool.bytesInUse() + pool.bytesFree(), 1 << 20);
+    EXPECT_LE(pool.peakBytes(), (1 << 20) + 8);
+    EXPECT_EQ(GLTextureManager::bytesOf(3, 2, ColorFormatR8), 6);
+    EXPECT_EQ(GLTextureManager::bytesOf(-3, 2, ColorFormatRGBA), 0);
+}
+
+TEST(TextureBudgetTest, OneTextureLargerThanTheBudgetIsNamedInTheLog)
+{
+    EXPECT_TRUE(GLTextureManager::fitsBudget(8192, 8192, 256ll << 20, "composition", "c"));
+    std::string log;
+    log = nqtest::captureLog(
+        [&] { EXPECT_FALSE(GLTextureManager::fitsBudget(100000, 100000, 512ll << 20, "composition", "huge")); });
+    EXPECT_NE(log.find("composition 'huge' of 100000 x 100000 pixels needs 38147 MiB of texture, above the budget "
+                       "of 512 MiB"),
+        std::string::npos)
+        << log;
+    EXPECT_FALSE(GLTextureManager::fitsBudget(1ll << 40, 1ll << 40, 512ll << 20, "solid", "s"));
 }

@@ -8,9 +8,11 @@
 #include "core/Unique.h"
 #include "gl/Driver.h"
 #include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
 #include "media/AVSourceTable.h"
 #include "runtime/RenderContext.h"
+#include "runtime/RenderSettings.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
@@ -58,6 +60,39 @@ TEST_F(GLTest, PlayerOutputShowsTheComposedLayers)
     context.removeLayer(top);
     delete left;
     delete top;
+}
+
+// A solid whose texture would pass the template's texture budget is drawn from a 1 x 1 texture of its colour.
+TEST_F(GLTest, SolidsPastTheTextureBudgetAreDrawnFromOnePixel)
+{
+    Config config(8, 6, 25.0, 10, "main", TemplateTypeNormal);
+    config.setBackgroundColor(ColorT<float>(0, 0, 1, 1));
+    config.getSettings()->setTextureBudget(1 << 20);
+    RenderContext context(&config, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    auto table = std::make_shared<AVSourceTable>();
+    context.setSourceTable(table);
+    auto* layer = new RenderAVLayer(&context);
+    context.addLayer(layer, false, LayerGroupContent);
+    const std::string key = table->createSolidSource(ColorT<float>(1, 0, 0, 1), 1024, 1024, "big", "");
+    layer->setSourceID(key, true);
+    layer->setLayerDuration(context.compDuration());
+
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = nullptr;
+    const std::string log = nqtest::captureLog([&] { pixels = context.drawToMemory(width, height, true); });
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 4), (std::vector<unsigned char>{255, 0, 0, 255}));
+    free(pixels);
+    EXPECT_NE(log.find("texture of 1024 x 1024 pixels refused"), std::string::npos) << log;
+    const std::shared_ptr<GLTexture> texture = table->source(key)->glTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width, 1);
+    EXPECT_EQ(texture->height, 1);
+    EXPECT_LE(context.textureManager()->peakBytes(), 1 << 20);
+    context.removeLayer(layer);
+    delete layer;
 }
 
 // A solid far larger than any texture is drawn from a texture of the largest side, without a buffer of its size.

@@ -3,11 +3,13 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
 #include "shapes/PLMeshConstruct.h"
 #include "shapes/PLPathCache.h"
+#include "support/LogCapture.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -223,4 +225,150 @@ TEST(MeshConstruct, AbsurdStrokeWidthsAndScalesGiveBoundedMeshes)
             ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
         }
     }
+}
+
+TEST(MeshConstruct, MitresPastTheLimitAndLimitsBelowTwoGiveBevels)
+{
+    // An open outline from (-100, 0) to the corner (0, 0), then turning left by the given angle; half width 5.
+    // The farthest reach of the stroke along the corner's outer bisector tells the join: a mitre reaches
+    // 5 / cos(turn / 2), a bevel 5 cos(turn / 2) (a squared tip would reach 5).
+    struct Case {
+        double turnDegrees;
+        float limit;
+        bool mitred;
+    } cases[] = {
+        // A right angle's mitre is 1.414 half widths, 150 degrees' 3.86, 170 degrees' 11.5.
+        {90, 4, true},
+        {90, 1.5f, true},
+        {90, 1.2f, false},
+        {90, 0.5f, false},
+        {150, 4, true},
+        {150, 3, false},
+        {170, 10, false},
+    };
+    for (const Case& c : cases) {
+        const double turn = c.turnDegrees * M_PI / 180;
+        const std::vector<PLPathCache> caches
+            = {ring({{-100, 0}, {0, 0}, {100 * std::cos(turn), 100 * std::sin(turn)}}, false)};
+        PLShapeBrushAttr attr;
+        attr.brushType = 0;
+        attr.joinStyle = 1;
+        attr.capStyle = 1;
+        attr.strokeWidth = 10;
+        attr.miterLimit = c.limit;
+        PLMeshConstruct mesh(nullptr);
+        mesh.clipStroke(attr, outlines(caches), false, 1.0);
+        // A left turn in y-up axes puts the outer side on the right: the bisector of the right normals.
+        const double bx = std::sin(turn) + 0;
+        const double by = -1 - std::cos(turn);
+        const double length = std::hypot(bx, by);
+        double reach = -1e9;
+        for (const PLVertex& v : mesh.vertices()) {
+            reach = std::max(reach, (v.x * bx + v.y * by) / length);
+        }
+        const double expected = c.mitred ? 5 / std::cos(turn / 2) : 5 * std::cos(turn / 2);
+        EXPECT_NEAR(reach, expected, 0.01) << c.turnDegrees << " degrees, limit " << c.limit;
+        EXPECT_GT(triangleArea(mesh), 1000) << c.turnDegrees << " degrees, limit " << c.limit;
+    }
+}
+
+TEST(MeshConstruct, ClosedOutlinesAndCapsAroundBevelledCornersKeepTheirArea)
+{
+    // A closed 100 x 100 square with limit 1.2: every corner is bevelled, each losing the 5 x 5 mitre square's
+    // outer half. The open "L" keeps its butt, square or round caps at both ends.
+    PLShapeBrushAttr attr;
+    attr.brushType = 0;
+    attr.joinStyle = 1;
+    attr.capStyle = 1;
+    attr.strokeWidth = 10;
+    attr.miterLimit = 1.2f;
+    PLMeshConstruct mesh(nullptr);
+    mesh.clipStroke(attr, outlines({square(0, 0, 100)}), false, 1.0);
+    EXPECT_NEAR(triangleArea(mesh), 110.0 * 110 - 90.0 * 90 - 4 * 12.5, 1.0);
+
+    const std::vector<PLPathCache> corner = {ring({{0, 0}, {100, 0}, {100, 100}}, false)};
+    const double butt = 2 * 100.0 * 10 - 25 + 12.5;
+    struct Case {
+        int cap;
+        double area;
+    } cases[] = {{1, butt}, {3, butt + 2 * 5 * 10}, {2, butt + M_PI * 25}};
+    for (const Case& c : cases) {
+        attr.capStyle = c.cap;
+        mesh.clipStroke(attr, outlines(corner), false, 1.0);
+        EXPECT_NEAR(triangleArea(mesh), c.area, 0.002 * c.area) << "cap " << c.cap;
+    }
+}
+
+TEST(MeshConstruct, OutlinesCrossingTooOftenAreRefusedWithALogLine)
+{
+    // A zig-zag whose 4,000 edges each cross most of the others: millions of crossings.
+    std::vector<Vec2T<double>> zigzag;
+    for (int i = 0; i < 4000; ++i) {
+        zigzag.emplace_back(i % 2 == 0 ? 0.0 : 1000.0, (i * 7919 % 4000) * 0.25);
+    }
+    const std::vector<PLPathCache> caches = {ring(zigzag)};
+    const std::vector<PLPathCache> open = {ring(zigzag, false)};
+    PLShapeBrushAttr stroke;
+    stroke.brushType = 0;
+    stroke.joinStyle = 2;
+    stroke.capStyle = 1;
+    stroke.strokeWidth = 2;
+    stroke.miterLimit = 4;
+    struct Case {
+        const char* name;
+        std::function<void(PLMeshConstruct&)> build;
+        const char* message;
+    } cases[] = {
+        {"fill", [&](PLMeshConstruct& m) { m.clipFill(fillAttr(1), outlines(caches), true, 1.0); },
+            "the fill outlines cross more than 5000 times; the shape is not drawn"},
+        {"stroke", [&](PLMeshConstruct& m) { m.clipStroke(stroke, outlines(open), true, 1.0); },
+            "the stroke outlines cross more than 5000 times; the shape is not drawn"},
+    };
+    for (const Case& c : cases) {
+        PLMeshConstruct mesh(nullptr);
+        const std::string log = nqtest::captureLog([&] { c.build(mesh); });
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.name << ": " << log;
+        EXPECT_TRUE(mesh.vertices().empty()) << c.name;
+        EXPECT_TRUE(mesh.changed()) << c.name;
+    }
+
+    // The count itself: a five-pointed star drawn in one stroke crosses itself five times; its edges count
+    // nothing at their shared ends.
+    std::vector<Vec2T<double>> star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = M_PI / 2 + k * 4 * M_PI / 5;
+        star.emplace_back(100 * std::cos(a), 100 * std::sin(a));
+    }
+    PLMeshOutline outline;
+    const PLPathCache starCache = ring(star);
+    outline.cache = &starCache;
+    const ClipperLib::Paths paths = {PLMeshConstruct::toClipper(outline)};
+    const PLMeshConstruct::Crossings closedCount = PLMeshConstruct::countCrossings(paths, {true}, 100, 1000);
+    EXPECT_EQ(closedCount.count, 5u);
+    EXPECT_TRUE(closedCount.complete);
+    EXPECT_EQ(PLMeshConstruct::countCrossings(paths, {false}, 100, 1000).count, 3u) << "the closing edge left out";
+    EXPECT_FALSE(PLMeshConstruct::countCrossings(paths, {true}, 2, 1000).complete);
+    EXPECT_FALSE(PLMeshConstruct::countCrossings(paths, {true}, 100, 1).complete);
+}
+
+TEST(MeshConstruct, ModeratelyCrossingFillsAreMeshedToTheirUnionArea)
+{
+    // A star of 101 points, every twentieth joined, crosses itself 101 x 19 times: past strict simplification,
+    // below the refusal, and its union still comes out whole.
+    std::vector<Vec2T<double>> star;
+    for (int k = 0; k < 101; ++k) {
+        const double a = k * 2 * M_PI * 20 / 101;
+        star.emplace_back(100 * std::cos(a), 100 * std::sin(a));
+    }
+    const std::vector<PLPathCache> caches = {ring(star)};
+    PLMeshOutline outline;
+    outline.cache = &caches[0];
+    const PLMeshConstruct::Crossings crossings = PLMeshConstruct::countCrossings(
+        {PLMeshConstruct::toClipper(outline)}, {true}, PLMeshConstruct::kMaxCrossings, 1u << 30);
+    ASSERT_GT(crossings.count, PLMeshConstruct::kMaxStrictCrossings);
+    ASSERT_LE(crossings.count, PLMeshConstruct::kMaxCrossings);
+    PLMeshConstruct mesh(nullptr);
+    mesh.clipFill(fillAttr(1), outlines(caches), false, 1.0);
+    const double expected = clipperArea(caches, ClipperLib::pftNonZero);
+    EXPECT_NEAR(triangleArea(mesh), expected, 1e-3 * expected);
 }

@@ -190,3 +190,34 @@ TEST(PLRepeatEffectorTest, AbsurdCountsAreCappedAndLogged)
     }
     EXPECT_LT(big->paths()[0]->pathCaches().size(), 50u);
 }
+
+TEST(PLRepeatEffectorTest, NestedRepeatersCapTheProductOfTheirCopies)
+{
+    Params p;
+    p.copies = 1000;
+    p.position = {1, 0};
+    std::shared_ptr<PLPath> path = unitLine();
+    std::vector<std::shared_ptr<PLRepeatEffector>> chain;
+    for (int i = 0; i < 3; ++i) {
+        chain.push_back(repeater(p));
+        chain.back()->addPath(path, 0);
+    }
+    path->prepareForTime(at(0), 1.0f);
+    const std::string log = nqtest::captureLog([&] {
+        for (const auto& r : chain) {
+            r->prepareForTime(at(0));
+            r->applyEffect();
+        }
+    });
+    EXPECT_NE(log.find("above 100000 outlines"), std::string::npos) << log;
+    EXPECT_EQ(path->pathCaches().size(), PLRepeatEffector::kMaxOutlines);
+    // The cut keeps whole copies: the second repeater makes 100 copies of the first one's thousand, each a step
+    // further, and the third one copy.
+    double low = 1e300;
+    double high = -1e300;
+    for (const auto& c : path->pathCaches()) {
+        low = std::min(low, c->points[0].x);
+        high = std::max(high, c->points[0].x);
+    }
+    EXPECT_NEAR(high - low, 999 + 99, 1e-6);
+}

@@ -463,3 +463,41 @@ TEST_F(ShapeDrawTest, ImageEdgeTypesAndGradientEndsColourTheRightPixels)
         }
     }
 }
+
+TEST_F(ShapeDrawTest, MeshSkippedByAnUndrawableBrushIsUploadedWhenTheBrushCanDraw)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PLGradientFillBrush&)> undrawable;
+        std::function<void(PLGradientFillBrush&)> drawable;
+    } cases[] = {
+        {"gradient without colours",
+            [](PLGradientFillBrush& b) { b.colorStream()->setDefaultValue(PropertyValue(1.0)); },
+            [](PLGradientFillBrush& b) {
+                b.colorStream()->setDefaultValue(*PLGradientFillBrush().colorStream()->defaultValue());
+            }},
+        {"unknown gradient kind", [](PLGradientFillBrush& b) { b.setGradientType(static_cast<PLGradientType>(7)); },
+            [](PLGradientFillBrush& b) { b.setGradientType(PLGradientLinear); }},
+    };
+    for (const Case& c : cases) {
+        ShapeCanvas canvas(16, 16);
+        canvas.clear();
+        PLShape shape(&canvas.layer);
+        auto brush = std::make_shared<PLGradientFillBrush>();
+        c.undrawable(*brush);
+        shape.setBrush(brush);
+        shape.addPath(path(box(0, 0, 16, 16)));
+        shape.prepareForTime(kFrame0);
+        nqtest::captureLog([&] { shape.draw(); });
+        shape.handleChanged();
+        EXPECT_EQ(pixel(canvas.read(), 16, 8, 8)[3], 0) << c.name;
+
+        c.drawable(*brush);
+        canvas.clear();
+        shape.prepareForTime(kFrame1);
+        shape.draw();
+        shape.handleChanged();
+        EXPECT_EQ(shape.meshBuilds(), 1) << c.name;
+        EXPECT_EQ(pixel(canvas.read(), 16, 8, 8)[3], 255) << c.name << ": the mesh built before is drawn";
+    }
+}

@@ -1,5 +1,6 @@
 #include "TemplateTestUtil.h"
 #include "core/Base64.h"
+#include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
 #include "properties/IndexedGroupStream.h"
 #include "properties/KeyframeData.h"
@@ -8,12 +9,14 @@
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
 #include "runtime/RenderContext.h"
+#include "runtime/RenderSettings.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLGroup.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLPathData.h"
 #include "shapes/PLPolyStar.h"
 #include "shapes/PLRect.h"
+#include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
 #include "template/bodymovin/ParseBodymovin.h"
@@ -461,4 +464,69 @@ TEST(BMTreeBuilderTest, TextLayersReadTheirSourceTextDocuments)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->styledText.defaultStyle.fontName, "Unknown");
     EXPECT_TRUE(second->styledText.defaultStyle.fontFamily.empty());
+}
+
+TEST(BMTreeBuilderTest, SizesPastTheTextureBudgetRefuseTheAnimation)
+{
+    // The area of one texture, after the sides are capped, is held against the budget of the template's settings.
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* message;
+    } cases[] = {
+        {"precomposition",
+            animation("[{'ind': 1, 'ty': 0, 'refId': 'pre', 'w': 100000, 'h': 100000, 'ip': 0, 'op': 50}]",
+                "[{'id': 'pre', 'layers': []}]"),
+            "precomposition 'pre' of 16384 x 16384 pixels needs 1024 MiB of texture, above the budget of 512 MiB"},
+        {"solid", animation("[{'ind': 3, 'ty': 1, 'sc': '#fff', 'sw': 100000, 'sh': 20000, 'ip': 0, 'op': 50}]"),
+            "solid 'layer 3' of 16384 x 16384 pixels needs 1024 MiB of texture, above the budget of 512 MiB"},
+        {"main composition", "{'v': '5.7.0', 'fr': 25, 'ip': 0, 'op': 50, 'w': 16384, 'h': 16384, 'layers': []}",
+            "composition 'main' of 16384 x 16384 pixels needs 1024 MiB of texture, above the budget of 512 MiB"},
+    };
+    for (const Case& c : cases) {
+        Loaded t = load(writeTemplate(c.json));
+        EXPECT_FALSE(t.context->isValid()) << c.name;
+        EXPECT_NE(t.log.find(c.message), std::string::npos) << c.name << ": " << t.log;
+        EXPECT_NE(t.log.find("BMParse: animation refused: above its texture budget"), std::string::npos) << c.name;
+    }
+}
+
+using BMTreeBuilderGLTest = nqtest::GLTest;
+
+TEST_F(BMTreeBuilderGLTest, BrushTexturesOfALargePrecompositionStayWithinTheBudget)
+{
+    // A 1500 x 1500 precomposition (9 MiB a texture) of four shape layers with two fills each: every brush
+    // asks for a texture of the precomposition's size.
+    std::string shapes;
+    for (int i = 0; i < 4; ++i) {
+        shapes += std::string(i > 0 ? "," : "") + "{'ind': " + std::to_string(i + 1) + ", 'ty': 4, 'ip': 0, 'op': 50, "
+            + kStatic
+            + ", 'shapes': [{'ty': 'rc', 's': {'a': 0, 'k': [600, 600]}, 'p': {'a': 0, 'k': [750, 750]},"
+              " 'r': {'a': 0, 'k': 0}}, {'ty': 'fl', 'c': {'a': 0, 'k': [1, 0, 0, 1]}, 'o': {'a': 0, 'k': 100}},"
+              " {'ty': 'fl', 'c': {'a': 0, 'k': [0, 1, 0, 1]}, 'o': {'a': 0, 'k': 50}}]}";
+    }
+    const std::string json
+        = animation("[{'ind': 1, 'ty': 0, 'refId': 'pre', 'w': 1500, 'h': 1500, 'ip': 0, 'op': 50, " + kStatic + "}]",
+            "[{'id': 'pre', 'layers': [" + shapes + "]}]");
+    const std::string folder = writeTemplate(json);
+    const int64_t budget = 24ll << 20;
+    Loaded t;
+    t.log = nqtest::captureLog([&] {
+        t.config = std::make_unique<Config>(folder, false);
+        t.config->getSettings()->setTextureBudget(budget);
+        t.context = std::make_unique<RenderContext>(t.config.get(), false, 0, -1);
+    });
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = nullptr;
+    const std::string log = nqtest::captureLog([&] { pixels = t.context->drawToMemory(width, height, true); });
+    ASSERT_NE(pixels, nullptr) << log;
+    free(pixels);
+    const std::shared_ptr<GLTextureManager> pool = t.context->textureManager();
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->budget(), budget);
+    EXPECT_LE(pool->peakBytes(), budget);
+    EXPECT_GT(pool->refusedCount(), 0u);
+    EXPECT_NE(log.find("refused"), std::string::npos) << log;
 }

@@ -18,6 +18,7 @@
 #include "runtime/DynamicSegmentComp.h"
 #include "runtime/DynamicSourceComp.h"
 #include "runtime/RenderContext.h"
+#include "runtime/RenderSettings.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
 #include "template/TemplateAsset.h"
@@ -336,25 +337,70 @@ TEST(JX2TemplateConstructorTest, SizesFromTheTemplateAreCapped)
     const std::string main
         = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': ["
           " {'name': 'main', 'layers': []}, {'name': 'pre', 'size': [2147483647, 5], 'layers': []}],"
-          " 'assets': [{'key': 'huge', 'type': 4, 'name': '#ff0000', 'size': [2147483647, 2147483647]},"
+          " 'assets': [{'key': 'long', 'type': 4, 'name': '#ff0000', 'size': [7, 2147483647]},"
           "  {'key': 'fits', 'type': 4, 'name': '#ff0000', 'size': [16384, 7]}]}";
     Loaded t = load(writeTemplate("capped", main));
     ASSERT_TRUE(t.context->isValid()) << t.log;
     EXPECT_NE(t.log.find("composition '" + t.prefix + "pre': side 2147483647 capped to 16384"), std::string::npos)
         << t.log;
-    EXPECT_NE(t.log.find("asset '" + t.prefix + "huge': side 2147483647 capped to 16384"), std::string::npos) << t.log;
+    EXPECT_NE(t.log.find("asset '" + t.prefix + "long': side 2147483647 capped to 16384"), std::string::npos) << t.log;
     RenderComp* pre = t.context->comp(t.prefix + "pre");
     ASSERT_NE(pre, nullptr);
     EXPECT_EQ(pre->compWidth(false), 16384);
     EXPECT_EQ(pre->compHeight(false), 5);
-    AVSource* huge = t.context->source(t.prefix + "huge");
-    ASSERT_NE(huge, nullptr);
-    EXPECT_EQ(huge->width(nullptr), 16384);
-    EXPECT_EQ(huge->height(nullptr), 16384);
+    AVSource* capped = t.context->source(t.prefix + "long");
+    ASSERT_NE(capped, nullptr);
+    EXPECT_EQ(capped->width(nullptr), 7);
+    EXPECT_EQ(capped->height(nullptr), 16384);
     AVSource* fits = t.context->source(t.prefix + "fits");
     ASSERT_NE(fits, nullptr);
     EXPECT_EQ(fits->width(nullptr), 16384);
     EXPECT_EQ(fits->height(nullptr), 7);
+}
+
+TEST(JX2TemplateConstructorTest, TemplatesPastTheTextureBudgetAreRefused)
+{
+    // The area of one texture, after the sides are capped, is held against the budget of the template's settings.
+    struct Case {
+        const char* name;
+        const char* size;
+        const char* comps;
+        const char* assets;
+        int64_t budget;
+        const char* message;
+    } cases[] = {
+        {"sub-composition", "[64, 48]", "{'name': 'pre', 'size': [100000, 100000], 'layers': []}", "", 0,
+            "composition 'PREFIXpre' of 16384 x 16384 pixels needs 1024 MiB of texture, above the budget of 512 MiB"},
+        {"solid", "[64, 48]", "", "{'key': 'huge', 'type': 4, 'name': '#ff0000', 'size': [2147483647, 2147483647]}", 0,
+            "solid 'PREFIXhuge' of 16384 x 16384 pixels needs 1024 MiB of texture, above the budget of 512 MiB"},
+        {"main composition", "[16384, 16384]", "", "", 0,
+            "composition 'main' of 16384 x 16384 pixels needs 1024 MiB of texture, above the budget of 512 MiB"},
+        {"settable budget", "[64, 48]", "{'name': 'pre', 'size': [1024, 1024], 'layers': []}", "", 2 << 20,
+            "composition 'PREFIXpre' of 1024 x 1024 pixels needs 4 MiB of texture, above the budget of 2 MiB"},
+    };
+    for (const Case& c : cases) {
+        const std::string comps = std::string(*c.comps != 0 ? ", " : "") + c.comps;
+        const std::string main = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': " + std::string(c.size)
+            + ", 'duration': 50, 'main': 'main', 'comps': [{'name': 'main', 'layers': []}" + comps + "], 'assets': ["
+            + c.assets + "]}";
+        const std::string folder = writeTemplate(std::string("budget_") + c.name[0] + c.name[1], main);
+        Loaded t;
+        t.log = nqtest::captureLog([&] {
+            t.config = std::make_unique<Config>(folder, false);
+            if (c.budget > 0) {
+                t.config->getSettings()->setTextureBudget(c.budget);
+            }
+            t.context = std::make_unique<RenderContext>(t.config.get(), false, 0, -1);
+        });
+        std::string message = c.message;
+        const size_t at = message.find("PREFIX");
+        if (at != std::string::npos) {
+            message.replace(at, 6, t.config->prefix());
+        }
+        EXPECT_FALSE(t.context->isValid()) << c.name;
+        EXPECT_NE(t.log.find(message), std::string::npos) << c.name << ": " << t.log;
+        EXPECT_NE(t.log.find("jx2 template refused: above its texture budget"), std::string::npos) << c.name;
+    }
 }
 
 TEST(JX2TemplateConstructorTest, ANegativeDurationIsAFailedLoad)

@@ -9,6 +9,7 @@
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderComp.h"
 #include "tree/TransformManager.h"
+#include "tree/WorldTransformFrame.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -336,4 +337,72 @@ TEST_F(ParentingTest, DeepChainsMultiplyEveryParent)
             "on the loop, current");
     });
     EXPECT_NE(log.find("its own parent"), std::string::npos) << log;
+}
+
+TEST_F(ParentingTest, WorldTransformsKeptForAFrameMatchTheWalkOfEachChain)
+{
+    // Two chains of mixed 2-D and 3-D layers, rotated and scaled, one under a collapsing owner of a nested
+    // composition; every layer's world transform kept in a frame equals the walk of its chain.
+    RenderComp nested(&comp, 400, 300, 300, "nested");
+    RenderLayer* owner = add(true);
+    owner->addLayerFlags(RenderLayer::kFlagCollapse);
+    owner->setPosition(Vec3T<float>(30, 40, 5));
+    nested.setCurrentOwner(owner);
+    std::vector<RenderLayer*> layers;
+    for (int i = 0; i < 60; ++i) {
+        RenderComp& target = i < 30 ? comp : nested;
+        auto* layer = new RenderLayer(&target, RenderLayer::kKindAV);
+        if (i % 3 != 1) {
+            layer->addLayerFlags(RenderLayer::kFlag3D);
+        }
+        layer->setLayerDuration(TimeUnit(10.0, 30.0));
+        target.addLayer(layer, false, LayerGroupContent);
+        layer->setPosition(Vec3T<float>(3.0f + i, 2.0f, 0.5f * (i % 4)));
+        layer->setRotation(Vec3T<float>(5.0f * (i % 3), 7.0f * (i % 5), 11.0f));
+        layer->setScale(Vec3T<float>(1.01f, 0.99f, 1));
+        layer->transformManager()->setAnchor(Vec3T<float>(1, 1, 0));
+        if (i % 30 != 0) {
+            ASSERT_TRUE(layer->setLinkedLayerID(layers.back()->layerID()));
+        }
+        layers.push_back(layer);
+    }
+    const auto walked = [&](RenderLayer* layer, int variant) {
+        return variant == 0 ? layer->getCurrentWorldAETransform(true)
+            : variant == 1  ? layer->getCurrentWorldAETransform(false)
+                            : layer->getCurrentWorldAETransform2d(true);
+    };
+    std::vector<std::vector<Mat4T<float>>> expected(layers.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        for (int variant = 0; variant < 3; ++variant) {
+            expected[i].push_back(walked(layers[i], variant));
+        }
+    }
+    {
+        const WorldTransformFrame::Scope frame;
+        // From the middle of a chain first, then every layer, bottom up and top down.
+        for (size_t i : {45u, 15u}) {
+            expectMatrix(walked(layers[i], 0), expected[i][0], "first " + std::to_string(i));
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t k = 0; k < layers.size(); ++k) {
+                const size_t i = pass == 0 ? layers.size() - 1 - k : k;
+                for (int variant = 0; variant < 3; ++variant) {
+                    expectMatrix(walked(layers[i], variant), expected[i][static_cast<size_t>(variant)],
+                        "layer " + std::to_string(i) + " variant " + std::to_string(variant));
+                }
+            }
+        }
+        // A change inside the frame reaches every layer below it.
+        const Vec3T<float> before = layers[59]->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>());
+        owner->setPosition(Vec3T<float>(130, 40, 5));
+        layers[40]->transformManager()->prepareForTime(kNow);
+        const Vec3T<float> after = layers[59]->getCurrentWorldAETransform(true).transformPoint(Vec3T<float>());
+        EXPECT_NEAR(after.x - before.x, 100, 1e-2) << "the owner moved";
+        nested.setCurrentOwner(nullptr);
+        // The top of the nested chain is 3-D, the layer under it 2-D: it sees its parent flattened.
+        expectMatrix(layers[31]->getCurrentWorldAETransform(true),
+            layers[30]->getAETransform2d(false) * layers[31]->getAETransform(true), "no owner");
+    }
+    nested.setCurrentOwner(owner);
+    expectMatrix(walked(layers[10], 0), expected[10][0], "after the frame");
 }

@@ -7,6 +7,7 @@
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
+#include "gl/GLTextureManager.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
@@ -72,12 +73,21 @@ ParseBodymovin::ParseBodymovin(RenderManager* manager, Config* config)
         JXLogError("BMParse: error config type");
         return;
     }
+    mTextureBudget = config->textureBudget();
+    if (!GLTextureManager::fitsBudget(
+            config->mainCompWidth(), config->mainCompHeight(), mTextureBudget, "composition", "main")) {
+        JXLogError("BMParse: animation refused: above its texture budget");
+        return;
+    }
     mValid = true;
     mFps = reader->getFps();
     mAssets = reader->assets();
     mLayers = reader->layers();
     mFonts = reader->fonts();
     buildLayers(manager, mLayers);
+    if (!mValid) {
+        JXLogError("BMParse: animation refused: above its texture budget");
+    }
 }
 
 ParseBodymovin::~ParseBodymovin() = default;
@@ -116,6 +126,12 @@ RenderLayer* ParseBodymovin::createLayer(RenderComp* comp, BMLayer* bm)
         break;
     }
     case 1: {
+        if (!GLTextureManager::fitsBudget(std::min(bm->solidWidth, BM_ConfigUtils::kMaxSide),
+                std::min(bm->solidHeight, BM_ConfigUtils::kMaxSide), mTextureBudget, "solid",
+                "layer " + std::to_string(bm->index))) {
+            mValid = false;
+            return nullptr;
+        }
         av = new RenderAVLayer(comp);
         updateRenderLayer(av, bm);
         const std::string key = mManager->createSolidSource(
@@ -278,6 +294,13 @@ RenderComp* ParseBodymovin::createComp(BMLayer* layer, BMAsset* asset)
         JXLogError("BMParse: precompositions nested deeper than %d: '%s' is skipped", kMaxNesting, asset->id.c_str());
         return nullptr;
     }
+    const int width = layer->width > 0 ? std::min(layer->width, BM_ConfigUtils::kMaxSide) : mConfig->mainCompWidth();
+    const int height
+        = layer->height > 0 ? std::min(layer->height, BM_ConfigUtils::kMaxSide) : mConfig->mainCompHeight();
+    if (!GLTextureManager::fitsBudget(width, height, mTextureBudget, "precomposition", asset->id)) {
+        mValid = false;
+        return nullptr;
+    }
     auto* comp = new RenderComp(mManager, asset->id);
     if (!mManager->addComp(comp)) {
         JXLogError("BMParse: composition '%s' is already in the tree", asset->id.c_str());
@@ -286,9 +309,6 @@ RenderComp* ParseBodymovin::createComp(BMLayer* layer, BMAsset* asset)
     }
     comp->setFrameRate(mFps);
     comp->setCompDuration(2147483647ul, false);
-    const int width = layer->width > 0 ? std::min(layer->width, BM_ConfigUtils::kMaxSide) : mConfig->mainCompWidth();
-    const int height
-        = layer->height > 0 ? std::min(layer->height, BM_ConfigUtils::kMaxSide) : mConfig->mainCompHeight();
     comp->setCompSize(width, height);
     mBuilding.insert(asset->id);
     ++mDepth;

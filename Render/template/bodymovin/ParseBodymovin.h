@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -59,6 +60,8 @@ private:
     Config* mConfig = nullptr;
     double mFps = 0;
     bool mValid = false;
+    // Bytes: a composition, precomposition or solid whose texture alone needs more refuses the animation.
+    int64_t mTextureBudget = 0;
     std::map<std::string, BMAsset*> mAssets;
     std::vector<BMLayer*> mLayers;
     std::map<std::string, BMFont*> mFonts;

@@ -5,6 +5,7 @@
 #include "core/ColorT.h"
 #include "core/Vec2i.h"
 #include "core/corelog.h"
+#include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyJson.h"
@@ -75,13 +76,25 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
         JXLogError("Error jx2 template constructor");
         return;
     }
-    mValid = true;
+    mTextureBudget = config->textureBudget();
+    mValid = GLTextureManager::fitsBudget(
+        config->mainCompWidth(), config->mainCompHeight(), mTextureBudget, "composition", "main");
+    if (!mValid) {
+        JXLogError("jx2 template refused: above its texture budget");
+        return;
+    }
     if ((config->templateType() & TemplateTypeDynamic) != 0) {
         ConstructDynamicComps(document);
     } else {
         ConstructComps(document, compFactory);
     }
-    ConstructAssets();
+    if (mValid) {
+        ConstructAssets();
+    }
+    if (!mValid) {
+        JXLogError("jx2 template refused: above its texture budget");
+        return;
+    }
     DetachCyclicLayers();
     for (const auto& entry : mCompsByName) {
         if (entry.second != nullptr) {
@@ -172,8 +185,13 @@ void JX2_TemplateConstructor::ConstructComp(RenderComp* comp, const rapidjson::V
     }
     const rapidjson::Value* size = member(record, "size");
     if (size != nullptr && size->IsArray() && size->Size() >= 2 && (*size)[0].IsInt() && (*size)[1].IsInt()) {
-        comp->setCompSize(cappedSide((*size)[0].GetInt(), "composition", comp->name()),
-            cappedSide((*size)[1].GetInt(), "composition", comp->name()));
+        const int width = cappedSide((*size)[0].GetInt(), "composition", comp->name());
+        const int height = cappedSide((*size)[1].GetInt(), "composition", comp->name());
+        if (!GLTextureManager::fitsBudget(width, height, mTextureBudget, "composition", comp->name())) {
+            mValid = false;
+            return;
+        }
+        comp->setCompSize(width, height);
     }
     const rapidjson::Value* layers = member(record, "layers");
     if (layers == nullptr || !layers->IsArray()) {
@@ -418,6 +436,11 @@ void JX2_TemplateConstructor::ConstructAssets()
         TemplateAsset asset = *entry.second;
         asset.width = cappedSide(asset.width, "asset", entry.first);
         asset.height = cappedSide(asset.height, "asset", entry.first);
+        if (asset.type == TemplateAsset::kSolid
+            && !GLTextureManager::fitsBudget(asset.width, asset.height, mTextureBudget, "solid", entry.first)) {
+            mValid = false;
+            return;
+        }
         const std::string& key = entry.first;
         std::string made;
         bool replaced = false;

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -85,6 +86,8 @@ private:
     Config* mConfig;
     RenderManager* mManager;
     bool mValid = false;
+    // Bytes: a composition or solid whose texture alone needs more refuses the template.
+    int64_t mTextureBudget = 0;
     std::map<std::string, RenderComp*> mCompsByName;
     std::map<std::string, AVSource*> mSourcesByKey;
     std::map<long long, std::string> mCompNamesById;
