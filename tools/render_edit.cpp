@@ -144,6 +144,11 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
         std::fprintf(stderr, "%s: the edit has no frames in %s\n", kName, documentPath.c_str());
         return 1;
     }
+    if (edit.frames() > 86400LL * fps) {
+        std::fprintf(stderr, "%s: the edit lasts longer than a day (%lld frames at %d fps) in %s\n", kName,
+            edit.frames(), fps, documentPath.c_str());
+        return 1;
+    }
     if (missing > 0) {
         std::fprintf(
             stderr, "%s: %zu of %zu tracks could not be loaded from %s\n", kName, missing, total, documentPath.c_str());

@@ -114,7 +114,12 @@ bool AudioDecoder::open(const std::string& path, bool mapCodecTags)
         }
     }
     if (ret < 0 || decoder == nullptr) {
-        JXLogError("Could not find audio stream (error '%d')", ret < 0 ? ret : AVERROR_DECODER_NOT_FOUND);
+        // A file without sound is common (a silent clip); one whose sound cannot be decoded is an error.
+        if (ret == AVERROR_STREAM_NOT_FOUND) {
+            JXLogInfo("Could not find audio stream (error '%d')", ret);
+        } else {
+            JXLogError("Could not find audio stream (error '%d')", ret < 0 ? ret : AVERROR_DECODER_NOT_FOUND);
+        }
         return false;
     }
     mStreamIndex = ret;

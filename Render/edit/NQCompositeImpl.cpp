@@ -20,6 +20,7 @@
 #include "edit/NQTextTrackImpl.h"
 #include "edit/NQSmartTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
+#include "edit/NQTrackJsonFactory.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
 #include "gl/LayerTypes.h"
@@ -803,6 +804,11 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
         registerTrack(copy);
         return copy;
     }
+    if (auto* adjustment = dynamic_cast<NQAdjustmentTrackImpl*>(track)) {
+        auto* copy = new NQAdjustmentTrackImpl(this, adjustment);
+        registerTrack(copy);
+        return copy;
+    }
     if (auto* smart = dynamic_cast<NQSmartTrackImpl*>(track)) {
         auto* copy = new NQSmartTrackImpl(this, smart);
         registerTrack(copy);
@@ -818,6 +824,16 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
     }
     registerTrack(copy);
     return copy;
+}
+
+NQJXTrack* NQCompositeImpl::createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error)
+{
+    return NQTrackJsonFactory::createTrack(this, json, error);
+}
+
+NQJXTrack* NQCompositeImpl::createTrackFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error)
+{
+    return NQTrackJsonFactory::createTrack(this, object, error);
 }
 
 std::vector<NQJXTrack*> NQCompositeImpl::hitWalk(float x, float y, int type, bool first)
@@ -901,6 +917,16 @@ NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
         return nullptr;
     }
     auto* track = new NQTemplateTrackImpl(this, resource, duration, timeExtend);
+    if (!track->isValid()) {
+        // Built but without a template: handed to the drawing thread like every deleted visual track.
+        if (mSession != nullptr) {
+            mSession->addContextSafeTask([track] { delete track; });
+        } else {
+            delete track;
+        }
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return nullptr;
+    }
     registerTrack(track);
     NQReportSuccess(error);
     return track;
@@ -998,7 +1024,7 @@ void NQCompositeImpl::markAudioTracksChanged()
 NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
     if (!resource.isValid()) {
-        NQReportError(error, NQJX_INVALID_RESOURCE);
+        NQReportError(error, NQMediaTrackImpl::invalidResourceCode(resource));
         return nullptr;
     }
     const NQJXResourceType type = resource.resourceType();
@@ -1126,6 +1152,7 @@ void NQCompositeImpl::markMediaAudioChanged(bool derive)
             }
         }
     }
+    const NQAudioExtraData p = audioExtraData();
     // Without the lock: nested composites take their own.
     for (NQMediaTrackImpl* track : media) {
         if (NQMediaAudio* audio = track->mediaAudio()) {
@@ -1140,7 +1167,6 @@ void NQCompositeImpl::markMediaAudioChanged(bool derive)
             track->updateTimeLine();
             continue;
         }
-        const NQAudioExtraData& p = mAudioExtraData;
         const double k = 1.0 / p.speed;
         NQAudioExtraData d;
         d.offset = track->trackStartTime() * k + p.offset;

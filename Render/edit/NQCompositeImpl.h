@@ -101,9 +101,12 @@ public:
     NQJXTrack* cloneTrack(const std::string& id) override;
     // Puts a new track into the table under its id; the composite owns it from then on.
     void registerTrack(NQJXTrack* track);
-    // A registered copy in no group: a media track of any composite, another visual track of this composite,
-    // an audio track through the session's audio manager; null for other tracks.
+    // A registered copy in no group of a track of any composite (an audio track through the session's audio
+    // manager); null when it cannot be copied.
     NQJXTrack* cloneTrack(NQJXTrack* track) override;
+    NQJXTrack* createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error) override;
+    // The same from a parsed track object.
+    NQJXTrack* createTrackFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error);
 
     // The composite object {"name","follow","width","height","dur_f","fps"[,"extra_data"],"tracks","groups"}
     // as the writer's next value; takes no lock.

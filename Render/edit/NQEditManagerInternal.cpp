@@ -1,5 +1,6 @@
 #include "edit/NQEditManagerInternal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,6 +93,7 @@ void NQEditManagerInternal::clean()
     JXLogDebug("NQEditManagerInternal release");
     forceClearContextSafeTasks();
     NQCompositeImpl::clear();
+    mDurationSet = false;
     for (auto& entry : mComposites) {
         delete entry.second;
     }
@@ -138,8 +140,51 @@ NQJXComposite* NQEditManagerInternal::composite(const std::string& uuid)
     return it != mComposites.end() ? it->second : nullptr;
 }
 
+long long NQEditManagerInternal::contentFrames()
+{
+    if (mDurationSet || mRender == nullptr) {
+        return -1;
+    }
+    const int rate = fps();
+    if (rate < 1) {
+        return -1;
+    }
+    return std::max(1LL, JxSeconds2Frames(contentMaxTime(false), rate, true));
+}
+
+long long NQEditManagerInternal::frames()
+{
+    const long long content = contentFrames();
+    return content >= 0 ? content : NQCompositeImpl::frames();
+}
+
+double NQEditManagerInternal::duration()
+{
+    const long long content = contentFrames();
+    return content >= 0 ? JxSecondsFromFrames(content, fps()) : NQCompositeImpl::duration();
+}
+
+void NQEditManagerInternal::followContent()
+{
+    const long long content = contentFrames();
+    if (content < 0 || content == NQCompositeImpl::frames()) {
+        return;
+    }
+    const double seconds = JxSecondsFromFrames(content, fps());
+    if (NQEditAudioOutput* audio = audioManager()) {
+        audio->setDuration(seconds);
+    }
+    NQCompositeImpl::setDuration(seconds);
+}
+
+bool NQEditManagerInternal::isEmptyEdit()
+{
+    return !mDurationSet && !(contentMaxTime(false) > 0.0);
+}
+
 void NQEditManagerInternal::setDuration(double seconds)
 {
+    mDurationSet = true;
     if (NQEditAudioOutput* audio = audioManager()) {
         audio->setDuration(seconds);
     }
@@ -163,7 +208,7 @@ bool NQEditManagerInternal::setCurrentFrame(long long frame)
         stored = count < 2 ? 0 : count - 1;
         inside = false;
     }
-    mCurrentFrame.exchange(static_cast<int32_t>(stored));
+    mCurrentFrame.exchange(stored);
     if (mRender != nullptr && mRender->sourceManager() != nullptr) {
         mRender->sourceManager()->setFrameIndex(frame);
     }
@@ -198,6 +243,7 @@ void NQEditManagerInternal::draw(bool)
     if (mOptions.sourceManagerEnabled() && mRender->sourceManager() != nullptr) {
         mRender->sourceManager()->waitForCurrentFrame();
     }
+    followContent();
     const long long frame = mCurrentFrame.load();
     NQCompositeImpl::setCurrentFrame(frame);
     forceClearContextSafeTasks();
@@ -256,7 +302,7 @@ bool NQEditManagerInternal::resetOptions(const NQJXOptions& options)
     mOptions.setFps(options.fps());
     initConfig();
     mRender->resetWithOptions(mConfig);
-    mCurrentFrame.store(static_cast<int32_t>(mRender->currentLocalTime().frame(false)));
+    mCurrentFrame.store(mRender->currentLocalTime().frame(false));
     mLastDrawnFrame = -1;
     return true;
 }
@@ -449,6 +495,11 @@ bool NQEditManagerInternal::exportVideo(const std::string& path, const std::stri
 bool NQEditManagerInternal::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
     double start, double end, bool withAudio)
 {
+    if (isEmptyEdit()) {
+        JXLogError("Export: the edit is empty (no content and no duration set)");
+        return false;
+    }
+    followContent();
     const long long frame = currentFrame();
     if (mRender != nullptr) {
         mRender->setFlipVertical(true);
@@ -483,6 +534,11 @@ bool NQEditManagerInternal::exportAudio(const std::string& path, double start, d
         JXLogError("exportAudio: the edit has no audio output (audio is disabled)");
         return false;
     }
+    if (isEmptyEdit()) {
+        JXLogError("Export: the edit is empty (no content and no duration set)");
+        return false;
+    }
+    followContent();
     audio->setSpeed(1.0f);
     const long long frame = currentFrame();
     NQEditWriter writer(this, path, "");

@@ -61,6 +61,10 @@ public:
 
     NQJXComposite* composite(const std::string& uuid);
 
+    // Until a length is set (here, by setDurationInFrame or by a document), the edit lasts as long as its
+    // content, and at least one frame.
+    long long frames() override;
+    double duration() override;
     void setDuration(double seconds) override;
     void setCurrentTime(double seconds) override;
     // Clamped into 0..frames()-1 (false when clamped); the composite follows at the next draw.
@@ -151,6 +155,12 @@ private:
     void initEdit();
     void initConfig();
     void clean();
+    // The length in frames that the content gives while no length was set; -1 once one was.
+    long long contentFrames();
+    // Gives the render root the length of the content while no length was set (drawing thread).
+    void followContent();
+    // No length was set and nothing lies on the timeline: there is nothing to export.
+    bool isEmptyEdit();
 
     NQJXEditManager* mFacade = nullptr;
     NQVideoEngine::Core::Config* mConfig = nullptr;
@@ -164,7 +174,8 @@ private:
     long long mReadBufferSize = 0;
     std::map<std::string, NQCompositeImpl*> mComposites;
     NQJXOptions mOptions;
-    std::atomic<int32_t> mCurrentFrame{0};
+    std::atomic<int64_t> mCurrentFrame{0};
+    std::atomic<bool> mDurationSet{false};
     long long mLastDrawnFrame = -1;
     std::mutex mTaskLock;
     std::vector<std::function<void()>> mTasks;

@@ -33,9 +33,20 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kAudioBlock = 1024;
+constexpr double kMaxExportSeconds = 86400.0;
 constexpr int64_t kAudioBitRate = 128000;
 
 using Clock = std::chrono::steady_clock;
+
+// Frame numbers of the media writer are 32-bit, and an export of more than a day would never end in practice.
+bool rangeTooLong(double range)
+{
+    if (range <= kMaxExportSeconds) {
+        return false;
+    }
+    JXLogError("Export: the range of %g s is longer than a day", range);
+    return true;
+}
 
 double secondsSince(Clock::time_point from)
 {
@@ -169,6 +180,9 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         JXLogError("Export: this writer has already written its export");
         return false;
     }
+    if (rangeTooLong(range)) {
+        return false;
+    }
     if (report(0.0f, NQJXExportVideoStateStarted)) {
         return false;
     }
@@ -242,7 +256,7 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
     OpenGLSuite* gl = Driver::GL();
     const double step = 1.0 / fps;
     long long pulled = 0;
-    for (int n = 0; !mStop; ++n) {
+    for (long long n = 0; !mStop; ++n) {
         const Clock::time_point frameStart = Clock::now();
         mSession->setCurrentTime(t);
         mSession->draw();
@@ -285,8 +299,8 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         gl->glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, mFrameBuffer);
         mSession->endReadContent();
 
-        if (mWriter->writeVideoFrameData(mFrameBuffer, n, fps, nullptr) < 0) {
-            JXLogError("Export: frame %d could not be encoded", n);
+        if (mWriter->writeVideoFrameData(mFrameBuffer, static_cast<int>(n), fps, nullptr) < 0) {
+            JXLogError("Export: frame %lld could not be encoded", n);
             writeFailed = true;
         }
         if (JxSecondsGEqualThan(t, mEnd, true)) {
@@ -346,6 +360,9 @@ bool NQEditWriter::saveAudio()
     }
     if (mPath.empty()) {
         JXLogError("Invalid output file path");
+        return false;
+    }
+    if (rangeTooLong(mEnd - mStart)) {
         return false;
     }
     report(0.0f, NQJXExportVideoStateStarted);

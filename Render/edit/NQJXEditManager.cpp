@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/ColorT.h"
+#include "core/corelog.h"
 #include "edit/NQAudioManager.h"
 #include "edit/NQEditManagerInternal.h"
 #include "runtime/RenderManager.h"
@@ -209,6 +210,11 @@ NQJXTrack* NQJXEditManager::cloneTrack(NQJXTrack* source)
     return mSession->cloneTrack(source);
 }
 
+NQJXTrack* NQJXEditManager::createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error)
+{
+    return mSession->createTrackFromJson(json, error);
+}
+
 NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
     return mSession->createAudioTrack(resource, duration, error);
@@ -351,8 +357,13 @@ NQJXComposite* NQJXEditManager::createComposite(long long frames, NQJX_ERROR_COD
 
 NQJXComposite* NQJXEditManager::createComposite(int width, int height, double seconds)
 {
-    const long long frames = static_cast<long long>(std::trunc(static_cast<double>(fps()) * seconds));
-    return createComposite(width, height, frames, nullptr);
+    const double frames = std::trunc(static_cast<double>(fps()) * seconds);
+    // 2^63: the first count a 64-bit frame number cannot hold.
+    if (!(std::fabs(frames) < 9223372036854775808.0)) {
+        JXLogError("createComposite: %g seconds is no length of a composite", seconds);
+        return nullptr;
+    }
+    return createComposite(width, height, static_cast<long long>(frames), nullptr);
 }
 
 NQJXComposite* NQJXEditManager::composite(const std::string& uuid)

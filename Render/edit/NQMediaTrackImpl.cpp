@@ -196,8 +196,21 @@ NQCompositeImpl* NQMediaTrackImpl::nestedComposite() const
 
 // ---- resource ----
 
+NQJX_ERROR_CODE NQMediaTrackImpl::invalidResourceCode(const NQJXResource& resource)
+{
+    if (resource.resourceType() == NQJXResourceTypeMedia && !resource.resourcePath().empty()
+        && NQJXResource(NQJXResourceTypeAudio, resource.resourcePath()).isValid()) {
+        return NQJX_INVALID_RESOURCE_TYPE;
+    }
+    return NQJX_INVALID_RESOURCE;
+}
+
 bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
+    if (!resource.isValid()) {
+        NQReportError(error, invalidResourceCode(resource));
+        return false;
+    }
     NQEditManagerInternal* session = editManager();
     RenderManager* render = session != nullptr ? session->render() : nullptr;
     std::shared_ptr<NQPackage> package = NQPackage::createPackageFromResource(resource, session);

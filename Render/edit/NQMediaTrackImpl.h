@@ -37,6 +37,8 @@ public:
     // Builds the package and source; a duration of 0 means the media's own (3 s for a still image). A failure
     // (-201, -202) keeps the previous resource.
     bool setResource(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error);
+    // The code refusing an invalid resource: -202 for a sound file given as media (it has no picture), else -201.
+    static NQJX_ERROR_CODE invalidResourceCode(const NQJXResource& resource);
     NQVideoEngine::Core::AVSource* layerMediaSource() const { return mMediaSource; }
     const std::shared_ptr<NQPackage>& package() const { return mPackage; }
     // The composite shown when the resource is a composite; null otherwise.

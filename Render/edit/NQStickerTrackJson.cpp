@@ -1,19 +1,13 @@
-#include <algorithm>
-#include <cstring>
+#include <mutex>
 #include <string>
-#include <vector>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQJXPackage.h"
-#include "edit/NQJXResourceImpl.h"
+#include "edit/NQReplaceJsonPaths.h"
 #include "edit/NQStickerTrackImpl.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "runtime/ReplaceJsonMerge.h"
-#include "runtime/ReplaceSourceManager2.h"
 
 namespace NQEdit {
 
@@ -33,68 +27,6 @@ bool readString(const rapidjson::Value& object, const char* key, std::string& ou
         return false;
     }
     out.assign(member->value.GetString(), member->value.GetStringLength());
-    return true;
-}
-
-// The files a replacement document of a loaded document names are confined to the folders the session allows:
-// relative names resolve against the document's folder. False (logged) when one leads elsewhere; json then
-// stays as it was. Names of video sequences and custom providers are not files and stay as they are.
-bool confineReplacement(const NQResourcePathPolicy& policy, std::string& json)
-{
-    using NQVideoEngine::Core::ReplaceSourceManager2;
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
-    if (document.HasParseError()) {
-        JXLogError("sticker json: the replacement is not JSON");
-        return false;
-    }
-    static const char* const kFileKeys[] = {"main_file", "file", "url", "path", "font_file"};
-    bool changed = false;
-    std::vector<rapidjson::Value*> pending{&document};
-    while (!pending.empty()) {
-        rapidjson::Value* value = pending.back();
-        pending.pop_back();
-        if (value->IsArray()) {
-            for (rapidjson::Value& element : value->GetArray()) {
-                pending.push_back(&element);
-            }
-            continue;
-        }
-        if (!value->IsObject()) {
-            continue;
-        }
-        for (auto& member : value->GetObject()) {
-            if (!member.value.IsString()) {
-                pending.push_back(&member.value);
-                continue;
-            }
-            const char* key = member.name.GetString();
-            const bool fileKey = std::any_of(
-                std::begin(kFileKeys), std::end(kFileKeys), [key](const char* k) { return std::strcmp(key, k) == 0; });
-            const std::string name(member.value.GetString(), member.value.GetStringLength());
-            if (!fileKey || name.empty()
-                || ((std::strcmp(key, "main_file") == 0 || std::strcmp(key, "file") == 0)
-                    && ReplaceSourceManager2::mediaNameKind(name, true) != ReplaceSourceManager2::MediaNameFile)) {
-                continue;
-            }
-            const std::string confined = policy.confine(name);
-            if (confined.empty()) {
-                JXLogError("sticker json: the replacement is dropped, it names a file outside the allowed folders");
-                return false;
-            }
-            if (confined != name) {
-                member.value.SetString(
-                    confined.c_str(), static_cast<rapidjson::SizeType>(confined.size()), document.GetAllocator());
-                changed = true;
-            }
-        }
-    }
-    if (changed) {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        document.Accept(writer);
-        json.assign(buffer.GetString(), buffer.GetSize());
-    }
     return true;
 }
 
@@ -154,7 +86,7 @@ void NQStickerTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
                 const NQJXResource resource = *found;
                 std::string replace;
                 if (setResource(resource, trackDuration(), nullptr) && readString(object, "replace", replace)
-                    && confineReplacement(session->resourcePolicy(), replace)) {
+                    && NQConfineReplaceJson(session->resourcePolicy(), replace, "sticker json")) {
                     replaceWithJson(replace);
                 }
             } else {
@@ -182,7 +114,7 @@ void NQStickerTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
         }
         std::string json;
         if (readString(replace, "replace_json", json) && !json.empty() && session != nullptr
-            && confineReplacement(session->resourcePolicy(), json)) {
+            && NQConfineReplaceJson(session->resourcePolicy(), json, "sticker json")) {
             replaceWithJson(json);
         }
     }

@@ -202,6 +202,12 @@ bool NQTemplateTrackImpl::setResource(const NQJXResource& resource, double durat
     auto package
         = std::dynamic_pointer_cast<NQTemplatePackage>(NQPackage::createPackageFromResource(resource, nullptr));
     RenderData* render = package ? createRender(package) : nullptr;
+    // A template that cannot be loaded is refused: the track keeps what it had. A resource that gives no
+    // package at all drops the track's.
+    if (package && render == nullptr) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return false;
+    }
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
         delete mConfigUtils;

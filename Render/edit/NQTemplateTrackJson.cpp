@@ -8,6 +8,7 @@
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQJXPackage.h"
+#include "edit/NQReplaceJsonPaths.h"
 #include "edit/NQTemplateTrackImpl.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "runtime/ReplaceJsonMerge.h"
@@ -103,8 +104,12 @@ void NQTemplateTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
                 }
                 setResource(*found, trackDuration(), nullptr);
                 const rapidjson::Value* replace = member(*templ, "replace");
+                std::string text;
                 if (replace != nullptr && replace->IsString()) {
-                    replaceWithJson(stringOf(*replace));
+                    text = stringOf(*replace);
+                }
+                if (!text.empty() && NQConfineReplaceJson(session->resourcePolicy(), text, "template track json")) {
+                    replaceWithJson(text);
                 }
             } else {
                 JXLogError("template track json: no resource has the link id %s", stringOf(*pack).c_str());
@@ -124,8 +129,12 @@ void NQTemplateTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
 void NQTemplateTrackImpl::handleReplaceJson(const rapidjson::Value& replace)
 {
     const rapidjson::Value* text = member(replace, "replace_json");
-    if (text != nullptr && text->IsString() && text->GetStringLength() > 0) {
-        replaceWithJson(stringOf(*text));
+    NQEditManagerInternal* session = editManager();
+    if (text != nullptr && text->IsString() && text->GetStringLength() > 0 && session != nullptr) {
+        std::string json = stringOf(*text);
+        if (NQConfineReplaceJson(session->resourcePolicy(), json, "template track json")) {
+            replaceWithJson(json);
+        }
     }
     NQRenderTrackImpl::handleReplaceJson(replace);
 }

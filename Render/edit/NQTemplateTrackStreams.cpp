@@ -104,6 +104,20 @@ std::shared_ptr<NQJXEditableMember> convertAny(const std::shared_ptr<TemplateEdi
 
 // ---- value conversion ----
 
+namespace {
+
+// The value converted to the stream's kind; empty (logged) when it is of another kind or size.
+PropertyValue fittingValue(const KeyframeStream& stream, const NQJXVariant& value)
+{
+    PropertyValue converted = NQJXVariantConvertToPropertyValue(stream.valueType(), value);
+    if (converted.type() == PropertyValue::kNone) {
+        JXLogError("the value does not fit a stream of value type %d", stream.valueType());
+    }
+    return converted;
+}
+
+} // namespace
+
 PropertyValue NQJXVariantConvertToPropertyValue(int valueType, const NQJXVariant& variant)
 {
     switch (valueType) {
@@ -301,7 +315,11 @@ bool NQTemplateTrackImpl::setDefaultValueForKeyframeData(const std::string& path
     if (!stream) {
         return false;
     }
-    stream->setDefaultValue(NQJXVariantConvertToPropertyValue(stream->valueType(), value));
+    const PropertyValue converted = fittingValue(*stream, value);
+    if (converted.type() == PropertyValue::kNone) {
+        return false;
+    }
+    stream->setDefaultValue(converted);
     return true;
 }
 
@@ -312,8 +330,11 @@ bool NQTemplateTrackImpl::addKeyframeData(
     if (!stream) {
         return false;
     }
-    stream->addKeyframe(ms, NQJXVariantConvertToPropertyValue(stream->valueType(), value),
-        static_cast<ProgressInterpolatorType>(interpolator));
+    const PropertyValue converted = fittingValue(*stream, value);
+    if (converted.type() == PropertyValue::kNone) {
+        return false;
+    }
+    stream->addKeyframe(ms, converted, static_cast<ProgressInterpolatorType>(interpolator));
     return true;
 }
 
@@ -324,8 +345,12 @@ bool NQTemplateTrackImpl::addKeyframeData(
     if (!stream) {
         return false;
     }
-    stream->addKeyframe(ms, NQJXVariantConvertToPropertyValue(stream->valueType(), value),
-        Vec2T<float>(inTangent.x, inTangent.y), Vec2T<float>(outTangent.x, outTangent.y));
+    const PropertyValue converted = fittingValue(*stream, value);
+    if (converted.type() == PropertyValue::kNone) {
+        return false;
+    }
+    stream->addKeyframe(
+        ms, converted, Vec2T<float>(inTangent.x, inTangent.y), Vec2T<float>(outTangent.x, outTangent.y));
     return true;
 }
 
@@ -335,7 +360,8 @@ bool NQTemplateTrackImpl::setKeyframeData(const std::string& path, long long ms,
     if (!stream) {
         return false;
     }
-    return stream->setKeyframeValue(ms, NQJXVariantConvertToPropertyValue(stream->valueType(), value));
+    const PropertyValue converted = fittingValue(*stream, value);
+    return converted.type() != PropertyValue::kNone && stream->setKeyframeValue(ms, converted);
 }
 
 bool NQTemplateTrackImpl::setKeyframesDifference(const std::string& path, const NQJXVariant& value)
@@ -344,7 +370,11 @@ bool NQTemplateTrackImpl::setKeyframesDifference(const std::string& path, const 
     if (!stream) {
         return false;
     }
-    stream->setKeyframesDifference(NQJXVariantConvertToPropertyValue(stream->valueType(), value));
+    const PropertyValue converted = fittingValue(*stream, value);
+    if (converted.type() == PropertyValue::kNone) {
+        return false;
+    }
+    stream->setKeyframesDifference(converted);
     return true;
 }
 
@@ -605,7 +635,13 @@ void NQTemplateTrackImpl::setPropertyJson(const std::string& json)
             JXLogError("property stream is nullptr");
             continue;
         }
-        stream->setDefaultValue(ToPropertyValue(stream->valueType(), values));
+        const PropertyValue converted = ToPropertyValue(stream->valueType(), values);
+        if (converted.type() == PropertyValue::kNone) {
+            JXLogError("property value of %s does not fit its stream (%d numbers), the default is kept", path.c_str(),
+                static_cast<int>(values.size()));
+            continue;
+        }
+        stream->setDefaultValue(converted);
     }
 }
 

@@ -137,8 +137,11 @@ bool NQTrackAnimationManager::removeTrackAnimation(const std::string& uuid)
         effect = TrackAnimationList::unlink(
             mAnimations, [&uuid](NQTrackAnimationEffectImpl* e) { return e->uuid() == uuid; });
     }
-    delete effect;
-    return effect != nullptr;
+    if (effect == nullptr) {
+        return false;
+    }
+    TrackAnimationList::deleteLater(mTrack != nullptr ? mTrack->editManager() : nullptr, effect);
+    return true;
 }
 
 NQTrackAnimationEffectImpl* NQTrackAnimationManager::getTrackAnimation(const std::string& uuid)

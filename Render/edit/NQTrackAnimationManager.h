@@ -49,7 +49,7 @@ public:
     NQTrackAnimationEffectImpl* addTrackAnimationByCopy(NQTrackAnimationEffectImpl* effect, int index);
     // Kept even when it is not valid (e.g. its package link is unknown).
     NQTrackAnimationEffectImpl* addTrackAnimationFromJson(const rapidjson::Value& json, int index);
-    // Deletes the animation at once: callers on other threads hold the edit's draw lock.
+    // Unlinks the animation at once; it is deleted at the start of the next draw of the edit.
     bool removeTrackAnimation(const std::string& uuid);
     NQTrackAnimationEffectImpl* getTrackAnimation(const std::string& uuid);
     // Clears effects, then fills it in list order.

@@ -79,6 +79,11 @@ bool NQTransitionEffectImpl::setResource(const NQJXResource& resource, NQJX_ERRO
         return false;
     }
     RenderData* render = createRender(package);
+    // A template that cannot be shown is refused: the transition keeps what it had.
+    if (render == nullptr) {
+        NQReportError(error, NQJX_INVALID_RESOURCE);
+        return false;
+    }
     {
         std::lock_guard<std::mutex> lock(mRenderMutex);
         mPackage = package;

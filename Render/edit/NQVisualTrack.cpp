@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/NQAnimationEffectImpl.h"
@@ -32,6 +33,17 @@ namespace NQEdit {
 using namespace NQVideoEngine::Core;
 
 namespace {
+
+// A transition runs inside its track: longer, it would outlast the overlap the group makes for it.
+bool transitionDurationFits(double duration, double trackDuration)
+{
+    if (std::isfinite(duration) && duration >= 0.0 && JxSecondsLEqualThan(duration, trackDuration, true)) {
+        return true;
+    }
+    JXLogError(
+        "transition duration %g refused: it must lie between 0 and the track's duration %g", duration, trackDuration);
+    return false;
+}
 
 // The outcome of adding an effect by copy: the copy, or -201 reported when the manager refused it.
 template <class Effect> Effect* NQReportCopy(Effect* copy, NQJX_ERROR_CODE* err)
@@ -375,7 +387,7 @@ void NQRenderTrackImpl::removeTransition()
 
 void NQRenderTrackImpl::setTransitionDuration(double duration)
 {
-    if (mTransition != nullptr) {
+    if (mTransition != nullptr && transitionDurationFits(duration, trackDuration())) {
         mTransition->setDuration(duration);
     }
 }
@@ -757,6 +769,10 @@ NQTransitionEffectImpl* NQRenderTrackImpl::obtainTransition()
 
 bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err)
 {
+    if (!transitionDurationFits(duration, trackDuration())) {
+        NQReportError(err, NQJX_ERROR);
+        return false;
+    }
     if (!obtainTransition()->setResource(resource, err)) {
         return false;
     }

@@ -26,7 +26,7 @@ void GLContext::createContext()
         context->setShareContext(shareContext);
     }
     if (context->create()) {
-        JXLogError("Create context success");
+        JXLogInfo("Create context success");
     }
     surface = new QOffscreenSurface();
     surface->setFormat(format);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "edit/NQEditManagerInternal.h"
+#include "edit/include/NQJXAdjustmentTrack.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXTrackGroup.h"
 #include "runtime/RenderManager.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
@@ -174,6 +178,59 @@ TEST_F(GLTest, EditCreateCompositeSizesAndFramesFromSeconds)
     EXPECT_EQ(following->height(), 180);
     EXPECT_DOUBLE_EQ(following->duration(), 1.5);
     EXPECT_EQ(edit.composite("no such uuid"), nullptr);
+}
+
+TEST_F(GLTest, EditCreateCompositeRefusesSecondsThatGiveNoFrameCount)
+{
+    NQJXEditManager edit(NQJXOptions(320, 180, 30), false, 0, -1);
+    for (double seconds : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300, -1e300}) {
+        NQJXComposite* composite = nullptr;
+        const std::string log = nqtest::captureLog([&] { composite = edit.createComposite(64, 64, seconds); });
+        EXPECT_EQ(composite, nullptr) << seconds;
+        EXPECT_NE(log.find("is no length of a composite"), std::string::npos) << log;
+    }
+}
+
+// Until a length is set the edit lasts as long as what its groups hold (one frame at least); its time and the
+// render root follow.
+TEST_F(GLTest, EditLastsAsLongAsItsContentUntilALengthIsSet)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    NQJXAdjustmentTrack* track = edit.createAdjustmentTrack(3.0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(edit.frames(), 1) << "a track in no group is not drawn";
+    ASSERT_TRUE(edit.addGroupAtIndex(-1)->addTrack(track, 0.0));
+    EXPECT_EQ(edit.frames(), 90);
+    EXPECT_DOUBLE_EQ(edit.duration(), 3.0);
+    EXPECT_TRUE(edit.setCurrentFrame(80));
+    edit.draw();
+    EXPECT_EQ(edit.currentFrame(), 80);
+    EXPECT_EQ(edit.internal()->render()->currentLocalTime().frame(false), 80);
+    EXPECT_EQ(edit.internal()->NQCompositeImpl::frames(), 90) << "the render root has the content's length";
+
+    track->setDuration(4.5);
+    EXPECT_EQ(edit.frames(), 135);
+    track->moveToTime(1.0);
+    EXPECT_EQ(edit.frames(), 165);
+
+    edit.setDuration(2.0);
+    EXPECT_EQ(edit.frames(), 60);
+    track->setDuration(10.0);
+    EXPECT_EQ(edit.frames(), 60) << "a length that was set stays";
+}
+
+// Frame numbers are 64-bit times: a long edit keeps frames beyond 32 bits.
+TEST_F(GLTest, EditKeepsFrameNumbersBeyond32Bits)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDurationInFrame(10000000000LL);
+    ASSERT_EQ(edit.frames(), 10000000000LL);
+    EXPECT_TRUE(edit.setCurrentFrame(5000000000LL));
+    EXPECT_EQ(edit.currentFrame(), 5000000000LL);
+    edit.stepForward();
+    EXPECT_EQ(edit.currentFrame(), 5000000001LL);
+    EXPECT_FALSE(edit.setCurrentFrame(20000000000LL));
+    EXPECT_EQ(edit.currentFrame(), 9999999999LL);
 }
 
 TEST_F(GLTest, EditCreateCompositeOfNoSizeReportsError)

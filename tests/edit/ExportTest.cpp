@@ -13,7 +13,9 @@
 #include "edit/NQEditAudioOutput.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQEditWriter.h"
+#include "edit/include/NQJXAdjustmentTrack.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXTrackGroup.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 
@@ -469,10 +471,59 @@ TEST_F(ExportTest, WriterRefusesASecondSaveAndAnEditThatCannotDraw)
     EXPECT_EQ(countVideoFrames(file), 15);
 
     NQJXEditManager noRate(NQJXOptions(64, 48, 0), false, 0, -1);
+    noRate.setDuration(0.5);
     bool result = true;
     const std::string noRateLog
         = nqtest::captureLog([&] { result = noRate.exportVideo(path("norate.mp4"), "", 0.25f); });
     EXPECT_FALSE(result);
     EXPECT_NE(noRateLog.find("cannot be drawn"), std::string::npos) << noRateLog;
     EXPECT_EQ(files(), std::vector<std::string>{"once.mp4"});
+}
+
+// An edit with nothing on its timeline and no length set is not exported; with content it lasts as long as that.
+TEST_F(ExportTest, EmptyEditIsRefusedAndAnEditOfContentExportsItsLength)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setBackgroundColor(NQJXColor{1, 0, 0, 1});
+    bool video = true;
+    bool audio = true;
+    const std::string log = nqtest::captureLog([&] {
+        video = edit.exportVideo(path("empty.mp4"), "", 0.25f);
+        audio = edit.exportAudio(path("empty.m4a"));
+    });
+    EXPECT_FALSE(video);
+    EXPECT_FALSE(audio);
+    EXPECT_NE(log.find("Export: the edit is empty (no content and no duration set)"), std::string::npos) << log;
+    EXPECT_TRUE(files().empty());
+
+    NQJXAdjustmentTrack* track = edit.createAdjustmentTrack(1.5);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(edit.addGroupAtIndex(-1)->addTrack(track, 0.0));
+    const std::string file = path("content.mp4");
+    ASSERT_TRUE(edit.exportVideo(file, "", 0.25f));
+    EXPECT_EQ(countVideoFrames(file), 45);
+}
+
+// The writer numbers frames in 32 bits and an export of more than a day never ends: such a range is refused.
+TEST_F(ExportTest, RangeLongerThanADayIsRefused)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDurationInFrame(9000000000000000LL);
+    bool video = true;
+    bool audio = true;
+    const std::string log = nqtest::captureLog([&] {
+        video = edit.exportVideo(path("long.mp4"), "", 0.25f);
+        audio = edit.exportAudio(path("long.m4a"));
+    });
+    EXPECT_FALSE(video);
+    EXPECT_FALSE(audio);
+    EXPECT_NE(log.find("Export: the range of 3e+14 s is longer than a day"), std::string::npos) << log;
+    EXPECT_TRUE(files().empty());
+    // A day itself is within reach.
+    NQEditWriter writer(edit.internal(), path("day.mp4"), "");
+    writer.setTimeRange(0.0, 86400.0);
+    writer.setCallback([](float, NQJXExportVideoState state) { return state == NQJXExportVideoStateInProgress; });
+    const std::string dayLog = nqtest::captureLog([&] { EXPECT_FALSE(writer.saveVideo(false, true)); });
+    EXPECT_EQ(dayLog.find("longer than a day"), std::string::npos) << dayLog;
+    EXPECT_NE(dayLog.find("cancelled"), std::string::npos) << dayLog;
 }

@@ -180,14 +180,22 @@ TEST_F(GLTest, CompositeLookupsByIdSurviveGroupsDeletedOnAnotherThread)
         }
         stop = true;
     });
-    int found = 0;
+    // Whatever the timing, a lookup gives the track of that id or nothing.
+    const NQVideoEngine::Core::RenderLayer* wantedLayer = tracks.back();
+    int wrong = 0;
     while (!stop) {
-        if (comp->trackLayer(wanted) != nullptr) {
-            ++found;
+        const NQVideoEngine::Core::RenderLayer* layer = comp->trackLayer(wanted);
+        if (layer != nullptr && layer != wantedLayer) {
+            ++wrong;
         }
         comp->hitTest(160, 120);
     }
     editor.join();
+    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(comp->trackLayer(wanted), nullptr);
-    EXPECT_GE(found, 0);
+    NQJXTrackGroup* group = comp->addGroupAtIndex(-1);
+    for (SolidTrack* track : tracks) {
+        group->addTrack(track, 0.0);
+    }
+    EXPECT_EQ(comp->trackLayer(wanted), wantedLayer);
 }

@@ -15,6 +15,7 @@
 #include "edit/NQAudioTrack.h"
 #include "edit/include/NQMediaAudio.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 
 using namespace NQEdit;
 
@@ -261,11 +262,18 @@ TEST_F(MediaAudioTest, DeletingTheTrackSilencesItsSoundAtOnce)
     EXPECT_LT(rms(mix(), 0.0, 3.0), kQuiet);
 }
 
-// Media without sound have no media audio and add nothing to the audio manager.
+// Media without sound have no media audio and add nothing to the audio manager; being silent is no error.
 TEST_F(MediaAudioTest, ImagesAndSilentVideosHaveNoMediaAudio)
 {
-    NQMediaTrackImpl* image = add(mediatest::solidImage("pic.png", "red", 64, 48), 0.0);
-    NQMediaTrackImpl* silent = add(clip("silent.mp4", 1.0, ""), 0.0);
+    const std::string picture = mediatest::solidImage("pic.png", "red", 64, 48);
+    const std::string video = clip("silent.mp4", 1.0, "");
+    NQMediaTrackImpl* image = nullptr;
+    NQMediaTrackImpl* silent = nullptr;
+    const std::string log = nqtest::captureLog([&] {
+        image = add(picture, 0.0);
+        silent = add(video, 0.0);
+    });
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
     ASSERT_NE(image, nullptr);
     ASSERT_NE(silent, nullptr);
     EXPECT_EQ(image->mediaAudio(), nullptr);

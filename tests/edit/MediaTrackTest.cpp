@@ -124,8 +124,10 @@ TEST_F(GLTest, MediaTrackRefusesResourcesItCannotShowAndKeepsWhatItHad)
         NQJX_ERROR_CODE code;
     };
     const Case cases[] = {
-        // The resource layer already judges an audio file or a folder read as media invalid.
-        {"audio file as media", NQJXResource(NQJXResourceTypeMedia, tone), NQJX_INVALID_RESOURCE},
+        // A sound file read as media has no picture: media of another kind, not a broken resource.
+        {"audio file as media", NQJXResource(NQJXResourceTypeMedia, tone), NQJX_INVALID_RESOURCE_TYPE},
+        {"sound-only video file as media", NQJXResource(NQJXResourceTypeMedia, edittest::media("tone.m4a")),
+            NQJX_INVALID_RESOURCE_TYPE},
         {"audio resource", NQJXResource(NQJXResourceTypeAudio, tone), NQJX_INVALID_RESOURCE_TYPE},
         {"missing file", NQJXResource(NQJXResourceTypeMedia, edittest::testDir() + "/none.mp4"), NQJX_INVALID_RESOURCE},
         {"invalid sticker", NQJXResource(NQJXResourceTypeSticker, edittest::testDir() + "/none"),

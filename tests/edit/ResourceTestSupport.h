@@ -70,6 +70,8 @@ inline std::string media(const std::string& name)
         command = quiet + "-f lavfi -i color=c=green:s=40x30:r=10 -frames:v 5 '" + out + "'";
     } else if (name == "tone.wav") {
         command = quiet + "-f lavfi -i sine=frequency=440:sample_rate=44100 -ac 2 -t 1 '" + out + "'";
+    } else if (name == "tone.m4a") {
+        command = quiet + "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 1 -c:a aac '" + out + "'";
     }
     if (command.empty() || std::system(command.c_str()) != 0) {
         ADD_FAILURE() << "could not make " << name;

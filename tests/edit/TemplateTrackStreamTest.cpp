@@ -141,6 +141,30 @@ TEST_F(TemplateTrackStreamTest, KeyframesAreAddedReplacedAndRefused)
     EXPECT_EQ(track->keyframeInterpolateRatio(nowhere, 0, from, to), 0.0f);
 }
 
+// A value of another kind than the stream's is refused by every setter, which keeps what the stream had.
+TEST_F(TemplateTrackStreamTest, ValuesOfAnotherKindAreRefusedAndKeepTheStream)
+{
+    ASSERT_TRUE(track->setDefaultValueForKeyframeData(position, NQJXVariant(NQJXVec3{32, 24, 0})));
+    ASSERT_TRUE(track->addKeyframeData(position, 0, NQJXVariant(NQJXVec3{1, 2, 0}), NQJXProgressInterpolatorLinear));
+    const NQJXVariant wrong[]
+        = {NQJXVariant(NQJXVec2{5, 6}), NQJXVariant(5.0), NQJXVariant(std::string("x")), NQJXVariant()};
+    for (const NQJXVariant& value : wrong) {
+        std::string log = nqtest::captureLog([&] {
+            EXPECT_FALSE(track->setDefaultValueForKeyframeData(position, value));
+            EXPECT_FALSE(track->addKeyframeData(position, 500, value, NQJXProgressInterpolatorLinear));
+            EXPECT_FALSE(track->addKeyframeData(position, 600, value, NQJXVec2{0, 0}, NQJXVec2{1, 1}));
+            EXPECT_FALSE(track->setKeyframeData(position, 0, value));
+            EXPECT_FALSE(track->setKeyframesDifference(position, value));
+        });
+        EXPECT_NE(log.find("the value does not fit a stream of value type"), std::string::npos) << log;
+        const std::shared_ptr<NQJXStreamData> data = track->getStreamDataWithPath(position);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(vec3(data->defaultValue).x, 32.0f);
+        ASSERT_EQ(data->keyframes.size(), 1u);
+        EXPECT_EQ(vec3(data->keyframes[0]->value).x, 1.0f);
+    }
+}
+
 TEST_F(TemplateTrackStreamTest, BezierTangentsAndDefaultsAreReadBack)
 {
     const std::shared_ptr<NQJXStreamData> plain = track->getStreamDataWithPath(rotation);
@@ -224,36 +248,34 @@ TEST_F(TemplateTrackStreamTest, PropertyJsonSetsDefaultValues)
     const struct {
         const char* what;
         std::string json;
-        bool empty; // the stream's default becomes the empty value
         float x;
         const char* log; // a line that must be logged
     } cases[] = {
-        {"two numbers", R"([{"path":")" + position + R"(","defaultValue":[100,200,0]}])", false, 100, nullptr},
+        {"two numbers", R"([{"path":")" + position + R"(","defaultValue":[100,200,0]}])", 100, nullptr},
         {"byte-order mark",
             "\xEF\xBB\xBF"
             R"([{"path":")"
                 + position + R"(","defaultValue":[7,8,0]}])",
-            false, 7, nullptr},
-        {"too few numbers", R"([{"path":")" + position + R"(","defaultValue":[100,200]}])", true, 0, nullptr},
-        {"not an array", R"([{"path":")" + position + R"(","defaultValue":5}])", true, 0, nullptr},
+            7, nullptr},
+        // A value that does not fit the stream keeps the default.
+        {"too few numbers", R"([{"path":")" + position + R"(","defaultValue":[100,200]}])", 32,
+            "does not fit its stream (2 numbers), the default is kept"},
+        {"not an array", R"([{"path":")" + position + R"(","defaultValue":5}])", 32,
+            "does not fit its stream (0 numbers), the default is kept"},
         {"element without path, then one",
-            R"([{"defaultValue":[1,2]},{"path":")" + position + R"(","defaultValue":[30,40,0]}])", false, 30,
+            R"([{"defaultValue":[1,2]},{"path":")" + position + R"(","defaultValue":[30,40,0]}])", 30,
             "parse property path doesn't exist, continue next path"},
-        {"unknown path", R"([{"path":"1:99$$0:ADBE Transform Group$$1:ADBE Position","defaultValue":[1,2]}])", false,
-            32, "property stream is nullptr"},
-        {"empty text", "", false, 32, "property json is empty"},
-        {"broken JSON", "[{", false, 32, "property json parse error..."},
-        {"an object", R"({"path":")" + position + R"("})", false, 32, nullptr},
+        {"unknown path", R"([{"path":"1:99$$0:ADBE Transform Group$$1:ADBE Position","defaultValue":[1,2]}])", 32,
+            "property stream is nullptr"},
+        {"empty text", "", 32, "property json is empty"},
+        {"broken JSON", "[{", 32, "property json parse error..."},
+        {"an object", R"({"path":")" + position + R"("})", 32, nullptr},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(track->setDefaultValueForKeyframeData(position, NQJXVariant(NQJXVec3{32, 24, 0})));
         const std::string log = nqtest::captureLog([&] { track->setPropertyJson(c.json); });
         const NQJXVariant value = track->getStreamDataWithPath(position)->defaultValue;
-        if (c.empty) {
-            EXPECT_TRUE(value.isNull()) << c.what;
-        } else {
-            EXPECT_EQ(vec3(value).x, c.x) << c.what;
-        }
+        EXPECT_EQ(vec3(value).x, c.x) << c.what;
         if (c.log != nullptr) {
             EXPECT_NE(log.find(c.log), std::string::npos) << c.what << ": " << log;
         }

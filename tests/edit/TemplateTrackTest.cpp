@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "edit/NQTrackJsonFactory.h"
 #include "runtime/RenderManager.h"
 #include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
 #include "template/Config.h"
 #include "tree/RenderComp.h"
 
@@ -287,6 +290,8 @@ TEST_F(TemplateTrackTest, StickerShowsOnTheFirstFrameAtItsPlace)
 
 TEST_F(TemplateTrackTest, JsonRoundTripKeepsPackageExtensionAndReplacement)
 {
+    // The replacement names a file of the document's folder.
+    edit.manager.setDocumentFolder(edittest::testDir());
     const std::string folder = writeTemplate("slots", twoSlotTemplate());
     NQTemplateTrackImpl* track = edit.add(folder, 3.0, true);
     ASSERT_NE(track, nullptr);
@@ -327,4 +332,96 @@ TEST_F(TemplateTrackTest, JsonWithoutPackageGivesATrackWithoutPackage)
         EXPECT_EQ(track.timeExtend(), c.timeExtend) << c.templ;
         EXPECT_TRUE(parse(trackJson(&track))["template"].ObjectEmpty()) << c.templ;
     }
+}
+
+// Files named by the replacement of a template track read from a document stay inside the allowed folders.
+TEST_F(TemplateTrackTest, ReplacementOfADocumentStaysInsideTheAllowedFolders)
+{
+    edit.manager.setDocumentFolder(edittest::testDir());
+    NQTemplateTrackImpl* track = edit.add(writeTemplate("slots", twoSlotTemplate()));
+    ASSERT_NE(track, nullptr);
+    const std::string link = parse(trackJson(track))["template"]["pack"].GetString();
+    const std::string inside = still("blue.png", "blue", 64, 48);
+    const std::string outside = edittest::testDir() + "/../outside-" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(runFfmpeg("-f lavfi -i color=c=blue:s=64x48 -frames:v 1 '" + outside + "'"));
+
+    const struct {
+        std::string replace;
+        std::string kept; // the replacement the track keeps, "" when it was dropped
+    } cases[] = {
+        {"[" + mediaEntry(inside) + "]", "[" + mediaEntry(inside) + "]"},
+        {"[" + mediaEntry("blue.png") + "]", "[" + mediaEntry(inside) + "]"},
+        {"[" + mediaEntry(outside) + "]", ""},
+        {"[" + mediaEntry("../../blue.png") + "]", ""},
+        {"[" + mediaEntry("/etc/hostname") + "]", ""},
+    };
+    int n = 0;
+    // A template track object of the document, with a replacement when one is given.
+    auto object = [&](const std::string& replace) {
+        rapidjson::Document document(rapidjson::kObjectType);
+        auto& a = document.GetAllocator();
+        rapidjson::Value base(rapidjson::kObjectType);
+        base.AddMember("id", rapidjson::Value(("confined-" + std::to_string(n++)).c_str(), a), a);
+        rapidjson::Value templ(rapidjson::kObjectType);
+        templ.AddMember("pack", rapidjson::Value(link.c_str(), a), a);
+        if (!replace.empty()) {
+            templ.AddMember("replace", rapidjson::Value(replace.c_str(), a), a);
+        }
+        document.AddMember("type", 4, a);
+        document.AddMember("base", base, a);
+        document.AddMember("template", templ, a);
+        return document;
+    };
+    for (const auto& c : cases) {
+        std::string loaded;
+        std::string replaced;
+        const std::string log = nqtest::captureLog([&] {
+            NQTemplateTrackImpl made(edit.session(), object(c.replace));
+            loaded = made.pendingReplaceJson();
+            // The replace dialect of a document is held to the same folders.
+            NQTemplateTrackImpl plain(edit.session(), object(""));
+            rapidjson::Document dialect(rapidjson::kObjectType);
+            dialect.AddMember(
+                "replace_json", rapidjson::Value(c.replace.c_str(), dialect.GetAllocator()), dialect.GetAllocator());
+            plain.handleReplaceJson(dialect);
+            replaced = plain.pendingReplaceJson();
+        });
+        EXPECT_EQ(loaded, c.kept) << c.replace;
+        EXPECT_EQ(replaced, c.kept) << c.replace;
+        if (c.kept.empty()) {
+            EXPECT_NE(log.find("template track json: the replacement is dropped"), std::string::npos)
+                << c.replace << "\n"
+                << log;
+        }
+    }
+    std::remove(outside.c_str());
+}
+
+// A template whose composition cannot be built is refused with -201, and a track given one keeps its own.
+TEST_F(TemplateTrackTest, TemplateThatCannotBeLoadedIsRefused)
+{
+    std::string broken = redTemplateJson();
+    broken.replace(broken.find(R"("main":"main")"), 13, R"("main":"gone")");
+    const std::string folder = writeTemplate("broken", broken);
+    const NQJXResource resource(NQJXResourceTypeTemplate, folder);
+    ASSERT_TRUE(resource.isValid());
+
+    NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+    NQJXTemplateTrack* made = nullptr;
+    const size_t before = edit.session()->tracks().size();
+    const std::string log
+        = nqtest::captureLog([&] { made = edit.session()->createTemplateTrack(resource, 0.0, false, &error); });
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(error, NQJX_INVALID_RESOURCE);
+    EXPECT_NE(log.find("sticker template error"), std::string::npos) << log;
+    EXPECT_EQ(edit.session()->tracks().size(), before);
+
+    NQTemplateTrackImpl* track = edit.add(writeTemplate("red", redTemplateJson()));
+    ASSERT_NE(track, nullptr);
+    error = NQJX_NO_ERROR;
+    EXPECT_FALSE(track->setResource(resource, 0.0, &error));
+    EXPECT_EQ(error, NQJX_INVALID_RESOURCE);
+    EXPECT_NE(track->resource().resourcePath(), folder);
+    ASSERT_TRUE(edit.draw(0));
+    EXPECT_TRUE(near(edit.at(40, 30), {255, 0, 0})) << "the track still shows its template";
 }

@@ -664,3 +664,25 @@ TEST_F(GLTest, TrackAnimationModeKeepsRotationFlipsAndOpacityOnTheTrackLayer)
         EXPECT_NEAR(track->alpha(), 0.25f, 1e-3f);
     }
 }
+
+// A removed animation leaves the list at once and is destroyed at the next draw, so a frame drawn meanwhile on
+// another thread never meets it freed.
+TEST_F(GLTest, TrackAnimationRemovedIsGoneAtOnceAndDestroyedAtTheNextDraw)
+{
+    Edit edit;
+    NQCompositeImpl* comp = edit.composite(320, 240);
+    SolidTrack* track = addSolid(comp, 20, 20);
+    NQJXTrackAnimationEffect* effect = track->addTrackAnimation(package("removed", rampGroup()), 1.0, -1);
+    ASSERT_NE(effect, nullptr);
+    const std::string uuid = effect->uuid();
+    std::weak_ptr<NQPackage> package = impl(effect)->package();
+    ASSERT_FALSE(package.expired());
+
+    EXPECT_TRUE(track->removeTrackAnimation(uuid));
+    EXPECT_FALSE(track->removeTrackAnimation(uuid));
+    EXPECT_EQ(track->getTrackAnimation(uuid), nullptr);
+    EXPECT_EQ(track->numTrackAnimationEffects(), 0u);
+    EXPECT_FALSE(package.expired()) << "the animation lives until the next draw";
+    edit.manager.draw();
+    EXPECT_TRUE(package.expired());
+}

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -282,4 +285,61 @@ TEST_F(GLTest, TransitionRoundTripsThroughTrackJson)
     EXPECT_TRUE(loaded->hasTransition());
     a->removeTransition();
     EXPECT_EQ(a->toJsonString().find("\"tran\""), std::string::npos);
+}
+
+// A transition runs inside the track that owns it: a duration that is not finite, is negative or outlasts the
+// track is refused and the one before stays.
+TEST_F(GLTest, TransitionDurationOutsideTheTrackIsRefused)
+{
+    Edit edit(NQJXTransitionTypeAbut);
+    ColourTrack* a = addTrack(edit.manager.internal(), 0.0, 3.0, kRed);
+    const NQJXResource resource(NQJXResourceTypeTransition, transitionPackage("within"));
+    ASSERT_TRUE(a->setTransition(resource, 1.0));
+    for (double d : {-1.0, 10.0, 1e308, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        NQJX_ERROR_CODE err = NQJX_NO_ERROR;
+        const std::string log = nqtest::captureLog([&] {
+            EXPECT_FALSE(a->setTransition(resource, d, &err)) << d;
+            a->setTransitionDuration(d);
+        });
+        EXPECT_EQ(err, NQJX_ERROR) << d;
+        EXPECT_NE(log.find("transition duration"), std::string::npos) << log;
+        EXPECT_DOUBLE_EQ(a->transitionDuration(), 1.0) << d;
+        EXPECT_TRUE(a->hasTransition());
+    }
+    a->setTransitionDuration(3.0);
+    EXPECT_DOUBLE_EQ(a->transitionDuration(), 3.0) << "the whole track";
+    EXPECT_TRUE(a->setTransition(resource, 0.0));
+    EXPECT_DOUBLE_EQ(a->transitionDuration(), 0.0);
+}
+
+// A template that cannot be shown is refused with -201; the transition keeps the one it had.
+TEST_F(GLTest, TransitionOfATemplateThatCannotBeLoadedIsRefused)
+{
+    Edit edit(NQJXTransitionTypeAbut);
+    ColourTrack* a = addTrack(edit.manager.internal(), 0.0, 5.0, kRed);
+    const std::string good = transitionPackage("good");
+    ASSERT_TRUE(a->setTransition(NQJXResource(NQJXResourceTypeTransition, good), 1.0));
+    const std::string broken = transitionPackage("broken");
+    std::string text;
+    {
+        std::ifstream in(broken + "/jx.json");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    text.replace(text.find(R"("main":"broken")"), 15, R"("main":"absent")");
+    ASSERT_TRUE(edittest::writeText(broken + "/jx.json", text));
+    const NQJXResource resource(NQJXResourceTypeTransition, broken);
+    ASSERT_TRUE(resource.isValid());
+
+    NQJX_ERROR_CODE err = NQJX_NO_ERROR;
+    const std::string log = nqtest::captureLog([&] { EXPECT_FALSE(a->setTransition(resource, 2.0, &err)); });
+    EXPECT_EQ(err, NQJX_INVALID_RESOURCE);
+    EXPECT_NE(log.find("transition template error"), std::string::npos) << log;
+    EXPECT_EQ(a->transitionResource().resourcePath(), good);
+    EXPECT_DOUBLE_EQ(a->transitionDuration(), 1.0);
+
+    // A new track given only the broken template has no transition.
+    ColourTrack* b = addTrack(edit.manager.internal(), 5.0, 5.0, kBlue);
+    EXPECT_FALSE(b->setTransition(resource, 1.0, &err));
+    EXPECT_EQ(err, NQJX_INVALID_RESOURCE);
+    EXPECT_FALSE(b->hasTransition());
 }

@@ -82,8 +82,12 @@ TEST_F(GLTest, WorkerThreadDrawsOnItsOwnOffscreenContext)
             std::thread worker([&] { result = clearOnOwnContext(nullptr, fourArguments, mainContext); });
             worker.join();
         });
-        EXPECT_NE(log.find("[ERROR]"), std::string::npos) << log;
-        EXPECT_NE(log.find("]: Create context success\n"), std::string::npos) << log;
+        const size_t at = log.find("]: Create context success\n");
+        ASSERT_NE(at, std::string::npos) << log;
+        // A normal event, not an error.
+        const size_t lineStart = log.rfind('\n', at);
+        const std::string line = log.substr(lineStart == std::string::npos ? 0 : lineStart + 1, at - lineStart);
+        EXPECT_NE(line.find(" [INFO] "), std::string::npos) << line;
         ASSERT_TRUE(result.current);
         EXPECT_TRUE(result.otherThanMain);
         EXPECT_FALSE(result.version.empty());

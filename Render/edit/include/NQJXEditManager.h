@@ -65,6 +65,7 @@ public:
     void deleteTrack(const std::string& id) override;
     NQJXTrack* cloneTrack(const std::string& id) override;
     NQJXTrack* cloneTrack(NQJXTrack* source) override;
+    NQJXTrack* createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error) override;
     NQJXAudioTrack* createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error) override;
     using NQJXComposite::createAudioTrack;
     NQJXAdjustmentTrack* createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error) override;
@@ -115,7 +116,7 @@ public:
 
     NQJXComposite* createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error);
     NQJXComposite* createComposite(long long frames, NQJX_ERROR_CODE* error);
-    // frames = fps() x seconds, truncated toward zero.
+    // frames = fps() x seconds, truncated toward zero; null (logged) when that is not a number of 64 bits.
     NQJXComposite* createComposite(int width, int height, double seconds);
     NQJXComposite* composite(const std::string& uuid);
     // Gone from composite() at once; destroyed at the start of the next draw.

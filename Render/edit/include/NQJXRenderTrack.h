@@ -102,48 +102,22 @@ public:
     // (x, y) in composite pixels; false while the track is not visible. Flips do not change the area.
     virtual bool trackHitTest(float x, float y) = 0;
 
-    // The transition into the next track of the group.
-    virtual bool hasTransition() = 0;
-    virtual void removeTransition() = 0;
-    virtual void setTransitionDuration(double duration) = 0;
-    virtual double transitionDuration() = 0;
-
-    // Built-in effects, drawn in list order. Index 0 puts the effect first; a negative index or one past the end
-    // appends. err, when given, receives 0 or the failure code (-301 on a text track, -1 when the effect cannot
-    // be made, -201 when a copy cannot be added).
-    virtual NQJXGenericEffect* addGenericEffect(
-        NQJXGenericEffectType type, double duration, int index, NQJX_ERROR_CODE* err)
-        = 0;
-    virtual NQJXGenericEffect* addGenericEffect(NQJXGenericEffectType type, double duration, int index) = 0;
-    virtual NQJXGenericEffect* addGenericEffectByCopy(NQJXGenericEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
-    virtual NQJXGenericEffect* addGenericEffectByCopy(NQJXGenericEffect* effect, int index) = 0;
-    // Null when no effect has the uuid.
-    virtual NQJXGenericEffect* getGenericEffect(const std::string& uuid) = 0;
-    // False when no effect has the uuid.
-    virtual bool removeGenericEffect(const std::string& uuid) = 0;
-    // Appends the effects in list order.
-    virtual void getGenericEffects(std::vector<NQJXGenericEffect*>& effects) = 0;
-    virtual size_t numGenericEffects() = 0;
-
-    // Filters from filter packages (resource type 9), stacked over the picture in list order; the same index
-    // rules. err receives -201/-202 for a refused resource, -301 on a text track, -1 when the filter cannot be
-    // made, -201 when a copy cannot be added.
+    // Filters from filter packages (resource type 9), stacked over the picture in list order. Index 0 puts the
+    // filter first; a negative index or one past the end appends. err, when given, receives 0 or the failure
+    // code: -201/-202 for a refused resource, -301 on a text track, -1 when the filter cannot be made, -201 when
+    // a copy cannot be added.
     virtual NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
         = 0;
     virtual NQJXFilterEffect* addFilter(const NQJXResource& resource, double duration, int index) = 0;
     virtual NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
     virtual NQJXFilterEffect* addFilterByCopy(NQJXFilterEffect* effect, int index) = 0;
-    virtual NQJXFilterEffect* getFilter(const std::string& uuid) = 0;
+    // False when no filter has the uuid.
     virtual bool removeFilter(const std::string& uuid) = 0;
+    // Null when no filter has the uuid.
+    virtual NQJXFilterEffect* getFilter(const std::string& uuid) = 0;
+    // Appends the filters in list order.
     virtual void getFilters(std::vector<NQJXFilterEffect*>& effects) = 0;
     virtual size_t numFilters() = 0;
-
-    // Sets the transition package (resource type 10) and its duration; false, with -201/-202 in err and the
-    // duration kept, for a refused resource.
-    virtual bool setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err) = 0;
-    virtual bool setTransition(const NQJXResource& resource, double duration) = 0;
-    // Empty without a transition package.
-    virtual NQJXResource transitionResource() = 0;
 
     // Video animations from video animation packages (resource type 11); of those visible at a time the last in
     // list order draws the track. The same index rules and codes as the filters; text tracks take them too.
@@ -153,8 +127,8 @@ public:
     virtual NQJXAnimationEffect* addAnimation(const NQJXResource& resource, double duration, int index) = 0;
     virtual NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
     virtual NQJXAnimationEffect* addAnimationByCopy(NQJXAnimationEffect* effect, int index) = 0;
-    virtual NQJXAnimationEffect* getAnimation(const std::string& uuid) = 0;
     virtual bool removeAnimation(const std::string& uuid) = 0;
+    virtual NQJXAnimationEffect* getAnimation(const std::string& uuid) = 0;
     virtual void getAnimations(std::vector<NQJXAnimationEffect*>& effects) = 0;
     virtual size_t numAnimations() = 0;
 
@@ -173,10 +147,23 @@ public:
         = 0;
     virtual NQJXVideoEffect* addVideoEffectByCopy(NQJXVideoEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
     virtual NQJXVideoEffect* addVideoEffectByCopy(NQJXVideoEffect* effect, int index) = 0;
-    virtual NQJXVideoEffect* getVideoEffect(const std::string& uuid) = 0;
     virtual bool removeVideoEffect(const std::string& uuid) = 0;
+    virtual NQJXVideoEffect* getVideoEffect(const std::string& uuid) = 0;
     virtual void getVideoEffects(std::vector<NQJXVideoEffect*>& effects) = 0;
     virtual size_t numVideoEffects() = 0;
+
+    // Built-in effects, drawn in list order; the same index rules. err receives 0 or the failure code (-301 on a
+    // text track, -1 when the effect cannot be made, -201 when a copy cannot be added).
+    virtual NQJXGenericEffect* addGenericEffect(
+        NQJXGenericEffectType type, double duration, int index, NQJX_ERROR_CODE* err)
+        = 0;
+    virtual NQJXGenericEffect* addGenericEffect(NQJXGenericEffectType type, double duration, int index) = 0;
+    virtual NQJXGenericEffect* addGenericEffectByCopy(NQJXGenericEffect* effect, int index, NQJX_ERROR_CODE* err) = 0;
+    virtual NQJXGenericEffect* addGenericEffectByCopy(NQJXGenericEffect* effect, int index) = 0;
+    virtual bool removeGenericEffect(const std::string& uuid) = 0;
+    virtual NQJXGenericEffect* getGenericEffect(const std::string& uuid) = 0;
+    virtual void getGenericEffects(std::vector<NQJXGenericEffect*>& effects) = 0;
+    virtual size_t numGenericEffects() = 0;
 
     // Track animations from track animation packages (resource type 13): of those visible at a time the last in
     // list order moves, scales, turns and fades the whole track. The same index rules; text tracks take them
@@ -190,10 +177,24 @@ public:
         = 0;
     virtual NQJXTrackAnimationEffect* addTrackAnimationByCopy(NQJXTrackAnimationEffect* effect, int index) = 0;
     virtual NQJXTrackAnimationEffect* getTrackAnimation(const std::string& uuid) = 0;
-    // Deletes the animation at once: hold the edit's draw lock while frames are drawn on another thread.
+    // Gone from the list at once; the animation is destroyed at the start of the next draw.
     virtual bool removeTrackAnimation(const std::string& uuid) = 0;
     virtual void getTrackAnimations(std::vector<NQJXTrackAnimationEffect*>& effects) = 0;
     virtual size_t numTrackAnimationEffects() = 0;
+
+    // The transition into the next track of the group.
+    virtual bool hasTransition() = 0;
+    // Sets the transition package (resource type 10) and its duration; false, with the transition kept, for a
+    // refused resource or a template that cannot be loaded (-201/-202 in err) and for a duration that is not
+    // finite, is negative or is longer than the track (-1).
+    virtual bool setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err) = 0;
+    virtual bool setTransition(const NQJXResource& resource, double duration) = 0;
+    virtual void removeTransition() = 0;
+    // A duration refused by setTransition leaves the duration as it was.
+    virtual void setTransitionDuration(double duration) = 0;
+    virtual double transitionDuration() = 0;
+    // Empty without a transition package.
+    virtual NQJXResource transitionResource() = 0;
 };
 
 } // namespace NQEdit
