@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQJXPackage.h"
@@ -43,8 +44,7 @@ bool confineReplacement(const NQResourcePathPolicy& policy, std::string& json)
 {
     using NQVideoEngine::Core::ReplaceSourceManager2;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
-    if (document.HasParseError()) {
+    if (!NQVideoEngine::Core::JsonParse::parse(document, json, "sticker json")) {
         JXLogError("sticker json: the replacement is not JSON");
         return false;
     }
