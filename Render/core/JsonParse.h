@@ -18,8 +18,8 @@ public:
 
     // Parses text into document. On failure the document holds the parse error or a null root, error (when
     // given) the reason in English, and false is returned; a nesting beyond kMaxDepth is logged, naming what.
-    static bool parse(rapidjson::Document& document, const char* text, size_t length, const char* what,
-        std::string* error = nullptr);
+    static bool parse(
+        rapidjson::Document& document, const char* text, size_t length, const char* what, std::string* error = nullptr);
     static bool parse(
         rapidjson::Document& document, const std::string& text, const char* what, std::string* error = nullptr);
     // The same from a UTF-8 stream, read as it is (no byte order mark skipped).

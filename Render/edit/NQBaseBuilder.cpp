@@ -17,8 +17,7 @@ NQJXVariant exactNumber(const rapidjson::Value& object)
     }
     const auto type = object.FindMember("type");
     const auto value = object.FindMember("value");
-    if (type == object.MemberEnd() || value == object.MemberEnd() || !type->value.IsInt()
-        || !value->value.IsNumber()) {
+    if (type == object.MemberEnd() || value == object.MemberEnd() || !type->value.IsInt() || !value->value.IsNumber()) {
         return NQJXVariant();
     }
     const rapidjson::Value& number = value->value;

@@ -317,7 +317,8 @@ std::string rewriteSequence(
 
 std::string confineSequence(const std::string& text, const NQResourcePathPolicy& policy, bool& isSequence)
 {
-    return rewriteSequence(text, [&policy](const std::string& path) { return policy.confine(path); }, isSequence);
+    return rewriteSequence(
+        text, [&policy](const std::string& path) { return policy.confine(path); }, isSequence);
 }
 
 NQResourcePathPolicy emptyPolicy()

@@ -185,7 +185,8 @@ void NQRenderTrackImpl::setTrackPosition(float x, float y)
 
 void NQRenderTrackImpl::setTrackScale(float x, float y)
 {
-    if (!NQUtilTools::acceptNumber("setTrackScale", x, false) || !NQUtilTools::acceptNumber("setTrackScale", y, false)) {
+    if (!NQUtilTools::acceptNumber("setTrackScale", x, false)
+        || !NQUtilTools::acceptNumber("setTrackScale", y, false)) {
         return;
     }
     setStaticValue(NQJXKeyframeTypeScale, PropertyValue(Vec2T<float>(x, y), false));

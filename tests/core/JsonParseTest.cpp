@@ -39,7 +39,8 @@ TEST(JsonParseTest, NestingUpToTheLimitParsesAndDeeperIsRefusedWithALogLine)
         rapidjson::Document document;
         std::string error;
         bool parsed = false;
-        const std::string log = nqtest::captureLog([&] { parsed = JsonParse::parse(document, c.text, "probe", &error); });
+        const std::string log
+            = nqtest::captureLog([&] { parsed = JsonParse::parse(document, c.text, "probe", &error); });
         EXPECT_EQ(parsed, c.parses) << c.text.size();
         if (!c.parses) {
             EXPECT_FALSE(document.IsArray() || document.IsObject()) << "no partial tree is left";

@@ -110,8 +110,8 @@ EveryKind fillEveryKind(NQJXEditManager& edit)
     }
     k.sticker = s->createStickerTrack(NQJXResource(NQJXResourceTypeSticker, stickerFolder()), 2.0, &error);
     grouped(k.sticker);
-    k.templ = s->createTemplateTrack(
-        NQJXResource(NQJXResourceTypeTemplate, templatetest::writeTemplate("template", templatetest::redTemplateJson())),
+    k.templ = s->createTemplateTrack(NQJXResource(NQJXResourceTypeTemplate,
+                                         templatetest::writeTemplate("template", templatetest::redTemplateJson())),
         2.0, false, &error);
     grouped(k.templ);
     k.smart = s->createSmartTrack(NQJXSmartTrackTypeTypeAnimation, smarttest::twoItems(), 2.0, &error);
@@ -327,8 +327,8 @@ TEST_F(GLTest, DeeplyNestedJsonIsRefusedWhereverAnEditReadsIt)
     edit.setDocumentFolder(edittest::scratchDir());
     NQMediaTrackImpl* track = mediatest::addMedia(edit.internal(), edittest::media("pic.png"), 2.0);
     ASSERT_NE(track, nullptr);
-    ASSERT_TRUE(track->addKeyframeData(
-        NQJXKeyframeTypeOpacity, 500, NQJXVariant(0.5f), NQJXProgressInterpolatorLinear));
+    ASSERT_TRUE(
+        track->addKeyframeData(NQJXKeyframeTypeOpacity, 500, NQJXVariant(0.5f), NQJXProgressInterpolatorLinear));
     const std::string text = edit.toJson();
     const std::string value = "\"value\":\"";
     const size_t at = text.find(value);
