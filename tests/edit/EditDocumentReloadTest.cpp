@@ -11,6 +11,8 @@
 
 #include "MediaTrackTestSupport.h"
 #include "SmartTrackTestSupport.h"
+#include "edit/NQJXPackage.h"
+#include "edit/NQJXResourceImpl.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/include/NQJXAdjustmentTrack.h"
 #include "edit/include/NQJXAudioTrack.h"
@@ -410,4 +412,29 @@ TEST_F(GLTest, PackageFoldersSharingAUuidKeepTheirOwnLinkIdsThroughADocument)
     };
     EXPECT_EQ(filterPath(a), redFilter.resourcePath());
     EXPECT_EQ(filterPath(b), blueFilter.resourcePath());
+}
+
+TEST(EditDocumentPathTest, PathsInsideTheDocumentFolderAreWrittenRelativeToIt)
+{
+    NQResourcePathPolicy policy;
+    policy.baseFolder = "/doc/folder/";
+    const struct {
+        NQJXResourceType type;
+        std::string path;
+        std::string written;
+    } cases[] = {
+        {NQJXResourceTypeMedia, "/doc/folder/clip.mp4", "clip.mp4"},
+        {NQJXResourceTypeFilter, "/doc/folder/packs/red", "packs/red"},
+        {NQJXResourceTypeMedia, "/doc/folder/../elsewhere/clip.mp4", "/doc/folder/../elsewhere/clip.mp4"},
+        {NQJXResourceTypeMedia, "/doc/other/clip.mp4", "/doc/other/clip.mp4"},
+        {NQJXResourceTypeMedia, "clip.mp4", "clip.mp4"},
+        {NQJXResourceTypeMedia, R"({"list":[{"path":"/doc/folder/a.mp4"},{"path":"/doc/b.mp4"}]})",
+            R"({"list":[{"path":"a.mp4"},{"path":"/doc/b.mp4"}]})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NQPackage::documentPath(c.type, c.path, policy), c.written) << c.path;
+    }
+    policy.baseFolder.clear();
+    EXPECT_EQ(NQPackage::documentPath(NQJXResourceTypeMedia, "/doc/folder/clip.mp4", policy), "/doc/folder/clip.mp4")
+        << "without a document folder paths stay as they are";
 }
