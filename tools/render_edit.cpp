@@ -23,6 +23,7 @@ extern "C" {
 }
 
 #include "TemplateRender.h"
+#include "core/JsonParse.h"
 #include "edit/include/NQJXEditManager.h"
 
 namespace {
@@ -123,11 +124,8 @@ int run(const std::string& documentPath, const std::string& text, const rapidjso
     options.setEnableAudio(true);
     NQEdit::NQJXEditManager edit(options, false, 0, -1);
     edit.setDocumentFolder(folderOf(documentPath));
-    if (!edit.loadFromJson(text)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: not an editing document (a JSON object): %s\n", kName, documentPath.c_str());
-        return 1;
-    }
+    // The text is a JSON object (checked by the caller): a failed load dropped tracks, which are counted below.
+    edit.loadFromJson(text);
     size_t total = 0;
     const size_t missing = missingTracks(document, edit, total);
     const int width = edit.width();
@@ -216,8 +214,7 @@ int main(int argc, char** argv)
         return 1;
     }
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!NQVideoEngine::Core::JsonParse::parse(document, text, "editing document") || !document.IsObject()) {
         std::fprintf(stderr, "%s: not an editing document (a JSON object): %s\n", kName, documentPath.c_str());
         return 1;
     }

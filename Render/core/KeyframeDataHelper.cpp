@@ -1,5 +1,6 @@
 #include "core/KeyframeDataHelper.h"
 
+#include "core/JsonParse.h"
 #include "properties/KeyframeData.h"
 #include "runtime/CatchLayerMatrix.h"
 #include "runtime/CatchLayerProperty.h"
@@ -43,8 +44,7 @@ void writeMemberValue(JsonWriter& w, const std::shared_ptr<PropertyValue>& value
 std::string assetKey(const std::string& assetJson)
 {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(assetJson.c_str(), assetJson.size());
-    if (document.HasParseError()) {
+    if (!JsonParse::parse(document, assetJson, "keyframe asset")) {
         return std::string();
     }
     const rapidjson::Value* key = rapidjson::Pointer("/key").Get(document);
@@ -107,8 +107,7 @@ PropertyValue KeyframeDataHelper::toPropertyValue(int type, std::string json)
         return PropertyValue(json);
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
-    if (document.HasParseError()) {
+    if (!JsonParse::parse(document, json, "keyframe value")) {
         return PropertyValue();
     }
     double v[4];

@@ -220,8 +220,10 @@ void NQAdjustmentTrackImpl::setMaskShapeInverse(bool inverse)
 
 void NQAdjustmentTrackImpl::setMaskFeather(float feather)
 {
+    if (!NQUtilTools::acceptNumber("setMaskFeather", static_cast<double>(feather), true)) {
+        return;
+    }
     const float current = mFeather.load();
-    // A NaN never equals: it always counts as a change.
     if (feather == current) {
         return;
     }
@@ -231,6 +233,11 @@ void NQAdjustmentTrackImpl::setMaskFeather(float feather)
 
 void NQAdjustmentTrackImpl::setMaskTransform(const NQJXAffine& transform)
 {
+    for (float v : {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty}) {
+        if (!NQUtilTools::acceptNumber("setMaskTransform", static_cast<double>(v), false)) {
+            return;
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(mTransformLock);
         mMaskTransform = transform;
@@ -415,13 +422,13 @@ void NQAdjustmentTrackImpl::toJson(JsonWriter& writer)
             writer.Key("affine");
             writer.StartArray();
             for (float v : {a.a, a.b, a.c, a.d, a.tx, a.ty}) {
-                writer.Double(static_cast<double>(v));
+                NQUtilTools::writeNumber(writer, static_cast<double>(v));
             }
             writer.EndArray();
             writer.Key("inverse");
             writer.Bool(mInverse.load());
             writer.Key("feather");
-            writer.Double(static_cast<double>(mFeather.load()));
+            NQUtilTools::writeNumber(writer, static_cast<double>(mFeather.load()));
             writer.Key("shape");
             NQUtilTools::NQShapeToJson(*mMaskShape, writer);
             writer.EndObject();

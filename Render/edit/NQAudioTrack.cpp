@@ -253,6 +253,9 @@ void NQAudioTrackImpl::setLoop(bool loop)
 
 void NQAudioTrackImpl::moveToTime(double time)
 {
+    if (!NQUtilTools::acceptNumber("NQAudioTrack moveToTime", time, false)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mLock);
     if (same(time, mInfo.inPoint)) {
         return;
@@ -266,6 +269,9 @@ void NQAudioTrackImpl::moveToTime(double time)
 
 void NQAudioTrackImpl::setStartTime(double time)
 {
+    if (!NQUtilTools::acceptNumber("NQAudioTrack setStartTime", time, false)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mLock);
     if (same(time, mInfo.startTime)) {
         return;
@@ -280,6 +286,9 @@ void NQAudioTrackImpl::setStartTime(double time)
 
 void NQAudioTrackImpl::setOffsetTime(double offset)
 {
+    if (!NQUtilTools::acceptNumber("NQAudioTrack setOffsetTime", offset, false)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mLock);
     const double source = mInfo.speed * offset;
     if (same(source, mOffset)) {
@@ -295,6 +304,9 @@ void NQAudioTrackImpl::setOffsetTime(double offset)
 
 void NQAudioTrackImpl::setDuration(double duration)
 {
+    if (!NQUtilTools::acceptNumber("NQAudioTrack setDuration", duration, true)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mLock);
     const double source = mInfo.speed * duration;
     if (same(source, mDuration)) {
@@ -345,6 +357,9 @@ bool NQAudioTrackImpl::visibleAtTime(double time)
 
 void NQAudioTrackImpl::setFadeInDuration(double seconds)
 {
+    if (!NQUtilTools::acceptNumber("NQAudioTrack setFadeInDuration", seconds, true)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mLock);
     if (!same(seconds, mInfo.fadeInTime)) {
         mInfo.fadeInTime = static_cast<float>(seconds);
@@ -354,6 +369,9 @@ void NQAudioTrackImpl::setFadeInDuration(double seconds)
 
 void NQAudioTrackImpl::setFadeOutDuration(double seconds)
 {
+    if (!NQUtilTools::acceptNumber("NQAudioTrack setFadeOutDuration", seconds, true)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mLock);
     if (!same(seconds, mInfo.fadeOutTime)) {
         mInfo.fadeOutTime = static_cast<float>(seconds);
@@ -363,6 +381,9 @@ void NQAudioTrackImpl::setFadeOutDuration(double seconds)
 
 void NQAudioTrackImpl::setVolume(float volume)
 {
+    if (!NQUtilTools::acceptNumber("NQAudioTrack setVolume", static_cast<double>(volume), false)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mLock);
     if (!same(volume, mInfo.gain)) {
         mInfo.gain = volume;
@@ -533,21 +554,21 @@ void NQAudioTrackImpl::toJson(Writer& writer)
     writer.Key("c_enable");
     writer.Bool(mUserEnabled);
     writer.Key("start");
-    writer.Double(mStart);
+    NQUtilTools::writeNumber(writer, mStart);
     writer.Key("offset");
-    writer.Double(mOffset);
+    NQUtilTools::writeNumber(writer, mOffset);
     writer.Key("dur");
-    writer.Double(mDuration);
+    NQUtilTools::writeNumber(writer, mDuration);
     writer.Key("vol");
-    writer.Double(mInfo.gain);
+    NQUtilTools::writeNumber(writer, mInfo.gain);
     writer.Key("fade_in");
-    writer.Double(mInfo.fadeInTime);
+    NQUtilTools::writeNumber(writer, mInfo.fadeInTime);
     writer.Key("fade_out");
-    writer.Double(mInfo.fadeOutTime);
+    NQUtilTools::writeNumber(writer, mInfo.fadeOutTime);
     writer.Key("speed");
-    writer.Double(mInfo.speed);
+    NQUtilTools::writeNumber(writer, mInfo.speed);
     writer.Key("pitch");
-    writer.Double(mInfo.pitch);
+    NQUtilTools::writeNumber(writer, mInfo.pitch);
     writer.Key("loop");
     writer.Bool(mInfo.loop);
     writer.Key("denoise");

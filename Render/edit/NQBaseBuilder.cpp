@@ -6,6 +6,41 @@
 
 namespace NQEdit {
 
+namespace {
+
+// A number attribute {"type":<kind>,"value":<number>} as the exact kind it was written with (the variant's own
+// reader widens integers to 64 bits and narrows doubles to float); null for anything else.
+NQJXVariant exactNumber(const rapidjson::Value& object)
+{
+    if (!object.IsObject()) {
+        return NQJXVariant();
+    }
+    const auto type = object.FindMember("type");
+    const auto value = object.FindMember("value");
+    if (type == object.MemberEnd() || value == object.MemberEnd() || !type->value.IsInt() || !value->value.IsNumber()) {
+        return NQJXVariant();
+    }
+    const rapidjson::Value& number = value->value;
+    switch (type->value.GetInt()) {
+    case NQJXVariant::TypeFloat:
+        return NQJXVariant(static_cast<float>(number.GetDouble()));
+    case NQJXVariant::TypeDouble:
+        return NQJXVariant(number.GetDouble());
+    case NQJXVariant::TypeInt:
+        return number.IsInt() ? NQJXVariant(number.GetInt()) : NQJXVariant();
+    case NQJXVariant::TypeUInt:
+        return number.IsUint() ? NQJXVariant(number.GetUint()) : NQJXVariant();
+    case NQJXVariant::TypeInt64:
+        return number.IsInt64() ? NQJXVariant(static_cast<long long>(number.GetInt64())) : NQJXVariant();
+    case NQJXVariant::TypeUInt64:
+        return number.IsUint64() ? NQJXVariant(static_cast<unsigned long long>(number.GetUint64())) : NQJXVariant();
+    default:
+        return NQJXVariant();
+    }
+}
+
+} // namespace
+
 NQBaseBuilder::NQBaseBuilder(NQSmartTrackImpl* track, NQJXSmartTrackType kind)
     : mKind(kind)
     , mTrack(track)
@@ -100,8 +135,10 @@ void NQBaseBuilder::loadFromJson(const rapidjson::Value& value)
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         member->value.Accept(writer);
-        NQJXVariant variant;
-        variant.setFromJsonString(buffer.GetString());
+        NQJXVariant variant = exactNumber(member->value);
+        if (variant.isNull()) {
+            variant.setFromJsonString(buffer.GetString());
+        }
         // A member the variant reader cannot read keeps the current value instead of a null.
         if (variant.isNull()) {
             JXLogError("smart track: the attribute %s could not be read", name.c_str());

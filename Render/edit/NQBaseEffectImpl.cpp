@@ -101,18 +101,27 @@ double NQBaseEffectImpl::duration() const
 
 void NQBaseEffectImpl::setStartTime(double seconds)
 {
+    if (!NQUtilTools::acceptNumber("effect setStartTime", seconds, false)) {
+        return;
+    }
     mStart = seconds;
     updateTimeLine();
 }
 
 void NQBaseEffectImpl::setDuration(double seconds)
 {
+    if (!NQUtilTools::acceptNumber("effect setDuration", seconds, true)) {
+        return;
+    }
     mDuration = seconds;
     updateTimeLine();
 }
 
 void NQBaseEffectImpl::setSpeed(float speed)
 {
+    if (!NQUtilTools::acceptNumber("effect setSpeed", static_cast<double>(speed), true)) {
+        return;
+    }
     mSpeed = speed;
     updateTimeLine();
 }
@@ -170,15 +179,15 @@ void NQBaseEffectImpl::toJson(Writer& writer)
     writer.Key("type");
     writer.Int(mType);
     writer.Key("start");
-    writer.Double(mStart);
+    NQUtilTools::writeNumber(writer, mStart);
     writer.Key("dur");
-    writer.Double(mDuration);
+    NQUtilTools::writeNumber(writer, mDuration);
     writer.Key("fo_type");
     writer.Int(mFollowType);
     writer.Key("ext_type");
     writer.Int(mExtendType);
     writer.Key("speed");
-    writer.Double(static_cast<double>(mSpeed));
+    NQUtilTools::writeNumber(writer, static_cast<double>(mSpeed));
     NQUtilTools::extraDataToJson(fields(), writer);
     writer.EndObject();
 }

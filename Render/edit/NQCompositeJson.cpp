@@ -40,7 +40,7 @@ void NQCompositeImpl::toJson(JsonWriter& writer)
     writer.Key("dur_f");
     writer.Int64(frames());
     writer.Key("fps");
-    writer.Double(static_cast<double>(fps()));
+    NQUtilTools::writeNumber(writer, static_cast<double>(fps()));
     NQUtilTools::extraDataToJson(fields(), writer);
     writer.Key("tracks");
     writer.StartArray();
@@ -149,7 +149,9 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
     const auto tracks = object.FindMember("tracks");
     if (tracks != object.MemberEnd() && tracks->value.IsArray()) {
         for (const rapidjson::Value& element : tracks->value.GetArray()) {
-            NQTrackJsonFactory::createTrack(this, element, nullptr);
+            if (NQTrackJsonFactory::createTrack(this, element, nullptr) == nullptr && mSession != nullptr) {
+                mSession->noteDroppedOnLoad();
+            }
         }
     }
     const auto groups = object.FindMember("groups");

@@ -1,9 +1,11 @@
 // The editing document of a session: options, background, sub-composites, the main composite and the link-id
 // resource table; the replace document; sub-composites read from JSON; the audio kind in the track factory.
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "core/ColorT.h"
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "edit/JxEditRender.h"
 #include "edit/NQAudioManager.h"
@@ -30,19 +32,31 @@ const rapidjson::Value* pointer(const rapidjson::Value& object, const char* key)
     return it != object.MemberEnd() ? &it->value : nullptr;
 }
 
-// An integer member that fits a 32-bit int; a missing or other value counts as 0.
-int intOf(const rapidjson::Value* value)
-{
-    return value != nullptr && value->IsInt() ? value->GetInt() : 0;
-}
-
+// A number that fits a 32-bit int, written as an integer or as a whole double ("width": 1280.0).
 bool readInt(const rapidjson::Value* value, int& out)
 {
-    if (value == nullptr || !value->IsInt()) {
+    if (value == nullptr) {
         return false;
     }
-    out = value->GetInt();
-    return true;
+    if (value->IsInt()) {
+        out = value->GetInt();
+        return true;
+    }
+    if (value->IsDouble()) {
+        const double number = value->GetDouble();
+        if (std::isfinite(number) && number == std::floor(number) && number >= INT_MIN && number <= INT_MAX) {
+            out = static_cast<int>(number);
+            return true;
+        }
+    }
+    return false;
+}
+
+// As readInt; a missing or other value counts as 0.
+int intOf(const rapidjson::Value* value)
+{
+    int out = 0;
+    return readInt(value, out) ? out : 0;
 }
 
 std::string stringOf(const rapidjson::Value& value)
@@ -90,14 +104,18 @@ NQEditManagerInternal::NQEditManagerInternal(const NQJXOptions& options, const s
     , mOutputFramebuffer(outputFramebuffer)
     , mOptions(options)
 {
+    takePathPolicy(options);
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, json, "editing document") || !document.IsObject()) {
         JXLogWarn("NQJXEditManager:parse json failed!");
         initEdit();
+        refuseMissingSize();
         return;
     }
     loadFromJson(static_cast<const rapidjson::Value&>(document));
+    if (mDroppedOnLoad > 0) {
+        JXLogError("NQJXEditManager: %d tracks or composites of the document could not be loaded", mDroppedOnLoad);
+    }
 }
 
 std::string NQEditManagerInternal::toJson()
@@ -154,8 +172,12 @@ void NQEditManagerInternal::toJson(JsonWriter& writer)
     NQCompositeImpl::toJson(writer);
     writer.Key("resources");
     writer.StartArray();
+    // Paths inside the document folder are written relative to it, so that the document moves with its media.
     for (auto& entry : mResources) {
-        NQUtilTools::resourceToJson(entry.second, entry.first, writer);
+        NQJXResource& resource = entry.second;
+        NQUtilTools::resourceToJson(resource, entry.first,
+            NQPackage::documentPath(resource.resourceType(), resource.resourcePath(), mResourcePolicy),
+            mResourcePolicy.relative(resource.faceData()), writer);
     }
     writer.EndArray();
     writer.EndObject();
@@ -164,18 +186,22 @@ void NQEditManagerInternal::toJson(JsonWriter& writer)
 bool NQEditManagerInternal::loadFromJson(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, text, "editing document") || !document.IsObject()) {
         JXLogError("NQJXEditManager: the editing document is not a JSON object");
         return false;
     }
     loadFromJson(static_cast<const rapidjson::Value&>(document));
+    if (mDroppedOnLoad > 0) {
+        JXLogError("NQJXEditManager: %d tracks or composites of the document could not be loaded", mDroppedOnLoad);
+        return false;
+    }
     return true;
 }
 
 void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
 {
     clean();
+    mDroppedOnLoad = 0;
     const rapidjson::Value* options = pointer(document, "options");
     const int width = options != nullptr ? intOf(pointer(*options, "width")) : 0;
     const int height = options != nullptr ? intOf(pointer(*options, "height")) : 0;
@@ -195,7 +221,15 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
     }
     const int callerWidth = mOptions.width(false);
     const int callerHeight = mOptions.height(false);
-    mOptions.setSize(width, height);
+    // A document without a usable size is built at the caller's size.
+    const bool documentSized = width > 0 && height > 0;
+    if (documentSized) {
+        mOptions.setSize(width, height);
+    } else {
+        JXLogError("NQJXEditManager: the document gives no usable size (%dx%d), the edit's %dx%d is used", width,
+            height, callerWidth, callerHeight);
+    }
+    refuseMissingSize();
     initEdit();
 
     const rapidjson::Value* bg = pointer(document, "bg");
@@ -217,7 +251,9 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
     const rapidjson::Value* composites = pointer(document, "composite");
     if (composites != nullptr && composites->IsArray()) {
         for (const rapidjson::Value& element : composites->GetArray()) {
-            createCompositeFromJson(element, nullptr);
+            if (createCompositeFromJson(element, nullptr) == nullptr) {
+                noteDroppedOnLoad();
+            }
         }
     }
     const rapidjson::Value* base = pointer(document, "base");
@@ -226,7 +262,8 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
     }
     mResources.clear();
 
-    if ((width != callerWidth || height != callerHeight) && callerWidth > 0 && callerHeight > 0 && mRender != nullptr) {
+    if (documentSized && (width != callerWidth || height != callerHeight) && callerWidth > 0 && callerHeight > 0
+        && mRender != nullptr) {
         mOptions.setSize(callerWidth, callerHeight);
         initConfig();
         mRender->setConfig(mConfig);
@@ -237,8 +274,7 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
 void NQEditManagerInternal::replaceWithJson(const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, text, "replace document") || !document.IsObject()) {
         JXLogError("Parse json err");
         return;
     }

@@ -35,7 +35,26 @@ NQEditManagerInternal::NQEditManagerInternal(
     , mOutputFramebuffer(outputFramebuffer)
     , mOptions(options)
 {
+    takePathPolicy(options);
     initEdit();
+    refuseMissingSize();
+}
+
+void NQEditManagerInternal::refuseMissingSize() const
+{
+    if (mOptions.width(false) < 1 || mOptions.height(false) < 1) {
+        JXLogError("NQJXEditManager: the edit size %dx%d is refused: no track can be made until a document or "
+                   "resetEditSize gives the edit a size",
+            mOptions.width(false), mOptions.height(false));
+    }
+}
+
+void NQEditManagerInternal::takePathPolicy(const NQJXOptions& options)
+{
+    mResourcePolicy.baseFolder = options.documentFolder();
+    for (const std::string& root : options.allowedRoots()) {
+        addAllowedRoot(root);
+    }
 }
 
 NQEditManagerInternal::~NQEditManagerInternal()
@@ -573,18 +592,24 @@ std::string userDataKey(const NQJXResourceUserData& user)
 
 std::string NQEditManagerInternal::addResource(NQJXResource resource)
 {
-    // A key already holding another resource (other user data) is kept: the newcomer gets a key of its own.
+    // A key already holding another resource (another path, kind or user data: two package folders may carry
+    // one uuid) is kept: the newcomer gets a key of its own.
     auto store = [this, &resource](const std::string& key, const std::string& text) -> std::string {
         auto it = mResources.find(key);
         if (it == mResources.end()) {
             mResources.emplace(key, resource);
             return key;
         }
-        if (it->second.userData() == resource.userData()) {
+        const NQJXResource& held = it->second;
+        if (held.resourcePath() == resource.resourcePath() && held.resourceType() == resource.resourceType()
+            && held.userData() == resource.userData()) {
             return key;
         }
-        const std::string own = MD5(text + userDataKey(resource.userData())).toStr();
-        mResources[own] = resource;
+        const std::string path = resource.resourcePath();
+        const std::string own = MD5(text + "|" + std::to_string(path.size()) + ":" + path + "|"
+            + std::to_string(static_cast<int>(resource.resourceType())) + "|" + userDataKey(resource.userData()))
+                                    .toStr();
+        mResources.emplace(own, resource);
         return own;
     };
     const std::string uuid = resource.packageUUid();

@@ -136,7 +136,8 @@ public:
     // The editing document (NQEditDocument.cpp): compact, numbers cut after six decimals.
     std::string toJson();
     void toJson(JsonWriter& writer) override;
-    // False, with the edit unchanged, when the text is not a JSON object.
+    // False, with the edit unchanged, when the text is not a JSON object; false too (each loss logged, what
+    // could be read kept) when tracks or sub-composites of the document could not be made.
     bool loadFromJson(const std::string& text);
     // Rebuilds the edit from a parsed document; tracks and composites obtained before become invalid.
     void loadFromJson(const rapidjson::Value& document) override;
@@ -151,7 +152,14 @@ public:
     // The same without making it.
     NQAudioManagerImpl* existingEditAudioManager();
 
+    // Tracks and sub-composites of the document being read that could not be made.
+    void noteDroppedOnLoad() { ++mDroppedOnLoad; }
+
 private:
+    // The document folder and the allowed folders of the options.
+    void takePathPolicy(const NQJXOptions& options);
+    // Logs an error when the edit has no usable size.
+    void refuseMissingSize() const;
     void initEdit();
     void initConfig();
     void clean();
@@ -184,6 +192,7 @@ private:
     std::unique_ptr<NQEditAudioOutput> mAudioOutput;
     std::map<std::string, NQJXResource> mResources;
     NQResourcePathPolicy mResourcePolicy;
+    int mDroppedOnLoad = 0;
 };
 
 } // namespace NQEdit

@@ -7,6 +7,7 @@
 #include "edit/NQBaseEffectLayer.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
+#include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "runtime/RenderManager.h"
 #include "runtime/TemplateKindLoader.h"
@@ -241,7 +242,7 @@ void NQFilterEffectImpl::toJson(Writer& writer)
     }
     NQWritePackageMember(writer, "filter", renderTrack(), package, [this](Writer& out) {
         out.Key("alpha");
-        out.Double(static_cast<double>(mAlpha));
+        NQUtilTools::writeNumber(out, static_cast<double>(mAlpha));
     });
     writer.EndObject();
 }

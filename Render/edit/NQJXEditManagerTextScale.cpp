@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "core/JsonParse.h"
 #include "edit/include/NQJXConfigUtils.h"
 #include "runtime/FontRegistry.h"
 #include "template/ConfigUtils.h"
@@ -36,8 +37,7 @@ float NQJXConfigUtils::CalculateTextScaleFromJson(const std::string& configJson,
         json.erase(0, 3);
     }
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, json, "text scale") || !document.IsObject()) {
         return -1.0f;
     }
     const auto ui = document.FindMember("ui");

@@ -19,6 +19,8 @@ struct NQOptionsData {
     NQJXPreviewScale previewScale = NQJXPreviewScale100;
     bool sourceManagerEnabled = false;
     int sourceManagerCacheSize = 300;
+    std::string documentFolder;
+    std::vector<std::string> allowedRoots;
 };
 
 namespace {
@@ -173,6 +175,28 @@ void NQJXOptions::setEnableSourceManager(bool enable)
 void NQJXOptions::setSourceManagerCacheSize(int megabytes)
 {
     mData->sourceManagerCacheSize = megabytes;
+}
+
+void NQJXOptions::setDocumentFolder(const std::string& folder)
+{
+    mData->documentFolder = folder;
+}
+
+std::string NQJXOptions::documentFolder() const
+{
+    return mData->documentFolder;
+}
+
+void NQJXOptions::addAllowedRoot(const std::string& folder)
+{
+    if (!folder.empty()) {
+        mData->allowedRoots.push_back(folder);
+    }
+}
+
+std::vector<std::string> NQJXOptions::allowedRoots() const
+{
+    return mData->allowedRoots;
 }
 
 bool NQJXOptions::LoadFontFromFolder(const std::string& folder)

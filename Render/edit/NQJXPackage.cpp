@@ -1,7 +1,10 @@
 #include "edit/NQJXPackage.h"
 
+#include <functional>
+
 #include <rapidjson/pointer.h>
 
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
@@ -277,13 +280,13 @@ void refuse(const char* what, const std::string& detail)
     NQReportError(nullptr, NQJX_INVALID_RESOURCE);
 }
 
-// The description with every item path confined, written again; empty when an item is refused. isSequence
-// tells whether the text is a description at all.
-std::string confineSequence(const std::string& text, const NQResourcePathPolicy& policy, bool& isSequence)
+// The description with every item path passed through change, written again; empty when change refuses an item
+// (returns empty). isSequence tells whether the text is a description at all.
+std::string rewriteSequence(
+    const std::string& text, const std::function<std::string(const std::string&)>& change, bool& isSequence)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    isSequence = !document.HasParseError() && document.IsObject();
+    isSequence = JsonParse::parse(document, text, "video sequence") && document.IsObject();
     if (!isSequence) {
         return "";
     }
@@ -298,18 +301,24 @@ std::string confineSequence(const std::string& text, const NQResourcePathPolicy&
                 continue;
             }
             const std::string given(path->value.GetString(), path->value.GetStringLength());
-            const std::string confined = policy.confine(given);
-            if (confined.empty()) {
+            const std::string changed = change(given);
+            if (changed.empty()) {
                 return "";
             }
             path->value.SetString(
-                confined.c_str(), static_cast<rapidjson::SizeType>(confined.size()), document.GetAllocator());
+                changed.c_str(), static_cast<rapidjson::SizeType>(changed.size()), document.GetAllocator());
         }
     }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string confineSequence(const std::string& text, const NQResourcePathPolicy& policy, bool& isSequence)
+{
+    return rewriteSequence(
+        text, [&policy](const std::string& path) { return policy.confine(path); }, isSequence);
 }
 
 NQResourcePathPolicy emptyPolicy()
@@ -407,6 +416,22 @@ NQJXResource NQPackage::createResourceFromJson(
     }
     NQUtilTools::jsonToExtraData(value, resource.fields());
     return resource;
+}
+
+std::string NQPackage::documentPath(NQJXResourceType type, const std::string& path, const NQResourcePathPolicy& policy)
+{
+    if (policy.baseFolder.empty() || path.empty()) {
+        return path;
+    }
+    if (type == NQJXResourceTypeMedia) {
+        bool isSequence = false;
+        const std::string sequence = rewriteSequence(
+            path, [&policy](const std::string& item) { return policy.relative(item); }, isSequence);
+        if (isSequence) {
+            return sequence.empty() ? path : sequence;
+        }
+    }
+    return policy.relative(path);
 }
 
 // ---- file, media, audio, texture and composite packages ----
@@ -619,8 +644,7 @@ NQTrackAnimationPackage::NQTrackAnimationPackage(FolderResource* resource, const
         text.erase(0, 3);
     }
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, text, "track animation package") || !document.IsObject()) {
         return;
     }
     const rapidjson::Value* size = rapidjson::Pointer("/trackanim/asset_size").Get(document);

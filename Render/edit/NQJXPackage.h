@@ -72,6 +72,9 @@ public:
     static NQJXResource createResourceFromJson(const rapidjson::Value& value, NQEditManagerInternal* session);
     static NQJXResource createResourceFromJson(
         const rapidjson::Value& value, NQEditManagerInternal* session, const NQResourcePathPolicy& policy);
+    // The "path" of a resource object written for a document in the policy's base folder: a path inside it
+    // relative to it (each item path of a video-sequence description too), any other path unchanged.
+    static std::string documentPath(NQJXResourceType type, const std::string& path, const NQResourcePathPolicy& policy);
 
 protected:
     NQVideoEngine::Core::Resource* mResource;

@@ -10,11 +10,13 @@
 #include <system_error>
 
 #include "core/FileManager.h"
+#include "core/JsonParse.h"
 #include "core/Unique.h"
 #include "core/Utils.h"
 #include "core/corelog.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQUtilTools.h"
 #include "gl/GLTexture.h"
 #include "media/AudioResource.h"
 #include "media/BaseVideoSourceProvider.h"
@@ -135,6 +137,23 @@ std::string NQResourcePathPolicy::confine(const std::string& path) const
     }
     JXLogError("Resource path refused (outside the allowed folders): %s", path.c_str());
     return "";
+}
+
+std::string NQResourcePathPolicy::relative(const std::string& path) const
+{
+    if (baseFolder.empty() || path.empty() || hasProtocol(path) || !fs::path(path).is_absolute()) {
+        return path;
+    }
+    const fs::path resolved = resolvedPath(fs::path(path));
+    fs::path base = resolvedPath(fs::path(baseFolder));
+    if (!base.empty() && base.filename().empty()) {
+        base = base.parent_path(); // trailing separator
+    }
+    if (resolved.empty() || !inside(resolved, base)) {
+        return path;
+    }
+    const fs::path result = resolved.lexically_relative(base);
+    return result.empty() || result == "." ? path : result.string();
 }
 
 std::string NQConfinedPackageFile(const std::string& folder, const std::string& name)
@@ -289,8 +308,7 @@ Resource* NQJXCreateResource(const NQJXResourceData& data, NQEditManagerInternal
 VideoSequenceData* NQJXCreateVideoSequenceDataFromJson(const std::string& text, std::string& url)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, text, "video sequence") || !document.IsObject()) {
         return nullptr;
     }
     const auto urlMember = document.FindMember("url");
@@ -458,7 +476,7 @@ std::string describeSequence(const VideoSequenceData& data)
     writer.Key("rotate");
     writer.Int(data.rotation);
     writer.Key("fps");
-    writer.Double(data.fps);
+    NQUtilTools::writeNumber(writer, data.fps);
     writer.Key("channels");
     writer.Int(data.channels);
     writer.Key("sample_rate");
@@ -470,9 +488,9 @@ std::string describeSequence(const VideoSequenceData& data)
         writer.Key("path");
         writer.String(item.path.c_str(), static_cast<rapidjson::SizeType>(item.path.size()));
         writer.Key("duration");
-        writer.Double(item.duration);
+        NQUtilTools::writeNumber(writer, item.duration);
         writer.Key("startTime");
-        writer.Double(item.startTime);
+        NQUtilTools::writeNumber(writer, item.startTime);
         writer.EndObject();
     }
     writer.EndArray();

@@ -46,6 +46,9 @@ struct NQResourcePathPolicy {
     // The canonical local path, or empty (with the reason logged) when the path is a URL, a protocol form or
     // leads outside every allowed folder.
     std::string confine(const std::string& path) const;
+    // The path as a document in the base folder stores it: relative to the base folder when the path is absolute
+    // and lies inside it, otherwise unchanged.
+    std::string relative(const std::string& path) const;
 };
 
 // A name inside a package folder: empty (logged) when it is absolute, has a ".." component, or otherwise

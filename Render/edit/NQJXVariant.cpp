@@ -9,6 +9,9 @@
 #include <cstring>
 #include <limits>
 
+#include "core/JsonParse.h"
+#include "edit/NQUtilTools.h"
+
 namespace NQEdit {
 
 // The tagged value: six floats (or one double / 64-bit integer / bool) of storage, and heap storage for a
@@ -497,8 +500,7 @@ std::string NQJXVariant::toJsonString() const
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    // JSON has no NaN or infinity, and the writer would leave the member without a value: 0 stands in.
-    auto number = [&](double v) { writer.Double(std::isfinite(v) ? v : 0.0); };
+    auto number = [&](double v) { NQUtilTools::writeNumber(writer, v); };
     auto floats = [&](const float* values, int count) {
         writer.StartArray();
         for (int k = 0; k < count; ++k) {
@@ -565,8 +567,8 @@ void NQJXVariant::setFromJsonString(const std::string& text)
         start = 3;
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseDefaultFlags>(text.c_str() + start, text.size() - start);
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!NQVideoEngine::Core::JsonParse::parse(document, text.c_str() + start, text.size() - start, "variant json")
+        || !document.IsObject()) {
         return;
     }
     auto typeIt = document.FindMember("type");

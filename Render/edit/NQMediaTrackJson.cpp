@@ -16,16 +16,10 @@ namespace {
 
 using JsonWriter = NQRenderTrackImpl::JsonWriter;
 
-// JSON has no NaN or infinity: 0 stands in so the key keeps a value.
-void writeNumber(JsonWriter& writer, double value)
-{
-    writer.Double(std::isfinite(value) ? value : 0.0);
-}
-
 void writeKeyNumber(JsonWriter& writer, const char* key, double value)
 {
     writer.Key(key);
-    writeNumber(writer, value);
+    NQUtilTools::writeNumber(writer, value);
 }
 
 void writeKeyBool(JsonWriter& writer, const char* key, bool value)
@@ -38,7 +32,7 @@ void writeSix(JsonWriter& writer, const float (&values)[6])
 {
     writer.StartArray();
     for (float v : values) {
-        writeNumber(writer, static_cast<double>(v));
+        NQUtilTools::writeNumber(writer, static_cast<double>(v));
     }
     writer.EndArray();
 }

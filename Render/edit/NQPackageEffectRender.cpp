@@ -1,5 +1,6 @@
 #include "edit/NQPackageEffectRender.h"
 
+#include "core/JsonParse.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
@@ -52,9 +53,7 @@ void NQFinishLoadedTemplate(Config* config, const LoadedTemplateKind& loaded)
 
 bool NQParseTemplateMain(Config* config, rapidjson::Document& doc)
 {
-    // Template main files are outside input: parsed iteratively so that deep nesting cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(config->configContent().c_str());
-    return !doc.HasParseError() && doc.IsObject();
+    return JsonParse::parse(doc, config->configContent(), "package main file") && doc.IsObject();
 }
 
 AVSource* NQReplaceWithTextureSource(RenderManager* render, const std::string& key)

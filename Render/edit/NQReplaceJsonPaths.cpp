@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "edit/NQJXResourceImpl.h"
 #include "runtime/ReplaceSourceManager2.h"
@@ -19,8 +20,7 @@ bool NQConfineReplaceJson(const NQResourcePathPolicy& policy, std::string& json,
 {
     using NQVideoEngine::Core::ReplaceSourceManager2;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
-    if (document.HasParseError()) {
+    if (!NQVideoEngine::Core::JsonParse::parse(document, json, owner)) {
         JXLogError("%s: the replacement is not JSON", owner);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/JsonParse.h"
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
@@ -97,9 +98,7 @@ void NQSmartTrackImpl::initFromAttributes(
     NQJXSmartTrackType type, const std::string& attributes, int width, int height, double duration)
 {
     rapidjson::Document document;
-    // Iterative parsing: deeply nested outside text cannot exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(attributes.c_str(), attributes.size());
-    if (document.HasParseError()) {
+    if (!JsonParse::parse(document, attributes, "smart track attributes")) {
         JXLogError("smart track: the attributes are not JSON");
         document.SetObject();
     }

@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "core/ColorT.h"
+#include "core/JsonParse.h"
 #include "core/Vec2T.h"
 #include "core/Vec3T.h"
 #include "core/corelog.h"
@@ -600,8 +601,7 @@ void NQTemplateTrackImpl::setPropertyJson(const std::string& json)
         skip = 3;
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str() + skip, json.size() - skip);
-    if (document.HasParseError()) {
+    if (!JsonParse::parse(document, json.c_str() + skip, json.size() - skip, "template track property json")) {
         JXLogError("property json parse error...");
         return;
     }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "effects/blur/StyleEffect.h"
 #include "media/FolderResource.h"
@@ -29,8 +30,7 @@ bool NQParsePackageConfig(Config* config, rapidjson::Document& document, const c
         JXLogError("%s package has no configuration: %s", what, folder.c_str());
         return false;
     }
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, text, what) || !document.IsObject()) {
         JXLogError("%s package configuration is not a JSON object: %s", what, folder.c_str());
         return false;
     }

@@ -34,13 +34,8 @@ NQJXColor NQTextUnpackColor(uint32_t argb)
         static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>((argb >> 24) & 0xFF) / 255.0f};
 }
 
-void NQTextDataPriv::reset()
+PerCharStyle NQTextDataPriv::freshStyle()
 {
-    adaptUpToMaxSize = true;
-    textType = 0;
-    boxSize = Vec2i(200, 200);
-    content.clear();
-    styledText = StyledText();
     PerCharStyle s;
     s.fontSize = 40;
     s.fillColor = 0xFFFFFFFFu;
@@ -55,7 +50,17 @@ void NQTextDataPriv::reset()
     s.presenceFlags = PerCharStyle::kSize | PerCharStyle::kFillColor | PerCharStyle::kStrokeColor
         | PerCharStyle::kStrokeWidth | PerCharStyle::kFauxBold | PerCharStyle::kFauxItalic | PerCharStyle::kTracking
         | PerCharStyle::kStrokeStyle | PerCharStyle::kFontFile | PerCharStyle::kFontFamily | PerCharStyle::kFontStyle;
-    styledText.defaultStyle = s;
+    return s;
+}
+
+void NQTextDataPriv::reset()
+{
+    adaptUpToMaxSize = true;
+    textType = 0;
+    boxSize = Vec2i(200, 200);
+    content.clear();
+    styledText = StyledText();
+    styledText.defaultStyle = freshStyle();
     lineHeightScale = 1.2f;
     standardLineSpace = true;
     direction = 0;

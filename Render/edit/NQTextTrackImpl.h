@@ -49,6 +49,8 @@ struct NQTextDataPriv {
 
     NQTextDataPriv() { reset(); }
     void reset();
+    // The default style of a new record: every attribute set to its default.
+    static NQVideoEngine::Core::PerCharStyle freshStyle();
 
     NQVideoEngine::Core::PerCharStyle& style() { return styledText.defaultStyle; }
     const NQVideoEngine::Core::PerCharStyle& style() const { return styledText.defaultStyle; }

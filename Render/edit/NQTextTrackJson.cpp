@@ -13,6 +13,7 @@
 #include "edit/NQTextTrackImpl.h"
 #include "edit/NQTextTrackStyles.h"
 #include "edit/NQTrackJsonFactory.h"
+#include "edit/NQUtilTools.h"
 #include "runtime/FontRegistry.h"
 
 namespace NQEdit {
@@ -31,11 +32,6 @@ std::string stringOf(const rapidjson::Value& value)
 void writeString(JsonWriter& writer, const std::string& text)
 {
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-void writeNumber(JsonWriter& writer, double value)
-{
-    writer.Double(std::isfinite(value) ? value : 0.0);
 }
 
 int truncToInt(double value)
@@ -105,9 +101,9 @@ void NQTextDataPriv::toJson(JsonWriter& writer, const NQTextPathMapper& mapper)
     writer.Key("s_color");
     writer.Uint(effectiveStroke());
     writer.Key("s_width");
-    writeNumber(writer, static_cast<double>(effectiveStrokeWidth()));
+    NQUtilTools::writeNumber(writer, static_cast<double>(effectiveStrokeWidth()));
     writer.Key("f_size");
-    writeNumber(writer, s.has(PerCharStyle::kSize) ? static_cast<double>(s.fontSize) : 0.0);
+    NQUtilTools::writeNumber(writer, s.has(PerCharStyle::kSize) ? static_cast<double>(s.fontSize) : 0.0);
     writer.Key("f_file");
     writeString(writer, s.has(PerCharStyle::kFontFile) ? s.fontFile : std::string());
     writer.Key("f_family");
@@ -117,7 +113,7 @@ void NQTextDataPriv::toJson(JsonWriter& writer, const NQTextPathMapper& mapper)
     writer.Key("char_space");
     writer.Int(characterSpacePixels());
     writer.Key("line_height_scale");
-    writeNumber(writer, static_cast<double>(lineHeightScale));
+    NQUtilTools::writeNumber(writer, static_cast<double>(lineHeightScale));
     writer.Key("s_style");
     writer.Int(effectiveStrokeStyle());
     writer.Key("direct_t");
@@ -140,15 +136,8 @@ void NQTextDataPriv::loadFromJson(const rapidjson::Value& value, const NQTextPat
     if (!value.IsObject()) {
         return;
     }
-    PerCharStyle s;
-    s.fontSize = 40;
-    s.fillColor = 0xFFFFFFFFu;
-    s.strokeColor = 0xFFFFFFFFu;
-    s.strokeWidth = 0.0f;
-    s.strokeStyle = 3;
-    s.applyFill = true;
-    s.presenceFlags = PerCharStyle::kSize | PerCharStyle::kFillColor | PerCharStyle::kStrokeColor
-        | PerCharStyle::kStrokeWidth | PerCharStyle::kStrokeStyle;
+    // Absent keys keep the defaults of a new record, so that the record writes back as it was read.
+    PerCharStyle s = freshStyle();
     bool styledSeen = false;
     for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
         const std::string key = stringOf(it->name);

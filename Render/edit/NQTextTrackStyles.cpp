@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
@@ -146,7 +147,7 @@ void NQTextEffectsStore::toJson(Writer& writer, NQEditManagerInternal* session)
     writer.StartArray();
     for (const KeptAnimation& kept : mKept) {
         rapidjson::Document element;
-        element.Parse(kept.json.c_str(), kept.json.size());
+        JsonParse::parse(element, kept.json, "text animation");
         // The link ids of this document's resource table.
         for (const auto& entry : kept.resources) {
             if (session == nullptr) {

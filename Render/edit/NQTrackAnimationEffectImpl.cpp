@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/JsonParse.h"
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/Vec3T.h"
@@ -228,9 +229,7 @@ void NQTrackAnimationEffectImpl::loadAnimationData()
         text.erase(0, 3);
     }
     rapidjson::Document document;
-    // Iterative: the text comes from outside and may nest deeply.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, text, "track animation") || !document.IsObject()) {
         return;
     }
     const auto transform = document.FindMember("transform");

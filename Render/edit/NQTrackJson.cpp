@@ -24,12 +24,6 @@ namespace {
 
 using JsonWriter = NQRenderTrackImpl::JsonWriter;
 
-// JSON has no NaN or infinity, and the writer would leave the key without a value: 0 stands in.
-void writeNumber(JsonWriter& writer, double value)
-{
-    writer.Double(std::isfinite(value) ? value : 0.0);
-}
-
 void writeString(JsonWriter& writer, const std::string& text)
 {
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
@@ -38,7 +32,7 @@ void writeString(JsonWriter& writer, const std::string& text)
 void writeKeyNumber(JsonWriter& writer, const char* key, double value)
 {
     writer.Key(key);
-    writeNumber(writer, value);
+    NQUtilTools::writeNumber(writer, value);
 }
 
 void writeKeyBool(JsonWriter& writer, const char* key, bool value)
@@ -107,7 +101,7 @@ void NQRenderTrackImpl::toJson(JsonWriter& writer)
     writer.Key("mat");
     writer.StartArray();
     for (float v : {position.x, position.y, scale.x, scale.y, rotation, opacity}) {
-        writeNumber(writer, static_cast<double>(v));
+        NQUtilTools::writeNumber(writer, static_cast<double>(v));
     }
     writer.EndArray();
     NQUtilTools::extraDataToJson(fields(), writer);

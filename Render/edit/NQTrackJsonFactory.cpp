@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "edit/NQCompositeImpl.h"
 #include "edit/NQEditManagerInternal.h"
@@ -136,8 +137,7 @@ NQJXTrack* NQTrackJsonFactory::createTrack(
 NQJXTrack* NQTrackJsonFactory::createTrack(NQCompositeImpl* composite, const std::string& json, NQJX_ERROR_CODE* error)
 {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!NQVideoEngine::Core::JsonParse::parse(document, json, "track json") || !document.IsObject()) {
         JXLogError("track json: the text is not a JSON object");
         NQReportError(error, NQJX_INVALID_JSON);
         return nullptr;

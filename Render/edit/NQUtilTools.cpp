@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Vec2T.h"
+#include "core/corelog.h"
 #include "core/geometry/Path.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -16,12 +17,6 @@ namespace NQEdit {
 using namespace NQVideoEngine::Core;
 
 namespace {
-
-void writeNumber(NQUtilTools::Writer& writer, float value)
-{
-    const double v = static_cast<double>(value);
-    writer.Double(std::isfinite(v) ? v : 0.0);
-}
 
 void writeUpToZero(NQUtilTools::Writer& writer, const std::string& text)
 {
@@ -89,6 +84,28 @@ bool closeFlag(const rapidjson::Value& object)
 }
 
 } // namespace
+
+void NQUtilTools::writeNumber(Writer& writer, double value)
+{
+    if (!std::isfinite(value)) {
+        JXLogError("editing json: a non-finite number is written as 0");
+        value = 0.0;
+    }
+    writer.Double(value);
+}
+
+bool NQUtilTools::acceptNumber(const char* what, double value, bool nonNegative)
+{
+    if (!std::isfinite(value)) {
+        JXLogError("%s: a non-finite value is refused", what);
+        return false;
+    }
+    if (nonNegative && value < 0.0) {
+        JXLogError("%s: the negative value %f is refused", what, value);
+        return false;
+    }
+    return true;
+}
 
 void NQUtilTools::NQSegmentPathToJson(const NQJXSegmentPath& path, Writer& writer)
 {
@@ -371,6 +388,12 @@ Path* NQUtilTools::ConvertNQPathToJxOldPath(const NQJXSegmentPath& path)
 
 void NQUtilTools::resourceToJson(NQJXResource& resource, const std::string& linkId, Writer& writer)
 {
+    resourceToJson(resource, linkId, resource.resourcePath(), resource.faceData(), writer);
+}
+
+void NQUtilTools::resourceToJson(NQJXResource& resource, const std::string& linkId, const std::string& path,
+    const std::string& faceData, Writer& writer)
+{
     auto text = [&writer](const std::string& value) {
         writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
     };
@@ -393,9 +416,9 @@ void NQUtilTools::resourceToJson(NQJXResource& resource, const std::string& link
         writer.Key("c_h");
         writer.Int(resource.customHeight());
     }
-    if (!resource.faceData().empty()) {
+    if (!faceData.empty()) {
         writer.Key("face_data");
-        text(resource.faceData());
+        text(faceData);
     }
     switch (resource.resourceType()) {
     case NQJXResourceTypeComposite:
@@ -410,7 +433,7 @@ void NQUtilTools::resourceToJson(NQJXResource& resource, const std::string& link
         break;
     default:
         writer.Key("path");
-        text(resource.resourcePath());
+        text(path);
         break;
     }
     extraDataToJson(resource.fields(), writer);

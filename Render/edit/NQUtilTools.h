@@ -37,6 +37,13 @@ public:
     static NQJXSegmentPath CreatePathFromJson(const Value& object);
     static NQJXShape CreateShapeFromJson(const Value& array);
 
+    // A number of a document: JSON has no NaN or infinity, and the writer would leave its key without a value,
+    // so a non-finite value is refused (logged) and 0 written in its place.
+    static void writeNumber(Writer& writer, double value);
+    // A number a setter takes into the edit, and so into its document: false, with an error naming what
+    // logged, when it is not finite or, with nonNegative, below 0.
+    static bool acceptNumber(const char* what, double value, bool nonNegative);
+
     // "extra_data": {...} into an open object; nothing for an empty map.
     static void extraDataToJson(const std::map<std::string, std::string>& data, Writer& writer);
     // Adds the members of the object's "extra_data"; keys already in the map keep their value.
@@ -58,6 +65,9 @@ public:
     // "c_w"/"c_h" (both non-zero), "face_data" (not empty), then "comp", "tex"/"flip" or "path", then
     // "extra_data".
     static void resourceToJson(NQJXResource& resource, const std::string& linkId, Writer& writer);
+    // The same with the texts written as "path" and "face_data" given.
+    static void resourceToJson(NQJXResource& resource, const std::string& linkId, const std::string& path,
+        const std::string& faceData, Writer& writer);
 
     // By value type: 1, 2 vec3; 3, 4 vec2; 5, 9, 10 double; 6 colour; 60 string; anything else null.
     static NQJXVariant PropertyValueToVariant(const std::shared_ptr<NQVideoEngine::Core::PropertyValue>& value);

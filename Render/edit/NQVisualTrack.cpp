@@ -19,6 +19,7 @@
 #include "edit/NQTrackAnimationEffectImpl.h"
 #include "edit/NQTrackAnimationManager.h"
 #include "edit/NQTransitionEffectImpl.h"
+#include "edit/NQUtilTools.h"
 #include "edit/NQVideoEffectImpl.h"
 #include "edit/NQVideoEffectManager.h"
 #include "media/AVSource.h"
@@ -247,6 +248,9 @@ bool NQRenderTrackImpl::visibleAt(const TimeUnit& t) const
 
 void NQRenderTrackImpl::setStartTime(double time)
 {
+    if (!NQUtilTools::acceptNumber("setStartTime", time, false)) {
+        return;
+    }
     const double fps = parentFrameRate();
     const double in = trackDisplayTime() + time - trackStartTime();
     setLayerInPoint(TimeUnit(in, fps));
@@ -256,6 +260,9 @@ void NQRenderTrackImpl::setStartTime(double time)
 
 void NQRenderTrackImpl::moveToTime(double time)
 {
+    if (!NQUtilTools::acceptNumber("moveToTime", time, false)) {
+        return;
+    }
     const double fps = parentFrameRate();
     const double start = time - trackOffsetTime();
     setLayerStartTime(TimeUnit(start, fps));
@@ -265,12 +272,18 @@ void NQRenderTrackImpl::moveToTime(double time)
 
 void NQRenderTrackImpl::setOffsetTime(double offset)
 {
+    if (!NQUtilTools::acceptNumber("setOffsetTime", offset, false)) {
+        return;
+    }
     setLayerInPoint(TimeUnit(trackStartTime() + offset, parentFrameRate()));
     updateTimeLine();
 }
 
 void NQRenderTrackImpl::setDuration(double duration)
 {
+    if (!NQUtilTools::acceptNumber("setDuration", duration, true)) {
+        return;
+    }
     setLayerDuration(TimeUnit(duration, parentFrameRate()));
     updateTimeLine();
 }

@@ -168,21 +168,35 @@ bool NQRenderTrackImpl::setStaticValue(NQJXKeyframeType type, const PropertyValu
 
 void NQRenderTrackImpl::setTrackOpacity(float opacity)
 {
+    if (!NQUtilTools::acceptNumber("setTrackOpacity", opacity, false)) {
+        return;
+    }
     setStaticValue(NQJXKeyframeTypeOpacity, PropertyValue(static_cast<double>(opacity)));
 }
 
 void NQRenderTrackImpl::setTrackPosition(float x, float y)
 {
+    if (!NQUtilTools::acceptNumber("setTrackPosition", x, false)
+        || !NQUtilTools::acceptNumber("setTrackPosition", y, false)) {
+        return;
+    }
     setStaticValue(NQJXKeyframeTypePosition, PropertyValue(Vec2T<float>(x, y), false));
 }
 
 void NQRenderTrackImpl::setTrackScale(float x, float y)
 {
+    if (!NQUtilTools::acceptNumber("setTrackScale", x, false)
+        || !NQUtilTools::acceptNumber("setTrackScale", y, false)) {
+        return;
+    }
     setStaticValue(NQJXKeyframeTypeScale, PropertyValue(Vec2T<float>(x, y), false));
 }
 
 void NQRenderTrackImpl::setTrackRotation(float degrees)
 {
+    if (!NQUtilTools::acceptNumber("setTrackRotation", degrees, false)) {
+        return;
+    }
     setStaticValue(NQJXKeyframeTypeRotation, PropertyValue(static_cast<double>(degrees)));
 }
 
@@ -256,6 +270,11 @@ NQJXAffine NQRenderTrackImpl::trackTransform()
 
 void NQRenderTrackImpl::setTrackTransform(const NQJXAffine& t)
 {
+    for (float v : {t.a, t.b, t.c, t.d, t.tx, t.ty}) {
+        if (!NQUtilTools::acceptNumber("setTrackTransform", v, false)) {
+            return;
+        }
+    }
     Mat4T<float> m;
     m.at(0, 0) = t.a;
     m.at(1, 0) = t.b;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/FileManager.h"
+#include "core/JsonParse.h"
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
@@ -759,8 +760,7 @@ void AVSource::setConfigJson(const std::string& json)
         return;
     }
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, json, "source json") || !document.IsObject()) {
         return;
     }
     auto size = document.FindMember("size");

@@ -1,12 +1,10 @@
 #include "template/TemplateJson.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <utility>
-#include <vector>
+#include "core/JsonParse.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -22,31 +20,12 @@ size_t bomLength(const std::string& text)
     return n;
 }
 
-// Error and nesting checks after a parse.
-bool checkParsed(rapidjson::Document& document, std::string* error)
-{
-    if (document.HasParseError()) {
-        if (error) {
-            *error = rapidjson::GetParseError_En(document.GetParseError());
-        }
-        return false;
-    }
-    if (TemplateJson::depth(document) > TemplateJson::kMaxDepth) {
-        document.SetNull();
-        if (error) {
-            *error = "Nesting too deep.";
-        }
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 bool TemplateJson::parse(rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error)
 {
     const size_t skip = skipBom ? bomLength(text) : 0;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data() + skip, text.size() - skip);
-    return checkParsed(document, error);
+    return JsonParse::parse(document, text.data() + skip, text.size() - skip, "template json", error);
 }
 
 bool TemplateJson::parseExact(rapidjson::Document& document, const std::string& text, bool skipBom, std::string* error)
@@ -54,8 +33,7 @@ bool TemplateJson::parseExact(rapidjson::Document& document, const std::string& 
     const size_t skip = skipBom ? bomLength(text) : 0;
     // A plain memory stream: the length form of Parse wraps the text in a stream that drops a mark itself.
     rapidjson::MemoryStream stream(text.data() + skip, text.size() - skip);
-    document.ParseStream<rapidjson::kParseIterativeFlag, rapidjson::UTF8<>>(stream);
-    return checkParsed(document, error);
+    return JsonParse::parseStream(document, stream, "template json", error);
 }
 
 std::string TemplateJson::write(const rapidjson::Value& value)
@@ -86,29 +64,7 @@ bool TemplateJson::readInt(const rapidjson::Value& value, int32_t& out)
 
 int TemplateJson::depth(const rapidjson::Value& value)
 {
-    // Explicit stack: the tree may be deeper than the call stack allows.
-    std::vector<std::pair<const rapidjson::Value*, int>> pending{{&value, 0}};
-    int deepest = 0;
-    while (!pending.empty()) {
-        const auto [node, level] = pending.back();
-        pending.pop_back();
-        if (node->IsArray()) {
-            deepest = std::max(deepest, level + 1);
-            for (const rapidjson::Value& child : node->GetArray()) {
-                if (child.IsArray() || child.IsObject()) {
-                    pending.emplace_back(&child, level + 1);
-                }
-            }
-        } else if (node->IsObject()) {
-            deepest = std::max(deepest, level + 1);
-            for (const auto& child : node->GetObject()) {
-                if (child.value.IsArray() || child.value.IsObject()) {
-                    pending.emplace_back(&child.value, level + 1);
-                }
-            }
-        }
-    }
-    return deepest;
+    return JsonParse::depth(value);
 }
 
 } // namespace Core

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/JsonParse.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -13,7 +15,7 @@ namespace Core {
 class TemplateJson {
 public:
     // Deepest nesting of arrays and objects accepted.
-    static constexpr int kMaxDepth = 512;
+    static constexpr int kMaxDepth = JsonParse::kMaxDepth;
 
     // Parses text into document. With skipBom a leading UTF-8 byte order mark (each of its bytes in turn) is
     // skipped. On failure document holds an error or a null root and error (when given) the reason in

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <future>
 
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLContext.h"
@@ -58,8 +59,7 @@ TextBuilder::ImageDataS* TextBuilder::DrawImage(const std::string& json, const s
     const std::string& stylePackage, Vec2T<float>* offset, bool premultiplied, TextFontSource* fonts)
 {
     rapidjson::Document parsed;
-    parsed.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
-    if (parsed.HasParseError()) {
+    if (!JsonParse::parse(parsed, json, "text image")) {
         JXLogError("text image: the text settings are not JSON (error %d at %zu)",
             static_cast<int>(parsed.GetParseError()), parsed.GetErrorOffset());
         return nullptr;

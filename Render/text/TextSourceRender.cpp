@@ -1,6 +1,7 @@
 #include "text/TextSourceRender.h"
 
 #include "core/FileManager.h"
+#include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLTexture.h"
@@ -238,8 +239,7 @@ void TextSourceRender::loadStyleJson(const std::string& path, std::vector<Custom
         text.erase(0, 3);
     }
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, text, "text style") || !document.IsObject()) {
         JXLogError("Text style json error.");
         return;
     }

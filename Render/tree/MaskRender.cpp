@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/JsonParse.h"
 #include "core/RectT.h"
 #include "core/TimeUnit.h"
 #include "core/Vec2T.h"
@@ -143,8 +144,7 @@ void MaskRender::loadFromJson(const rapidjson::Value& json, Config* config)
         return;
     }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(codec->text().c_str(), codec->text().size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!JsonParse::parse(doc, codec->text(), "mask data") || !doc.IsObject()) {
         return;
     }
     const rapidjson::Value* index = PropertyJson::member(doc, "index");

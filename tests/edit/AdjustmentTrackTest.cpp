@@ -386,7 +386,8 @@ TEST_F(GLTest, AdjustmentTrackMaskEditsMarkWhatChanged)
     track->setMaskFeather(5.0f);
     EXPECT_EQ(track->changeMarks(), 0u) << "the same feather is no change";
     track->setMaskFeather(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_NE(track->changeMarks() & NQAdjustmentTrackImpl::kFeatherChanged, 0u);
+    EXPECT_EQ(track->changeMarks(), 0u) << "a NaN feather is refused";
+    EXPECT_FLOAT_EQ(track->maskFeather(), 5.0f);
     track->setMaskFeather(2.0f);
 
     track->setMaskShape(rectangle(0, 0, 10, 10));
@@ -557,6 +558,7 @@ TEST_F(GLTest, AdjustmentTrackJsonRoundTripsThroughItsKind)
 TEST_F(GLTest, AdjustmentTrackWithVideoEffectSurvivesAnEditDocument)
 {
     NQJXEditManager first(NQJXOptions(320, 240, 30), false, 0, -1);
+    first.setDocumentFolder(edittest::scratchDir());
     first.setDuration(10.0);
     NQJXMediaTrack* image = first.createMediaTrack(
         NQJXResource(NQJXResourceTypeMedia, mediatest::solidImage("red.png", "red", 320, 240)), 10.0);

@@ -126,6 +126,8 @@ TEST_F(GLTest, EditDocumentWritesItsPartsInOrderAndReadsBackToTheSameText)
 {
     QuietKind kind;
     NQJXEditManager first(options(320, 240), false, 0, -1);
+    // Written next to the media: its paths are relative to the folder.
+    first.setDocumentFolder(edittest::scratchDir());
     fill(first.internal());
     const std::string text = first.toJson();
     rapidjson::Document document;
@@ -159,9 +161,12 @@ TEST_F(GLTest, EditDocumentWritesItsPartsInOrderAndReadsBackToTheSameText)
     EXPECT_EQ(second.groups().size(), 2u);
     EXPECT_EQ(second.toJson(), text);
 
-    // The document constructor reads the same edit.
-    NQJXEditManager third(options(320, 240), text, false, 0, -1);
-    EXPECT_EQ(third.tracks().size(), 1u) << "no folder allowed: only the track showing the sub-composite";
+    // The document constructor reads the same edit when it knows the folder beforehand.
+    NQJXOptions beside = options(320, 240);
+    beside.setDocumentFolder(edittest::scratchDir());
+    NQJXEditManager third(beside, text, false, 0, -1);
+    EXPECT_EQ(third.tracks().size(), 3u);
+    EXPECT_EQ(third.toJson(), text);
     NQJXEditManager fourth(options(0, 0), "", false, 0, -1);
     fourth.setDocumentFolder(edittest::scratchDir());
     ASSERT_TRUE(fourth.loadFromJson(text));
@@ -171,6 +176,7 @@ TEST_F(GLTest, EditDocumentWritesItsPartsInOrderAndReadsBackToTheSameText)
 TEST_F(GLTest, EditDocumentKeepsAudioTracksWithTheirResource)
 {
     NQJXEditManager edit(options(320, 240, true), false, 0, -1);
+    edit.setDocumentFolder(edittest::scratchDir());
     NQEditManagerInternal* session = edit.internal();
     NQJX_ERROR_CODE error = NQJX_ERROR;
     NQJXAudioTrack* audio
@@ -220,7 +226,7 @@ TEST_F(GLTest, EditDocumentSizeFollowsTheCallerOrTheDocument)
     const Case cases[] = {
         {"caller without size keeps the document's", 0, 0, &text, 320, 240},
         {"caller's size wins", 640, 360, &text, 640, 360},
-        {"a floating-point width reads as none", 0, 0, &floating, 0, 240},
+        {"a whole floating-point width reads as that width", 0, 0, &floating, 320, 240},
         {"a floating-point width takes the caller's", 200, 100, &floating, 200, 100},
     };
     for (const Case& c : cases) {
@@ -271,10 +277,11 @@ TEST_F(GLTest, EditDocumentRefusesMediaOutsideTheAllowedFolders)
     edit.setDocumentFolder(edittest::testDir());
     bool loaded = false;
     const std::string log = nqtest::captureLog([&] { loaded = edit.loadFromJson(text); });
-    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(loaded) << "a dropped track is a failed load";
     EXPECT_EQ(edit.tracks().size(), 0u);
     EXPECT_NE(log.find("-201"), std::string::npos) << log;
     EXPECT_NE(log.find("is not valid"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 tracks or composites of the document could not be loaded"), std::string::npos) << log;
 }
 
 TEST_F(GLTest, EditDocumentReplaceChangesTracksInPlace)

@@ -110,6 +110,7 @@ TEST_F(GLTest, GenericFileAttributeIsWrittenAsALinkIdAndReadBackInANewSession)
     FileKindScope kind;
     const std::string matte = solidImage("matte.png", "white", 8, 8);
     NQJXEditManager first(NQJXOptions(320, 240, 30), false, 0, -1);
+    first.setDocumentFolder(edittest::scratchDir());
     NQMediaTrackImpl* track = addMedia(first.internal(), edittest::media("pic.png"));
     ASSERT_NE(track, nullptr);
     NQJXGenericEffect* effect = track->addGenericEffect(FileKind::kType, 10.0, -1);

@@ -425,6 +425,7 @@ TEST_F(GLTest, StickerTrackSurvivesAnEditingDocumentRoundTrip)
     std::string text;
     {
         Edit edit;
+        edit.manager.setDocumentFolder(edittest::scratchDir());
         Package p;
         p.name = "document";
         p.sticker = R"({"anchor":5,"position":[50,50],"absolute":false,"loop":true})";

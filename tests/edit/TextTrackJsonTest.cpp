@@ -135,6 +135,21 @@ TEST_F(GLTest, TextTrackJsonRoundTripsThroughTheFactory)
     EXPECT_EQ(copy->textChangeMarks(), 11u);
 }
 
+TEST_F(GLTest, TextTrackJsonRecordWithoutOptionalKeysWritesWhatItReadsBackTo)
+{
+    Edit edit;
+    // No "bold", "italic", "char_space" or font keys: they keep a new record's defaults.
+    NQTextTrackImpl* bare = edit.read(withAttr(R"("cont":"Hi","f_size":40)"));
+    ASSERT_NE(bare, nullptr);
+    const std::string once = textObject(bare);
+    NQTextTrackImpl* again = edit.read(R"({"type":2,"base":{"id":"track_again"},"text_o":)" + once + "}");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(textObject(again), once);
+    NQTextTrackImpl* fresh = edit.text();
+    fresh->setContent("Hi");
+    EXPECT_EQ(textObject(fresh), once) << "read like a new track with the same content";
+}
+
 TEST_F(GLTest, TextTrackJsonRecordReaderFollowsDocumentOrderAndTypes)
 {
     Edit edit;

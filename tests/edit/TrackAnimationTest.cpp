@@ -496,6 +496,7 @@ TEST_F(GLTest, TrackAnimationCopiesAreIndependentAndTakeThePackageTimingAgain)
 TEST_F(GLTest, TrackAnimationRoundTripsThroughTheEditingDocument)
 {
     NQJXEditManager edit(NQJXOptions(320, 240, 30), false, 0, -1);
+    edit.setDocumentFolder(edittest::scratchDir());
     NQEditManagerInternal* session = edit.internal();
     NQMediaTrackImpl* track = mediatest::addMedia(session, edittest::media("pic.png"), 3.0);
     ASSERT_NE(track, nullptr);

@@ -272,14 +272,15 @@ TEST_F(GLTest, TrackJsonReplaceObjectChangesOnlyWhatItNames)
     }
 }
 
-TEST_F(GLTest, TrackJsonWritesANonFiniteNumberAsZero)
+TEST_F(GLTest, TrackJsonKeepsTheLastFiniteRotationWhenANonFiniteOneIsRefused)
 {
     Edit edit;
     JsonTrack* track = addJsonTrack(edit.comp(), 40, 20);
+    track->setTrackRotation(10.0f);
     track->setTrackRotation(std::numeric_limits<float>::infinity());
-    ASSERT_TRUE(std::isinf(track->trackRotation()));
+    EXPECT_FLOAT_EQ(track->trackRotation(), 10.0f);
     const rapidjson::Document json = parse(track->toJsonString());
     ASSERT_FALSE(json.HasParseError()) << "the text stays JSON";
-    EXPECT_EQ(json["base"]["mat"][4].GetDouble(), 0.0);
+    EXPECT_EQ(json["base"]["mat"][4].GetDouble(), 10.0);
     EXPECT_TRUE(json["base"].HasMember("keyframe")) << "members after it are still written";
 }

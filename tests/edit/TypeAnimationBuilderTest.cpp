@@ -236,12 +236,13 @@ TEST(TypeAnimationBuilderTest, AttributeValuesSurviveWritingAndReading)
     ASSERT_TRUE(v.isColor());
     EXPECT_FLOAT_EQ(v.getColor().r, 1.0f);
     EXPECT_FLOAT_EQ(v.getColor().g, 0.0f);
+    // Numbers keep the kind they were written with.
     ASSERT_TRUE(back->attribute("min_f", v));
-    EXPECT_EQ(v.type(), 32);
+    EXPECT_EQ(v.type(), 8);
     EXPECT_EQ(v.getInt(), 32);
     ASSERT_TRUE(back->attribute("rotate_prob", v));
-    EXPECT_EQ(v.type(), 2);
-    EXPECT_FLOAT_EQ(v.getFloat(), 0.25f);
+    EXPECT_EQ(v.type(), 4);
+    EXPECT_DOUBLE_EQ(v.getDouble(), 0.25);
     EXPECT_EQ(dynamic_cast<NQRozuZuruviBuilder*>(back.get())->options().minFontSize, 32u);
 }
 

@@ -146,13 +146,15 @@ public:
     // The edit's audio output; null when the options disable audio.
     NQJXAudioManager* audioManager();
 
-    // The edit of an editing document (an empty edit, with a warning, when the text is not a JSON object).
+    // The edit of an editing document (an empty edit, with a warning, when the text is not a JSON object). Files
+    // the document names must lie in the options' document folder or allowed folders.
     NQJXEditManager(const NQJXOptions& options, const std::string& json, bool flipVertical, unsigned int outputTexture,
         int outputFramebuffer);
-    // The editing document of the edit.
+    // The editing document of the edit; with a document folder, paths inside it are written relative to it.
     std::string toJson();
-    // Rebuilds the edit from a document; false, with the edit unchanged, when the text is not a JSON object.
-    // Tracks and composites obtained before become invalid.
+    // Rebuilds the edit from a document; false, with the edit unchanged, when the text is not a JSON object, and
+    // false too (what could be read kept) when tracks or composites of it could not be made. Tracks and
+    // composites obtained before become invalid.
     bool loadFromJson(const std::string& json);
     // Swaps resources and track content named by a replace document in place.
     void replaceWithJson(const std::string& json);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "NQJXTypes.h"
 
@@ -43,6 +44,14 @@ public:
     void setAudioSampleRate(int sampleRate) const;
     void setEnableSourceManager(bool enable);
     void setSourceManagerCacheSize(int megabytes);
+
+    // Where files named by editing documents may come from, known before a session reads its first document:
+    // relative paths of documents resolve against the document folder, and every file must lie inside it or
+    // inside an allowed folder. A session written with a document folder stores paths inside it relative to it.
+    void setDocumentFolder(const std::string& folder);
+    std::string documentFolder() const;
+    void addAllowedRoot(const std::string& folder);
+    std::vector<std::string> allowedRoots() const;
 
     static bool LoadFontFromFolder(const std::string& folder);
 

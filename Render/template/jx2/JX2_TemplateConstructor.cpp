@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ColorT.h"
+#include "core/JsonParse.h"
 #include "core/Vec2i.h"
 #include "core/corelog.h"
 #include "gl/GLTextureManager.h"
@@ -71,8 +72,7 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
     }
     rapidjson::Document document;
     const std::string content = config->configContent();
-    document.Parse<rapidjson::kParseIterativeFlag>(content.c_str(), content.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!JsonParse::parse(document, content, "jx2 template") || !document.IsObject()) {
         JXLogError("Error jx2 template constructor");
         return;
     }
@@ -106,8 +106,7 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
     std::unique_ptr<FileCodec> animation(config->loadDataFile("animation.json"));
     if (animation) {
         rapidjson::Document records;
-        records.Parse<rapidjson::kParseIterativeFlag>(animation->text().c_str(), animation->text().size());
-        if (!records.HasParseError() && records.IsArray()) {
+        if (JsonParse::parse(records, animation->text(), "jx2 animation") && records.IsArray()) {
             JX2_AnimationConstructor::ParseAnimation(manager, records, mCompNamesById, config->keyInterpolationOff());
         }
     }
@@ -547,8 +546,8 @@ std::string JX2_TemplateConstructor::ConstructTextSource(const TemplateAsset& as
     });
     rapidjson::Document json;
     const size_t start = asset.assetJson.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    json.Parse<rapidjson::kParseIterativeFlag>(asset.assetJson.c_str() + start, asset.assetJson.size() - start);
-    if (json.HasParseError() || !json.IsObject()) {
+    if (!JsonParse::parse(json, asset.assetJson.c_str() + start, asset.assetJson.size() - start, "jx2 asset")
+        || !json.IsObject()) {
         return made;
     }
     if (const rapidjson::Value* ui = member(json, "ui")) {
