@@ -261,10 +261,10 @@ void BM_EditTwoFilteredVideosWithTransition(benchmark::State& state)
     group->addTrack(second, 5.0);
     NQEdit::NQJX_ERROR_CODE error = NQEdit::NQJX_ERROR;
     NQEdit::NQJXFilterEffect* filters[] = {
-        first->addFilter(NQEdit::NQJXResource(NQEdit::NQJXResourceTypeFilter, filterPackage("fa", "#0000ff")), 5.0, -1,
-            &error),
-        second->addFilter(NQEdit::NQJXResource(NQEdit::NQJXResourceTypeFilter, filterPackage("fb", "#ff0000")), 5.0,
-            -1, &error),
+        first->addFilter(
+            NQEdit::NQJXResource(NQEdit::NQJXResourceTypeFilter, filterPackage("fa", "#0000ff")), 5.0, -1, &error),
+        second->addFilter(
+            NQEdit::NQJXResource(NQEdit::NQJXResourceTypeFilter, filterPackage("fb", "#ff0000")), 5.0, -1, &error),
     };
     for (NQEdit::NQJXFilterEffect* filter : filters) {
         if (filter == nullptr) {
@@ -273,8 +273,8 @@ void BM_EditTwoFilteredVideosWithTransition(benchmark::State& state)
         }
         filter->setAlpha(0.5f);
     }
-    if (!first->setTransition(NQEdit::NQJXResource(NQEdit::NQJXResourceTypeTransition, transitionPackage("tr")), 1.0,
-            &error)) {
+    if (!first->setTransition(
+            NQEdit::NQJXResource(NQEdit::NQJXResourceTypeTransition, transitionPackage("tr")), 1.0, &error)) {
         state.SkipWithError("transition not set");
         return;
     }
