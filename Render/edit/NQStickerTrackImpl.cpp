@@ -12,6 +12,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
+#include "edit/NQOnScreenArea.h"
 #include "edit/NQPackageEffectRender.h"
 #include "edit/NQStickerTrackTime.h"
 #include "gl/ColorFormat.h"
@@ -60,14 +61,6 @@ Mat4T<float> rotationZ(float degrees)
     const float s = std::sin(radians);
     const float values[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     return Mat4T<float>(values);
-}
-
-float length3(const Vec3T<float>& a, const Vec3T<float>& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 } // namespace
@@ -564,19 +557,14 @@ bool NQStickerTrackImpl::drawFollowingHost(
     if (real == nullptr || comp == nullptr || w <= 0.0f || h <= 0.0f) {
         return false;
     }
-    const Mat4T<float> m = getCurrentWorldAETransformWithLocal();
-    const Vec3T<float> c = m.transformPoint(Vec3T<float>(w / 2, h / 2, 0));
-    const float sx = length3(m.transformPoint(Vec3T<float>(w / 2 + 1, h / 2, 0)), c);
-    const float sy = length3(m.transformPoint(Vec3T<float>(w / 2, h / 2 + 1, 0)), c);
     const float compW = static_cast<float>(real->compWidth(false));
     const float compH = static_cast<float>(real->compHeight(false));
-
-    const Vec2T<float> size(w * sx, h * sy);
-    const Vec2T<float> origin(c.x - size.x / 2, c.y - size.y / 2);
-    const Vec2T<float> lo(std::max(origin.x, 0.0f), std::max(origin.y, 0.0f));
-    const Vec2T<float> hi(std::min(origin.x + size.x, compW), std::min(origin.y + size.y, compH));
-    const Vec2T<float> extent(hi.x - lo.x, hi.y - lo.y);
-    if (!(extent.x > 0.0f) || !(extent.y > 0.0f)) {
+    const NQOnScreenArea area = NQOnScreenAreaOf(getCurrentWorldAETransformWithLocal(), w, h, compW, compH);
+    const Vec2T<float>& size = area.size;
+    const Vec2T<float>& origin = area.origin;
+    const Vec2T<float>& lo = area.lo;
+    const Vec2T<float>& extent = area.extent;
+    if (!area.onScreen()) {
         // Entirely off-screen: nothing to draw.
         return true;
     }
@@ -598,10 +586,7 @@ bool NQStickerTrackImpl::drawFollowingHost(
         time = TimeUnit(seconds, fps);
     }
 
-    const float q = std::ceil(std::max(extent.x / w, extent.y / h) * 4.0f) / 4.0f;
-    const float mRatio = std::max(compW, compH) / std::max(w, h);
-    const float ratio = std::max(0.05f, std::min(std::max(0.05f, mRatio), q));
-    comp->setResolutionRation(ratio);
+    comp->setResolutionRation(area.ratio);
     comp->setCurrentOwner(this);
 
     const int cw = comp->compWidth(true);

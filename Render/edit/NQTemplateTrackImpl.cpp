@@ -13,6 +13,7 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
+#include "edit/NQOnScreenArea.h"
 #include "edit/NQStickerTrackTime.h"
 #include "edit/NQTemplateConfigUtils.h"
 #include "edit/NQTemplateTrackTime.h"
@@ -400,9 +401,29 @@ void NQTemplateTrackImpl::preparePropertyForFrame(const TimeUnit& t)
     }
     if (mCurrentRender != nullptr && mCurrentRender->source != nullptr) {
         setSourceID(mCurrentRender->source->key(), true);
+        followOnScreenSize(config);
     }
     RenderAVLayer::prepareForFrame(t);
     NQRenderTrackImpl::preparePropertyForFrame(t);
+}
+
+void NQTemplateTrackImpl::followOnScreenSize(Config* config)
+{
+    // The sticker kind draws its comp into a texture source of the template's size.
+    RenderComp* comp = mCurrentRender->mainComp;
+    RenderComp* parent = parentComp();
+    RenderComp* real = parent != nullptr ? parent->realRenderComp() : nullptr;
+    if (comp == nullptr || real == nullptr || (config != nullptr && config->stickerData() != nullptr)) {
+        return;
+    }
+    const float w = static_cast<float>(comp->compWidth(false));
+    const float h = static_cast<float>(comp->compHeight(false));
+    const NQOnScreenArea area = NQOnScreenAreaOf(getCurrentWorldAETransformWithLocal(), w, h,
+        static_cast<float>(real->compWidth(false)), static_cast<float>(real->compHeight(false)));
+    // Off-screen it keeps its resolution: a change would only unprepare it.
+    if (area.onScreen()) {
+        comp->setResolutionRation(area.ratio);
+    }
 }
 
 void NQTemplateTrackImpl::renderSticker(TimeUnit& t, StickerData* data)

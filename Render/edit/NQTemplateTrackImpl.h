@@ -135,6 +135,8 @@ private:
     void prepareRender();
     void applyPendingReplacement();
     void renderSticker(NQVideoEngine::Core::TimeUnit& t, NQVideoEngine::Core::StickerData* data);
+    // Draws the current render's main comp at a resolution that follows its on-screen size.
+    void followOnScreenSize(NQVideoEngine::Core::Config* config);
     void placeSticker(NQVideoEngine::Core::Config* config);
     void writeLoopToSource(NQVideoEngine::Core::AVSource* source, bool loop);
     // Stretches the main composition to the track when the out point moved.

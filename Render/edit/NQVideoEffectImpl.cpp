@@ -19,6 +19,7 @@
 #include "runtime/RenderManager.h"
 #include "runtime/TemplateKindLoader.h"
 #include "template/Config.h"
+#include "template/jx2/JX2_ConfigUtils.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderEffect.h"
@@ -43,6 +44,17 @@ bool anyEffectFollowsHost(RenderComp* comp)
         }
     }
     return false;
+}
+
+// A handle on the same template whose identifiers take a new prefix; null when config keeps no unprefixed text.
+std::shared_ptr<Config> freshNamesConfig(Config* config)
+{
+    auto* reader = config != nullptr ? dynamic_cast<JX2_ConfigUtils*>(config->configUtils()) : nullptr;
+    if (reader == nullptr || reader->sourceText().empty()) {
+        return nullptr;
+    }
+    auto fresh = std::make_shared<Config>(reader->sourceText(), config->folder(), config->configType());
+    return fresh->isValid() ? fresh : nullptr;
 }
 
 } // namespace
@@ -138,10 +150,11 @@ void NQVideoEffectImpl::retire(RenderData* render)
     }
 }
 
-NQVideoEffectImpl::RenderData* NQVideoEffectImpl::createRender(const std::shared_ptr<NQVideoEffectPackage>& package)
+NQVideoEffectImpl::RenderData* NQVideoEffectImpl::createRender(
+    const std::shared_ptr<NQVideoEffectPackage>& package, const std::shared_ptr<Config>& ownConfig)
 {
     NQRenderTrackImpl* track = renderTrack();
-    Config* config = package ? package->configObject() : nullptr;
+    Config* config = ownConfig ? ownConfig.get() : package ? package->configObject() : nullptr;
     RenderManager* render = track != nullptr ? track->manager() : nullptr;
     if (config == nullptr || !config->isValid() || config->folder().empty()) {
         JXLogError(kTemplateError);
@@ -167,6 +180,7 @@ NQVideoEffectImpl::RenderData* NQVideoEffectImpl::createRender(const std::shared
     }
     auto* data = new RenderData();
     data->package = package;
+    data->config = ownConfig;
     NQTakeLoadedTemplate(loaded, *data);
     data->followsHost = anyEffectFollowsHost(loaded.mainComp);
 
@@ -361,14 +375,18 @@ void NQVideoEffectImpl::markTrackContentChanged()
         return;
     }
     // The current render may be drawn right now and holds GL textures: the drawing thread deletes it. While it
-    // lives its comp names are taken, so the new render is built from a fresh load of the package.
-    auto fresh
-        = NQPackageFromResource<NQVideoEffectPackage>(mPackage->outerResource(), NQJXResourceTypeVideoEffect, nullptr);
-    if (fresh) {
-        mPackage = fresh;
+    // lives its comp names are taken, so the new render is built from a template handle with fresh names, made
+    // from the main-file text the package read; a package without that text is loaded again.
+    std::shared_ptr<Config> config = freshNamesConfig(mPackage->configObject());
+    if (!config) {
+        auto fresh = NQPackageFromResource<NQVideoEffectPackage>(
+            mPackage->outerResource(), NQJXResourceTypeVideoEffect, nullptr);
+        if (fresh) {
+            mPackage = fresh;
+        }
     }
     retire(mPendingRender);
-    mPendingRender = createRender(mPackage);
+    mPendingRender = createRender(mPackage, config);
     mRenderChanged = true;
     mDropCurrent = true;
     updateTimeLine();

@@ -13,6 +13,7 @@
 namespace NQVideoEngine {
 namespace Core {
 class AVSource;
+class Config;
 class RenderComp;
 } // namespace Core
 } // namespace NQVideoEngine
@@ -37,6 +38,8 @@ public:
         NQVideoEngine::Core::RenderComp* adaptComp = nullptr;
         // The package the render was built from, kept while the render lives.
         std::shared_ptr<NQVideoEffectPackage> package;
+        // The template handle it was built from when not the package's own, kept while the render lives.
+        std::shared_ptr<NQVideoEngine::Core::Config> config;
     };
 
     explicit NQVideoEffectImpl(NQRenderTrackImpl* track);
@@ -67,14 +70,17 @@ public:
     NQBaseEffectLayer* getRenderLayer();
     NQVideoEngine::Core::AVSource* getReplaceSource();
     NQVideoEngine::Core::RenderComp* getCurrentRender();
-    // Builds a render for the track's new size; it and the retired renders change hands in prepare.
+    // Builds a render for the track's new size from the package held in memory; it and the retired renders
+    // change hands in prepare.
     void markTrackContentChanged();
 
 protected:
     bool packageResourceInfo(bool& valid, double& resourceDuration) override;
 
 private:
-    RenderData* createRender(const std::shared_ptr<NQVideoEffectPackage>& package);
+    // From config, else from the package's own template handle.
+    RenderData* createRender(const std::shared_ptr<NQVideoEffectPackage>& package,
+        const std::shared_ptr<NQVideoEngine::Core::Config>& config = nullptr);
     void deleteRender(RenderData* render);
     // Under mRenderMutex: the render is deleted by the next prepare.
     void retire(RenderData* render);

@@ -425,3 +425,56 @@ TEST_F(TemplateTrackTest, TemplateThatCannotBeLoadedIsRefused)
     ASSERT_TRUE(edit.draw(0));
     EXPECT_TRUE(near(edit.at(40, 30), {255, 0, 0})) << "the track still shows its template";
 }
+
+// A 640 x 480 template shown at a quarter of its size in a 320 x 240 edit is drawn at a quarter of its resolution,
+// and its picture is still in place: a green square over a red fill, the square's edges where they belong.
+TEST_F(GLTest, TemplateShownSmallIsDrawnAtTheResolutionOfItsOnScreenSize)
+{
+    Edit small(320, 240);
+    const std::string json = templateJson(1, 640, 480, 25, 50,
+        {layer(1, "fill", 640, 480, 320, 240, 0, 2), layer(2, "dot", 160, 160, 160, 160, 0, 2)},
+        {solid("fill", "#ff0000", 640, 480), solid("dot", "#00ff00", 160, 160)});
+    NQTemplateTrackImpl* track = small.add(writeTemplate("big", json));
+    ASSERT_NE(track, nullptr);
+    track->setTrackPosition(160.0f, 120.0f);
+    track->setTrackScale(0.25f, 0.25f);
+    ASSERT_TRUE(small.draw(0));
+    ASSERT_TRUE(small.draw(1));
+    ASSERT_NE(track->getRenderData(), nullptr);
+    NQVideoEngine::Core::RenderComp* comp = track->getRenderData()->mainComp;
+    ASSERT_NE(comp, nullptr);
+    EXPECT_EQ(comp->compWidth(true), 160);
+    EXPECT_EQ(comp->compHeight(true), 120);
+
+    // On screen the template spans [80, 240) x [60, 180), the square [100, 140) x [80, 120).
+    const struct {
+        int x, y;
+        Rgb expected;
+    } samples[] = {
+        {120, 100, {0, 255, 0}},
+        {102, 82, {0, 255, 0}},
+        {137, 117, {0, 255, 0}},
+        {97, 100, {255, 0, 0}},
+        {143, 100, {255, 0, 0}},
+        {120, 77, {255, 0, 0}},
+        {120, 123, {255, 0, 0}},
+        {200, 150, {255, 0, 0}},
+        {82, 62, {255, 0, 0}},
+        {237, 177, {255, 0, 0}},
+        {76, 120, {0, 0, 0}},
+        {244, 120, {0, 0, 0}},
+        {160, 56, {0, 0, 0}},
+        {160, 184, {0, 0, 0}},
+    };
+    for (const auto& s : samples) {
+        EXPECT_TRUE(near(small.at(s.x, s.y), s.expected)) << s.x << "," << s.y;
+    }
+
+    // Filling the edit it is drawn at the edit's resolution.
+    track->setTrackScale(0.5f, 0.5f);
+    ASSERT_TRUE(small.draw(2));
+    ASSERT_TRUE(small.draw(3));
+    EXPECT_EQ(comp->compWidth(true), 320);
+    EXPECT_TRUE(near(small.at(80, 80), {0, 255, 0}));
+    EXPECT_TRUE(near(small.at(200, 160), {255, 0, 0}));
+}

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -432,4 +433,30 @@ TEST_F(GLTest, VideoEffectRendersRetiredWhileHiddenAreReleasedByTheDrawingThread
     EXPECT_EQ(impl(effect)->currentRender(), nullptr);
     EXPECT_EQ(render->comp(first), nullptr);
     EXPECT_NE(render->comp(second), nullptr) << "the waiting render stays";
+}
+
+// A size change rebuilds the render from the package already read: with the main file gone from the folder the
+// rebuilt render still draws the template, under names of its own.
+TEST_F(GLTest, VideoEffectRebuildForASizeChangeDoesNotReadThePackageAgain)
+{
+    Edit edit(320, 240);
+    const std::string folder = effectPackage("no_reread", 8, 6, layer(1, "pic", 8, 6, 2, 3, 50, 100));
+    NQJXVideoEffect* effect = edit.track->addVideoEffect(effectResource(folder), 10.0, -1);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(edit.draw(3));
+    ASSERT_TRUE(near(edit.at(280, 120), kBlack)) << "the template covers the right half";
+    NQVideoEffectImpl::RenderData* first = impl(effect)->currentRender();
+    ASSERT_NE(first, nullptr);
+    const std::string firstName = first->mainComp->name();
+    ASSERT_EQ(std::remove((folder + "/jx.json").c_str()), 0);
+
+    for (long long frame : {4, 5}) {
+        edit.track->markTrackContentChanged();
+        ASSERT_TRUE(edit.draw(frame));
+        NQVideoEffectImpl::RenderData* rebuilt = impl(effect)->currentRender();
+        ASSERT_NE(rebuilt, nullptr) << "frame " << frame;
+        EXPECT_NE(rebuilt->mainComp->name(), firstName);
+        EXPECT_TRUE(near(edit.at(40, 120), kRed)) << "frame " << frame;
+        EXPECT_TRUE(near(edit.at(280, 120), kBlack)) << "frame " << frame;
+    }
 }

@@ -114,9 +114,20 @@ bool JX2_ConfigUtils::loadCommon(const std::string& text, rapidjson::Document& d
         loadSimple(document);
         return false;
     }
-    mContent = resolveConflicts ? resolveConflict(document, walker) : text;
+    if (resolveConflicts) {
+        mSourceText = std::make_shared<const std::string>(text);
+        mContent = resolveConflict(document, walker);
+    } else {
+        mContent = text;
+    }
     loadSimple(document);
     return true;
+}
+
+const std::string& JX2_ConfigUtils::sourceText() const
+{
+    static const std::string kNone;
+    return mSourceText ? *mSourceText : kNone;
 }
 
 void JX2_ConfigUtils::checkValid()

@@ -71,6 +71,8 @@ public:
     // False when the frame rate is not above 0 or the size is not within 1..kMaxSide.
     bool isValid() const override { return mValid; }
     std::string configContent() override { return mContent; }
+    // The main-file text as given, before its identifiers were prefixed; empty when they were not prefixed.
+    const std::string& sourceText() const;
     double getFps() const override { return mFps; }
     unsigned long getFrameCount() const override { return mFrameCount; }
     int getWidth() const override { return mWidth; }
@@ -148,6 +150,8 @@ protected:
 
     bool mValid = true;
     std::string mContent;
+    // Shared by copies.
+    std::shared_ptr<const std::string> mSourceText;
     double mFps = 0;
     unsigned long mFrameCount = 0;
     // A negative "duration" of the template or of its main composition, refused by checkValid (0: none).
