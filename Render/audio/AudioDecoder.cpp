@@ -148,7 +148,6 @@ bool AudioDecoder::open(const std::string& path, bool mapCodecTags)
     if (mFormat->start_time != AV_NOPTS_VALUE && mFormat->start_time >= 1) {
         mFormatStart = av_rescale_q(mFormat->start_time, AV_TIME_BASE_Q, mStream->time_base);
     }
-    mDropPrimingFrame = mStream->codecpar->codec_id == AV_CODEC_ID_AAC;
     mDraining = false;
     return setOutput(mStream->codecpar->sample_rate, std::min(2, mStream->codecpar->ch_layout.nb_channels));
 }
@@ -199,18 +198,12 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
     }
     int ret = avcodec_receive_frame(mCodec, mFrame);
     if (ret == 0) {
+        // Every frame is kept: the demuxer and decoder have already trimmed the encoder's priming samples
+        // where the container records them, as FFmpeg's own decode does.
         const int64_t pts = mFrame->best_effort_timestamp;
-        if (mDropPrimingFrame && pts == 0) {
-            // The decoder's priming frame.
-            av_frame_unref(mFrame);
-            return Result::Nothing;
-        }
-        // Positions count the samples delivered: a dropped priming frame does not occupy any.
-        const int64_t priming
-            = mDropPrimingFrame ? (mStream->codecpar->frame_size > 0 ? mStream->codecpar->frame_size : 1024) : 0;
         mLastFrameStart = pts == AV_NOPTS_VALUE
             ? INT64_MIN
-            : av_rescale_q(pts - mFormatStart, mStream->time_base, AVRational{1, mOutRate}) - priming;
+            : av_rescale_q(pts - mFormatStart, mStream->time_base, AVRational{1, mOutRate});
         const int inChannels = std::max(1, mFrame->ch_layout.nb_channels);
         const bool direct = mFrame->format == AV_SAMPLE_FMT_FLTP && mFrame->sample_rate == mOutRate;
         int produced = 0;
@@ -374,8 +367,20 @@ bool AudioDecoder::seekToSample(int64_t sample)
     if (mFormat == nullptr || mCodec == nullptr) {
         return false;
     }
+    // Lossy decoders need the frames before the target (overlap, bit reservoir) to give its samples as a
+    // decode from the start does; callers drop what precedes the target by the frames' time stamps.
+    const AVCodecParameters* parameters = mStream->codecpar;
+    int64_t preroll = 0;
+    if (av_get_exact_bits_per_sample(parameters->codec_id) <= 0) {
+        const int frameSize = parameters->frame_size > 0 ? parameters->frame_size : 1152;
+        preroll = av_rescale(std::max<int64_t>(parameters->seek_preroll, 8 * frameSize), mOutRate,
+            std::max(1, parameters->sample_rate));
+    }
+    // A target before the first packet (negative for lossy codecs near the start) seeks to the first packet, so
+    // that the demuxer trims the priming samples again as after opening.
     const int64_t target
-        = av_rescale_q(std::max<int64_t>(0, sample), AVRational{1, mOutRate}, mStream->time_base) + mFormatStart;
+        = av_rescale_q(std::max<int64_t>(0, sample) - preroll, AVRational{1, mOutRate}, mStream->time_base)
+        + mFormatStart;
     int ret = av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (ret < 0) {
         ret = av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_ANY);

@@ -74,7 +74,6 @@ private:
     int mOutChannels = 0;
     bool mDraining = false;
     bool mConverterDrained = false;
-    bool mDropPrimingFrame = false;
     int64_t mFormatStart = 0;
     int64_t mLastFrameStart = 0;
     std::vector<std::vector<float>> mPlanes;

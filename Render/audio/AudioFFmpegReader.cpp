@@ -164,7 +164,6 @@ bool AudioFFmpegReader::decodeNextBlock(bool& failed)
             if (mDecoder->lastFrameStart() != INT64_MIN && frameStart < mSkipUntil) {
                 const int64_t drop = mSkipUntil - frameStart;
                 if (drop >= count) {
-                    ++tries;
                     continue;
                 }
                 mDecodedIndex = static_cast<int>(drop);

@@ -196,13 +196,15 @@ bool AudioTrackManager::updateTrackInfo(const std::string& id, AudioTrackInfo& i
         }
         if (info.filePath != track->filePath) {
             AudioReader* reader = openReader(info);
-            if (reader != nullptr) {
-                std::unique_ptr<AudioReaderSource> old = std::move(track->readerSource);
-                track->subsectionStart = info.subsectionStart;
-                track->subsectionEnd = info.subsectionEnd;
-                track->loop = info.loop;
-                buildChain(*track, reader);
+            if (reader == nullptr) {
+                JXLogError("Cannot read the audio track source: %s", info.filePath.c_str());
+                return false;
             }
+            std::unique_ptr<AudioReaderSource> old = std::move(track->readerSource);
+            track->subsectionStart = info.subsectionStart;
+            track->subsectionEnd = info.subsectionEnd;
+            track->loop = info.loop;
+            buildChain(*track, reader);
         }
         if (std::fabs(track->startTime - info.startTime) > 0.001f) {
             track->needsSeek = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +76,45 @@ public:
         return true;
     }
 };
+
+// FFmpeg's own decode of a file's first audio stream: channel 0 as 32-bit floats at the file's rate.
+std::vector<float> ffmpegDecode(const std::string& path)
+{
+    const nqtest::ProgramRun run = nqtest::runProgram("ffmpeg",
+        {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-af", "pan=mono|c0=c0", "-f",
+            "f32le", "-"});
+    EXPECT_EQ(run.status, 0) << path;
+    std::vector<float> samples(run.out.size() / sizeof(float));
+    std::memcpy(samples.data(), run.out.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Single-sample clicks of 0.8 at these positions of a 1 s, 44.1 kHz signal.
+const int64_t kClicks[] = {4410, 20000, 33333};
+
+std::string clickExpression()
+{
+    std::string sum;
+    for (const int64_t click : kClicks) {
+        sum += (sum.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(click) + ")";
+    }
+    return "aevalsrc=0.8*(" + sum + "):s=44100:d=1";
+}
+
+// The position of the largest magnitude within radius of around.
+int64_t peakNear(const std::vector<float>& samples, int64_t around, int64_t radius)
+{
+    int64_t best = -1;
+    float level = -1.0f;
+    for (int64_t i = std::max<int64_t>(0, around - radius);
+         i < std::min<int64_t>(static_cast<int64_t>(samples.size()), around + radius + 1); ++i) {
+        if (std::fabs(samples[static_cast<size_t>(i)]) > level) {
+            level = std::fabs(samples[static_cast<size_t>(i)]);
+            best = i;
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -168,6 +208,57 @@ TEST(FFmpegReader, SeekingReadsTheSamplesASequentialReadGives)
         const auto part = readAll(reader, 0, 500, start);
         for (size_t i = 0; i < part.size(); ++i) {
             ASSERT_NEAR(part[i], all[static_cast<size_t>(start) + i], 1e-6f) << start << " " << i;
+        }
+    }
+}
+
+// The reader gives the samples FFmpeg's own decode gives, from the first one: clicks at known positions stay
+// where they were put, in sequence and after seeks.
+TEST(FFmpegReader, SamplesMatchFFmpegDecodeWithClicksInPlace)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> codec;
+        int64_t clickTolerance; // samples a lossy codec may move a click's peak
+        int64_t delay = 0; // priming samples that the container does not record
+    };
+    const Case cases[] = {
+        {"clicks.wav", {"-c:a", "pcm_s16le"}, 0},
+        {"clicks.mp4", {"-c:a", "aac", "-aac_pns", "0", "-b:a", "192k"}, 2},
+        {"clicks-video.mp4",
+            {"-f", "lavfi", "-i", "color=size=32x32:rate=25:duration=1", "-c:v", "mpeg4", "-c:a", "aac",
+                "-aac_pns", "0", "-b:a", "192k", "-shortest"},
+            2},
+        // Raw ADTS records no priming: FFmpeg's decode keeps the encoder's 1,024 priming samples, as the reader.
+        {"clicks.aac", {"-c:a", "aac", "-aac_pns", "0", "-b:a", "192k"}, 2, 1024},
+        {"clicks.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-f", "lavfi", "-i", clickExpression()};
+        args.insert(args.end(), c.codec.begin(), c.codec.end());
+        const std::string path = makeMedia(c.name, args);
+        const std::vector<float> reference = ffmpegDecode(path);
+        ASSERT_GT(reference.size(), 40000u) << c.name;
+        AudioFFmpegReader reader(path.c_str());
+        ASSERT_TRUE(reader.valid()) << c.name;
+        ASSERT_EQ(reader.sampleRate(), 44100) << c.name;
+        const int64_t count = static_cast<int64_t>(reference.size());
+        const auto samples = readAll(reader, 0, count);
+        for (int64_t i = 0; i < count; ++i) {
+            ASSERT_NEAR(samples[static_cast<size_t>(i)], reference[static_cast<size_t>(i)], 1e-5f)
+                << c.name << " sample " << i;
+        }
+        for (const int64_t click : kClicks) {
+            EXPECT_NEAR(static_cast<double>(peakNear(samples, click + c.delay, 1500)), static_cast<double>(click + c.delay),
+                static_cast<double>(c.clickTolerance))
+                << c.name;
+        }
+        for (const int64_t start : {int64_t(20000 - 300), int64_t(0), int64_t(4410 - 1)}) {
+            const auto part = readAll(reader, 0, 600, start);
+            for (size_t i = 0; i < part.size(); ++i) {
+                ASSERT_NEAR(part[i], reference[static_cast<size_t>(start) + i], 1e-5f)
+                    << c.name << " from " << start << " sample " << i;
+            }
         }
     }
 }
@@ -318,6 +409,41 @@ TEST(SequenceReader, SegmentsOfOtherCodecRateAndFormatAreConverted)
     const auto part = readAll(reader, 0, 1000, 5000);
     std::vector<float> same(samples.begin() + 5000, samples.begin() + 6000);
     EXPECT_NEAR(audiotest::rms(part), audiotest::rms(same), 0.02);
+}
+
+// Each segment plays its stated duration whether its file is longer, shorter or an AAC clip, and reading in
+// order gives what seeking gives: a click 400 samples into each file is heard 400 samples into its segment.
+TEST(SequenceReader, SegmentsPlayTheirStatedDurations)
+{
+    const auto clicked = [](double seconds) {
+        return std::vector<std::string>{
+            "-f", "lavfi", "-i", "aevalsrc=0.8*eq(n\\,400):s=8000:d=" + std::to_string(seconds)};
+    };
+    std::vector<std::string> aac = clicked(0.5);
+    aac.insert(aac.end(), {"-c:a", "aac", "-aac_pns", "0", "-b:a", "64k"});
+    AudioSequenceData data;
+    data.segments = {{0.5, makeMedia("click-long.wav", clicked(0.6))},
+        {0.5, makeMedia("click-short.wav", clicked(0.3))}, {0.5, makeMedia("click-aac.mp4", aac)}};
+    AudioSequenceReader1 reader(data);
+    ASSERT_TRUE(reader.valid());
+    ASSERT_EQ(reader.sampleRate(), 8000);
+    ASSERT_EQ(reader.lengthInSamples(), 12000);
+    const auto samples = readAll(reader, 0, 12000);
+    for (int segment = 0; segment < 3; ++segment) {
+        EXPECT_NEAR(static_cast<double>(peakNear(samples, segment * 4000 + 400, 1900)), segment * 4000 + 400.0,
+            segment == 2 ? 2.0 : 0.0)
+            << segment;
+    }
+    // The short file's segment ends in silence.
+    for (int i = 4000 + 2400; i < 8000; ++i) {
+        ASSERT_EQ(samples[static_cast<size_t>(i)], 0.0f) << i;
+    }
+    for (const int64_t start : {int64_t(4300), int64_t(8200), int64_t(3990), int64_t(100), int64_t(7900)}) {
+        const auto part = readAll(reader, 0, 300, start);
+        for (size_t i = 0; i < part.size(); ++i) {
+            ASSERT_NEAR(part[i], samples[static_cast<size_t>(start) + i], 1e-5f) << start << " " << i;
+        }
+    }
 }
 
 TEST(SequenceReader, MissingSegmentFailsTheRead)

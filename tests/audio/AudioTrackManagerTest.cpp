@@ -453,6 +453,30 @@ TEST(AudioTrackManagerTest, MixesTracksAndCorrectsTheSourceRate)
     }
 }
 
+// A new file that cannot be read fails the update and leaves the track on its old file and settings.
+TEST(AudioTrackManagerTest, UpdateToAnUnreadableFileKeepsTheTrack)
+{
+    AudioTrackManager manager;
+    AudioTrackInfo info;
+    info.filePath = sine();
+    info.gain = 0.5f;
+    const std::string id = manager.addTrack(info, nullptr);
+    ASSERT_FALSE(id.empty());
+    const AudioReader* reader = manager.getTrackInfo(id)->reader;
+    AudioTrackInfo moved = info;
+    moved.filePath = std::string(NQ_TEST_WORK_DIR) + "/no_such_update.wav";
+    moved.gain = 0.25f;
+    moved.startTime = -2;
+    EXPECT_FALSE(manager.updateTrackInfo(id, moved));
+    const AudioTrack* track = manager.getTrackInfo(id);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->filePath, sine());
+    EXPECT_EQ(track->reader, reader);
+    EXPECT_FLOAT_EQ(track->gain, 0.5f);
+    EXPECT_FLOAT_EQ(track->startTime, 0.0f);
+    EXPECT_NEAR(track->sourceDuration, 1.5, 0.01);
+}
+
 // Split and copied tracks are new tracks with their own ids; the split keeps the timing of both halves.
 TEST(AudioTrackManagerTest, SplitAndCopiedTracksGetFreshIds)
 {
