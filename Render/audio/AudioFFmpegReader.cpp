@@ -90,8 +90,10 @@ AudioFFmpegReader::AudioFFmpegReader(const char* path)
     }
     if (!lengthKnown) {
         int64_t duration = format->duration != AV_NOPTS_VALUE ? format->duration : 0;
-        const bool subtractStart
-            = format->start_time != AV_NOPTS_VALUE && std::strcmp(format->iformat->name, "mpegts") != 0;
+        // A duration FFmpeg estimated from the time stamps already spans from the first to the last one.
+        const bool subtractStart = format->start_time != AV_NOPTS_VALUE
+            && std::strcmp(format->iformat->name, "mpegts") != 0
+            && format->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
         if (subtractStart) {
             duration -= format->start_time;
         }

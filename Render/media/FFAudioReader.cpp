@@ -127,7 +127,10 @@ int64_t FFAudioReader::getFixedDuration()
         return 0;
     }
     const int64_t duration = mFormat->duration;
-    const int64_t start = mFormat->start_time != AV_NOPTS_VALUE && mFormat->start_time > 0 ? mFormat->start_time : 0;
+    // A duration FFmpeg estimated from the time stamps already spans from the first to the last one.
+    const bool useStart = mFormat->start_time != AV_NOPTS_VALUE && mFormat->start_time > 0
+        && mFormat->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
+    const int64_t start = useStart ? mFormat->start_time : 0;
     if (duration < 0 || duration < start) {
         return 0;
     }

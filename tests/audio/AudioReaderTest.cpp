@@ -278,6 +278,17 @@ TEST(FFmpegReader, AdtsLengthComesFromTheFrameCount)
     EXPECT_EQ(AudioFFmpegReader::countAdtsFrames(wav), 0);
 }
 
+// An MPEG program stream starts at about 0.5 s; its length is the whole sound, not that less the start.
+TEST(FFmpegReader, ProgramStreamLengthIsItsWholeSound)
+{
+    const std::string path = makeMedia("tone.mpg",
+        {"-f", "lavfi", "-i", "color=size=32x32:rate=25:duration=6", "-f", "lavfi", "-i",
+            "sine=frequency=440:duration=6:sample_rate=44100", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"});
+    AudioFFmpegReader reader(path.c_str());
+    ASSERT_TRUE(reader.valid());
+    EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()) / 44100.0, 6.0, 0.05);
+}
+
 TEST(FFmpegReader, LateStartingStreamIsPrecededBySilence)
 {
     const std::string path = makeMedia("late.mkv",
