@@ -123,6 +123,11 @@ bool AudioDecoder::open(const std::string& path, bool mapCodecTags)
         JXLogError("audio stream of '%s' has no sample rate or channels", path.c_str());
         return false;
     }
+    if (mStream->codecpar->sample_rate < kMinSampleRate || mStream->codecpar->sample_rate > kMaxSampleRate) {
+        JXLogError("audio stream of '%s' has a sample rate of %d Hz, outside %d to %d Hz", path.c_str(),
+            mStream->codecpar->sample_rate, kMinSampleRate, kMaxSampleRate);
+        return false;
+    }
     mCodec = avcodec_alloc_context3(decoder);
     if (mCodec == nullptr) {
         JXLogError("Could not allocate a decoding context");
@@ -162,7 +167,7 @@ bool AudioDecoder::setOutput(int sampleRate, int channels)
     swr_free(&mSwr);
     mSwrInputFormat = -1;
     const bool direct = mCodec->sample_fmt == AV_SAMPLE_FMT_FLTP && mCodec->sample_rate == mOutRate
-        && mCodec->ch_layout.nb_channels >= 1;
+        && mCodec->ch_layout.nb_channels >= 1 && mCodec->ch_layout.nb_channels <= 2;
     if (direct || mCodec->sample_fmt == AV_SAMPLE_FMT_NONE) {
         return true;
     }
@@ -173,10 +178,15 @@ bool AudioDecoder::makeConverter(int inputFormat)
 {
     swr_free(&mSwr);
     const int inChannels = mCodec->ch_layout.nb_channels;
+    // Up to two channels are converted as they are; more are mixed down to the output's channels.
+    mSwrOutChannels = inChannels > 2 ? mOutChannels : inChannels;
     AVChannelLayout inLayout;
     AVChannelLayout outLayout;
-    av_channel_layout_default(&inLayout, inChannels);
-    av_channel_layout_default(&outLayout, inChannels);
+    if (inChannels <= 2 || mCodec->ch_layout.order != AV_CHANNEL_ORDER_NATIVE
+        || av_channel_layout_copy(&inLayout, &mCodec->ch_layout) < 0) {
+        av_channel_layout_default(&inLayout, inChannels);
+    }
+    av_channel_layout_default(&outLayout, mSwrOutChannels);
     const int ret = swr_alloc_set_opts2(&mSwr, &outLayout, AV_SAMPLE_FMT_FLTP, mOutRate, &inLayout,
         static_cast<AVSampleFormat>(inputFormat), mCodec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
@@ -205,7 +215,7 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
             ? INT64_MIN
             : av_rescale_q(pts - mFormatStart, mStream->time_base, AVRational{1, mOutRate});
         const int inChannels = std::max(1, mFrame->ch_layout.nb_channels);
-        const bool direct = mFrame->format == AV_SAMPLE_FMT_FLTP && mFrame->sample_rate == mOutRate;
+        const bool direct = mFrame->format == AV_SAMPLE_FMT_FLTP && mFrame->sample_rate == mOutRate && inChannels <= 2;
         int produced = 0;
         if (direct) {
             produced = mFrame->nb_samples;
@@ -224,9 +234,9 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
                 return Result::Error;
             }
             const int capacity = swr_get_out_samples(mSwr, mFrame->nb_samples);
-            mPlanes.resize(static_cast<size_t>(inChannels));
-            std::vector<uint8_t*> outs(static_cast<size_t>(inChannels));
-            for (int ch = 0; ch < inChannels; ++ch) {
+            mPlanes.resize(static_cast<size_t>(mSwrOutChannels));
+            std::vector<uint8_t*> outs(static_cast<size_t>(mSwrOutChannels));
+            for (int ch = 0; ch < mSwrOutChannels; ++ch) {
                 mPlanes[static_cast<size_t>(ch)].resize(static_cast<size_t>(std::max(1, capacity)));
                 outs[static_cast<size_t>(ch)] = reinterpret_cast<uint8_t*>(mPlanes[static_cast<size_t>(ch)].data());
             }
@@ -242,7 +252,8 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
                 if (static_cast<int>(plane.size()) < produced) {
                     plane.resize(static_cast<size_t>(produced));
                 }
-                std::copy_n(mPlanes[static_cast<size_t>(std::min(ch, inChannels - 1))].data(), produced, plane.data());
+                std::copy_n(
+                    mPlanes[static_cast<size_t>(std::min(ch, mSwrOutChannels - 1))].data(), produced, plane.data());
             }
         }
         av_frame_unref(mFrame);

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
 }
 
 #include <algorithm>
@@ -98,6 +99,13 @@ AudioFFmpegReader::AudioFFmpegReader(const char* path)
             duration -= format->start_time;
         }
         mLengthInSamples = static_cast<int64_t>(static_cast<double>(duration) * rate / 1000000.0);
+        // An MP3's duration comes from its header; a truncated file holds no more than its bytes at the
+        // header's bit rate.
+        const int64_t bytes = format->pb != nullptr ? avio_size(format->pb) : -1;
+        if (std::strcmp(format->iformat->name, "mp3") == 0 && stream->codecpar->bit_rate > 0 && bytes > 0) {
+            const int64_t supported = av_rescale(bytes * 8, rate, stream->codecpar->bit_rate);
+            mLengthInSamples = std::min(mLengthInSamples, supported);
+        }
     }
     mIsValid = mDecodeCapacity > 0 && mLengthInSamples > 0;
     if (!mIsValid) {

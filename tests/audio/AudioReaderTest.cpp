@@ -77,12 +77,14 @@ public:
     }
 };
 
-// FFmpeg's own decode of a file's first audio stream: channel 0 as 32-bit floats at the file's rate.
-std::vector<float> ffmpegDecode(const std::string& path)
+// FFmpeg's own decode of a file's first audio stream: channel 0 (after the given channel layout) as 32-bit
+// floats at the file's rate.
+std::vector<float> ffmpegDecode(const std::string& path, const std::string& layout = "")
 {
+    const std::string filter = (layout.empty() ? "" : "aformat=channel_layouts=" + layout + ",") + "pan=mono|c0=c0";
     const nqtest::ProgramRun run = nqtest::runProgram("ffmpeg",
-        {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-af", "pan=mono|c0=c0", "-f",
-            "f32le", "-"});
+        {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-af", filter, "-f", "f32le",
+            "-"});
     EXPECT_EQ(run.status, 0) << path;
     std::vector<float> samples(run.out.size() / sizeof(float));
     std::memcpy(samples.data(), run.out.data(), samples.size() * sizeof(float));
@@ -263,6 +265,36 @@ TEST(FFmpegReader, SamplesMatchFFmpegDecodeWithClicksInPlace)
     }
 }
 
+// A 5.1 source whose sound is all in the centre channel: both sides carry it, mixed down as FFmpeg's own
+// decode to stereo mixes it, whether the decoder gives planar float (AAC) or not (PCM).
+TEST(FFmpegReader, SurroundSourcesAreMixedDownToStereo)
+{
+    const std::vector<std::string> centre
+        = {"-f", "lavfi", "-i", "aevalsrc=0|0|0.5*sin(2*PI*440*t)|0|0|0:c=5.1:s=44100:d=1"};
+    for (const std::string name : {"centre.wav", "centre.m4a"}) {
+        std::vector<std::string> args = centre;
+        if (name == "centre.m4a") {
+            args.insert(args.end(), {"-c:a", "aac", "-aac_pns", "0", "-b:a", "256k"});
+        }
+        const std::string path = makeMedia(name, args);
+        const std::vector<float> reference = ffmpegDecode(path, "stereo");
+        ASSERT_GT(reference.size(), 40000u) << name;
+        AudioFFmpegReader reader(path.c_str());
+        ASSERT_TRUE(reader.valid()) << name;
+        EXPECT_EQ(reader.numChannels(), 6u) << name;
+        const int64_t count = static_cast<int64_t>(reference.size());
+        for (int ch = 0; ch < 2; ++ch) {
+            const auto samples = readAll(reader, ch, count);
+            std::vector<float> middle(samples.begin() + 4410, samples.end() - 4410);
+            EXPECT_GT(audiotest::rms(middle), 0.05) << name << " channel " << ch;
+            for (int64_t i = 0; i < count; ++i) {
+                ASSERT_NEAR(samples[static_cast<size_t>(i)], reference[static_cast<size_t>(i)], 1e-5f)
+                    << name << " channel " << ch << " sample " << i;
+            }
+        }
+    }
+}
+
 TEST(FFmpegReader, AdtsLengthComesFromTheFrameCount)
 {
     const std::string path = makeMedia("tone.aac", sine(440, 1.0, 44100));
@@ -287,6 +319,92 @@ TEST(FFmpegReader, ProgramStreamLengthIsItsWholeSound)
     AudioFFmpegReader reader(path.c_str());
     ASSERT_TRUE(reader.valid());
     EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()) / 44100.0, 6.0, 0.05);
+}
+
+// A WAV header may claim any rate: only 8 kHz to 384 kHz give a reader (a 4 KB file at 1 Hz would be a
+// 2,000 s track).
+TEST(FFmpegReader, SampleRatesOutsideTheSupportedRangeAreRefused)
+{
+    const auto wav = [](const std::string& name, uint32_t rate) {
+        const std::string path = audiotest::workFolder() + "/" + name;
+        const uint32_t dataBytes = 4000;
+        std::vector<uint8_t> bytes;
+        const auto text = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+        const auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) {
+                bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+            }
+        };
+        const auto u16 = [&](uint16_t v) {
+            bytes.push_back(static_cast<uint8_t>(v));
+            bytes.push_back(static_cast<uint8_t>(v >> 8));
+        };
+        text("RIFF");
+        u32(36 + dataBytes);
+        text("WAVE");
+        text("fmt ");
+        u32(16);
+        u16(1); // PCM
+        u16(1); // mono
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        text("data");
+        u32(dataBytes);
+        for (uint32_t i = 0; i < dataBytes; ++i) {
+            bytes.push_back(static_cast<uint8_t>(i % 7 == 0 ? 40 : 0));
+        }
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (file != nullptr) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+        return path;
+    };
+    struct Case {
+        uint32_t rate;
+        bool valid;
+    };
+    for (const Case c : {Case{1, false}, Case{7999, false}, Case{8000, true}, Case{384000, true},
+             Case{384001, false}, Case{1000000, false}}) {
+        const std::string path = wav("rate" + std::to_string(c.rate) + ".wav", c.rate);
+        AudioFFmpegReader reader(path.c_str());
+        EXPECT_EQ(reader.valid(), c.valid) << c.rate;
+        if (c.valid) {
+            EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), 2000.0, 1.0) << c.rate;
+        }
+        AudioSequenceData data;
+        data.segments = {{0.5, path}};
+        EXPECT_EQ(data.isValid(), c.valid) << c.rate;
+    }
+}
+
+// A truncated MP3 reports what its bytes hold, not its header's duration.
+TEST(FFmpegReader, TruncatedMp3ReportsWhatItHolds)
+{
+    for (const std::string mode : {"cbr", "vbr"}) {
+        std::vector<std::string> args = sine(440, 4.0, 44100);
+        if (mode == "cbr") {
+            args.insert(args.end(), {"-c:a", "libmp3lame", "-b:a", "128k"});
+        } else {
+            args.insert(args.end(), {"-c:a", "libmp3lame", "-q:a", "4"});
+        }
+        const std::string whole = makeMedia("whole-" + mode + ".mp3", args);
+        const std::string cut = audiotest::workFolder() + "/cut-" + mode + ".mp3";
+        std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(cut, std::filesystem::file_size(whole) / 2);
+        const std::vector<float> decodable = ffmpegDecode(cut);
+        ASSERT_GT(decodable.size(), 44100u) << mode;
+        AudioFFmpegReader full(whole.c_str());
+        ASSERT_TRUE(full.valid()) << mode;
+        EXPECT_NEAR(static_cast<double>(full.lengthInSamples()) / 44100.0, 4.0, 0.1) << mode;
+        AudioFFmpegReader reader(cut.c_str());
+        ASSERT_TRUE(reader.valid()) << mode;
+        EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), static_cast<double>(decodable.size()), 0.1 * 44100)
+            << mode;
+    }
 }
 
 TEST(FFmpegReader, LateStartingStreamIsPrecededBySilence)
