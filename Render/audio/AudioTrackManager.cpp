@@ -463,6 +463,10 @@ void AudioTrackManager::stop()
 {
     if (mStarted.load()) {
         mStarted = false;
+        if (mConsumer.load() == std::this_thread::get_id()) {
+            // The caller pulls the blocks itself: the next block it pulls fades out.
+            return;
+        }
         for (int i = 0; i < 500 && !mSilent.load(); ++i) {
             Thread::sleep(2);
         }
@@ -595,6 +599,7 @@ void AudioTrackManager::getNextAudioBlock(const AudioSourceChannelInfo& info)
     if (info.buffer == nullptr || info.numSamples <= 0) {
         return;
     }
+    mConsumer = std::this_thread::get_id();
     std::lock_guard<std::recursive_mutex> guard(mLock);
     const int channels = info.buffer->getNumChannels();
     if (mMaster == nullptr) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -369,6 +370,25 @@ TEST(AudioTrackManagerTest, StopRampsThenGivesSilence)
     idle.start();
     idle.stop();
     EXPECT_FALSE(idle.isStarted());
+}
+
+// A stop() from the thread that pulls the blocks (an export at its end) does not wait for a block it would
+// have to pull itself; the next block it pulls still ramps down.
+TEST(AudioTrackManagerTest, StopFromTheConsumerThreadReturnsAtOnce)
+{
+    Mix mix;
+    mix.add(AudioTrackInfo{}, 10 * 44100, level);
+    mix.pull(2);
+    const auto before = std::chrono::steady_clock::now();
+    mix.manager.stop();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_LT(waited, 0.5) << "stop waited for a block nobody else pulls";
+    EXPECT_FALSE(mix.manager.isStarted());
+    const std::vector<float> left = mix.pull(3)[0];
+    EXPECT_NEAR(left[0], 0.25, 0.001);
+    for (size_t i = 256; i < left.size(); ++i) {
+        ASSERT_EQ(left[i], 0.0f) << i;
+    }
 }
 
 // Ids that match no track: getters give their defaults, setters and edits change nothing.
