@@ -19,6 +19,19 @@ public:
         mChannels = mNoChannels;
         setSize(numChannels, numSamples, false, true, false);
     }
+    // Refers to the caller's channels (at most kMaxReferredChannels) without owning or copying them; a later
+    // setSize to another size gives the buffer storage of its own.
+    static constexpr int kMaxReferredChannels = 8;
+    AudioBuffer(Type* const* dataToReferTo, int numChannels, int numSamples)
+    {
+        mNumChannels = std::clamp(numChannels, 0, kMaxReferredChannels);
+        mSize = std::max(0, numSamples);
+        for (int i = 0; i < mNumChannels; ++i) {
+            mReferred[i] = dataToReferTo[i];
+        }
+        mReferred[mNumChannels] = nullptr;
+        mChannels = mReferred;
+    }
     AudioBuffer(const AudioBuffer& other)
     {
         mChannels = mNoChannels;
@@ -224,6 +237,7 @@ private:
     Type** mChannels = nullptr;
     std::unique_ptr<char[]> mData;
     Type* mNoChannels[1] = {nullptr};
+    Type* mReferred[kMaxReferredChannels + 1] = {};
     std::atomic<bool> mIsClear{false};
 };
 

@@ -128,6 +128,11 @@ bool AudioDecoder::open(const std::string& path, bool mapCodecTags)
         JXLogError("audio stream of '%s' has no sample rate or channels", path.c_str());
         return false;
     }
+    if (mStream->codecpar->sample_rate < kMinSampleRate || mStream->codecpar->sample_rate > kMaxSampleRate) {
+        JXLogError("audio stream of '%s' has a sample rate of %d Hz, outside %d to %d Hz", path.c_str(),
+            mStream->codecpar->sample_rate, kMinSampleRate, kMaxSampleRate);
+        return false;
+    }
     mCodec = avcodec_alloc_context3(decoder);
     if (mCodec == nullptr) {
         JXLogError("Could not allocate a decoding context");
@@ -153,7 +158,6 @@ bool AudioDecoder::open(const std::string& path, bool mapCodecTags)
     if (mFormat->start_time != AV_NOPTS_VALUE && mFormat->start_time >= 1) {
         mFormatStart = av_rescale_q(mFormat->start_time, AV_TIME_BASE_Q, mStream->time_base);
     }
-    mDropPrimingFrame = mStream->codecpar->codec_id == AV_CODEC_ID_AAC;
     mDraining = false;
     return setOutput(mStream->codecpar->sample_rate, std::min(2, mStream->codecpar->ch_layout.nb_channels));
 }
@@ -168,7 +172,7 @@ bool AudioDecoder::setOutput(int sampleRate, int channels)
     swr_free(&mSwr);
     mSwrInputFormat = -1;
     const bool direct = mCodec->sample_fmt == AV_SAMPLE_FMT_FLTP && mCodec->sample_rate == mOutRate
-        && mCodec->ch_layout.nb_channels >= 1;
+        && mCodec->ch_layout.nb_channels >= 1 && mCodec->ch_layout.nb_channels <= 2;
     if (direct || mCodec->sample_fmt == AV_SAMPLE_FMT_NONE) {
         return true;
     }
@@ -179,10 +183,15 @@ bool AudioDecoder::makeConverter(int inputFormat)
 {
     swr_free(&mSwr);
     const int inChannels = mCodec->ch_layout.nb_channels;
+    // Up to two channels are converted as they are; more are mixed down to the output's channels.
+    mSwrOutChannels = inChannels > 2 ? mOutChannels : inChannels;
     AVChannelLayout inLayout;
     AVChannelLayout outLayout;
-    av_channel_layout_default(&inLayout, inChannels);
-    av_channel_layout_default(&outLayout, inChannels);
+    if (inChannels <= 2 || mCodec->ch_layout.order != AV_CHANNEL_ORDER_NATIVE
+        || av_channel_layout_copy(&inLayout, &mCodec->ch_layout) < 0) {
+        av_channel_layout_default(&inLayout, inChannels);
+    }
+    av_channel_layout_default(&outLayout, mSwrOutChannels);
     const int ret = swr_alloc_set_opts2(&mSwr, &outLayout, AV_SAMPLE_FMT_FLTP, mOutRate, &inLayout,
         static_cast<AVSampleFormat>(inputFormat), mCodec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
@@ -204,20 +213,14 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
     }
     int ret = avcodec_receive_frame(mCodec, mFrame);
     if (ret == 0) {
+        // Every frame is kept: the demuxer and decoder have already trimmed the encoder's priming samples
+        // where the container records them, as FFmpeg's own decode does.
         const int64_t pts = mFrame->best_effort_timestamp;
-        if (mDropPrimingFrame && pts == 0) {
-            // The decoder's priming frame.
-            av_frame_unref(mFrame);
-            return Result::Nothing;
-        }
-        // Positions count the samples delivered: a dropped priming frame does not occupy any.
-        const int64_t priming
-            = mDropPrimingFrame ? (mStream->codecpar->frame_size > 0 ? mStream->codecpar->frame_size : 1024) : 0;
         mLastFrameStart = pts == AV_NOPTS_VALUE
             ? INT64_MIN
-            : av_rescale_q(pts - mFormatStart, mStream->time_base, AVRational{1, mOutRate}) - priming;
+            : av_rescale_q(pts - mFormatStart, mStream->time_base, AVRational{1, mOutRate});
         const int inChannels = std::max(1, mFrame->ch_layout.nb_channels);
-        const bool direct = mFrame->format == AV_SAMPLE_FMT_FLTP && mFrame->sample_rate == mOutRate;
+        const bool direct = mFrame->format == AV_SAMPLE_FMT_FLTP && mFrame->sample_rate == mOutRate && inChannels <= 2;
         int produced = 0;
         if (direct) {
             produced = mFrame->nb_samples;
@@ -236,9 +239,9 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
                 return Result::Error;
             }
             const int capacity = swr_get_out_samples(mSwr, mFrame->nb_samples);
-            mPlanes.resize(static_cast<size_t>(inChannels));
-            std::vector<uint8_t*> outs(static_cast<size_t>(inChannels));
-            for (int ch = 0; ch < inChannels; ++ch) {
+            mPlanes.resize(static_cast<size_t>(mSwrOutChannels));
+            std::vector<uint8_t*> outs(static_cast<size_t>(mSwrOutChannels));
+            for (int ch = 0; ch < mSwrOutChannels; ++ch) {
                 mPlanes[static_cast<size_t>(ch)].resize(static_cast<size_t>(std::max(1, capacity)));
                 outs[static_cast<size_t>(ch)] = reinterpret_cast<uint8_t*>(mPlanes[static_cast<size_t>(ch)].data());
             }
@@ -254,7 +257,8 @@ AudioDecoder::Result AudioDecoder::decode(std::vector<float>& left, std::vector<
                 if (static_cast<int>(plane.size()) < produced) {
                     plane.resize(static_cast<size_t>(produced));
                 }
-                std::copy_n(mPlanes[static_cast<size_t>(std::min(ch, inChannels - 1))].data(), produced, plane.data());
+                std::copy_n(
+                    mPlanes[static_cast<size_t>(std::min(ch, mSwrOutChannels - 1))].data(), produced, plane.data());
             }
         }
         av_frame_unref(mFrame);
@@ -379,8 +383,20 @@ bool AudioDecoder::seekToSample(int64_t sample)
     if (mFormat == nullptr || mCodec == nullptr) {
         return false;
     }
+    // Lossy decoders need the frames before the target (overlap, bit reservoir) to give its samples as a
+    // decode from the start does; callers drop what precedes the target by the frames' time stamps.
+    const AVCodecParameters* parameters = mStream->codecpar;
+    int64_t preroll = 0;
+    if (av_get_exact_bits_per_sample(parameters->codec_id) <= 0) {
+        const int frameSize = parameters->frame_size > 0 ? parameters->frame_size : 1152;
+        preroll = av_rescale(std::max<int64_t>(parameters->seek_preroll, 8 * frameSize), mOutRate,
+            std::max(1, parameters->sample_rate));
+    }
+    // A target before the first packet (negative for lossy codecs near the start) seeks to the first packet, so
+    // that the demuxer trims the priming samples again as after opening.
     const int64_t target
-        = av_rescale_q(std::max<int64_t>(0, sample), AVRational{1, mOutRate}, mStream->time_base) + mFormatStart;
+        = av_rescale_q(std::max<int64_t>(0, sample) - preroll, AVRational{1, mOutRate}, mStream->time_base)
+        + mFormatStart;
     int ret = av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (ret < 0) {
         ret = av_seek_frame(mFormat, mStreamIndex, target, AVSEEK_FLAG_ANY);

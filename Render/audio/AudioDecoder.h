@@ -14,11 +14,14 @@ struct SwrContext;
 namespace NQVideoEngine {
 namespace Audio {
 
-// The audio stream of a local media file decoded to planar float (at most two channels kept) at a chosen
-// rate and channel count, converted through swresample when the decoder's output differs.
+// The audio stream of a local media file decoded to planar float at a chosen rate and one or two channels,
+// converted through swresample when the decoder's output differs; more than two channels are mixed down.
 class AudioDecoder {
 public:
     enum class Result { Samples, Nothing, End, Error };
+    // Streams at other sample rates are refused.
+    static constexpr int kMinSampleRate = 8000;
+    static constexpr int kMaxSampleRate = 384000;
 
     AudioDecoder();
     ~AudioDecoder();
@@ -70,11 +73,11 @@ private:
     AVFrame* mFrame = nullptr;
     SwrContext* mSwr = nullptr;
     int mSwrInputFormat = -1;
+    int mSwrOutChannels = 0;
     int mOutRate = 0;
     int mOutChannels = 0;
     bool mDraining = false;
     bool mConverterDrained = false;
-    bool mDropPrimingFrame = false;
     int64_t mFormatStart = 0;
     int64_t mLastFrameStart = 0;
     std::vector<std::vector<float>> mPlanes;

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
 }
 
 #include <algorithm>
@@ -90,12 +91,21 @@ AudioFFmpegReader::AudioFFmpegReader(const char* path)
     }
     if (!lengthKnown) {
         int64_t duration = format->duration != AV_NOPTS_VALUE ? format->duration : 0;
-        const bool subtractStart
-            = format->start_time != AV_NOPTS_VALUE && std::strcmp(format->iformat->name, "mpegts") != 0;
+        // A duration FFmpeg estimated from the time stamps already spans from the first to the last one.
+        const bool subtractStart = format->start_time != AV_NOPTS_VALUE
+            && std::strcmp(format->iformat->name, "mpegts") != 0
+            && format->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
         if (subtractStart) {
             duration -= format->start_time;
         }
         mLengthInSamples = static_cast<int64_t>(static_cast<double>(duration) * rate / 1000000.0);
+        // An MP3's duration comes from its header; a truncated file holds no more than its bytes at the
+        // header's bit rate.
+        const int64_t bytes = format->pb != nullptr ? avio_size(format->pb) : -1;
+        if (std::strcmp(format->iformat->name, "mp3") == 0 && stream->codecpar->bit_rate > 0 && bytes > 0) {
+            const int64_t supported = av_rescale(bytes * 8, rate, stream->codecpar->bit_rate);
+            mLengthInSamples = std::min(mLengthInSamples, supported);
+        }
     }
     mIsValid = mDecodeCapacity > 0 && mLengthInSamples > 0;
     if (!mIsValid) {
@@ -164,7 +174,6 @@ bool AudioFFmpegReader::decodeNextBlock(bool& failed)
             if (mDecoder->lastFrameStart() != INT64_MIN && frameStart < mSkipUntil) {
                 const int64_t drop = mSkipUntil - frameStart;
                 if (drop >= count) {
-                    ++tries;
                     continue;
                 }
                 mDecodedIndex = static_cast<int>(drop);

@@ -83,7 +83,14 @@ bool AudioSequenceReader1::openSegment(int index)
     }
     mDecoder = std::move(decoder);
     mCurrentSegment = index;
+    mSegmentEnded = false;
     return true;
+}
+
+int64_t AudioSequenceReader1::segmentEnd(int index) const
+{
+    return index + 1 < static_cast<int>(mSegments.size()) ? mSegments[static_cast<size_t>(index) + 1].startSample
+                                                          : mLengthInSamples;
 }
 
 bool AudioSequenceReader1::readSamples(
@@ -108,15 +115,16 @@ bool AudioSequenceReader1::readSamples(
                 index = static_cast<int>(i);
             }
         }
-        if (index != mCurrentSegment && !openSegment(index)) {
+        const int64_t segmentStart = mSegments[static_cast<size_t>(index)].startSample;
+        const int64_t within = std::max<int64_t>(0, startSampleInFile - segmentStart);
+        const bool reopen = index != mCurrentSegment || (within == 0 && mCurrentPosition != startSampleInFile);
+        if (reopen && !openSegment(index)) {
             clearRest(startOffsetInDestBuffer, numSamples);
             return false;
         }
-        const int64_t segmentStart = mSegments[static_cast<size_t>(index)].startSample;
         mSkipUntil = INT64_MIN;
-        if (startSampleInFile != segmentStart || mCurrentPosition != startSampleInFile) {
-            const int64_t within = std::max<int64_t>(0, startSampleInFile - segmentStart);
-            mDecoder->seekToSample(within);
+        if (within > 0) {
+            mSegmentEnded = !mDecoder->seekToSample(within);
             mSkipUntil = within;
         }
         mCurrentPosition = startSampleInFile;
@@ -125,21 +133,42 @@ bool AudioSequenceReader1::readSamples(
     int count = numSamples;
     int tries = 0;
     while (count > 0) {
-        if (mCarryIndex < mCarryCount) {
-            const int k = std::min(count, mCarryCount - mCarryIndex);
+        // Each segment plays its stated duration: a longer file is cut, a shorter one is followed by silence.
+        const int64_t end = segmentEnd(mCurrentSegment);
+        if (mCurrentPosition >= end) {
+            if (mCurrentSegment + 1 >= static_cast<int>(mSegments.size())) {
+                // Past the last segment: silence.
+                clearRest(offset, count);
+                mCurrentPosition += count;
+                return true;
+            }
+            mCarryCount = mCarryIndex = 0;
+            if (!openSegment(mCurrentSegment + 1)) {
+                clearRest(offset, count);
+                mCurrentPosition += count;
+                return false;
+            }
+            mSkipUntil = INT64_MIN;
+            continue;
+        }
+        const int left = static_cast<int>(std::min<int64_t>(count, end - mCurrentPosition));
+        if (mCarryIndex < mCarryCount || mSegmentEnded) {
+            const int k = mSegmentEnded ? left : std::min(left, mCarryCount - mCarryIndex);
             for (int ch = 0; ch < numDestChannels; ++ch) {
                 if (destChannels[ch] == nullptr) {
                     continue;
                 }
                 auto* dest = reinterpret_cast<float*>(destChannels[ch]) + offset;
-                if (ch < 2) {
+                if (ch < 2 && !mSegmentEnded) {
                     const std::vector<float>& plane = (ch == 1 && mNumChannels > 1) ? mCarryRight : mCarryLeft;
                     std::copy_n(plane.data() + mCarryIndex, k, dest);
                 } else {
                     std::fill_n(dest, k, 0.0f);
                 }
             }
-            mCarryIndex += k;
+            if (!mSegmentEnded) {
+                mCarryIndex += k;
+            }
             offset += k;
             count -= k;
             mCurrentPosition += k;
@@ -157,18 +186,7 @@ bool AudioSequenceReader1::readSamples(
             return false;
         }
         if (result == AudioDecoder::Result::End) {
-            if (mCurrentSegment + 1 >= static_cast<int>(mSegments.size())) {
-                // Past the last segment: silence.
-                clearRest(offset, count);
-                mCurrentPosition += count;
-                return true;
-            }
-            if (!openSegment(mCurrentSegment + 1)) {
-                clearRest(offset, count);
-                mCurrentPosition += count;
-                return false;
-            }
-            mSkipUntil = INT64_MIN;
+            mSegmentEnded = true;
             continue;
         }
         if (result == AudioDecoder::Result::Nothing) {

@@ -28,8 +28,8 @@ struct AudioSequenceData {
 };
 
 // Plays the segments of a sequence as one reader at the sequence's rate and channel count; a segment of
-// another codec, rate or sample format is converted through swresample. Segments of duration 0 or less are
-// skipped.
+// another codec, rate or sample format is converted through swresample. Each segment plays for its stated
+// duration (a longer file is cut, a shorter one ends in silence); segments of duration 0 or less are skipped.
 class AudioSequenceReader1 : public AudioReader {
 public:
     explicit AudioSequenceReader1(AudioSequenceData data);
@@ -46,6 +46,8 @@ private:
         int64_t startSample = 0;
     };
     bool openSegment(int index);
+    // The sample at which the segment's stated duration ends.
+    int64_t segmentEnd(int index) const;
 
     std::vector<Segment> mSegments;
     int mCurrentSegment = -1;
@@ -56,6 +58,8 @@ private:
     int mCarryIndex = 0;
     int64_t mCurrentPosition = 0;
     int64_t mSkipUntil = INT64_MIN;
+    // The open segment's file has no more samples; silence fills the rest of its duration.
+    bool mSegmentEnded = false;
     std::unique_ptr<AudioDecoder> mDecoder;
 };
 

@@ -281,11 +281,11 @@ bool AudioThumbnail::setDataSource(LevelDataSource* source)
         mSource->lengthInSamples = mTotalSamples;
         mSource->sampleRate = mSampleRate;
         mSource->numChannels = mNumChannels;
-        mSource->numSamplesFinished = mNumSamplesFinished;
+        mSource->numSamplesFinished = mNumSamplesFinished.load();
         sendChange();
     } else {
         mSource = std::move(owned);
-        const bool fill = mSource->initialise(mNumSamplesFinished);
+        const bool fill = mSource->initialise(mNumSamplesFinished.load());
         {
             ScopedLock lock(mLock);
             mTotalSamples = mSource->lengthInSamples;
@@ -322,10 +322,11 @@ void AudioThumbnail::setLevels(const MinMaxValue* const* values, int thumbIndex,
         const int64_t n = mSamplesPerThumbSample;
         const int64_t start = int64_t(thumbIndex) * n;
         const int64_t end = int64_t(thumbIndex + numValues) * n;
-        if (mNumSamplesFinished >= start && mNumSamplesFinished < end) {
+        const int64_t finished = mNumSamplesFinished.load();
+        if (finished >= start && finished < end) {
             mNumSamplesFinished = end;
         }
-        mTotalSamples = std::max(mTotalSamples.load(), mNumSamplesFinished);
+        mTotalSamples = std::max(mTotalSamples.load(), mNumSamplesFinished.load());
     }
     sendChange();
 }
@@ -368,13 +369,13 @@ double AudioThumbnail::getTotalLength() const
 
 bool AudioThumbnail::isFullyLoaded() const
 {
-    return mNumSamplesFinished >= mTotalSamples.load() - mSamplesPerThumbSample;
+    return mNumSamplesFinished.load() >= mTotalSamples.load() - mSamplesPerThumbSample;
 }
 
 double AudioThumbnail::getProportionComplete() const
 {
     const double total = static_cast<double>(std::max<int64_t>(1, mTotalSamples.load()));
-    return std::clamp(static_cast<double>(mNumSamplesFinished) / total, 0.0, 1.0);
+    return std::clamp(static_cast<double>(mNumSamplesFinished.load()) / total, 0.0, 1.0);
 }
 
 float AudioThumbnail::getApproximatePeak()

@@ -111,7 +111,7 @@ public:
     virtual double getTotalLength() const;
     virtual bool isFullyLoaded() const;
     double getProportionComplete() const;
-    virtual int64_t getNumSamplesFinished() const { return mNumSamplesFinished; }
+    virtual int64_t getNumSamplesFinished() const { return mNumSamplesFinished.load(); }
     virtual float getApproximatePeak();
     virtual void getApproximateMinMax(
         double startTime, double endTime, int channel, float& minValue, float& maxValue) const;
@@ -134,7 +134,8 @@ private:
     std::vector<std::unique_ptr<ThumbData>> mChannels;
     int mSamplesPerThumbSample;
     std::atomic<int64_t> mTotalSamples{0};
-    int64_t mNumSamplesFinished = 0;
+    // Written under the lock by the thumbnail thread, read without it by the other threads.
+    std::atomic<int64_t> mNumSamplesFinished{0};
     int mNumChannels = 0;
     double mSampleRate = 0;
     CriticalSection mLock;

@@ -196,13 +196,15 @@ bool AudioTrackManager::updateTrackInfo(const std::string& id, AudioTrackInfo& i
         }
         if (info.filePath != track->filePath) {
             AudioReader* reader = openReader(info);
-            if (reader != nullptr) {
-                std::unique_ptr<AudioReaderSource> old = std::move(track->readerSource);
-                track->subsectionStart = info.subsectionStart;
-                track->subsectionEnd = info.subsectionEnd;
-                track->loop = info.loop;
-                buildChain(*track, reader);
+            if (reader == nullptr) {
+                JXLogError("Cannot read the audio track source: %s", info.filePath.c_str());
+                return false;
             }
+            std::unique_ptr<AudioReaderSource> old = std::move(track->readerSource);
+            track->subsectionStart = info.subsectionStart;
+            track->subsectionEnd = info.subsectionEnd;
+            track->loop = info.loop;
+            buildChain(*track, reader);
         }
         if (std::fabs(track->startTime - info.startTime) > 0.001f) {
             track->needsSeek = true;
@@ -461,6 +463,10 @@ void AudioTrackManager::stop()
 {
     if (mStarted.load()) {
         mStarted = false;
+        if (mConsumer.load() == std::this_thread::get_id()) {
+            // The caller pulls the blocks itself: the next block it pulls fades out.
+            return;
+        }
         for (int i = 0; i < 500 && !mSilent.load(); ++i) {
             Thread::sleep(2);
         }
@@ -593,6 +599,7 @@ void AudioTrackManager::getNextAudioBlock(const AudioSourceChannelInfo& info)
     if (info.buffer == nullptr || info.numSamples <= 0) {
         return;
     }
+    mConsumer = std::this_thread::get_id();
     std::lock_guard<std::recursive_mutex> guard(mLock);
     const int channels = info.buffer->getNumChannels();
     if (mMaster == nullptr) {

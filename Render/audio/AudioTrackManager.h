@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioBuffer.h"
@@ -123,7 +124,8 @@ public:
     double getCurrentPosition();
     bool isStreamFinished() const { return mStreamFinished; }
     void start();
-    // Waits (at most about a second) until the mixing thread has faded the sound out.
+    // Waits (at most about a second) until the mixing thread has faded the sound out; called from the thread
+    // that pulls the blocks, it returns at once and the next block pulled fades out.
     void stop();
     bool isStarted() const { return mStarted.load(); }
     // Master speed and volume; a speed that is not finite and above 0 is refused.
@@ -149,6 +151,8 @@ private:
     int mChannelCount = 2;
     std::atomic<bool> mStarted{false};
     std::atomic<bool> mSilent{true};
+    // The thread that pulled the last block: a stop() from it cannot wait for a block to fade out.
+    std::atomic<std::thread::id> mConsumer{};
     bool mStreamFinished = false;
     int64_t mTotalLength = -1;
     int64_t mPosition = 0;

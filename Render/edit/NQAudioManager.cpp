@@ -268,8 +268,7 @@ std::vector<float*> NQAudioManagerImpl::getNextBlock(size_t n)
         JXLogError("Invalid audio block size %zu", n);
         return {};
     }
-    AudioBuffer<float> buffer(channels, static_cast<int>(n));
-    mTrackManager->getNextAudioBlock(AudioSourceChannelInfo{&buffer, 0, static_cast<int>(n)});
+    // The caller owns the planes: the block is mixed straight into them.
     std::vector<float*> planes;
     for (int c = 0; c < channels; ++c) {
         auto* plane = static_cast<float*>(std::malloc(n * sizeof(float)));
@@ -280,10 +279,27 @@ std::vector<float*> NQAudioManagerImpl::getNextBlock(size_t n)
             JXLogError("Cannot allocate an audio block of %zu samples", n);
             return {};
         }
-        std::memcpy(plane, buffer.getReadPointer(c), n * sizeof(float));
         planes.push_back(plane);
     }
+    if (mixInto(planes, n) != 0) {
+        for (float* p : planes) {
+            std::free(p);
+        }
+        return {};
+    }
     return planes;
+}
+
+int NQAudioManagerImpl::mixInto(const std::vector<float*>& planes, size_t n)
+{
+    const int count = static_cast<int>(planes.size());
+    if (count > AudioBuffer<float>::kMaxReferredChannels) {
+        JXLogError("Invalid audio channel count %d", count);
+        return -1;
+    }
+    AudioBuffer<float> buffer(planes.data(), count, static_cast<int>(n));
+    mTrackManager->getNextAudioBlock(AudioSourceChannelInfo{&buffer, 0, static_cast<int>(n)});
+    return 0;
 }
 
 int NQAudioManagerImpl::getNextBlock(size_t n, std::vector<float*>& channels)
@@ -307,12 +323,7 @@ int NQAudioManagerImpl::getNextBlock(size_t n, std::vector<float*>& channels)
         JXLogError("Invalid audio block size %zu", n);
         return -1;
     }
-    AudioBuffer<float> buffer(count, static_cast<int>(n));
-    mTrackManager->getNextAudioBlock(AudioSourceChannelInfo{&buffer, 0, static_cast<int>(n)});
-    for (int c = 0; c < count; ++c) {
-        std::memcpy(channels[c], buffer.getReadPointer(c), n * sizeof(float));
-    }
-    return 0;
+    return mixInto(channels, n);
 }
 
 } // namespace NQEdit

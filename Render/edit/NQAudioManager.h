@@ -72,6 +72,8 @@ public:
     NQVideoEngine::Audio::AudioTrackManager* engineTrackManager() const { return mTrackManager.get(); }
 
 private:
+    // Mixes the next n samples into the caller's planes, one per output channel.
+    int mixInto(const std::vector<float*>& planes, size_t n);
     struct Entry {
         NQAudioTrackImpl* track = nullptr;
         bool lastEnabled = true;

@@ -232,7 +232,7 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         audio->setDuration(mSession->duration());
         audio->seek(mStart);
         audio->start(kAudioBlock);
-        audioFrame = makeAudioFrame(channels, static_cast<int>(rate), false);
+        audioFrame = makeAudioFrame(channels, static_cast<int>(rate), true);
         if (audioFrame == nullptr) {
             JXLogError("Export: cannot allocate an audio frame");
             audio->stop();
@@ -256,6 +256,7 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
     OpenGLSuite* gl = Driver::GL();
     const double step = 1.0 / fps;
     long long pulled = 0;
+    std::vector<float*> audioPlanes(static_cast<size_t>(channels));
     for (long long n = 0; !mStop; ++n) {
         const Clock::time_point frameStart = Clock::now();
         mSession->setCurrentTime(t);
@@ -266,29 +267,23 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         if (withAudioStream) {
             const long long needed = static_cast<long long>((t - mStart) * rate);
             while (!audio->isStreamFinished() && needed - pulled >= kAudioBlock) {
-                std::vector<float*> planes = audio->getNextBlock(kAudioBlock);
-                if (planes.size() < static_cast<size_t>(channels)) {
-                    for (float* plane : planes) {
-                        std::free(plane);
-                    }
-                    JXLogError("Export: the audio output gave no block at sample %lld", pulled);
+                // One frame serves every block: the output mixes straight into its planes.
+                if (av_frame_make_writable(audioFrame) < 0) {
+                    JXLogError("Export: cannot write the audio frame at sample %lld", pulled);
                     writeFailed = true;
                     break;
                 }
                 for (int c = 0; c < channels; ++c) {
-                    audioFrame->data[c] = reinterpret_cast<uint8_t*>(planes[c]);
+                    audioPlanes[static_cast<size_t>(c)] = reinterpret_cast<float*>(audioFrame->extended_data[c]);
                 }
-                audioFrame->extended_data = audioFrame->data;
-                audioFrame->linesize[0] = kAudioBlock * static_cast<int>(sizeof(float));
+                if (audio->getNextBlock(kAudioBlock, audioPlanes) != 0) {
+                    JXLogError("Export: the audio output gave no block at sample %lld", pulled);
+                    writeFailed = true;
+                    break;
+                }
                 audioFrame->pts = pulled;
                 if (mWriter->writeAudioFrame(audioFrame, pulled, nullptr) < 0) {
                     writeFailed = true;
-                }
-                for (float* plane : planes) {
-                    std::free(plane);
-                }
-                for (int c = 0; c < channels; ++c) {
-                    audioFrame->data[c] = nullptr;
                 }
                 pulled += kAudioBlock;
             }

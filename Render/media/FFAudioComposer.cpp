@@ -61,7 +61,8 @@ bool FFAudioComposer::AudioTrack::setStartTime(float x, bool keep)
     }
     mStartTime = x;
     mDuration = std::max(0.0f, std::min(mDuration, mSourceDuration));
-    return mReader->seekAudioFrame(static_cast<int64_t>(x * 1000));
+    // Sample-exact: a seek to the nearest packet would start the sound up to a few frames late.
+    return mReader->seekToTime(x);
 }
 
 void FFAudioComposer::AudioTrack::setDuration(float x)

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/corelog.h"
@@ -126,7 +127,10 @@ int64_t FFAudioReader::getFixedDuration()
         return 0;
     }
     const int64_t duration = mFormat->duration;
-    const int64_t start = mFormat->start_time != AV_NOPTS_VALUE && mFormat->start_time > 0 ? mFormat->start_time : 0;
+    // A duration FFmpeg estimated from the time stamps already spans from the first to the last one.
+    const bool useStart = mFormat->start_time != AV_NOPTS_VALUE && mFormat->start_time > 0
+        && mFormat->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
+    const int64_t start = useStart ? mFormat->start_time : 0;
     if (duration < 0 || duration < start) {
         return 0;
     }
@@ -201,6 +205,7 @@ bool FFAudioReader::seekAudioFrame(int64_t ms)
     }
     avcodec_flush_buffers(mCodec);
     mDraining = false;
+    mSeekTarget = INT64_MIN;
     return true;
 }
 
@@ -217,7 +222,87 @@ bool FFAudioReader::readNextAudioPacket()
     return true;
 }
 
+bool FFAudioReader::seekToTime(double seconds)
+{
+    if (mStream == nullptr || mTimeBase.num == 0 || !std::isfinite(seconds)) {
+        return false;
+    }
+    const int64_t origin = mStream->start_time != AV_NOPTS_VALUE ? mStream->start_time : 0;
+    const int64_t target = origin + static_cast<int64_t>(std::llround(std::max(0.0, seconds) / av_q2d(mTimeBase)));
+    // Lossy decoders need the frames before the target (overlap, bit reservoir) to decode it as a decode from
+    // the start does; a target before the first packet lets the demuxer trim the priming samples again.
+    int64_t preroll = 0;
+    if (av_get_exact_bits_per_sample(mParameters->codec_id) <= 0) {
+        const int frameSize = mParameters->frame_size > 0 ? mParameters->frame_size : 1152;
+        preroll = av_rescale_q(std::max<int64_t>(mParameters->seek_preroll, 8 * frameSize),
+            AVRational{1, std::max(1, mSampleRate)}, mTimeBase);
+    }
+    if (av_seek_frame(mFormat, mStreamIndex, target - preroll, AVSEEK_FLAG_BACKWARD) < 0
+        && av_seek_frame(mFormat, mStreamIndex, target - preroll, AVSEEK_FLAG_ANY) < 0) {
+        JXLogWarn("Failed to seek next audio frame\n");
+        return false;
+    }
+    avcodec_flush_buffers(mCodec);
+    mDraining = false;
+    mSeekTarget = target;
+    return true;
+}
+
+bool FFAudioReader::trimToSeekTarget(AVFrame* frame)
+{
+    const int64_t pts = frame->best_effort_timestamp;
+    if (mSeekTarget == INT64_MIN || pts == AV_NOPTS_VALUE || frame->sample_rate <= 0) {
+        mSeekTarget = INT64_MIN;
+        return true;
+    }
+    const AVRational sampleBase{1, frame->sample_rate};
+    const int64_t skip = av_rescale_q(mSeekTarget - pts, mTimeBase, sampleBase);
+    if (skip >= frame->nb_samples) {
+        return false;
+    }
+    mSeekTarget = INT64_MIN;
+    if (skip <= 0) {
+        return true;
+    }
+    AVFrame* rest = av_frame_alloc();
+    if (rest == nullptr) {
+        return true;
+    }
+    rest->format = frame->format;
+    rest->sample_rate = frame->sample_rate;
+    rest->nb_samples = frame->nb_samples - static_cast<int>(skip);
+    if (av_channel_layout_copy(&rest->ch_layout, &frame->ch_layout) < 0 || av_frame_get_buffer(rest, 0) < 0
+        || av_samples_copy(rest->extended_data, frame->extended_data, 0, static_cast<int>(skip), rest->nb_samples,
+               frame->ch_layout.nb_channels, static_cast<AVSampleFormat>(frame->format))
+            < 0) {
+        JXLogWarn("Failed to cut an audio frame at the seek target\n");
+        av_frame_free(&rest);
+        return true;
+    }
+    const int64_t start = pts + av_rescale_q(skip, sampleBase, mTimeBase);
+    av_frame_unref(frame);
+    av_frame_move_ref(frame, rest);
+    av_frame_free(&rest);
+    frame->pts = frame->best_effort_timestamp = start;
+    return true;
+}
+
 bool FFAudioReader::readNextAudioFrame()
+{
+    while (decodeNextFrame()) {
+        if (trimToSeekTarget(mResult.frame)) {
+            AVFrame* frame = mResult.frame;
+            frame->pts = frame->best_effort_timestamp;
+            mResult.time = av_q2d(mTimeBase) * static_cast<double>(frame->pts);
+            mResult.hasFrame = true;
+            return true;
+        }
+        av_frame_unref(mResult.frame);
+    }
+    return false;
+}
+
+bool FFAudioReader::decodeNextFrame()
 {
     if (mStream == nullptr) {
         return false;
@@ -263,9 +348,6 @@ bool FFAudioReader::readNextAudioFrame()
             return false;
         }
     }
-    frame->pts = frame->best_effort_timestamp;
-    mResult.time = av_q2d(mTimeBase) * static_cast<double>(frame->pts);
-    mResult.hasFrame = true;
     return true;
 }
 

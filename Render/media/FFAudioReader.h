@@ -52,6 +52,9 @@ public:
     int64_t getFixedDuration();
 
     bool seekAudioFrame(int64_t ms);
+    // Seeks so that the next frame starts exactly at the time (seconds from the stream's start): the frames
+    // before it are decoded from a little earlier and dropped, and the first frame is cut.
+    bool seekToTime(double seconds);
     bool readNextAudioPacket();
     // True when a frame is in the frame of the decode result.
     bool readNextAudioFrame();
@@ -66,6 +69,9 @@ public:
 
 private:
     int openCodecContext();
+    bool decodeNextFrame();
+    // Drops or cuts the decoded frame up to the exact seek target; false when the whole frame precedes it.
+    bool trimToSeekTarget(AVFrame* frame);
 
     int32_t mSampleRate = 0;
     int32_t mBytesPerSample = 0;
@@ -80,6 +86,7 @@ private:
     int64_t mClipStart = 0;
     bool mDraining = false; // the end of the stream was sent to the decoder
     int64_t mClipEnd = 0;
+    int64_t mSeekTarget = INT64_MIN; // stream time of an exact seek still to be reached
     AVStream* mStream = nullptr;
     AVCodecContext* mCodec = nullptr;
     AVCodecParameters* mParameters = nullptr;

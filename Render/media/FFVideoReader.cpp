@@ -129,6 +129,10 @@ void FFVideoReader::readMetadata()
     m.hasVideo = (mStream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
     m.fps = getFPSFromAVStream(mStream);
     m.duration = static_cast<double>(getFixedDuration()) / 1000000.0;
+    if (strcmp(mFormat->iformat->name, "mpeg") == 0) {
+        // FFmpeg's estimate for program streams ends before the last frames (B-frame packets carry no pts).
+        m.duration = std::max(m.duration, scanTailSpan());
+    }
     m.rotation = getRotation(mStream);
     m.width = mCodec->width;
     m.height = mCodec->height;
@@ -156,6 +160,37 @@ void FFVideoReader::readMetadata()
     if (JxSecondsLEqualThan(m.duration, 0, true)) {
         probeDuration();
     }
+}
+
+double FFVideoReader::scanTailSpan()
+{
+    constexpr int64_t kTailBytes = 1 << 20;
+    const int64_t start = mStream->start_time;
+    const int64_t size = mFormat->pb != nullptr ? avio_size(mFormat->pb) : -1;
+    if (start == AV_NOPTS_VALUE || size <= 0
+        || av_seek_frame(mFormat, -1, std::max<int64_t>(0, size - kTailBytes), AVSEEK_FLAG_BYTE) < 0) {
+        return 0;
+    }
+    const AVRational rate = mStream->avg_frame_rate.num > 0 ? mStream->avg_frame_rate : mStream->r_frame_rate;
+    const int64_t frameTicks = rate.num > 0 ? av_rescale_q(1, av_inv_q(rate), mStream->time_base) : 0;
+    int64_t end = AV_NOPTS_VALUE;
+    AVPacket* packet = av_packet_alloc();
+    while (packet != nullptr && av_read_frame(mFormat, packet) >= 0) {
+        const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->stream_index == mStreamIndex && ts != AV_NOPTS_VALUE) {
+            const int64_t last = ts + (packet->duration > 0 ? packet->duration : frameTicks);
+            end = end == AV_NOPTS_VALUE ? last : std::max(end, last);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+        av_seek_frame(mFormat, mStreamIndex, start, AVSEEK_FLAG_BACKWARD);
+    }
+    if (end == AV_NOPTS_VALUE || end <= start) {
+        return 0;
+    }
+    return static_cast<double>(end - start) * av_q2d(mStream->time_base);
 }
 
 void FFVideoReader::probeDuration()
@@ -710,7 +745,9 @@ int64_t FFVideoReader::getFixedDuration()
     }
     const int64_t duration = mFormat->duration;
     const int64_t start = mFormat->start_time;
-    const bool useStart = start != AV_NOPTS_VALUE && start > 0 && strcmp(mFormat->iformat->name, "mpegts") != 0;
+    // A duration FFmpeg estimated from the time stamps already spans from the first to the last one.
+    const bool useStart = start != AV_NOPTS_VALUE && start > 0 && strcmp(mFormat->iformat->name, "mpegts") != 0
+        && mFormat->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
     const int64_t offset = useStart ? start : 0;
     if (duration < 0 || duration < offset) {
         return 0;

@@ -85,6 +85,9 @@ private:
     int openCodecContext();
     void readMetadata();
     void probeDuration();
+    // Seconds from the stream's first time stamp to the end of its last packet, read from the file's tail; 0
+    // when unknown.
+    double scanTailSpan();
     int64_t getStreamStartTime(Stream& stream);
     int64_t getStreamFrames(Stream& stream);
     bool reopenInput();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +76,47 @@ public:
         return true;
     }
 };
+
+// FFmpeg's own decode of a file's first audio stream: channel 0 (after the given channel layout) as 32-bit
+// floats at the file's rate.
+std::vector<float> ffmpegDecode(const std::string& path, const std::string& layout = "")
+{
+    const std::string filter = (layout.empty() ? "" : "aformat=channel_layouts=" + layout + ",") + "pan=mono|c0=c0";
+    const nqtest::ProgramRun run = nqtest::runProgram("ffmpeg",
+        {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-af", filter, "-f", "f32le",
+            "-"});
+    EXPECT_EQ(run.status, 0) << path;
+    std::vector<float> samples(run.out.size() / sizeof(float));
+    std::memcpy(samples.data(), run.out.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Single-sample clicks of 0.8 at these positions of a 1 s, 44.1 kHz signal.
+const int64_t kClicks[] = {4410, 20000, 33333};
+
+std::string clickExpression()
+{
+    std::string sum;
+    for (const int64_t click : kClicks) {
+        sum += (sum.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(click) + ")";
+    }
+    return "aevalsrc=0.8*(" + sum + "):s=44100:d=1";
+}
+
+// The position of the largest magnitude within radius of around.
+int64_t peakNear(const std::vector<float>& samples, int64_t around, int64_t radius)
+{
+    int64_t best = -1;
+    float level = -1.0f;
+    for (int64_t i = std::max<int64_t>(0, around - radius);
+         i < std::min<int64_t>(static_cast<int64_t>(samples.size()), around + radius + 1); ++i) {
+        if (std::fabs(samples[static_cast<size_t>(i)]) > level) {
+            level = std::fabs(samples[static_cast<size_t>(i)]);
+            best = i;
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -172,6 +214,87 @@ TEST(FFmpegReader, SeekingReadsTheSamplesASequentialReadGives)
     }
 }
 
+// The reader gives the samples FFmpeg's own decode gives, from the first one: clicks at known positions stay
+// where they were put, in sequence and after seeks.
+TEST(FFmpegReader, SamplesMatchFFmpegDecodeWithClicksInPlace)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> codec;
+        int64_t clickTolerance; // samples a lossy codec may move a click's peak
+        int64_t delay = 0; // priming samples that the container does not record
+    };
+    const Case cases[] = {
+        {"clicks.wav", {"-c:a", "pcm_s16le"}, 0},
+        {"clicks.mp4", {"-c:a", "aac", "-aac_pns", "0", "-b:a", "192k"}, 2},
+        {"clicks-video.mp4",
+            {"-f", "lavfi", "-i", "color=size=32x32:rate=25:duration=1", "-c:v", "mpeg4", "-c:a", "aac",
+                "-aac_pns", "0", "-b:a", "192k", "-shortest"},
+            2},
+        // Raw ADTS records no priming: FFmpeg's decode keeps the encoder's 1,024 priming samples, as the reader.
+        {"clicks.aac", {"-c:a", "aac", "-aac_pns", "0", "-b:a", "192k"}, 2, 1024},
+        {"clicks.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-f", "lavfi", "-i", clickExpression()};
+        args.insert(args.end(), c.codec.begin(), c.codec.end());
+        const std::string path = makeMedia(c.name, args);
+        const std::vector<float> reference = ffmpegDecode(path);
+        ASSERT_GT(reference.size(), 40000u) << c.name;
+        AudioFFmpegReader reader(path.c_str());
+        ASSERT_TRUE(reader.valid()) << c.name;
+        ASSERT_EQ(reader.sampleRate(), 44100) << c.name;
+        const int64_t count = static_cast<int64_t>(reference.size());
+        const auto samples = readAll(reader, 0, count);
+        for (int64_t i = 0; i < count; ++i) {
+            ASSERT_NEAR(samples[static_cast<size_t>(i)], reference[static_cast<size_t>(i)], 1e-5f)
+                << c.name << " sample " << i;
+        }
+        for (const int64_t click : kClicks) {
+            EXPECT_NEAR(static_cast<double>(peakNear(samples, click + c.delay, 1500)), static_cast<double>(click + c.delay),
+                static_cast<double>(c.clickTolerance))
+                << c.name;
+        }
+        for (const int64_t start : {int64_t(20000 - 300), int64_t(0), int64_t(4410 - 1)}) {
+            const auto part = readAll(reader, 0, 600, start);
+            for (size_t i = 0; i < part.size(); ++i) {
+                ASSERT_NEAR(part[i], reference[static_cast<size_t>(start) + i], 1e-5f)
+                    << c.name << " from " << start << " sample " << i;
+            }
+        }
+    }
+}
+
+// A 5.1 source whose sound is all in the centre channel: both sides carry it, mixed down as FFmpeg's own
+// decode to stereo mixes it, whether the decoder gives planar float (AAC) or not (PCM).
+TEST(FFmpegReader, SurroundSourcesAreMixedDownToStereo)
+{
+    const std::vector<std::string> centre
+        = {"-f", "lavfi", "-i", "aevalsrc=0|0|0.5*sin(2*PI*440*t)|0|0|0:c=5.1:s=44100:d=1"};
+    for (const std::string name : {"centre.wav", "centre.m4a"}) {
+        std::vector<std::string> args = centre;
+        if (name == "centre.m4a") {
+            args.insert(args.end(), {"-c:a", "aac", "-aac_pns", "0", "-b:a", "256k"});
+        }
+        const std::string path = makeMedia(name, args);
+        const std::vector<float> reference = ffmpegDecode(path, "stereo");
+        ASSERT_GT(reference.size(), 40000u) << name;
+        AudioFFmpegReader reader(path.c_str());
+        ASSERT_TRUE(reader.valid()) << name;
+        EXPECT_EQ(reader.numChannels(), 6u) << name;
+        const int64_t count = static_cast<int64_t>(reference.size());
+        for (int ch = 0; ch < 2; ++ch) {
+            const auto samples = readAll(reader, ch, count);
+            std::vector<float> middle(samples.begin() + 4410, samples.end() - 4410);
+            EXPECT_GT(audiotest::rms(middle), 0.05) << name << " channel " << ch;
+            for (int64_t i = 0; i < count; ++i) {
+                ASSERT_NEAR(samples[static_cast<size_t>(i)], reference[static_cast<size_t>(i)], 1e-5f)
+                    << name << " channel " << ch << " sample " << i;
+            }
+        }
+    }
+}
+
 TEST(FFmpegReader, AdtsLengthComesFromTheFrameCount)
 {
     const std::string path = makeMedia("tone.aac", sine(440, 1.0, 44100));
@@ -185,6 +308,103 @@ TEST(FFmpegReader, AdtsLengthComesFromTheFrameCount)
     // A file that is not ADTS has no frame count.
     const std::string wav = makeMedia("mono.wav", sine(440, 0.5, 8000));
     EXPECT_EQ(AudioFFmpegReader::countAdtsFrames(wav), 0);
+}
+
+// An MPEG program stream starts at about 0.5 s; its length is the whole sound, not that less the start.
+TEST(FFmpegReader, ProgramStreamLengthIsItsWholeSound)
+{
+    const std::string path = makeMedia("tone.mpg",
+        {"-f", "lavfi", "-i", "color=size=32x32:rate=25:duration=6", "-f", "lavfi", "-i",
+            "sine=frequency=440:duration=6:sample_rate=44100", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"});
+    AudioFFmpegReader reader(path.c_str());
+    ASSERT_TRUE(reader.valid());
+    EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()) / 44100.0, 6.0, 0.05);
+}
+
+// A WAV header may claim any rate: only 8 kHz to 384 kHz give a reader (a 4 KB file at 1 Hz would be a
+// 2,000 s track).
+TEST(FFmpegReader, SampleRatesOutsideTheSupportedRangeAreRefused)
+{
+    const auto wav = [](const std::string& name, uint32_t rate) {
+        const std::string path = audiotest::workFolder() + "/" + name;
+        const uint32_t dataBytes = 4000;
+        std::vector<uint8_t> bytes;
+        const auto text = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+        const auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) {
+                bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+            }
+        };
+        const auto u16 = [&](uint16_t v) {
+            bytes.push_back(static_cast<uint8_t>(v));
+            bytes.push_back(static_cast<uint8_t>(v >> 8));
+        };
+        text("RIFF");
+        u32(36 + dataBytes);
+        text("WAVE");
+        text("fmt ");
+        u32(16);
+        u16(1); // PCM
+        u16(1); // mono
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        text("data");
+        u32(dataBytes);
+        for (uint32_t i = 0; i < dataBytes; ++i) {
+            bytes.push_back(static_cast<uint8_t>(i % 7 == 0 ? 40 : 0));
+        }
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (file != nullptr) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+        return path;
+    };
+    struct Case {
+        uint32_t rate;
+        bool valid;
+    };
+    for (const Case c : {Case{1, false}, Case{7999, false}, Case{8000, true}, Case{384000, true},
+             Case{384001, false}, Case{1000000, false}}) {
+        const std::string path = wav("rate" + std::to_string(c.rate) + ".wav", c.rate);
+        AudioFFmpegReader reader(path.c_str());
+        EXPECT_EQ(reader.valid(), c.valid) << c.rate;
+        if (c.valid) {
+            EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), 2000.0, 1.0) << c.rate;
+        }
+        AudioSequenceData data;
+        data.segments = {{0.5, path}};
+        EXPECT_EQ(data.isValid(), c.valid) << c.rate;
+    }
+}
+
+// A truncated MP3 reports what its bytes hold, not its header's duration.
+TEST(FFmpegReader, TruncatedMp3ReportsWhatItHolds)
+{
+    for (const std::string mode : {"cbr", "vbr"}) {
+        std::vector<std::string> args = sine(440, 4.0, 44100);
+        if (mode == "cbr") {
+            args.insert(args.end(), {"-c:a", "libmp3lame", "-b:a", "128k"});
+        } else {
+            args.insert(args.end(), {"-c:a", "libmp3lame", "-q:a", "4"});
+        }
+        const std::string whole = makeMedia("whole-" + mode + ".mp3", args);
+        const std::string cut = audiotest::workFolder() + "/cut-" + mode + ".mp3";
+        std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(cut, std::filesystem::file_size(whole) / 2);
+        const std::vector<float> decodable = ffmpegDecode(cut);
+        ASSERT_GT(decodable.size(), 44100u) << mode;
+        AudioFFmpegReader full(whole.c_str());
+        ASSERT_TRUE(full.valid()) << mode;
+        EXPECT_NEAR(static_cast<double>(full.lengthInSamples()) / 44100.0, 4.0, 0.1) << mode;
+        AudioFFmpegReader reader(cut.c_str());
+        ASSERT_TRUE(reader.valid()) << mode;
+        EXPECT_NEAR(static_cast<double>(reader.lengthInSamples()), static_cast<double>(decodable.size()), 0.1 * 44100)
+            << mode;
+    }
 }
 
 TEST(FFmpegReader, LateStartingStreamIsPrecededBySilence)
@@ -318,6 +538,41 @@ TEST(SequenceReader, SegmentsOfOtherCodecRateAndFormatAreConverted)
     const auto part = readAll(reader, 0, 1000, 5000);
     std::vector<float> same(samples.begin() + 5000, samples.begin() + 6000);
     EXPECT_NEAR(audiotest::rms(part), audiotest::rms(same), 0.02);
+}
+
+// Each segment plays its stated duration whether its file is longer, shorter or an AAC clip, and reading in
+// order gives what seeking gives: a click 400 samples into each file is heard 400 samples into its segment.
+TEST(SequenceReader, SegmentsPlayTheirStatedDurations)
+{
+    const auto clicked = [](double seconds) {
+        return std::vector<std::string>{
+            "-f", "lavfi", "-i", "aevalsrc=0.8*eq(n\\,400):s=8000:d=" + std::to_string(seconds)};
+    };
+    std::vector<std::string> aac = clicked(0.5);
+    aac.insert(aac.end(), {"-c:a", "aac", "-aac_pns", "0", "-b:a", "64k"});
+    AudioSequenceData data;
+    data.segments = {{0.5, makeMedia("click-long.wav", clicked(0.6))},
+        {0.5, makeMedia("click-short.wav", clicked(0.3))}, {0.5, makeMedia("click-aac.mp4", aac)}};
+    AudioSequenceReader1 reader(data);
+    ASSERT_TRUE(reader.valid());
+    ASSERT_EQ(reader.sampleRate(), 8000);
+    ASSERT_EQ(reader.lengthInSamples(), 12000);
+    const auto samples = readAll(reader, 0, 12000);
+    for (int segment = 0; segment < 3; ++segment) {
+        EXPECT_NEAR(static_cast<double>(peakNear(samples, segment * 4000 + 400, 1900)), segment * 4000 + 400.0,
+            segment == 2 ? 2.0 : 0.0)
+            << segment;
+    }
+    // The short file's segment ends in silence.
+    for (int i = 4000 + 2400; i < 8000; ++i) {
+        ASSERT_EQ(samples[static_cast<size_t>(i)], 0.0f) << i;
+    }
+    for (const int64_t start : {int64_t(4300), int64_t(8200), int64_t(3990), int64_t(100), int64_t(7900)}) {
+        const auto part = readAll(reader, 0, 300, start);
+        for (size_t i = 0; i < part.size(); ++i) {
+            ASSERT_NEAR(part[i], samples[static_cast<size_t>(start) + i], 1e-5f) << start << " " << i;
+        }
+    }
 }
 
 TEST(SequenceReader, MissingSegmentFailsTheRead)

@@ -323,3 +323,27 @@ TEST(AudioBufferSizing, SetSizeKeepsOrClearsSamplesAsAsked)
     buffer.clear(0, 20);
     EXPECT_TRUE(buffer.hasBeenCleared());
 }
+
+// A buffer over the caller's channels writes into them and allocates nothing; a copy or a resize has its own.
+TEST(AudioBufferSizing, ReferringBufferWritesIntoTheCallersChannels)
+{
+    std::vector<float> left(8, 1.0f);
+    std::vector<float> right(8, 1.0f);
+    float* planes[] = {left.data(), right.data()};
+    AudioBuffer<float> buffer(planes, 2, 8);
+    EXPECT_EQ(buffer.getNumChannels(), 2);
+    EXPECT_EQ(buffer.getNumSamples(), 8);
+    EXPECT_EQ(buffer.getAllocatedBytes(), 0u);
+    EXPECT_EQ(buffer.getArrayOfReadPointers()[2], nullptr);
+    buffer.getWritePointer(1)[3] = 5.0f;
+    buffer.clear(0, 0, 8);
+    EXPECT_EQ(right[3], 5.0f);
+    EXPECT_EQ(left[7], 0.0f);
+
+    AudioBuffer<float> copy(buffer);
+    copy.getWritePointer(1)[3] = 7.0f;
+    EXPECT_EQ(right[3], 5.0f);
+    buffer.setSize(2, 16);
+    buffer.getWritePointer(0)[0] = 9.0f;
+    EXPECT_EQ(left[0], 0.0f);
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -371,6 +372,25 @@ TEST(AudioTrackManagerTest, StopRampsThenGivesSilence)
     EXPECT_FALSE(idle.isStarted());
 }
 
+// A stop() from the thread that pulls the blocks (an export at its end) does not wait for a block it would
+// have to pull itself; the next block it pulls still ramps down.
+TEST(AudioTrackManagerTest, StopFromTheConsumerThreadReturnsAtOnce)
+{
+    Mix mix;
+    mix.add(AudioTrackInfo{}, 10 * 44100, level);
+    mix.pull(2);
+    const auto before = std::chrono::steady_clock::now();
+    mix.manager.stop();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_LT(waited, 0.5) << "stop waited for a block nobody else pulls";
+    EXPECT_FALSE(mix.manager.isStarted());
+    const std::vector<float> left = mix.pull(3)[0];
+    EXPECT_NEAR(left[0], 0.25, 0.001);
+    for (size_t i = 256; i < left.size(); ++i) {
+        ASSERT_EQ(left[i], 0.0f) << i;
+    }
+}
+
 // Ids that match no track: getters give their defaults, setters and edits change nothing.
 TEST(AudioTrackManagerTest, UnknownIdsGiveDefaults)
 {
@@ -451,6 +471,30 @@ TEST(AudioTrackManagerTest, MixesTracksAndCorrectsTheSourceRate)
         EXPECT_NEAR(audiotest::zeroCrossings(second), 880, 4);
         EXPECT_NEAR(audiotest::rms(second), 0.3 / std::sqrt(2.0), 0.005);
     }
+}
+
+// A new file that cannot be read fails the update and leaves the track on its old file and settings.
+TEST(AudioTrackManagerTest, UpdateToAnUnreadableFileKeepsTheTrack)
+{
+    AudioTrackManager manager;
+    AudioTrackInfo info;
+    info.filePath = sine();
+    info.gain = 0.5f;
+    const std::string id = manager.addTrack(info, nullptr);
+    ASSERT_FALSE(id.empty());
+    const AudioReader* reader = manager.getTrackInfo(id)->reader;
+    AudioTrackInfo moved = info;
+    moved.filePath = std::string(NQ_TEST_WORK_DIR) + "/no_such_update.wav";
+    moved.gain = 0.25f;
+    moved.startTime = -2;
+    EXPECT_FALSE(manager.updateTrackInfo(id, moved));
+    const AudioTrack* track = manager.getTrackInfo(id);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->filePath, sine());
+    EXPECT_EQ(track->reader, reader);
+    EXPECT_FLOAT_EQ(track->gain, 0.5f);
+    EXPECT_FLOAT_EQ(track->startTime, 0.0f);
+    EXPECT_NEAR(track->sourceDuration, 1.5, 0.01);
 }
 
 // Split and copied tracks are new tracks with their own ids; the split keeps the timing of both halves.

@@ -336,10 +336,23 @@ TEST_F(MediaAudioTest, ReplacedMediaAndCopiesKeepTheSoundSettings)
     EXPECT_EQ(mAudio->trackCount(), 1u);
 }
 
-// Exports decoded and compared: the clip's tone at its level from its display time.
+// The first time, in steps of 0.5 ms, at which a 5 ms window starting there reaches half the given RMS.
+double onset(const std::vector<float>& samples, double level)
+{
+    for (double t = 0; t + 0.005 < static_cast<double>(samples.size()) / kRate; t += 0.0005) {
+        if (rms(samples, t, t + 0.005) > level / 2) {
+            return t;
+        }
+    }
+    return -1.0;
+}
+
+// Exports decoded and compared: the clip's tone at its level from its display time. The clip's sound begins
+// 0.25 s into the clip, so it is heard at 0.75 s when the clip's sound keeps its first samples and is in step
+// with its picture (a window half in the tone starts 2.5 ms before the onset).
 TEST_F(MediaAudioTest, ExportsCarryTheClipSoundAtItsTimeAndLevel)
 {
-    NQMediaTrackImpl* track = add(clip("tone.mp4", 1.5, "1"), 0.5);
+    NQMediaTrackImpl* track = add(clip("gated-tone.mp4", 1.5, "gte(t\\,0.25)"), 0.5);
     ASSERT_NE(track, nullptr);
     ASSERT_NE(track->mediaAudio(), nullptr);
     track->mediaAudio()->setVolume(0.5f);
@@ -349,9 +362,10 @@ TEST_F(MediaAudioTest, ExportsCarryTheClipSoundAtItsTimeAndLevel)
         ASSERT_TRUE(video ? mEdit->exportVideo(file, "", 0.25f) : mEdit->exportAudio(file));
         const std::vector<float> left = decodeLeft(file);
         ASSERT_GT(left.size(), static_cast<size_t>(2.8 * kRate));
-        EXPECT_LT(rms(left, 0.0, 0.45), 0.01);
-        EXPECT_NEAR(rms(left, 0.6, 1.9), 0.5 * kToneRms, 0.02);
-        EXPECT_LT(rms(left, 2.1, 2.8), 0.01);
+        EXPECT_LT(rms(left, 0.0, 0.74), 0.01);
+        EXPECT_NEAR(onset(left, 0.5 * kToneRms), 0.7475, 0.002);
+        EXPECT_NEAR(rms(left, 0.76, 1.99), 0.5 * kToneRms, 0.02);
+        EXPECT_LT(rms(left, 2.01, 2.8), 0.01);
     }
 }
 

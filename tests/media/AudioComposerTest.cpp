@@ -383,3 +383,40 @@ TEST(AudioComposer, TracksAtOtherSampleRatesPlayToTheirOwnEnd)
         }
     }
 }
+
+// A track started at 3 s plays its source from 3 s, delayed by 3 s: each click of an MP3 lands in the mix at
+// its own time, the first one 20 ms after the start, whatever the MP3's rate.
+TEST(AudioComposer, StartTimeSeeksSampleExactly)
+{
+    const double clicks[] = {3.02, 3.5, 4.25};
+    for (const int rate : {8000, 44100}) {
+        SCOPED_TRACE(rate);
+        std::string sum;
+        for (const double click : clicks) {
+            sum += (sum.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(std::lround(click * rate)) + ")";
+        }
+        const std::string path = mediatest::scratchPath("clicks" + std::to_string(rate) + ".mp3");
+        ASSERT_TRUE(mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i 'aevalsrc=0.8*(" + sum
+            + "):s=" + std::to_string(rate) + ":d=5' -c:a libmp3lame -b:a 64k '" + path + "'"));
+        RecordingDelegate delegate;
+        {
+            FFAudioComposer composer(&delegate);
+            ASSERT_NE(composer.addAudioTrack(path), nullptr);
+            composer.setTrackStartTime(0, 3.0f, true);
+            composer.setMaxDuration(5.0f);
+            mediatest::captureLog([&] { ASSERT_TRUE(composer.exportAudio()); });
+        }
+        unlink(path.c_str());
+        ASSERT_GT(delegate.samples.size(), size_t(4.5 * 44100));
+        EXPECT_LT(delegate.peak(0, 3.0), 0.05f);
+        for (const double click : clicks) {
+            const size_t from = static_cast<size_t>((click - 0.01) * 44100);
+            const auto begin = delegate.samples.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto loudest = std::max_element(begin, begin + 882, [](float a, float b) {
+                return std::fabs(a) < std::fabs(b);
+            });
+            EXPECT_GT(std::fabs(*loudest), 0.2f) << click;
+            EXPECT_NEAR(static_cast<double>(loudest - delegate.samples.begin()) / 44100.0, click, 0.0005) << click;
+        }
+    }
+}

@@ -85,7 +85,7 @@ TEST(AudioReader, ContainerDurationWhenThereIsNoAdtsOrMoreThanOneStream)
         const char* fixture;
         int64_t milliseconds;
     };
-    for (const Case& c : {Case{"tone.m4a", 2000}, Case{"av.mp4", 4000}}) {
+    for (const Case& c : {Case{"tone.m4a", 2000}, Case{"av.mp4", 4000}, Case{"av.mpg", 4000}}) {
         const std::string path = mediatest::fixture(c.fixture);
         ASSERT_FALSE(path.empty());
         FFAudioReader reader(path.c_str());

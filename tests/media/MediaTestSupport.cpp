@@ -142,6 +142,8 @@ const std::map<std::string, Recipe>& recipes()
             derivedRecipe("ramp.mp4",
                 "-f lavfi -i sine=f=440:r=44100:d=4 -map 0:v -map 1:a -c:v copy "
                 "-c:a aac -shortest")},
+        // The same picture and tone in an MPEG program stream, which starts at about 0.5 s.
+        {"av.mpg", derivedRecipe("av.mp4", "-c:v mpeg2video -q:v 2 -c:a mp2 -f vob")},
         // 431 ADTS frames at 44.1 kHz.
         {"tone.aac", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=9.98 -c:a aac -b:a 32k -f adts")},
         {"tone.m4a", ffmpegRecipe("-f lavfi -i sine=f=440:r=44100:d=2 -c:a aac -b:a 32k")},

@@ -200,10 +200,9 @@ TEST_P(RampContainers, ReadFrameShowsTheFrameThatCoversTheTime)
     }
 }
 
-// The program stream's duration comes out short (FFmpeg's estimate less its start time): its last frames
-// are out of reach.
+// Every frame is inside the reported duration, also in the program stream, which starts at 0.5 s.
 INSTANTIATE_TEST_SUITE_P(Containers, RampContainers,
-    ::testing::Values(ContainerCase{"ramp.mp4", 99}, ContainerCase{"ramp.ts", 99}, ContainerCase{"ramp.mpg", 74},
+    ::testing::Values(ContainerCase{"ramp.mp4", 99}, ContainerCase{"ramp.ts", 99}, ContainerCase{"ramp.mpg", 99},
         ContainerCase{"ramp.ogv", 99}, ContainerCase{"ramp.m4v", 99}, ContainerCase{"ramp.h264", 99},
         ContainerCase{"ramp.hevc", 99}),
     [](const ::testing::TestParamInfo<ContainerCase>& info) { return std::string(info.param.fixture).substr(5); });

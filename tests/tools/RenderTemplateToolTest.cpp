@@ -86,7 +86,7 @@ std::string soundTemplate(const std::string& name, int flags)
     EXPECT_TRUE(
         mediatest::run(ffmpeg + "-f lavfi -i 'aevalsrc=0.4*sin(2*PI*440*t):s=44100:d=1.5' '" + folder + "/music.wav'"));
     EXPECT_TRUE(mediatest::run(ffmpeg
-        + "-f lavfi -i color=c=red:s=320x180:r=25:d=2 -f lavfi -i 'aevalsrc=0.3*sin(2*PI*1000*t):s=48000:d=2' "
+        + "-f lavfi -i color=c=red:s=320x180:r=25:d=2 -f lavfi -i 'aevalsrc=0.3*sin(2*PI*1000*t)*gte(t\\,0.25):s=48000:d=2' "
           "-c:v libx264 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest '"
         + folder + "/assets/clip.mp4'"));
     return folder;
@@ -127,10 +127,11 @@ double amplitude(const std::vector<float>& samples, double frequency, double sec
     return 2 * std::sqrt(re * re + im * im) / count;
 }
 
-// The first time (in 441-sample steps) at which the frequency reaches half the amplitude.
+// The first time (in steps of 0.5 ms) at which a 441-sample window reaches half the amplitude of the frequency;
+// a window half in the tone starts 5 ms before its onset.
 double onset(const std::vector<float>& samples, double frequency, double amplitudeValue)
 {
-    for (double t = 0; t + 0.02 < samples.size() / 44100.0; t += 0.01) {
+    for (double t = 0; t + 0.02 < samples.size() / 44100.0; t += 0.0005) {
         if (amplitude(samples, frequency, t, 441) > amplitudeValue / 2) {
             return t;
         }
@@ -209,8 +210,8 @@ TEST(RenderTemplateToolTest, TemplateSoundReachesTheAacTrack)
             }
             EXPECT_LT(amplitude(left, 1000, 0.5), 0.01);
             EXPECT_LT(amplitude(left, 1000, 3.3), 0.01);
-            // The clip appears on frame 25 (1 s); its sound starts within a block of that.
-            EXPECT_NEAR(onset(left, 1000, 0.3), 1.0, 1024.0 / 44100 + 0.01);
+            // The clip appears on frame 25 (1 s) and its tone begins 0.25 s into the clip: heard from 1.25 s.
+            EXPECT_NEAR(onset(left, 1000, 0.3), 1.25 - 0.005, 0.003);
             EXPECT_TRUE(pixelNear(decodedFrame(out, 25), 320, 160, 90, {255, 0, 0}, 40));
             EXPECT_FALSE(pixelNear(decodedFrame(out, 24), 320, 160, 90, {255, 0, 0}, 40));
         } else {
