@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "core/JxSeconds.h"
+#include "core/LoopGuard.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "gl/Driver.h"
@@ -39,42 +40,10 @@ namespace Core {
 
 namespace {
 
-// Tells when a walk along a chain of compositions comes back to one it met, without allocating (Brent's method:
-// the walk is compared with a marker that moves to the walk's place after 1, 2, 4... steps).
-class LoopGuard {
-public:
-    explicit LoopGuard(const RenderComp* start)
-        : mMarker(start)
-    {
-    }
-
-    // Whether next, the walk's next composition, was met before; false for a null next.
-    bool repeats(const RenderComp* next)
-    {
-        if (next == nullptr) {
-            return false;
-        }
-        if (next == mMarker) {
-            return true;
-        }
-        if (++mSteps == mPower) {
-            mMarker = next;
-            mPower *= 2;
-            mSteps = 0;
-        }
-        return false;
-    }
-
-private:
-    const RenderComp* mMarker;
-    unsigned long long mPower = 1;
-    unsigned long long mSteps = 0;
-};
-
 // Walks from comp outwards through the compositions of collapsing owners; stops where one repeats.
 template <class Visit> const RenderComp* walkCollapseChain(const RenderComp* comp, Visit visit)
 {
-    LoopGuard guard(comp);
+    LoopGuard<RenderComp> guard(comp);
     for (;;) {
         if (visit(comp)) {
             return comp;
@@ -483,7 +452,7 @@ void RenderComp::resetCompSize(int width, int height)
 
 double RenderComp::frameRate() const
 {
-    LoopGuard guard(this);
+    LoopGuard<RenderComp> guard(this);
     for (const RenderComp* comp = this; comp != nullptr; comp = comp->parentComp()) {
         if (comp->mCompFrameRate != 0) {
             return comp->mCompFrameRate;
@@ -789,7 +758,7 @@ RenderLayer* RenderComp::duplicateLayer(RenderLayer* layer)
 
 AVSourceTable* RenderComp::sourceTable() const
 {
-    LoopGuard guard(this);
+    LoopGuard<RenderComp> guard(this);
     for (const RenderComp* comp = this; comp != nullptr; comp = comp->parentComp()) {
         if (comp->mSourceTable) {
             return comp->mSourceTable.get();

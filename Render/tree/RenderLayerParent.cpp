@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/EulerT.h"
+#include "core/LoopGuard.h"
 #include "core/QuaternionT.h"
 #include "core/Vec4T.h"
 #include "core/corelog.h"
@@ -192,18 +193,11 @@ bool world(RenderLayer& layer, bool withAnchor, bool flat, Mat4T<float>& out)
     if (kept == nullptr) {
         std::vector<RenderLayer*> pending;
         RenderLayer* top = &layer;
-        const RenderLayer* marker = nullptr;
-        size_t power = 1;
-        size_t steps = 0;
+        LoopGuard<RenderLayer> guard(nullptr);
         while (top != nullptr && keptOf(top) == nullptr) {
-            if (top == marker) {
+            if (guard.repeats(top)) {
                 // A loop: the walk of the whole chain cuts it.
                 return false;
-            }
-            if (++steps == power) {
-                marker = top;
-                power *= 2;
-                steps = 0;
             }
             pending.push_back(top);
             top = parentOf(*top);
