@@ -118,8 +118,7 @@ namespace {
 // Corpus animations that use only what the loader builds and reads, with the lowest PSNR (dB) each must reach
 // at 0 %, 50 % and 100 % of its frames, drawn at most kSide pixels on the longer side. Every other animation of
 // the corpus uses something the loader leaves out (trim paths, merge paths, repeaters, rounded corners, stroke
-// dashes, expressions, auto-orient, or easing written as arrays, which is read as linear) and is outside this
-// comparison; tools/lottie_report lists what each one uses and how far it is from the reference.
+// dashes, expressions, auto-orient) and is outside this comparison; tools/lottie_report lists what each one uses and how far it is from the reference.
 struct Floor {
     const char* file;
     double psnr;
@@ -127,7 +126,10 @@ struct Floor {
 // Each floor lies about 3 dB under what was measured.
 const Floor kFloors[] = {{"Indicators1.json", 61}, {"balloons_with_string.json", 36},
     {"gradient_animated_background.json", 28}, {"loading_.json", 35}, {"maps.json", 27}, {"mask.json", 41},
-    {"material_wave_loading.json", 42}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 44}};
+    {"material_wave_loading.json", 42}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 44},
+    {"StickAndBall.json", 49}, {"anubis.json", 40}, {"bounching_ball.json", 46}, {"gears.json", 42},
+    {"glow_loading.json", 51}, {"gradient_sleepy_loader.json", 45}, {"ripple_loading_animation.json", 49},
+    {"telegram.json", 37}};
 constexpr int kSide = 160;
 
 } // namespace
