@@ -1,18 +1,26 @@
-// lottie_report [corpus folder] [max side]: for every Lottie JSON file of the folder (default: NQ_LOTTIE_CORPUS,
-// else the shared data beside the source folder), prints whether this engine loads it, the layer and shape kinds
-// in it that the loader does not build and the features it does not read (easing written as arrays, expressions,
-// auto-orient, stroke dashes), and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its frames. Frames
-// are drawn with the longest side scaled to at most max side (default 256) pixels. Exit status 0 when the folder held
-// files, 1 otherwise, 2 for wrong arguments. Engine messages go to stderr.
+// lottie_report [corpus folder] [max side] [seconds per file]: for every Lottie JSON file of the folder (default:
+// NQ_LOTTIE_CORPUS, else the shared data beside the source folder), prints whether this engine loads it, the layer
+// and shape kinds in it that the loader does not build and the features it does not read (expressions,
+// auto-orient, stroke dashes), and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its frames.
+// Frames are drawn with the longest side scaled to at most max side (default 256) pixels. Each file is reported by
+// a child process given seconds per file (default 60): one that takes longer is stopped and reported as timed
+// out, one that crashes as crashed, and the report goes on. Exit status 0 when the folder held files, 1 otherwise
+// or when no OpenGL context can be made, 2 for wrong arguments. Engine messages go to stderr.
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -75,8 +83,7 @@ void scanShapes(const QJsonArray& items, Skipped& skipped)
     }
 }
 
-// Animated values anywhere below value: easing written as arrays (the loader reads it as linear) and
-// expressions (not evaluated).
+// Expressions (not evaluated) anywhere below value.
 void scanValues(const QJsonValue& value, Skipped& skipped)
 {
     if (value.isArray()) {
@@ -89,10 +96,6 @@ void scanValues(const QJsonValue& value, Skipped& skipped)
         return;
     }
     const QJsonObject object = value.toObject();
-    const QJsonValue in = object.value("i");
-    if (in.isObject() && in.toObject().value("x").isArray() && object.contains("t")) {
-        skipped.add("easing as arrays");
-    }
     if (object.value("x").isString() && object.contains("k")) {
         skipped.add("expression");
     }
@@ -132,9 +135,9 @@ Skipped scan(const std::string& json)
     return skipped;
 }
 
+// Everything of one file's report after its name line.
 void report(FILE* out, const std::filesystem::path& file, int maxSide)
 {
-    const std::string name = file.filename().string();
     const std::string json = nqlottie::readText(file);
     const std::string folder = file.parent_path().string() + "/";
     const Skipped skipped = scan(json);
@@ -146,8 +149,7 @@ void report(FILE* out, const std::filesystem::path& file, int maxSide)
     const float ratio
         = static_cast<float>(width > 0 && height > 0 ? std::min(1.0, maxSide / std::max(width, height)) : 1.0);
     nqlottie::Engine engine(json, folder, ratio);
-    std::fprintf(out, "%s\n  loads: engine %s, reference %s\n  skipped: %s\n", name.c_str(),
-        engine.isValid() ? "yes" : "no", reference.isValid() ? "yes" : "no", skipped.text().c_str());
+    std::fprintf(out, "  loads: engine %s, reference %s\n  skipped: %s\n", engine.isValid() ? "yes" : "no", reference.isValid() ? "yes" : "no", skipped.text().c_str());
     if (!engine.isValid()) {
         std::fflush(out);
         return;
@@ -174,12 +176,107 @@ void report(FILE* out, const std::filesystem::path& file, int maxSide)
     std::fflush(out);
 }
 
+// Exit status of a child that could not make its OpenGL context.
+constexpr int kNoGL = 3;
+
+// Reports one file in a child process, writing to fd; engine messages go to stderr.
+[[noreturn]] void reportInChild(int fd, const std::filesystem::path& file, int maxSide, int argc, char** argv)
+{
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    FILE* out = fdopen(fd, "w");
+    if (out == nullptr) {
+        _exit(1);
+    }
+    QGuiApplication app(argc, argv);
+    nqtool::OffscreenGL gl;
+    std::string error;
+    if (!gl.create(error)) {
+        std::fprintf(stderr, "lottie_report: %s\n", error.c_str());
+        _exit(kNoGL);
+    }
+    report(out, file, maxSide);
+    std::fflush(out);
+    std::fflush(stdout);
+    // Skips the teardown of the GL driver and of the engine's globals: the parent only needs the text.
+    _exit(0);
+}
+
+enum class Outcome { kDone, kTimedOut, kCrashed, kNoGL };
+
+// Runs reportInChild for one file under a time limit, copying its report to out as it comes.
+Outcome reportWithLimit(FILE* out, const std::filesystem::path& file, int maxSide, double seconds, int argc,
+    char** argv, std::string& detail)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        detail = "no pipe";
+        return Outcome::kCrashed;
+    }
+    std::fflush(out);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        detail = "no child process";
+        return Outcome::kCrashed;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        reportInChild(fds[1], file, maxSide, argc, argv);
+    }
+    close(fds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool timedOut = false;
+    char buffer[4096];
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd watched{fds[0], POLLIN, 0};
+        const int ready = poll(&watched, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        std::fwrite(buffer, 1, static_cast<size_t>(n), out);
+    }
+    close(fds[0]);
+    if (timedOut) {
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
+        return Outcome::kTimedOut;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return Outcome::kDone;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoGL) {
+        return Outcome::kNoGL;
+    }
+    detail = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                 : "exit status " + std::to_string(WEXITSTATUS(status));
+    return Outcome::kCrashed;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 3) {
-        std::fprintf(stderr, "usage: %s [corpus folder] [max side]\n", argc > 0 ? argv[0] : "");
+    if (argc > 4) {
+        std::fprintf(stderr, "usage: %s [corpus folder] [max side] [seconds per file]\n", argc > 0 ? argv[0] : "");
         return 2;
     }
     const std::string folder = argc > 1 ? argv[1] : nqlottie::corpusFolder(NQ_SOURCE_DIR);
@@ -188,30 +285,33 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lottie_report: max side out of range: %s\n", argv[2]);
         return 2;
     }
-    QGuiApplication app(argc, argv);
-    nqtool::OffscreenGL gl;
-    std::string error;
-    if (!gl.create(error)) {
-        std::fprintf(stderr, "lottie_report: %s\n", error.c_str());
-        return 1;
+    char* end = nullptr;
+    const double seconds = argc > 3 ? std::strtod(argv[3], &end) : 60.0;
+    if (argc > 3 && (end == argv[3] || *end != '\0' || !(seconds > 0 && seconds <= 86400))) {
+        std::fprintf(stderr, "lottie_report: seconds per file out of range: %s\n", argv[3]);
+        return 2;
     }
     const auto files = nqlottie::corpusFiles(folder);
     if (files.empty()) {
         std::fprintf(stderr, "lottie_report: no Lottie files in %s\n", folder.c_str());
         return 1;
     }
-    // The engine logs to standard output; send it to standard error so the report stays readable.
-    const int savedOut = dup(STDOUT_FILENO);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    FILE* out = fdopen(savedOut, "w");
-    if (out == nullptr) {
-        std::fprintf(stderr, "lottie_report: standard output cannot be written\n");
-        return 1;
-    }
     for (const auto& file : files) {
-        report(out, file, maxSide);
+        std::fprintf(stdout, "%s\n", file.filename().string().c_str());
+        std::string detail;
+        switch (reportWithLimit(stdout, file, maxSide, seconds, argc, argv, detail)) {
+        case Outcome::kDone:
+            break;
+        case Outcome::kTimedOut:
+            std::fprintf(stdout, "  timed out after %g s\n", seconds);
+            break;
+        case Outcome::kCrashed:
+            std::fprintf(stdout, "  crashed (%s)\n", detail.c_str());
+            break;
+        case Outcome::kNoGL:
+            return 1;
+        }
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
-    std::fclose(out);
     return 0;
 }

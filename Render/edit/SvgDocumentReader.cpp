@@ -74,6 +74,8 @@ struct Scanner {
         , end(s.data() + s.size())
     {
     }
+    // The scanner points into the text: a temporary would be gone before the scan.
+    explicit Scanner(std::string&&) = delete;
     bool atEnd() const { return p >= end; }
     void skipSpace()
     {
@@ -658,8 +660,8 @@ struct GradientDef {
 };
 
 struct PendingPaint {
-    size_t shape;
-    bool stroke;
+    size_t shape = 0;
+    bool stroke = false;
     std::string id;
     Xform xform;
     float box[4]; // user-space bounds: min x, min y, max x, max y
@@ -939,7 +941,8 @@ bool DocumentReader::startElement(const std::string& name, const Attributes& att
             stop.color = c;
         }
         if (!opacity.empty()) {
-            Scanner s(trimmed(opacity));
+            const std::string trimmedOpacity = trimmed(opacity);
+            Scanner s(trimmedOpacity);
             double o = 1;
             if (s.number(o)) {
                 const auto alpha = static_cast<uint32_t>(std::lround(std::clamp(o, 0.0, 1.0) * 255));
@@ -1033,7 +1036,8 @@ bool DocumentReader::buildOutline(const std::string& name, const Attributes& att
         builder.moveTo(length(attributes, "x1", w, 0), length(attributes, "y1", h, 0));
         builder.lineTo(length(attributes, "x2", w, 0), length(attributes, "y2", h, 0));
     } else { // polyline, polygon
-        Scanner s(attribute(attributes, "points"));
+        const std::string points = attribute(attributes, "points");
+        Scanner s(points);
         bool first = true;
         for (;;) {
             s.skipSeparator();

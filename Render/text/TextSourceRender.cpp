@@ -5,6 +5,8 @@
 #include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/GaussianBlurRender.h"
+#include "gl/passes/LocalBlendPass.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLShape.h"
 #include "text/TextAnimation.h"

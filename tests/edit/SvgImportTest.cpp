@@ -284,6 +284,20 @@ TEST(SvgDocumentTest, ColourFormsAndKeywords)
     }
 }
 
+TEST(SvgDocumentTest, StopOpacityGivesTheStopAlpha)
+{
+    const SvgImage image = read(svg("<rect width='4' height='4' fill='url(#g)'/><linearGradient id='g'>"
+                                    "<stop offset='0' stop-color='#ff0000' stop-opacity=' 0.5 '/>"
+                                    "<stop offset='0.5' style='stop-color: #0000ff; stop-opacity: 0.25'/>"
+                                    "<stop offset='1' stop-color='#00ff00' stop-opacity='7'/></linearGradient>"));
+    ASSERT_EQ(image.shapes.size(), 1u);
+    const std::vector<SvgGradientStop>& stops = image.shapes[0].fill.gradient.stops;
+    ASSERT_EQ(stops.size(), 3u);
+    EXPECT_EQ(stops[0].color, 0x800000FFu);
+    EXPECT_EQ(stops[1].color, 0x40FF0000u);
+    EXPECT_EQ(stops[2].color, 0xFF00FF00u) << "an opacity above 1 is clamped";
+}
+
 TEST(SvgDocumentTest, TransformsAndUnitsPlaceThePoints)
 {
     const SvgImage image = read(svg("<g transform='translate(10,20) scale(2)'>"

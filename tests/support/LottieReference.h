@@ -104,15 +104,23 @@ inline void argbToRgba(const std::vector<uint32_t>& argb, Image& image)
     }
 }
 
+// The whole part of a frame number; 0 for one beyond any animation's length.
+inline long long wholePart(double frame)
+{
+    return std::fabs(frame) < 1e15 ? static_cast<long long>(frame) : 0;
+}
+
 // One animation loaded by rlottie; resources are looked up in folder (ending with a slash).
 class Reference {
 public:
     Reference(const std::string& json, const std::string& folder, const std::string& key)
         : mAnimation(rlottie::Animation::loadFromData(json, key, folder, false))
+        , mInPoint(wholePart(summary(json).inPoint))
     {
     }
     bool isValid() const { return mAnimation != nullptr; }
-    // The frame drawn at width x height (stretched to fill it); empty when the animation did not load.
+    // The frame (numbered as in the file, as the engine counts) drawn at width x height (stretched to fill it);
+    // empty when the animation did not load. rlottie counts its frames from the whole part of "ip".
     Image draw(long long frame, int width, int height) const
     {
         Image image;
@@ -121,7 +129,7 @@ public:
         }
         std::vector<uint32_t> argb(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         rlottie::Surface surface(argb.data(), width, height, static_cast<size_t>(width) * 4);
-        mAnimation->renderSync(static_cast<size_t>(std::max(0ll, frame)), surface, false);
+        mAnimation->renderSync(static_cast<size_t>(std::max(0ll, frame - mInPoint)), surface, false);
         image.width = width;
         image.height = height;
         argbToRgba(argb, image);
@@ -130,6 +138,7 @@ public:
 
 private:
     std::unique_ptr<rlottie::Animation> mAnimation;
+    long long mInPoint = 0;
 };
 
 // One animation loaded by this engine at a resolution ratio, transparent background.

@@ -72,7 +72,10 @@ TEST(BMConfigUtilsTest, FrameRateSizeAndOutPointGuards)
         {"{'w': 8, 'h': 8, 'fr': 25, 'op': 1e300}", false, 0},
         {"{'w': 8, 'h': 8, 'fr': 25, 'op': 9007199254740994}", false, 0},
         {"{'w': 8, 'h': 8, 'fr': 25, 'op': -1e400}", false, 0},
-        {"{'w': 1920.0, 'h': 8, 'fr': 25, 'op': 10}", false, 0},
+        {"{'w': 1920.0, 'h': 8.0, 'fr': 25, 'op': 10}", true, 10},
+        {"{'w': 1920.5, 'h': 8, 'fr': 25, 'op': 10}", false, 0},
+        {"{'w': 8, 'h': 4294967304.0, 'fr': 25, 'op': 10}", false, 0},
+        {"{'w': '8', 'h': 8, 'fr': 25, 'op': 10}", false, 0},
         {"{'w': 0, 'h': 8, 'fr': 25, 'op': 10}", false, 0},
         {"{'w': 8, 'h': 100000, 'fr': 25, 'op': 10}", false, 0},
     };
@@ -115,8 +118,9 @@ TEST(BMConfigUtilsTest, LayerRecordsReadTypedKeysAndKeepSubObjectsAsText)
     const auto reader = readBm("{" + kHead
         + "'layers': [{'ind': 3, 'ty': 1, 'sw': 10, 'sh': 20, 'sc': '#ff0000', 'st': 2.5, 'ip': 1, 'op': 9,"
           " 'parent': 1, 'bm': 2, 'tt': 1, 'td': 1, 'sr': 0.5, 'ddd': 1, 'ks': {'o': {'a': 0, 'k': 50}},"
-          " 'masksProperties': [{'mode': 'a'}], 'ef': [], 'tm': {'k': 0}, 'refId': 'r'},"
-          " {'ty': 4.0, 'ind': '2', 'ks': [1], 'shapes': {}, 'sr': 'fast'}]}");
+          " 'masksProperties': [{'mode': 'a'}], 'ef': [], 'tm': {'k': 0}, 'refId': 'r', 'hd': true,"
+          " 'w': 320.0, 'h': 240},"
+          " {'ty': 4.0, 'ind': '2', 'ks': [1], 'shapes': {}, 'sr': 'fast', 'hd': 1, 'w': 320.5}]}");
     ASSERT_TRUE(reader->isValid());
     ASSERT_EQ(reader->layers().size(), 2u);
     const BMLayer& solid = *reader->layers()[0];
@@ -139,12 +143,17 @@ TEST(BMConfigUtilsTest, LayerRecordsReadTypedKeysAndKeepSubObjectsAsText)
     EXPECT_EQ(solid.masks, q("[{'mode':'a'}]"));
     EXPECT_EQ(solid.effects, "[]");
     EXPECT_EQ(solid.timeRemap, q("{'k':0}"));
+    EXPECT_TRUE(solid.hidden);
+    EXPECT_EQ(solid.width, 320) << "a whole number written with a fraction";
+    EXPECT_EQ(solid.height, 240);
     // Keys of the wrong type keep the defaults: a missing or unreadable stretch plays at normal speed.
     const BMLayer& other = *reader->layers()[1];
     EXPECT_EQ(other.type, 0);
     EXPECT_EQ(other.index, 0);
     EXPECT_EQ(other.parent, -1);
     EXPECT_EQ(other.stretch, 1.0);
+    EXPECT_FALSE(other.hidden);
+    EXPECT_EQ(other.width, 0);
     EXPECT_TRUE(other.transform.empty());
     EXPECT_TRUE(other.shapes.empty());
 }
@@ -153,7 +162,7 @@ TEST(BMConfigUtilsTest, AssetsAndFontsAreKeyedAndTheLaterDuplicateWins)
 {
     const auto reader = readBm("{" + kHead
         + "'assets': [{'id': 'img', 'w': 4, 'h': 5, 'u': 'images/', 'p': 'a.png'}, {'p': 'noid.png'},"
-          " {'id': 'img', 'u': 'second/', 'p': 'b.png'}, {'id': 'comp', 'layers': [{'ty': 3}, {'ty': 1}]}],"
+          " {'id': 'img', 'u': 'second/', 'p': 'b.png'}, {'id': 'comp', 'w': 100.0, 'h': 50.0, 'layers': [{'ty': 3}, {'ty': 1}]}],"
           " 'fonts': {'list': [{'fName': 'F', 'fFamily': 'Fam', 'ascent': 70.5}, {'fFamily': 'none'},"
           " {'fName': 'F', 'fFamily': 'Later'}]}}");
     ASSERT_TRUE(reader->isValid());
@@ -165,6 +174,8 @@ TEST(BMConfigUtilsTest, AssetsAndFontsAreKeyedAndTheLaterDuplicateWins)
     const BMAsset* comp = reader->findAsset("comp");
     ASSERT_NE(comp, nullptr);
     EXPECT_EQ(comp->layers.size(), 2u);
+    EXPECT_EQ(comp->width, 100);
+    EXPECT_EQ(comp->height, 50);
     EXPECT_EQ(reader->findAsset("missing"), nullptr);
     ASSERT_EQ(reader->fonts().size(), 1u);
     EXPECT_EQ(reader->fonts().at("F")->family, "Later");

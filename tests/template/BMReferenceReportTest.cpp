@@ -45,16 +45,33 @@ TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
     ASSERT_NE(skips, std::string::npos) << run.out;
     EXPECT_LT(broken, skips) << "files are reported in name order";
     const std::string report = run.out.substr(skips);
-    for (const char* kind :
-        {"layer 6 (audio) x1", "shape tm (trim paths) x1", "shape rp (repeater) x1", "easing as arrays x1"}) {
+    for (const char* kind : {"layer 6 (audio) x1", "shape tm (trim paths) x1", "shape rp (repeater) x1"}) {
         EXPECT_NE(report.find(kind), std::string::npos) << kind << "\n" << report;
     }
+    EXPECT_EQ(report.find("easing"), std::string::npos) << "easing written as arrays is read\n" << report;
     EXPECT_NE(report.find("  psnr:   0% (frame 0) "), std::string::npos) << report;
     EXPECT_NE(report.find(" 50% (frame 5) "), std::string::npos) << report;
     EXPECT_NE(report.find("100% (frame 9) "), std::string::npos) << report;
 }
 
-TEST(BMReferenceReportTest, RefusesAnEmptyFolderAndABadSide)
+// A limit no child process can meet: every file is reported as timed out and the report goes on to the next.
+TEST(BMReferenceReportTest, FilesOverTheTimeLimitAreReportedAsTimedOut)
+{
+    const std::string folder = makeFolder("slow");
+    nqtest::writeFile(folder + "/a.json", kUsesSkippedKinds);
+    nqtest::writeFile(folder + "/b.json", kUsesSkippedKinds);
+    const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "32", "0.001"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const size_t first = run.out.find("a.json\n");
+    const size_t second = run.out.find("b.json\n");
+    ASSERT_NE(first, std::string::npos) << run.out;
+    ASSERT_NE(second, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  timed out after 0.001 s\n", first), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  timed out after 0.001 s\n", second), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("psnr"), std::string::npos) << run.out;
+}
+
+TEST(BMReferenceReportTest, RefusesAnEmptyFolderAndBadArguments)
 {
     const std::string folder = makeFolder("empty");
     const nqtest::ProgramRun empty = nqtest::runProgram(kTool, {folder}, true);
@@ -63,5 +80,9 @@ TEST(BMReferenceReportTest, RefusesAnEmptyFolderAndABadSide)
     for (const char* side : {"0", "x", "100000"}) {
         const nqtest::ProgramRun bad = nqtest::runProgram(kTool, {folder, side}, true);
         EXPECT_EQ(bad.status, 2) << side;
+    }
+    for (const char* seconds : {"0", "-1", "x", "1e9", "5s"}) {
+        const nqtest::ProgramRun bad = nqtest::runProgram(kTool, {folder, "32", seconds}, true);
+        EXPECT_EQ(bad.status, 2) << seconds;
     }
 }

@@ -118,8 +118,7 @@ namespace {
 // Corpus animations that use only what the loader builds and reads, with the lowest PSNR (dB) each must reach
 // at 0 %, 50 % and 100 % of its frames, drawn at most kSide pixels on the longer side. Every other animation of
 // the corpus uses something the loader leaves out (trim paths, merge paths, repeaters, rounded corners, stroke
-// dashes, expressions, auto-orient, or easing written as arrays, which is read as linear) and is outside this
-// comparison; tools/lottie_report lists what each one uses and how far it is from the reference.
+// dashes, expressions, auto-orient) and is outside this comparison; tools/lottie_report lists what each one uses and how far it is from the reference.
 struct Floor {
     const char* file;
     double psnr;
@@ -127,7 +126,10 @@ struct Floor {
 // Each floor lies about 3 dB under what was measured.
 const Floor kFloors[] = {{"Indicators1.json", 61}, {"balloons_with_string.json", 36},
     {"gradient_animated_background.json", 28}, {"loading_.json", 35}, {"maps.json", 27}, {"mask.json", 41},
-    {"material_wave_loading.json", 42}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 44}};
+    {"material_wave_loading.json", 42}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 44},
+    {"StickAndBall.json", 49}, {"anubis.json", 40}, {"bounching_ball.json", 46}, {"gears.json", 42},
+    {"glow_loading.json", 51}, {"gradient_sleepy_loader.json", 45}, {"ripple_loading_animation.json", 49},
+    {"telegram.json", 37}};
 constexpr int kSide = 160;
 
 } // namespace
@@ -205,14 +207,17 @@ TEST_F(BMReferenceTest, MasksOfShapeLayersCutWhereTheirPathLies)
 namespace {
 
 // A 20 x 20 square moving from x 10 to x 90 over frames 0..20 of a 100 x 20 animation, eased by the first
-// keyframe's "o" and "i" (slow out, slow in); spatial adds the "to"/"ti" tangents of a position path.
-std::string easedMove(bool spatial)
+// keyframe's "o" and "i" (slow out, slow in), written as numbers or as arrays; spatial adds the "to"/"ti"
+// tangents of a position path.
+std::string easedMove(bool spatial, bool arrays)
 {
     const std::string tangents = spatial ? R"(,"to":[13.333,0,0],"ti":[-13.333,0,0])" : "";
+    const std::string easing = arrays ? R"("o":{"x":[0.8],"y":[0]},"i":{"x":[0.2],"y":[1]})"
+                                      : R"("o":{"x":0.8,"y":0},"i":{"x":0.2,"y":1})";
     return R"({"v":"5.7.0","fr":20,"ip":0,"op":21,"w":100,"h":20,"layers":[
  {"ty":4,"ind":1,"ip":0,"op":21,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},
-  "p":{"a":1,"k":[{"t":0,"s":[10,10,0],"o":{"x":0.8,"y":0},"i":{"x":0.2,"y":1})"
-        + tangents + R"(},{"t":20,"s":[90,10,0]}]},
+  "p":{"a":1,"k":[{"t":0,"s":[10,10,0],)"
+        + easing + tangents + R"(},{"t":20,"s":[90,10,0]}]},
   "a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},"r":{"a":0,"k":0}},
   "shapes":[{"ty":"rc","s":{"a":0,"k":[20,20]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
    {"ty":"fl","c":{"a":0,"k":[1,1,1,1]},"o":{"a":0,"k":100}}]}]})";
@@ -222,22 +227,87 @@ std::string easedMove(bool spatial)
 
 TEST_F(BMReferenceTest, SegmentEasesByTheOutAndInTangentsOfItsFirstKeyframe)
 {
-    for (bool spatial : {false, true}) {
-        const std::string json = easedMove(spatial);
-        nqlottie::Engine engine(json, "/tmp/", 1.0f);
-        nqlottie::Reference reference(json, "/tmp/", spatial ? "eased-spatial" : "eased");
-        ASSERT_TRUE(engine.isValid());
-        for (long long frame : {4ll, 10ll, 16ll}) {
-            const nqlottie::Image ours = engine.draw(frame);
-            ASSERT_EQ(ours.width, 100);
-            const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
-            EXPECT_GT(nqlottie::psnr(ours, theirs), 30.0) << (spatial ? "spatial" : "plain") << " frame " << frame;
+    for (bool arrays : {false, true}) {
+        for (bool spatial : {false, true}) {
+            const std::string json = easedMove(spatial, arrays);
+            const std::string name = std::string(spatial ? "spatial" : "plain") + (arrays ? ", arrays" : "");
+            nqlottie::Engine engine(json, "/tmp/", 1.0f);
+            nqlottie::Reference reference(json, "/tmp/", "eased " + name);
+            ASSERT_TRUE(engine.isValid());
+            for (long long frame : {4ll, 10ll, 16ll}) {
+                const nqlottie::Image ours = engine.draw(frame);
+                ASSERT_EQ(ours.width, 100);
+                const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
+                EXPECT_GT(nqlottie::psnr(ours, theirs), 30.0) << name << " frame " << frame;
+            }
+            // Half-way in time the square is half-way along: its centre column x 50 is covered.
+            const nqlottie::Image middle = engine.draw(10);
+            EXPECT_EQ(middle.pixels[(10 * 100 + 50) * 4 + 3], 255) << name;
+            // A fifth of the way in, the slow start has moved it far less than a fifth of the distance: x 30 is
+            // clear.
+            const nqlottie::Image early = engine.draw(4);
+            EXPECT_EQ(early.pixels[(10 * 100 + 30) * 4 + 3], 0) << name;
         }
-        // Half-way in time the square is half-way along: its centre column x 50 is covered.
-        const nqlottie::Image middle = engine.draw(10);
-        EXPECT_EQ(middle.pixels[(10 * 100 + 50) * 4 + 3], 255) << (spatial ? "spatial" : "plain");
-        // A fifth of the way in, the slow start has moved it far less than a fifth of the distance: x 30 is clear.
-        const nqlottie::Image early = engine.draw(4);
-        EXPECT_EQ(early.pixels[(10 * 100 + 30) * 4 + 3], 0) << (spatial ? "spatial" : "plain");
+    }
+}
+
+namespace {
+
+// A 40 x 20 animation: a hidden red 10 x 10 square at (10, 10) and, below it, a visible blue one whose parent is
+// the hidden layer, 20 pixels to its right.
+const char* kHiddenParent = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":40,"h":20,"layers":[
+ {"ty":4,"ind":1,"hd":true,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[10,10]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[10,10]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]},
+ {"ty":4,"ind":2,"parent":1,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[20,0]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[10,10]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[0,0,1,1]},"o":{"a":0,"k":100}}]}]})";
+
+} // namespace
+
+TEST_F(BMReferenceTest, HiddenLayerIsNotDrawnButStillMovesItsChildren)
+{
+    nqlottie::Engine engine(kHiddenParent, "/tmp/", 1.0f);
+    nqlottie::Reference reference(kHiddenParent, "/tmp/", "hidden-parent");
+    ASSERT_TRUE(engine.isValid());
+    const nqlottie::Image ours = engine.draw(0);
+    ASSERT_EQ(ours.width, 40);
+    const auto pixel = [&](int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * 40 + x) * 4;
+        return std::vector<int>(ours.pixels.begin() + at, ours.pixels.begin() + at + 4);
+    };
+    EXPECT_EQ(pixel(10, 10), (std::vector<int>{0, 0, 0, 0})) << "the hidden square";
+    EXPECT_EQ(pixel(30, 10), (std::vector<int>{0, 0, 255, 255})) << "its child";
+    EXPECT_GT(nqlottie::psnr(ours, reference.draw(0, ours.width, ours.height)), 30.0);
+}
+
+namespace {
+
+// A 20 x 20 square moving linearly from x 10 to x 90 over frames 10..30 of a 100 x 20 animation that starts at
+// frame 10.
+const char* kLateStart = R"({"v":"5.7.0","fr":20,"ip":10,"op":31,"w":100,"h":20,"layers":[
+ {"ty":4,"ind":1,"ip":10,"op":31,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},
+  "p":{"a":1,"k":[{"t":10,"s":[10,10,0],"o":{"x":0,"y":0},"i":{"x":1,"y":1}},{"t":30,"s":[90,10,0]}]},
+  "a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[20,20]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,1,1,1]},"o":{"a":0,"k":100}}]}]})";
+
+} // namespace
+
+TEST_F(BMReferenceTest, BothRenderersDrawTheSameFrameOfAnAnimationStartingLate)
+{
+    nqlottie::Engine engine(kLateStart, "/tmp/", 1.0f);
+    nqlottie::Reference reference(kLateStart, "/tmp/", "late-start");
+    ASSERT_TRUE(engine.isValid());
+    ASSERT_TRUE(reference.isValid());
+    for (const auto& [frame, x] : std::vector<std::pair<long long, int>>{{10, 10}, {20, 50}, {25, 70}, {30, 90}}) {
+        const nqlottie::Image ours = engine.draw(frame);
+        ASSERT_EQ(ours.width, 100);
+        EXPECT_EQ(ours.pixels[(10 * 100 + x) * 4 + 3], 255) << "frame " << frame << " centre x " << x;
+        const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
+        EXPECT_EQ(theirs.pixels[(10 * 100 + x) * 4 + 3], 255) << "reference, frame " << frame << " centre x " << x;
+        EXPECT_GT(nqlottie::psnr(ours, theirs), 30.0) << "frame " << frame;
     }
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace NQVideoEngine::Core;
 using nqtest::parseJson;
@@ -47,6 +48,39 @@ TEST(BMValuesTest, StaticValuesAndKeyframeLists)
     EXPECT_EQ(stream->progress(1200)->number(), 40.0);
     EXPECT_EQ(stream->progress(1500)->number(), 40.0) << "a hold keyframe keeps its value";
     EXPECT_EQ(stream->progress(2000)->number(), 100.0);
+}
+
+// Easing is written as numbers or, by most exporters, as arrays with one number per dimension: the first applies.
+TEST(BMValuesTest, EasingTangentsAsNumbersOrArrays)
+{
+    const struct {
+        const char* easing;
+        float x;
+        float y;
+    } cases[] = {
+        {"{'x': 0.25, 'y': 0.75}", 0.25f, 0.75f},
+        {"{'x': [0.25], 'y': [0.75]}", 0.25f, 0.75f},
+        {"{'x': [0.25, 0.5, 0.6], 'y': [0.75, 0, 1]}", 0.25f, 0.75f},
+        {"{'x': [], 'y': ['a']}", 9.0f, 9.0f},
+        {"{'x': 'a', 'y': [[0.5]]}", 9.0f, 9.0f},
+        {"{'y': [0.75]}", 9.0f, 0.75f},
+    };
+    for (const auto& c : cases) {
+        Vec2T<float> tangent(9.0f, 9.0f);
+        BMSetVec2Dic(parseJson(q(c.easing)), tangent);
+        EXPECT_EQ(tangent.x, c.x) << c.easing;
+        EXPECT_EQ(tangent.y, c.y) << c.easing;
+    }
+    // Keyframes eased with arrays are Bezier keyframes that carry those tangents.
+    std::vector<BMKeyframe> records;
+    BMParseKeyframeData(parseJson(q("[{'t': 0, 's': [0], 'o': {'x': [0.8], 'y': [0]}, 'i': {'x': [0.2], 'y': [1]}},"
+                                    " {'t': 10, 's': [100]}]")),
+        records, PropertyValue::kOneD, nullptr, 0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].out.x, 0.8f);
+    EXPECT_EQ(records[0].out.y, 0.0f);
+    EXPECT_EQ(records[0].in.x, 0.2f);
+    EXPECT_EQ(records[0].in.y, 1.0f);
 }
 
 TEST(BMValuesTest, BlendTablesApplyToKeyframedOneNumberValuesOnly)

@@ -5,6 +5,7 @@
 
 #include "TemplateTestUtil.h"
 #include "properties/KeyframeStream.h"
+#include "support/LogCapture.h"
 #include "template/jx2/JX2_LayerConstructor.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderAdjustmentLayer.h"
@@ -78,6 +79,37 @@ TEST_F(JX2LayerConstructorTest, ClassFromKindAndFlags)
     for (const char* bad : {"{'l': 0, 'f': 3.0}", "{'l': 0}", "{'f': 3}", "{'l': 5, 'f': 3}", "{'l': -1, 'f': 3}",
              "{'l': 1, 'f': 3}", "{'l': 1, 'f': 3, 'lt': 'x'}", "[]", "{'l': '0', 'f': 3}"}) {
         EXPECT_FALSE(make(bad)) << bad;
+    }
+}
+
+// Only a reversed layer (negative stretch) runs backwards over a span of negative duration.
+TEST_F(JX2LayerConstructorTest, NegativeDurationIsRefusedUnlessTheLayerIsReversed)
+{
+    comp.setFrameRate(25.0);
+    const struct {
+        const char* record;
+        bool built;
+        double duration;
+    } cases[] = {
+        {"{'l': 0, 'f': 3, 'a': 4, 'r': [0, 0, -2]}", false, 0},
+        {"{'l': 0, 'f': 3, 'a': 4, 'r': [0, 0, -2], 'e': 1}", false, 0},
+        {"{'l': 4, 'f': 3, 'a': 4, 'r': [0, 1, -0.04], 'e': 'x'}", false, 0},
+        {"{'l': 0, 'f': 65539, 'a': 4, 'r': [0, 0, -1e300]}", false, 0},
+        {"{'l': 0, 'f': 3, 'a': 4, 'r': [6, 6, -4], 'e': -1}", true, -4},
+        {"{'l': 0, 'f': 3, 'a': 4, 'r': [0, 0, 0]}", true, 0},
+        {"{'l': 0, 'f': 3, 'a': 4, 'r': [0, 0, 2]}", true, 2},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<RenderLayer> layer;
+        const std::string log = nqtest::captureLog([&] { layer = make(c.record); });
+        ASSERT_EQ(layer != nullptr, c.built) << c.record;
+        if (layer) {
+            EXPECT_DOUBLE_EQ(layer->layerDuration().seconds(), c.duration) << c.record;
+            EXPECT_EQ(log.find("negative"), std::string::npos) << c.record << ": " << log;
+        } else {
+            EXPECT_NE(log.find("layer '4': duration"), std::string::npos) << c.record << ": " << log;
+            EXPECT_NE(log.find("is negative: this record is skipped"), std::string::npos) << c.record << ": " << log;
+        }
     }
 }
 

@@ -417,6 +417,22 @@ TEST(JX2TemplateConstructorTest, ANegativeDurationIsAFailedLoad)
     }
 }
 
+// Below the top level a negative frame count refuses only its composition.
+TEST(JX2TemplateConstructorTest, ANegativeDurationOfAnInnerCompositionSkipsIt)
+{
+    Loaded t = load(writeTemplate("inner_negative",
+        normalTemplate("{'name': 'main', 'duration': 50, 'layers': []},"
+                       "{'name': 'pre', 'duration': -10, 'layers': [{'l': 2, 'f': 3}]},"
+                       "{'name': 'ok', 'duration': 10, 'layers': []}")));
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    EXPECT_EQ(t.context->comp(t.prefix + "pre"), nullptr);
+    ASSERT_NE(t.context->comp(t.prefix + "ok"), nullptr);
+    EXPECT_EQ(t.context->comp(t.prefix + "ok")->durationFrame(), 10);
+    EXPECT_NE(t.log.find("composition '" + t.prefix + "pre': duration -10 is negative: this record is skipped"),
+        std::string::npos)
+        << t.log;
+}
+
 TEST(JX2TemplateConstructorTest, MediaFilesStayInTheAssetFolder)
 {
     Config config(q(normalTemplate("{'name': 'main'}")), writeTemplate("media", "{}"), ConfigTypeJX2);

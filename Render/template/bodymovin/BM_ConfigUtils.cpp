@@ -19,6 +19,31 @@ void readInt(const rapidjson::Value& object, const char* key, int32_t& out)
     }
 }
 
+// An integer, also when written with a fraction of zero ("w": 512.0, as some exporters write sizes).
+bool readWhole(const rapidjson::Value& value, int32_t& out)
+{
+    if (TemplateJson::readInt(value, out)) {
+        return true;
+    }
+    if (!value.IsDouble()) {
+        return false;
+    }
+    const double number = value.GetDouble();
+    if (!(number >= -2147483648.0 && number <= 2147483647.0) || number != std::floor(number)) {
+        return false;
+    }
+    out = static_cast<int32_t>(number);
+    return true;
+}
+
+void readWhole(const rapidjson::Value& object, const char* key, int32_t& out)
+{
+    const auto found = object.FindMember(key);
+    if (found != object.MemberEnd()) {
+        readWhole(found->value, out);
+    }
+}
+
 // Any finite JSON number.
 void readDouble(const rapidjson::Value& object, const char* key, double& out)
 {
@@ -49,8 +74,8 @@ BMLayer* readLayer(const rapidjson::Value& object)
     auto* layer = new BMLayer;
     readInt(object, "ind", layer->index);
     readInt(object, "ty", layer->type);
-    readInt(object, "w", layer->width);
-    readInt(object, "h", layer->height);
+    readWhole(object, "w", layer->width);
+    readWhole(object, "h", layer->height);
     readInt(object, "sw", layer->solidWidth);
     readInt(object, "sh", layer->solidHeight);
     readString(object, "sc", layer->solidColor);
@@ -64,6 +89,8 @@ BMLayer* readLayer(const rapidjson::Value& object)
     readInt(object, "tt", layer->matteType);
     readInt(object, "td", layer->matteSource);
     readDouble(object, "sr", layer->stretch);
+    const auto hidden = object.FindMember("hd");
+    layer->hidden = hidden != object.MemberEnd() && hidden->value.IsBool() && hidden->value.GetBool();
     readJson(object, "t", false, layer->text);
     readJson(object, "ks", false, layer->transform);
     readJson(object, "masksProperties", true, layer->masks);
@@ -152,9 +179,9 @@ bool BM_ConfigUtils::load(const std::string& text, bool summaryOnly)
             mOutPoint = value.GetDouble();
             outFinite = std::isfinite(mOutPoint);
         } else if (key == "w") {
-            TemplateJson::readInt(value, mWidth);
+            readWhole(value, mWidth);
         } else if (key == "h") {
-            TemplateJson::readInt(value, mHeight);
+            readWhole(value, mHeight);
         } else if (key == "nm") {
             TemplateJson::readString(value, mName);
         } else if (!summaryOnly && key == "assets") {
@@ -216,8 +243,8 @@ bool BM_ConfigUtils::loadAssets(const rapidjson::Value& value)
         }
         auto* asset = new BMAsset;
         readString(element, "id", asset->id);
-        readInt(element, "w", asset->width);
-        readInt(element, "h", asset->height);
+        readWhole(element, "w", asset->width);
+        readWhole(element, "h", asset->height);
         readString(element, "u", asset->folder);
         readString(element, "p", asset->file);
         const auto layers = element.FindMember("layers");

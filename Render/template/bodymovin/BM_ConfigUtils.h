@@ -31,6 +31,7 @@ struct BMLayer {
     int32_t matteType = 0; // "tt"
     int32_t matteSource = 0; // "td"
     double stretch = 1; // "sr": a missing stretch plays at normal speed
+    bool hidden = false; // "hd": not drawn, still a parent and a matte source
     std::string text; // "t"
     std::string transform; // "ks"
     std::string masks; // "masksProperties"

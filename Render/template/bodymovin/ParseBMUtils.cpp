@@ -89,6 +89,19 @@ void addPathKeyframe(const std::shared_ptr<KeyframeStream>& stream, long long ms
     }
 }
 
+// A number, or the first element of an array of numbers (easing written per dimension, as most files do: the
+// first dimension's easing applies to all).
+void readEasing(const BMValue* value, float& out)
+{
+    if (value == nullptr) {
+        return;
+    }
+    const BMValue* number = value->IsArray() && !value->Empty() ? &(*value)[0] : value;
+    if (number->IsNumber()) {
+        out = number->GetFloat();
+    }
+}
+
 } // namespace
 
 long long BMFrameToLayerMilli(double frame, RenderLayer* layer)
@@ -103,16 +116,8 @@ long long BMFrameToLayerMilli(double frame, RenderLayer* layer)
 
 void BMSetVec2Dic(const BMValue& object, Vec2T<float>& v)
 {
-    if (const BMValue* x = findMember(object, "x")) {
-        if (x->IsNumber()) {
-            v.x = x->GetFloat();
-        }
-    }
-    if (const BMValue* y = findMember(object, "y")) {
-        if (y->IsNumber()) {
-            v.y = y->GetFloat();
-        }
-    }
+    readEasing(findMember(object, "x"), v.x);
+    readEasing(findMember(object, "y"), v.y);
 }
 
 void BMSetVec2(const BMValue& array, Vec2T<double>& v)

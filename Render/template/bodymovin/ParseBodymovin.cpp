@@ -230,7 +230,7 @@ void ParseBodymovin::updateRenderLayer(RenderLayer* layer, BMLayer* bm)
         parseTimeRemap(layer, bm->timeRemap);
         layer->addLayerFlags(RenderLayer::kFlagTimeRemap);
     }
-    if (bm->matteSource == 1) {
+    if (bm->matteSource == 1 || bm->hidden) {
         layer->removeLayerFlags(RenderLayer::kFlagVisible);
     }
 }

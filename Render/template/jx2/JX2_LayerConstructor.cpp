@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/TimeUnit.h"
+#include "core/corelog.h"
 #include "properties/PropertyJson.h"
 #include "runtime/RenderManager.h"
 #include "template/TypeConverter.h"
@@ -74,13 +75,34 @@ RenderLayer* makeLayer(RenderComp* comp, int kind, int flags, const rapidjson::V
     }
 }
 
+// A layer record whose "r" gives a negative duration while its stretch is not negative (only a reversed layer
+// runs backwards over its span): logged.
+bool negativeDuration(const rapidjson::Value& record)
+{
+    const rapidjson::Value* r = PropertyJson::member(record, "r");
+    if (r == nullptr || !r->IsArray() || r->Size() < 3) {
+        return false;
+    }
+    double duration = 0;
+    PropertyJson::readNumber((*r)[2], duration);
+    const rapidjson::Value* e = PropertyJson::member(record, "e");
+    const bool reversed = e != nullptr && e->IsNumber() && e->GetDouble() < 0;
+    if (!(duration < 0) || reversed) {
+        return false;
+    }
+    std::string id;
+    idText(record, "a", id);
+    JXLogError("layer '%s': duration %g s is negative: this record is skipped", id.c_str(), duration);
+    return true;
+}
+
 } // namespace
 
 RenderLayer* JX2_LayerConstructor::ConstructLayer(RenderComp* comp, const rapidjson::Value& record)
 {
     const rapidjson::Value* l = PropertyJson::member(record, "l");
     const rapidjson::Value* f = PropertyJson::member(record, "f");
-    if (l == nullptr || !l->IsInt() || f == nullptr || !f->IsInt64()) {
+    if (l == nullptr || !l->IsInt() || f == nullptr || !f->IsInt64() || negativeDuration(record)) {
         return nullptr;
     }
     const int flags = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(f->GetInt64()) & 0xffffffffu));

@@ -60,6 +60,19 @@ int cappedSide(int side, const char* what, const std::string& name)
     return JX2_ConfigUtils::kMaxSide;
 }
 
+// A composition record whose "duration" is a negative frame count: logged, and the record is not built. (The
+// dynamic reader already takes negative section durations as 0 with a warning.)
+bool negativeDuration(const rapidjson::Value& record, const std::string& name)
+{
+    const rapidjson::Value* duration = member(record, "duration");
+    if (duration == nullptr || !duration->IsInt64() || duration->GetInt64() >= 0) {
+        return false;
+    }
+    JXLogError("composition '%s': duration %lld is negative: this record is skipped", name.c_str(),
+        static_cast<long long>(duration->GetInt64()));
+    return true;
+}
+
 } // namespace
 
 JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config* config, const CompFactory& compFactory)
@@ -155,7 +168,7 @@ void JX2_TemplateConstructor::ConstructComps(const rapidjson::Document& document
             continue;
         }
         const std::string compName = text(*name);
-        if (!firstOfName(compName)) {
+        if (!firstOfName(compName) || negativeDuration(record, compName)) {
             continue;
         }
         RenderComp* comp = nullptr;
