@@ -10,6 +10,7 @@
 #include "effects/EffectFileAccess.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/Driver.h"
+#include "gl/GLLimits.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
@@ -191,9 +192,8 @@ bool LutEffect::setLutFile(const std::string& path, const std::vector<std::strin
 int LutEffect::maxSize1D()
 {
     // Without a context to ask, the width every GL 3 and GL ES 3 device holds.
-    GLint limit = 0;
-    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-    return limit > 0 ? static_cast<int>(limit) : kFallbackMaxSize1D;
+    const int limit = GLMaxTextureSide();
+    return limit > 0 ? limit : kFallbackMaxSize1D;
 }
 
 const std::vector<float>& LutEffect::lutValues() const
