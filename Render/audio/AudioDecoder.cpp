@@ -185,8 +185,9 @@ bool AudioDecoder::makeConverter(int inputFormat)
     const int inChannels = mCodec->ch_layout.nb_channels;
     // Up to two channels are converted as they are; more are mixed down to the output's channels.
     mSwrOutChannels = inChannels > 2 ? mOutChannels : inChannels;
-    AVChannelLayout inLayout;
-    AVChannelLayout outLayout;
+    // Zeroed: av_channel_layout_copy frees what its destination holds first.
+    AVChannelLayout inLayout{};
+    AVChannelLayout outLayout{};
     if (inChannels <= 2 || mCodec->ch_layout.order != AV_CHANNEL_ORDER_NATIVE
         || av_channel_layout_copy(&inLayout, &mCodec->ch_layout) < 0) {
         av_channel_layout_default(&inLayout, inChannels);

@@ -33,7 +33,17 @@ FileResourceManager::FileResourceManager()
     ImageLoader::instance();
 }
 
-FileResourceManager::~FileResourceManager() = default;
+FileResourceManager::~FileResourceManager()
+{
+    std::set<FileResource*> held;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        held.swap(mHeld);
+    }
+    for (FileResource* resource : held) {
+        releaseFileResource(resource);
+    }
+}
 
 FileResourceManager* FileResourceManager::shared()
 {
@@ -218,7 +228,10 @@ AudioResource* FileResourceManager::createAudioResource(const std::string& path)
         std::lock_guard<std::mutex> lock(mMutex);
         auto placed = mResources.emplace(made->filePath(), made);
         if (placed.second) {
-            // Without an audio part the video stays registered with the reference the call made.
+            if (!made->audio) {
+                // Nobody is given the reference the call made: the table holds it.
+                mHeld.insert(made);
+            }
             return made->audio.get();
         }
         result = accept(placed.first->second);
@@ -328,6 +341,7 @@ void FileResourceManager::releaseFileResource(FileResource* resource)
         if (target->refCount-- > 1) {
             return;
         }
+        mHeld.erase(target);
         // Only this resource's own entry goes: a resource that lost a registration race has none.
         auto it = mResources.find(target->filePath());
         if (it != mResources.end() && it->second == target) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ class VideoSequenceResource;
 class FileResourceManager {
 public:
     FileResourceManager();
-    // Frees the metadata records, not the resources still registered.
+    // Frees the metadata records and releases the references the table holds itself; resources that callers
+    // still hold stay.
     ~FileResourceManager();
     FileResourceManager(const FileResourceManager&) = delete;
     FileResourceManager& operator=(const FileResourceManager&) = delete;
@@ -62,7 +64,8 @@ public:
     ImageResource* createImageResource(const std::string& path);
     // On a hit the record's buffer stays the caller's.
     ImageResource* createImageResource(const std::string& path, const ImageResource::MetaData& metadata);
-    // The audio part of the video resource cached for the path; references count on the video.
+    // The audio part of the video resource cached for the path; references count on the video. A video made
+    // here without an audio part stays registered with a reference of the table's own.
     AudioResource* createAudioResource(const std::string& path);
     // The list hands over one reference of each member.
     VideoSequenceResource* createVideoSequenceResource(const std::string& path, const std::vector<FileResource*>& list);
@@ -139,6 +142,8 @@ private:
 
     std::mutex mMutex;
     std::map<std::string, FileResource*> mResources;
+    // Registered resources of which the table itself holds one reference (no caller was given it).
+    std::set<FileResource*> mHeld;
     std::map<std::string, std::unique_ptr<VideoSourceMetadata>> mMetadata;
     // The stamps of the records in mMetadata that came from a probe (named records have none).
     std::map<std::string, FileStamp> mProbedStamps;

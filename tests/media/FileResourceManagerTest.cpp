@@ -133,6 +133,23 @@ TEST(FileResourceManagerTest, AudioIsCachedAsItsVideo)
     manager.releaseFileResource(stays);
 }
 
+TEST(FileResourceManagerTest, VideoKeptForAMissingAudioPathIsFreedWithTheManager)
+{
+    const std::string missing = mediatest::scratchPath("kept_without_audio.mp4");
+    std::remove(missing.c_str());
+    {
+        FileResourceManager manager;
+        mediatest::captureLog([&] { EXPECT_EQ(manager.createAudioResource(missing), nullptr); });
+        FileResource* kept = manager.getResourceWithPath(missing);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->refCount, 1);
+        // A file that only the deletion of the resource removes shows that it was deleted.
+        std::ofstream(missing) << "x";
+        kept->removeFileWithResource = true;
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "the table's own reference was released";
+}
+
 TEST(FileResourceManagerTest, MediaResourcesByDetectedType)
 {
     FileResourceManager manager;
