@@ -10,6 +10,7 @@
 #include "effects/EffectFileAccess.h"
 #include "effects/color/SinglePassDrawing.h"
 #include "gl/Driver.h"
+#include "gl/GLFloatTable.h"
 #include "gl/GLLimits.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
@@ -221,30 +222,12 @@ void LutEffect::prepareForFrame(const TimeUnit& time)
     }
     dropTexture();
     if (mDimension != 0) {
-        OpenGLSuite* gl = Driver::GL();
-        GLint maxSize = 0;
-        gl->glGetIntegerv(mDimension == 3 ? GL_MAX_3D_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSize);
-        if (mSize > maxSize) {
-            JXLogError("LUT of size %d exceeds the GL limit %d", mSize, static_cast<int>(maxSize));
+        int maxSize = 0;
+        const unsigned int id = GLUploadRGBTable(mDimension, mSize, lutValues().data(), &maxSize);
+        if (id == 0) {
+            JXLogError("LUT of size %d exceeds the GL limit %d", mSize, maxSize);
             clearTable();
         } else {
-            GLuint id = 0;
-            gl->glGenTextures(1, &id);
-            const GLenum target = mDimension == 3 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-            gl->glActiveTexture(GL_TEXTURE0);
-            gl->glBindTexture(target, id);
-            gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            gl->glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl->glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            gl->glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            if (mDimension == 3) {
-                gl->glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                gl->glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-                gl->glTexImage3D(target, 0, GL_RGB32F, mSize, mSize, mSize, 0, GL_RGB, GL_FLOAT, lutValues().data());
-            } else {
-                gl->glTexImage2D(target, 0, GL_RGB32F, mSize, 1, 0, GL_RGB, GL_FLOAT, lutValues().data());
-            }
-            gl->glBindTexture(target, 0);
             mLutTexture = std::make_shared<GLTexture>(id, mSize, mSize, false, static_cast<ColorFormat>(1));
         }
     }
