@@ -1,0 +1,27 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Language</name>
+    <message>
+        <source>DO Vezuderu</source>
+        <translation>DO Vezuderu</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Check for update</source>
+        <translation>Check for update</translation>
+    </message>
+    <message>
+        <source>Export error</source>
+        <translation>Export error</translation>
+    </message>
+    <message>
+        <source>This folder does not exist!</source>
+        <translation>This folder does not exist!</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,128 @@
+// The in-memory stand-in of the compositing host: the suites over a project model, a call log, failure
+// injection, a script runner and the host's side of the hooks (menu command, menu update, idle).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "HostAPI.h"
+#include "ProjectModel.h"
+
+namespace HostStandIn {
+
+struct MenuCommand {
+    AEGP_Command id = 0;
+    std::string name;
+    AEGP_MenuID menu = 0;
+    A_long position = 0;
+    bool enabled = false;
+    bool checked = false;
+};
+
+class FakeHost {
+public:
+    FakeHost();
+    ~FakeHost();
+    FakeHost(const FakeHost&) = delete;
+    FakeHost& operator=(const FakeHost&) = delete;
+
+    // The one live host; the suites' functions act on it.
+    static FakeHost* current();
+
+    SPBasicSuite* pica();
+
+    // ---- project ----
+    bool loadProject(const QString& fixture, QString* error);
+    Project& project() { return mProject; }
+
+    // ---- failure injection ----
+    // The suite (any version when version is -1) is not supplied.
+    void refuseSuite(const std::string& name, int version = -1);
+    // Every later call of the named suite function returns err without acting.
+    void failCall(const std::string& function, A_Err err);
+    void clearFailures();
+
+    // ---- call log: every suite call in order, "Name(arguments) -> result" ----
+    const std::vector<std::string>& calls() const { return mCalls; }
+    void clearCalls() { mCalls.clear(); }
+    void log(const std::string& call, A_Err result);
+    // True when the call occurs, and the names in `order` occur in that order (each entry matches the start
+    // of a call).
+    bool callsInOrder(const std::vector<std::string>& order) const;
+    int countCalls(const std::string& prefix) const;
+
+    // ---- the host's side ----
+    A_Err loadPlugin(AEGP_PluginInitFuncPrototype entry, AEGP_PluginID pluginId = 1);
+    AEGP_GlobalRefcon globalRefcon() const { return mGlobalRefcon; }
+    A_Err runCommand(AEGP_Command command, bool alreadyHandled, A_Boolean* handled);
+    A_Err updateMenus();
+    // Calls every idle hook n times; the results of every call in order.
+    std::vector<A_Err> pumpIdle(int n);
+    A_long lastMaxSleep() const { return mLastMaxSleep; }
+    int idleRequests() const { return mIdleRequests; }
+    const std::vector<MenuCommand>& menuCommands() const { return mMenuCommands; }
+    MenuCommand* menuCommand(AEGP_Command id);
+    void setPanelShown(bool tabShown, bool frontmost);
+    int acquiredSuites() const;
+    int liveMemHandles() const { return static_cast<int>(mMemory.size()); }
+
+    // ---- scripts: a handler when installed, else QJSEngine with a mock `app` ----
+    void setScriptHandler(std::function<bool(const std::string& script, std::string* result)> handler);
+    bool runScript(const std::string& script, std::string* result, std::string* error);
+
+    // ---- seams ----
+    void setAppPath(const QString& path) { mAppPath = path; }
+    void setHostVersion(const QString& version) { mHostVersion = version; }
+    QString appPath() const { return mAppPath; }
+    QString hostVersion() const { return mHostVersion; }
+
+    // ---- used by the suite functions ----
+    bool shouldFail(const std::string& function, A_Err* err) const;
+    AEGP_MemHandle newMemHandle(const std::string& what, const void* data, size_t size);
+    std::vector<unsigned char>* memory(AEGP_MemHandle handle);
+    bool freeMemHandle(AEGP_MemHandle handle);
+    SPErr acquire(const char* name, int32_t version, const void** suite);
+    SPErr release(const char* name, int32_t version);
+
+    struct Hooks {
+        AEGP_CommandHook command = nullptr;
+        AEGP_CommandRefcon commandRefcon = nullptr;
+        AEGP_Command commandId = 0;
+        AEGP_HookPriority priority = 0;
+        AEGP_UpdateMenuHook updateMenu = nullptr;
+        AEGP_UpdateMenuRefcon updateMenuRefcon = nullptr;
+        AEGP_IdleHook idle = nullptr;
+        AEGP_IdleRefcon idleRefcon = nullptr;
+    };
+    std::vector<Hooks> mCommandHooks;
+    std::vector<Hooks> mUpdateMenuHooks;
+    std::vector<Hooks> mIdleHooks;
+    std::vector<MenuCommand> mMenuCommands;
+    AEGP_Command mNextCommand = 1;
+    int mIdleRequests = 0;
+    bool mTabShown = false;
+    bool mFrontmost = false;
+
+private:
+    SPBasicSuite mPica;
+    Project mProject;
+    std::vector<std::string> mCalls;
+    std::vector<std::pair<std::string, int>> mRefused;
+    std::map<std::string, A_Err> mFailures;
+    std::map<std::string, int> mAcquired;
+    std::map<AEGP_MemHandle, std::vector<unsigned char>> mMemory;
+    uintptr_t mNextHandle = 1;
+    AEGP_GlobalRefcon mGlobalRefcon = nullptr;
+    AEGP_PluginID mPluginId = 0;
+    A_long mLastMaxSleep = 0;
+    QString mAppPath = "/Applications/Host";
+    QString mHostVersion = "24.0";
+    std::function<bool(const std::string&, std::string*)> mScriptHandler;
+};
+
+} // namespace HostStandIn

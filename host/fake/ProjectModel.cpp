@@ -1,0 +1,290 @@
+#include "ProjectModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace HostStandIn {
+
+namespace {
+
+const QStringList kItemTypes = {"comp", "footage", "solid", "folder"};
+const QStringList kObjectTypes = {"av", "text", "shape", "camera", "light"};
+const QStringList kLayerFlags = {"video", "audio", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null"};
+
+class Reader {
+public:
+    explicit Reader(QString* error) : mError(error) {}
+
+    bool fail(const QString& where, const QString& what)
+    {
+        if (mError) {
+            *mError = where + ": " + what;
+        }
+        return false;
+    }
+
+    bool number(const QJsonObject& object, const char* key, const QString& where, double* out, bool required = false)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined()) {
+            return required ? fail(where, QString("\"%1\" is missing").arg(key)) : true;
+        }
+        if (!value.isDouble()) {
+            return fail(where, QString("\"%1\" is not a number").arg(key));
+        }
+        *out = value.toDouble();
+        return true;
+    }
+
+    bool integer(const QJsonObject& object, const char* key, const QString& where, int* out, bool required = false)
+    {
+        double value = *out;
+        if (!number(object, key, where, &value, required)) {
+            return false;
+        }
+        if (value != static_cast<double>(static_cast<int>(value))) {
+            return fail(where, QString("\"%1\" is not an integer").arg(key));
+        }
+        *out = static_cast<int>(value);
+        return true;
+    }
+
+    bool string(const QJsonObject& object, const char* key, const QString& where, QString* out, bool required = false)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined()) {
+            return required ? fail(where, QString("\"%1\" is missing").arg(key)) : true;
+        }
+        if (!value.isString()) {
+            return fail(where, QString("\"%1\" is not a string").arg(key));
+        }
+        *out = value.toString();
+        return true;
+    }
+
+    bool color(const QJsonObject& object, const char* key, const QString& where, double* out)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined()) {
+            return true;
+        }
+        const QJsonArray array = value.toArray();
+        if (!value.isArray() || array.size() != 3) {
+            return fail(where, QString("\"%1\" is not an array of three numbers").arg(key));
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!array[i].isDouble()) {
+                return fail(where, QString("\"%1\" is not an array of three numbers").arg(key));
+            }
+            out[i] = array[i].toDouble();
+        }
+        return true;
+    }
+
+    bool layer(const QJsonObject& object, const QString& where, Layer* layer)
+    {
+        if (!integer(object, "id", where, &layer->id, true) || !integer(object, "index", where, &layer->index) ||
+            !string(object, "name", where, &layer->name) || !string(object, "source_name", where, &layer->sourceName) ||
+            !string(object, "object_type", where, &layer->objectType) ||
+            !number(object, "in_point", where, &layer->inPoint) || !number(object, "offset", where, &layer->offset) ||
+            !number(object, "duration", where, &layer->duration) || !number(object, "stretch", where, &layer->stretch) ||
+            !integer(object, "parent", where, &layer->parent) ||
+            !integer(object, "transfer_mode", where, &layer->transferMode) ||
+            !integer(object, "track_matte", where, &layer->trackMatte) || !integer(object, "label", where, &layer->label) ||
+            !integer(object, "source_item", where, &layer->sourceItem)) {
+            return false;
+        }
+        if (!kObjectTypes.contains(layer->objectType)) {
+            return fail(where, QString("unknown object_type \"%1\"").arg(layer->objectType));
+        }
+        const QJsonValue flags = object.value("flags");
+        if (!flags.isUndefined()) {
+            if (!flags.isArray()) {
+                return fail(where, "\"flags\" is not an array");
+            }
+            for (const QJsonValue& flag : flags.toArray()) {
+                if (!flag.isString() || !kLayerFlags.contains(flag.toString())) {
+                    return fail(where, QString("unknown flag %1").arg(QString::fromUtf8(QJsonDocument(QJsonArray{flag}).toJson(QJsonDocument::Compact))));
+                }
+                layer->flags << flag.toString();
+            }
+        }
+        const QJsonValue markers = object.value("markers");
+        if (!markers.isUndefined()) {
+            if (!markers.isArray()) {
+                return fail(where, "\"markers\" is not an array");
+            }
+            int i = 0;
+            for (const QJsonValue& value : markers.toArray()) {
+                const QString at = where + QString(".markers[%1]").arg(i++);
+                if (!value.isObject()) {
+                    return fail(at, "not an object");
+                }
+                Marker marker;
+                const QJsonObject m = value.toObject();
+                if (!number(m, "time", at, &marker.time, true) || !number(m, "duration", at, &marker.duration) ||
+                    !string(m, "comment", at, &marker.comment)) {
+                    return false;
+                }
+                layer->markers.push_back(marker);
+            }
+        }
+        return true;
+    }
+
+    bool composition(const QJsonObject& object, const QString& where, Composition* comp)
+    {
+        if (!number(object, "frame_rate", where, &comp->frameRate, true) ||
+            !number(object, "duration", where, &comp->duration, true) ||
+            !color(object, "bg_color", where, comp->bgColor) ||
+            !number(object, "current_time", where, &comp->currentTime)) {
+            return false;
+        }
+        if (comp->frameRate <= 0 || comp->duration < 0) {
+            return fail(where, "frame_rate must be positive and duration not negative");
+        }
+        comp->workAreaDuration = comp->duration;
+        const QJsonValue workArea = object.value("work_area");
+        if (!workArea.isUndefined()) {
+            const QJsonArray array = workArea.toArray();
+            if (!workArea.isArray() || array.size() != 2 || !array[0].isDouble() || !array[1].isDouble()) {
+                return fail(where, "\"work_area\" is not [start, duration]");
+            }
+            comp->workAreaStart = array[0].toDouble();
+            comp->workAreaDuration = array[1].toDouble();
+        }
+        const QJsonValue layers = object.value("layers");
+        if (!layers.isUndefined() && !layers.isArray()) {
+            return fail(where, "\"layers\" is not an array");
+        }
+        QSet<int> ids;
+        int i = 0;
+        for (const QJsonValue& value : layers.toArray()) {
+            const QString at = where + QString(".layers[%1]").arg(i);
+            if (!value.isObject()) {
+                return fail(at, "not an object");
+            }
+            Layer layer;
+            layer.index = i + 1;
+            if (!this->layer(value.toObject(), at, &layer)) {
+                return false;
+            }
+            if (ids.contains(layer.id)) {
+                return fail(at, QString("duplicate layer id %1").arg(layer.id));
+            }
+            ids.insert(layer.id);
+            comp->layers.push_back(layer);
+            ++i;
+        }
+        return true;
+    }
+
+private:
+    QString* mError;
+};
+
+} // namespace
+
+const Item* Project::item(int id) const
+{
+    for (const Item& item : items) {
+        if (item.id == id) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Project* project, QString* error)
+{
+    Reader reader(error);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        return reader.fail("fixture", QString("not JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
+    }
+    if (!document.isObject()) {
+        return reader.fail("fixture", "the top level is not an object");
+    }
+    const QJsonObject root = document.object();
+    Project result;
+    if (!reader.string(root, "path", "fixture", &result.path)) {
+        return false;
+    }
+    if (!result.path.isEmpty() && QFileInfo(result.path).isRelative()) {
+        result.path = QDir(baseFolder).absoluteFilePath(result.path);
+    }
+    const QJsonValue items = root.value("items");
+    if (!items.isUndefined() && !items.isArray()) {
+        return reader.fail("fixture", "\"items\" is not an array");
+    }
+    QSet<int> ids;
+    int i = 0;
+    for (const QJsonValue& value : items.toArray()) {
+        const QString where = QString("items[%1]").arg(i++);
+        if (!value.isObject()) {
+            return reader.fail(where, "not an object");
+        }
+        const QJsonObject object = value.toObject();
+        Item item;
+        if (!reader.integer(object, "id", where, &item.id, true) || !reader.string(object, "name", where, &item.name, true) ||
+            !reader.string(object, "type", where, &item.type, true) || !reader.integer(object, "width", where, &item.width) ||
+            !reader.integer(object, "height", where, &item.height) ||
+            !reader.integer(object, "parent_folder", where, &item.parentFolder) ||
+            !reader.string(object, "file", where, &item.file) || !reader.color(object, "color", where, item.color)) {
+            return false;
+        }
+        if (item.id <= 0 || ids.contains(item.id)) {
+            return reader.fail(where, QString("item id %1 is not positive or not unique").arg(item.id));
+        }
+        ids.insert(item.id);
+        if (!kItemTypes.contains(item.type)) {
+            return reader.fail(where, QString("unknown type \"%1\"").arg(item.type));
+        }
+        if (item.width < 0 || item.height < 0) {
+            return reader.fail(where, "negative size");
+        }
+        if (!item.file.isEmpty() && QFileInfo(item.file).isRelative()) {
+            item.file = QDir(baseFolder).absoluteFilePath(item.file);
+        }
+        if (item.type == "comp") {
+            const QJsonValue comp = object.value("comp");
+            if (!comp.isObject()) {
+                return reader.fail(where, "a comp item needs a \"comp\" object");
+            }
+            if (!reader.composition(comp.toObject(), where + ".comp", &item.comp)) {
+                return false;
+            }
+        }
+        result.items.push_back(item);
+    }
+    for (const Item& item : result.items) {
+        for (const Layer& layer : item.comp.layers) {
+            if (layer.sourceItem != 0 && !result.item(layer.sourceItem)) {
+                return reader.fail(QString("item %1 layer %2").arg(item.id).arg(layer.id),
+                                   QString("source_item %1 does not exist").arg(layer.sourceItem));
+            }
+        }
+    }
+    *project = std::move(result);
+    return true;
+}
+
+bool ReadProjectFixture(const QString& file, Project* project, QString* error)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = file + ": cannot be read";
+        }
+        return false;
+    }
+    return ParseProjectFixture(input.readAll(), QFileInfo(file).absolutePath(), project, error);
+}
+
+} // namespace HostStandIn

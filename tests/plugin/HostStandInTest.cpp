@@ -1,0 +1,132 @@
+// The in-memory host's project fixtures, and the stand-alone host tool that loads the built plug-in.
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include "FakeHost.h"
+#include "PluginTestSupport.h"
+#include "ProjectModel.h"
+
+using namespace HostStandIn;
+
+namespace {
+
+const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
+
+} // namespace
+
+TEST(PluginHostFixture, ReadsItemsCompositionsAndLayers)
+{
+    Project project;
+    QString error;
+    ASSERT_TRUE(ReadProjectFixture(kFixtures + "/two_comps.json", &project, &error)) << error.toStdString();
+    EXPECT_EQ(project.path, QDir(kFixtures).absoluteFilePath("two_comps.aep"));
+    ASSERT_EQ(project.items.size(), 5u);
+    const Item* main = project.item(1);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->type, "comp");
+    EXPECT_EQ(main->width, 1280);
+    EXPECT_DOUBLE_EQ(main->comp.frameRate, 25);
+    EXPECT_DOUBLE_EQ(main->comp.bgColor[2], 0.3);
+    EXPECT_DOUBLE_EQ(main->comp.workAreaStart, 0.5);
+    EXPECT_DOUBLE_EQ(main->comp.workAreaDuration, 3);
+    ASSERT_EQ(main->comp.layers.size(), 3u);
+    const Layer& title = main->comp.layers[0];
+    EXPECT_EQ(title.index, 1);
+    EXPECT_EQ(title.objectType, "text");
+    EXPECT_EQ(title.flags, (QStringList{"video", "3d"}));
+    ASSERT_EQ(title.markers.size(), 1u);
+    EXPECT_EQ(title.markers[0].comment, "hello");
+    const Layer& clip = main->comp.layers[1];
+    EXPECT_EQ(clip.index, 2);
+    EXPECT_DOUBLE_EQ(clip.stretch, -1);
+    EXPECT_EQ(clip.parent, 11);
+    EXPECT_EQ(clip.sourceItem, 2);
+    EXPECT_EQ(project.item(2)->file, QDir(kFixtures).absoluteFilePath("media/clip.mp4"));
+    EXPECT_EQ(project.item(2)->parentFolder, 3);
+    EXPECT_DOUBLE_EQ(project.item(4)->comp.workAreaDuration, 2) << "the work area defaults to the whole comp";
+    EXPECT_DOUBLE_EQ(project.item(5)->color[0], 1);
+}
+
+TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
+{
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[1]", "the top level is not an object"},
+        {"{\"items\": 3}", "\"items\" is not an array"},
+        {"{\"items\": [{\"id\": 1, \"type\": \"comp\"}]}", "items[0]: \"name\" is missing"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"movie\"}]}", "unknown type \"movie\""},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"folder\"}, {\"id\": 1, \"name\": \"b\", \"type\": \"folder\"}]}",
+         "items[1]: item id 1 is not positive or not unique"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\"}]}", "a comp item needs a \"comp\" object"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 0, \"duration\": 1}}]}",
+         "frame_rate must be positive"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"flags\": [\"video\", \"sparkly\"]}]}}]}",
+         "items[0].comp.layers[0]: unknown flag [\"sparkly\"]"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"source_item\": 9}]}}]}",
+         "source_item 9 does not exist"},
+        {"{\"items\": [{\"id\": 1.5, \"name\": \"a\", \"type\": \"folder\"}]}", "\"id\" is not an integer"},
+        {"{\"items\": [", "not JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Project project;
+        project.path = "unchanged";
+        QString error;
+        EXPECT_FALSE(ParseProjectFixture(c.json, "/tmp", &project, &error));
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+        EXPECT_EQ(project.path, "unchanged");
+    }
+}
+
+TEST(PluginHostTool, LoadsThePluginAndListsHostCallsInOrder)
+{
+    std::string output;
+    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent '" +
+                                std::string(NQ_ZUDEZODA_HOST_TOOL) + "' --idle-calls 3 --list-calls '" +
+                                kFixtures.toStdString() + "/two_comps.json' 2>/dev/null";
+    ASSERT_EQ(PluginTest::RunCommand(command, &output), 0) << output;
+    const auto at = [&](const std::string& text) { return output.find(text); };
+    const size_t insert = at("AEGP_InsertMenuCommand(1, \"DO Vezuderu\", 7, -2) -> 0");
+    const size_t commandHook = at("AEGP_RegisterCommandHook(1, 1, 1) -> 0");
+    const size_t menuHook = at("AEGP_RegisterUpdateMenuHook(1) -> 0");
+    const size_t idleHook = at("AEGP_RegisterIdleHook(1) -> 0");
+    const size_t entry = at("EntryPointFunc(1) -> 0");
+    ASSERT_NE(insert, std::string::npos) << output;
+    ASSERT_NE(idleHook, std::string::npos) << output;
+    EXPECT_LT(insert, commandHook);
+    EXPECT_LT(commandHook, menuHook);
+    EXPECT_LT(menuHook, idleHook);
+    EXPECT_LT(idleHook, entry);
+    EXPECT_NE(at("AEGP_EnableCommand(1) -> 0"), std::string::npos) << "the host updated its menus";
+}
+
+TEST(PluginHostTool, RefusedSuiteAndBadFixtureFailWithAMessage)
+{
+    std::string output;
+    const std::string tool = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent '" +
+                             std::string(NQ_ZUDEZODA_HOST_TOOL) + "'";
+    EXPECT_EQ(PluginTest::RunCommand(tool + " --refuse-suite 'AEGP Command Suite' --list-calls 2>&1", &output), 3);
+    EXPECT_NE(output.find("EntryPointFunc returned 13"), std::string::npos) << output;
+    EXPECT_NE(output.find("AcquireSuite(\"AEGP Command Suite\", 1) -> 13"), std::string::npos) << output;
+
+    output.clear();
+    EXPECT_EQ(PluginTest::RunCommand(tool + " /nonexistent/fixture.json 2>&1", &output), 1);
+    EXPECT_NE(output.find("fixture not loaded: /nonexistent/fixture.json: cannot be read"), std::string::npos) << output;
+    output.clear();
+    EXPECT_EQ(PluginTest::RunCommand(tool + " --idle-calls many 2>&1", &output), 2);
+}
+
+// Only the entry point is exported from the plug-in library.
+TEST(PluginHostTool, LibraryExportsTheEntryPoint)
+{
+    std::string output;
+    ASSERT_EQ(PluginTest::RunCommand("nm -D --defined-only '" + std::string(NQ_ZUDEZODA_PLUGIN) + "'", &output), 0);
+    EXPECT_NE(output.find(" T EntryPointFunc"), std::string::npos);
+    EXPECT_EQ(output.find("AseEncry"), std::string::npos) << "internal classes are not exported";
+}

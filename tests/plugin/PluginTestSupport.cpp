@@ -1,0 +1,90 @@
+#include "PluginTestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace PluginTest {
+
+void RunInChild(const std::function<void(const QString& tempFolder)>& body)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder = temp.path();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(120);
+        QDir(folder).mkpath("config");
+        QDir(folder).mkpath("data");
+        QDir(folder).mkpath("home");
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_CONFIG_HOME", QDir(folder).filePath("config").toUtf8().constData(), 1);
+        setenv("XDG_DATA_HOME", QDir(folder).filePath("data").toUtf8().constData(), 1);
+        setenv("XDG_DATA_DIRS", QDir(folder).filePath("data").toUtf8().constData(), 1);
+        setenv("HOME", QDir(folder).filePath("home").toUtf8().constData(), 1);
+        int code = 0;
+        try {
+            body(folder);
+            code = ::testing::Test::HasFailure() ? 1 : 0;
+        } catch (...) {
+            std::fprintf(stderr, "the child ended with an exception\n");
+            code = 2;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child process ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
+}
+
+int RunCommand(const std::string& command, std::string* output)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return -1;
+    }
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        if (output) {
+            output->append(buffer, read);
+        }
+    }
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ToHex(const unsigned char* data, size_t size)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < size; ++i) {
+        hex += digits[data[i] >> 4];
+        hex += digits[data[i] & 15];
+    }
+    return hex;
+}
+
+std::string FromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+} // namespace PluginTest

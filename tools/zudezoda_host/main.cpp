@@ -1,0 +1,156 @@
+// A stand-alone host for the plug-in: loads libJX_Zudezoda.so with dlopen, starts it over the in-memory host
+// with a project fixture, and runs a host loop that delivers Qt events and calls the idle hook from a timer.
+//
+//   zudezoda_host [--plugin FILE] [--command] [--idle-calls N] [--refuse-suite NAME] [--list-calls] [FIXTURE]
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "FakeHost.h"
+
+namespace {
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: zudezoda_host [--plugin FILE] [--command] [--idle-calls N] [--refuse-suite NAME]\n"
+                 "                     [--list-calls] [FIXTURE]\n"
+                 "  --plugin FILE        the plug-in library (default: the one built beside this tool)\n"
+                 "  --command            choose the plug-in's menu command once it is loaded\n"
+                 "  --idle-calls N       stop after N idle calls (default: run until the main window closes)\n"
+                 "  --refuse-suite NAME  the host does not supply the named suite\n"
+                 "  --list-calls         print the host call log on exit\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string pluginFile = ZUDEZODA_PLUGIN_FILE;
+    std::string fixture;
+    bool command = false;
+    bool listCalls = false;
+    long idleCalls = -1;
+    HostStandIn::FakeHost host;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zudezoda_host: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--plugin") {
+            pluginFile = next();
+        } else if (arg == "--command") {
+            command = true;
+        } else if (arg == "--list-calls") {
+            listCalls = true;
+        } else if (arg == "--idle-calls") {
+            char* end = nullptr;
+            const char* value = next();
+            idleCalls = std::strtol(value, &end, 10);
+            if (!end || *end || idleCalls < 0) {
+                std::fprintf(stderr, "zudezoda_host: --idle-calls takes a count, not \"%s\"\n", value);
+                return 2;
+            }
+        } else if (arg == "--refuse-suite") {
+            host.refuseSuite(next());
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "zudezoda_host: unknown option %s\n", arg.c_str());
+            Usage();
+            return 2;
+        } else {
+            fixture = arg;
+        }
+    }
+
+    auto printCalls = [&] {
+        if (listCalls) {
+            for (const std::string& call : host.calls()) {
+                std::printf("%s\n", call.c_str());
+            }
+            std::fflush(stdout);
+        }
+    };
+
+    if (!fixture.empty()) {
+        QString error;
+        if (!host.loadProject(QString::fromStdString(fixture), &error)) {
+            std::fprintf(stderr, "zudezoda_host: fixture not loaded: %s\n", error.toUtf8().constData());
+            return 1;
+        }
+    }
+
+    void* library = dlopen(pluginFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "zudezoda_host: %s\n", dlerror());
+        return 1;
+    }
+    auto entry = reinterpret_cast<AEGP_PluginInitFuncPrototype>(dlsym(library, "EntryPointFunc"));
+    if (!entry) {
+        std::fprintf(stderr, "zudezoda_host: no EntryPointFunc in %s\n", pluginFile.c_str());
+        return 1;
+    }
+
+    const A_Err err = host.loadPlugin(entry);
+    if (err != A_Err_NONE) {
+        std::fprintf(stderr, "zudezoda_host: EntryPointFunc returned %d\n", err);
+        printCalls();
+        return 3;
+    }
+    // The plug-in created the process's application; this loop stands for the host's run loop.
+    if (!QCoreApplication::instance()) {
+        std::fprintf(stderr, "zudezoda_host: the plug-in started no application\n");
+        return 1;
+    }
+    host.updateMenus();
+    if (command && !host.menuCommands().empty()) {
+        A_Boolean handled = false;
+        const A_Err commandErr = host.runCommand(host.menuCommands().front().id, false, &handled);
+        if (commandErr != A_Err_NONE) {
+            std::fprintf(stderr, "zudezoda_host: the menu command returned %d\n", commandErr);
+        }
+    }
+
+    int result = 0;
+    long idleDone = 0;
+    QEventLoop loop;
+    QTimer idleTimer;
+    idleTimer.setInterval(10);
+    QObject::connect(&idleTimer, &QTimer::timeout, [&] {
+        if (idleCalls >= 0 && idleDone >= idleCalls) {
+            loop.quit();
+            return;
+        }
+        for (A_Err idleErr : host.pumpIdle(1)) {
+            if (idleErr != A_Err_NONE) {
+                std::fprintf(stderr, "zudezoda_host: the idle hook returned %d\n", idleErr);
+                result = 4;
+            }
+        }
+        ++idleDone;
+        idleTimer.setInterval(host.lastMaxSleep() > 0 ? host.lastMaxSleep() : 10);
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    idleTimer.start();
+    if (idleCalls != 0) {
+        loop.exec();
+    }
+    printCalls();
+    // The plug-in is never unloaded while the host runs; the process ends here.
+    std::fflush(stdout);
+    std::_Exit(result);
+}
