@@ -3,6 +3,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 #include "Helper/IdleQueue.h"
 #include "PluginTestSupport.h"
 #include "View/MainDialog.h"
+#include "runtime/RenderSettings.h"
 
 using HostStandIn::FakeHost;
 using NQVideoEngine::Fennick::Fennick;
@@ -70,10 +75,42 @@ TEST(PluginEntryPoint, CommandHookShowsWindowOnlyForItsOwnUnhandledCommand)
         NQVideoEngine::Fennick::MainDialog* window = Fennick::MainDialog();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
+        // Centred on the available geometry of the default screen, halves truncated toward zero.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint centred = available.topLeft() + QPoint((available.width() - window->width()) / 2,
+                                                            (available.height() - window->height()) / 2);
+        EXPECT_EQ(window->pos(), centred);
+
+        window->move(5, 6);
         handled = false;
         EXPECT_EQ(host.runCommand(own, false, &handled), A_Err_NONE);
         EXPECT_TRUE(handled);
         EXPECT_EQ(Fennick::MainDialog(), window);
+        EXPECT_EQ(window->pos(), centred) << "centred again while not minimised";
+
+        window->move(5, 6);
+        window->setWindowState(Qt::WindowMinimized);
+        EXPECT_EQ(host.runCommand(own, false, &handled), A_Err_NONE);
+        EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+        EXPECT_EQ(window->pos(), QPoint(5, 6)) << "a minimised window is restored, not moved";
+    });
+}
+
+// Every font folder is given to the engine; the first that holds "PingFang.ttc" sets the default font.
+TEST(PluginEntryPoint, FirstFontFolderWithPingFangSetsTheDefaultFont)
+{
+    RunInChild([](const QString& temp) {
+        const QString font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
+        ASSERT_GE(folders.size(), 2) << folders.join(", ").toStdString();
+        for (const QString& folder : folders) {
+            ASSERT_TRUE(folder.startsWith(temp)) << folder.toStdString();
+        }
+        QDir().mkpath(folders[1]);
+        ASSERT_TRUE(QFile::copy(font, folders[1] + "/PingFang.ttc"));
+        HostStandIn::FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        EXPECT_EQ(NQVideoEngine::Core::RenderSettings::GetDefaultFontFile(), (folders[1] + "/PingFang.ttc").toStdString());
     });
 }
 

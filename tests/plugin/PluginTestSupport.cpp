@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,6 +37,12 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
         try {
             body(folder);
             code = ::testing::Test::HasFailure() ? 1 : 0;
+        } catch (int err) {
+            std::fprintf(stderr, "the child ended with the integer exception %d\n", err);
+            code = 2;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the child ended with the exception %s\n", e.what());
+            code = 2;
         } catch (...) {
             std::fprintf(stderr, "the child ended with an exception\n");
             code = 2;
