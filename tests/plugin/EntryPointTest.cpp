@@ -102,12 +102,15 @@ TEST(PluginEntryPoint, FirstFontFolderWithPingFangSetsTheDefaultFont)
     RunInChild([](const QString& temp) {
         const QString font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
-        ASSERT_GE(folders.size(), 2) << folders.join(", ").toStdString();
+        ASSERT_GE(folders.size(), 3) << folders.join(", ").toStdString();
         for (const QString& folder : folders) {
             ASSERT_TRUE(folder.startsWith(temp)) << folder.toStdString();
         }
+        // None in the first folder, one in the second and in the third.
         QDir().mkpath(folders[1]);
+        QDir().mkpath(folders[2]);
         ASSERT_TRUE(QFile::copy(font, folders[1] + "/PingFang.ttc"));
+        ASSERT_TRUE(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", folders[2] + "/PingFang.ttc"));
         HostStandIn::FakeHost host;
         ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
         EXPECT_EQ(NQVideoEngine::Core::RenderSettings::GetDefaultFontFile(), (folders[1] + "/PingFang.ttc").toStdString());

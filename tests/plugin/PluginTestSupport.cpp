@@ -31,7 +31,7 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", QDir(folder).filePath("config").toUtf8().constData(), 1);
         setenv("XDG_DATA_HOME", QDir(folder).filePath("data").toUtf8().constData(), 1);
-        setenv("XDG_DATA_DIRS", QDir(folder).filePath("data").toUtf8().constData(), 1);
+        setenv("XDG_DATA_DIRS", QDir(folder).filePath("sysdata").toUtf8().constData(), 1);
         setenv("HOME", QDir(folder).filePath("home").toUtf8().constData(), 1);
         int code = 0;
         try {
