@@ -65,7 +65,9 @@ Fennick* Fennick::shared(SPBasicSuite* pica, int pluginId)
 }
 
 Fennick::Fennick(SPBasicSuite* pica, int pluginId)
-    : mPica(pica), mPluginId(pluginId), mApplicationName(kApplicationName)
+    : mPica(pica)
+    , mPluginId(pluginId)
+    , mApplicationName(kApplicationName)
 {
     std::unique_ptr<class IdleQueue> idleQueue;
     mStyle = new class StyleSheet(pica);
@@ -84,13 +86,13 @@ Fennick::Fennick(SPBasicSuite* pica, int pluginId)
     {
         SuiteScoper<AEGP_CommandSuite1> command(mPica, kAEGPCommandSuite, 1);
         ThrowIfErr(command->AEGP_GetUniqueCommand(&mCommandId));
-        ThrowIfErr(command->AEGP_InsertMenuCommand(mCommandId, mApplicationName, AEGP_Menu_WINDOW,
-                                                   AEGP_MENU_INSERT_SORTED));
+        ThrowIfErr(
+            command->AEGP_InsertMenuCommand(mCommandId, mApplicationName, AEGP_Menu_WINDOW, AEGP_MENU_INSERT_SORTED));
     }
     {
         SuiteScoper<AEGP_RegisterSuite6> registry(mPica, kAEGPRegisterSuite, 6);
         ThrowIfErr(registry->AEGP_RegisterCommandHook(mPluginId, AEGP_HP_BeforeAE, mCommandId, &Fennick::CommandHook,
-                                                      reinterpret_cast<AEGP_CommandRefcon>(this)));
+            reinterpret_cast<AEGP_CommandRefcon>(this)));
         ThrowIfErr(registry->AEGP_RegisterUpdateMenuHook(mPluginId, &Fennick::UpdateMenuHook, nullptr));
         ThrowIfErr(registry->AEGP_RegisterIdleHook(mPluginId, &Fennick::IdleHook, nullptr));
     }
@@ -237,7 +239,7 @@ bool Fennick::IsChinese()
 }
 
 A_Err Fennick::CommandHook(AEGP_GlobalRefcon plugin_refconP, AEGP_CommandRefcon refconP, AEGP_Command command,
-                           AEGP_HookPriority hook_priority, A_Boolean already_handledB, A_Boolean* handledPB)
+    AEGP_HookPriority hook_priority, A_Boolean already_handledB, A_Boolean* handledPB)
 {
     return HostBoundary([&] {
         auto* fennick = reinterpret_cast<Fennick*>(plugin_refconP);
@@ -284,8 +286,8 @@ void Fennick::commandHook(int command, unsigned int, unsigned char alreadyHandle
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect available = screen->availableGeometry();
             const QSize size = mMainWindow->size();
-            mMainWindow->move(available.topLeft() + QPoint((available.width() - size.width()) / 2,
-                                                           (available.height() - size.height()) / 2));
+            mMainWindow->move(available.topLeft()
+                + QPoint((available.width() - size.width()) / 2, (available.height() - size.height()) / 2));
         }
     }
     mMainWindow->raise();
@@ -314,8 +316,8 @@ void Fennick::updateMenuHook(char)
 } // namespace Fennick
 } // namespace NQVideoEngine
 
-A_Err EntryPointFunc(SPBasicSuite* pica, A_long, A_long, AEGP_PluginID aegp_plugin_id,
-                     AEGP_GlobalRefcon* global_refconP)
+A_Err EntryPointFunc(
+    SPBasicSuite* pica, A_long, A_long, AEGP_PluginID aegp_plugin_id, AEGP_GlobalRefcon* global_refconP)
 {
     using NQVideoEngine::Fennick::Fennick;
     return NQVideoEngine::Fennick::HostBoundary([&] {

@@ -4,9 +4,7 @@
 #include "HostAPI.h"
 
 extern "C" __attribute__((visibility("default"))) A_Err EntryPointFunc(SPBasicSuite* pica, A_long major_version,
-                                                                       A_long minor_version,
-                                                                       AEGP_PluginID aegp_plugin_id,
-                                                                       AEGP_GlobalRefcon* global_refconP);
+    A_long minor_version, AEGP_PluginID aegp_plugin_id, AEGP_GlobalRefcon* global_refconP);
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -30,9 +28,9 @@ public:
     static bool IsChinese();
 
     static A_Err CommandHook(AEGP_GlobalRefcon plugin_refconP, AEGP_CommandRefcon refconP, AEGP_Command command,
-                             AEGP_HookPriority hook_priority, A_Boolean already_handledB, A_Boolean* handledPB);
-    static A_Err UpdateMenuHook(AEGP_GlobalRefcon plugin_refconP, AEGP_UpdateMenuRefcon refconP,
-                                AEGP_WindowType active_window);
+        AEGP_HookPriority hook_priority, A_Boolean already_handledB, A_Boolean* handledPB);
+    static A_Err UpdateMenuHook(
+        AEGP_GlobalRefcon plugin_refconP, AEGP_UpdateMenuRefcon refconP, AEGP_WindowType active_window);
     static A_Err IdleHook(AEGP_GlobalRefcon plugin_refconP, AEGP_IdleRefcon refconP, A_long* max_sleepPL);
 
     void commandHook(int command, unsigned int priority, unsigned char alreadyHandled, unsigned char* handled);

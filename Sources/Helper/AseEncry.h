@@ -24,14 +24,14 @@ public:
     static void AES_CTR_xcrypt_buffer(AES_ctx* ctx, unsigned char* buf, unsigned int length);
 
     // New malloc'ed buffer of (length / 16 + 1) * 16 bytes; the caller frees it.
-    static unsigned char* AES_ECB_PKCS5Padding_Encrypt(const unsigned char* data, unsigned long length,
-                                                       const unsigned char* key, unsigned long* outLength);
+    static unsigned char* AES_ECB_PKCS5Padding_Encrypt(
+        const unsigned char* data, unsigned long length, const unsigned char* key, unsigned long* outLength);
     // New malloc'ed buffer of the input length with the padding zeroed, the unpadded length through outLength.
     // Empty input or a padding count of 0, above 16 or above the length gives null and an output length of 0.
-    static unsigned char* AES_ECB_PKCS5Padding_Decrypt_Exc(const unsigned char* data, unsigned long length,
-                                                           const unsigned char* key, unsigned long* outLength);
-    static unsigned char* AES_ECB_PKCS5Padding_Decrypt(const unsigned char* data, unsigned long length,
-                                                       const unsigned char* key);
+    static unsigned char* AES_ECB_PKCS5Padding_Decrypt_Exc(
+        const unsigned char* data, unsigned long length, const unsigned char* key, unsigned long* outLength);
+    static unsigned char* AES_ECB_PKCS5Padding_Decrypt(
+        const unsigned char* data, unsigned long length, const unsigned char* key);
 };
 
 } // namespace Fennick

@@ -22,7 +22,7 @@ void GLContextHelper::restoreHostContext()
     mHostContext->makeCurrent(mHostSurface);
 }
 
-void GLContextHelper::makeCurrentFlush(void*) {}
+void GLContextHelper::makeCurrentFlush(void*) { }
 
 } // namespace Fennick
 } // namespace NQVideoEngine

@@ -9,8 +9,7 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
-template <typename Work>
-A_Err HostBoundary(Work&& work)
+template <typename Work> A_Err HostBoundary(Work&& work)
 {
     try {
         work();

@@ -9,7 +9,11 @@ namespace {
 
 class GuardLock {
 public:
-    explicit GuardLock(Semaphore* guard) : mGuard(guard) { mGuard->wait(); }
+    explicit GuardLock(Semaphore* guard)
+        : mGuard(guard)
+    {
+        mGuard->wait();
+    }
     ~GuardLock() { mGuard->signal(); }
 
 private:
@@ -18,7 +22,10 @@ private:
 
 } // namespace
 
-IdleQueue::IdleQueue() : mGuard(new Semaphore(1)) {}
+IdleQueue::IdleQueue()
+    : mGuard(new Semaphore(1))
+{
+}
 
 IdleQueue::~IdleQueue()
 {

@@ -25,7 +25,7 @@ QString EntryText()
 
 } // namespace
 
-void RegisterShortcut::registerJXZudezodaShortcut() {}
+void RegisterShortcut::registerJXZudezodaShortcut() { }
 
 QStringList RegisterShortcut::getAEShortTxtFile()
 {
@@ -92,7 +92,7 @@ bool RegisterShortcut::writerAEShort(QString file)
     }
     if (!output.commit()) {
         JXLogError("shortcut file %s was not replaced: %s", file.toUtf8().constData(),
-                   output.errorString().toUtf8().constData());
+            output.errorString().toUtf8().constData());
         return false;
     }
     return true;

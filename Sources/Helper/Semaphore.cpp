@@ -3,7 +3,10 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
-Semaphore::Semaphore(unsigned int count) : mCount(count) {}
+Semaphore::Semaphore(unsigned int count)
+    : mCount(count)
+{
+}
 
 Semaphore::~Semaphore() = default;
 

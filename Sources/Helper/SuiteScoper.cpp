@@ -19,8 +19,8 @@ void ReportError(PF_InData* in_data, PF_OutData* out_data, const char* message)
 
 } // namespace
 
-int AcquireSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, int version, const char* error,
-                 void** suite)
+int AcquireSuite(
+    PF_InData* in_data, PF_OutData* out_data, const char* name, int version, const char* error, void** suite)
 {
     if (in_data && in_data->pica && in_data->pica->AcquireSuite) {
         const void* acquired = nullptr;

@@ -8,10 +8,12 @@ namespace Fennick {
 
 // Acquires one host suite for the lifetime of the object and releases it at the end of the scope. Throws
 // the integer A_Err_MISSING_SUITE when the host cannot supply the suite (nothing is then released).
-template <typename SuiteType>
-class SuiteScoper {
+template <typename SuiteType> class SuiteScoper {
 public:
-    SuiteScoper(SPBasicSuite* basic, const char* name, int version) : mBasic(basic), mName(name), mVersion(version)
+    SuiteScoper(SPBasicSuite* basic, const char* name, int version)
+        : mBasic(basic)
+        , mName(name)
+        , mVersion(version)
     {
         const void* suite = nullptr;
         if (!mBasic || !mBasic->AcquireSuite || mBasic->AcquireSuite(mName, mVersion, &suite) != 0 || !suite) {
@@ -47,8 +49,8 @@ inline void ThrowIfErr(A_Err err)
 }
 
 // Effect-API form: 0 on success, else PF_Err_BAD_CALLBACK_PARAM with the message put into the output record.
-int AcquireSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, int version, const char* error,
-                 void** suite);
+int AcquireSuite(
+    PF_InData* in_data, PF_OutData* out_data, const char* name, int version, const char* error, void** suite);
 int ReleaseSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, int version, const char* error);
 
 } // namespace Fennick

@@ -29,7 +29,7 @@ FlyoutPanel::FlyoutPanel(SPBasicSuite*, AEGP_PanelH, AEGP_PlatformViewRef, AEGP_
 
 FlyoutPanel::~FlyoutPanel() = default;
 
-void FlyoutPanel::doFlyoutCommand(int) {}
+void FlyoutPanel::doFlyoutCommand(int) { }
 
 void FlyoutPanel::getSnapSizes(A_LPoint* snapSizes, A_long* numSizes)
 {

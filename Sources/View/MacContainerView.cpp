@@ -1,8 +1,8 @@
 #include "View/MacContainerView.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include "Fennick.h"
@@ -10,7 +10,8 @@
 #include "View/StyleSheet.h"
 
 MacContainerView::MacContainerView(const QRect& frame, MacQtWrapperWidget* widget, QWidget* parent)
-    : QWidget(parent), mWidget(widget)
+    : QWidget(parent)
+    , mWidget(widget)
 {
     const NQVideoEngine::Fennick::StyleSheet* style = NQVideoEngine::Fennick::Fennick::StyleSheet();
     mBackgroundColor = style ? style->bgColor() : palette().color(QPalette::Window);

@@ -3,7 +3,8 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
-MainDialog::MainDialog(QWidget* parent) : QMainWindow(parent)
+MainDialog::MainDialog(QWidget* parent)
+    : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("DO Vezuderu"));
     resize(1280, 800);

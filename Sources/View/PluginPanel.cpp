@@ -6,8 +6,8 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
-PluginPanel::PluginPanel(SPBasicSuite* pica, AEGP_PanelH panel, AEGP_PlatformViewRef container,
-                         AEGP_PanelFunctions1* functions)
+PluginPanel::PluginPanel(
+    SPBasicSuite* pica, AEGP_PanelH panel, AEGP_PlatformViewRef container, AEGP_PanelFunctions1* functions)
     : FlyoutPanel(pica, panel, container, functions)
 {
     mWidget = new MacQtWrapperWidget(nullptr);

@@ -15,7 +15,9 @@ const QColor kDefaultBgColor(35, 35, 35);
 
 } // namespace
 
-StyleSheet::StyleSheet(SPBasicSuite* pica) : QProxyStyle(QStyleFactory::create("Fusion")), mBgColor(kDefaultBgColor)
+StyleSheet::StyleSheet(SPBasicSuite* pica)
+    : QProxyStyle(QStyleFactory::create("Fusion"))
+    , mBgColor(kDefaultBgColor)
 {
     try {
         SuiteScoper<PF_AppSuite4> app(pica, kPFAppSuite, kPFAppSuiteVersion4);

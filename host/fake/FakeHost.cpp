@@ -23,8 +23,7 @@ std::string Quote(const char* text)
 }
 
 // Runs a suite function: logs it and applies an injected failure first.
-template <typename Work>
-A_Err Call(const std::string& function, const std::string& arguments, Work&& work)
+template <typename Work> A_Err Call(const std::string& function, const std::string& arguments, Work&& work)
 {
     A_Err err = A_Err_NONE;
     if (!Host().shouldFail(function, &err)) {
@@ -137,13 +136,12 @@ A_Err DoCommand(AEGP_Command command)
     });
 }
 
-const AEGP_CommandSuite1 kCommandSuite1 = {GetUniqueCommand, InsertMenuCommand, RemoveMenuCommand,
-                                           SetMenuCommandName, EnableCommand, DisableCommand,
-                                           CheckMarkMenuCommand, DoCommand};
+const AEGP_CommandSuite1 kCommandSuite1 = {GetUniqueCommand, InsertMenuCommand, RemoveMenuCommand, SetMenuCommandName,
+    EnableCommand, DisableCommand, CheckMarkMenuCommand, DoCommand};
 
 // ---- Register suite ----
-A_Err RegisterCommandHook(AEGP_PluginID plugin, AEGP_HookPriority priority, AEGP_Command command,
-                          AEGP_CommandHook hook, AEGP_CommandRefcon refcon)
+A_Err RegisterCommandHook(AEGP_PluginID plugin, AEGP_HookPriority priority, AEGP_Command command, AEGP_CommandHook hook,
+    AEGP_CommandRefcon refcon)
 {
     std::ostringstream args;
     args << plugin << ", " << priority << ", " << command;
@@ -183,8 +181,8 @@ A_Err RegisterIdleHook(AEGP_PluginID plugin, AEGP_IdleHook hook, AEGP_IdleRefcon
 const AEGP_RegisterSuite6 kRegisterSuite6 = {RegisterCommandHook, RegisterUpdateMenuHook, RegisterIdleHook};
 
 // ---- Utility suite ----
-A_Err ExecuteScript(AEGP_PluginID plugin, const A_char* script, const A_Boolean, AEGP_MemHandle* resultPH,
-                    AEGP_MemHandle* errorPH)
+A_Err ExecuteScript(
+    AEGP_PluginID plugin, const A_char* script, const A_Boolean, AEGP_MemHandle* resultPH, AEGP_MemHandle* errorPH)
 {
     return Call("AEGP_ExecuteScript", std::to_string(plugin), [&] {
         std::string result;
@@ -240,9 +238,8 @@ A_Err NewMemHandle(AEGP_PluginID, const A_char* what, AEGP_MemSize size, AEGP_Me
 
 A_Err FreeMemHandle(AEGP_MemHandle handle)
 {
-    return Call("AEGP_FreeMemHandle", HandleText(handle), [&] {
-        return Host().freeMemHandle(handle) ? A_Err_NONE : static_cast<A_Err>(A_Err_PARAMETER);
-    });
+    return Call("AEGP_FreeMemHandle", HandleText(handle),
+        [&] { return Host().freeMemHandle(handle) ? A_Err_NONE : static_cast<A_Err>(A_Err_PARAMETER); });
 }
 
 A_Err LockMemHandle(AEGP_MemHandle handle, void** pointer)
@@ -259,9 +256,8 @@ A_Err LockMemHandle(AEGP_MemHandle handle, void** pointer)
 
 A_Err UnlockMemHandle(AEGP_MemHandle handle)
 {
-    return Call("AEGP_UnlockMemHandle", HandleText(handle), [&] {
-        return Host().memory(handle) ? A_Err_NONE : static_cast<A_Err>(A_Err_PARAMETER);
-    });
+    return Call("AEGP_UnlockMemHandle", HandleText(handle),
+        [&] { return Host().memory(handle) ? A_Err_NONE : static_cast<A_Err>(A_Err_PARAMETER); });
 }
 
 A_Err GetMemHandleSize(AEGP_MemHandle handle, AEGP_MemSize* size)
@@ -408,8 +404,8 @@ A_Err FakeHost::runCommand(AEGP_Command command, bool alreadyHandled, A_Boolean*
         if (hook.commandId != command) {
             continue;
         }
-        const A_Err err = hook.command(mGlobalRefcon, hook.commandRefcon, command, hook.priority, handledFlag,
-                                       handled ? handled : &handledFlag);
+        const A_Err err = hook.command(
+            mGlobalRefcon, hook.commandRefcon, command, hook.priority, handledFlag, handled ? handled : &handledFlag);
         if (err != A_Err_NONE) {
             return err;
         }

@@ -18,7 +18,10 @@ const QStringList kLayerFlags = {"video", "audio", "locked", "shy", "guide", "ad
 
 class Reader {
 public:
-    explicit Reader(QString* error) : mError(error) {}
+    explicit Reader(QString* error)
+        : mError(error)
+    {
+    }
 
     bool fail(const QString& where, const QString& what)
     {
@@ -88,15 +91,16 @@ public:
 
     bool layer(const QJsonObject& object, const QString& where, Layer* layer)
     {
-        if (!integer(object, "id", where, &layer->id, true) || !integer(object, "index", where, &layer->index) ||
-            !string(object, "name", where, &layer->name) || !string(object, "source_name", where, &layer->sourceName) ||
-            !string(object, "object_type", where, &layer->objectType) ||
-            !number(object, "in_point", where, &layer->inPoint) || !number(object, "offset", where, &layer->offset) ||
-            !number(object, "duration", where, &layer->duration) || !number(object, "stretch", where, &layer->stretch) ||
-            !integer(object, "parent", where, &layer->parent) ||
-            !integer(object, "transfer_mode", where, &layer->transferMode) ||
-            !integer(object, "track_matte", where, &layer->trackMatte) || !integer(object, "label", where, &layer->label) ||
-            !integer(object, "source_item", where, &layer->sourceItem)) {
+        if (!integer(object, "id", where, &layer->id, true) || !integer(object, "index", where, &layer->index)
+            || !string(object, "name", where, &layer->name) || !string(object, "source_name", where, &layer->sourceName)
+            || !string(object, "object_type", where, &layer->objectType)
+            || !number(object, "in_point", where, &layer->inPoint) || !number(object, "offset", where, &layer->offset)
+            || !number(object, "duration", where, &layer->duration)
+            || !number(object, "stretch", where, &layer->stretch) || !integer(object, "parent", where, &layer->parent)
+            || !integer(object, "transfer_mode", where, &layer->transferMode)
+            || !integer(object, "track_matte", where, &layer->trackMatte)
+            || !integer(object, "label", where, &layer->label)
+            || !integer(object, "source_item", where, &layer->sourceItem)) {
             return false;
         }
         if (!kObjectTypes.contains(layer->objectType)) {
@@ -109,7 +113,9 @@ public:
             }
             for (const QJsonValue& flag : flags.toArray()) {
                 if (!flag.isString() || !kLayerFlags.contains(flag.toString())) {
-                    return fail(where, QString("unknown flag %1").arg(QString::fromUtf8(QJsonDocument(QJsonArray{flag}).toJson(QJsonDocument::Compact))));
+                    return fail(where,
+                        QString("unknown flag %1")
+                            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{flag}).toJson(QJsonDocument::Compact))));
                 }
                 layer->flags << flag.toString();
             }
@@ -127,8 +133,8 @@ public:
                 }
                 Marker marker;
                 const QJsonObject m = value.toObject();
-                if (!number(m, "time", at, &marker.time, true) || !number(m, "duration", at, &marker.duration) ||
-                    !string(m, "comment", at, &marker.comment)) {
+                if (!number(m, "time", at, &marker.time, true) || !number(m, "duration", at, &marker.duration)
+                    || !string(m, "comment", at, &marker.comment)) {
                     return false;
                 }
                 layer->markers.push_back(marker);
@@ -139,10 +145,10 @@ public:
 
     bool composition(const QJsonObject& object, const QString& where, Composition* comp)
     {
-        if (!number(object, "frame_rate", where, &comp->frameRate, true) ||
-            !number(object, "duration", where, &comp->duration, true) ||
-            !color(object, "bg_color", where, comp->bgColor) ||
-            !number(object, "current_time", where, &comp->currentTime)) {
+        if (!number(object, "frame_rate", where, &comp->frameRate, true)
+            || !number(object, "duration", where, &comp->duration, true)
+            || !color(object, "bg_color", where, comp->bgColor)
+            || !number(object, "current_time", where, &comp->currentTime)) {
             return false;
         }
         if (comp->frameRate <= 0 || comp->duration < 0) {
@@ -206,7 +212,8 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return reader.fail("fixture", QString("not JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
+        return reader.fail(
+            "fixture", QString("not JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
     }
     if (!document.isObject()) {
         return reader.fail("fixture", "the top level is not an object");
@@ -232,11 +239,13 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
         }
         const QJsonObject object = value.toObject();
         Item item;
-        if (!reader.integer(object, "id", where, &item.id, true) || !reader.string(object, "name", where, &item.name, true) ||
-            !reader.string(object, "type", where, &item.type, true) || !reader.integer(object, "width", where, &item.width) ||
-            !reader.integer(object, "height", where, &item.height) ||
-            !reader.integer(object, "parent_folder", where, &item.parentFolder) ||
-            !reader.string(object, "file", where, &item.file) || !reader.color(object, "color", where, item.color)) {
+        if (!reader.integer(object, "id", where, &item.id, true)
+            || !reader.string(object, "name", where, &item.name, true)
+            || !reader.string(object, "type", where, &item.type, true)
+            || !reader.integer(object, "width", where, &item.width)
+            || !reader.integer(object, "height", where, &item.height)
+            || !reader.integer(object, "parent_folder", where, &item.parentFolder)
+            || !reader.string(object, "file", where, &item.file) || !reader.color(object, "color", where, item.color)) {
             return false;
         }
         if (item.id <= 0 || ids.contains(item.id)) {
@@ -267,7 +276,7 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
         for (const Layer& layer : item.comp.layers) {
             if (layer.sourceItem != 0 && !result.item(layer.sourceItem)) {
                 return reader.fail(QString("item %1 layer %2").arg(item.id).arg(layer.id),
-                                   QString("source_item %1 does not exist").arg(layer.sourceItem));
+                    QString("source_item %1 does not exist").arg(layer.sourceItem));
             }
         }
     }

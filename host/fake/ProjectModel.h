@@ -18,8 +18,8 @@ struct Layer {
     int index = 0;
     QString name;
     QString sourceName;
-    QString objectType = "av";   // av, text, shape, camera, light
-    QStringList flags;           // video, audio, locked, shy, guide, adjustment, 3d, collapse, null
+    QString objectType = "av"; // av, text, shape, camera, light
+    QStringList flags; // video, audio, locked, shy, guide, adjustment, 3d, collapse, null
     double inPoint = 0;
     double offset = 0;
     double duration = 0;
@@ -45,13 +45,13 @@ struct Composition {
 struct Item {
     int id = 0;
     QString name;
-    QString type;                // comp, footage, solid, folder
+    QString type; // comp, footage, solid, folder
     int width = 0;
     int height = 0;
     int parentFolder = 0;
-    QString file;                // footage: absolute, or relative to the fixture's folder
+    QString file; // footage: absolute, or relative to the fixture's folder
     double color[3] = {0, 0, 0}; // solid
-    Composition comp;            // comp
+    Composition comp; // comp
 };
 
 struct Project {

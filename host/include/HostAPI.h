@@ -55,20 +55,18 @@ typedef struct _AEGP_MemHandle* AEGP_MemHandle;
 
 // ---- entry point and hooks ----
 typedef A_Err (*AEGP_PluginInitFuncPrototype)(SPBasicSuite* pica, A_long major_version, A_long minor_version,
-                                              AEGP_PluginID aegp_plugin_id, AEGP_GlobalRefcon* global_refconP);
+    AEGP_PluginID aegp_plugin_id, AEGP_GlobalRefcon* global_refconP);
 
-typedef A_Err (*AEGP_CommandHook)(AEGP_GlobalRefcon plugin_refconP, AEGP_CommandRefcon refconP,
-                                  AEGP_Command command, AEGP_HookPriority hook_priority,
-                                  A_Boolean already_handledB, A_Boolean* handledPB);
-typedef A_Err (*AEGP_UpdateMenuHook)(AEGP_GlobalRefcon plugin_refconP, AEGP_UpdateMenuRefcon refconP,
-                                     AEGP_WindowType active_window);
+typedef A_Err (*AEGP_CommandHook)(AEGP_GlobalRefcon plugin_refconP, AEGP_CommandRefcon refconP, AEGP_Command command,
+    AEGP_HookPriority hook_priority, A_Boolean already_handledB, A_Boolean* handledPB);
+typedef A_Err (*AEGP_UpdateMenuHook)(
+    AEGP_GlobalRefcon plugin_refconP, AEGP_UpdateMenuRefcon refconP, AEGP_WindowType active_window);
 typedef A_Err (*AEGP_IdleHook)(AEGP_GlobalRefcon plugin_refconP, AEGP_IdleRefcon refconP, A_long* max_sleepPL);
 
 // ---- "AEGP Command Suite" 1 ----
 typedef struct AEGP_CommandSuite1 {
     A_Err (*AEGP_GetUniqueCommand)(AEGP_Command* unique_commandP);
-    A_Err (*AEGP_InsertMenuCommand)(AEGP_Command command, const A_char* nameZ, AEGP_MenuID menu_id,
-                                    A_long after_itemL);
+    A_Err (*AEGP_InsertMenuCommand)(AEGP_Command command, const A_char* nameZ, AEGP_MenuID menu_id, A_long after_itemL);
     A_Err (*AEGP_RemoveMenuCommand)(AEGP_Command command);
     A_Err (*AEGP_SetMenuCommandName)(AEGP_Command command, const A_char* nameZ);
     A_Err (*AEGP_EnableCommand)(AEGP_Command command);
@@ -80,33 +78,32 @@ typedef struct AEGP_CommandSuite1 {
 // ---- "AEGP Register Suite" 6 ----
 typedef struct AEGP_RegisterSuite6 {
     A_Err (*AEGP_RegisterCommandHook)(AEGP_PluginID aegp_plugin_id, AEGP_HookPriority hook_priority,
-                                      AEGP_Command command, AEGP_CommandHook command_hook_func,
-                                      AEGP_CommandRefcon refconP);
-    A_Err (*AEGP_RegisterUpdateMenuHook)(AEGP_PluginID aegp_plugin_id, AEGP_UpdateMenuHook update_menu_hook_func,
-                                         AEGP_UpdateMenuRefcon refconP);
+        AEGP_Command command, AEGP_CommandHook command_hook_func, AEGP_CommandRefcon refconP);
+    A_Err (*AEGP_RegisterUpdateMenuHook)(
+        AEGP_PluginID aegp_plugin_id, AEGP_UpdateMenuHook update_menu_hook_func, AEGP_UpdateMenuRefcon refconP);
     A_Err (*AEGP_RegisterIdleHook)(AEGP_PluginID aegp_plugin_id, AEGP_IdleHook idle_func, AEGP_IdleRefcon refconP);
 } AEGP_RegisterSuite6;
 
 // ---- "AEGP Utility Suite" 11 and 13 ----
 typedef struct AEGP_UtilitySuite11 {
     A_Err (*AEGP_ExecuteScript)(AEGP_PluginID aegp_plugin_id, const A_char* scriptZ, const A_Boolean platform_encodingB,
-                                AEGP_MemHandle* resultPH, AEGP_MemHandle* error_stringPH);
+        AEGP_MemHandle* resultPH, AEGP_MemHandle* error_stringPH);
     A_Err (*AEGP_CauseIdleRoutinesToBeCalled)(void);
 } AEGP_UtilitySuite11;
 
 typedef struct AEGP_UtilitySuite13 {
     A_Err (*AEGP_ExecuteScript)(AEGP_PluginID aegp_plugin_id, const A_char* scriptZ, const A_Boolean platform_encodingB,
-                                AEGP_MemHandle* resultPH, AEGP_MemHandle* error_stringPH);
+        AEGP_MemHandle* resultPH, AEGP_MemHandle* error_stringPH);
     A_Err (*AEGP_CauseIdleRoutinesToBeCalled)(void);
     // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
-    A_Err (*AEGP_GetPluginPaths)(AEGP_PluginID aegp_plugin_id, AEGP_GetPathTypes path_type,
-                                 AEGP_MemHandle* unicode_pathPH);
+    A_Err (*AEGP_GetPluginPaths)(
+        AEGP_PluginID aegp_plugin_id, AEGP_GetPathTypes path_type, AEGP_MemHandle* unicode_pathPH);
 } AEGP_UtilitySuite13;
 
 // ---- "AEGP Memory Suite" 1 ----
 typedef struct AEGP_MemorySuite1 {
-    A_Err (*AEGP_NewMemHandle)(AEGP_PluginID plugin_id, const A_char* whatZ, AEGP_MemSize size, AEGP_MemFlag flags,
-                               AEGP_MemHandle* memPH);
+    A_Err (*AEGP_NewMemHandle)(
+        AEGP_PluginID plugin_id, const A_char* whatZ, AEGP_MemSize size, AEGP_MemFlag flags, AEGP_MemHandle* memPH);
     A_Err (*AEGP_FreeMemHandle)(AEGP_MemHandle memH);
     A_Err (*AEGP_LockMemHandle)(AEGP_MemHandle memH, void** ptr_to_ptr);
     A_Err (*AEGP_UnlockMemHandle)(AEGP_MemHandle memH);

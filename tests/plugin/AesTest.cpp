@@ -37,8 +37,8 @@ std::string OpensslEcb(const std::string& data, const std::string& keyHex, bool 
     const std::string in = temp.filePath("in").toStdString();
     const std::string out = temp.filePath("out").toStdString();
     std::ofstream(in, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
-    const std::string command = "openssl enc -aes-128-ecb " + std::string(decrypt ? "-d " : "-e ") + "-K " + keyHex +
-                                (nopad ? " -nopad" : "") + " -in '" + in + "' -out '" + out + "' 2>&1";
+    const std::string command = "openssl enc -aes-128-ecb " + std::string(decrypt ? "-d " : "-e ") + "-K " + keyHex
+        + (nopad ? " -nopad" : "") + " -in '" + in + "' -out '" + out + "' 2>&1";
     std::string log;
     const int status = RunCommand(command, &log);
     EXPECT_EQ(status, 0) << command << "\n" << log;
@@ -70,12 +70,12 @@ TEST(PluginAes, PublishedEcbVectorsMatchAndOpensslAgrees)
     };
     const Vector vectors[] = {
         {"FIPS-197 C.1", "000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
-         "69c4e0d86a7b0430d8cdb78070b4c55a"},
+            "69c4e0d86a7b0430d8cdb78070b4c55a"},
         {"SP 800-38A F.1.1", "2b7e151628aed2a6abf7158809cf4f3c",
-         "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
-         "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710",
-         "3ad77bb40d7a3660a89ecaf32466ef97f5d3d58503b9699de785895a96fdbaaf"
-         "43b1cd7f598ece23881b00e3ed0306887b0c785e27e8ad3f8223207104725dd4"},
+            "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+            "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710",
+            "3ad77bb40d7a3660a89ecaf32466ef97f5d3d58503b9699de785895a96fdbaaf"
+            "43b1cd7f598ece23881b00e3ed0306887b0c785e27e8ad3f8223207104725dd4"},
     };
     for (const Vector& v : vectors) {
         SCOPED_TRACE(v.name);
@@ -133,7 +133,7 @@ TEST(PluginAes, MalformedPaddingGivesNullWithoutLeavingTheBuffer)
     const std::string key = FromHex(keyHex);
     struct Case {
         const char* name;
-        std::string plain;  // enciphered block by block without padding
+        std::string plain; // enciphered block by block without padding
     };
     const Case cases[] = {
         {"padding 0", std::string(15, 'x') + '\0'},
@@ -156,7 +156,8 @@ TEST(PluginAes, MalformedPaddingGivesNullWithoutLeavingTheBuffer)
         QTemporaryDir temp;
         const std::string in = temp.filePath("in").toStdString();
         std::ofstream(in, std::ios::binary).write(cipher.data(), static_cast<std::streamsize>(cipher.size()));
-        EXPECT_NE(RunCommand("openssl enc -d -aes-128-ecb -K " + keyHex + " -in '" + in + "' -out /dev/null 2>&1", &log), 0);
+        EXPECT_NE(
+            RunCommand("openssl enc -d -aes-128-ecb -K " + keyHex + " -in '" + in + "' -out /dev/null 2>&1", &log), 0);
     }
 
     // A padding count above the length of a short input (its partial block stays as it came).
@@ -165,7 +166,8 @@ TEST(PluginAes, MalformedPaddingGivesNullWithoutLeavingTheBuffer)
         Buffer input(static_cast<unsigned char*>(std::malloc(raw.size())));
         std::memcpy(input.get(), raw.data(), raw.size());
         unsigned long length = 123;
-        EXPECT_EQ(Buffer(AseEncry::AES_ECB_PKCS5Padding_Decrypt_Exc(input.get(), raw.size(), Bytes(key), &length)), nullptr);
+        EXPECT_EQ(
+            Buffer(AseEncry::AES_ECB_PKCS5Padding_Decrypt_Exc(input.get(), raw.size(), Bytes(key), &length)), nullptr);
         EXPECT_EQ(length, 0u);
     }
     unsigned long length = 5;

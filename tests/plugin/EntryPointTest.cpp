@@ -32,9 +32,9 @@ TEST(PluginEntryPoint, ReturnsGlobalDataAndRegistersMenuThenHooksInOrder)
         EXPECT_EQ(Fennick::PluginId(), 7);
         EXPECT_EQ(Fennick::Pica(), host.pica());
 
-        EXPECT_TRUE(host.callsInOrder({"AEGP_GetUniqueCommand", "AEGP_InsertMenuCommand(1, \"DO Vezuderu\", 7, -2) -> 0",
-                                       "AEGP_RegisterCommandHook(7, 1, 1) -> 0", "AEGP_RegisterUpdateMenuHook(7) -> 0",
-                                       "AEGP_RegisterIdleHook(7) -> 0"}));
+        EXPECT_TRUE(host.callsInOrder({"AEGP_GetUniqueCommand",
+            "AEGP_InsertMenuCommand(1, \"DO Vezuderu\", 7, -2) -> 0", "AEGP_RegisterCommandHook(7, 1, 1) -> 0",
+            "AEGP_RegisterUpdateMenuHook(7) -> 0", "AEGP_RegisterIdleHook(7) -> 0"}));
         EXPECT_EQ(host.countCalls("AEGP_Register"), 3);
         // The application exists before the menu item is inserted.
         EXPECT_TRUE(host.callsInOrder({"AEGP_GetPluginPaths(7, 3)", "AEGP_GetUniqueCommand"}));
@@ -64,7 +64,7 @@ TEST(PluginEntryPoint, CommandHookShowsWindowOnlyForItsOwnUnhandledCommand)
         for (const Case& c : {Case{own + 1, false}, Case{own, true}}) {
             A_Boolean handled = 77;
             EXPECT_EQ(Fennick::CommandHook(refcon, nullptr, c.command, AEGP_HP_BeforeAE, c.alreadyHandled, &handled),
-                      A_Err_NONE);
+                A_Err_NONE);
             EXPECT_EQ(handled, 77) << "command " << c.command << " already handled " << int(c.alreadyHandled);
             EXPECT_EQ(Fennick::MainDialog(), nullptr);
         }
@@ -77,8 +77,8 @@ TEST(PluginEntryPoint, CommandHookShowsWindowOnlyForItsOwnUnhandledCommand)
         EXPECT_TRUE(window->isVisible());
         // Centred on the available geometry of the default screen, halves truncated toward zero.
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint centred = available.topLeft() + QPoint((available.width() - window->width()) / 2,
-                                                            (available.height() - window->height()) / 2);
+        const QPoint centred = available.topLeft()
+            + QPoint((available.width() - window->width()) / 2, (available.height() - window->height()) / 2);
         EXPECT_EQ(window->pos(), centred);
 
         window->move(5, 6);
@@ -113,7 +113,8 @@ TEST(PluginEntryPoint, FirstFontFolderWithPingFangSetsTheDefaultFont)
         ASSERT_TRUE(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", folders[2] + "/PingFang.ttc"));
         HostStandIn::FakeHost host;
         ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        EXPECT_EQ(NQVideoEngine::Core::RenderSettings::GetDefaultFontFile(), (folders[1] + "/PingFang.ttc").toStdString());
+        EXPECT_EQ(
+            NQVideoEngine::Core::RenderSettings::GetDefaultFontFile(), (folders[1] + "/PingFang.ttc").toStdString());
     });
 }
 

@@ -1,8 +1,8 @@
 // The idle queue, the semaphore, scoped suite access, the effect-API suite helpers, host scripts and the
 // image cache names.
 #include <atomic>
-#include <cstdarg>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -16,12 +16,12 @@
 #include <QCoreApplication>
 
 #include "FakeHost.h"
-#include "PluginTestSupport.h"
 #include "Helper/CacheUtils.h"
 #include "Helper/IdleQueue.h"
 #include "Helper/ScriptHelper.h"
 #include "Helper/Semaphore.h"
 #include "Helper/SuiteScoper.h"
+#include "PluginTestSupport.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -104,8 +104,14 @@ TEST(PluginSemaphore, SignalZeroThreeAndAll)
     // signalAll leaves no count behind for later waiters: one signal lets exactly one through.
     threads.clear();
     passed = 0;
-    threads.emplace_back([&] { semaphore.wait(); ++passed; });
-    threads.emplace_back([&] { semaphore.wait(); ++passed; });
+    threads.emplace_back([&] {
+        semaphore.wait();
+        ++passed;
+    });
+    threads.emplace_back([&] {
+        semaphore.wait();
+        ++passed;
+    });
     semaphore.signal();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(passed, 1);
@@ -190,27 +196,27 @@ TEST(PluginScriptHelper, ReturnsTheResultTextAndFreesBothHandles)
 {
     // The script engine needs an application object, which inside the host the plug-in has made.
     PluginTest::RunInChild([](const QString&) {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
-    FakeHost host;
-    host.setHostVersion("24.1x3");
-    EXPECT_EQ(ScriptHelper::RunSriptAndGetStringResult(host.pica(), "app.version + '/' + (1 + 2)"), "24.1x3/3");
-    EXPECT_EQ(ScriptHelper::RunSriptAndGetStringResult(host.pica(), "nosuchname.x"), "") << "a failed script";
-    EXPECT_EQ(host.liveMemHandles(), 0);
-    EXPECT_EQ(host.acquiredSuites(), 0);
+        int argc = 0;
+        QCoreApplication application(argc, nullptr);
+        FakeHost host;
+        host.setHostVersion("24.1x3");
+        EXPECT_EQ(ScriptHelper::RunSriptAndGetStringResult(host.pica(), "app.version + '/' + (1 + 2)"), "24.1x3/3");
+        EXPECT_EQ(ScriptHelper::RunSriptAndGetStringResult(host.pica(), "nosuchname.x"), "") << "a failed script";
+        EXPECT_EQ(host.liveMemHandles(), 0);
+        EXPECT_EQ(host.acquiredSuites(), 0);
 
-    std::string seen;
-    host.setScriptHandler([&](const std::string& script, std::string* result) {
-        seen = script;
-        *result = "from handler";
-        return true;
-    });
-    EXPECT_EQ(ScriptHelper::RunSriptAndGetStringResult(host.pica(), "x"), "from handler");
-    EXPECT_EQ(seen, "x");
-    EXPECT_TRUE(host.callsInOrder({"AcquireSuite(\"AEGP Utility Suite\", 11)", "AcquireSuite(\"AEGP Memory Suite\", 1)",
-                                   "AEGP_ExecuteScript(0)", "AEGP_LockMemHandle", "AEGP_LockMemHandle",
-                                   "AEGP_UnlockMemHandle", "AEGP_UnlockMemHandle", "AEGP_FreeMemHandle",
-                                   "AEGP_FreeMemHandle"}));
+        std::string seen;
+        host.setScriptHandler([&](const std::string& script, std::string* result) {
+            seen = script;
+            *result = "from handler";
+            return true;
+        });
+        EXPECT_EQ(ScriptHelper::RunSriptAndGetStringResult(host.pica(), "x"), "from handler");
+        EXPECT_EQ(seen, "x");
+        EXPECT_TRUE(
+            host.callsInOrder({"AcquireSuite(\"AEGP Utility Suite\", 11)", "AcquireSuite(\"AEGP Memory Suite\", 1)",
+                "AEGP_ExecuteScript(0)", "AEGP_LockMemHandle", "AEGP_LockMemHandle", "AEGP_UnlockMemHandle",
+                "AEGP_UnlockMemHandle", "AEGP_FreeMemHandle", "AEGP_FreeMemHandle"}));
     });
 }
 
@@ -220,7 +226,7 @@ TEST(PluginCacheUtils, SameUrlSameNameInTheTemporaryFolder)
     EXPECT_EQ(a, CacheUtils::cacheImagePath("https://example.com/a.png"));
     const QString b = CacheUtils::cacheImagePath("https://example.com/b.png");
     EXPECT_NE(a, b);
-    EXPECT_EQ(a, QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/" +
-                     "8c11d92f07c76baf29e49afd2301deb2");
+    EXPECT_EQ(
+        a, QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/" + "8c11d92f07c76baf29e49afd2301deb2");
     EXPECT_EQ(QFileInfo(b).fileName().size(), 32);
 }

@@ -59,17 +59,19 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
         {"{\"items\": 3}", "\"items\" is not an array"},
         {"{\"items\": [{\"id\": 1, \"type\": \"comp\"}]}", "items[0]: \"name\" is missing"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"movie\"}]}", "unknown type \"movie\""},
-        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"folder\"}, {\"id\": 1, \"name\": \"b\", \"type\": \"folder\"}]}",
-         "items[1]: item id 1 is not positive or not unique"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"folder\"}, {\"id\": 1, \"name\": \"b\", \"type\": "
+         "\"folder\"}]}",
+            "items[1]: item id 1 is not positive or not unique"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\"}]}", "a comp item needs a \"comp\" object"},
-        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 0, \"duration\": 1}}]}",
-         "frame_rate must be positive"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 0, \"duration\": "
+         "1}}]}",
+            "frame_rate must be positive"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
          " \"layers\": [{\"id\": 2, \"flags\": [\"video\", \"sparkly\"]}]}}]}",
-         "items[0].comp.layers[0]: unknown flag [\"sparkly\"]"},
+            "items[0].comp.layers[0]: unknown flag [\"sparkly\"]"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
          " \"layers\": [{\"id\": 2, \"source_item\": 9}]}}]}",
-         "source_item 9 does not exist"},
+            "source_item 9 does not exist"},
         {"{\"items\": [{\"id\": 1.5, \"name\": \"a\", \"type\": \"folder\"}]}", "\"id\" is not an integer"},
         {"{\"items\": [", "not JSON"},
     };
@@ -87,9 +89,9 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
 TEST(PluginHostTool, LoadsThePluginAndListsHostCallsInOrder)
 {
     std::string output;
-    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent '" +
-                                std::string(NQ_ZUDEZODA_HOST_TOOL) + "' --idle-calls 3 --list-calls '" +
-                                kFixtures.toStdString() + "/two_comps.json' 2>/dev/null";
+    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent '"
+        + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' --idle-calls 3 --list-calls '" + kFixtures.toStdString()
+        + "/two_comps.json' 2>/dev/null";
     ASSERT_EQ(PluginTest::RunCommand(command, &output), 0) << output;
     const auto at = [&](const std::string& text) { return output.find(text); };
     const size_t insert = at("AEGP_InsertMenuCommand(1, \"DO Vezuderu\", 7, -2) -> 0");
@@ -109,15 +111,16 @@ TEST(PluginHostTool, LoadsThePluginAndListsHostCallsInOrder)
 TEST(PluginHostTool, RefusedSuiteAndBadFixtureFailWithAMessage)
 {
     std::string output;
-    const std::string tool = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent '" +
-                             std::string(NQ_ZUDEZODA_HOST_TOOL) + "'";
+    const std::string tool = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent '"
+        + std::string(NQ_ZUDEZODA_HOST_TOOL) + "'";
     EXPECT_EQ(PluginTest::RunCommand(tool + " --refuse-suite 'AEGP Command Suite' --list-calls 2>&1", &output), 3);
     EXPECT_NE(output.find("EntryPointFunc returned 13"), std::string::npos) << output;
     EXPECT_NE(output.find("AcquireSuite(\"AEGP Command Suite\", 1) -> 13"), std::string::npos) << output;
 
     output.clear();
     EXPECT_EQ(PluginTest::RunCommand(tool + " /nonexistent/fixture.json 2>&1", &output), 1);
-    EXPECT_NE(output.find("fixture not loaded: /nonexistent/fixture.json: cannot be read"), std::string::npos) << output;
+    EXPECT_NE(output.find("fixture not loaded: /nonexistent/fixture.json: cannot be read"), std::string::npos)
+        << output;
     output.clear();
     EXPECT_EQ(PluginTest::RunCommand(tool + " --idle-calls many 2>&1", &output), 2);
 }

@@ -77,12 +77,18 @@ TEST(PluginSettings, UiLanguageRuleFollowsSettingThenLocale)
 {
     struct Case {
         const char* lang;
-        int stored;  // -1: no stored value
+        int stored; // -1: no stored value
         bool chinese;
     };
     const Case cases[] = {
-        {"zh_CN.UTF-8", -1, true}, {"en_US.UTF-8", -1, false}, {"zh_CN.UTF-8", 0, true}, {"en_US.UTF-8", 0, false},
-        {"en_US.UTF-8", 1, true},  {"zh_CN.UTF-8", 1, true},   {"zh_CN.UTF-8", 2, false}, {"en_US.UTF-8", 2, false},
+        {"zh_CN.UTF-8", -1, true},
+        {"en_US.UTF-8", -1, false},
+        {"zh_CN.UTF-8", 0, true},
+        {"en_US.UTF-8", 0, false},
+        {"en_US.UTF-8", 1, true},
+        {"zh_CN.UTF-8", 1, true},
+        {"zh_CN.UTF-8", 2, false},
+        {"en_US.UTF-8", 2, false},
         {"zh_CN.UTF-8", 5, false},
     };
     for (const Case& c : cases) {
@@ -103,10 +109,10 @@ TEST(PluginSettings, UiLanguageRuleFollowsSettingThenLocale)
             EXPECT_EQ(Fennick::IsChinese(), c.chinese);
             EXPECT_TRUE(GlobalSettingModel::HasValue("user/UILanguage"));
             EXPECT_EQ(QCoreApplication::translate("Language", "Check for update"),
-                      c.chinese ? QString::fromUtf8("检查更新") : QString("Check for update"));
+                c.chinese ? QString::fromUtf8("检查更新") : QString("Check for update"));
             // Qt's own texts are translated in Chinese mode only.
             EXPECT_EQ(QCoreApplication::translate("QDialogButtonBox", "Cancel"),
-                      c.chinese ? QString::fromUtf8("取消") : QString("Cancel"));
+                c.chinese ? QString::fromUtf8("取消") : QString("Cancel"));
         });
     }
 }

@@ -61,13 +61,13 @@ TEST(PluginShortcut, EntryReplacesOldBindingOfTheKeyAndKeepsOtherBindings)
         };
         const Case cases[] = {
             {"with the header",
-             "[\"Main\"]\n\t\"Open\" = \"(Cmd+O)\"\n\t\"Other\" = \"(Cmd+K)\"\n[\"NIMCmd\"]\n\t\"Keep\" = \"(Opt+Cmd+K)\"\n"
-             "\t\"DO Vezuderu\" = \"(Cmd+J)\"\n",
-             "[\"Main\"]\n\t\"Open\" = \"(Cmd+O)\"\n[\"NIMCmd\"]\n\n\t\"DO Vezuderu\" = \"(Cmd+K)\"\n"
-             "\t\"Keep\" = \"(Opt+Cmd+K)\"\n"},
-            {"without the header",
-             "[\"Main\"]\n\t\"Open\" = \"(Cmd+O)\"\n\t\"Other\" = \"(Cmd+K)\"\n",
-             "[\"Main\"]\n\t\"Open\" = \"(Cmd+O)\"\n\n[\"NIMCmd\"]\n\t\"DO Vezuderu\" = \"(Cmd+K)\"\n"},
+                "[\"Main\"]\n\t\"Open\" = \"(Cmd+O)\"\n\t\"Other\" = \"(Cmd+K)\"\n[\"NIMCmd\"]\n\t\"Keep\" = "
+                "\"(Opt+Cmd+K)\"\n"
+                "\t\"DO Vezuderu\" = \"(Cmd+J)\"\n",
+                "[\"Main\"]\n\t\"Open\" = \"(Cmd+O)\"\n[\"NIMCmd\"]\n\n\t\"DO Vezuderu\" = \"(Cmd+K)\"\n"
+                "\t\"Keep\" = \"(Opt+Cmd+K)\"\n"},
+            {"without the header", "[\"Main\"]\n\t\"Open\" = \"(Cmd+O)\"\n\t\"Other\" = \"(Cmd+K)\"\n",
+                "[\"Main\"]\n\t\"Open\" = \"(Cmd+O)\"\n\n[\"NIMCmd\"]\n\t\"DO Vezuderu\" = \"(Cmd+K)\"\n"},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -99,7 +99,7 @@ TEST(PluginShortcut, FailedWriteKeepsTheOldFile)
 
 TEST(PluginShortcut, LinesInGbkAreDecoded)
 {
-    const QByteArray gbk("\xc9\xe8\xd6\xc3", 4);  // "设置" in GBK, invalid as UTF-8
+    const QByteArray gbk("\xc9\xe8\xd6\xc3", 4); // "设置" in GBK, invalid as UTF-8
     EXPECT_EQ(RegisterShortcut::GetCorrectUnicode(gbk), QString::fromUtf8("设置"));
     EXPECT_EQ(RegisterShortcut::GetCorrectUnicode(QByteArray("\xe8\xae\xbe\xe7\xbd\xae")), QString::fromUtf8("设置"));
 }

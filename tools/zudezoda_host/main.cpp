@@ -20,13 +20,13 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: zudezoda_host [--plugin FILE] [--command] [--idle-calls N] [--refuse-suite NAME]\n"
-                 "                     [--list-calls] [FIXTURE]\n"
-                 "  --plugin FILE        the plug-in library (default: the one built beside this tool)\n"
-                 "  --command            choose the plug-in's menu command once it is loaded\n"
-                 "  --idle-calls N       stop after N idle calls (default: run until the main window closes)\n"
-                 "  --refuse-suite NAME  the host does not supply the named suite\n"
-                 "  --list-calls         print the host call log on exit\n");
+        "usage: zudezoda_host [--plugin FILE] [--command] [--idle-calls N] [--refuse-suite NAME]\n"
+        "                     [--list-calls] [FIXTURE]\n"
+        "  --plugin FILE        the plug-in library (default: the one built beside this tool)\n"
+        "  --command            choose the plug-in's menu command once it is loaded\n"
+        "  --idle-calls N       stop after N idle calls (default: run until the main window closes)\n"
+        "  --refuse-suite NAME  the host does not supply the named suite\n"
+        "  --list-calls         print the host call log on exit\n");
 }
 
 } // namespace
