@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "FakeHost.h"
@@ -144,7 +145,9 @@ int main(int argc, char** argv)
         ++idleDone;
         idleTimer.setInterval(host.lastMaxSleep() > 0 ? host.lastMaxSleep() : 10);
     });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::lastWindowClosed, &loop, &QEventLoop::quit);
+    }
     idleTimer.start();
     if (idleCalls != 0) {
         loop.exec();
