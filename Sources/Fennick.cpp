@@ -1,5 +1,6 @@
 #include "Fennick.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -35,9 +36,9 @@ std::mutex& SharedMutex()
     return mutex;
 }
 
-Fennick*& SharedInstance()
+std::atomic<Fennick*>& SharedInstance()
 {
-    static Fennick* instance = nullptr;
+    static std::atomic<Fennick*> instance{nullptr};
     return instance;
 }
 
@@ -55,13 +56,20 @@ void LoadTranslation(QTranslator* translator, const QString& file)
 
 Fennick* Fennick::shared(SPBasicSuite* pica, int pluginId)
 {
-    std::lock_guard<std::mutex> lock(SharedMutex());
-    Fennick*& instance = SharedInstance();
-    if (!instance && pica) {
-        // A throwing constructor frees the storage; a later call with the host's arguments tries again.
-        instance = new Fennick(pica, pluginId);
+    std::atomic<Fennick*>& instance = SharedInstance();
+    if (Fennick* existing = instance.load()) {
+        return existing;
     }
-    return instance;
+    if (!pica) {
+        // The accessors never construct: without the host's arguments there is nothing to build from.
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(SharedMutex());
+    if (!instance.load()) {
+        // A throwing constructor frees the storage; a later call with the host's arguments tries again.
+        instance.store(new Fennick(pica, pluginId));
+    }
+    return instance.load();
 }
 
 Fennick::Fennick(SPBasicSuite* pica, int pluginId)
