@@ -402,8 +402,7 @@ void JX1_ConfigUtils::processDynamicPart(CompData* part)
     processSegmentSourceRelatedAsset(part);
 }
 
-void JX1_ConfigUtils::computeReplaceNum(
-    CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& path)
+void JX1_ConfigUtils::computeReplaceNum(CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& path)
 {
     // A composition that shows itself, directly or through others, is walked once per path.
     if (!path.insert(comp).second) {

@@ -95,8 +95,7 @@ PropertyValue valueFromElements(int type, const rapidjson::Value* first)
 }
 
 // Walks a flat list (or a single value) over the streams, handing each stream its value.
-template <class Apply>
-void spreadValue(const JX1StreamList& streams, const rapidjson::Value& value, Apply apply)
+template <class Apply> void spreadValue(const JX1StreamList& streams, const rapidjson::Value& value, Apply apply)
 {
     if (streams.empty()) {
         return;

@@ -46,14 +46,13 @@ void JX1SetStreamsFromValue(JX1StreamList streams, Config* config, const rapidjs
 // The same walk, setting defaults.
 void JX1SetStreamsDefaultFromValue(JX1StreamList streams, const rapidjson::Value& value);
 // Defaults from a value, or keyframes from a per-frame data file when value is its name.
-void JX1LoadDataFile(
-    RenderEffect* effect, const JX1StreamList& streams, Config* config, const rapidjson::Value& value);
+void JX1LoadDataFile(RenderEffect* effect, const JX1StreamList& streams, Config* config, const rapidjson::Value& value);
 // JX1LoadDataFile on the effect object's "data", when it has one.
 void JX1LoadDataFileFromDataKey(
     RenderEffect* effect, const JX1StreamList& streams, Config* config, const rapidjson::Value& effectJson);
 // One keyframe set per element of array, from composition frame startFrame on.
-void JX1AddKeyFrames(const JX1StreamList& streams, Config* config, const rapidjson::Value& array,
-    long long startFrame, double fps, RenderLayer* layer);
+void JX1AddKeyFrames(const JX1StreamList& streams, Config* config, const rapidjson::Value& array, long long startFrame,
+    double fps, RenderLayer* layer);
 // {"index": frame, "value": ...}: keyframes from that frame on; nested index objects apply in turn.
 void JX1LoadIndexObject(const JX1StreamList& streams, Config* config, const rapidjson::Value& object, double fps,
     RenderLayer* layer, bool clearFirst);

@@ -80,8 +80,8 @@ ProgressInterpolatorType interpolation(const Config* config)
     return JX1KeyInterpolation(config, nullptr);
 }
 
-void addKey(const std::shared_ptr<KeyframeStream>& stream, long long time, const PropertyValue& value,
-    const Config* config)
+void addKey(
+    const std::shared_ptr<KeyframeStream>& stream, long long time, const PropertyValue& value, const Config* config)
 {
     if (stream) {
         stream->addKeyframe(time, value, interpolation(config));
@@ -89,8 +89,8 @@ void addKey(const std::shared_ptr<KeyframeStream>& stream, long long time, const
 }
 
 // One element of a transform data file: keyframes at time on the transform streams.
-void transformFrame(RenderLayer* layer, const Config* config, const rapidjson::Value& frame, long long time,
-    const Vec3T<float>& offset)
+void transformFrame(
+    RenderLayer* layer, const Config* config, const rapidjson::Value& frame, long long time, const Vec3T<float>& offset)
 {
     const auto& tm = layer->transformManager();
     for (const auto& m : frame.GetObject()) {
@@ -245,8 +245,7 @@ RenderLayer* JX1_LayerConstructor::ConstructLayer(RenderComp* comp, Config* conf
                 av->addLayerFlags(RenderLayer::kFlagAdjustment);
             }
         } else {
-            const bool replaceableFile
-                = asset != nullptr && asset->type == TemplateAsset::kMedia && asset->uiType == 1;
+            const bool replaceableFile = asset != nullptr && asset->type == TemplateAsset::kMedia && asset->uiType == 1;
             if ((type & kBitText) != 0 || ((type & kBitCollapse) != 0 && replaceableFile)) {
                 type &= ~(kBitCamera | kBitText | kBitNull | kBitCollapse);
             }

@@ -79,15 +79,16 @@ void spread(RenderLayerStyle* style, const std::vector<StyleField>& fields, cons
         }
         if (field.color) {
             apply(stream,
-                PropertyValue(ColorT<float>(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), 1)));
+                PropertyValue(
+                    ColorT<float>(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), 1)));
         } else {
             apply(stream, PropertyValue(v[0] * field.scale, PropertyValue::kOneD));
         }
     }
 }
 
-void loadStyle(RenderLayerStyle* style, Config* config, const rapidjson::Value& styleJson,
-    const std::vector<StyleField>& fields)
+void loadStyle(
+    RenderLayerStyle* style, Config* config, const rapidjson::Value& styleJson, const std::vector<StyleField>& fields)
 {
     if (style == nullptr) {
         return;

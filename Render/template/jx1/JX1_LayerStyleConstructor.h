@@ -17,7 +17,8 @@ class StrokeLayerStyle;
 class JX1_LayerStyleConstructor {
 public:
     // A new style owned by the caller, or null (with a warning) when the registry does not know its "name".
-    static RenderLayerStyle* ConstructLayerStyle(RenderAVLayer* layer, Config* config, const rapidjson::Value& styleJson);
+    static RenderLayerStyle* ConstructLayerStyle(
+        RenderAVLayer* layer, Config* config, const rapidjson::Value& styleJson);
     static void LoadColorOverlay(ColorOverlayLayerStyle* style, Config* config, const rapidjson::Value& styleJson);
     static void LoadDropShadow(DropShadowLayerStyle* style, Config* config, const rapidjson::Value& styleJson);
     static void LoadStroke(StrokeLayerStyle* style, Config* config, const rapidjson::Value& styleJson);

@@ -95,6 +95,14 @@ TEST(JX1ConfigReaderTest, SummaryOfACompositionDocument)
     EXPECT_DOUBLE_EQ(rounded->comps().at("")->fps, 30.0);
     EXPECT_EQ(rounded->comps().at("x")->fps, rounded->getFps());
 
+    // Namesakes: the summary reads the first, the main composition record is the last, the table keeps the first.
+    const auto twice = reader(q("{'fps': 25, 'main': 'm', 'comps': [{'name': 'm', 'size': [1, 1], 'layers': "
+                                "[{'source': 'a'}]}, {'name': 'm', 'size': [2, 2], 'layers': []}]}"));
+    EXPECT_EQ(twice->getWidth(), 1);
+    ASSERT_NE(twice->mainComp(), nullptr);
+    EXPECT_TRUE(twice->mainComp()->layers.empty());
+    EXPECT_EQ(twice->comps().at("m")->layers.size(), 1u);
+
     const auto summary = reader(fixture("normal"), true);
     EXPECT_TRUE(summary->isValid());
     EXPECT_EQ(summary->getWidth(), 1280);
@@ -142,19 +150,21 @@ TEST(JX1ConfigReaderTest, DynamicDocumentsReadTheTopLevelOnly)
     EXPECT_EQ(r->getAssetByUIKey("logo").key, "");
     EXPECT_EQ(r->getAssetByUIKey("none").key, "");
     // The JSON of an asset by UI key comes from the asset table.
-    EXPECT_EQ(r->getAssetJsonForUIKey("photo.1"), q("{'key':'title1','ui_key':'photo.1','name':'t1','type':6,"
-                                                     "'preset':['p0',5,'p1']}"));
+    EXPECT_EQ(r->getAssetJsonForUIKey("photo.1"),
+        q("{'key':'title1','ui_key':'photo.1','name':'t1','type':6,"
+          "'preset':['p0',5,'p1']}"));
 }
 
 // A composition that shows itself through its own asset is walked once, not forever.
 TEST(JX1ConfigReaderTest, SelfShowingCompositionsEndTheSlotWalk)
 {
-    const std::string text = q("{'type': 2, 'fps': 30, 'size': [4, 4],"
-                               "'segments': [{'name': 's', 'layers': [{'type': 4097, 'source': 'loop', 'ui_key': 'k'}]}],"
-                               "'others': [{'name': 'o', 'layers': [{'type': 4097, 'source': 'loop', 'ui_key': 'k.1'},"
-                               "{'type': 1, 'source': 'slot', 'ui_key': 'k'}]}],"
-                               "'sources': [{'name': 'src'}],"
-                               "'assets': [{'key': 'loop', 'name': 'o', 'type': 3}, {'key': 'slot', 'name': 'src', 'type': 3}]}");
+    const std::string text
+        = q("{'type': 2, 'fps': 30, 'size': [4, 4],"
+            "'segments': [{'name': 's', 'layers': [{'type': 4097, 'source': 'loop', 'ui_key': 'k'}]}],"
+            "'others': [{'name': 'o', 'layers': [{'type': 4097, 'source': 'loop', 'ui_key': 'k.1'},"
+            "{'type': 1, 'source': 'slot', 'ui_key': 'k'}]}],"
+            "'sources': [{'name': 'src'}],"
+            "'assets': [{'key': 'loop', 'name': 'o', 'type': 3}, {'key': 'slot', 'name': 'src', 'type': 3}]}");
     const auto r = reader(text);
     ASSERT_TRUE(r->isValid());
     EXPECT_EQ(r->segments()[0]->slotKeys, (std::vector<std::string>{"slot"}));
@@ -180,8 +190,9 @@ TEST(JX1ConfigReaderTest, AssetTablesAndLookups)
     EXPECT_TRUE(clip.audio);
     EXPECT_EQ(r->compAssets().size(), 1u);
     EXPECT_EQ(r->compAssets().count("nestedAsset"), 1u);
-    EXPECT_EQ(photo.assetJson, q("{'key':'photo','ui_key':'photo','name':'photo.png','type':1,'size':[640,480],"
-                                 "'ui':{'type':1}}"));
+    EXPECT_EQ(photo.assetJson,
+        q("{'key':'photo','ui_key':'photo','name':'photo.png','type':1,'size':[640,480],"
+          "'ui':{'type':1}}"));
     EXPECT_EQ(keys(r->getReplaceableAsset()), (std::vector<std::string>{"photo", "title", "clip"}));
 
     // Replaceable assets in document order; the first asset of a key wins the lookups, which go in key order.
@@ -283,7 +294,8 @@ TEST(JX1ConfigReaderTest, MissingFrameRateMakesTheTemplateInvalid)
     for (const char* text : {"{'duration': 150, 'size': [4, 4]}", "{'fps': 0, 'duration': 150}",
              "{'fps': '25', 'duration': 150}", "{'type': 2, 'size': [4, 4]}"}) {
         std::unique_ptr<JX1_ConfigUtils> r;
-        const std::string log = nqtest::captureLog([&] { r = std::make_unique<JX1_ConfigUtils>(false, q(text), false); });
+        const std::string log
+            = nqtest::captureLog([&] { r = std::make_unique<JX1_ConfigUtils>(false, q(text), false); });
         EXPECT_FALSE(r->isValid()) << text;
         EXPECT_EQ(r->getDuration(), 0) << text;
         EXPECT_TRUE(std::isfinite(r->getDuration()));
@@ -328,8 +340,9 @@ TEST(JX1ConfigReaderTest, ConfigOpensJx1Folders)
     EXPECT_EQ(config->mainCompName(), config->prefix() + "main");
     EXPECT_EQ(config->replaceableAssets().size(), 3u);
     EXPECT_EQ(config->getAssetJsonForUIKey("title"),
-        q("{'key':'" + config->prefix() + "title','ui_key':'title','name':'Title','type':6,"
-          "'text_anim':'title_anim.json','ui':{'type':3}}"));
+        q("{'key':'" + config->prefix()
+            + "title','ui_key':'title','name':'Title','type':6,"
+              "'text_anim':'title_anim.json','ui':{'type':3}}"));
 
     const Config copy(*config);
     EXPECT_TRUE(copy.isValid());

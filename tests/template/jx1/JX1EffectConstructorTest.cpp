@@ -269,24 +269,27 @@ TEST_F(JX1EffectConstructorTest, MalformedValuesAreIgnored)
     EXPECT_EQ(JX1_EffectConstructor::LoadStreamValue(9, parseJson("\"layer\"")).type(), PropertyValue::kText);
     EXPECT_EQ(JX1_EffectConstructor::LoadStreamValue(60, parseJson("\"text\"")).type(), PropertyValue::kNone);
     EXPECT_EQ(JX1_EffectConstructor::LoadStreamValue(7, parseJson("1")).type(), PropertyValue::kNone);
-    EXPECT_EQ(JX1_EffectConstructor::LoadStreamValue(6, parseJson("[1, 0, 0, 1, 9]")).color(),
-        ColorT<float>(1, 0, 0, 1));
+    EXPECT_EQ(
+        JX1_EffectConstructor::LoadStreamValue(6, parseJson("[1, 0, 0, 1, 9]")).color(), ColorT<float>(1, 0, 0, 1));
 
     // Stream items and "data" of unexpected kinds.
     const std::string n = ProbeEffect::kName;
     for (const std::string& json : {"{'name': '" + n + "', 'define_version': 3, 'data': 5}",
              "{'name': '" + n + "', 'define_version': 3, 'data': [5, null, {'name': 7}, {'name': ''}]}",
-             "{'name': '" + n + "', 'define_version': 3, 'data': [{'name': 'Point', 'frames': 3, 'type': 3, "
-                                "'start_frame': 2.5, 'value': [5, [1], [1, 2], 'x']}]}",
-             "{'name': '" + n + "', 'define_version': 3, 'data': [{'name': 'Zero', 'frames': 2, 'type': 1.5, "
-                                "'value': [1, 2]}]}",
+             "{'name': '" + n
+                 + "', 'define_version': 3, 'data': [{'name': 'Point', 'frames': 3, 'type': 3, "
+                   "'start_frame': 2.5, 'value': [5, [1], [1, 2], 'x']}]}",
+             "{'name': '" + n
+                 + "', 'define_version': 3, 'data': [{'name': 'Zero', 'frames': 2, 'type': 1.5, "
+                   "'value': [1, 2]}]}",
              "{'name': '" + n + "', 'define_version': 3, 'data': 'effect.json'}"}) {
         auto made = construct(json);
         ASSERT_TRUE(made) << json;
         EXPECT_EQ(probe(made, "00")->keyframeSize(), 0u) << json;
     }
-    auto made = construct("{'name': '" + n + "', 'define_version': 3, 'data': [{'name': 'Point', 'frames': 3, "
-                                             "'type': 3, 'start_frame': 2.5, 'value': [5, [1], [1, 2], 'x']}]}");
+    auto made = construct("{'name': '" + n
+        + "', 'define_version': 3, 'data': [{'name': 'Point', 'frames': 3, "
+          "'type': 3, 'start_frame': 2.5, 'value': [5, [1], [1, 2], 'x']}]}");
     EXPECT_EQ(times(probe(made, "04")), (std::vector<long long>{80})); // only [1, 2], at frame 0 + 2
 }
 

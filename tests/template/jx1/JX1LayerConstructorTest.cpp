@@ -183,8 +183,7 @@ TEST_F(JX1LayerConstructorTest, LayerCases)
             [](RenderLayer& l) {
                 EXPECT_EQ(vec3(transform(l, LayerStreamNames::ANCHORPOINT)), Vec3T<float>(100, 100, 0));
             }},
-        {"position, opacity and rotation",
-            "{'type': 1024, 'transform': {'p': [1, 2, 3], 't': 0.25, 'r': 45}}",
+        {"position, opacity and rotation", "{'type': 1024, 'transform': {'p': [1, 2, 3], 't': 0.25, 'r': 45}}",
             [](RenderLayer& l) {
                 EXPECT_EQ(vec3(transform(l, LayerStreamNames::POSITION)), Vec3T<float>(1, 2, 3));
                 EXPECT_DOUBLE_EQ(number(transform(l, LayerStreamNames::OPACITY)), 25);
@@ -210,12 +209,14 @@ TEST_F(JX1LayerConstructorTest, LayerCases)
             [](RenderLayer& l) { EXPECT_EQ(l.getLayerLocalAETransform().data()[13], 6); }},
         {"two colour overlays keep the first",
             "{'type': 1, 'source': 'P&clip', 'layerStyles': [{'name': 'solidFill/enabled', 'data': [0, 0, 1, 0, 0.5]}, "
-            "{'name': 'solidFill/enabled', 'data': [0, 1, 0, 0, 1]}, {'name': 'frameFX/enabled', 'data': [0, 1, 1, 1, 1, 4]}]}",
+            "{'name': 'solidFill/enabled', 'data': [0, 1, 0, 0, 1]}, {'name': 'frameFX/enabled', 'data': [0, 1, 1, 1, "
+            "1, 4]}]}",
             [](RenderLayer& l) {
                 auto& av = static_cast<RenderAVLayer&>(l);
                 ASSERT_EQ(av.layerStyles().size(), 2u);
                 const auto overlay = av.layerStyles().at(RenderLayerStyle::kTypeColorOverlay);
-                EXPECT_EQ(overlay->rootStream()->getKeyframeStreamByMatchName("solidFill/color")->defaultValue()->color(),
+                EXPECT_EQ(
+                    overlay->rootStream()->getKeyframeStreamByMatchName("solidFill/color")->defaultValue()->color(),
                     ColorT<float>(0, 1, 0, 1));
                 EXPECT_DOUBLE_EQ(styleValue(av, RenderLayerStyle::kTypeColorOverlay, "solidFill/opacity"), 50);
                 EXPECT_DOUBLE_EQ(styleValue(av, RenderLayerStyle::kTypeColorOverlay, "solidFill/mode2"), 0);
@@ -267,11 +268,11 @@ TEST_F(JX1LayerConstructorTest, DataFiles)
     EXPECT_EQ(position.at(0)->value()->vec3(), Vec3T<float>(1, 2, 0));
     EXPECT_EQ(position.at(40)->value()->vec3(), Vec3T<float>(3, 4, 5));
     EXPECT_EQ(position.at(0)->interpolatorType(), kInterpolatorLinear);
-    EXPECT_EQ(transform(*layer, LayerStreamNames::SCALE)->keyframes().at(0)->value()->vec3(),
-        Vec3T<float>(50, 100, 100));
+    EXPECT_EQ(
+        transform(*layer, LayerStreamNames::SCALE)->keyframes().at(0)->value()->vec3(), Vec3T<float>(50, 100, 100));
     EXPECT_EQ(transform(*layer, LayerStreamNames::OPACITY)->keyframes().at(0)->value()->number(), 50);
-    EXPECT_EQ(transform(*layer, LayerStreamNames::ANCHORPOINT)->keyframes().at(40)->value()->vec3(),
-        Vec3T<float>(9, 19, -0));
+    EXPECT_EQ(
+        transform(*layer, LayerStreamNames::ANCHORPOINT)->keyframes().at(40)->value()->vec3(), Vec3T<float>(9, 19, -0));
     const auto rotateZ = transform(*layer, LayerStreamNames::ROTATE_Z)->keyframes();
     EXPECT_EQ(rotateZ.at(0)->value()->number(), 10);
     EXPECT_EQ(rotateZ.at(40)->value()->number(), 3);
