@@ -2,6 +2,7 @@
 
 #include "core/Unique.h"
 #include "core/corelog.h"
+#include "properties/PropertyJson.h"
 #include "template/TemplateJson.h"
 
 #include <algorithm>
@@ -14,14 +15,7 @@ namespace Core {
 
 namespace {
 
-const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
-{
-    if (!object.IsObject()) {
-        return nullptr;
-    }
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() ? &it->value : nullptr;
-}
+using PropertyJson::member;
 
 // The number rounded to the nearest integer, halves away from zero, saturated to int.
 int roundToInt(double value)

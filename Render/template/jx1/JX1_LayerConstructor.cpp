@@ -44,10 +44,7 @@ constexpr int kBitAdjustment = 0x200;
 constexpr int kBitNull = 0x400;
 constexpr int kBitCollapse = 0x20000;
 
-const rapidjson::Value* member(const rapidjson::Value& object, const char* key)
-{
-    return PropertyJson::member(object, key);
-}
+using PropertyJson::member;
 
 // A vector of up to three numbers: x and y from an array of at least two numbers, z when given, else fill.
 Vec3T<float> readVector(const rapidjson::Value& value, float fill, float zFill)
