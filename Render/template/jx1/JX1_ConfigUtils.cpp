@@ -2,9 +2,54 @@
 
 #include "core/Unique.h"
 #include "core/corelog.h"
+#include "properties/PropertyJson.h"
+#include "template/TemplateJson.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace NQVideoEngine {
 namespace Core {
+
+namespace {
+
+using PropertyJson::member;
+
+// The number rounded to the nearest integer, halves away from zero, saturated to int.
+int roundToInt(double value)
+{
+    const double r = std::round(value);
+    if (!(r > std::numeric_limits<int>::min())) {
+        return std::isnan(r) ? 0 : std::numeric_limits<int>::min();
+    }
+    return r < std::numeric_limits<int>::max() ? static_cast<int>(r) : std::numeric_limits<int>::max();
+}
+
+// "size" as an array of two elements; an element that is not an integer leaves its dimension.
+void readSize(const rapidjson::Value& value, int& width, int& height)
+{
+    if (!value.IsArray() || value.Size() != 2) {
+        return;
+    }
+    TemplateJson::readInt(value[0], width);
+    TemplateJson::readInt(value[1], height);
+}
+
+void readColor(const rapidjson::Value& value, ColorT<float>& color)
+{
+    if (value.IsString()) {
+        color = ColorT<float>(std::string(value.GetString(), value.GetStringLength()));
+    }
+}
+
+float toSingle(double value)
+{
+    return static_cast<float>(value);
+}
+
+} // namespace
 
 JX1_ConfigUtils::JX1_ConfigUtils(
     int width, int height, double fps, unsigned long frames, const std::string& name, TemplateType type)
@@ -21,27 +66,61 @@ JX1_ConfigUtils::JX1_ConfigUtils(
 {
 }
 
-JX1_ConfigUtils::JX1_ConfigUtils(bool, const std::string& text, bool)
+JX1_ConfigUtils::JX1_ConfigUtils(bool summaryOnly, const std::string& text, bool resolveConflicts)
 {
-    keepDocument(text);
+    setJsonDefaults();
+    load(text, summaryOnly, resolveConflicts);
 }
 
-JX1_ConfigUtils::JX1_ConfigUtils(const std::string& text, unsigned long, bool)
+JX1_ConfigUtils::JX1_ConfigUtils(const std::string& text, unsigned long slots, bool resolveConflicts)
 {
-    keepDocument(text);
+    setJsonDefaults();
+    if (load(text, false, resolveConflicts)) {
+        mAssignments.assign(slots < kMaxReplaceFiles ? slots : kMaxReplaceFiles, JxReplaceableAssetInfo());
+    }
 }
 
-JX1_ConfigUtils::JX1_ConfigUtils(const std::string& text, const std::vector<JxReplaceableAssetInfo>&, bool, bool)
+JX1_ConfigUtils::JX1_ConfigUtils(
+    const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo, bool resolveConflicts)
 {
-    keepDocument(text);
+    setJsonDefaults();
+    mAdaptVideo = adaptVideo;
+    if (load(text, false, resolveConflicts)) {
+        mAssignments = files;
+    }
 }
 
-JX1_ConfigUtils::JX1_ConfigUtils(JX1_ConfigUtils& other) = default;
-
-void JX1_ConfigUtils::keepDocument(const std::string& text)
+JX1_ConfigUtils::JX1_ConfigUtils(JX1_ConfigUtils& other)
+    : ConfigUtils(other)
+    , mValid(other.mValid)
+    , mSummaryOnly(other.mSummaryOnly)
+    , mAdaptVideo(other.mAdaptVideo)
+    , mAssignments(other.mAssignments)
+    , mFps(other.mFps)
+    , mFrames(other.mFrames)
+    , mWidth(other.mWidth)
+    , mHeight(other.mHeight)
+    , mType(other.mType)
+    , mVersion(other.mVersion)
+    , mUiVersion(other.mUiVersion)
+    , mMainCompName(other.mMainCompName)
 {
-    mContent = text;
-    JXLogError("JX1 template documents are not read by this build");
+    if (!other.mContent.empty()) {
+        mValid = load(other.mContent, mSummaryOnly, false);
+        if (!mValid) {
+            mAssignments.clear();
+        }
+    }
+}
+
+JX1_ConfigUtils::~JX1_ConfigUtils() = default;
+
+void JX1_ConfigUtils::setJsonDefaults()
+{
+    mVersion = "1.0.0";
+    mMinCoreVersion = "1.0";
+    mUiVersion = "1.0";
+    mType = TemplateTypeNormal;
 }
 
 double JX1_ConfigUtils::getDuration()
@@ -49,9 +128,250 @@ double JX1_ConfigUtils::getDuration()
     return mFps > 0 ? static_cast<double>(mFrames) / mFps : 0;
 }
 
-std::string JX1_ConfigUtils::getAssetJsonForUIKey(const std::string&) const
+bool JX1_ConfigUtils::load(const std::string& text, bool summaryOnly, bool resolveConflicts)
 {
-    return "";
+    mSummaryOnly = summaryOnly;
+    mContent = resolveConflicts ? resolveConflict(text) : text;
+    rapidjson::Document document;
+    if (!TemplateJson::parse(document, mContent, false) || !document.IsObject()) {
+        mValid = false;
+        return false;
+    }
+    loadSimple(document);
+    // Without a frame rate the template has no frames to show: every time would be infinite.
+    if (!std::isfinite(mFps) || !(mFps > 0)) {
+        JXLogError("Template invalid: frame rate %g", mFps);
+        mValid = false;
+        return false;
+    }
+    mValid = true;
+    if (summaryOnly) {
+        return true;
+    }
+    const bool dynamic = (mType & TemplateTypeDynamic) != 0;
+    if (!dynamic) {
+        if (const rapidjson::Value* comps = member(document, "comps"); comps != nullptr && comps->IsArray()) {
+            for (const rapidjson::Value& object : comps->GetArray()) {
+                if (!object.IsObject()) {
+                    continue;
+                }
+                CompData* comp = buildComp(object);
+                mComps.emplace(comp->name, comp);
+                const rapidjson::Value* name = member(object, "name");
+                if (name != nullptr && name->IsString() && comp->name == mMainCompName) {
+                    mMainComp = comp;
+                }
+            }
+        }
+        if (const rapidjson::Value* assets = member(document, "assets"); assets != nullptr && assets->IsArray()) {
+            for (const rapidjson::Value& object : assets->GetArray()) {
+                buildAsset(object, false);
+            }
+        }
+        return true;
+    }
+    for (const auto& m : document.GetObject()) {
+        const char* name = m.name.GetString();
+        const rapidjson::Value& value = m.value;
+        const auto each = [&](const auto& take) {
+            for (const rapidjson::Value& object : value.GetArray()) {
+                if (object.IsObject()) {
+                    take(buildComp(object));
+                }
+            }
+        };
+        if (std::strcmp(name, "entrance") == 0 && value.IsObject()) {
+            mEntrance = buildComp(value);
+        } else if (std::strcmp(name, "exit") == 0 && value.IsObject()) {
+            mExit = buildComp(value);
+        } else if (std::strcmp(name, "foreground") == 0 && value.IsObject()) {
+            mForeground = buildComp(value);
+        } else if (std::strcmp(name, "background") == 0 && value.IsObject()) {
+            mBackgroundPart = buildComp(value);
+        } else if (std::strcmp(name, "sources") == 0 && value.IsArray()) {
+            each([this](CompData* comp) { mSourceComps.emplace(comp->name, comp); });
+        } else if (std::strcmp(name, "others") == 0 && value.IsArray()) {
+            each([this](CompData* comp) { mComps.emplace(comp->name, comp); });
+        } else if (std::strcmp(name, "segments") == 0 && value.IsArray()) {
+            each([this](CompData* comp) { mSegments.push_back(comp); });
+        } else if (std::strcmp(name, "assets") == 0 && value.IsArray()) {
+            for (const rapidjson::Value& object : value.GetArray()) {
+                buildAsset(object, true);
+            }
+        }
+    }
+    processDynamicPart(mEntrance);
+    processDynamicPart(mExit);
+    for (CompData* segment : mSegments) {
+        processDynamicPart(segment);
+    }
+    return true;
+}
+
+void JX1_ConfigUtils::loadSimple(const rapidjson::Value& root)
+{
+    int type = 0;
+    if (const rapidjson::Value* v = member(root, "type"); v != nullptr && TemplateJson::readInt(*v, type)) {
+        mType = static_cast<TemplateType>(type & ~TemplateTypeTextAnimation);
+    }
+    if (const rapidjson::Value* v = member(root, "uuid")) {
+        TemplateJson::readString(*v, mUuid);
+    }
+    if (const rapidjson::Value* v = member(root, "mod_type")) {
+        TemplateJson::readInt(*v, mModuleType);
+    }
+    const auto readAttr = [this](const rapidjson::Value& settings) {
+        if (const rapidjson::Value* attr = member(settings, "attr")) {
+            TemplateJson::readInt(*attr, mAttrSettings);
+        }
+    };
+    if ((mType & TemplateTypeDynamic) != 0) {
+        for (const auto& m : root.GetObject()) {
+            const char* name = m.name.GetString();
+            const rapidjson::Value& value = m.value;
+            if (std::strcmp(name, "size") == 0) {
+                readSize(value, mWidth, mHeight);
+            } else if (std::strcmp(name, "description") == 0) {
+                TemplateJson::readString(value, mDescription);
+            } else if (std::strcmp(name, "fps") == 0 && value.IsNumber()) {
+                mFps = value.IsInt64() ? static_cast<double>(value.GetInt64()) : toSingle(value.GetDouble());
+            } else if (std::strcmp(name, "version") == 0) {
+                TemplateJson::readString(value, mVersion);
+            } else if (std::strcmp(name, "minimal_core_version") == 0) {
+                TemplateJson::readString(value, mMinCoreVersion);
+            } else if (std::strcmp(name, "ui_version") == 0) {
+                TemplateJson::readString(value, mUiVersion);
+            } else if (std::strcmp(name, "bg") == 0) {
+                readColor(value, mBackground);
+            } else if (std::strcmp(name, "expand") == 0) {
+                TemplateJson::readInt(value, mFillType);
+            } else if (std::strcmp(name, "settings") == 0 && value.IsObject()) {
+                readAttr(value);
+            }
+        }
+        return;
+    }
+    if (const rapidjson::Value* v = member(root, "main")) {
+        TemplateJson::readString(*v, mMainCompName);
+    }
+    if (const rapidjson::Value* v = member(root, "size")) {
+        readSize(*v, mWidth, mHeight);
+    }
+    if (const rapidjson::Value* v = member(root, "description")) {
+        TemplateJson::readString(*v, mDescription);
+    }
+    if (const rapidjson::Value* v = member(root, "fps"); v != nullptr && v->IsNumber()) {
+        mFps = toSingle(v->GetDouble());
+    }
+    if (const rapidjson::Value* v = member(root, "duration"); v != nullptr && v->IsUint64()) {
+        mFrames = static_cast<unsigned long>(v->GetUint64());
+    }
+    if (const rapidjson::Value* v = member(root, "version")) {
+        TemplateJson::readString(*v, mVersion);
+    }
+    if (const rapidjson::Value* v = member(root, "minimal_core_version")) {
+        TemplateJson::readString(*v, mMinCoreVersion);
+    }
+    if (const rapidjson::Value* v = member(root, "ui_version")) {
+        TemplateJson::readString(*v, mUiVersion);
+    }
+    if (const rapidjson::Value* v = member(root, "settings"); v != nullptr && v->IsObject()) {
+        readAttr(*v);
+    }
+    const rapidjson::Value* comps = member(root, "comps");
+    if (comps == nullptr || !comps->IsArray()) {
+        return;
+    }
+    for (const rapidjson::Value& comp : comps->GetArray()) {
+        const rapidjson::Value* name = member(comp, "name");
+        if (name == nullptr || !name->IsString()
+            || std::string(name->GetString(), name->GetStringLength()) != mMainCompName) {
+            continue;
+        }
+        if (const rapidjson::Value* v = member(comp, "size")) {
+            readSize(*v, mWidth, mHeight);
+        }
+        if (const rapidjson::Value* v = member(comp, "duration"); v != nullptr && v->IsUint64()) {
+            mFrames = static_cast<unsigned long>(v->GetUint64());
+        }
+        if (const rapidjson::Value* v = member(comp, "bg")) {
+            readColor(*v, mBackground);
+        }
+        break;
+    }
+}
+
+JX1_ConfigUtils::CompData* JX1_ConfigUtils::buildComp(const rapidjson::Value& object)
+{
+    mOwnedComps.push_back(std::make_unique<CompData>());
+    CompData* comp = mOwnedComps.back().get();
+    if (const rapidjson::Value* v = member(object, "name")) {
+        TemplateJson::readString(*v, comp->name);
+    }
+    const rapidjson::Value* fps = member(object, "fps");
+    comp->fps = fps != nullptr && fps->IsNumber() ? std::round(fps->GetDouble()) : mFps;
+    const rapidjson::Value* layers = member(object, "layers");
+    if (layers == nullptr || !layers->IsArray()) {
+        return comp;
+    }
+    for (const rapidjson::Value& record : layers->GetArray()) {
+        if (!record.IsObject()) {
+            continue;
+        }
+        auto layer = std::make_unique<LayerData>();
+        layer->comp = comp;
+        if (const rapidjson::Value* v = member(record, "type")) {
+            TemplateJson::readInt(*v, layer->type);
+        }
+        if (const rapidjson::Value* v = member(record, "uuid")) {
+            TemplateJson::readString(*v, layer->uuid);
+        }
+        if (const rapidjson::Value* v = member(record, "ui_key")) {
+            TemplateJson::readString(*v, layer->uiKey);
+        }
+        if (const rapidjson::Value* v = member(record, "source")) {
+            TemplateJson::readString(*v, layer->source);
+        }
+        if (const rapidjson::Value* v = member(record, "stretch"); v != nullptr && v->IsNumber()) {
+            layer->stretch = toSingle(v->GetDouble());
+        }
+        if (const rapidjson::Value* v = member(record, "range"); v != nullptr && v->IsArray() && v->Size() > 2) {
+            for (rapidjson::SizeType i = 0; i < 3; ++i) {
+                if ((*v)[i].IsNumber()) {
+                    layer->range[i] = roundToInt((*v)[i].GetDouble());
+                }
+            }
+        }
+        mLayersBySource[layer->source].push_back(layer.get());
+        comp->layers.push_back(std::move(layer));
+    }
+    return comp;
+}
+
+void JX1_ConfigUtils::buildAsset(const rapidjson::Value& object, bool dynamic)
+{
+    if (!object.IsObject()) {
+        return;
+    }
+    TemplateAsset asset;
+    asset.loadFromValue(object);
+    // The JX1 format has no audio switch: an asset with UI data always keeps its sound.
+    asset.audio = asset.hasUi;
+    if (!dynamic) {
+        asset.preset.clear();
+        asset.fps = toSingle(asset.fps);
+    }
+    if (const rapidjson::Value* v = member(object, "text_anim")) {
+        TemplateJson::readString(*v, asset.extra);
+    }
+    asset.assetJson = TemplateJson::write(object);
+    if (asset.hasUi) {
+        mReplaceable.push_back(asset);
+    }
+    if (asset.type == TemplateAsset::kComposition) {
+        mCompAssets.emplace(asset.key, asset);
+    }
+    mAssets.emplace(asset.key, asset);
 }
 
 bool JX1_ConfigUtils::addAsset(const TemplateAsset& asset)
@@ -59,14 +379,366 @@ bool JX1_ConfigUtils::addAsset(const TemplateAsset& asset)
     return mAssets.emplace(asset.key, asset).second;
 }
 
-double JX1_ConfigUtils::getTextLayerFps(const std::string&) const
+JX1_ConfigUtils::CompData* JX1_ConfigUtils::findComp(
+    const std::map<std::string, CompData*>& table, const std::string& name) const
 {
-    return mFps;
+    const auto it = table.find(name);
+    return it != table.end() ? it->second : nullptr;
+}
+
+void JX1_ConfigUtils::processDynamicPart(CompData* part)
+{
+    if (part == nullptr) {
+        return;
+    }
+    std::set<const CompData*> path;
+    computeReplaceNum(part, part->slotKeys, path);
+    processSegmentSourceRelatedAsset(part);
+}
+
+void JX1_ConfigUtils::computeReplaceNum(CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& path)
+{
+    // A composition that shows itself, directly or through others, is walked once per path.
+    if (!path.insert(comp).second) {
+        return;
+    }
+    for (const auto& layer : comp->layers) {
+        if ((layer->type & 0x1) == 0) {
+            continue;
+        }
+        const auto asset = mCompAssets.find(layer->source);
+        if (asset == mCompAssets.end()) {
+            continue;
+        }
+        const std::string& name = asset->second.name;
+        if (mSourceComps.count(name) != 0) {
+            if (std::find(keys.begin(), keys.end(), layer->source) == keys.end()) {
+                keys.push_back(layer->source);
+            }
+        } else if (CompData* nested = findComp(mComps, name)) {
+            computeReplaceNum(nested, keys, path);
+        }
+    }
+    path.erase(comp);
+}
+
+void JX1_ConfigUtils::collectUIKeyLayer(CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& path)
+{
+    if (!path.insert(comp).second) {
+        return;
+    }
+    for (const auto& layer : comp->layers) {
+        if (!layer->uiKey.empty()) {
+            out.push_back(layer.get());
+        }
+        if ((layer->type & 0x1000) == 0) {
+            continue;
+        }
+        const auto asset = mCompAssets.find(layer->source);
+        if (asset == mCompAssets.end()) {
+            continue;
+        }
+        if (CompData* nested = findComp(mComps, asset->second.name)) {
+            collectUIKeyLayer(nested, out, path);
+        }
+    }
+    path.erase(comp);
+}
+
+namespace {
+
+// The number of a UI key of the form "name.digits" fitting an int; false otherwise.
+bool splitNumberedKey(const std::string& key, std::string& head, int& number)
+{
+    const size_t dot = key.find('.');
+    if (dot == std::string::npos || key.find('.', dot + 1) != std::string::npos || dot + 1 == key.size()) {
+        return false;
+    }
+    long long value = 0;
+    for (size_t i = dot + 1; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (key[i] - '0');
+        if (value > std::numeric_limits<int>::max()) {
+            return false;
+        }
+    }
+    head = key.substr(0, dot);
+    number = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+void JX1_ConfigUtils::processSegmentSourceRelatedAsset(CompData* comp)
+{
+    std::vector<std::string> slotUiKeys;
+    bool any = false;
+    for (const std::string& key : comp->slotKeys) {
+        std::string uiKey;
+        const auto layers = mLayersBySource.find(key);
+        if (layers != mLayersBySource.end()) {
+            for (const LayerData* layer : layers->second) {
+                if (!layer->uiKey.empty()) {
+                    uiKey = layer->uiKey;
+                    break;
+                }
+            }
+        }
+        any = any || !uiKey.empty();
+        slotUiKeys.push_back(uiKey);
+    }
+    if (!any) {
+        return;
+    }
+    comp->relatedAssets.resize(comp->slotKeys.size());
+    std::vector<LayerData*> layers;
+    std::set<const CompData*> path;
+    collectUIKeyLayer(comp, layers, path);
+    std::vector<std::map<int, LayerData*>> pairs(slotUiKeys.size());
+    for (LayerData* layer : layers) {
+        std::string head;
+        int number = 0;
+        if (!splitNumberedKey(layer->uiKey, head, number)) {
+            continue;
+        }
+        for (size_t j = 0; j < slotUiKeys.size(); ++j) {
+            if (!slotUiKeys[j].empty() && slotUiKeys[j] == head) {
+                pairs[j].emplace(number, layer);
+                break;
+            }
+        }
+    }
+    for (size_t j = 0; j < pairs.size(); ++j) {
+        int next = 1;
+        for (const auto& pair : pairs[j]) {
+            if (pair.first != next) {
+                continue;
+            }
+            const auto asset = mAssets.find(pair.second->source);
+            if (asset == mAssets.end()) {
+                continue;
+            }
+            comp->relatedAssets[j].push_back(asset->second);
+            ++next;
+        }
+    }
+}
+
+TemplateAsset JX1_ConfigUtils::getAssetByUIKey(const std::string& uiKey)
+{
+    if ((mType & TemplateTypeDynamic) == 0) {
+        for (const auto& entry : mAssets) {
+            if (entry.second.uiKey == uiKey) {
+                return entry.second;
+            }
+        }
+        return TemplateAsset();
+    }
+    std::vector<const CompData*> order;
+    for (const auto& entry : mComps) {
+        order.push_back(entry.second);
+    }
+    order.insert(order.end(), mSegments.begin(), mSegments.end());
+    for (const CompData* part : {mEntrance, mExit, mForeground, mBackgroundPart}) {
+        if (part != nullptr) {
+            order.push_back(part);
+        }
+    }
+    for (const auto& entry : mSourceComps) {
+        order.push_back(entry.second);
+    }
+    for (const CompData* comp : order) {
+        for (const auto& layer : comp->layers) {
+            if (layer->uiKey == uiKey) {
+                const auto asset = mAssets.find(layer->source);
+                return asset != mAssets.end() ? asset->second : TemplateAsset();
+            }
+        }
+    }
+    return TemplateAsset();
+}
+
+std::string JX1_ConfigUtils::getAssetJsonForUIKey(const std::string& uiKey) const
+{
+    for (const auto& entry : mAssets) {
+        if (entry.second.uiKey == uiKey) {
+            return entry.second.assetJson;
+        }
+    }
+    return "";
+}
+
+double JX1_ConfigUtils::getTextLayerFps(const std::string& key) const
+{
+    const auto layers = mLayersBySource.find(key);
+    if (layers == mLayersBySource.end() || layers->second.empty() || layers->second.front()->comp == nullptr) {
+        return mFps;
+    }
+    return layers->second.front()->comp->fps;
 }
 
 bool JX1_ConfigUtils::ParseReplaceJson(TemplateType, const std::string&, std::vector<JxReplaceableAssetInfo>&)
 {
     return false;
+}
+
+// ---- name-conflict resolution ----
+
+namespace {
+
+class Prefixer {
+public:
+    Prefixer(rapidjson::Document& document, const std::string& prefix)
+        : mDocument(document)
+        , mPrefix(prefix)
+    {
+    }
+
+    // A string member becomes the prefix followed by its text; with nonEmpty an empty string stays.
+    void prefix(rapidjson::Value& object, const char* key, bool nonEmpty = false)
+    {
+        const auto it = object.FindMember(key);
+        if (it == object.MemberEnd() || !it->value.IsString() || (nonEmpty && it->value.GetStringLength() == 0)) {
+            return;
+        }
+        const std::string text = mPrefix + std::string(it->value.GetString(), it->value.GetStringLength());
+        it->value.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), mDocument.GetAllocator());
+    }
+
+    void comp(rapidjson::Value& object)
+    {
+        if (!object.IsObject()) {
+            return;
+        }
+        prefix(object, "name");
+        const auto layers = object.FindMember("layers");
+        if (layers == object.MemberEnd() || !layers->value.IsArray()) {
+            return;
+        }
+        auto& allocator = mDocument.GetAllocator();
+        bool integerParents = false;
+        for (rapidjson::Value& layer : layers->value.GetArray()) {
+            if (!layer.IsObject()) {
+                continue;
+            }
+            prefix(layer, "source", true);
+            const auto uuid = layer.FindMember("uuid");
+            if (uuid == layer.MemberEnd() || !uuid->value.IsString()) {
+                const std::string id = "layer_" + Unique::getUniqueCounter();
+                rapidjson::Value text(id.c_str(), static_cast<rapidjson::SizeType>(id.size()), allocator);
+                if (uuid != layer.MemberEnd()) {
+                    uuid->value = text;
+                } else {
+                    layer.AddMember("uuid", text, allocator);
+                }
+            }
+            const auto parent = layer.FindMember("parent");
+            integerParents = integerParents || (parent != layer.MemberEnd() && parent->value.IsInt64());
+        }
+        if (!integerParents) {
+            return;
+        }
+        auto array = layers->value.GetArray();
+        for (rapidjson::Value& layer : array) {
+            if (!layer.IsObject()) {
+                continue;
+            }
+            const auto parent = layer.FindMember("parent");
+            if (parent == layer.MemberEnd() || !parent->value.IsInt64()) {
+                continue;
+            }
+            const int64_t index = parent->value.GetInt64();
+            parent->value.SetString("", 0, allocator);
+            if (index < 0 || index >= static_cast<int64_t>(array.Size())) {
+                continue;
+            }
+            const rapidjson::Value& target = array[static_cast<rapidjson::SizeType>(index)];
+            const rapidjson::Value* uuid = member(target, "uuid");
+            if (uuid != nullptr && uuid->IsString()) {
+                parent->value.SetString(uuid->GetString(), uuid->GetStringLength(), allocator);
+            }
+        }
+    }
+
+    void comps(rapidjson::Value& root, const char* key)
+    {
+        const auto it = root.FindMember(key);
+        if (it == root.MemberEnd()) {
+            return;
+        }
+        if (it->value.IsArray()) {
+            for (rapidjson::Value& object : it->value.GetArray()) {
+                comp(object);
+            }
+        } else {
+            comp(it->value);
+        }
+    }
+
+    void renameMembers(rapidjson::Value& object)
+    {
+        for (auto& m : object.GetObject()) {
+            const std::string text = mPrefix + std::string(m.name.GetString(), m.name.GetStringLength());
+            m.name.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), mDocument.GetAllocator());
+        }
+    }
+
+private:
+    rapidjson::Document& mDocument;
+    const std::string& mPrefix;
+};
+
+} // namespace
+
+std::string JX1_ConfigUtils::resolveConflict(const std::string& text) const
+{
+    rapidjson::Document document;
+    if (!TemplateJson::parse(document, text, false) || !document.IsObject()) {
+        return text;
+    }
+    Prefixer prefixer(document, prefix());
+    const rapidjson::Value* type = member(document, "type");
+    const bool dynamic = type != nullptr && type->IsInt() && (type->GetInt() & TemplateTypeDynamic) != 0;
+    prefixer.prefix(document, "main");
+    if (!dynamic) {
+        const auto comps = document.FindMember("comps");
+        if (comps != document.MemberEnd() && comps->value.IsArray()) {
+            prefixer.comps(document, "comps");
+        }
+    } else {
+        for (const char* key : {"sources", "others", "segments"}) {
+            const auto it = document.FindMember(key);
+            if (it != document.MemberEnd() && it->value.IsArray()) {
+                prefixer.comps(document, key);
+            }
+        }
+        for (const char* key : {"entrance", "exit", "foreground", "background"}) {
+            const auto it = document.FindMember(key);
+            if (it != document.MemberEnd() && it->value.IsObject()) {
+                prefixer.comps(document, key);
+            }
+        }
+        const auto offsets = document.FindMember("offsets");
+        if (offsets != document.MemberEnd() && offsets->value.IsObject()) {
+            prefixer.renameMembers(offsets->value);
+        }
+    }
+    const auto assets = document.FindMember("assets");
+    if (assets != document.MemberEnd() && assets->value.IsArray()) {
+        for (rapidjson::Value& asset : assets->value.GetArray()) {
+            if (!asset.IsObject()) {
+                continue;
+            }
+            prefixer.prefix(asset, "key");
+            const rapidjson::Value* assetType = member(asset, "type");
+            if (assetType != nullptr && assetType->IsInt() && assetType->GetInt() == TemplateAsset::kComposition) {
+                prefixer.prefix(asset, "name");
+            }
+        }
+    }
+    return TemplateJson::write(document);
 }
 
 } // namespace Core

@@ -2,17 +2,41 @@
 
 #include "template/ConfigUtils.h"
 
+#include <rapidjson/document.h>
+
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace NQVideoEngine {
 namespace Core {
 
-// Reader of JX1 main files. Only the parametric form (a summary without a document) is read here; a JX1
-// document is kept as text and the reader reports itself invalid.
+// Reader of JX1 main files ("config.json"): the template summary, the compositions, layers and assets of the
+// document, and the document text with every composition name and asset key prefixed.
 class JX1_ConfigUtils : public ConfigUtils {
 public:
+    struct CompData;
+
+    struct LayerData {
+        float stretch = 1.0f;
+        int range[3] = {0, 0, 0}; // start, in, duration in frames of the composition
+        std::string uuid;
+        std::string uiKey;
+        std::string source;
+        int type = 0x400;
+        CompData* comp = nullptr; // the composition that holds the layer
+    };
+
+    struct CompData {
+        double fps = 0;
+        std::string name;
+        std::vector<std::string> slotKeys; // replaceable slots of a dynamic part, in first-use order
+        std::vector<std::unique_ptr<LayerData>> layers;
+        std::vector<std::vector<TemplateAsset>> relatedAssets; // one list per slot
+    };
+
     // A summary without a document; valid when frames, width, height and fps are above 0 and the name is
     // not empty.
     JX1_ConfigUtils(
@@ -21,9 +45,13 @@ public:
     JX1_ConfigUtils(const std::string& text, unsigned long slots, bool resolveConflicts);
     JX1_ConfigUtils(const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo,
         bool resolveConflicts);
+    // Loads the other's content again (its names keep their prefixes, and so does the copy's prefix).
     JX1_ConfigUtils(JX1_ConfigUtils& other);
+    ~JX1_ConfigUtils() override;
 
+    // 0 when the frame rate is not above 0.
     double getDuration() override;
+    // False for text that is not a JSON object, and for a document without a frame rate above 0.
     bool isValid() const override { return mValid; }
     std::string configContent() override { return mContent; }
     double getFps() const override { return mFps; }
@@ -32,50 +60,101 @@ public:
     int getHeight() const override { return mHeight; }
     ColorT<float> getBackgroundColor() const override { return mBackground; }
     TemplateType getTemplateType() const override { return mType; }
-    int getModuleType() const override { return 0; }
-    int attrSettings() const override { return 0; }
+    int getModuleType() const override { return mModuleType; }
+    int attrSettings() const override { return mAttrSettings; }
     std::string getVersion() const override { return mVersion; }
     std::string getUIVersion() const override { return mUiVersion; }
-    std::string getDescription() const override { return ""; }
+    std::string getDescription() const override { return mDescription; }
     std::string getUUid() const override { return mUuid; }
     std::string getMainCompName() const override { return mMainCompName; }
     std::string getMinCoreVersion() const override { return mMinCoreVersion; }
-    std::vector<TemplateAsset> getReplaceableAsset() override { return {}; }
-    TemplateAsset getAssetByUIKey(const std::string&) override { return {}; }
+    // Copies of the assets with a "ui" object, in document order.
+    std::vector<TemplateAsset> getReplaceableAsset() override { return mReplaceable; }
+    // The default record when nothing matches.
+    TemplateAsset getAssetByUIKey(const std::string& uiKey) override;
     std::vector<TemplateAsset> getRelatedAssetForFile(int) override { return {}; }
     std::vector<TemplateAssetTimeRange> getReplaceableAssetTimeRange() override { return {}; }
     std::vector<std::shared_ptr<TemplateEditableMember>> getEditablePropertys() override { return {}; }
 
-    // JSON text of the asset with the UI key; empty when none.
+    // JSON text of the first asset, in key order, with the UI key; empty when none.
     std::string getAssetJsonForUIKey(const std::string& uiKey) const;
-    // All assets by key. Documents are not read by this build, so only addAsset fills the table.
+    // All assets by key (the first asset of a key), and the composition assets among them.
     const std::map<std::string, TemplateAsset>& assets() const { return mAssets; }
+    const std::map<std::string, TemplateAsset>& compAssets() const { return mCompAssets; }
     // Enters an asset under its key; the first asset under a key keeps the entry. False when it was not entered.
     bool addAsset(const TemplateAsset& asset);
-    // The frame rate of the text layer showing the asset: the template's, as no layers are indexed.
+    // The frame rate of the composition of the first layer showing the key; the template's when none does.
     double getTextLayerFps(const std::string& key) const;
     // Replacement records from a replacement document; false when it is not usable.
     static bool ParseReplaceJson(
         TemplateType type, const std::string& json, std::vector<JxReplaceableAssetInfo>& files);
 
+    // The document's "expand".
+    int fillType() const { return mFillType; }
+    const std::vector<JxReplaceableAssetInfo>& assignments() const { return mAssignments; }
+    // The document model: compositions by name (composition documents: "comps"; dynamic ones: "others"),
+    // source compositions, segments, dynamic parts (null when absent) and layers by source key.
+    const CompData* mainComp() const { return mMainComp; }
+    const std::map<std::string, CompData*>& comps() const { return mComps; }
+    const std::map<std::string, CompData*>& sourceComps() const { return mSourceComps; }
+    const std::vector<CompData*>& segments() const { return mSegments; }
+    const CompData* entrance() const { return mEntrance; }
+    const CompData* exit() const { return mExit; }
+    const CompData* foreground() const { return mForeground; }
+    const CompData* background() const { return mBackgroundPart; }
+    const std::map<std::string, std::vector<LayerData*>>& layersBySource() const { return mLayersBySource; }
+
+    // The document with every composition name and asset key prefixed, layer uuids added and integer parents
+    // turned into uuids; the text unchanged when it is not a JSON object.
+    std::string resolveConflict(const std::string& text) const;
+
 private:
-    // Keeps a document the reader does not read.
-    void keepDocument(const std::string& text);
+    void setJsonDefaults();
+    bool load(const std::string& text, bool summaryOnly, bool resolveConflicts);
+    void loadSimple(const rapidjson::Value& root);
+    CompData* buildComp(const rapidjson::Value& object);
+    void buildAsset(const rapidjson::Value& object, bool dynamic);
+    // Replaceable slots of a dynamic part; path holds the compositions being walked.
+    void computeReplaceNum(CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& path);
+    void collectUIKeyLayer(CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& path);
+    void processSegmentSourceRelatedAsset(CompData* comp);
+    void processDynamicPart(CompData* part);
+    CompData* findComp(const std::map<std::string, CompData*>& table, const std::string& name) const;
 
     bool mValid = false;
+    bool mSummaryOnly = false;
+    bool mAdaptVideo = false;
+    std::vector<JxReplaceableAssetInfo> mAssignments;
     std::string mContent;
     double mFps = 0;
     unsigned long mFrames = 0;
     int mWidth = 0;
     int mHeight = 0;
     ColorT<float> mBackground{1, 1, 1, 1};
+    int mFillType = 0;
     TemplateType mType = TemplateTypeNormal;
+    int mModuleType = 0;
+    int mAttrSettings = 0;
     std::string mVersion = "1.0.0";
     std::string mUiVersion = "1.0";
     std::string mMinCoreVersion = "1.0";
+    std::string mDescription;
     std::string mUuid;
     std::string mMainCompName;
+
+    std::vector<std::unique_ptr<CompData>> mOwnedComps;
+    CompData* mMainComp = nullptr;
+    std::map<std::string, CompData*> mComps;
+    std::map<std::string, CompData*> mSourceComps;
+    std::vector<CompData*> mSegments;
+    CompData* mEntrance = nullptr;
+    CompData* mExit = nullptr;
+    CompData* mForeground = nullptr;
+    CompData* mBackgroundPart = nullptr;
     std::map<std::string, TemplateAsset> mAssets;
+    std::map<std::string, TemplateAsset> mCompAssets;
+    std::vector<TemplateAsset> mReplaceable;
+    std::map<std::string, std::vector<LayerData*>> mLayersBySource;
 };
 
 } // namespace Core
