@@ -672,7 +672,8 @@ bool AVSource::prepareRotatePass(VideoSourceMetadata& metadata)
         mRotationType = 0;
         return false;
     }
-    mRotatePass = new RotateRenderPass(mManager, metadata.width, metadata.height, type, metadata);
+    mRotatePass = new RotateRenderPass(
+        mManager, metadata.width, metadata.height, type, metadata.colorTrc, metadata.colorPrimaries);
     mRotationType = type;
     return type == 1 || type == 3;
 }
