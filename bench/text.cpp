@@ -1,8 +1,8 @@
 // Shaping and box layout of mixed-script text.
 #include "text/Text.h"
+#include "properties/StyledText.h"
 #include "text/FaceCollection.h"
 #include "text/Renderer.h"
-#include "text/StyledText.h"
 #include "text/TextFontSource.h"
 #include "text/TextUtil.h"
 

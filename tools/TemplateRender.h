@@ -396,7 +396,7 @@ public:
             if (mError.empty() && mWriter.writeAudioFrame(nullptr, 0, nullptr) < 0) {
                 mError = "cannot encode the audio";
             }
-            if (mWriter.close() && mError.empty()) {
+            if (!mWriter.close() && mError.empty()) {
                 mError = "cannot finish the file";
             }
         }

@@ -1,11 +1,22 @@
 #include "core/StringUtil.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <regex>
 #include <sstream>
 
 namespace NQVideoEngine {
 namespace Core {
+
+namespace {
+
+bool isUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
 
 std::string StringUtil::formatNewLine(const std::string& text)
 {
@@ -57,6 +68,45 @@ std::string StringUtil::strip(const std::string& text)
 {
     static const std::regex kEdges("^\\s+|\\s+$", std::regex::ECMAScript);
     return std::regex_replace(text, kEdges, "");
+}
+
+size_t StringUtil::Utf8CodepointCount(const std::string& text)
+{
+    size_t count = 0;
+    for (char c : text) {
+        if (c == '\0') {
+            break;
+        }
+        if (!isUtf8Continuation(c)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::string StringUtil::Utf8SubstrByCodepoint(const std::string& text, size_t start, size_t count)
+{
+    if (count == 0) {
+        return std::string();
+    }
+    const size_t limit = std::min(text.size(), std::strlen(text.c_str()));
+    size_t index = 0;
+    size_t begin = limit;
+    size_t finish = limit;
+    for (size_t i = 0; i < limit; ++i) {
+        if (isUtf8Continuation(text[i])) {
+            continue;
+        }
+        if (index == start) {
+            begin = i;
+        }
+        if (index == start + count) {
+            finish = i;
+            break;
+        }
+        ++index;
+    }
+    return begin < finish ? text.substr(begin, finish - begin) : std::string();
 }
 
 } // namespace Core

@@ -514,8 +514,15 @@ bool NQEditManagerInternal::exportVideo(const std::string& path, const std::stri
 bool NQEditManagerInternal::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
     double start, double end, bool withAudio)
 {
+    return exportVideo(path, encoderName, bitRateControl, start, end, withAudio, nullptr);
+}
+
+bool NQEditManagerInternal::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
+    double start, double end, bool withAudio, NQJX_ERROR_CODE* error)
+{
     if (isEmptyEdit()) {
         JXLogError("Export: the edit is empty (no content and no duration set)");
+        NQReportError(error, NQJX_ERROR);
         return false;
     }
     followContent();
@@ -527,17 +534,24 @@ bool NQEditManagerInternal::exportVideo(const std::string& path, const std::stri
         audio->setSpeed(1.0f);
     }
     bool result = false;
+    NQJX_ERROR_CODE code = NQJX_NO_ERROR;
     {
         NQEditWriter writer(this, path, encoderName);
         writer.setBitRateControl(bitRateControl);
         writer.setTimeRange(start, end);
         writer.setCallback(mExportCallback);
         result = writer.saveVideo(withAudio, true);
+        code = writer.videoError();
     }
     if (mRender != nullptr) {
         mRender->setFlipVertical(mFlipVertical);
     }
     setCurrentFrame(frame);
+    if (result) {
+        NQReportSuccess(error);
+    } else {
+        NQReportError(error, code);
+    }
     return result;
 }
 

@@ -114,6 +114,9 @@ public:
     bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl);
     bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl, double start,
         double end, bool withAudio);
+    // error: why the export failed (NQEditWriter::videoError; NQJX_ERROR for an empty edit), or NQJX_NO_ERROR.
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl, double start,
+        double end, bool withAudio, NQJX_ERROR_CODE* error);
     bool exportAudio(const std::string& path);
     bool exportAudio(const std::string& path, double start, double end);
     void setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback);

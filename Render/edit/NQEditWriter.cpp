@@ -163,6 +163,7 @@ bool NQEditWriter::report(float progress, NQJXExportVideoState state)
 bool NQEditWriter::saveVideo(bool withAudio, bool pal)
 {
     const Clock::time_point runStart = Clock::now();
+    mVideoError = NQJX_ERROR;
     if (mSession == nullptr) {
         JXLogError("Export: no edit to export");
         return false;
@@ -184,6 +185,7 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         return false;
     }
     if (report(0.0f, NQJXExportVideoStateStarted)) {
+        mVideoError = NQJX_TASK_CANCELED;
         return false;
     }
     RenderManager* root = mSession->render();
@@ -209,6 +211,7 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
     };
     if (!mWriter->addVideoInput(mWidth, mHeight, static_cast<float>(fps), nullptr)) {
         JXLogError("Export: the video encoder cannot be set up for %s", mPath.c_str());
+        mVideoError = NQJX_ENCODER_INIT_FAIL;
         return fail(false);
     }
 
@@ -227,6 +230,7 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         if (!mWriter->addAudioInput(kAudioBitRate, static_cast<int>(rate), channels,
                 AVRational{1, static_cast<int>(rate)}, AV_SAMPLE_FMT_FLTP)) {
             JXLogError("Export: the audio encoder cannot be set up for %s", mPath.c_str());
+            mVideoError = NQJX_ENCODER_INIT_FAIL;
             return fail(false);
         }
         audio->setDuration(mSession->duration());
@@ -242,6 +246,7 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
 
     if (!mWriter->start()) {
         JXLogError("Export: cannot open %s for writing", mPath.c_str());
+        mVideoError = NQJX_ENCODE_VIDEO_FAIL;
         av_frame_free(&audioFrame);
         if (withAudioStream) {
             audio->stop();
@@ -321,23 +326,27 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         av_frame_free(&audioFrame);
         audio->stop();
     }
-    const bool closeFailed = mWriter->close();
+    const bool closeFailed = !mWriter->close();
     delete mWriter;
     mWriter = nullptr;
 
     if (cancelled) {
         JXLogInfo("Export of %s cancelled", mPath.c_str());
+        mVideoError = NQJX_TASK_CANCELED;
         removeFile(part);
         return false;
     }
     if (closeFailed || writeFailed) {
         JXLogError("Export: %s could not be written completely", mPath.c_str());
+        mVideoError = NQJX_ENCODE_VIDEO_FAIL;
         removeFile(part);
         return false;
     }
     if (!publish(part, target)) {
+        mVideoError = NQJX_ENCODE_VIDEO_FAIL;
         return false;
     }
+    mVideoError = NQJX_NO_ERROR;
     report(100.0f, NQJXExportVideoStateFinished);
     return true;
 }
@@ -429,7 +438,7 @@ bool NQEditWriter::saveAudio()
                 break;
             }
         }
-        if (mWriter->close()) {
+        if (!mWriter->close()) {
             failed = true;
         }
     }

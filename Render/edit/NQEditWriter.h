@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXTypes.h"
 
 namespace NQVideoEngine {
@@ -42,6 +43,11 @@ public:
 
     // Video, with audio when asked and the edit's audio output has tracks. False on failure or cancel.
     bool saveVideo(bool withAudio, bool pal);
+    // Why the last saveVideo failed: NQJX_ENCODER_INIT_FAIL when an encoder could not be set up,
+    // NQJX_ENCODE_VIDEO_FAIL when the file could not be opened, written, finished or moved onto its path,
+    // NQJX_TASK_CANCELED when the callback cancelled, NQJX_ERROR for a request that cannot be exported;
+    // NQJX_NO_ERROR after a written file.
+    NQJX_ERROR_CODE videoError() const { return mVideoError; }
     // The audio output alone. False on failure or cancel.
     bool saveAudio();
 
@@ -50,6 +56,7 @@ private:
 
     NQEditManagerInternal* mSession;
     bool mStop = false;
+    NQJX_ERROR_CODE mVideoError = NQJX_NO_ERROR;
     double mStart = 0.0;
     double mEnd = 0.0;
     std::string mPath;

@@ -392,6 +392,12 @@ bool NQJXEditManager::exportVideo(const std::string& path, const std::string& en
     return mSession->exportVideo(path, encoderName, bitRateControl, start, end, withAudio);
 }
 
+bool NQJXEditManager::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
+    double start, double end, bool withAudio, NQJX_ERROR_CODE* error)
+{
+    return mSession->exportVideo(path, encoderName, bitRateControl, start, end, withAudio, error);
+}
+
 bool NQJXEditManager::exportAudio(const std::string& path)
 {
     return mSession->exportAudio(path);

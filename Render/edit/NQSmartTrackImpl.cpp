@@ -11,10 +11,10 @@
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQTypeAnimationBuilder.h"
 #include "media/AVSource.h"
+#include "media/JxReplaceableAssetInfo.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "runtime/RenderManager.h"
-#include "template/JxReplaceableAssetInfo.h"
 #include "tree/RenderComp.h"
 
 namespace NQEdit {

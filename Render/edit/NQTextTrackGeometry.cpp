@@ -1,8 +1,8 @@
 // Size, anchor point, hit test and layout queries of a text track.
-#include "core/KeyframeDataHelper.h"
 #include "edit/NQTextTrackImpl.h"
 #include "edit/NQTextTrackStyles.h"
 #include "runtime/CatchEditable.h"
+#include "runtime/KeyframeDataHelper.h"
 #include "runtime/RenderManager.h"
 #include "text/TextFontSource.h"
 #include "text/TextSourceProvider.h"

@@ -12,7 +12,7 @@
 #include "core/Vec2T.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXTextTrack.h"
-#include "text/StyledText.h"
+#include "properties/StyledText.h"
 #include "text/TextBuilder.h"
 
 namespace NQVideoEngine {

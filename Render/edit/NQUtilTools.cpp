@@ -7,9 +7,9 @@
 #include "core/corelog.h"
 #include "core/geometry/Path.h"
 #include "properties/KeyframeStream.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
-#include "shapes/PLPathData.h"
 #include "shapes/PLShape.h"
 
 namespace NQEdit {

@@ -40,7 +40,6 @@
 #include "media/VideoSourceMetadata.h"
 #include "media/VideoSourceProvider.h"
 #include "runtime/RenderManager.h"
-#include "runtime/RenderSettings.h"
 #include "text/TextSourceProvider.h"
 #include "text/UserTextData.h"
 #include "tree/RenderAVLayer.h"
@@ -332,7 +331,7 @@ std::string AVSource::getFullFilePathWithResolutionRatio(unsigned long index)
     if (slot->empty()) {
         double ratio = 1.0;
         if (mManager != nullptr) {
-            if (std::shared_ptr<RenderSettings> settings = mManager->renderSettings()) {
+            if (std::shared_ptr<GLGlobalSettings> settings = mManager->glGlobalSettings()) {
                 ratio = settings->resolutionRatio();
             }
         }
@@ -672,7 +671,8 @@ bool AVSource::prepareRotatePass(VideoSourceMetadata& metadata)
         mRotationType = 0;
         return false;
     }
-    mRotatePass = new RotateRenderPass(mManager, metadata.width, metadata.height, type, metadata);
+    mRotatePass = new RotateRenderPass(
+        mManager, metadata.width, metadata.height, type, metadata.colorTrc, metadata.colorPrimaries);
     mRotationType = type;
     return type == 1 || type == 3;
 }

@@ -12,7 +12,7 @@
 #include "core/TimeUnit.h"
 #include "core/Vec2i.h"
 #include "media/AVTypes.h"
-#include "template/JxReplaceableAssetInfo.h"
+#include "media/JxReplaceableAssetInfo.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -135,14 +135,14 @@ int FFAudioWriter::flushAudioStream()
 
 bool FFAudioWriter::flush()
 {
-    return flushAudioStream() < 0;
+    return flushAudioStream() >= 0;
 }
 
 bool FFAudioWriter::close()
 {
     JXLogInfo("FFAudioWriter close()");
     if (!mStarted || mClosed) {
-        return true;
+        return false;
     }
     if (mCodec != nullptr && flushAudioStream() < 0) {
         JXLogInfo("FFAudioWriter Flushing encoder failed");
@@ -150,10 +150,10 @@ bool FFAudioWriter::close()
     mClosed = true;
     const bool failed = av_write_trailer(mFormat) < 0;
     if (failed) {
-        JXLogInfo("FFAudioWriter Error occurred");
+        JXLogError("FFAudioWriter: cannot write the file's trailer");
     }
     JXLogInfo("FFAudioWriter finish to close and audio mNumPacket: %d", mPacketCount);
-    return failed;
+    return !failed;
 }
 
 AVCodecID FFAudioWriter::getAudioCodecId() const

@@ -35,8 +35,10 @@ public:
     int writeAudioFrame(AVFrame* frame, int64_t pts, int* gotPacket);
     int writeAudioPacket(AVPacket* packet, AVStream* input);
     int flushAudioStream();
+    // True when the encoder was drained without an error.
     bool flush();
-    // True when the file could not be finished.
+    // Finishes the file; true when it was written completely. False when the writer never started or was
+    // already closed.
     bool close();
     AVCodecID getAudioCodecId() const;
     int getFrameSize() const;

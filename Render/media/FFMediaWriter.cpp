@@ -343,13 +343,13 @@ bool FFMediaWriter::flush()
 {
     const int audio = mHasAudioInput ? flushAudioStream() : 0;
     const int video = flushVideoStream();
-    return audio < 0 && video < 0;
+    return audio >= 0 && video >= 0;
 }
 
 bool FFMediaWriter::close()
 {
     if (!mStarted || mClosed) {
-        return true;
+        return false;
     }
     if (mHasAudioInput) {
         flushAudioStream();
@@ -357,10 +357,10 @@ bool FFMediaWriter::close()
     flushVideoStream();
     mClosed = true;
     if (av_write_trailer(mFormat) < 0) {
-        JXLogInfo("FFMediaWriter Error occurred");
-        return true;
+        JXLogError("FFMediaWriter: cannot write the file's trailer");
+        return false;
     }
-    return false;
+    return true;
 }
 
 } // namespace Core

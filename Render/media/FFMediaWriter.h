@@ -50,7 +50,7 @@ public:
     int writeAudioPacket(AVPacket* packet, AVStream* input);
 
     int flushAudioStream();
-    // True only when both drains ended in an error.
+    // True when every encoder was drained without an error.
     bool flush();
 
     bool initSwsScaleContexts();

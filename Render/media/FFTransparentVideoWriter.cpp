@@ -100,14 +100,14 @@ bool FFTransparentVideoWriter::start()
 
 bool FFTransparentVideoWriter::flush()
 {
-    return flushVideoStream() < 0;
+    return flushVideoStream() >= 0;
 }
 
 bool FFTransparentVideoWriter::close()
 {
     JXLogInfo("FFTransparentVideoWriter close()");
     if (!mStarted || mClosed) {
-        return true;
+        return false;
     }
     if (mVideo.codec != nullptr && flushVideoStream() < 0) {
         JXLogInfo("FFTransparentVideoWriter Flushing encoder failed");
@@ -115,10 +115,10 @@ bool FFTransparentVideoWriter::close()
     mClosed = true;
     const bool failed = av_write_trailer(mFormat) < 0;
     if (failed) {
-        JXLogInfo("FFTransparentVideoWriter Error occurred");
+        JXLogError("FFTransparentVideoWriter: cannot write the file's trailer");
     }
     JXLogInfo("FFTransparentVideoWriter finish to close and video mNumPacket: %d", mVideo.packets);
-    return failed;
+    return !failed;
 }
 
 } // namespace Core

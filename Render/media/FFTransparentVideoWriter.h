@@ -21,7 +21,7 @@ public:
     bool addVideoInput(int width, int height, float fps, int* error) override;
     bool start() override;
     bool close() override;
-    // True when draining the encoder failed.
+    // True when the encoder was drained without an error.
     bool flush();
 
     int containerKind() const { return mKind; }

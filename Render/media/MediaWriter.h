@@ -23,7 +23,8 @@ public:
     virtual void setEnableMux(bool) { }
     virtual bool addVideoInput(int width, int height, float fps, int* error) = 0;
     virtual bool start() = 0;
-    // True when the file could not be finished.
+    // Finishes the file; true when it was written completely. False when the writer never started or was
+    // already closed.
     virtual bool close() = 0;
     // Tightly packed RGBA rows, top row first; pts counts frames.
     virtual int writeVideoFrameData(unsigned char* pixels, int pts, int, int* gotPacket) = 0;

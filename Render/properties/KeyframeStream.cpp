@@ -2,8 +2,8 @@
 
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
+#include "properties/PLPathData.h"
 #include "properties/TextDocument.h"
-#include "shapes/PLPathData.h"
 
 #include <cmath>
 #include <iterator>

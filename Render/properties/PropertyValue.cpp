@@ -1,8 +1,8 @@
 #include "properties/PropertyValue.h"
 
 #include "core/corelog.h"
+#include "properties/PLPathData.h"
 #include "properties/TextDocument.h"
-#include "shapes/PLPathData.h"
 
 #include <cstring>
 

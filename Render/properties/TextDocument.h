@@ -1,7 +1,7 @@
 #pragma once
 
 #include "properties/PropertyJson.h"
-#include "text/StyledText.h"
+#include "properties/StyledText.h"
 
 #include <cstdint>
 

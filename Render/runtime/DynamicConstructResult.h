@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "template/JxReplaceableAssetInfo.h"
+#include "media/JxReplaceableAssetInfo.h"
 
 namespace NQVideoEngine {
 namespace Core {

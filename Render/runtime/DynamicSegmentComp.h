@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "media/JxReplaceableAssetInfo.h"
 #include "runtime/DynamicComp.h"
-#include "template/JxReplaceableAssetInfo.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -4,9 +4,9 @@
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
 #include "gl/ColorFormat.h"
+#include "media/JxReplaceableAssetInfo.h"
 #include "media/VideoSequenceData.h"
 #include "runtime/ReplaceSourceManagerShared.h"
-#include "template/JxReplaceableAssetInfo.h"
 
 #include <rapidjson/document.h>
 

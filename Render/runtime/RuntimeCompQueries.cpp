@@ -6,7 +6,7 @@
 #include "properties/NamedGroupStream.h"
 #include "runtime/DynamicComp.h"
 #include "runtime/DynamicSourceComp.h"
-#include "runtime/TemplateStreamPathData.h"
+#include "template/TemplateStreamPathData.h"
 #include "tree/CompQueryHooks.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/corelog.h"
+#include "properties/PLPathData.h"
 #include "shapes/PLPath.h"
-#include "shapes/PLPathData.h"
 
 namespace NQVideoEngine {
 namespace Core {

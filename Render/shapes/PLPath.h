@@ -9,8 +9,8 @@
 #include "core/ChangeMarker.h"
 #include "core/RectT.h"
 #include "properties/NamedStreamCollector.h"
+#include "properties/PLPathData.h"
 #include "shapes/PLPathCache.h"
-#include "shapes/PLPathData.h"
 
 namespace NQVideoEngine {
 namespace Core {

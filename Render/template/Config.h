@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/ColorT.h"
-#include "runtime/AudioTrackInfo.h"
+#include "media/JxReplaceableAssetInfo.h"
+#include "template/AudioTrackInfo.h"
 #include "template/CameraTemplateData.h"
 #include "template/ConfigType.h"
 #include "template/ConfigUtils.h"
-#include "template/JxReplaceableAssetInfo.h"
 #include "template/StickerData.h"
 #include "template/TemplateAsset.h"
 #include "template/TemplateType.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/ColorT.h"
-#include "runtime/TemplateEditableMember.h"
-#include "template/JxReplaceableAssetInfo.h"
+#include "media/JxReplaceableAssetInfo.h"
 #include "template/TemplateAsset.h"
 #include "template/TemplateAssetTimeRange.h"
+#include "template/TemplateEditableMember.h"
 #include "template/TemplateType.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include "core/RectT.h"
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
-#include "text/PerCharStyle.h"
+#include "properties/PerCharStyle.h"
 
 #include <cstdint>
 #include <memory>

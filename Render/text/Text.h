@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Vec2i.h"
+#include "properties/PerCharStyle.h"
 #include "text/Character.h"
-#include "text/PerCharStyle.h"
 
 #include <cstdint>
 #include <map>

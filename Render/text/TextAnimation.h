@@ -2,8 +2,8 @@
 
 #include "core/ColorT.h"
 #include "core/Vec2T.h"
+#include "properties/PerCharStyle.h"
 #include "properties/TextDocument.h"
-#include "text/PerCharStyle.h"
 
 #include <memory>
 #include <string>

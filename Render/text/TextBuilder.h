@@ -4,8 +4,8 @@
 #include "core/RectT.h"
 #include "core/Vec2T.h"
 #include "properties/PropertyJson.h"
+#include "properties/StyledText.h"
 #include "text/Character.h"
-#include "text/StyledText.h"
 
 #include <array>
 #include <cstdint>

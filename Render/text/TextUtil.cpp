@@ -1,5 +1,6 @@
 #include "text/TextUtil.h"
 
+#include "core/StringUtil.h"
 #include "properties/KeyframeStream.h"
 #include "shapes/PLPath.h"
 
@@ -154,41 +155,12 @@ int TextUtil::Utf8Step(const char* bytes, const char* end)
 
 size_t TextUtil::Utf8CodepointCount(const std::string& text)
 {
-    size_t count = 0;
-    for (char c : text) {
-        if (c == '\0') {
-            break;
-        }
-        if (!isContinuation(static_cast<unsigned char>(c))) {
-            ++count;
-        }
-    }
-    return count;
+    return StringUtil::Utf8CodepointCount(text);
 }
 
 std::string TextUtil::Utf8SubstrByCodepoint(const std::string& text, size_t start, size_t count)
 {
-    if (count == 0) {
-        return std::string();
-    }
-    const size_t limit = std::min(text.size(), std::strlen(text.c_str()));
-    size_t index = 0;
-    size_t begin = limit;
-    size_t finish = limit;
-    for (size_t i = 0; i < limit; ++i) {
-        if (isContinuation(static_cast<unsigned char>(text[i]))) {
-            continue;
-        }
-        if (index == start) {
-            begin = i;
-        }
-        if (index == start + count) {
-            finish = i;
-            break;
-        }
-        ++index;
-    }
-    return begin < finish ? text.substr(begin, finish - begin) : std::string();
+    return StringUtil::Utf8SubstrByCodepoint(text, start, count);
 }
 
 bool TextUtil::isBasicEmoji(uint32_t c)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shapes/PLPathData.h"
+#include "properties/PLPathData.h"
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_Vector_ FT_Vector;

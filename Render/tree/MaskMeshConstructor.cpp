@@ -5,7 +5,7 @@
 
 #include "shapes/PLFlatten.h"
 #include "shapes/PLPath.h"
-#include "template/TypeConverter.h"
+#include "tree/TypeConverter.h"
 
 namespace NQVideoEngine {
 namespace Core {

@@ -63,6 +63,18 @@ RenderAVLayer::~RenderAVLayer()
 
 // ---- sources ----
 
+int RenderAVLayer::compositeCanvasWidth() const
+{
+    RenderComp* comp = parentComp();
+    return comp != nullptr ? comp->width(false) : width(false);
+}
+
+int RenderAVLayer::compositeCanvasHeight() const
+{
+    RenderComp* comp = parentComp();
+    return comp != nullptr ? comp->height(false) : height(false);
+}
+
 AVSourceTable* RenderAVLayer::sources() const
 {
     return parentComp() != nullptr ? parentComp()->sourceTable() : nullptr;

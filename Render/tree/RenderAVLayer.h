@@ -12,6 +12,7 @@
 #include "core/RectT.h"
 #include "core/Vec2T.h"
 #include "gl/DepthStencilBuffer.h"
+#include "gl/passes/CompositeOwner.h"
 #include "tree/BlendModes.h"
 #include "tree/RenderLayer.h"
 
@@ -32,7 +33,7 @@ class RenderLayerStyle;
 // masks, effect chain, layer styles and track matte, and composites the result with its blend mode over what
 // its composition has drawn below it. Text, shape and adjustment layers derive from it. Its background settings
 // ask the compositing pass to put a blurred copy of the layer, or a colour, behind it. Render thread only.
-class RenderAVLayer : public RenderLayer {
+class RenderAVLayer : public RenderLayer, public CompositeOwner {
 public:
     enum MatteType { kMatteNone = 0, kMatteAlpha, kMatteInvertedAlpha, kMatteLuma, kMatteInvertedLuma };
     static const char* const kLayerStylesMatchName;
@@ -148,6 +149,19 @@ public:
     void setBackgroundEnabled(bool enabled) { mBackgroundEnabled = enabled; }
     int backgroundBlurAmount() const { return mBackgroundBlurAmount; }
     void setBackgroundBlurAmount(int amount) { mBackgroundBlurAmount = amount; }
+
+    // What the layer's composite pass reads. The background is put behind plain AV layers only.
+    RenderLayer* compositeLayer() override { return this; }
+    std::shared_ptr<GLGlobalSettings> compositeGLSettings() const override { return glGlobalSettings(); }
+    int compositeLayerWidth() const override { return width(false); }
+    int compositeLayerHeight() const override { return height(false); }
+    int compositeCanvasWidth() const override;
+    int compositeCanvasHeight() const override;
+    bool composite3D() const override { return is3D(); }
+    bool compositeAdjustment() const override { return isAdjustmentLayer(); }
+    bool compositeCollapsed() const override { return isCollapse(); }
+    bool compositeBackgroundEnabled() const override { return kind() == kKindAV && mBackgroundEnabled; }
+    int compositeBackgroundBlurAmount() const override { return mBackgroundBlurAmount; }
 
 protected:
     // The source table of the composition chain, or null.

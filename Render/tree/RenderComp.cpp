@@ -816,11 +816,11 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
     std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
     if (!settings || !mDestination) {
         JXLogError("composition %s has no GL settings to draw with", mName.c_str());
-        return true;
+        return false;
     }
     if (mDrawing) {
         JXLogError("composition %s is drawn inside itself; the inner drawing is left out", mName.c_str());
-        return true;
+        return false;
     }
     mDrawing = true;
     const WorldTransformFrame::Scope keepWorldTransforms;

@@ -73,7 +73,9 @@ public:
     void unprepare() override;
     // Prepares the layers for t and makes the depth-stencil buffer and the destination on first use.
     void prepareForFrame(const TimeUnit& t) override;
-    // Draws the visible layers bottom to top into the composition's destination, then the output step; true.
+    // Draws the visible layers bottom to top into the composition's destination, then the output step. False,
+    // logged, without GL settings or a destination, or when the composition is already being drawn (it shows
+    // itself); nothing is drawn then.
     bool drawSelf(const std::shared_ptr<GLTexture>& texture, const TimeUnit& t) override;
     // With a collapsing owner, the size of the composition the owner draws into.
     int width(bool scaled) const override;

@@ -1,5 +1,5 @@
 #include "core/ResourceString.h"
-#include "core/NQJXVideoSDK.h"
+#include "runtime/NQJXVideoSDK.h"
 #include "runtime/RenderSettings.h"
 
 #include "template/Base64.h"

@@ -216,9 +216,11 @@ TEST_F(ExportTest, ProgressRunsFromStartedToFinishedAndCancelLeavesNoFile)
         int cancelAt;
         bool result;
         size_t calls;
+        NQJX_ERROR_CODE error;
     };
     // 1 s at 10 fps: (0, 0), ten in-progress calls, (100, 2).
-    const Case cases[] = {{-1, true, 12}, {0, false, 1}, {3, false, 4}, {10, true, 12}};
+    const Case cases[] = {{-1, true, 12, NQJX_NO_ERROR}, {0, false, 1, NQJX_TASK_CANCELED},
+        {3, false, 4, NQJX_TASK_CANCELED}, {10, true, 12, NQJX_NO_ERROR}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cancel at call " << c.cancelAt);
         NQJXEditManager edit(NQJXOptions(64, 48, 10), false, 0, -1);
@@ -227,7 +229,9 @@ TEST_F(ExportTest, ProgressRunsFromStartedToFinishedAndCancelLeavesNoFile)
         recorder.cancelAt = c.cancelAt;
         edit.setExportVideoCallback(recorder.callback());
         const std::string file = path("progress.mp4");
-        EXPECT_EQ(edit.exportVideo(file, "", 0.25f), c.result);
+        NQJX_ERROR_CODE error = NQJX_ERROR;
+        EXPECT_EQ(edit.exportVideo(file, "", 0.25f, 0, -1, true, &error), c.result);
+        EXPECT_EQ(error, c.error);
         ASSERT_EQ(recorder.calls.size(), c.calls);
         EXPECT_EQ(recorder.calls[0].progress, 0.0f);
         EXPECT_EQ(recorder.calls[0].state, NQJXExportVideoStateStarted);
@@ -339,28 +343,46 @@ TEST_F(ExportTest, BadOutputFailsWithALogLineAndLeavesNoFile)
         std::string file;
         std::string encoder;
         const char* logged;
+        NQJX_ERROR_CODE error;
     };
     const Case cases[] = {
-        {"", "", "Invalid output file path"},
-        {path("missing/edit.mp4"), "", "cannot open"},
-        {"/proc/nq-export-" + std::to_string(getpid()) + ".mp4", "", "cannot open"},
-        {path("edit.notacontainer"), "", "video encoder cannot be set up"},
-        {path("edit.mp4"), "no-such-encoder", "video encoder cannot be set up"},
+        {"", "", "Invalid output file path", NQJX_ERROR},
+        {path("missing/edit.mp4"), "", "cannot open", NQJX_ENCODE_VIDEO_FAIL},
+        {"/proc/nq-export-" + std::to_string(getpid()) + ".mp4", "", "cannot open", NQJX_ENCODE_VIDEO_FAIL},
+        {path("edit.notacontainer"), "", "video encoder cannot be set up", NQJX_ENCODER_INIT_FAIL},
+        {path("edit.mp4"), "no-such-encoder", "video encoder cannot be set up", NQJX_ENCODER_INIT_FAIL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.encoder);
         NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
         edit.setDuration(1.0);
         bool result = true;
+        NQJX_ERROR_CODE error = NQJX_NO_ERROR;
         const std::string log
-            = nqtest::captureLog([&] { result = edit.exportVideo(c.file, c.encoder, 0.25f, 0, -1, true); });
+            = nqtest::captureLog([&] { result = edit.exportVideo(c.file, c.encoder, 0.25f, 0, -1, true, &error); });
         EXPECT_FALSE(result);
+        EXPECT_EQ(error, c.error);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("Error Code: " + std::to_string(static_cast<int>(c.error))), std::string::npos) << log;
         EXPECT_TRUE(files().empty());
         if (!c.file.empty()) {
             EXPECT_FALSE(fs::exists(c.file));
         }
     }
+}
+
+TEST_F(ExportTest, EncodeThatCannotBeWrittenOutReportsEncodeVideoFail)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    edit.setDuration(1.0);
+    const std::string file = path("refused.mp4");
+    bool result = true;
+    NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+    // The header fits; the frames and the index do not.
+    mediatest::withFileSizeLimit(1024, [&] { result = edit.exportVideo(file, "", 0.25f, 0, -1, false, &error); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(error, NQJX_ENCODE_VIDEO_FAIL);
+    EXPECT_TRUE(files().empty());
 }
 
 TEST_F(ExportTest, FailedOrCancelledExportKeepsAnEarlierFileAtThePath)

@@ -7,9 +7,9 @@
 #include "edit/NQUtilTools.h"
 #include "edit/include/NQJXShape.h"
 #include "properties/KeyframeStream.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
-#include "shapes/PLPathData.h"
 #include "shapes/PLShape.h"
 
 using namespace NQEdit;

@@ -8,8 +8,8 @@
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQTextTrackImpl.h"
 #include "edit/include/NQJXEditManager.h"
+#include "properties/PerCharStyle.h"
 #include "support/GLTestFixture.h"
-#include "text/PerCharStyle.h"
 
 using namespace NQEdit;
 using nqtest::GLTest;

@@ -16,9 +16,9 @@
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/include/NQJXEditManager.h"
 #include "edit/include/NQJXTrackGroup.h"
+#include "properties/PerCharStyle.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
-#include "text/PerCharStyle.h"
 
 using namespace NQEdit;
 using nqtest::GLTest;

@@ -92,7 +92,7 @@ TEST(TransparentVideoWriter, WrittenVideoKeepsItsAlpha)
                 ASSERT_EQ(writer.writeVideoFrameData(pixels.data(), n, 0, nullptr), 0) << c.name;
             }
             EXPECT_EQ(writer.writeVideoFrameData(1u, 0, 0), -1);
-            EXPECT_FALSE(writer.close()) << c.name;
+            EXPECT_TRUE(writer.close()) << c.name;
             EXPECT_EQ(writer.packetCount(), frames);
         }
         const rapidjson::Document info = mediatest::probe(path, "-count_frames");
@@ -125,7 +125,7 @@ TEST(TransparentVideoWriter, FailuresAreReported)
     int error = 0;
     EXPECT_FALSE(writer.addVideoInput(64, 48, 0, &error));
     EXPECT_EQ(error, kMediaWriterInputError);
-    EXPECT_TRUE(writer.close());
+    EXPECT_FALSE(writer.close());
 
     std::unique_ptr<FFTransparentVideoWriter> unknown;
     const std::string log = mediatest::captureLog(
@@ -175,7 +175,7 @@ TEST(AudioWriter, WavTakesFloatPcmAndM4aTakesAac)
                 ASSERT_EQ(writer.writeAudioFrame(frame, static_cast<int64_t>(b) * samplesPerBlock, nullptr), 0);
                 av_frame_free(&frame);
             }
-            EXPECT_FALSE(writer.close()) << c.name;
+            EXPECT_TRUE(writer.close()) << c.name;
         }
         const rapidjson::Document info = mediatest::probe(path);
         ASSERT_TRUE(info.HasMember("streams")) << c.name;
@@ -196,7 +196,7 @@ TEST(AudioWriter, RefusesWhatItCannotWrite)
     AVPacket* packet = av_packet_alloc();
     EXPECT_EQ(writer.writeAudioPacket(packet, nullptr), -1);
     av_packet_free(&packet);
-    EXPECT_TRUE(writer.close()); // never started
+    EXPECT_FALSE(writer.close()); // never started
 
     FFAudioWriter zeroRate(mediatest::scratchPath("zero.m4a").c_str());
     const std::string log = mediatest::captureLog([&] {

@@ -227,7 +227,7 @@ TEST(AudioComposer, MixesTwoFilesIntoAnAacFile)
         ASSERT_TRUE(exported);
         EXPECT_NE(log.find("Audio final filter_desc : [in0]volume=2"), std::string::npos) << log;
         EXPECT_NE(log.find("avfilter_graph_config result:0"), std::string::npos) << log;
-        EXPECT_FALSE(writer.close());
+        EXPECT_TRUE(writer.close());
     }
     EXPECT_EQ(delegate.begins, 1);
     EXPECT_EQ(delegate.finishes, 1);

@@ -1,9 +1,11 @@
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -353,6 +355,18 @@ std::string captureLog(const std::function<void()>& fn)
     fn();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
+}
+
+void withFileSizeLimit(uint64_t bytes, const std::function<void()>& fn)
+{
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit limit{static_cast<rlim_t>(bytes), old.rlim_max};
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    fn();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
 }
 
 std::vector<std::pair<std::string, uint64_t>> topLevelBoxes(const std::string& path)

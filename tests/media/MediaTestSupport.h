@@ -41,6 +41,9 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // Runs fn with standard output captured and returns what it wrote (the engine log goes there).
 std::string captureLog(const std::function<void()>& fn);
 
+// Runs fn while no file of the process may grow beyond bytes: writes past that size fail (SIGXFSZ ignored).
+void withFileSizeLimit(uint64_t bytes, const std::function<void()>& fn);
+
 // Offsets of the top-level boxes of an MP4/MOV file, by type, in file order.
 std::vector<std::pair<std::string, uint64_t>> topLevelBoxes(const std::string& path);
 // Whether the index box comes before the media data ("faststart").

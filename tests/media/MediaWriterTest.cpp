@@ -99,7 +99,7 @@ TEST(MediaWriter, ExportsH264AndAacWithTheIndexInFront)
         EXPECT_GE(audioPackets, static_cast<int>(samples / 1024) - 2);
         int got = 0;
         EXPECT_EQ(writer.writeAudioFrame(nullptr, 0, &got), 0);
-        EXPECT_FALSE(writer.close());
+        EXPECT_TRUE(writer.close());
         EXPECT_EQ(writer.videoPacketCount(), frames);
     }
 
@@ -194,7 +194,7 @@ TEST(MediaWriter, AudioOnlyFileRegroupsBlocksIntoEncoderFrames)
         AudioBlock stereo(2, blockSize, 0, AV_SAMPLE_FMT_S16);
         EXPECT_EQ(writer.writeAudioFrame(stereo.frame, 0, nullptr), AVERROR(EINVAL));
         ASSERT_EQ(writer.writeAudioFrame(nullptr, 0, nullptr), 0);
-        EXPECT_FALSE(writer.close());
+        EXPECT_TRUE(writer.close());
     }
     const rapidjson::Document info = mediatest::probe(path);
     const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
@@ -220,7 +220,7 @@ TEST(MediaWriter, ConvertContextForAnotherSampleFormat)
             ASSERT_EQ(writer.writeAudioFrame(packed.frame, 0, nullptr), 0) << b;
         }
         ASSERT_EQ(writer.writeAudioFrame(nullptr, 0, nullptr), 0);
-        EXPECT_FALSE(writer.close());
+        EXPECT_TRUE(writer.close());
     }
     const rapidjson::Document info = mediatest::probe(path);
     const rapidjson::Value* audio = mediatest::streamOfType(info, "audio");
@@ -249,7 +249,7 @@ TEST(MediaWriter, StreamCopyOfAudioPackets)
             av_packet_unref(packet);
         }
         av_packet_free(&packet);
-        EXPECT_FALSE(writer.close());
+        EXPECT_TRUE(writer.close());
     }
     avformat_close_input(&input);
     const rapidjson::Document info = mediatest::probe(path);
@@ -281,7 +281,7 @@ TEST(MediaWriter, MisuseAndBadPathsFail)
         EXPECT_EQ(error, kMediaWriterInputError);
         EXPECT_FALSE(writer->addAudioInput(128000, 44100, 1, AVRational{1, 44100}, AV_SAMPLE_FMT_FLTP));
         EXPECT_FALSE(writer->start());
-        EXPECT_TRUE(writer->close());
+        EXPECT_FALSE(writer->close());
     }
     // A folder that does not exist, and a name that asks for the network: nothing is opened.
     for (const std::string& path :
@@ -313,13 +313,13 @@ TEST(MediaWriter, MisuseAndBadPathsFail)
         std::vector<unsigned char> pixels = greyFrame(64, 48, 100);
         EXPECT_EQ(writer.writeVideoFrameData(pixels.data(), 0, 0, nullptr), -1);
         EXPECT_EQ(writer.writeAudioFrame(nullptr, 0, nullptr), -1);
-        EXPECT_TRUE(writer.close()); // nothing was started
+        EXPECT_FALSE(writer.close()); // nothing was started
         ASSERT_TRUE(writer.start());
         EXPECT_EQ(writer.writeVideoFrameData(7u, 0, 0), -1);
         EXPECT_EQ(writer.writeVideoFrameData(nullptr, 0, 0, nullptr), -1);
         EXPECT_EQ(writer.writeVideoFrameData(pixels.data(), 0, 0, nullptr), 0);
-        EXPECT_FALSE(writer.close());
         EXPECT_TRUE(writer.close());
+        EXPECT_FALSE(writer.close());
         EXPECT_EQ(writer.writeVideoFrameData(pixels.data(), 1, 0, nullptr), -1);
         unlink(path.c_str());
     }

@@ -4,9 +4,9 @@
 #include "properties/ColorCurveProperty.h"
 #include "properties/ColorWheelProperty.h"
 #include "properties/GradientProperty.h"
+#include "properties/PLPathData.h"
+#include "properties/StyledText.h"
 #include "properties/TextDocument.h"
-#include "shapes/PLPathData.h"
-#include "text/StyledText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "properties/IndexedGroupStream.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
-#include "shapes/PLPathData.h"
 
 #include <rapidjson/document.h>
 

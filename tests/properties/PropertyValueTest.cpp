@@ -1,8 +1,8 @@
 #include "PropertyTestUtil.h"
 
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
-#include "shapes/PLPathData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "PropertyTestUtil.h"
 
+#include "properties/PLPathData.h"
+#include "properties/StyledText.h"
 #include "properties/TextDocument.h"
-#include "shapes/PLPathData.h"
-#include "text/StyledText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "properties/KeyframeStream.h"
 #include "properties/NamedStreamCollector.h"
-#include "shapes/PLPathData.h"
+#include "properties/PLPathData.h"
 
 #include <gtest/gtest.h>
 

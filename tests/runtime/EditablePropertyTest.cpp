@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "properties/PropertyValue.h"
-#include "runtime/TemplateEditableGroup.h"
-#include "runtime/TemplateEditableProp.h"
-#include "runtime/TemplateStreamPathData.h"
+#include "template/TemplateEditableGroup.h"
+#include "template/TemplateEditableProp.h"
+#include "template/TemplateStreamPathData.h"
 
 using namespace NQVideoEngine::Core;
 

@@ -14,9 +14,9 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "properties/KeyframeStream.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
-#include "shapes/PLPathData.h"
 #include "support/GLTestFixture.h"
 #include "tree/RenderAVLayer.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/TimeUnit.h"
+#include "properties/PLPathData.h"
 #include "shapes/PLPath.h"
 #include "shapes/PLPathCache.h"
-#include "shapes/PLPathData.h"
 
 namespace shapetest {
 

@@ -1,8 +1,8 @@
 #include "TemplateTestUtil.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
-#include "shapes/PLPathData.h"
 #include "support/LogCapture.h"
 #include "template/bodymovin/ParseBMUtils.h"
 

@@ -1,5 +1,5 @@
-#include "runtime/TemplateEditableGroup.h"
-#include "runtime/TemplateEditableProp.h"
+#include "template/TemplateEditableGroup.h"
+#include "template/TemplateEditableProp.h"
 #include "template/jx2/JX2_EditablePropsConstructor.h"
 #include "template/jx2/JX2_Utils.h"
 

@@ -8,7 +8,7 @@
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyValue.h"
-#include "runtime/TemplateStreamPathData.h"
+#include "template/TemplateStreamPathData.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderComp.h"

@@ -1,8 +1,8 @@
 #include "template/jx2/JX2_ValueLoader.h"
 
 #include "properties/KeyframeStream.h"
+#include "properties/PLPathData.h"
 #include "properties/TextDocument.h"
-#include "shapes/PLPathData.h"
 #include "tree/BlendModes.h"
 
 #include "TemplateTestUtil.h"

@@ -1,8 +1,8 @@
 #include "TextTestSupport.h"
 
+#include "properties/StyledText.h"
 #include "text/FaceCollection.h"
 #include "text/Renderer.h"
-#include "text/StyledText.h"
 #include "text/Text.h"
 #include "text/TextFontSource.h"
 

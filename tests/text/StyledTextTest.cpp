@@ -1,4 +1,4 @@
-#include "text/StyledText.h"
+#include "properties/StyledText.h"
 #include "text/UserTextData.h"
 
 #include <rapidjson/document.h>

@@ -3,9 +3,9 @@
 
 #include "core/TimeUnit.h"
 #include "properties/KeyframeStream.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
-#include "shapes/PLPathData.h"
 #include "text/TextAnimation.h"
 #include "text/TextBuilder.h"
 #include "text/TextFontSource.h"

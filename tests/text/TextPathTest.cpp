@@ -2,9 +2,9 @@
 #include "core/TimeUnit.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
 #include "shapes/PLPath.h"
-#include "shapes/PLPathData.h"
 
 #include <gtest/gtest.h>
 

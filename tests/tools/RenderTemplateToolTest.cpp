@@ -379,7 +379,7 @@ TEST_F(TransparentExportTest, RenderedFramesKeepTheirAlpha)
                 ASSERT_TRUE(renderer.render(n, rgba, true));
                 ASSERT_EQ(writer.writeVideoFrameData(rgba.data(), n, 0, nullptr), 0) << c.name;
             }
-            EXPECT_FALSE(writer.close()) << c.name;
+            EXPECT_TRUE(writer.close()) << c.name;
         }
         const rapidjson::Document info = mediatest::probe(path, "-count_frames");
         const rapidjson::Value* video = mediatest::streamOfType(info, "video");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "CompTestUtil.h"
 #include "InvertEffect.h"
@@ -33,6 +35,25 @@ public:
         return true;
     }
     int drawn = 0;
+};
+
+// Draws a composition from inside a layer's effect chain and keeps what that draw answered.
+class ReenterEffect : public RenderEffect {
+public:
+    ReenterEffect(RenderLayer* host, RenderComp* comp)
+        : RenderEffect(host, "Test_Reenter")
+        , mComp(comp)
+    {
+    }
+    bool drawSelf(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time) override
+    {
+        results.push_back(mComp->drawSelf(texture, time));
+        return false;
+    }
+    std::vector<bool> results;
+
+private:
+    RenderComp* mComp;
 };
 
 } // namespace
@@ -210,6 +231,28 @@ TEST_F(GLTest, CompositionShowingItselfIsCut)
         inner->removeLayer(loop);
         delete loop;
     }
+}
+
+TEST_F(GLTest, CompositionDrawSaysWhetherItDrew)
+{
+    Template t(16, 16);
+    RenderAVLayer* layer = t.solid(rgb(1, 0, 0), 16, 16, 0, 0);
+    auto* reenter = new ReenterEffect(layer, &t.main());
+    layer->addEffect(reenter);
+    const TimeUnit time(0, 30.0);
+    t.settings->updateBeforeDraw(time);
+    bool drawn = false;
+    std::string log = nqtest::captureLog([&] { drawn = t.main().draw(nullptr, time); });
+    EXPECT_TRUE(drawn);
+    // The draw from inside the composition's own drawing is refused.
+    ASSERT_EQ(reenter->results.size(), 1u);
+    EXPECT_FALSE(reenter->results[0]);
+    EXPECT_NE(log.find("is drawn inside itself"), std::string::npos) << log;
+
+    RenderComp bare(nullptr, 16, 16, 60, "bare");
+    log = nqtest::captureLog([&] { drawn = bare.draw(nullptr, time); });
+    EXPECT_FALSE(drawn);
+    EXPECT_NE(log.find("has no GL settings to draw with"), std::string::npos) << log;
 }
 
 TEST_F(GLTest, OutputPassDrawsTheBackgroundAndOnlyWhenNeeded)

@@ -8,10 +8,10 @@
 
 #include "core/TimeUnit.h"
 #include "properties/KeyframeStream.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyValue.h"
 #include "shapes/PLFlatten.h"
 #include "shapes/PLPath.h"
-#include "shapes/PLPathData.h"
 #include "tree/MaskPath.h"
 
 namespace masktest {

@@ -129,6 +129,12 @@ public:
     bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl);
     bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl, double start,
         double end, bool withAudio);
+    // error (may be null) says why an export failed: NQJX_ENCODER_INIT_FAIL when an encoder could not be set up,
+    // NQJX_ENCODE_VIDEO_FAIL when the file could not be opened, encoded, finished or moved onto its path,
+    // NQJX_TASK_CANCELED when the callback cancelled, NQJX_ERROR for an edit or range that cannot be exported;
+    // NQJX_NO_ERROR after a written file.
+    bool exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl, double start,
+        double end, bool withAudio, NQJX_ERROR_CODE* error);
     // The edit's audio alone; false when audio is disabled.
     bool exportAudio(const std::string& path);
     bool exportAudio(const std::string& path, double start, double end);

@@ -16,12 +16,9 @@
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
 #include "gl/passes/AddBackgroundPass.h"
+#include "gl/passes/CompositeOwner.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "gl/passes/PassDrawing.h"
-// Kept: the compositing pass reads the layer's composition, AV state and settings.
-#include "runtime/RenderSettings.h"
-#include "tree/RenderAVLayer.h"
-#include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -53,8 +50,9 @@ double dot(double ax, double ay, double bx, double by)
 } // namespace
 
 CompositeRenderPass::CompositeRenderPass(
-    RenderLayer* layer, BlendMode mode, int matteType, int width, int height, bool useScreenTexture)
-    : RenderPass(layer, kMatchName, width, height)
+    CompositeOwner* owner, BlendMode mode, int matteType, int width, int height, bool useScreenTexture)
+    : RenderPass(owner ? owner->compositeLayer() : nullptr, kMatchName, width, height)
+    , mOwner(owner)
     , mBlendMode(mode)
     , mMatteType(matteType)
     , mUseScreenTexture(useScreenTexture)
@@ -119,7 +117,7 @@ std::shared_ptr<GLShader> CompositeRenderPass::buildShader(bool registerOnly, Bl
     v.adjustment = adjustment;
     v.applyAlpha = applyAlpha;
     const std::string key = v.key(kMatchName);
-    std::shared_ptr<GLShaderManager> manager = mParent ? mParent->shaderManager() : nullptr;
+    std::shared_ptr<GLShaderManager> manager = shaderManager();
     if (manager) {
         std::shared_ptr<GLShader> held = manager->getShader(key);
         if (held) {
@@ -153,8 +151,8 @@ CompositeShaderVariant CompositeRenderPass::variant(bool usePrevious) const
     v.oit = mOITLastDepthTexture != 0;
     v.sourceDepth = mSourceDepthTexture != 0;
     v.mask = mMaskTexture != nullptr;
-    v.discardTransparent = mParent != nullptr && mParent->is3D();
-    v.adjustment = mParent != nullptr && mParent->isAdjustmentLayer();
+    v.discardTransparent = mOwner != nullptr && mOwner->composite3D();
+    v.adjustment = mOwner != nullptr && mOwner->compositeAdjustment();
     v.applyAlpha = mDrawAsFinal;
     return v;
 }
@@ -167,7 +165,7 @@ void CompositeRenderPass::cacheShader(bool usePrevious)
         return;
     }
     mShaderKey = key;
-    std::shared_ptr<GLShaderManager> manager = mParent ? mParent->shaderManager() : nullptr;
+    std::shared_ptr<GLShaderManager> manager = shaderManager();
     mShader = manager ? manager->getShader(key) : nullptr;
     if (!mShader && manager) {
         mShader = manager->getCompositeShader(key);
@@ -183,14 +181,28 @@ void CompositeRenderPass::cacheShader(bool usePrevious)
 
 int CompositeRenderPass::compWidth() const
 {
-    RenderComp* comp = mParent ? mParent->parentComp() : nullptr;
-    return comp ? comp->width(false) : (mParent ? mParent->width(false) : 0);
+    return mOwner ? mOwner->compositeCanvasWidth() : 0;
 }
 
 int CompositeRenderPass::compHeight() const
 {
-    RenderComp* comp = mParent ? mParent->parentComp() : nullptr;
-    return comp ? comp->height(false) : (mParent ? mParent->height(false) : 0);
+    return mOwner ? mOwner->compositeCanvasHeight() : 0;
+}
+
+int CompositeRenderPass::layerWidth() const
+{
+    return mOwner ? mOwner->compositeLayerWidth() : 0;
+}
+
+int CompositeRenderPass::layerHeight() const
+{
+    return mOwner ? mOwner->compositeLayerHeight() : 0;
+}
+
+std::shared_ptr<GLShaderManager> CompositeRenderPass::shaderManager() const
+{
+    std::shared_ptr<GLGlobalSettings> settings = mOwner ? mOwner->compositeGLSettings() : nullptr;
+    return settings ? settings->shaderManager() : nullptr;
 }
 
 void CompositeRenderPass::updateBuffer(bool edge)
@@ -198,8 +210,8 @@ void CompositeRenderPass::updateBuffer(bool edge)
     if (mVertexBuffer == 0) {
         Driver::GL()->glGenBuffers(1, &mVertexBuffer);
     }
-    const int w = mSourceWidth != 0 ? mSourceWidth : (mParent ? mParent->width(false) : 0);
-    const int h = mSourceHeight != 0 ? mSourceHeight : (mParent ? mParent->height(false) : 0);
+    const int w = mSourceWidth != 0 ? mSourceWidth : layerWidth();
+    const int h = mSourceHeight != 0 ? mSourceHeight : layerHeight();
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
     mCorners = {Vec2T<float>(0, 0), Vec2T<float>(fw, 0), Vec2T<float>(fw, fh), Vec2T<float>(0, fh)};
@@ -218,8 +230,8 @@ void CompositeRenderPass::updateBuffer(bool edge)
         // A quad that collapses to a point on screen gets no rim (its width would be infinite).
         if (span > 0 && std::isfinite(span)) {
             const double diagonal = static_cast<double>(w * w + h * h);
-            std::shared_ptr<RenderSettings> renderSettings = mParent ? mParent->renderSettings() : nullptr;
-            const double ratio = renderSettings ? renderSettings->resolutionRatio() : 1.0;
+            std::shared_ptr<GLGlobalSettings> settings = mOwner ? mOwner->compositeGLSettings() : nullptr;
+            const double ratio = settings ? settings->resolutionRatio() : 1.0;
             mEdgeBuilder.setEdgeWidth(static_cast<float>(std::sqrt(diagonal / span) / ratio));
             mEdgeBuilder.setVertexBuffer(&mCorners);
             mEdgeBuilder.setTextureCoordsBuffer3(&mCornerCoords);
@@ -253,8 +265,8 @@ bool CompositeRenderPass::checkFullScreenDraw()
     const double W = compWidth();
     const double H = compHeight();
     const Mat4T<float> m = mProjection * mCamera * mTransform;
-    const float w = static_cast<float>(mSourceWidth != 0 ? mSourceWidth : (mParent ? mParent->width(false) : 0));
-    const float h = static_cast<float>(mSourceHeight != 0 ? mSourceHeight : (mParent ? mParent->height(false) : 0));
+    const float w = static_cast<float>(mSourceWidth != 0 ? mSourceWidth : layerWidth());
+    const float h = static_cast<float>(mSourceHeight != 0 ? mSourceHeight : layerHeight());
     const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     double sx[4];
     double sy[4];
@@ -324,11 +336,7 @@ void CompositeRenderPass::prepareForFrame(const TimeUnit&)
         mCopyPass->setJustCopy(true);
         mCopyPass->buildShader();
     }
-    if (mParent == nullptr || mParent->kind() != RenderLayer::kKindAV) {
-        return;
-    }
-    auto* av = dynamic_cast<RenderAVLayer*>(mParent);
-    if (av != nullptr && av->backgroundEnabled()) {
+    if (mOwner != nullptr && mOwner->compositeBackgroundEnabled()) {
         if (mBackgroundPass == nullptr) {
             mBackgroundPass = new AddBackgroundPass(mParent);
         }
@@ -341,7 +349,7 @@ void CompositeRenderPass::prepareForFrame(const TimeUnit&)
 void CompositeRenderPass::setUniforms(const std::shared_ptr<GLTexture>& previous)
 {
     GLShader& shader = *mShader;
-    std::shared_ptr<GLGlobalSettings> settings = mParent->glGlobalSettings();
+    std::shared_ptr<GLGlobalSettings> settings = mOwner->compositeGLSettings();
     int unit = 0;
     if (mOITLastDepthTexture != 0) {
         shader.setUniformTexture("lastDepthTexture", GL_TEXTURE_2D, static_cast<int>(mOITLastDepthTexture), unit++);
@@ -387,7 +395,7 @@ void CompositeRenderPass::setUniforms(const std::shared_ptr<GLTexture>& previous
 
 bool CompositeRenderPass::drawSelf(const std::shared_ptr<GLTexture>& previousTexture, const TimeUnit& time)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = mOwner ? mOwner->compositeGLSettings() : nullptr;
     if (!settings) {
         JXLogError("%s: the pass has no layer with GL settings", kMatchName);
         return false;
@@ -399,11 +407,10 @@ bool CompositeRenderPass::drawSelf(const std::shared_ptr<GLTexture>& previousTex
         return false;
     }
     OpenGLSuite* gl = Driver::GL();
-    std::shared_ptr<RenderSettings> renderSettings = mParent->renderSettings();
-    if (renderSettings && renderSettings->mipmapEnabled() && mOITLastDepthTexture == 0) {
-        mSourceTexture->enableMipmap(true, renderSettings->anisotropicEnabled(), false);
+    if (settings->mipmapEnabled() && mOITLastDepthTexture == 0) {
+        mSourceTexture->enableMipmap(true, settings->anisotropicEnabled(), false);
         if (mMatteTexture && !mMatteAtUnitScale) {
-            mMatteTexture->enableMipmap(true, renderSettings->anisotropicEnabled(), false);
+            mMatteTexture->enableMipmap(true, settings->anisotropicEnabled(), false);
         }
     }
     const bool edge = mDrawEdge && checkRotation();
@@ -427,23 +434,22 @@ bool CompositeRenderPass::drawSelf(const std::shared_ptr<GLTexture>& previousTex
         bool clear = true;
         if (!previous && mBackgroundPass != nullptr && destination) {
             destination->save();
-            destination->setTexture(mParent->textureManager()->generateTexture(
+            destination->setTexture(settings->textureManager()->generateTexture(
                 destination->width(), destination->height(), ColorFormatRGBA));
             mBackgroundPass->setAlpha(mAlpha);
-            auto* av = dynamic_cast<RenderAVLayer*>(mParent);
-            mBackgroundPass->setBlurAmount(av ? av->backgroundBlurAmount() : 0);
+            mBackgroundPass->setBlurAmount(mOwner->compositeBackgroundBlurAmount());
             mBackgroundPass->draw(mSourceTexture, time);
             previous = destination->texture();
             destination->restore();
         }
-        if (mDrawAsFinal && previous && (mParent->is3D() || !checkFullScreenDraw())) {
+        if (mDrawAsFinal && previous && (mOwner->composite3D() || !checkFullScreenDraw())) {
             mCopyPass->draw(previous, time);
             clear = false;
         }
         if (destination) {
-            if (mParent->is3D()) {
+            if (mOwner->composite3D()) {
                 gl->glDepthFunc(GL_LEQUAL);
-                destination->setDepthBufferEnable(!(mParent->isCollapse() && mSourceDepthTexture == 0));
+                destination->setDepthBufferEnable(!(mOwner->compositeCollapsed() && mSourceDepthTexture == 0));
             } else {
                 destination->setDepthBufferEnable(false);
             }

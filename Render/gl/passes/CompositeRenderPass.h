@@ -19,8 +19,10 @@ namespace NQVideoEngine {
 namespace Core {
 
 class AddBackgroundPass;
+class CompositeOwner;
 class FullScreenRenderPass;
 class GLShader;
+class GLShaderManager;
 
 // No compositing variant depends on it.
 bool neddLowP();
@@ -34,8 +36,9 @@ class CompositeRenderPass : public RenderPass {
 public:
     static const char* const kMatchName;
 
+    // The owner's layer is the pass's parent.
     CompositeRenderPass(
-        RenderLayer* layer, BlendMode mode, int matteType, int width, int height, bool useScreenTexture);
+        CompositeOwner* owner, BlendMode mode, int matteType, int width, int height, bool useScreenTexture);
     ~CompositeRenderPass() override;
     CompositeRenderPass(const CompositeRenderPass&) = delete;
     CompositeRenderPass& operator=(const CompositeRenderPass&) = delete;
@@ -95,8 +98,13 @@ private:
     // The composition size the layer draws into (the layer's own without a composition).
     int compWidth() const;
     int compHeight() const;
+    // Unscaled size of the layer; 0 without an owner.
+    int layerWidth() const;
+    int layerHeight() const;
+    std::shared_ptr<GLShaderManager> shaderManager() const;
     void setUniforms(const std::shared_ptr<GLTexture>& previous);
 
+    CompositeOwner* mOwner;
     std::shared_ptr<GLShader> mShader;
     std::string mShaderKey;
     int mSourceWidth = 0;

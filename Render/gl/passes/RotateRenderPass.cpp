@@ -124,10 +124,11 @@ const float kCoords[4][8] = {
 } // namespace
 
 RotateRenderPass::RotateRenderPass(
-    RenderLayer* layer, int width, int height, RotationType rotation, VideoSourceMetadata& metadata)
+    RenderLayer* layer, int width, int height, RotationType rotation, int colorTrc, int colorPrimaries)
     : RenderPass(layer, kMatchName, 0, 0)
     , mRotation(rotation)
-    , mMetadata(metadata)
+    , mColorTrc(colorTrc)
+    , mColorPrimaries(colorPrimaries)
 {
     if (rotation == 1 || rotation == 3) {
         setSize(height, width);
@@ -211,8 +212,8 @@ bool RotateRenderPass::drawSelf(const std::shared_ptr<GLTexture>& texture, const
     mShader->useProgram();
     mShader->setUniform1f("flip", PassDrawing::flipValue(*texture));
     mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(texture->id), 0);
-    mShader->setUniform1i("color_trc", mMetadata.colorTrc);
-    mShader->setUniform1i("color_primaries", mMetadata.colorPrimaries);
+    mShader->setUniform1i("color_trc", mColorTrc);
+    mShader->setUniform1i("color_primaries", mColorPrimaries);
     PassDrawing::drawQuad(*mShader, mVertexBuffer, GL_TRIANGLE_STRIP);
     mShader->unuseProgram();
     OpenGLSuite* gl = Driver::GL();

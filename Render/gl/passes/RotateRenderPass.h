@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "gl/RenderPass.h"
-// Kept: the pass holds the metadata its constructor takes by value.
-#include "media/VideoSourceMetadata.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -24,7 +22,9 @@ public:
     static const char* const kMatchName;
     static const char* const kFragmentShader;
 
-    RotateRenderPass(RenderLayer* layer, int width, int height, RotationType rotation, VideoSourceMetadata& metadata);
+    // The source's transfer (colorTrc: 0 standard, 1 HLG, 2 PQ) and primaries (colorPrimaries: 1 BT.2020).
+    RotateRenderPass(
+        RenderLayer* layer, int width, int height, RotationType rotation, int colorTrc, int colorPrimaries);
     // The rotation from an angle in degrees, without colour conversion.
     RotateRenderPass(RenderLayer* layer, int width, int height, int angle);
     ~RotateRenderPass() override;
@@ -43,7 +43,8 @@ private:
     bool mQuadChanged = true;
     GLuint mVertexBuffer = 0;
     std::shared_ptr<GLShader> mShader;
-    VideoSourceMetadata mMetadata;
+    int mColorTrc = 0;
+    int mColorPrimaries = 0;
 };
 
 } // namespace Core

@@ -11,6 +11,7 @@
 #include "core/ImageLoader.h"
 #include "core/JxSeconds.h"
 #include "core/corelog.h"
+#include "gl/GLGlobalSettings.h"
 #include "media/AVSource.h"
 #include "media/FileResource.h"
 #include "media/GIFResource.h"
@@ -23,7 +24,6 @@
 #include "media/async/ShareSourceLoader.h"
 #include "media/async/SourceFrame.h"
 #include "runtime/RenderManager.h"
-#include "runtime/RenderSettings.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -100,7 +100,7 @@ float AsyncLoaderCenter::settingsResolutionRatio() const
     if (mRenderManager == nullptr) {
         return 1.0f;
     }
-    std::shared_ptr<RenderSettings> settings = mRenderManager->renderSettings();
+    std::shared_ptr<GLGlobalSettings> settings = mRenderManager->glGlobalSettings();
     return settings ? settings->resolutionRatio() : 1.0f;
 }
 

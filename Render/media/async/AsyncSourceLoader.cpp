@@ -257,8 +257,8 @@ void AsyncPixelSourceLoader::prepareRotatePass()
     if (type == 0) {
         return;
     }
-    mRotatePass.reset(new RotateRenderPass(
-        mCenter != nullptr ? mCenter->rootLayer() : nullptr, mMetadata.width, mMetadata.height, type, mMetadata));
+    mRotatePass.reset(new RotateRenderPass(mCenter != nullptr ? mCenter->rootLayer() : nullptr, mMetadata.width,
+        mMetadata.height, type, mMetadata.colorTrc, mMetadata.colorPrimaries));
 }
 
 ByteSize AsyncPixelSourceLoader::estimateFrameMemorySize() const

@@ -6,15 +6,14 @@
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 // Kept: the loader builds into the render manager and context that own the template, as the JX2 loader does.
+#include "properties/PLPathData.h"
 #include "runtime/RenderManager.h"
 #include "shapes/PLBrush.h"
 #include "shapes/PLEllipse.h"
 #include "shapes/PLGroup.h"
 #include "shapes/PLPath.h"
-#include "shapes/PLPathData.h"
 #include "shapes/PLPolyStar.h"
 #include "shapes/PLRect.h"
-#include "template/TypeConverter.h"
 #include "text/TextAnimation.h"
 #include "text/TextAnimator.h"
 #include "text/TextSelector.h"
@@ -24,6 +23,7 @@
 #include "tree/RenderEffect.h"
 #include "tree/RenderLayer.h"
 #include "tree/StrokeLayerStyle.h"
+#include "tree/TypeConverter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "properties/NamedGroupStream.h"
 #include "properties/PropertyJson.h"
 #include "runtime/RenderManager.h"
-#include "runtime/TemplateStreamPathData.h"
+#include "template/TemplateStreamPathData.h"
 #include "template/jx2/JX2_ValueLoader.h"
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderComp.h"

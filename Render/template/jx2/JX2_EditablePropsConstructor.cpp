@@ -1,7 +1,7 @@
 #include "template/jx2/JX2_EditablePropsConstructor.h"
 
-#include "runtime/TemplateEditableGroup.h"
-#include "runtime/TemplateEditableProp.h"
+#include "template/TemplateEditableGroup.h"
+#include "template/TemplateEditableProp.h"
 
 #include <map>
 #include <set>

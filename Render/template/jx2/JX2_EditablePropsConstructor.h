@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/TemplateEditableMember.h"
+#include "template/TemplateEditableMember.h"
 
 #include <rapidjson/document.h>
 

@@ -7,7 +7,6 @@
 #include "core/corelog.h"
 #include "properties/PropertyJson.h"
 #include "runtime/RenderManager.h"
-#include "template/TypeConverter.h"
 #include "template/jx2/JX2_StreamConstructor.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderAdjustmentLayer.h"
@@ -18,6 +17,7 @@
 #include "tree/RenderNullLayer.h"
 #include "tree/RenderShapeLayer.h"
 #include "tree/RenderTextLayer.h"
+#include "tree/TypeConverter.h"
 
 namespace NQVideoEngine {
 namespace Core {

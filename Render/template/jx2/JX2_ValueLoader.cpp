@@ -1,10 +1,10 @@
 #include "template/jx2/JX2_ValueLoader.h"
 
 #include "properties/ArbPropertyManager.h"
+#include "properties/PLPathData.h"
 #include "properties/PropertyJson.h"
 #include "properties/TextDocument.h"
-#include "shapes/PLPathData.h"
-#include "template/TypeConverter.h"
+#include "tree/TypeConverter.h"
 
 #include <cmath>
 #include <cstring>

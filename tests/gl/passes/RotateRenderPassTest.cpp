@@ -79,14 +79,13 @@ TEST_F(RotatePassTest, TurnsFramesUpright)
     const std::vector<Rgba> pixels = picture(w, h, [](int x, int row) {
         return Rgba{0.1f + 0.3f * x, 0.2f + 0.5f * row, 0.5f, 1.0f};
     });
-    VideoSourceMetadata metadata;
     const struct {
         RotationType rotation;
         bool flipped;
     } cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {0, true}, {1, true}};
     for (const auto& c : cases) {
         auto source = makeTexture(w, h, pixels, c.flipped);
-        RotateRenderPass pass(layer.get(), w, h, c.rotation, metadata);
+        RotateRenderPass pass(layer.get(), w, h, c.rotation, 0, 0);
         const int ow = pass.width(false);
         const int oh = pass.height(false);
         EXPECT_EQ(ow, c.rotation % 2 ? h : w);
@@ -119,7 +118,7 @@ TEST_F(RotatePassTest, TurnsFramesUpright)
         DeleteTexture(*source);
         DeleteTexture(*output);
     }
-    RotateRenderPass pass(layer.get(), w, h, 0, metadata);
+    RotateRenderPass pass(layer.get(), w, h, 0, 0, 0);
     auto output = target(w, h);
     drawInto(output, [&] { EXPECT_FALSE(pass.draw(nullptr, time)); });
     DeleteTexture(*output);
@@ -127,8 +126,7 @@ TEST_F(RotatePassTest, TurnsFramesUpright)
 
 TEST_F(RotatePassTest, SizesFollowTheRotation)
 {
-    VideoSourceMetadata metadata;
-    RotateRenderPass pass(layer.get(), 1920, 1080, 1, metadata);
+    RotateRenderPass pass(layer.get(), 1920, 1080, 1, 0, 0);
     EXPECT_EQ(pass.width(false), 1080);
     EXPECT_EQ(pass.height(false), 1920);
     pass.setRotationType(3);
@@ -165,10 +163,7 @@ TEST_F(RotatePassTest, TransferConversionMatchesTheConstants)
         int primaries;
     } cases[] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {0, 1}, {0, 0}, {3, 2}};
     for (const auto& c : cases) {
-        VideoSourceMetadata metadata;
-        metadata.colorTrc = c.trc;
-        metadata.colorPrimaries = c.primaries;
-        RotateRenderPass pass(layer.get(), n, 1, 0, metadata);
+        RotateRenderPass pass(layer.get(), n, 1, 0, c.trc, c.primaries);
         auto output = target(n, 1);
         const std::vector<Rgba> out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(source, time)); });
         for (int i = 0; i < n; ++i) {

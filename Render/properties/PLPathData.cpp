@@ -1,4 +1,4 @@
-#include "shapes/PLPathData.h"
+#include "properties/PLPathData.h"
 
 #include <algorithm>
 #include <cmath>

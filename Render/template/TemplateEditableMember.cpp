@@ -1,4 +1,4 @@
-#include "runtime/TemplateEditableMember.h"
+#include "template/TemplateEditableMember.h"
 
 #include "template/TemplateJson.h"
 

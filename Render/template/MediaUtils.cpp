@@ -1,4 +1,4 @@
-#include "core/MediaUtils.h"
+#include "template/MediaUtils.h"
 
 #include "core/MediaMuxData.h"
 #include "core/corelog.h"

@@ -1,4 +1,4 @@
-#include "text/PerCharStyle.h"
+#include "properties/PerCharStyle.h"
 
 #include "core/ColorT.h"
 

@@ -1,4 +1,4 @@
-#include "core/NQJXVideoSDK.h"
+#include "runtime/NQJXVideoSDK.h"
 
 #include "runtime/RenderSettings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/PerCharStyle.h"
+#include "properties/PerCharStyle.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "text/StyledText.h"
+#include "properties/StyledText.h"
 
-#include "text/TextUtil.h"
+#include "core/StringUtil.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace Core {
 namespace {
 size_t codePoints(const std::string& text)
 {
-    return TextUtil::Utf8CodepointCount(text);
+    return StringUtil::Utf8CodepointCount(text);
 }
 
 bool continuation(char c)
@@ -175,7 +175,7 @@ bool StyledText::splitPiece(size_t i, size_t offset)
         return false;
     }
     const std::string& text = pieces[i].text;
-    const std::string head = TextUtil::Utf8SubstrByCodepoint(text, 0, offset);
+    const std::string head = StringUtil::Utf8SubstrByCodepoint(text, 0, offset);
     TextStyledPiece tail;
     tail.text = text.substr(head.size());
     tail.style = pieces[i].style;

@@ -1,6 +1,6 @@
-#include "runtime/TemplateEditableGroup.h"
+#include "template/TemplateEditableGroup.h"
 
-#include "runtime/TemplateEditableProp.h"
+#include "template/TemplateEditableProp.h"
 
 #include <cstring>
 

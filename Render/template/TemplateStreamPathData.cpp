@@ -1,4 +1,4 @@
-#include "runtime/TemplateStreamPathData.h"
+#include "template/TemplateStreamPathData.h"
 
 #include "template/jx2/JX2_Utils.h"
 

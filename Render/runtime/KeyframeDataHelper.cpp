@@ -1,12 +1,12 @@
-#include "core/KeyframeDataHelper.h"
+#include "runtime/KeyframeDataHelper.h"
 
 #include "core/JsonParse.h"
 #include "properties/KeyframeData.h"
 #include "runtime/CatchLayerMatrix.h"
 #include "runtime/CatchLayerProperty.h"
 #include "runtime/CatchTextBox.h"
-#include "runtime/TemplateEditableGroup.h"
-#include "runtime/TemplateEditableProp.h"
+#include "template/TemplateEditableGroup.h"
+#include "template/TemplateEditableProp.h"
 
 #include <rapidjson/pointer.h>
 

@@ -1,4 +1,4 @@
-#include "template/TypeConverter.h"
+#include "tree/TypeConverter.h"
 
 #include "tree/BlendModes.h"
 

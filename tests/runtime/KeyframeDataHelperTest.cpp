@@ -1,11 +1,11 @@
-#include "core/KeyframeDataHelper.h"
+#include "runtime/KeyframeDataHelper.h"
 
 #include "properties/KeyframeData.h"
 #include "runtime/CatchLayerMatrix.h"
 #include "runtime/CatchLayerProperty.h"
 #include "runtime/CatchTextBox.h"
-#include "runtime/TemplateEditableGroup.h"
-#include "runtime/TemplateEditableProp.h"
+#include "template/TemplateEditableGroup.h"
+#include "template/TemplateEditableProp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "runtime/TemplateEditableProp.h"
+#include "template/TemplateEditableProp.h"
 
 #include "properties/PropertyValue.h"
-#include "runtime/TemplateStreamPathData.h"
 #include "template/TemplateJson.h"
+#include "template/TemplateStreamPathData.h"
 #include "template/jx2/JX2_ValueLoader.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "properties/PerCharStyle.h"
 #include "properties/PropertyJson.h"
-#include "text/PerCharStyle.h"
-#include "text/TextStyledPiece.h"
+#include "properties/TextStyledPiece.h"
 
 #include <functional>
 #include <string>
