@@ -18,11 +18,14 @@
 #include "edit/include/NQJXShape.h"
 #include "edit/include/NQJXTextTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
+#include "gl/Driver.h"
 #include "runtime/RenderSettings.h"
 #include "support/GLTestFixture.h"
 
 using namespace NQEdit;
 using nqtest::GLTest;
+using NQVideoEngine::Core::Driver;
+using NQVideoEngine::Core::OpenGLSuite;
 
 namespace {
 
@@ -136,21 +139,63 @@ TEST_F(GLTest, EditDrawThenDrawToMemoryRendersOnceWithTheLoneReadBackPixels)
 
 TEST_F(GLTest, EditDrawToMemoryRendersWhenTheDrawnFrameIsNotTheOneItReads)
 {
+    // A 16x16 opaque yellow texture of the application.
+    std::vector<uint8_t> yellow(16 * 16 * 4);
+    for (size_t i = 0; i < yellow.size(); i += 4) {
+        yellow[i] = 255;
+        yellow[i + 1] = 255;
+        yellow[i + 3] = 255;
+    }
+    OpenGLSuite* gl = Driver::GL();
+    GLuint texture = 0;
+    gl->glGenTextures(1, &texture);
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, yellow.data());
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+
     struct Case {
         const char* name;
         bool flip;
+        // Made before the first draw, then between draw() and drawToMemory().
+        std::function<void(Scene&)> prepare;
         std::function<void(Scene&)> between;
     };
+    const auto nothing = [](Scene&) {};
     const Case cases[] = {
-        {"the session draws unflipped", false, [](Scene&) {}},
-        {"another frame is current", true, [](Scene& s) { s.edit.setCurrentFrame(kFrame - 1); }},
-        {"the render settings were handed out", true, [](Scene& s) { s.edit.renderSettings(); }},
-        {"a task is queued", true, [](Scene& s) { s.edit.internal()->addContextSafeTask([] {}); }},
+        {"the session draws unflipped", false, nothing, nothing},
+        {"another frame is current", true, nothing, [](Scene& s) { s.edit.setCurrentFrame(kFrame - 1); }},
+        {"the render settings were handed out", true, [](Scene& s) { s.edit.renderSettings(); }, nothing},
+        {"a task is queued", true, nothing, [](Scene& s) { s.edit.internal()->addContextSafeTask([] {}); }},
+        {"an application texture is shown", true,
+            [texture](Scene& s) {
+                NQJXMediaTrack* shown = s.edit.createMediaTrack(NQJXResource(texture, 16, 16, false), 20.0);
+                ASSERT_NE(shown, nullptr);
+                s.top->addTrack(shown, 0.0);
+            },
+            nothing},
+        {"a sub-composite is shown", true,
+            [](Scene& s) {
+                NQJXComposite* inner = s.edit.createComposite(kWidth, kHeight, 20.0);
+                ASSERT_NE(inner, nullptr);
+                NQJXTextTrack* words = inner->createTextTrack(20.0);
+                ASSERT_NE(words, nullptr);
+                words->setFontFile(kFont);
+                words->setContent("Inner");
+                inner->addGroupAtIndex(-1)->addTrack(words, 0.0);
+                NQJXMediaTrack* shown = s.edit.createMediaTrack(NQJXResource(inner), 20.0);
+                ASSERT_NE(shown, nullptr);
+                s.top->addTrack(shown, 0.0);
+            },
+            nothing},
     };
     for (const Case& c : cases) {
         Scene scene(c.flip);
         ASSERT_NE(scene.text, nullptr) << c.name;
         Scene reference(c.flip);
+        c.prepare(reference);
+        c.prepare(scene);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure()) << c.name;
         c.between(reference);
         const Frame expected = readBack(reference.edit);
 
@@ -161,6 +206,7 @@ TEST_F(GLTest, EditDrawToMemoryRendersWhenTheDrawnFrameIsNotTheOneItReads)
         EXPECT_EQ(scene.renders(), before + 1) << c.name;
         EXPECT_TRUE(frame == expected) << c.name << ": the frame a lone drawToMemory gives";
     }
+    gl->glDeleteTextures(1, &texture);
 }
 
 // Each kind of change made between draw() and drawToMemory() is drawn by drawToMemory (no stale frame).
