@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,6 +22,7 @@ extern "C" {
 #include "MediaBench.h"
 #include "edit/include/NQJXEditManager.h"
 #include "edit/include/NQJXFilterEffect.h"
+#include "edit/include/NQJXGenericEffect.h"
 #include "edit/include/NQJXMediaTrack.h"
 #include "edit/include/NQJXTemplateTrack.h"
 #include "edit/include/NQJXTrackGroup.h"
@@ -353,6 +355,91 @@ void BM_EditFourQuarterSizeTemplates(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EditFourQuarterSizeTemplates)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The three overlapping video tracks of BM_EditThreeOverlappingVideos, each frame drawn for the screen and then
+// read back into memory, as a preview that also saves its frames does. Argument: the session's output flip (1:
+// flipped, as drawToMemory draws, so the frame just drawn is read back; 0: drawToMemory draws it again).
+void BM_EditThreeVideosDrawThenDrawToMemory(benchmark::State& state)
+{
+    const std::vector<std::string> paths = clips(3);
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(kWidth, kHeight, kFps), state.range(0) != 0, 0, -1);
+    edit.setDuration(5.0);
+    edit.addAllowedRoot(mediabench::workDir());
+    for (int i = 0; i < 3; ++i) {
+        NQEdit::NQJXMediaTrack* video = videoTrack(edit, paths[i]);
+        if (video == nullptr) {
+            state.SkipWithError("video track not created");
+            return;
+        }
+        video->setTrackScale(1.0f - 0.2f * i, 1.0f - 0.2f * i);
+        edit.addGroupAtIndex(i)->addTrack(video, 0.0);
+    }
+    long long frame = 0;
+    for (auto _ : state) {
+        edit.setCurrentFrame(frame++ % kClipFrames);
+        edit.draw();
+        int width = 0;
+        int height = 0;
+        void* memory = edit.drawToMemory(width, height, true);
+        if (memory == nullptr) {
+            state.SkipWithError("no frame read back");
+            return;
+        }
+        benchmark::DoNotOptimize(memory);
+        std::free(memory);
+    }
+}
+BENCHMARK(BM_EditThreeVideosDrawThenDrawToMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A still 1080p picture under a Gaussian blur, each frame drawn and then read back: the frame costs its drawing,
+// not decoding. Argument: the session's output flip, as for BM_EditThreeVideosDrawThenDrawToMemory.
+void BM_EditBlurredPictureDrawThenDrawToMemory(benchmark::State& state)
+{
+    const std::string picture = mediabench::workDir() + "/still.png";
+    struct stat info;
+    if (stat(picture.c_str(), &info) != 0) {
+        mediabench::runTimed("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=1920x1080 "
+                             "-frames:v 1 "
+            + picture);
+    }
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(kWidth, kHeight, kFps), state.range(0) != 0, 0, -1);
+    edit.setDuration(5.0);
+    edit.addAllowedRoot(mediabench::workDir());
+    NQEdit::NQJXMediaTrack* still = videoTrack(edit, picture);
+    NQEdit::NQJXGenericEffect* blur
+        = still != nullptr ? still->addGenericEffect(NQEdit::NQJXGenericEffectGaussianBlur, 5.0, -1) : nullptr;
+    if (blur == nullptr) {
+        state.SkipWithError("blurred picture not created");
+        return;
+    }
+    blur->setAttributeFloat("radius", 20.0f);
+    edit.addGroupAtIndex(0)->addTrack(still, 0.0);
+    long long frame = 0;
+    for (auto _ : state) {
+        edit.setCurrentFrame(frame++ % kClipFrames);
+        edit.draw();
+        int width = 0;
+        int height = 0;
+        void* memory = edit.drawToMemory(width, height, true);
+        if (memory == nullptr) {
+            state.SkipWithError("no frame read back");
+            return;
+        }
+        benchmark::DoNotOptimize(memory);
+        std::free(memory);
+    }
+}
+BENCHMARK(BM_EditBlurredPictureDrawThenDrawToMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // libavcodec alone decoding one frame of each of the three clips per iteration.
 void BM_DecodeThreeVideosAlone(benchmark::State& state)

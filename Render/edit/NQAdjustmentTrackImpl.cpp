@@ -8,6 +8,7 @@
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
 #include "core/Vec2i.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQFilterManager.h"
 #include "edit/NQGenericEffectManager.h"
 #include "edit/NQTrackAnimationManager.h"
@@ -174,6 +175,7 @@ NQRenderTrackImpl* NQAdjustmentTrackImpl::clone()
 
 void NQAdjustmentTrackImpl::setMaskShape(const NQJXShape& shape)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mMaskLock);
     if (shape.segments().empty()) {
         mMaskShape.reset();
@@ -197,6 +199,7 @@ bool NQAdjustmentTrackImpl::hasMask()
 
 void NQAdjustmentTrackImpl::removeMaskShape()
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mMaskLock);
     if (!mMaskShape) {
         return;
@@ -212,6 +215,7 @@ void NQAdjustmentTrackImpl::removeMaskShape()
 
 void NQAdjustmentTrackImpl::setMaskShapeInverse(bool inverse)
 {
+    NQEditChanged();
     mInverse.store(inverse);
     if (maskGroup()) {
         maskGroup()->setInverse(inverse);
@@ -220,6 +224,7 @@ void NQAdjustmentTrackImpl::setMaskShapeInverse(bool inverse)
 
 void NQAdjustmentTrackImpl::setMaskFeather(float feather)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("setMaskFeather", static_cast<double>(feather), true)) {
         return;
     }
@@ -233,6 +238,7 @@ void NQAdjustmentTrackImpl::setMaskFeather(float feather)
 
 void NQAdjustmentTrackImpl::setMaskTransform(const NQJXAffine& transform)
 {
+    NQEditChanged();
     for (float v : {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty}) {
         if (!NQUtilTools::acceptNumber("setMaskTransform", static_cast<double>(v), false)) {
             return;

@@ -7,6 +7,7 @@
 
 #include <rapidjson/document.h>
 
+#include "edit/NQEditGeneration.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXAdjustmentTrack.h"
 #include "tree/RenderEffect.h"
@@ -57,7 +58,11 @@ public:
     // Mask.
     void setMaskShape(const NQJXShape& shape) override;
     const NQJXShape* maskShape() override;
-    void setMaskEnabled(bool enabled) override { mMaskEnabled.store(enabled); }
+    void setMaskEnabled(bool enabled) override
+    {
+        NQEditChanged();
+        mMaskEnabled.store(enabled);
+    }
     bool maskEnabled() override { return mMaskEnabled.load(); }
     void setMaskShapeInverse(bool inverse) override;
     void setMaskFeather(float feather) override;

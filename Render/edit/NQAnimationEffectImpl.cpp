@@ -10,6 +10,7 @@
 #include "core/Vec3T.h"
 #include "core/corelog.h"
 #include "edit/NQBaseEffectLayer.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQVisualTrack.h"
@@ -50,6 +51,7 @@ NQAnimationEffectImpl::~NQAnimationEffectImpl()
 
 bool NQAnimationEffectImpl::setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     auto package = NQPackageFromResource<NQAnimationPackage>(resource, NQJXResourceTypeVideoAnimation, error);
     if (!package) {
         return false;

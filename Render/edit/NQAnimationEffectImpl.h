@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQPackageEffectRender.h"
 #include "edit/include/NQJXAnimationEffect.h"
 
@@ -38,7 +39,11 @@ public:
     ~NQAnimationEffectImpl() override;
 
     bool setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error) override;
-    bool setResource(const NQJXResource& resource) override { return setResource(resource, nullptr); }
+    bool setResource(const NQJXResource& resource) override
+    {
+        NQEditChanged();
+        return setResource(resource, nullptr);
+    }
     NQJXResource resource() override;
     std::shared_ptr<NQPackage> package() override;
     bool hasPackage();

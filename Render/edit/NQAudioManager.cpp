@@ -10,6 +10,7 @@
 #include "core/corelog.h"
 #include "edit/NQAudioTrack.h"
 #include "edit/NQCompositeImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 
@@ -177,6 +178,7 @@ void NQAudioManagerImpl::updateTrackData()
 
 void NQAudioManagerImpl::setDuration(double seconds)
 {
+    NQEditChanged();
     mTrackManager->setTotalLength(seconds);
 }
 
@@ -241,11 +243,13 @@ void NQAudioManagerImpl::stop()
 
 void NQAudioManagerImpl::setSpeed(float speed)
 {
+    NQEditChanged();
     mTrackManager->setSpeed(speed);
 }
 
 void NQAudioManagerImpl::setGain(float gain)
 {
+    NQEditChanged();
     mTrackManager->setGain(gain);
 }
 

@@ -6,6 +6,7 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/NQCompositeImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQUtilTools.h"
@@ -178,6 +179,7 @@ bool NQAudioTrackImpl::isValid()
 
 bool NQAudioTrackImpl::setResource(const NQJXResource& resource)
 {
+    NQEditChanged();
     Source source;
     if (!openSource(resource, "package", source)) {
         return false;
@@ -216,6 +218,7 @@ bool NQAudioTrackImpl::enabled() const
 
 void NQAudioTrackImpl::setEnable(bool enable)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mLock);
     mUserEnabled = enable;
     const bool audible = enable && mGroupEnabled;
@@ -227,6 +230,7 @@ void NQAudioTrackImpl::setEnable(bool enable)
 
 void NQAudioTrackImpl::setInternalEnable(bool enable)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mLock);
     mGroupEnabled = enable;
     const bool audible = mUserEnabled && enable;
@@ -244,6 +248,7 @@ bool NQAudioTrackImpl::loop() const
 
 void NQAudioTrackImpl::setLoop(bool loop)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mLock);
     if (mInfo.loop != loop) {
         mInfo.loop = loop;
@@ -253,6 +258,7 @@ void NQAudioTrackImpl::setLoop(bool loop)
 
 void NQAudioTrackImpl::moveToTime(double time)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("NQAudioTrack moveToTime", time, false)) {
         return;
     }
@@ -269,6 +275,7 @@ void NQAudioTrackImpl::moveToTime(double time)
 
 void NQAudioTrackImpl::setStartTime(double time)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("NQAudioTrack setStartTime", time, false)) {
         return;
     }
@@ -286,6 +293,7 @@ void NQAudioTrackImpl::setStartTime(double time)
 
 void NQAudioTrackImpl::setOffsetTime(double offset)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("NQAudioTrack setOffsetTime", offset, false)) {
         return;
     }
@@ -304,6 +312,7 @@ void NQAudioTrackImpl::setOffsetTime(double offset)
 
 void NQAudioTrackImpl::setDuration(double duration)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("NQAudioTrack setDuration", duration, true)) {
         return;
     }
@@ -357,6 +366,7 @@ bool NQAudioTrackImpl::visibleAtTime(double time)
 
 void NQAudioTrackImpl::setFadeInDuration(double seconds)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("NQAudioTrack setFadeInDuration", seconds, true)) {
         return;
     }
@@ -369,6 +379,7 @@ void NQAudioTrackImpl::setFadeInDuration(double seconds)
 
 void NQAudioTrackImpl::setFadeOutDuration(double seconds)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("NQAudioTrack setFadeOutDuration", seconds, true)) {
         return;
     }
@@ -381,6 +392,7 @@ void NQAudioTrackImpl::setFadeOutDuration(double seconds)
 
 void NQAudioTrackImpl::setVolume(float volume)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("NQAudioTrack setVolume", static_cast<double>(volume), false)) {
         return;
     }
@@ -393,6 +405,7 @@ void NQAudioTrackImpl::setVolume(float volume)
 
 void NQAudioTrackImpl::setPitch(float pitch)
 {
+    NQEditChanged();
     if (!usableRate(pitch)) {
         JXLogError("NQAudioTrack: invalid pitch %f", static_cast<double>(pitch));
         return;
@@ -406,6 +419,7 @@ void NQAudioTrackImpl::setPitch(float pitch)
 
 void NQAudioTrackImpl::setSpeed(float speed)
 {
+    NQEditChanged();
     setSpeedInternal(speed, true);
 }
 
@@ -434,6 +448,7 @@ void NQAudioTrackImpl::setSpeedLocked(float speed, bool rederive)
 
 void NQAudioTrackImpl::setDenoiseEnabled(bool enable)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mLock);
     if (mInfo.denoise != enable) {
         mInfo.denoise = enable;
@@ -479,6 +494,7 @@ bool NQAudioTrackImpl::denoiseEnabled()
 
 NQJXAudioTrack* NQAudioTrackImpl::clone()
 {
+    NQEditChanged();
     return new NQAudioTrackImpl(mComposite, this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 
@@ -14,6 +15,7 @@ NQBaseEffectImpl::NQBaseEffectImpl(NQRenderTrackImpl* track, NQJXEffectType type
     , mType(type)
     , mUuid("effect_" + Unique::GenerateID())
 {
+    NQEditEffectCreated(this);
 }
 
 NQBaseEffectImpl::NQBaseEffectImpl(NQRenderTrackImpl* track, NQBaseEffectImpl* other)
@@ -29,9 +31,13 @@ NQBaseEffectImpl::NQBaseEffectImpl(NQRenderTrackImpl* track, NQBaseEffectImpl* o
     for (const auto& field : other->fields()) {
         setField(field.first, field.second);
     }
+    NQEditEffectCreated(this);
 }
 
-NQBaseEffectImpl::~NQBaseEffectImpl() = default;
+NQBaseEffectImpl::~NQBaseEffectImpl()
+{
+    NQEditEffectDestroyed(this);
+}
 
 NQJXRenderTrack* NQBaseEffectImpl::track()
 {
@@ -101,6 +107,7 @@ double NQBaseEffectImpl::duration() const
 
 void NQBaseEffectImpl::setStartTime(double seconds)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("effect setStartTime", seconds, false)) {
         return;
     }
@@ -110,6 +117,7 @@ void NQBaseEffectImpl::setStartTime(double seconds)
 
 void NQBaseEffectImpl::setDuration(double seconds)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("effect setDuration", seconds, true)) {
         return;
     }
@@ -119,6 +127,7 @@ void NQBaseEffectImpl::setDuration(double seconds)
 
 void NQBaseEffectImpl::setSpeed(float speed)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("effect setSpeed", static_cast<double>(speed), true)) {
         return;
     }
@@ -128,11 +137,13 @@ void NQBaseEffectImpl::setSpeed(float speed)
 
 void NQBaseEffectImpl::setEffectFollowType(NQJXEffectTimeFollowType type)
 {
+    NQEditChanged();
     setEffectFollowType(type, true);
 }
 
 void NQBaseEffectImpl::setEffectFollowType(NQJXEffectTimeFollowType type, bool explicitMark)
 {
+    NQEditChanged();
     mFollowType = type;
     mFollowTypeExplicit = explicitMark;
     updateTimeLine();
@@ -140,11 +151,13 @@ void NQBaseEffectImpl::setEffectFollowType(NQJXEffectTimeFollowType type, bool e
 
 void NQBaseEffectImpl::setEffectExtendType(NQJXEffectTimeExtendType type)
 {
+    NQEditChanged();
     setEffectExtendType(type, true);
 }
 
 void NQBaseEffectImpl::setEffectExtendType(NQJXEffectTimeExtendType type, bool explicitMark)
 {
+    NQEditChanged();
     mExtendType = type;
     mExtendTypeExplicit = explicitMark;
     updateTimeLine();
@@ -152,6 +165,7 @@ void NQBaseEffectImpl::setEffectExtendType(NQJXEffectTimeExtendType type, bool e
 
 void NQBaseEffectImpl::setDurationOfOneCycle(double seconds)
 {
+    NQEditChanged();
     bool valid = false;
     double resourceDuration = 0.0;
     if (!packageResourceInfo(valid, resourceDuration) || !(seconds > 0.0)) {

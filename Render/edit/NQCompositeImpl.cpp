@@ -12,13 +12,14 @@
 #include "edit/NQAdjustmentTrackImpl.h"
 #include "edit/NQAudioManager.h"
 #include "edit/NQAudioTrack.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQMediaTrackImpl.h"
+#include "edit/NQSmartTrackImpl.h"
 #include "edit/NQStickerTrackImpl.h"
 #include "edit/NQTemplateTrackImpl.h"
 #include "edit/NQTextTrackImpl.h"
-#include "edit/NQSmartTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQVisualTrack.h"
@@ -189,11 +190,13 @@ const std::string& NQCompositeImpl::uuid()
 
 void NQCompositeImpl::setDurationInFrame(long long frames)
 {
+    NQEditChanged();
     setDuration(JxSecondsFromFrames(frames, fps()));
 }
 
 void NQCompositeImpl::setDuration(double seconds)
 {
+    NQEditChanged();
     if (mComp == nullptr) {
         return;
     }
@@ -207,8 +210,16 @@ void NQCompositeImpl::setDuration(double seconds)
     markMediaAudioChanged(false);
 }
 
+void NQCompositeImpl::noteSubCompositeChange()
+{
+    if (static_cast<NQCompositeImpl*>(mSession) != this) {
+        NQEditChanged();
+    }
+}
+
 void NQCompositeImpl::setCurrentTime(double seconds)
 {
+    noteSubCompositeChange();
     if (mComp != nullptr) {
         mComp->setCurrentCompTime(TimeUnit(seconds, mComp->frameRate()));
     }
@@ -216,6 +227,7 @@ void NQCompositeImpl::setCurrentTime(double seconds)
 
 bool NQCompositeImpl::setCurrentFrame(long long frame)
 {
+    noteSubCompositeChange();
     if (mComp == nullptr) {
         return false;
     }
@@ -229,6 +241,7 @@ bool NQCompositeImpl::isComeToEnd()
 
 void NQCompositeImpl::stepForward()
 {
+    noteSubCompositeChange();
     if (mComp != nullptr) {
         mComp->setCurrentCompTime(TimeUnit(currentFrame() + 1, mComp->frameRate()));
     }
@@ -241,6 +254,7 @@ long long NQCompositeImpl::currentFrame()
 
 void NQCompositeImpl::draw()
 {
+    noteSubCompositeChange();
     if (mComp == nullptr) {
         return;
     }
@@ -375,6 +389,7 @@ void NQCompositeImpl::draw()
 
 void NQCompositeImpl::draw(bool)
 {
+    noteSubCompositeChange();
     draw();
 }
 
@@ -698,6 +713,7 @@ void NQCompositeImpl::generateSourceTime(const TimeUnit& time, std::map<std::str
 
 NQJXTrackGroup* NQCompositeImpl::addGroupAtIndex(int index)
 {
+    NQEditChanged();
     auto* created = new NQTrackGroupImpl(this);
     std::lock_guard<std::mutex> lock(mGroupLock);
     if (index >= 0 && index < static_cast<int>(mGroups.size())) {
@@ -730,6 +746,7 @@ NQJXTrackGroup* NQCompositeImpl::groupAtIndex(int index)
 
 void NQCompositeImpl::moveGroupTo(const std::string& uuid, int index)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mGroupLock);
     auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](NQJXTrackGroup* g) { return g->uuid() == uuid; });
     if (it == mGroups.end()) {
@@ -748,6 +765,7 @@ void NQCompositeImpl::moveGroupTo(const std::string& uuid, int index)
 
 void NQCompositeImpl::deleteGroup(const std::string& uuid)
 {
+    NQEditChanged();
     NQJXTrackGroup* removed = nullptr;
     std::lock_guard<std::mutex> lock(mGroupLock);
     auto it = std::find_if(mGroups.begin(), mGroups.end(), [&](NQJXTrackGroup* g) { return g->uuid() == uuid; });
@@ -778,6 +796,7 @@ void NQCompositeImpl::registerTrack(NQJXTrack* track)
 
 NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
 {
+    NQEditChanged();
     if (track != nullptr && track->trackType() == NQJXTrackTypeAudio) {
         return cloneAudioTrack(track);
     }
@@ -828,11 +847,13 @@ NQJXTrack* NQCompositeImpl::cloneTrack(NQJXTrack* track)
 
 NQJXTrack* NQCompositeImpl::createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return NQTrackJsonFactory::createTrack(this, json, error);
 }
 
 NQJXTrack* NQCompositeImpl::createTrackFromJson(const rapidjson::Value& object, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return NQTrackJsonFactory::createTrack(this, object, error);
 }
 
@@ -890,6 +911,7 @@ std::vector<NQJXTrack*> NQCompositeImpl::hitTestEx(float x, float y, NQJXTrackTy
 
 NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     NQAudioManagerImpl* audio = mSession != nullptr ? mSession->editAudioManager() : nullptr;
     if (audio == nullptr) {
         NQReportError(error, NQJX_GLOBAL_AUDIO_SHUTDOWN);
@@ -903,6 +925,7 @@ NQJXAudioTrack* NQCompositeImpl::createAudioTrack(const NQJXResource& resource, 
 NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
     const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     if (!resource.isValid()) {
         NQReportError(error, NQJX_INVALID_RESOURCE);
         return nullptr;
@@ -934,6 +957,7 @@ NQJXTemplateTrack* NQCompositeImpl::createTemplateTrack(
 
 NQJXTextTrack* NQCompositeImpl::createTextTrack(double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     auto* track = new NQTextTrackImpl(this);
     track->setDuration(duration);
     registerTrack(track);
@@ -944,6 +968,7 @@ NQJXTextTrack* NQCompositeImpl::createTextTrack(double duration, NQJX_ERROR_CODE
 NQJXSmartTrack* NQCompositeImpl::createSmartTrack(NQJXSmartTrackType type, const std::string& attributes,
     unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     const unsigned limit = 1u << 14;
     if (width < 1 || height < 1 || width > limit || height > limit) {
         JXLogError("smart track: size %u x %u is refused", width, height);
@@ -958,6 +983,7 @@ NQJXSmartTrack* NQCompositeImpl::createSmartTrack(NQJXSmartTrackType type, const
 NQJXSmartTrack* NQCompositeImpl::createSmartTrack(
     NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return keepSmartTrack(new NQSmartTrackImpl(this, type, attributes, duration), error);
 }
 
@@ -1023,6 +1049,7 @@ void NQCompositeImpl::markAudioTracksChanged()
 
 NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     if (!resource.isValid()) {
         NQReportError(error, NQMediaTrackImpl::invalidResourceCode(resource));
         return nullptr;
@@ -1051,21 +1078,25 @@ NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, 
 
 NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return createMediaTrack(resource, 0.0, error);
 }
 
 NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource, double duration)
 {
+    NQEditChanged();
     return createMediaTrack(resource, duration, nullptr);
 }
 
 NQJXMediaTrack* NQCompositeImpl::createMediaTrack(const NQJXResource& resource)
 {
+    NQEditChanged();
     return createMediaTrack(resource, 0.0, nullptr);
 }
 
 void NQCompositeImpl::deleteTrack(const std::string& id)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mTrackLock);
     auto it = mTracks.find(id);
     if (it == mTracks.end()) {
@@ -1094,12 +1125,14 @@ void NQCompositeImpl::deleteTrack(const std::string& id)
 
 NQJXTrack* NQCompositeImpl::cloneTrack(const std::string& id)
 {
+    NQEditChanged();
     return cloneTrack(track(id));
 }
 
 NQJXStickerTrack* NQCompositeImpl::createStickerTrack(
     const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     if (resource.resourceType() != NQJXResourceTypeSticker) {
         NQReportError(error, NQJX_INVALID_RESOURCE_TYPE);
         return nullptr;
@@ -1182,6 +1215,7 @@ void NQCompositeImpl::markMediaAudioChanged(bool derive)
 
 NQJXAdjustmentTrack* NQCompositeImpl::createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     auto* track = new NQAdjustmentTrackImpl(this, duration);
     registerTrack(track);
     NQReportSuccess(error);
@@ -1191,6 +1225,7 @@ NQJXAdjustmentTrack* NQCompositeImpl::createAdjustmentTrack(double duration, NQJ
 NQJXAdjustmentTrack* NQCompositeImpl::createAdjustmentTrack(
     unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     auto* track = new NQAdjustmentTrackImpl(this, width, height, duration);
     registerTrack(track);
     NQReportSuccess(error);

@@ -193,6 +193,10 @@ public:
         const NQVideoEngine::Core::TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes);
 
 protected:
+    // Counts a change for a sub-composite, whose time and drawing change what its clips show; the session's own
+    // time is the frame it draws.
+    void noteSubCompositeChange();
+
     NQAudioExtraData mAudioExtraData;
     mutable std::mutex mAudioExtraLock;
     NQEditManagerInternal* mSession;

@@ -100,6 +100,7 @@ NQEditManagerInternal::NQEditManagerInternal(const NQJXOptions& options, const s
     unsigned int outputTexture, int outputFramebuffer)
     : NQCompositeImpl(this)
     , mFlipVertical(flipVertical)
+    , mRenderFlip(flipVertical)
     , mOutputTexture(outputTexture)
     , mOutputFramebuffer(outputFramebuffer)
     , mOptions(options)

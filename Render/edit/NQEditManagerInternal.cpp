@@ -10,6 +10,7 @@
 #include "core/corelog.h"
 #include "edit/JxEditRender.h"
 #include "edit/NQAudioManager.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
 #include "gl/Driver.h"
@@ -31,6 +32,7 @@ NQEditManagerInternal::NQEditManagerInternal(
     const NQJXOptions& options, bool flipVertical, unsigned int outputTexture, int outputFramebuffer)
     : NQCompositeImpl(this)
     , mFlipVertical(flipVertical)
+    , mRenderFlip(flipVertical)
     , mOutputTexture(outputTexture)
     , mOutputFramebuffer(outputFramebuffer)
     , mOptions(options)
@@ -80,6 +82,8 @@ void NQEditManagerInternal::initEdit()
         mOptions.fps());
     initConfig();
     mRender = new JxEditRender(this, mConfig, mFlipVertical, mOutputTexture, mOutputFramebuffer);
+    mRenderFlip = mFlipVertical;
+    mDrawn = DrawnFrame();
     setCurrentComp(mRender);
     mRender->setGLContext(mGLContext);
     mRender->setBackgroundColor(mBackground);
@@ -124,6 +128,7 @@ void NQEditManagerInternal::clean()
     }
     delete mRender;
     mRender = nullptr;
+    mDrawn = DrawnFrame();
     delete mConfig;
     mConfig = nullptr;
 }
@@ -203,6 +208,7 @@ bool NQEditManagerInternal::isEmptyEdit()
 
 void NQEditManagerInternal::setDuration(double seconds)
 {
+    NQEditChanged();
     mDurationSet = true;
     if (NQEditAudioOutput* audio = audioManager()) {
         audio->setDuration(seconds);
@@ -266,12 +272,60 @@ void NQEditManagerInternal::draw(bool)
     const long long frame = mCurrentFrame.load();
     NQCompositeImpl::setCurrentFrame(frame);
     forceClearContextSafeTasks();
+    const uint64_t generation = NQEditGeneration();
+    std::vector<std::pair<const NQJXBaseEffect*, bool>> effects = NQEditEffectSwitches();
     if (frame == mLastDrawnFrame) {
         mRender->RenderManager::draw(true);
     } else {
         mRender->RenderManager::draw();
     }
+    ++mRenderCount;
     mLastDrawnFrame = frame;
+    // A change counted while drawing may have come too late for this frame.
+    mDrawn.valid = NQEditGeneration() == generation && mConfig != nullptr;
+    mDrawn.frame = frame;
+    mDrawn.generation = generation;
+    mDrawn.flipped = mRenderFlip;
+    mDrawn.width = mConfig != nullptr ? mConfig->outputWidth() : 0;
+    mDrawn.height = mConfig != nullptr ? mConfig->outputHeight() : 0;
+    mDrawn.effects = std::move(effects);
+}
+
+void NQEditManagerInternal::setRenderFlip(bool flip)
+{
+    if (mRender != nullptr) {
+        mRender->setFlipVertical(flip);
+    }
+    mRenderFlip = flip;
+}
+
+bool NQEditManagerInternal::drawnFrameReusable()
+{
+    if (!mDrawn.valid || !mDrawn.flipped || mEngineObjectsShared || mRender == nullptr || mConfig == nullptr) {
+        return false;
+    }
+    if (mDrawn.generation != NQEditGeneration() || mDrawn.frame != mCurrentFrame.load()) {
+        return false;
+    }
+    if (mDrawn.width != mConfig->outputWidth() || mDrawn.height != mConfig->outputHeight()) {
+        return false;
+    }
+    // Media that arrives on other threads, and application textures, change without a call.
+    if (mRender->sourceManager() != nullptr || NQEditExternalTextures() > 0) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mTaskLock);
+        if (!mTasks.empty()) {
+            return false;
+        }
+    }
+    // A custom output belongs to the application, which may have drawn into it since.
+    FullScreenRenderPass* pass = mRender->flipVerticalPass();
+    if (mOutputTexture != 0 || mOutputFramebuffer >= 0 || (pass != nullptr && pass->useCustomOutputDestination())) {
+        return false;
+    }
+    return mDrawn.effects == NQEditEffectSwitches();
 }
 
 unsigned int NQEditManagerInternal::outputTexture()
@@ -364,9 +418,11 @@ void* NQEditManagerInternal::drawToMemory(int& width, int& height, bool rgba)
         JXLogError("drawToMemory: the edit cannot draw (no valid render root)");
         return nullptr;
     }
-    mRender->setFlipVertical(true);
-    draw(false);
-    mRender->setFlipVertical(mFlipVertical);
+    if (!drawnFrameReusable()) {
+        setRenderFlip(true);
+        draw(false);
+        setRenderFlip(mFlipVertical);
+    }
     const int w = mConfig->outputWidth();
     const int h = mConfig->outputHeight();
     if (w <= 0 || h <= 0) {
@@ -527,9 +583,7 @@ bool NQEditManagerInternal::exportVideo(const std::string& path, const std::stri
     }
     followContent();
     const long long frame = currentFrame();
-    if (mRender != nullptr) {
-        mRender->setFlipVertical(true);
-    }
+    setRenderFlip(true);
     if (NQEditAudioOutput* audio = audioManager()) {
         audio->setSpeed(1.0f);
     }
@@ -543,9 +597,8 @@ bool NQEditManagerInternal::exportVideo(const std::string& path, const std::stri
         result = writer.saveVideo(withAudio, true);
         code = writer.videoError();
     }
-    if (mRender != nullptr) {
-        mRender->setFlipVertical(mFlipVertical);
-    }
+    setRenderFlip(mFlipVertical);
+    mDrawn.valid = false;
     setCurrentFrame(frame);
     if (result) {
         NQReportSuccess(error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ namespace NQEdit {
 
 class JxEditRender;
 class NQAudioManagerImpl;
+class NQJXBaseEffect;
 class NQJXEditManager;
 
 // The edit session: the main composite of an edit, with its options, engine configuration, render root,
@@ -88,7 +90,8 @@ public:
     bool resetOptions(const NQJXOptions& options);
 
     // The drawn frame, top row first; the caller frees it with free(). Null with both sizes 0 when the render
-    // root cannot draw.
+    // root cannot draw. A frame the last draw left that is still what a draw would give now is read back without
+    // drawing again (drawnFrameReusable).
     void* drawToMemory(int& width, int& height, bool rgba);
     void beginReadContent();
     void endReadContent();
@@ -158,6 +161,12 @@ public:
     // Tracks and sub-composites of the document being read that could not be made.
     void noteDroppedOnLoad() { ++mDroppedOnLoad; }
 
+    // Frames the render root has drawn (every draw, and each drawToMemory that did not reuse the last one).
+    unsigned long long renderCount() const { return mRenderCount; }
+    // The engine's settings or source manager went to the application, which can change them without a call
+    // that is counted: from then on drawToMemory always draws.
+    void noteEngineObjectsShared() { mEngineObjectsShared = true; }
+
 private:
     // The document folder and the allowed folders of the options.
     void takePathPolicy(const NQJXOptions& options);
@@ -172,6 +181,22 @@ private:
     void followContent();
     // No length was set and nothing lies on the timeline: there is nothing to export.
     bool isEmptyEdit();
+    void setRenderFlip(bool flip);
+    // The last drawn frame is what drawToMemory would draw now: same frame, size, flip and own target, no
+    // change counted since, no effect switched, nothing that changes without a call (queued tasks, the
+    // asynchronous source manager, application textures).
+    bool drawnFrameReusable();
+
+    // What the last draw showed.
+    struct DrawnFrame {
+        bool valid = false;
+        long long frame = -1;
+        uint64_t generation = 0;
+        bool flipped = false;
+        int width = 0;
+        int height = 0;
+        std::vector<std::pair<const NQJXBaseEffect*, bool>> effects;
+    };
 
     NQJXEditManager* mFacade = nullptr;
     NQVideoEngine::Core::Config* mConfig = nullptr;
@@ -179,6 +204,8 @@ private:
     void* mGLContext = nullptr;
     NQVideoEngine::Core::ColorT<float> mBackground = NQVideoEngine::Core::ColorT<float>(0, 0, 0, 1);
     bool mFlipVertical;
+    // The flip the render root draws with now.
+    bool mRenderFlip;
     unsigned int mOutputTexture;
     int mOutputFramebuffer;
     unsigned int mReadBuffer = 0;
@@ -196,6 +223,9 @@ private:
     std::map<std::string, NQJXResource> mResources;
     NQResourcePathPolicy mResourcePolicy;
     int mDroppedOnLoad = 0;
+    DrawnFrame mDrawn;
+    unsigned long long mRenderCount = 0;
+    bool mEngineObjectsShared = false;
 };
 
 } // namespace NQEdit

@@ -5,6 +5,7 @@
 #include "core/Vec3T.h"
 #include "core/corelog.h"
 #include "edit/NQBaseEffectLayer.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQUtilTools.h"
@@ -59,11 +60,13 @@ NQFilterEffectImpl::~NQFilterEffectImpl()
 
 void NQFilterEffectImpl::setAlpha(float alpha)
 {
+    NQEditChanged();
     mAlpha = clampAlpha(alpha);
 }
 
 bool NQFilterEffectImpl::setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     // A resource from which no package can be made leaves the filter as it was.
     auto package = NQPackageFromResource<NQFilterPackage>(resource, NQJXResourceTypeFilter, error);
     if (!package) {

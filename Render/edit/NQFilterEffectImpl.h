@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQPackageEffectRender.h"
 #include "edit/include/NQJXFilterEffect.h"
 
@@ -39,7 +40,11 @@ public:
     float getAlpha() const override { return mAlpha; }
     void setAlpha(float alpha) override;
     bool setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error) override;
-    bool setResource(const NQJXResource& resource) override { return setResource(resource, nullptr); }
+    bool setResource(const NQJXResource& resource) override
+    {
+        NQEditChanged();
+        return setResource(resource, nullptr);
+    }
     NQJXResource resource() override;
     std::shared_ptr<NQPackage> package() override;
     bool visibleAtTime(const double& seconds) override;

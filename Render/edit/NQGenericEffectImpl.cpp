@@ -5,6 +5,7 @@
 #include "core/ColorT.h"
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQJXResourceImpl.h"
 #include "edit/NQVisualTrack.h"
@@ -115,6 +116,7 @@ void NQGenericEffectImpl::initFromJson(const rapidjson::Value& json)
 
 void NQGenericEffectImpl::resetAttributes()
 {
+    NQEditChanged();
     initAttributeData();
     const Attributes defaults = mAttributes;
     for (const auto& entry : defaults) {
@@ -124,6 +126,7 @@ void NQGenericEffectImpl::resetAttributes()
 
 bool NQGenericEffectImpl::setAttribute(const std::string& name, const NQJXVariant& value)
 {
+    NQEditChanged();
     auto it = mAttributes.find(name);
     if (it == mAttributes.end()) {
         return false;
@@ -134,22 +137,26 @@ bool NQGenericEffectImpl::setAttribute(const std::string& name, const NQJXVarian
 
 bool NQGenericEffectImpl::setAttributeFloat(const std::string& name, float value)
 {
+    NQEditChanged();
     return setAttribute(name, NQJXVariant(value));
 }
 
 bool NQGenericEffectImpl::setAttributeString(const std::string& name, const std::string& value)
 {
+    NQEditChanged();
     return setAttribute(name, NQJXVariant(value));
 }
 
 bool NQGenericEffectImpl::setAttributeColor(const std::string& name, const std::string& color)
 {
+    NQEditChanged();
     const ColorT<float> parsed(color);
     return setAttribute(name, NQJXVariant(NQJXColor{parsed.r, parsed.g, parsed.b, parsed.a}));
 }
 
 bool NQGenericEffectImpl::setAttributeMat4(const std::string& name, const NQJXMat4& value)
 {
+    NQEditChanged();
     return setAttribute(name, NQJXVariant(value));
 }
 

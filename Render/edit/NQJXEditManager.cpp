@@ -6,6 +6,7 @@
 #include "core/ColorT.h"
 #include "core/corelog.h"
 #include "edit/NQAudioManager.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "runtime/RenderManager.h"
 
@@ -67,11 +68,13 @@ const std::string& NQJXEditManager::uuid()
 
 void NQJXEditManager::setDurationInFrame(long long frames)
 {
+    NQEditChanged();
     mSession->setDurationInFrame(frames);
 }
 
 void NQJXEditManager::setDuration(double seconds)
 {
+    NQEditChanged();
     mSession->setDuration(seconds);
 }
 
@@ -117,6 +120,7 @@ unsigned int NQJXEditManager::outputTexture()
 
 NQJXTrackGroup* NQJXEditManager::addGroupAtIndex(int index)
 {
+    NQEditChanged();
     return mSession->addGroupAtIndex(index);
 }
 
@@ -132,11 +136,13 @@ NQJXTrackGroup* NQJXEditManager::groupAtIndex(int index)
 
 void NQJXEditManager::moveGroupTo(const std::string& uuid, int index)
 {
+    NQEditChanged();
     mSession->moveGroupTo(uuid, index);
 }
 
 void NQJXEditManager::deleteGroup(const std::string& uuid)
 {
+    NQEditChanged();
     mSession->deleteGroup(uuid);
 }
 
@@ -177,96 +183,114 @@ std::vector<NQJXTrack*> NQJXEditManager::hitTestEx(float x, float y, NQJXTrackTy
 
 NQJXMediaTrack* NQJXEditManager::createMediaTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createMediaTrack(resource, duration, error);
 }
 
 NQJXMediaTrack* NQJXEditManager::createMediaTrack(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createMediaTrack(resource, error);
 }
 
 NQJXMediaTrack* NQJXEditManager::createMediaTrack(const NQJXResource& resource, double duration)
 {
+    NQEditChanged();
     return mSession->createMediaTrack(resource, duration);
 }
 
 NQJXMediaTrack* NQJXEditManager::createMediaTrack(const NQJXResource& resource)
 {
+    NQEditChanged();
     return mSession->createMediaTrack(resource);
 }
 
 void NQJXEditManager::deleteTrack(const std::string& id)
 {
+    NQEditChanged();
     mSession->deleteTrack(id);
 }
 
 NQJXTrack* NQJXEditManager::cloneTrack(const std::string& id)
 {
+    NQEditChanged();
     return mSession->cloneTrack(id);
 }
 
 NQJXTrack* NQJXEditManager::cloneTrack(NQJXTrack* source)
 {
+    NQEditChanged();
     return mSession->cloneTrack(source);
 }
 
 NQJXTrack* NQJXEditManager::createTrackFromJson(const std::string& json, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createTrackFromJson(json, error);
 }
 
 NQJXAudioTrack* NQJXEditManager::createAudioTrack(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createAudioTrack(resource, duration, error);
 }
 
 NQJXAdjustmentTrack* NQJXEditManager::createAdjustmentTrack(double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createAdjustmentTrack(duration, error);
 }
 
 NQJXAdjustmentTrack* NQJXEditManager::createAdjustmentTrack(
     unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createAdjustmentTrack(width, height, duration, error);
 }
 
 NQJXStickerTrack* NQJXEditManager::createStickerTrack(
     const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createStickerTrack(resource, duration, error);
 }
 
 NQJXTemplateTrack* NQJXEditManager::createTemplateTrack(
     const NQJXResource& resource, double duration, bool timeExtend, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createTemplateTrack(resource, duration, timeExtend, error);
 }
 
 NQJXTextTrack* NQJXEditManager::createTextTrack(double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createTextTrack(duration, error);
 }
 
 NQJXSmartTrack* NQJXEditManager::createSmartTrack(NQJXSmartTrackType type, const std::string& attributes,
     unsigned width, unsigned height, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createSmartTrack(type, attributes, width, height, duration, error);
 }
 
 NQJXSmartTrack* NQJXEditManager::createSmartTrack(
     NQJXSmartTrackType type, const std::string& attributes, double duration, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createSmartTrack(type, attributes, duration, error);
 }
 
 void NQJXEditManager::setBackgroundColor(const NQJXColor& color)
 {
+    NQEditChanged();
     mSession->setBackgroundColor(ColorT<float>(color.r, color.g, color.b, color.a));
 }
 
 void NQJXEditManager::setBackgroundColor(const std::string& color)
 {
+    NQEditChanged();
     mSession->setBackgroundColor(ColorT<float>(color));
 }
 
@@ -277,11 +301,13 @@ NQJXOptions* NQJXEditManager::options()
 
 bool NQJXEditManager::resetEditSize(int width, int height, bool force)
 {
+    NQEditChanged();
     return mSession->resetEditSize(width, height, force);
 }
 
 bool NQJXEditManager::resetOptions(const NQJXOptions& options)
 {
+    NQEditChanged();
     return mSession->resetOptions(options);
 }
 
@@ -292,11 +318,13 @@ void* NQJXEditManager::drawToMemory(int& width, int& height, bool rgba)
 
 void NQJXEditManager::beginReadContent()
 {
+    NQEditChanged();
     mSession->beginReadContent();
 }
 
 void NQJXEditManager::endReadContent()
 {
+    NQEditChanged();
     mSession->endReadContent();
 }
 
@@ -316,16 +344,19 @@ void NQJXEditManager::signalDrawLock()
 
 void NQJXEditManager::setOutputTexture(unsigned int texture)
 {
+    NQEditChanged();
     mSession->setOutputTexture(texture);
 }
 
 void NQJXEditManager::setDrawToTextureFirst(bool first)
 {
+    NQEditChanged();
     mSession->setDrawToTextureFirst(first);
 }
 
 void NQJXEditManager::setGLContext(void* context)
 {
+    NQEditChanged();
     mSession->setGLContext(context);
 }
 
@@ -336,27 +367,40 @@ void* NQJXEditManager::getGLContext()
 
 AsyncLoaderCenter* NQJXEditManager::sourceManager()
 {
+    NQEditChanged();
     RenderManager* root = mSession->render();
-    return root != nullptr ? root->sourceManager() : nullptr;
+    AsyncLoaderCenter* manager = root != nullptr ? root->sourceManager() : nullptr;
+    if (manager != nullptr) {
+        mSession->noteEngineObjectsShared();
+    }
+    return manager;
 }
 
 RenderSettings* NQJXEditManager::renderSettings()
 {
-    return mSession->renderSettings();
+    NQEditChanged();
+    RenderSettings* settings = mSession->renderSettings();
+    if (settings != nullptr) {
+        mSession->noteEngineObjectsShared();
+    }
+    return settings;
 }
 
 NQJXComposite* NQJXEditManager::createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createComposite(width, height, frames, error);
 }
 
 NQJXComposite* NQJXEditManager::createComposite(long long frames, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->createComposite(frames, error);
 }
 
 NQJXComposite* NQJXEditManager::createComposite(int width, int height, double seconds)
 {
+    NQEditChanged();
     const double frames = std::trunc(static_cast<double>(fps()) * seconds);
     // 2^63: the first count a 64-bit frame number cannot hold.
     if (!(std::fabs(frames) < 9223372036854775808.0)) {
@@ -373,22 +417,26 @@ NQJXComposite* NQJXEditManager::composite(const std::string& uuid)
 
 void NQJXEditManager::deleteComposite(const std::string& uuid)
 {
+    NQEditChanged();
     mSession->deleteComposite(uuid);
 }
 
 void NQJXEditManager::flushMessages()
 {
+    NQEditChanged();
     mSession->flushMessages();
 }
 
 bool NQJXEditManager::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl)
 {
+    NQEditChanged();
     return mSession->exportVideo(path, encoderName, bitRateControl);
 }
 
 bool NQJXEditManager::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
     double start, double end, bool withAudio)
 {
+    NQEditChanged();
     return mSession->exportVideo(path, encoderName, bitRateControl, start, end, withAudio);
 }
 
@@ -400,31 +448,37 @@ bool NQJXEditManager::exportVideo(const std::string& path, const std::string& en
 
 bool NQJXEditManager::exportAudio(const std::string& path)
 {
+    NQEditChanged();
     return mSession->exportAudio(path);
 }
 
 bool NQJXEditManager::exportAudio(const std::string& path, double start, double end)
 {
+    NQEditChanged();
     return mSession->exportAudio(path, start, end);
 }
 
 void NQJXEditManager::setExportVideoCallback(std::function<bool(float, NQJXExportVideoState)> callback)
 {
+    NQEditChanged();
     mSession->setExportVideoCallback(std::move(callback));
 }
 
 void NQJXEditManager::registerTexture(unsigned int textureId)
 {
+    NQEditChanged();
     mSession->registerTexture(textureId);
 }
 
 void NQJXEditManager::unregisterTexture(unsigned int textureId)
 {
+    NQEditChanged();
     mSession->unregisterTexture(textureId);
 }
 
 void NQJXEditManager::addAllowedRoot(const std::string& folder)
 {
+    NQEditChanged();
     mSession->addAllowedRoot(folder);
 }
 
@@ -447,16 +501,19 @@ std::string NQJXEditManager::toJson()
 
 bool NQJXEditManager::loadFromJson(const std::string& json)
 {
+    NQEditChanged();
     return mSession->loadFromJson(json);
 }
 
 void NQJXEditManager::replaceWithJson(const std::string& json)
 {
+    NQEditChanged();
     mSession->replaceWithJson(json);
 }
 
 void NQJXEditManager::setDocumentFolder(const std::string& folder)
 {
+    NQEditChanged();
     mSession->setDocumentFolder(folder);
 }
 

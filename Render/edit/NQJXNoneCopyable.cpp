@@ -1,11 +1,14 @@
 #include "edit/include/NQJXNoneCopyable.h"
 
+#include "edit/NQEditGeneration.h"
+
 namespace NQEdit {
 
 NQJXNoneCopyable::~NQJXNoneCopyable() = default;
 
 void NQJXNoneCopyable::setField(const std::string& key, const std::string& value)
 {
+    NQEditChanged();
     mFields[key] = value;
 }
 
@@ -17,11 +20,13 @@ std::string NQJXNoneCopyable::getField(const std::string& key)
 
 void NQJXNoneCopyable::removeField(const std::string& key)
 {
+    NQEditChanged();
     mFields.erase(key);
 }
 
 void NQJXNoneCopyable::clearFields()
 {
+    NQEditChanged();
     mFields.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "edit/NQEditGeneration.h"
 #include "runtime/RenderSettings.h"
 
 namespace NQEdit {
@@ -51,6 +52,7 @@ NQJXOptions::NQJXOptions(const NQJXOptions& other)
 
 NQJXOptions& NQJXOptions::operator=(const NQJXOptions& other)
 {
+    NQEditChanged();
     if (this != &other) {
         NQOptionsData* copy = new NQOptionsData(*other.mData);
         delete mData;
@@ -126,59 +128,70 @@ int NQJXOptions::sourceManagerCacheSize() const
 
 void NQJXOptions::setSize(int width, int height)
 {
+    NQEditChanged();
     mData->width = width;
     mData->height = height;
 }
 
 void NQJXOptions::setFps(int fps)
 {
+    NQEditChanged();
     mData->fps = fps;
 }
 
 void NQJXOptions::setMipMapEnabled(bool mipmap, bool anisotropy)
 {
+    NQEditChanged();
     mData->mipmap = mipmap;
     mData->anisotropy = anisotropy;
 }
 
 void NQJXOptions::setTransitionType(NQJXTransitionType type)
 {
+    NQEditChanged();
     mData->transitionType = type;
 }
 
 void NQJXOptions::setPreviewScale(NQJXPreviewScale scale)
 {
+    NQEditChanged();
     mData->previewScale = scale;
 }
 
 void NQJXOptions::setDefaultFontFile(const std::string& path)
 {
+    NQEditChanged();
     mData->defaultFont = path;
     NQVideoEngine::Core::RenderSettings::SetDefaultFont(path);
 }
 
 void NQJXOptions::setEnableAudio(bool enable)
 {
+    NQEditChanged();
     mData->audioEnabled = enable;
 }
 
 void NQJXOptions::setAudioSampleRate(int sampleRate) const
 {
+    NQEditChanged();
     mData->sampleRate = sampleRate;
 }
 
 void NQJXOptions::setEnableSourceManager(bool enable)
 {
+    NQEditChanged();
     mData->sourceManagerEnabled = enable;
 }
 
 void NQJXOptions::setSourceManagerCacheSize(int megabytes)
 {
+    NQEditChanged();
     mData->sourceManagerCacheSize = megabytes;
 }
 
 void NQJXOptions::setDocumentFolder(const std::string& folder)
 {
+    NQEditChanged();
     mData->documentFolder = folder;
 }
 
@@ -189,6 +202,7 @@ std::string NQJXOptions::documentFolder() const
 
 void NQJXOptions::addAllowedRoot(const std::string& folder)
 {
+    NQEditChanged();
     if (!folder.empty()) {
         mData->allowedRoots.push_back(folder);
     }
@@ -201,6 +215,7 @@ std::vector<std::string> NQJXOptions::allowedRoots() const
 
 bool NQJXOptions::LoadFontFromFolder(const std::string& folder)
 {
+    NQEditChanged();
     return NQVideoEngine::Core::RenderSettings::LoadFontFromFolder(folder);
 }
 

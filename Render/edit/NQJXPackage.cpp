@@ -7,6 +7,7 @@
 #include "core/JsonParse.h"
 #include "core/corelog.h"
 #include "edit/NQCompositeImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXResourceImpl.h"
@@ -492,6 +493,12 @@ bool NQAudioFilePackage::isValid() const
 NQTexturePackage::NQTexturePackage(TextureResource* resource, const NQJXResourceUserData& userData)
     : NQPackage(resource, userData)
 {
+    NQEditExternalTextureShown(1);
+}
+
+NQTexturePackage::~NQTexturePackage()
+{
+    NQEditExternalTextureShown(-1);
 }
 
 unsigned int NQTexturePackage::textureId() const

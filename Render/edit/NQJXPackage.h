@@ -107,6 +107,7 @@ public:
 class NQTexturePackage : public NQPackage {
 public:
     NQTexturePackage(NQVideoEngine::Core::TextureResource* resource, const NQJXResourceUserData& userData);
+    ~NQTexturePackage() override;
     unsigned int textureId() const;
     bool shouldFlip() const;
     bool isValid() const override;

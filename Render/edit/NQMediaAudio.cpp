@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "edit/NQAudioTrack.h"
+#include "edit/NQEditGeneration.h"
 
 namespace NQEdit {
 
@@ -18,31 +19,37 @@ NQMediaAudio::~NQMediaAudio()
 
 void NQMediaAudio::setEnable(bool enable)
 {
+    NQEditChanged();
     mTrack->setEnable(enable);
 }
 
 void NQMediaAudio::setFadeInDuration(double seconds)
 {
+    NQEditChanged();
     mTrack->setFadeInDuration(seconds);
 }
 
 void NQMediaAudio::setFadeOutDuration(double seconds)
 {
+    NQEditChanged();
     mTrack->setFadeOutDuration(seconds);
 }
 
 void NQMediaAudio::setVolume(float volume)
 {
+    NQEditChanged();
     mTrack->setVolume(volume);
 }
 
 void NQMediaAudio::setPitch(float pitch)
 {
+    NQEditChanged();
     mTrack->setPitch(pitch);
 }
 
 void NQMediaAudio::setDenoiseEnabled(bool enable)
 {
+    NQEditChanged();
     mTrack->setDenoiseEnabled(enable);
 }
 

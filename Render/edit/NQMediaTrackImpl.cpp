@@ -9,6 +9,7 @@
 #include "core/geometry/Path.h"
 #include "edit/NQAudioManager.h"
 #include "edit/NQAudioTrack.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
@@ -320,6 +321,7 @@ bool NQMediaTrackImpl::setResource(const NQJXResource& resource, double duration
 
 bool NQMediaTrackImpl::replaceMediaResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     // Media without a length of its own (a still image, a texture) keeps the track's length.
     const double own = resource.duration();
     const double duration = own > 0 ? std::min(trackDuration(), own / averageSpeed()) : trackDuration();
@@ -328,6 +330,7 @@ bool NQMediaTrackImpl::replaceMediaResource(const NQJXResource& resource, NQJX_E
 
 bool NQMediaTrackImpl::replaceMediaResource(const NQJXResource& resource)
 {
+    NQEditChanged();
     return replaceMediaResource(resource, nullptr);
 }
 
@@ -361,6 +364,7 @@ bool NQMediaTrackImpl::isStaticImage()
 
 void NQMediaTrackImpl::updateFaceData(const std::string& path)
 {
+    NQEditChanged();
     if (!mPackage || mPackage->resource() == nullptr) {
         return;
     }
@@ -377,18 +381,21 @@ NQRenderTrackImpl* NQMediaTrackImpl::clone()
 
 void NQMediaTrackImpl::setBackgroundEnable(bool enable)
 {
+    NQEditChanged();
     mBackgroundEnabled = enable;
     setBackgroundEnabled(enable);
 }
 
 void NQMediaTrackImpl::setBackgroundBlurAmount(unsigned amount)
 {
+    NQEditChanged();
     mBackgroundBlurAmount = amount;
     RenderAVLayer::setBackgroundBlurAmount(static_cast<int>(std::min<unsigned>(amount, 0x7fffffffu)));
 }
 
 void NQMediaTrackImpl::setBlendMode(NQJXBlendMode mode)
 {
+    NQEditChanged();
     if (mode < NQJXBlendModeNormal || mode > NQJXBlendModeLuminosity) {
         JXLogError("blend mode %d is not one of 0 to 28", static_cast<int>(mode));
         return;
@@ -405,6 +412,7 @@ NQJXBlendMode NQMediaTrackImpl::blendMode()
 
 void NQMediaTrackImpl::setCropData(int width, int height, const NQJXAffine& m)
 {
+    NQEditChanged();
     const float row[6] = {m.a, m.c, m.tx, m.b, m.d, m.ty};
     bool same = width == mCropWidth && height == mCropHeight;
     for (int i = 0; same && i < 6; ++i) {
@@ -459,11 +467,13 @@ int NQMediaTrackImpl::trackHeight()
 
 void NQMediaTrackImpl::setTrackVerticalFlip(bool flip)
 {
+    NQEditChanged();
     NQRenderTrackImpl::setTrackVerticalFlip(flip);
 }
 
 void NQMediaTrackImpl::setTrackHorizontalFlip(bool flip)
 {
+    NQEditChanged();
     NQRenderTrackImpl::setTrackHorizontalFlip(flip);
 }
 
@@ -571,6 +581,7 @@ AVSource* NQMediaTrackImpl::layerOriginSource()
 
 void NQMediaTrackImpl::setMaskShape(const NQJXShape& shape)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mMaskLock);
     mMaskShape.reset();
     if (!shape.segments().empty()) {
@@ -588,6 +599,7 @@ NQJXShape NQMediaTrackImpl::maskShape()
 
 void NQMediaTrackImpl::removeMaskShape()
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mMaskLock);
     if (!mMaskShape) {
         return;
@@ -605,6 +617,7 @@ bool NQMediaTrackImpl::hasMask()
 
 void NQMediaTrackImpl::setMaskTransform(const NQJXAffine& transform)
 {
+    NQEditChanged();
     {
         std::lock_guard<std::mutex> lock(mMaskLock);
         mMaskTransform = transform;
@@ -620,6 +633,7 @@ NQJXAffine NQMediaTrackImpl::maskTransform()
 
 void NQMediaTrackImpl::setMaskFeather(float feather)
 {
+    NQEditChanged();
     if (feather == mMaskFeather) {
         return;
     }
@@ -629,6 +643,7 @@ void NQMediaTrackImpl::setMaskFeather(float feather)
 
 void NQMediaTrackImpl::setMaskShapeInverse(bool inverse)
 {
+    NQEditChanged();
     mMaskInverse = inverse;
     if (maskGroup()) {
         maskGroup()->setInverse(inverse);
@@ -818,6 +833,7 @@ void NQMediaTrackImpl::updateTimeLine()
 
 void NQMediaTrackImpl::setEnable(bool enable)
 {
+    NQEditChanged();
     NQRenderTrackImpl::setEnable(enable);
     if (nestedComposite() != nullptr) {
         updateTimeLine();
@@ -838,6 +854,7 @@ void NQMediaTrackImpl::writeLoopToSource()
 
 void NQMediaTrackImpl::setLoop(bool loop)
 {
+    NQEditChanged();
     NQRenderTrackImpl::setLoop(loop);
     writeLoopToSource();
     if (mMediaAudio && mMediaAudio->audioTrack()->loop() != loop) {
@@ -847,6 +864,7 @@ void NQMediaTrackImpl::setLoop(bool loop)
 
 void NQMediaTrackImpl::setPlayback(bool reverse)
 {
+    NQEditChanged();
     mReverse = reverse;
     if (mMediaSource != nullptr) {
         mMediaSource->setPlayback(reverse);
@@ -873,6 +891,7 @@ void NQMediaTrackImpl::setSpeedInternal(bool keepSourceSpan, double speed)
 
 void NQMediaTrackImpl::setSpeed(double speed)
 {
+    NQEditChanged();
     if (!std::isfinite(speed) || speed <= 0.0) {
         JXLogError("media speed %f is not a positive number", speed);
         return;
@@ -914,6 +933,7 @@ NQRenderTrackImpl::StreamPtr NQMediaTrackImpl::buildCurveStream()
 
 void NQMediaTrackImpl::setSpeedByCurve(const NQJXSegmentPath& path, double ratio)
 {
+    NQEditChanged();
     if (path.empty() || !mPackage) {
         return;
     }
@@ -968,6 +988,7 @@ void NQMediaTrackImpl::updateSpeedCurveData()
 
 void NQMediaTrackImpl::setFreezeTime(double time)
 {
+    NQEditChanged();
     if (!(time >= 0.0) || !mPackage) {
         return;
     }
@@ -988,6 +1009,7 @@ bool NQMediaTrackImpl::hasFreeze()
 
 void NQMediaTrackImpl::cancelFreeze()
 {
+    NQEditChanged();
     removeLayerFlags(kFlagTimeRemap);
     mFreezeTime = -1.0;
     updateAudio();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "edit/NQEditGeneration.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXMediaTrack.h"
 
@@ -73,7 +74,11 @@ public:
     bool isPlayback() override { return mReverse; }
     void setMaskShape(const NQJXShape& shape) override;
     NQJXShape maskShape() override;
-    void setMaskEnabled(bool enabled) override { mMaskEnabled = enabled; }
+    void setMaskEnabled(bool enabled) override
+    {
+        NQEditChanged();
+        mMaskEnabled = enabled;
+    }
     bool maskEnabled() override { return mMaskEnabled; }
     void setMaskFeather(float feather) override;
     float maskFeather() override { return mMaskFeather; }

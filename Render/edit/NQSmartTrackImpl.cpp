@@ -7,6 +7,7 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/NQBaseBuilder.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQTrackJsonFactory.h"
 #include "edit/NQTypeAnimationBuilder.h"
@@ -301,6 +302,7 @@ void NQSmartTrackImpl::loadTrackFromJson(const rapidjson::Value& track)
 
 void NQSmartTrackImpl::setLoop(bool loop)
 {
+    NQEditChanged();
     NQRenderTrackImpl::setLoop(loop);
     writeLoopToSource();
 }
@@ -345,6 +347,7 @@ double NQSmartTrackImpl::trackSourceDuration()
 
 void NQSmartTrackImpl::resetAttributes()
 {
+    NQEditChanged();
     if (mBuilder) {
         mBuilder->resetAttributes();
     }
@@ -352,21 +355,25 @@ void NQSmartTrackImpl::resetAttributes()
 
 bool NQSmartTrackImpl::setAttribute(const std::string& name, const NQJXVariant& value)
 {
+    NQEditChanged();
     return mBuilder && mBuilder->setAttribute(name, value);
 }
 
 bool NQSmartTrackImpl::setAttributeFloat(const std::string& name, float value)
 {
+    NQEditChanged();
     return mBuilder && mBuilder->setAttributeFloat(name, value);
 }
 
 bool NQSmartTrackImpl::setAttributeColor(const std::string& name, const std::string& color)
 {
+    NQEditChanged();
     return mBuilder && mBuilder->setAttributeColor(name, color);
 }
 
 bool NQSmartTrackImpl::setAttributeString(const std::string& name, const std::string& value)
 {
+    NQEditChanged();
     return mBuilder && mBuilder->setAttributeString(name, value);
 }
 

@@ -9,6 +9,7 @@
 #include "core/Unique.h"
 #include "core/Vec3T.h"
 #include "core/corelog.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
@@ -312,6 +313,7 @@ NQJXResource NQStickerTrackImpl::resource()
 
 void NQStickerTrackImpl::replaceWithJson(const std::string& json)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mReplaceLock);
     mPendingReplaceJson = json;
 }
@@ -403,6 +405,7 @@ TimeUnit NQStickerTrackImpl::computeStickerTime(const TimeUnit& local)
 
 void NQStickerTrackImpl::setLoop(bool loop)
 {
+    NQEditChanged();
     NQRenderTrackImpl::setLoop(loop);
     writeLoopToSource(mCurrentRender);
 }

@@ -7,6 +7,7 @@
 
 #include "core/Mat4T.h"
 #include "core/RectT.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQTemplateConfigUtils.h"
 #include "edit/NQVisualTrack.h"
 #include "edit/include/NQJXStickerTrack.h"
@@ -67,7 +68,11 @@ public:
 
     // NQJXStickerTrack.
     NQJXResource resource() override;
-    void setStickerTemplateEntranceEnable(bool enable) override { mEntranceEnabled = enable; }
+    void setStickerTemplateEntranceEnable(bool enable) override
+    {
+        NQEditChanged();
+        mEntranceEnabled = enable;
+    }
     bool isStickerTemplateEntranceEnabled() override { return mEntranceEnabled; }
     void replaceWithJson(const std::string& json) override;
     NQJXConfigUtils* getConfigUtils() override;

@@ -10,6 +10,7 @@
 #include "core/corelog.h"
 #include "edit/NQAudioManager.h"
 #include "edit/NQAudioTrack.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
@@ -359,12 +360,14 @@ NQRenderTrackImpl* NQTemplateTrackImpl::clone()
 
 void NQTemplateTrackImpl::replaceWithJson(const std::string& json)
 {
+    NQEditChanged();
     mPendingReplaceJson = json;
 }
 
 void NQTemplateTrackImpl::replaceWithJson(const std::string& json,
     const std::map<std::string, std::shared_ptr<BaseVideoSourceProvider>>& providers, bool adaptVideo)
 {
+    NQEditChanged();
     mPendingReplaceJson = json;
     if (Config* config = getConfig()) {
         config->setReplaceableConfig(json, providers, adaptVideo);
@@ -476,6 +479,7 @@ void NQTemplateTrackImpl::unprepare()
 
 void NQTemplateTrackImpl::setLoop(bool loop)
 {
+    NQEditChanged();
     NQRenderTrackImpl::setLoop(loop);
     if (mCurrentRender != nullptr) {
         writeLoopToSource(mCurrentRender->source, loop);
@@ -501,6 +505,7 @@ void NQTemplateTrackImpl::extendComposition(double oldOutPoint)
 
 void NQTemplateTrackImpl::setDuration(double duration)
 {
+    NQEditChanged();
     const double out = layerOutPoint().seconds();
     NQRenderTrackImpl::setDuration(duration);
     extendComposition(out);
@@ -509,6 +514,7 @@ void NQTemplateTrackImpl::setDuration(double duration)
 
 void NQTemplateTrackImpl::setOffsetTime(double offset)
 {
+    NQEditChanged();
     const double out = layerOutPoint().seconds();
     NQRenderTrackImpl::setOffsetTime(offset);
     extendComposition(out);
@@ -522,6 +528,7 @@ void NQTemplateTrackImpl::updateTimeLine()
 
 void NQTemplateTrackImpl::setEnable(bool enable)
 {
+    NQEditChanged();
     NQRenderTrackImpl::setEnable(enable);
     updateAudio();
     manageSourceAudio();
@@ -564,6 +571,7 @@ void NQTemplateTrackImpl::releaseTemplateAudio()
 
 void NQTemplateTrackImpl::setAudioPath(const std::string& path)
 {
+    NQEditChanged();
     if (mTemplateAudio != nullptr && mTemplateAudio->audioTrack()->resource().resourcePath() == path) {
         return;
     }

@@ -12,6 +12,7 @@
 #include "core/Vec2T.h"
 #include "core/Vec3T.h"
 #include "core/corelog.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQTemplateConfigUtils.h"
 #include "edit/NQTemplateTrackImpl.h"
 #include "edit/NQUtilTools.h"
@@ -296,6 +297,7 @@ bool NQTemplateTrackImpl::getLayerEditableStream(const std::string& path, std::v
 
 void NQTemplateTrackImpl::setLayerEnabled(const std::string& path, bool enabled)
 {
+    NQEditChanged();
     NQConfigUtilsImpl* utils = configUtilsImpl();
     RenderManager* render = manager();
     if (utils == nullptr || render == nullptr) {
@@ -312,6 +314,7 @@ void NQTemplateTrackImpl::setLayerEnabled(const std::string& path, bool enabled)
 
 bool NQTemplateTrackImpl::setDefaultValueForKeyframeData(const std::string& path, const NQJXVariant& value)
 {
+    NQEditChanged();
     auto stream = searchKeyframeStreamForPath(path);
     if (!stream) {
         return false;
@@ -327,6 +330,7 @@ bool NQTemplateTrackImpl::setDefaultValueForKeyframeData(const std::string& path
 bool NQTemplateTrackImpl::addKeyframeData(
     const std::string& path, long long ms, const NQJXVariant& value, NQJXProgressInterpolatorType interpolator)
 {
+    NQEditChanged();
     auto stream = searchKeyframeStreamForPath(path);
     if (!stream) {
         return false;
@@ -342,6 +346,7 @@ bool NQTemplateTrackImpl::addKeyframeData(
 bool NQTemplateTrackImpl::addKeyframeData(
     const std::string& path, long long ms, const NQJXVariant& value, NQJXVec2 inTangent, NQJXVec2 outTangent)
 {
+    NQEditChanged();
     auto stream = searchKeyframeStreamForPath(path);
     if (!stream) {
         return false;
@@ -357,6 +362,7 @@ bool NQTemplateTrackImpl::addKeyframeData(
 
 bool NQTemplateTrackImpl::setKeyframeData(const std::string& path, long long ms, const NQJXVariant& value)
 {
+    NQEditChanged();
     auto stream = searchKeyframeStreamForPath(path);
     if (!stream) {
         return false;
@@ -367,6 +373,7 @@ bool NQTemplateTrackImpl::setKeyframeData(const std::string& path, long long ms,
 
 bool NQTemplateTrackImpl::setKeyframesDifference(const std::string& path, const NQJXVariant& value)
 {
+    NQEditChanged();
     auto stream = searchKeyframeStreamForPath(path);
     if (!stream) {
         return false;
@@ -396,6 +403,7 @@ float NQTemplateTrackImpl::keyframeInterpolateRatio(
 
 void NQTemplateTrackImpl::removeKeyframeData(const std::string& path, long long ms)
 {
+    NQEditChanged();
     if (auto stream = searchKeyframeStreamForPath(path)) {
         stream->removeKeyframe(ms);
     }
@@ -403,6 +411,7 @@ void NQTemplateTrackImpl::removeKeyframeData(const std::string& path, long long 
 
 void NQTemplateTrackImpl::clearKeyFrames(const std::string& path)
 {
+    NQEditChanged();
     if (auto stream = searchKeyframeStreamForPath(path)) {
         stream->clearKeyframes();
     }
@@ -590,6 +599,7 @@ bool NQTemplateTrackImpl::getTextLayerFinalBox(const std::string& layerPath, con
 
 void NQTemplateTrackImpl::setPropertyJson(const std::string& json)
 {
+    NQEditChanged();
     if (json.empty()) {
         JXLogWarn("property json is empty");
         return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/JxSeconds.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQPackageEffectRender.h"
@@ -46,6 +47,7 @@ NQTextAnimationEffectImpl::~NQTextAnimationEffectImpl()
 
 bool NQTextAnimationEffectImpl::setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     auto package = NQPackageFromResource<NQTextAnimationPackage>(resource, NQJXResourceTypeTextAnimation, error);
     if (!package) {
         return false;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/include/NQJXTextAnimationEffect.h"
 
 namespace NQVideoEngine {
@@ -29,7 +30,11 @@ public:
     ~NQTextAnimationEffectImpl() override;
 
     bool setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error) override;
-    bool setResource(const NQJXResource& resource) override { return setResource(resource, nullptr); }
+    bool setResource(const NQJXResource& resource) override
+    {
+        NQEditChanged();
+        return setResource(resource, nullptr);
+    }
     NQJXResource resource() override;
     std::shared_ptr<NQPackage> package() override;
     // The base's timing, then the group's window, loop and speed.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/ColorT.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQTextTrackImpl.h"
 
 namespace NQEdit {
@@ -37,6 +38,7 @@ NQJXColor parseColor(const std::string& text)
 
 void NQTextTrackImpl::setTextType(NQJXTextType type)
 {
+    NQEditChanged();
     if (mData.textType == type) {
         return;
     }
@@ -46,6 +48,7 @@ void NQTextTrackImpl::setTextType(NQJXTextType type)
 
 void NQTextTrackImpl::setBoxSize(int width, int height)
 {
+    NQEditChanged();
     if (mData.boxSize.x == width && mData.boxSize.y == height) {
         return;
     }
@@ -57,6 +60,7 @@ void NQTextTrackImpl::setBoxSize(int width, int height)
 
 void NQTextTrackImpl::setAdaptUpToMaxSize(bool on)
 {
+    NQEditChanged();
     if (mData.adaptUpToMaxSize == on) {
         return;
     }
@@ -66,6 +70,7 @@ void NQTextTrackImpl::setAdaptUpToMaxSize(bool on)
 
 void NQTextTrackImpl::setAdaptive(bool on)
 {
+    NQEditChanged();
     if (mData.adaptive == on) {
         return;
     }
@@ -75,6 +80,7 @@ void NQTextTrackImpl::setAdaptive(bool on)
 
 void NQTextTrackImpl::setContent(const std::string& content)
 {
+    NQEditChanged();
     if (mData.content == content) {
         return;
     }
@@ -85,6 +91,7 @@ void NQTextTrackImpl::setContent(const std::string& content)
 
 void NQTextTrackImpl::setFillColor(NQJXColor color)
 {
+    NQEditChanged();
     const uint32_t packed = NQTextPackColor(color);
     if (packed == mData.effectiveFill()) {
         return;
@@ -96,11 +103,13 @@ void NQTextTrackImpl::setFillColor(NQJXColor color)
 
 void NQTextTrackImpl::setFillColor(const std::string& color)
 {
+    NQEditChanged();
     setFillColor(parseColor(color));
 }
 
 void NQTextTrackImpl::setStrokeColor(NQJXColor color)
 {
+    NQEditChanged();
     const uint32_t packed = NQTextPackColor(color);
     if (packed == mData.effectiveStroke()) {
         return;
@@ -112,11 +121,13 @@ void NQTextTrackImpl::setStrokeColor(NQJXColor color)
 
 void NQTextTrackImpl::setStrokeColor(const std::string& color)
 {
+    NQEditChanged();
     setStrokeColor(parseColor(color));
 }
 
 void NQTextTrackImpl::setStrokeWidth(float width)
 {
+    NQEditChanged();
     if (width == mData.effectiveStrokeWidth()) {
         return;
     }
@@ -127,6 +138,7 @@ void NQTextTrackImpl::setStrokeWidth(float width)
 
 void NQTextTrackImpl::setFontSize(float size)
 {
+    NQEditChanged();
     PerCharStyle& s = mData.style();
     const float current = s.has(PerCharStyle::kSize) ? static_cast<float>(s.fontSize) : 0.0f;
     if (size == current) {
@@ -146,6 +158,7 @@ void NQTextTrackImpl::setFontSize(float size)
 
 void NQTextTrackImpl::setFontFile(const std::string& file)
 {
+    NQEditChanged();
     if (mData.style().fontFile == file) {
         return;
     }
@@ -156,6 +169,7 @@ void NQTextTrackImpl::setFontFile(const std::string& file)
 
 void NQTextTrackImpl::setFontFamily(const std::string& family)
 {
+    NQEditChanged();
     if (mData.style().fontFamily == family) {
         return;
     }
@@ -166,6 +180,7 @@ void NQTextTrackImpl::setFontFamily(const std::string& family)
 
 void NQTextTrackImpl::setFontStyle(const std::string& style)
 {
+    NQEditChanged();
     if (mData.style().fontStyle == style) {
         return;
     }
@@ -176,6 +191,7 @@ void NQTextTrackImpl::setFontStyle(const std::string& style)
 
 void NQTextTrackImpl::setCharacterSpace(int space)
 {
+    NQEditChanged();
     PerCharStyle& s = mData.style();
     const bool sized = s.has(PerCharStyle::kSize) && s.fontSize > 0;
     if (sized && s.has(PerCharStyle::kTracking)) {
@@ -195,6 +211,7 @@ void NQTextTrackImpl::setCharacterSpace(int space)
 
 void NQTextTrackImpl::setLineHeight(float height)
 {
+    NQEditChanged();
     const PerCharStyle& s = mData.style();
     if (s.has(PerCharStyle::kSize) && s.fontSize > 0) {
         setLineHeightScale(height / static_cast<float>(s.fontSize));
@@ -203,6 +220,7 @@ void NQTextTrackImpl::setLineHeight(float height)
 
 void NQTextTrackImpl::setLineHeightScale(float scale)
 {
+    NQEditChanged();
     const PerCharStyle& s = mData.style();
     if (!s.has(PerCharStyle::kSize) || s.fontSize <= 0) {
         return;
@@ -217,6 +235,7 @@ void NQTextTrackImpl::setLineHeightScale(float scale)
 
 void NQTextTrackImpl::setStrokeStyle(NQJXTextStrokeStyle style)
 {
+    NQEditChanged();
     if (static_cast<int>(style) == mData.effectiveStrokeStyle()) {
         return;
     }
@@ -229,6 +248,7 @@ void NQTextTrackImpl::setStrokeStyle(NQJXTextStrokeStyle style)
 
 void NQTextTrackImpl::setTextDirection(NQJXTextDirectionType direction)
 {
+    NQEditChanged();
     if (mData.direction == direction) {
         return;
     }
@@ -238,6 +258,7 @@ void NQTextTrackImpl::setTextDirection(NQJXTextDirectionType direction)
 
 void NQTextTrackImpl::setAlignment(NQJXTextAlignmentType alignment)
 {
+    NQEditChanged();
     if (mData.alignment == alignment) {
         return;
     }
@@ -247,6 +268,7 @@ void NQTextTrackImpl::setAlignment(NQJXTextAlignmentType alignment)
 
 void NQTextTrackImpl::setFauxBold(bool on)
 {
+    NQEditChanged();
     if (mData.effectiveFauxBold() == on) {
         return;
     }
@@ -257,6 +279,7 @@ void NQTextTrackImpl::setFauxBold(bool on)
 
 void NQTextTrackImpl::setFauxItalic(bool on)
 {
+    NQEditChanged();
     if (mData.effectiveFauxItalic() == on) {
         return;
     }

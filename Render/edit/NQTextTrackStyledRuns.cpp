@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/ColorT.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQTextTrackImpl.h"
 
 namespace NQEdit {
@@ -140,6 +141,7 @@ NQJXTextStyle NQTextTrackImpl::fromCoreStyle(const PerCharStyle& style)
 
 void NQTextTrackImpl::setStyledText(const NQJXTextStyledData& data)
 {
+    NQEditChanged();
     StyledText& text = mData.styledText;
     text.setPlainText(data.content);
     for (const NQJXTextStyleSegment& segment : data.segments) {
@@ -171,6 +173,7 @@ NQJXTextStyledData NQTextTrackImpl::styledText()
 
 void NQTextTrackImpl::insertStyledText(size_t index, const std::string& text, const NQJXTextStyle* style)
 {
+    NQEditChanged();
     if (style != nullptr) {
         const PerCharStyle core = toCoreStyle(*style);
         mData.styledText.insertText(index, text, &core);
@@ -183,6 +186,7 @@ void NQTextTrackImpl::insertStyledText(size_t index, const std::string& text, co
 
 void NQTextTrackImpl::deleteStyledTextRange(size_t from, size_t to)
 {
+    NQEditChanged();
     mData.styledText.deleteRange(from, to);
     mData.content = mData.styledText.plainText();
     markChanged(kMarkShape, true);
@@ -190,6 +194,7 @@ void NQTextTrackImpl::deleteStyledTextRange(size_t from, size_t to)
 
 void NQTextTrackImpl::replaceStyledTextRange(size_t from, size_t to, const std::string& text)
 {
+    NQEditChanged();
     mData.styledText.replaceRange(from, to, text);
     mData.content = mData.styledText.plainText();
     markChanged(kMarkShape, true);
@@ -197,18 +202,21 @@ void NQTextTrackImpl::replaceStyledTextRange(size_t from, size_t to, const std::
 
 void NQTextTrackImpl::applyStyledStyleRange(size_t from, size_t to, const NQJXTextStyle& style)
 {
+    NQEditChanged();
     mData.styledText.applyStyleRange(from, to, toCoreStyle(style));
     markChanged(kMarkShape, true);
 }
 
 void NQTextTrackImpl::unsetStyledStyleRange(size_t from, size_t to, unsigned flags)
 {
+    NQEditChanged();
     mData.styledText.unsetStyleRange(from, to, flags);
     markChanged(kMarkShape, true);
 }
 
 void NQTextTrackImpl::setStyledStyleRange(size_t from, size_t to, const NQJXTextStyle& style)
 {
+    NQEditChanged();
     mData.styledText.setStyleRange(from, to, toCoreStyle(style));
     markChanged(kMarkShape, true);
 }

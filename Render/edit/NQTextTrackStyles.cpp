@@ -6,6 +6,7 @@
 
 #include "core/JsonParse.h"
 #include "core/corelog.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
@@ -292,6 +293,7 @@ std::string folderOf(const NQPackage& package)
 
 bool NQTextTrackImpl::setTextStyle(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     if (!NQCheckTextPackageResource(resource, NQJXResourceTypeTextStyle, error)) {
         return false;
     }
@@ -330,11 +332,13 @@ bool NQTextTrackImpl::setTextStyle(const NQJXResource& resource, NQJX_ERROR_CODE
 
 bool NQTextTrackImpl::setTextStyle(const NQJXResource& resource)
 {
+    NQEditChanged();
     return setTextStyle(resource, nullptr);
 }
 
 void NQTextTrackImpl::resetTextStyle()
 {
+    NQEditChanged();
     setFillColor(NQJXColor{1.0f, 1.0f, 1.0f, 1.0f});
     setStrokeColor(NQJXColor{1.0f, 1.0f, 1.0f, 1.0f});
     setStrokeWidth(0.0f);
@@ -346,6 +350,7 @@ void NQTextTrackImpl::resetTextStyle()
 
 void NQTextTrackImpl::removeTextStyle()
 {
+    NQEditChanged();
     applyStylePackage(std::string());
     mStylePackage.reset();
     mStylerState |= NQTextStylerDetach;
@@ -371,6 +376,7 @@ void NQTextTrackImpl::applyStylePackage(const std::string& path)
 
 bool NQTextTrackImpl::setBubble(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     if (!NQCheckTextPackageResource(resource, NQJXResourceTypeTextBubble, error)) {
         return false;
     }
@@ -385,11 +391,13 @@ bool NQTextTrackImpl::setBubble(const NQJXResource& resource, NQJX_ERROR_CODE* e
 
 bool NQTextTrackImpl::setBubble(const NQJXResource& resource)
 {
+    NQEditChanged();
     return setBubble(resource, nullptr);
 }
 
 void NQTextTrackImpl::removeBubble()
 {
+    NQEditChanged();
     mTextHolder->removeBubble();
     mStylerState &= ~static_cast<int>(NQTextStylerBubble);
     // A styler in use goes back onto the track's layer once the bubble's render is gone.
@@ -407,6 +415,7 @@ NQJXResource NQTextTrackImpl::bubbleResource()
 NQJXTextAnimationEffect* NQTextTrackImpl::addTextAnimation(
     const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     if (!NQCheckTextPackageResource(resource, NQJXResourceTypeTextAnimation, error)) {
         return nullptr;
     }
@@ -419,12 +428,14 @@ NQJXTextAnimationEffect* NQTextTrackImpl::addTextAnimation(
 
 NQJXTextAnimationEffect* NQTextTrackImpl::addTextAnimation(const NQJXResource& resource, double duration, int index)
 {
+    NQEditChanged();
     return addTextAnimation(resource, duration, index, nullptr);
 }
 
 NQJXTextAnimationEffect* NQTextTrackImpl::addTextAnimationByCopy(
     NQJXTextAnimationEffect* effect, int index, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     NQJXTextAnimationEffect* animation = effect != nullptr ? mTextHolder->addAnimationByCopy(effect, index) : nullptr;
     if (animation == nullptr) {
         NQReportError(error, NQJX_INVALID_RESOURCE);
@@ -451,6 +462,7 @@ size_t NQTextTrackImpl::numTextAnimations()
 
 bool NQTextTrackImpl::removeTextAnimation(const std::string& id)
 {
+    NQEditChanged();
     return mTextHolder->removeAnimation(id);
 }
 

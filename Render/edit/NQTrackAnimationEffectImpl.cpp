@@ -11,6 +11,7 @@
 #include "core/TimeUnit.h"
 #include "core/Vec3T.h"
 #include "core/corelog.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQPackageEffectRender.h"
 #include "edit/NQVisualTrack.h"
@@ -152,6 +153,7 @@ NQTrackAnimationEffectImpl::~NQTrackAnimationEffectImpl()
 
 bool NQTrackAnimationEffectImpl::setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     // A resource from which no package can be made is refused as invalid and the previous package stays.
     auto package = NQPackageFromResource<NQTrackAnimationPackage>(resource, NQJXResourceTypeTrackAnimation, error);
     if (!package) {

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/include/NQJXTrackAnimationEffect.h"
 
 namespace NQVideoEngine {
@@ -32,7 +33,11 @@ public:
     ~NQTrackAnimationEffectImpl() override;
 
     bool setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error) override;
-    bool setResource(const NQJXResource& resource) override { return setResource(resource, nullptr); }
+    bool setResource(const NQJXResource& resource) override
+    {
+        NQEditChanged();
+        return setResource(resource, nullptr);
+    }
     NQJXResource resource() override;
     std::shared_ptr<NQPackage> package() override;
     // {"base": {...}, "t_anim": {"pack": link}}; no "pack" without a package.

@@ -6,6 +6,7 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "edit/NQCompositeImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQTrackGroupMember.h"
 #include "edit/NQUtilTools.h"
@@ -48,6 +49,7 @@ NQJXComposite* NQTrackGroupImpl::composite() const
 
 bool NQTrackGroupImpl::addTrack(const std::string& trackId, double time)
 {
+    NQEditChanged();
     NQJXTrack* found = mComposite != nullptr ? mComposite->track(trackId) : nullptr;
     if (found == nullptr) {
         return false;
@@ -57,6 +59,7 @@ bool NQTrackGroupImpl::addTrack(const std::string& trackId, double time)
 
 bool NQTrackGroupImpl::addTrack(NQJXTrack* track, double time)
 {
+    NQEditChanged();
     if (track == nullptr) {
         return false;
     }
@@ -87,6 +90,7 @@ bool NQTrackGroupImpl::addTrack(NQJXTrack* track, double time)
 
 bool NQTrackGroupImpl::removeTrack(const std::string& trackId)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mLock);
     for (auto it = mTracks.begin(); it != mTracks.end(); ++it) {
         if ((*it)->trackId() == trackId) {
@@ -102,6 +106,7 @@ bool NQTrackGroupImpl::removeTrack(const std::string& trackId)
 
 void NQTrackGroupImpl::clearTracks()
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mLock);
     for (NQJXTrack* track : mTracks) {
         if (NQTrackGroupMember* member = memberOf(track)) {
@@ -113,6 +118,7 @@ void NQTrackGroupImpl::clearTracks()
 
 bool NQTrackGroupImpl::moveTrackTo(const std::string& trackId, int index)
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mLock);
     auto it
         = std::find_if(mTracks.begin(), mTracks.end(), [&](NQJXTrack* track) { return track->trackId() == trackId; });
@@ -168,6 +174,7 @@ NQJXTrack* NQTrackGroupImpl::track(const std::string& trackId)
 
 NQJXTrack* NQTrackGroupImpl::splitTrack(const std::string& trackId, double time)
 {
+    NQEditChanged();
     NQJXTrack* original = track(trackId);
     if (original == nullptr || !(time > 0.0) || !(time < original->trackDuration())) {
         return nullptr;
@@ -222,12 +229,14 @@ void NQTrackGroupImpl::sortLocked()
 
 void NQTrackGroupImpl::sortTracks()
 {
+    NQEditChanged();
     std::lock_guard<std::mutex> lock(mLock);
     sortLocked();
 }
 
 void NQTrackGroupImpl::arrangeTracks(bool withTransitions)
 {
+    NQEditChanged();
     NQEditManagerInternal* session = mComposite != nullptr ? mComposite->internalEditManager() : nullptr;
     const bool overlapping = session != nullptr && session->options()->transitionType() == NQJXTransitionTypeOverlap;
     std::lock_guard<std::mutex> lock(mLock);

@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "edit/NQEditGeneration.h"
 #include "edit/include/NQJXTrackGroup.h"
 
 namespace NQEdit {
@@ -37,9 +38,17 @@ public:
     double duration(bool withoutAudio) override;
     const std::string& uuid() override { return mUuid; }
     bool enabled() override { return mEnabled; }
-    void setEnable(bool enable) override { mEnabled = enable; }
+    void setEnable(bool enable) override
+    {
+        NQEditChanged();
+        mEnabled = enable;
+    }
     bool audioEnabled() override { return mAudioEnabled; }
-    void setAudioEnable(bool enable) override { mAudioEnabled = enable; }
+    void setAudioEnable(bool enable) override
+    {
+        NQEditChanged();
+        mAudioEnabled = enable;
+    }
     void arrangeTracks(bool withTransitions) override;
     void sortTracks() override;
     NQJXComposite* composite() const override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQPackageEffectRender.h"
 #include "edit/include/NQJXErrorCode.h"
 #include "edit/include/NQJXResource.h"
@@ -45,7 +46,11 @@ public:
     ~NQTransitionEffectImpl() override;
 
     bool setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error);
-    bool setResource(const NQJXResource& resource) { return setResource(resource, nullptr); }
+    bool setResource(const NQJXResource& resource)
+    {
+        NQEditChanged();
+        return setResource(resource, nullptr);
+    }
     void removeResource();
     NQJXResource resource();
     std::shared_ptr<NQPackage> package() override;
@@ -53,8 +58,12 @@ public:
 
     double startTime() const override { return 0.0; }
     double duration() const override { return NQBaseEffectImpl::duration(); }
-    void setStartTime(double) override { }
-    void setDuration(double seconds) override { NQBaseEffectImpl::setDuration(seconds); }
+    void setStartTime(double) override { NQEditChanged(); }
+    void setDuration(double seconds) override
+    {
+        NQEditChanged();
+        NQBaseEffectImpl::setDuration(seconds);
+    }
 
     // The progress at composite seconds t: clamped to [0, 1]; 0 before the window, 1 after it. A transition
     // without length has none: 1 from the out point on, else 0.

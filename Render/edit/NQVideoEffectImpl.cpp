@@ -12,6 +12,7 @@
 #include "core/Vec3T.h"
 #include "core/corelog.h"
 #include "edit/NQBaseEffectLayer.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQVisualTrack.h"
@@ -96,6 +97,7 @@ NQVideoEffectImpl::~NQVideoEffectImpl()
 
 bool NQVideoEffectImpl::setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     auto package = NQPackageFromResource<NQVideoEffectPackage>(resource, NQJXResourceTypeVideoEffect, error);
     if (!package) {
         return false;

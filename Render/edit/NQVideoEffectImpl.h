@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/NQBaseEffectImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQPackageEffectRender.h"
 #include "edit/include/NQJXVideoEffect.h"
 
@@ -49,7 +50,11 @@ public:
     ~NQVideoEffectImpl() override;
 
     bool setResource(const NQJXResource& resource, NQJX_ERROR_CODE* error) override;
-    bool setResource(const NQJXResource& resource) override { return setResource(resource, nullptr); }
+    bool setResource(const NQJXResource& resource) override
+    {
+        NQEditChanged();
+        return setResource(resource, nullptr);
+    }
     NQJXResource resource() override;
     std::shared_ptr<NQPackage> package() override;
     bool hasPackage();

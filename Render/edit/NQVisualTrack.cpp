@@ -9,6 +9,7 @@
 #include "core/corelog.h"
 #include "edit/NQAnimationEffectImpl.h"
 #include "edit/NQAnimationManager.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
 #include "edit/NQFilterEffectImpl.h"
@@ -248,6 +249,7 @@ bool NQRenderTrackImpl::visibleAt(const TimeUnit& t) const
 
 void NQRenderTrackImpl::setStartTime(double time)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("setStartTime", time, false)) {
         return;
     }
@@ -260,6 +262,7 @@ void NQRenderTrackImpl::setStartTime(double time)
 
 void NQRenderTrackImpl::moveToTime(double time)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("moveToTime", time, false)) {
         return;
     }
@@ -272,6 +275,7 @@ void NQRenderTrackImpl::moveToTime(double time)
 
 void NQRenderTrackImpl::setOffsetTime(double offset)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("setOffsetTime", offset, false)) {
         return;
     }
@@ -281,6 +285,7 @@ void NQRenderTrackImpl::setOffsetTime(double offset)
 
 void NQRenderTrackImpl::setDuration(double duration)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("setDuration", duration, true)) {
         return;
     }
@@ -327,6 +332,7 @@ int NQRenderTrackImpl::trackHeight()
 
 void NQRenderTrackImpl::fitToComposite(bool cover, int margin)
 {
+    NQEditChanged();
     RenderComp* comp = mComposite != nullptr ? mComposite->renderComp() : nullptr;
     const float compWidth = comp != nullptr ? static_cast<float>(comp->compWidth(false)) : 0.0f;
     const float compHeight = comp != nullptr ? static_cast<float>(comp->compHeight(false)) : 0.0f;
@@ -346,6 +352,7 @@ void NQRenderTrackImpl::fitToComposite(bool cover, int margin)
 
 void NQRenderTrackImpl::setTrackVerticalFlip(bool flip)
 {
+    NQEditChanged();
     if (mVerticalFlip.exchange(flip) != flip) {
         mTransformDirty.store(true);
     }
@@ -353,6 +360,7 @@ void NQRenderTrackImpl::setTrackVerticalFlip(bool flip)
 
 void NQRenderTrackImpl::setTrackHorizontalFlip(bool flip)
 {
+    NQEditChanged();
     if (mHorizontalFlip.exchange(flip) != flip) {
         mTransformDirty.store(true);
     }
@@ -393,6 +401,7 @@ bool NQRenderTrackImpl::hasTransition()
 
 void NQRenderTrackImpl::removeTransition()
 {
+    NQEditChanged();
     if (mTransition != nullptr) {
         mTransition->removeResource();
     }
@@ -400,6 +409,7 @@ void NQRenderTrackImpl::removeTransition()
 
 void NQRenderTrackImpl::setTransitionDuration(double duration)
 {
+    NQEditChanged();
     if (mTransition != nullptr && transitionDurationFits(duration, trackDuration())) {
         mTransition->setDuration(duration);
     }
@@ -441,6 +451,7 @@ bool NQRenderTrackImpl::checkEffectRequest(bool checkResource, bool resourceVali
 NQJXGenericEffect* NQRenderTrackImpl::addGenericEffect(
     NQJXGenericEffectType type, double duration, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(false, true, 0, 0, true, err)) {
         return nullptr;
     }
@@ -456,11 +467,13 @@ NQJXGenericEffect* NQRenderTrackImpl::addGenericEffect(
 
 NQJXGenericEffect* NQRenderTrackImpl::addGenericEffect(NQJXGenericEffectType type, double duration, int index)
 {
+    NQEditChanged();
     return addGenericEffect(type, duration, index, nullptr);
 }
 
 NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(false, true, 0, 0, true, err)) {
         return nullptr;
     }
@@ -470,6 +483,7 @@ NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* 
 
 NQJXGenericEffect* NQRenderTrackImpl::addGenericEffectByCopy(NQJXGenericEffect* effect, int index)
 {
+    NQEditChanged();
     return addGenericEffectByCopy(effect, index, nullptr);
 }
 
@@ -480,6 +494,7 @@ NQJXGenericEffect* NQRenderTrackImpl::getGenericEffect(const std::string& uuid)
 
 bool NQRenderTrackImpl::removeGenericEffect(const std::string& uuid)
 {
+    NQEditChanged();
     return mGenericEffectManager != nullptr && mGenericEffectManager->removeGenericEffect(uuid);
 }
 
@@ -719,6 +734,7 @@ NQFilterManager* NQRenderTrackImpl::filterManager()
 NQJXFilterEffect* NQRenderTrackImpl::addFilter(
     const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(true, resource.isValid(), resource.resourceType(), NQJXResourceTypeFilter, true, err)) {
         return nullptr;
     }
@@ -734,11 +750,13 @@ NQJXFilterEffect* NQRenderTrackImpl::addFilter(
 
 NQJXFilterEffect* NQRenderTrackImpl::addFilter(const NQJXResource& resource, double duration, int index)
 {
+    NQEditChanged();
     return addFilter(resource, duration, index, nullptr);
 }
 
 NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(false, true, 0, 0, true, err)) {
         return nullptr;
     }
@@ -747,6 +765,7 @@ NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, i
 
 NQJXFilterEffect* NQRenderTrackImpl::addFilterByCopy(NQJXFilterEffect* effect, int index)
 {
+    NQEditChanged();
     return addFilterByCopy(effect, index, nullptr);
 }
 
@@ -757,6 +776,7 @@ NQJXFilterEffect* NQRenderTrackImpl::getFilter(const std::string& uuid)
 
 bool NQRenderTrackImpl::removeFilter(const std::string& uuid)
 {
+    NQEditChanged();
     return mFilterManager != nullptr && mFilterManager->removeFilter(uuid);
 }
 
@@ -782,6 +802,7 @@ NQTransitionEffectImpl* NQRenderTrackImpl::obtainTransition()
 
 bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!transitionDurationFits(duration, trackDuration())) {
         NQReportError(err, NQJX_ERROR);
         return false;
@@ -795,6 +816,7 @@ bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double durat
 
 bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double duration)
 {
+    NQEditChanged();
     return setTransition(resource, duration, nullptr);
 }
 
@@ -846,6 +868,7 @@ NQAnimationManager* NQRenderTrackImpl::animationManager()
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(
     const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(
             true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoAnimation, false, err)) {
         return nullptr;
@@ -862,17 +885,20 @@ NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(
 
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimation(const NQJXResource& resource, double duration, int index)
 {
+    NQEditChanged();
     return addAnimation(resource, duration, index, nullptr);
 }
 
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     return NQReportCopy(
         animationManager()->addAnimationByCopy(dynamic_cast<NQAnimationEffectImpl*>(effect), index), err);
 }
 
 NQJXAnimationEffect* NQRenderTrackImpl::addAnimationByCopy(NQJXAnimationEffect* effect, int index)
 {
+    NQEditChanged();
     return addAnimationByCopy(effect, index, nullptr);
 }
 
@@ -883,6 +909,7 @@ NQJXAnimationEffect* NQRenderTrackImpl::getAnimation(const std::string& uuid)
 
 bool NQRenderTrackImpl::removeAnimation(const std::string& uuid)
 {
+    NQEditChanged();
     return mAnimationManager != nullptr && mAnimationManager->removeAnimation(uuid);
 }
 
@@ -935,6 +962,7 @@ NQTrackAnimationManager* NQRenderTrackImpl::trackAnimationManager()
 NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimation(
     const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(
             true, resource.isValid(), resource.resourceType(), NQJXResourceTypeTrackAnimation, false, err)) {
         return nullptr;
@@ -950,12 +978,14 @@ NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimation(
 
 NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimation(const NQJXResource& resource, double duration, int index)
 {
+    NQEditChanged();
     return addTrackAnimation(resource, duration, index, nullptr);
 }
 
 NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(
     NQJXTrackAnimationEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     return NQReportCopy(
         trackAnimationManager()->addTrackAnimationByCopy(dynamic_cast<NQTrackAnimationEffectImpl*>(effect), index),
         err);
@@ -963,6 +993,7 @@ NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(
 
 NQJXTrackAnimationEffect* NQRenderTrackImpl::addTrackAnimationByCopy(NQJXTrackAnimationEffect* effect, int index)
 {
+    NQEditChanged();
     return addTrackAnimationByCopy(effect, index, nullptr);
 }
 
@@ -973,6 +1004,7 @@ NQJXTrackAnimationEffect* NQRenderTrackImpl::getTrackAnimation(const std::string
 
 bool NQRenderTrackImpl::removeTrackAnimation(const std::string& uuid)
 {
+    NQEditChanged();
     return mTrackAnimationManager != nullptr && mTrackAnimationManager->removeTrackAnimation(uuid);
 }
 
@@ -1008,6 +1040,7 @@ NQVideoEffectManager* NQRenderTrackImpl::videoEffectManager()
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
     const NQJXResource& resource, double duration, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(
             true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoEffect, true, err)) {
         return nullptr;
@@ -1024,12 +1057,14 @@ NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(const NQJXResource& resource, double duration, int index)
 {
+    NQEditChanged();
     return addVideoEffect(resource, duration, index, nullptr);
 }
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
     const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(
             true, resource.isValid(), resource.resourceType(), NQJXResourceTypeVideoEffect, true, err)) {
         return nullptr;
@@ -1047,11 +1082,13 @@ NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffect(
     const NQJXResource& resource, double duration, NQJXEffectSizeAdaptType adapt, int index)
 {
+    NQEditChanged();
     return addVideoEffect(resource, duration, adapt, index, nullptr);
 }
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index, NQJX_ERROR_CODE* err)
 {
+    NQEditChanged();
     if (!checkEffectRequest(false, true, 0, 0, true, err)) {
         return nullptr;
     }
@@ -1061,6 +1098,7 @@ NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect
 
 NQJXVideoEffect* NQRenderTrackImpl::addVideoEffectByCopy(NQJXVideoEffect* effect, int index)
 {
+    NQEditChanged();
     return addVideoEffectByCopy(effect, index, nullptr);
 }
 
@@ -1071,6 +1109,7 @@ NQJXVideoEffect* NQRenderTrackImpl::getVideoEffect(const std::string& uuid)
 
 bool NQRenderTrackImpl::removeVideoEffect(const std::string& uuid)
 {
+    NQEditChanged();
     return mVideoEffectManager != nullptr && mVideoEffectManager->removeVideoEffect(uuid);
 }
 

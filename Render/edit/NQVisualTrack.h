@@ -15,6 +15,7 @@
 
 #include "core/Vec2T.h"
 #include "edit/NQCompositeImpl.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQTrackGroupMember.h"
 #include "edit/include/NQJXRenderTrack.h"
 #include "tree/RenderAVLayer.h"
@@ -81,9 +82,17 @@ public:
     const std::string& trackId() const override { return mTrackId; }
     NQJXTrackType trackType() const override { return mTrackType; }
     bool enabled() const override { return mEnabled; }
-    void setEnable(bool enable) override { mEnabled = enable; }
+    void setEnable(bool enable) override
+    {
+        NQEditChanged();
+        mEnabled = enable;
+    }
     bool loop() const override { return mLoop; }
-    void setLoop(bool loop) override { mLoop = loop; }
+    void setLoop(bool loop) override
+    {
+        NQEditChanged();
+        mLoop = loop;
+    }
 
     // Timing.
     void moveToTime(double time) override;

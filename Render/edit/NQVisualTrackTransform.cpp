@@ -4,10 +4,11 @@
 #include "core/EulerT.h"
 #include "core/Mat4T.h"
 #include "core/QuaternionT.h"
-#include "edit/NQUtilTools.h"
 #include "edit/NQAnimationManager.h"
+#include "edit/NQEditGeneration.h"
 #include "edit/NQTrackAnimationManager.h"
 #include "edit/NQTransitionEffectImpl.h"
+#include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "properties/KeyframeData.h"
 #include "properties/KeyframeStream.h"
@@ -168,6 +169,7 @@ bool NQRenderTrackImpl::setStaticValue(NQJXKeyframeType type, const PropertyValu
 
 void NQRenderTrackImpl::setTrackOpacity(float opacity)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("setTrackOpacity", opacity, false)) {
         return;
     }
@@ -176,6 +178,7 @@ void NQRenderTrackImpl::setTrackOpacity(float opacity)
 
 void NQRenderTrackImpl::setTrackPosition(float x, float y)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("setTrackPosition", x, false)
         || !NQUtilTools::acceptNumber("setTrackPosition", y, false)) {
         return;
@@ -185,6 +188,7 @@ void NQRenderTrackImpl::setTrackPosition(float x, float y)
 
 void NQRenderTrackImpl::setTrackScale(float x, float y)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("setTrackScale", x, false)
         || !NQUtilTools::acceptNumber("setTrackScale", y, false)) {
         return;
@@ -194,6 +198,7 @@ void NQRenderTrackImpl::setTrackScale(float x, float y)
 
 void NQRenderTrackImpl::setTrackRotation(float degrees)
 {
+    NQEditChanged();
     if (!NQUtilTools::acceptNumber("setTrackRotation", degrees, false)) {
         return;
     }
@@ -270,6 +275,7 @@ NQJXAffine NQRenderTrackImpl::trackTransform()
 
 void NQRenderTrackImpl::setTrackTransform(const NQJXAffine& t)
 {
+    NQEditChanged();
     for (float v : {t.a, t.b, t.c, t.d, t.tx, t.ty}) {
         if (!NQUtilTools::acceptNumber("setTrackTransform", v, false)) {
             return;
@@ -452,30 +458,35 @@ void NQRenderTrackImpl::clearKeyframesOf(StreamPtr stream)
 bool NQRenderTrackImpl::addKeyframeData(
     NQJXKeyframeType type, long long ms, const NQJXVariant& value, NQJXProgressInterpolatorType interpolator)
 {
+    NQEditChanged();
     return addKeyframeTo(obtainKeyframeStream(type), ms, value, interpolator, nullptr, nullptr);
 }
 
 bool NQRenderTrackImpl::addKeyframeData(
     NQJXKeyframeType type, long long ms, const NQJXVariant& value, NQJXVec2 inTangent, NQJXVec2 outTangent)
 {
+    NQEditChanged();
     return addKeyframeTo(
         obtainKeyframeStream(type), ms, value, NQJXProgressInterpolatorCustomBezier, &inTangent, &outTangent);
 }
 
 bool NQRenderTrackImpl::setKeyframeData(NQJXKeyframeType type, long long ms, const NQJXVariant& value)
 {
+    NQEditChanged();
     return setKeyframeValueOf(obtainKeyframeStream(type), ms, value);
 }
 
 bool NQRenderTrackImpl::setKeyframeInterpolator(
     NQJXKeyframeType type, long long ms, NQJXProgressInterpolatorType interpolator)
 {
+    NQEditChanged();
     return setKeyframeInterpolatorOf(obtainKeyframeStream(type), ms, interpolator, nullptr, nullptr);
 }
 
 bool NQRenderTrackImpl::setKeyframeInterpolator(
     NQJXKeyframeType type, long long ms, NQJXVec2 inTangent, NQJXVec2 outTangent)
 {
+    NQEditChanged();
     return setKeyframeInterpolatorOf(
         obtainKeyframeStream(type), ms, NQJXProgressInterpolatorCustomBezier, &inTangent, &outTangent);
 }
@@ -488,6 +499,7 @@ float NQRenderTrackImpl::keyframeInterpolateRatio(
 
 void NQRenderTrackImpl::removeKeyframeData(NQJXKeyframeType type, long long ms)
 {
+    NQEditChanged();
     removeKeyframeOf(obtainKeyframeStream(type), ms);
 }
 
@@ -503,47 +515,55 @@ std::map<long long, NQJXKeyFrameData> NQRenderTrackImpl::keyframes(NQJXKeyframeT
 
 void NQRenderTrackImpl::clearKeyFrames(NQJXKeyframeType type)
 {
+    NQEditChanged();
     clearKeyframesOf(obtainKeyframeStream(type));
 }
 
 bool NQRenderTrackImpl::addKeyframeDataByPath(
     const std::string& path, long long ms, const NQJXVariant& value, NQJXProgressInterpolatorType interpolator)
 {
+    NQEditChanged();
     return addKeyframeTo(findParamByPath(path), ms, value, interpolator, nullptr, nullptr);
 }
 
 bool NQRenderTrackImpl::addKeyframeDataByPath(
     const std::string& path, long long ms, const NQJXVariant& value, NQJXVec2 inTangent, NQJXVec2 outTangent)
 {
+    NQEditChanged();
     return addKeyframeTo(
         findParamByPath(path), ms, value, NQJXProgressInterpolatorCustomBezier, &inTangent, &outTangent);
 }
 
 bool NQRenderTrackImpl::setKeyframeDataByPath(const std::string& path, long long ms, const NQJXVariant& value)
 {
+    NQEditChanged();
     return setKeyframeValueOf(findParamByPath(path), ms, value);
 }
 
 bool NQRenderTrackImpl::setKeyframeInterpolatorByPath(
     const std::string& path, long long ms, NQJXProgressInterpolatorType interpolator)
 {
+    NQEditChanged();
     return setKeyframeInterpolatorOf(findParamByPath(path), ms, interpolator, nullptr, nullptr);
 }
 
 bool NQRenderTrackImpl::setKeyframeInterpolatorByPath(
     const std::string& path, long long ms, NQJXVec2 inTangent, NQJXVec2 outTangent)
 {
+    NQEditChanged();
     return setKeyframeInterpolatorOf(
         findParamByPath(path), ms, NQJXProgressInterpolatorCustomBezier, &inTangent, &outTangent);
 }
 
 void NQRenderTrackImpl::removeKeyframeDataByPath(const std::string& path, long long ms)
 {
+    NQEditChanged();
     removeKeyframeOf(findParamByPath(path), ms);
 }
 
 void NQRenderTrackImpl::clearKeyFramesByPath(const std::string& path)
 {
+    NQEditChanged();
     clearKeyframesOf(findParamByPath(path));
 }
 
