@@ -15,7 +15,7 @@
 #include "properties/PropertyValue.h"
 #include "properties/StreamNames.h"
 #include "template/Config.h"
-#include "template/TypeConverter.h"
+#include "tree/TypeConverter.h"
 #include "template/jx1/JX1_ConfigUtils.h"
 #include "template/jx1/JX1_EffectConstructor.h"
 #include "template/jx1/JX1_LayerStyleConstructor.h"
