@@ -443,6 +443,7 @@ bool NQJXEditManager::exportVideo(const std::string& path, const std::string& en
 bool NQJXEditManager::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
     double start, double end, bool withAudio, NQJX_ERROR_CODE* error)
 {
+    NQEditChanged();
     return mSession->exportVideo(path, encoderName, bitRateControl, start, end, withAudio, error);
 }
 
