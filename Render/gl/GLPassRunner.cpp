@@ -174,6 +174,15 @@ std::unique_ptr<GLShader> GLPassRunner::NewProgram(const GLShaderProperty& prope
     return shader;
 }
 
+void GLPassRunner::SetFilter(const GLTexture& texture, GLint filter)
+{
+    OpenGLSuite* gl = Driver::GL();
+    gl->glBindTexture(GL_TEXTURE_2D, texture.id);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 std::shared_ptr<GLTexture> GLPassRunner::Texture(GLGlobalSettings* settings, int width, int height)
 {
     if (settings == nullptr || !settings->textureManager()) {

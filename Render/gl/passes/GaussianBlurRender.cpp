@@ -42,8 +42,8 @@ GaussianBlurRender::GaussianBlurRender(bool thresholdMode)
 
 GaussianBlurRender::GaussianBlurRender(bool thresholdMode, const Variant& variant)
     : mVariant(variant)
-    , mThresholdMode(thresholdMode)
     , mPlainVariant(false)
+    , mThresholdMode(thresholdMode)
 {
 }
 
