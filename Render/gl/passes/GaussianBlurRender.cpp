@@ -29,6 +29,8 @@ GLShader* newProgram(const std::string& vertex, const std::string& fragment)
     GLShader* shader = new GLShader(vertex, fragment, GLShaderTypeES2);
     shader->addAttributeBinding("position", 0);
     shader->addAttributeBinding("input_uv", 1);
+    // The pass-through quad stage of a kernel without taps.
+    shader->addAttributeBinding("inCoords", 1);
     return shader;
 }
 
@@ -210,15 +212,7 @@ std::string GaussianBlurRender::getFragmentFunction() const
 std::string GaussianBlurRender::vertexSource(const KernelShape& shape) const
 {
     if (shape.radius <= 0) {
-        return "attribute vec2 position;\n"
-               "attribute vec2 input_uv;\n"
-               "uniform lowp float flip;\n"
-               "varying vec2 uv;\n"
-               "void main()\n"
-               "{\n"
-               "    gl_Position = vec4(position, 0.0, 1.0);\n"
-               "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
-               "}\n";
+        return GLPassRunner::kQuadVertex;
     }
     const Kernel kernel = BuildKernel(shape.radius, shape.sigma, shape.lastTap);
     const long long pairs = static_cast<long long>(kernel.pairWeights.size());

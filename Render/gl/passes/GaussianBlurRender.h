@@ -21,7 +21,9 @@ class RenderLayer;
 // in pairs with one linearly filtered fetch; the weights and offsets are written into a program generated
 // whenever the rounded blur scale changes. In threshold mode the first pass keeps only texels brighter than a
 // luma threshold. In plain mode large scales blur a half-size copy of the input and enlarge the result, which
-// stays within three levels (half a level on average) of the full-size blur at a fraction of its cost.
+// stays within three levels (half a level on average) of the full-size blur at a fraction of its cost. A plain
+// blur may be limited to a clip rectangle and may draw a fill colour by the blurred alpha. The passes are drawn
+// by the pass runner.
 class GaussianBlurRender {
 public:
     // Pairs sampled at coordinates interpolated from the vertex stage; further pairs are computed per fragment.
