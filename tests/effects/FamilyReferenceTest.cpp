@@ -187,6 +187,11 @@ TEST_F(FamilyReference, BlurFamilyDrawsItsStoredPictures)
     const std::vector<Case> cases = {
         {"gaussian_6", with<GaussianBlurEffect>([](GaussianBlurEffect& e) { e.setBlurScale(6); }), 1, 0.02},
         {"gaussian_24", with<GaussianBlurEffect>([](GaussianBlurEffect& e) { e.setBlurScale(24); }), 3, 0.5},
+        {"gaussian_24_fill", with<GaussianBlurEffect>([](GaussianBlurEffect& e) {
+             e.setBlurScale(24);
+             e.setColor(ColorT<float>(0.2f, 0.6f, 1.0f, 1.0f));
+         }),
+            3, 0.5},
         {"gaussian_fill_clip", with<GaussianBlurEffect>([](GaussianBlurEffect& e) {
              e.setBlurScale(6);
              e.setColor(ColorT<float>(0.2f, 0.6f, 1.0f, 1.0f));
