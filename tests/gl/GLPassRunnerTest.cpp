@@ -251,10 +251,11 @@ TEST_F(GLPassRunnerTest, PassThatCannotDrawLeavesTheOutputUntouched)
 
     GLPass unknown;
     unknown.program = "no such program";
-    EXPECT_FALSE(runner.draw(settings.get(), unknown));
+    const std::string log = nqtest::captureLog([&] { EXPECT_FALSE(runner.draw(settings.get(), unknown)); });
+    EXPECT_NE(log.find("pass program no such program is not registered"), std::string::npos) << log;
     GLPass broken;
     broken.program = "broken";
-    EXPECT_FALSE(runner.draw(settings.get(), broken));
+    nqtest::captureLog([&] { EXPECT_FALSE(runner.draw(settings.get(), broken)); });
     GLPass color;
     color.program = "color";
     EXPECT_FALSE(runner.run(settings.get(), {broken, color})) << "a run stops at the failing pass";
