@@ -202,9 +202,9 @@ GLShader* GLPassRunner::program(GLGlobalSettings* settings, const std::string& n
     if (!manager) {
         return nullptr;
     }
-    if (manager.get() != mManager) {
+    if (mManager.lock() != manager) {
         mPrograms.clear();
-        mManager = manager.get();
+        mManager = manager;
     }
     auto it = mPrograms.find(name);
     if (it != mPrograms.end()) {
@@ -220,7 +220,7 @@ GLShader* GLPassRunner::program(GLGlobalSettings* settings, const std::string& n
 void GLPassRunner::release()
 {
     mPrograms.clear();
-    mManager = nullptr;
+    mManager.reset();
     if (mBuffer != 0) {
         Driver::GL()->glDeleteBuffers(1, &mBuffer);
         mBuffer = 0;

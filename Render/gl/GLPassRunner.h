@@ -156,7 +156,8 @@ public:
 
 private:
     std::map<std::string, std::shared_ptr<GLShader>> mPrograms;
-    const GLShaderManager* mManager = nullptr;
+    // The manager the kept programs came from; an expired one (even at a reused address) drops them.
+    std::weak_ptr<GLShaderManager> mManager;
     GLuint mBuffer = 0;
 };
 

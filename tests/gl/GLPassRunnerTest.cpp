@@ -270,4 +270,26 @@ TEST_F(GLPassRunnerTest, PassThatCannotDrawLeavesTheOutputUntouched)
     EXPECT_EQ(result(), before);
 }
 
+// One runner drawing for two templates takes each template's own program of the name.
+TEST_F(GLPassRunnerTest, ProgramsAreTakenFromTheSettingsOfEachDraw)
+{
+    GLPass pass;
+    pass.program = "color";
+    pass.values = {GLPassValue::Color("color", ColorT<float>(1.0f, 0.0f, 0.0f, 1.0f))};
+    ASSERT_TRUE(runner.draw(settings.get(), pass));
+    EXPECT_EQ(pixel(result(), 0, 0), (std::vector<int>{255, 0, 0, 255}));
+
+    auto other = std::make_shared<GLGlobalSettings>(nullptr);
+    other->updateBeforeDraw(time);
+    GLPassRunner::RegisterProgram(
+        *other->shaderManager(), "color", "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+    other->frameBufferManager()->pushDestination(destination);
+    ASSERT_TRUE(runner.draw(other.get(), pass));
+    EXPECT_EQ(pixel(result(), 0, 0), (std::vector<int>{0, 255, 0, 255}));
+    ASSERT_TRUE(runner.draw(settings.get(), pass));
+    EXPECT_EQ(pixel(result(), 0, 0), (std::vector<int>{255, 0, 0, 255}));
+    other->frameBufferManager()->popDestination();
+    other->updateAfterDraw(time);
+}
+
 } // namespace
