@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/blur/BlendRender.h"
+#include "effects/blur/GaussianBlurEffect.h"
 #include "effects/blur/GaussianBlurPyramid.h"
 #include "effects/blur/MergeRender.h"
 #include "gl/GLTexture.h"
@@ -54,6 +55,32 @@ BENCHMARK(BM_GaussianBlurGL)
     ->Args({50, 1})
     ->Args({10, 0})
     ->Args({50, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The gaussian blur effect of scale range(0) through its frame preparation and draw, with a fill colour when
+// range(1) is 1.
+void BM_GaussianBlurEffectGL(benchmark::State& state)
+{
+    GLScene scene;
+    GaussianBlurEffect effect(&scene.layer);
+    effect.setBlurScale(static_cast<float>(state.range(0)));
+    if (state.range(1) != 0) {
+        effect.setColor(ColorT<float>(0.2f, 0.4f, 1.0f, 1.0f));
+    }
+    auto draw = [&] {
+        effect.prepareForFrame(scene.time);
+        return effect.drawSelf(scene.source, scene.time);
+    };
+    // The first draw generates and compiles the program.
+    timeDraws(state, scene, draw, "the effect did not draw");
+    pixelRate(state);
+}
+BENCHMARK(BM_GaussianBlurEffectGL)
+    ->ArgNames({"scale", "fill"})
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->Args({24, 0})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

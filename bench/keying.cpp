@@ -74,6 +74,17 @@ void BM_ChromaKeyGL(benchmark::State& state)
 }
 BENCHMARK(BM_ChromaKeyGL)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The keying pass followed by the edge pass (thin 2) and the feather (4).
+void BM_ChromaKeyEdgesGL(benchmark::State& state)
+{
+    GLScene scene;
+    ChromaKeyEffect effect(&scene.layer);
+    effect.setEdgeThin(2.0f);
+    effect.setEdgeFeather(4);
+    runEffect(state, scene, effect);
+}
+BENCHMARK(BM_ChromaKeyEdgesGL)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_Lut3DGL(benchmark::State& state)
 {
     GLScene scene;
