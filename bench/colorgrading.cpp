@@ -1,14 +1,22 @@
-// The colour studio with every section on at 1920 x 1080 on the GL context, and FFmpeg's eq and curves filters on
-// the same frame on the CPU.
+// The colour studio with every section on at 1920 x 1080 on the GL context, the colour curve and 3-D LUT effects
+// on the same frame, and FFmpeg's eq and curves filters on it on the CPU.
 
 #include "GLBenchMain.h"
 #include "GLBenchScene.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "effects/EffectFileAccess.h"
+#include "effects/color/ColorCurveEffect.h"
 #include "effects/color/ColorStudio.h"
+#include "effects/color/LutEffect.h"
 #include "properties/ColorCurveProperty.h"
 #include "properties/ColorWheelProperty.h"
 #include "properties/KeyframeStream.h"
@@ -81,6 +89,60 @@ void BM_ColorStudioAllSectionsGL(benchmark::State& state)
     pixelRate(state);
 }
 BENCHMARK(BM_ColorStudioAllSectionsGL)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Five curves at 80 % intensity: one pass reading the curve table.
+void BM_ColorCurveGL(benchmark::State& state)
+{
+    GLScene scene;
+    ColorCurveEffect effect(&scene.layer);
+    ColorCurveEffect::Param param;
+    param.curves.curves[0].points = {{0, 1}, {0.25, 0.8}, {0.75, 0.15}, {1, 0}};
+    param.curves.curves[2].points = {{0, 0.9}, {1, 0}};
+    param.intensity = 80;
+    effect.setParam(param);
+    BenchSupport::timeDraws(
+        state, scene, [&] { return effect.draw(scene.source, scene.time); }, "the curves did not draw");
+    pixelRate(state);
+}
+BENCHMARK(BM_ColorCurveGL)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A 33^3 table at 70 % opacity: one pass reading the volume texture.
+void BM_Lut3DGL(benchmark::State& state)
+{
+    const std::string folder = "/tmp/bench_colorgrading_" + std::to_string(getpid());
+    const std::string path = folder + "/grade.cube";
+    std::remove(path.c_str());
+    mkdir(folder.c_str(), 0755);
+    {
+        std::ofstream cube(path);
+        const int n = 33;
+        cube << "LUT_3D_SIZE " << n << "\n";
+        for (int b = 0; b < n; ++b) {
+            for (int g = 0; g < n; ++g) {
+                for (int r = 0; r < n; ++r) {
+                    cube << 1 - r / 40.0 << " " << g * g / 1024.0 << " " << (r + b) / 64.0 << "\n";
+                }
+            }
+        }
+    }
+    EffectFileAccess::allowFolder(folder);
+    {
+        GLScene scene;
+        LutEffect effect(&scene.layer);
+        if (!effect.setLutFile(path)) {
+            state.SkipWithError("the table was not read");
+        } else {
+            effect.setOpacity(70);
+            BenchSupport::timeDraws(
+                state, scene, [&] { return effect.draw(scene.source, scene.time); }, "the LUT did not draw");
+            pixelRate(state);
+        }
+    }
+    EffectFileAccess::disallowFolder(folder);
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
+}
+BENCHMARK(BM_Lut3DGL)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // FFmpeg's eq (contrast, brightness, saturation, gamma) and curves on the same RGBA frame, RGBA out (libavfilter,
 // default thread count; eq works on planar YUV, so the graph converts there and back).

@@ -1,7 +1,7 @@
 #include "edit/JxEditRender.h"
 
 #include "edit/NQEditManagerInternal.h"
-#include "gl/Driver.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLTextureManager.h"
 #include "media/async/AsyncLoaderCenter.h"
@@ -24,7 +24,7 @@ JxEditRender::~JxEditRender() = default;
 bool JxEditRender::draw(const std::shared_ptr<GLTexture>&, const TimeUnit& time)
 {
     drawLock()->wait();
-    Driver::GL()->glDisable(GL_CULL_FACE);
+    GLDisableFaceCulling();
     std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
     settings->updateBeforeDraw(time);
     mSession->NQCompositeImpl::draw();

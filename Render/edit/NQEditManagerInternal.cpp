@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
@@ -13,7 +12,7 @@
 #include "edit/NQEditGeneration.h"
 #include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
-#include "gl/Driver.h"
+#include "gl/GLPixelReader.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -121,11 +120,7 @@ void NQEditManagerInternal::clean()
         delete entry.second;
     }
     mComposites.clear();
-    if (mReadBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mReadBuffer);
-        mReadBuffer = 0;
-        mReadBufferSize = 0;
-    }
+    mReader.release();
     delete mRender;
     mRender = nullptr;
     mDrawn = DrawnFrame();
@@ -436,25 +431,7 @@ void* NQEditManagerInternal::drawToMemory(int& width, int& height, bool rgba)
         return nullptr;
     }
     beginReadContent();
-    OpenGLSuite* gl = Driver::GL();
-    if (mReadBuffer == 0) {
-        gl->glGenBuffers(1, &mReadBuffer);
-    }
-    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, mReadBuffer);
-    if (mReadBufferSize != bytes) {
-        gl->glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
-        mReadBufferSize = bytes;
-    }
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glReadPixels(0, 0, w, h, rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    void* mapped = gl->glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
-    bool copied = false;
-    if (mapped != nullptr) {
-        std::memcpy(memory, mapped, static_cast<size_t>(bytes));
-        gl->glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-        copied = true;
-    }
-    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    const bool copied = mReader.read(w, h, rgba, memory);
     endReadContent();
     if (!copied) {
         JXLogError("drawToMemory: the read-back buffer could not be mapped");

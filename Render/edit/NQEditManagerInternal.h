@@ -17,6 +17,7 @@
 #include "edit/include/NQJXOptions.h"
 #include "edit/include/NQJXResource.h"
 #include "edit/include/NQJXTypes.h"
+#include "gl/GLPixelReader.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -208,8 +209,8 @@ private:
     bool mRenderFlip;
     unsigned int mOutputTexture;
     int mOutputFramebuffer;
-    unsigned int mReadBuffer = 0;
-    long long mReadBufferSize = 0;
+    // Keeps its pixel-pack buffer between reads of drawToMemory; released by clean().
+    NQVideoEngine::Core::GLPixelReader mReader;
     std::map<std::string, NQCompositeImpl*> mComposites;
     NQJXOptions mOptions;
     std::atomic<int64_t> mCurrentFrame{0};

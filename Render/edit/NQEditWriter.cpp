@@ -21,7 +21,7 @@ extern "C" {
 #include "core/corelog.h"
 #include "edit/NQEditAudioOutput.h"
 #include "edit/NQEditManagerInternal.h"
-#include "gl/Driver.h"
+#include "gl/GLPixelReader.h"
 #include "media/FFMediaWriter.h"
 #include "runtime/RenderManager.h"
 
@@ -258,7 +258,6 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
     bool writeFailed = false;
     double renderTime = 0.0;
     double encodeTime = 0.0;
-    OpenGLSuite* gl = Driver::GL();
     const double step = 1.0 / fps;
     long long pulled = 0;
     std::vector<float*> audioPlanes(static_cast<size_t>(channels));
@@ -295,8 +294,7 @@ bool NQEditWriter::saveVideo(bool withAudio, bool pal)
         }
 
         mSession->beginReadContent();
-        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl->glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, mFrameBuffer);
+        GLReadPixels(mWidth, mHeight, true, mFrameBuffer);
         mSession->endReadContent();
 
         if (mWriter->writeVideoFrameData(mFrameBuffer, static_cast<int>(n), fps, nullptr) < 0) {

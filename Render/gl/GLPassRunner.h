@@ -153,6 +153,8 @@ public:
     GLShader* program(GLGlobalSettings* settings, const std::string& name);
     // Forgets the looked-up programs (they stay registered) and deletes the vertex buffer.
     void release();
+    // The vertex buffer of custom geometry; 0 before the first such pass and after release.
+    GLuint geometryBuffer() const { return mBuffer; }
 
 private:
     std::map<std::string, std::shared_ptr<GLShader>> mPrograms;

@@ -9,6 +9,7 @@
 #include "gl/Driver.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLTextureManager.h"
+#include "gl/GLTextureUpload.h"
 #include "gl/NQPixelData.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
@@ -353,6 +354,18 @@ GLTexture CreateTextureDepth32(int width, int height)
 {
     return createTexture2D(
         width, height, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr, GL_NEAREST, ColorFormatDepth32F);
+}
+
+GLTexture CreateTextureFromPixels(int width, int height, ColorFormat layout, const void* pixels)
+{
+    Driver::GL()->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = layout == ColorFormatRGB ? GL_RGB : layout == ColorFormatBGRA ? GL_BGRA : GL_RGBA;
+    return createTexture2D(width, height, GL_RGBA, format, GL_UNSIGNED_BYTE, pixels, GL_LINEAR, ColorFormatRGBA);
+}
+
+GLTexture CreateTableTexture(int width, int height, const void* rgba)
+{
+    return createTexture2D(width, height, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, rgba, GL_NEAREST, ColorFormatRGBA);
 }
 
 void DeleteTexture(const GLTexture& texture)

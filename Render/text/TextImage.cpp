@@ -13,8 +13,9 @@
 
 #include "core/JsonParse.h"
 #include "core/corelog.h"
-#include "gl/Driver.h"
 #include "gl/GLContext.h"
+#include "gl/GLDrawState.h"
+#include "gl/GLLimits.h"
 #include "properties/TextDocument.h"
 #include "text/TextAnimation.h"
 #include "text/TextBuilder.h"
@@ -201,13 +202,12 @@ TextBuilder::ImageDataS* TextBuilder::drawToData3(
             GLContextDoneUse(context);
             return false;
         }
-        GLint maxSide = 0;
-        Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+        const int maxSide = GLMaxTextureSide();
         bool drawn = false;
         if (TextImageSizeAllowed(width, height, maxSide)) {
             drawn = hooks.renderDocument(doc, fonts, origin, width, height, pixels);
         }
-        Driver::GL()->glFinish();
+        GLFinish();
         GLContextDoneUse(context);
         return drawn;
     });

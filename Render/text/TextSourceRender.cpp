@@ -3,8 +3,7 @@
 #include "core/FileManager.h"
 #include "core/JsonParse.h"
 #include "core/corelog.h"
-#include "gl/Driver.h"
-#include "gl/GLTexture.h"
+#include "gl/GLTextureUpload.h"
 #include "gl/passes/GaussianBlurRender.h"
 #include "gl/passes/LocalBlendPass.h"
 #include "shapes/PLBrush.h"
@@ -388,20 +387,8 @@ std::shared_ptr<GLTexture> TextSourceRender::CreateEmojiTexture(
     if (width <= 0 || height <= 0 || pixels == nullptr) {
         return nullptr;
     }
-    OpenGLSuite* gl = Driver::GL();
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLuint id = 0;
-    gl->glGenTextures(1, &id);
-    gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D, id);
-    const GLenum format = (pixelMode == 5 || pixelMode == 6) ? GL_RGB : GL_BGRA;
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl->glBindTexture(GL_TEXTURE_2D, 0);
-    return std::make_shared<GLTexture>(id, width, height, false, ColorFormatRGBA);
+    const ColorFormat layout = (pixelMode == 5 || pixelMode == 6) ? ColorFormatRGB : ColorFormatBGRA;
+    return std::make_shared<GLTexture>(CreateTextureFromPixels(width, height, layout, pixels));
 }
 
 std::shared_ptr<GLTexture> TextSourceRender::getTextureByCodepoint(const std::string& key) const

@@ -3,8 +3,8 @@
 #include "core/Mat4T.h"
 #include "core/TimeUnit.h"
 #include "core/Vec4T.h"
-#include "gl/Driver.h"
 #include "gl/GLBase.h"
+#include "gl/GLDrawState.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -606,7 +606,6 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         return false;
     }
     std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(owner);
-    OpenGLSuite* gl = Driver::GL();
 
     destination->save();
     destination->setTexture(mTexture);
@@ -630,7 +629,7 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
             destination->setColorAttachmentEnable(1, false);
             depthOutput = mDepthTexture->id != 0;
         } else {
-            gl->glDepthFunc(GL_ALWAYS);
+            GLSetDepthAlwaysPasses(true);
         }
     }
     framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
@@ -661,7 +660,7 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
     auto overlaps = [](const RectT<float>& a, const RectT<float>& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
-    auto scissor = [&](const RectT<float>& r) {
+    auto scissorTo = [&](const RectT<float>& r) {
         // Clamped in floating point first: a far-off rectangle must not overflow the integer conversion.
         auto clampTo = [](float v, int limit) {
             return static_cast<int>(std::min(static_cast<float>(limit), std::max(0.0f, v)));
@@ -670,14 +669,13 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         const int y0 = clampTo(std::floor((static_cast<float>(view.y) - r.y - r.height) * sy), pixels.y);
         const int x1 = clampTo(std::ceil((r.x + r.width) * sx), pixels.x);
         const int y1 = clampTo(std::ceil((static_cast<float>(view.y) - r.y) * sy), pixels.y);
-        gl->glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        GLEnableScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     };
     auto drawShape = [&](const DrawEntry& entry, const RectT<float>* clip) {
         destination->setTexture(scratch);
         destination->setDepthBufferEnable(is3D && !depthOutput);
         if (clip != nullptr) {
-            gl->glEnable(GL_SCISSOR_TEST);
-            scissor(*clip);
+            scissorTo(*clip);
         }
         framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
         if (depthOutput) {
@@ -691,7 +689,7 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
             destination->setColorAttachmentEnable(1, false);
         }
         if (clip != nullptr) {
-            gl->glDisable(GL_SCISSOR_TEST);
+            GLDisableScissor();
         }
     };
     auto blendInto = [&](const std::shared_ptr<GLTexture>& source, const std::vector<RectT<float>>& rects) {
@@ -780,7 +778,7 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
     if (depthOutput) {
         destination->removeColorAttachment(1);
     } else if (is3D) {
-        gl->glDepthFunc(GL_LEQUAL);
+        GLSetDepthAlwaysPasses(false);
     }
     out = mTexture;
     destination->restore();

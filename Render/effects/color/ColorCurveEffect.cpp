@@ -7,8 +7,8 @@
 #include "core/TimeUnit.h"
 #include "effects/color/ColorCurveSplineBuilder.h"
 #include "effects/color/StagePassDrawing.h"
-#include "gl/Driver.h"
 #include "gl/GLShader.h"
+#include "gl/GLTextureUpload.h"
 #include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
@@ -135,23 +135,13 @@ void ColorCurveEffect::createCurveTex(const ColorCurveProperty::ArbData* curves)
         texels[i * 4] = table[i];
     }
     deleteCurveTexture();
-    OpenGLSuite* gl = Driver::GL();
-    GLuint id = 0;
-    gl->glGenTextures(1, &id);
-    mCurveTexture = id;
-    gl->glBindTexture(GL_TEXTURE_2D, id);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTableWidth, kCurves, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    mCurveTexture = CreateTableTexture(kTableWidth, kCurves, texels.data()).id;
 }
 
 void ColorCurveEffect::deleteCurveTexture()
 {
     if (mCurveTexture != 0) {
-        GLuint id = mCurveTexture;
-        Driver::GL()->glDeleteTextures(1, &id);
+        DeleteTexture(GLTexture(mCurveTexture, kTableWidth, kCurves, false));
         mCurveTexture = 0;
     }
 }

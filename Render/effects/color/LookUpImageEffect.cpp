@@ -2,12 +2,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
-#include "effects/color/SinglePassDrawing.h"
-#include "gl/Driver.h"
-#include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
-#include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
 #include "tree/RenderAVLayer.h"
@@ -22,17 +17,6 @@ const char* const LookUpImageEffect::kMatchName = "JX_Look_Up_Image";
 namespace {
 
 const EffectRegistrar<LookUpImageEffect> registrar{LookUpImageEffect::kMatchName};
-
-const char* const kVertex
-    = "attribute vec2 position;\n"
-      "attribute vec2 inCoords;\n"
-      "uniform float flip_previous;\n"
-      "varying vec2 textureCoords;\n"
-      "void main()\n"
-      "{\n"
-      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-      "    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip_previous) + step(flip_previous, 0.0));\n"
-      "}\n";
 
 std::string literal(double value)
 {
@@ -128,8 +112,7 @@ LookUpImageEffect::~LookUpImageEffect() = default;
 
 void LookUpImageEffect::addShaderToManger(int layout)
 {
-    PassDrawing::registerProgram(mParent, std::string(kMatchName) + "_" + std::to_string(layout), kVertex,
-        fragmentSource(layout), GLShaderTypeES2, GLShaderCachePriority2);
+    GLPassRunner::RegisterProgram(mParent, std::string(kMatchName) + "_" + std::to_string(layout), fragmentSource(layout));
 }
 
 void LookUpImageEffect::setLayerId(int index)
@@ -179,7 +162,8 @@ bool LookUpImageEffect::hasAnimation()
 
 void LookUpImageEffect::unprepare()
 {
-    mShader.reset();
+    mShader = nullptr;
+    mRunner.release();
     RenderEffect::unprepare();
 }
 
@@ -203,23 +187,19 @@ bool LookUpImageEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const 
     if (!table || table->id == 0) {
         table = std::make_shared<GLTexture>(settings->emptyTexture());
     }
-    if (!mShader) {
-        mShader = settings->shaderManager()->getShader(std::string(kMatchName) + "_" + std::to_string(mLayout));
+    if (mShader == nullptr) {
+        mShader = mRunner.program(settings.get(), std::string(kMatchName) + "_" + std::to_string(mLayout));
     }
-    if (!mShader || !mShader->buildShader()) {
+    if (mShader == nullptr) {
         return false;
     }
-    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    OpenGLSuite* gl = Driver::GL();
-    mShader->useProgram();
-    mShader->setUniform1f("flip_previous", input->flipped ? -1.0f : 1.0f);
-    mShader->setUniform1f("flip_source", table->flipped ? -1.0f : 1.0f);
-    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mShader->setUniformTexture("lookUpTexture", GL_TEXTURE_2D, static_cast<int>(table->id), 1);
-    mShader->setUniform1f("intensity", mIntensity);
-    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
-    gl->glActiveTexture(GL_TEXTURE0);
-    return true;
+    // The quad stage flips the coordinates by the input; the look-up image is read with its own flip.
+    GLPass pass;
+    pass.shader = mShader;
+    pass.inputs = {GLPassInput("texture_j1x", *input, 0), GLPassInput("lookUpTexture", *table, 1)};
+    pass.values = {GLPassValue::Float("flip_source", PassDrawing::flipValue(*table)),
+        GLPassValue::Float("intensity", mIntensity)};
+    return mRunner.draw(settings.get(), pass);
 }
 
 } // namespace Core

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
@@ -49,7 +50,9 @@ private:
     std::string mLayerId;
     int mLayout = 0;
     float mIntensity = 1.0f;
-    std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
+    // The variant found at the first draw after unprepare (kept by the runner).
+    GLShader* mShader = nullptr;
     std::shared_ptr<KeyframeStream> mTypeStream;
     std::shared_ptr<KeyframeStream> mLayerStream;
     std::shared_ptr<KeyframeStream> mIntensityStream;

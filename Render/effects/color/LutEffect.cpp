@@ -8,8 +8,6 @@
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "effects/EffectFileAccess.h"
-#include "effects/color/SinglePassDrawing.h"
-#include "gl/Driver.h"
 #include "gl/GLFloatTable.h"
 #include "gl/GLLimits.h"
 #include "gl/GLGlobalSettings.h"
@@ -114,10 +112,13 @@ LutEffect::LutEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
-    PassDrawing::registerProgram(
-        host, std::string(kMatchName) + "_3D", kVertex3D, kFragment3D, GLShaderTypeGLSL3, GLShaderCachePriority2);
-    PassDrawing::registerProgram(host, std::string(kMatchName) + "_1D", SinglePassDrawing::kVertex, kFragment1D,
-        GLShaderTypeES2, GLShaderCachePriority2);
+    GLShaderProperty program3D;
+    program3D.type = GLShaderTypeGLSL3;
+    program3D.vertex = kVertex3D;
+    program3D.fragment = kFragment3D;
+    program3D.priority = GLShaderCachePriority2;
+    GLPassRunner::RegisterProgram(host, std::string(kMatchName) + "_3D", program3D);
+    GLPassRunner::RegisterProgram(host, std::string(kMatchName) + "_1D", kFragment1D);
 }
 
 LutEffect::LutEffect(const LutEffect& other)
@@ -232,7 +233,6 @@ void LutEffect::prepareForFrame(const TimeUnit& time)
         }
     }
     mUploadPending = false;
-    mShader.reset();
 }
 
 bool LutEffect::hasAnimation()
@@ -243,7 +243,7 @@ bool LutEffect::hasAnimation()
 void LutEffect::unprepare()
 {
     RenderEffect::unprepare();
-    mShader.reset();
+    mRunner.release();
     mUploadPending = true;
     dropTexture();
 }
@@ -253,17 +253,21 @@ bool LutEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit
     if (!input || !modernGL(mParent) || mDimension == 0 || !mLutTexture) {
         return false;
     }
-    const std::string name = std::string(kMatchName) + "_" + std::to_string(mDimension) + "D";
-    const bool drew = SinglePassDrawing::draw(mParent, name, mShader, input, [this](GLShader& shader) {
-        const GLenum target = mDimension == 3 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-        shader.setUniformTexture("lutTexture", static_cast<int>(target), static_cast<int>(mLutTexture->id), 1);
-        if (mDimension == 3) {
-            shader.setUniform1f("lutSize", static_cast<float>(mSize));
-        }
-        shader.setUniform1f("alpha", mOpacity);
-    });
-    Driver::GL()->glActiveTexture(GL_TEXTURE0);
-    return drew;
+    GLPass pass;
+    pass.program = std::string(kMatchName) + "_" + std::to_string(mDimension) + "D";
+    pass.flipFromInput = false;
+    pass.flip = PassDrawing::flipValue(*input);
+    pass.values = {GLPassValue::Float("alpha", mOpacity)};
+    if (mDimension == 3) {
+        pass.values.push_back(GLPassValue::Float("lutSize", static_cast<float>(mSize)));
+    }
+    // The table (a volume for 3-D) on unit 1, then the input on unit 0, which stays the active unit.
+    pass.uniforms = [this, &input](GLShader& shader) {
+        const int target = mDimension == 3 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+        shader.setUniformTexture("lutTexture", target, static_cast<int>(mLutTexture->id), 1);
+        shader.setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
+    };
+    return mRunner.draw(mParent, pass);
 }
 
 } // namespace Core

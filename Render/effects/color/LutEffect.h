@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Vec3T.h"
+#include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
@@ -66,7 +67,7 @@ private:
     Vec3T<float> mDomainMax{1.0f, 1.0f, 1.0f};
     std::shared_ptr<GLTexture> mLutTexture;
     bool mUploadPending = true;
-    std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
     std::shared_ptr<KeyframeStream> mOpacityStream;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };

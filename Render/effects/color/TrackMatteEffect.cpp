@@ -2,11 +2,7 @@
 
 #include "core/Unique.h"
 #include "effects/EffectFileAccess.h"
-#include "gl/Driver.h"
-#include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
-#include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
 #include "media/AVSource.h"
@@ -22,16 +18,6 @@ namespace Core {
 const char* const TrackMatteEffect::kMatchName = "JX_TrackMatte";
 
 namespace {
-
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 inCoords;\n"
-                            "uniform float flip;\n"
-                            "varying vec2 textureCoords;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    textureCoords = inCoords;\n"
-                            "}\n";
 
 std::string shaderName(int mode)
 {
@@ -107,8 +93,7 @@ TrackMatteEffect::~TrackMatteEffect()
 
 void TrackMatteEffect::addShaderToManager(int mode)
 {
-    PassDrawing::registerProgram(
-        mParent, shaderName(mode), kVertex, getFragmentFunction(mode), GLShaderTypeES2, GLShaderCachePriority2);
+    GLPassRunner::RegisterProgram(mParent, shaderName(mode), getFragmentFunction(mode));
 }
 
 RenderAVLayer* TrackMatteEffect::parentAVLayer() const
@@ -177,9 +162,8 @@ void TrackMatteEffect::prepareForFrame(const TimeUnit& time)
         createSource();
         mRebuildSource = false;
     }
-    if (!mShader || mReselectShader) {
-        std::shared_ptr<GLShaderManager> shaders = PassDrawing::shaderManager(mParent);
-        mShader = shaders ? shaders->getShader(shaderName(mMode)) : nullptr;
+    if (mShader == nullptr || mReselectShader) {
+        mShader = mRunner.program(PassDrawing::glSettings(mParent).get(), shaderName(mMode));
         mReselectShader = false;
     }
     if (RenderAVLayer* avLayer = parentAVLayer()) {
@@ -201,7 +185,8 @@ void TrackMatteEffect::generateSourceTime(
 
 void TrackMatteEffect::unprepare()
 {
-    mShader.reset();
+    mShader = nullptr;
+    mRunner.release();
     RenderAVLayer* avLayer = parentAVLayer();
     if (mSource != nullptr && avLayer != nullptr) {
         mSource->unload(avLayer);
@@ -215,23 +200,22 @@ bool TrackMatteEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const T
     if (!input || !settings) {
         return false;
     }
-    if (!mShader) {
-        mShader = settings->shaderManager()->getShader(shaderName(mMode));
+    if (mShader == nullptr) {
+        mShader = mRunner.program(settings.get(), shaderName(mMode));
     }
-    if (!mShader || !mShader->buildShader()) {
+    if (mShader == nullptr) {
         return false;
     }
     std::shared_ptr<GLTexture> matte = mSource != nullptr && mSource->isValid() ? mSource->glTexture() : nullptr;
     const GLTexture& matteTexture = matte && matte->id != 0 ? *matte : settings->emptyTexture();
-    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    mShader->useProgram();
-    mShader->setUniform1f("flip_t", input->flipped ? -1.0f : 1.0f);
-    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mShader->setUniform1f("flip_m", matte && matte->id != 0 && matte->flipped ? -1.0f : 1.0f);
-    mShader->setUniformTexture("matteTexture", GL_TEXTURE_2D, static_cast<int>(matteTexture.id), 1);
-    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
-    Driver::GL()->glActiveTexture(GL_TEXTURE0);
-    return true;
+    GLPass pass;
+    pass.shader = mShader;
+    // The quad's coordinates reach the fragment unflipped; each texture is read with its own flip.
+    pass.flipFromInput = false;
+    pass.inputs = {GLPassInput("texture_j1x", *input, 0), GLPassInput("matteTexture", matteTexture, 1)};
+    pass.values = {GLPassValue::Float("flip_t", PassDrawing::flipValue(*input)),
+        GLPassValue::Float("flip_m", matte && matte->id != 0 && matte->flipped ? -1.0f : 1.0f)};
+    return mRunner.draw(settings.get(), pass);
 }
 
 } // namespace Core

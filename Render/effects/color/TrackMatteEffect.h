@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/GLPassRunner.h"
 #include "tree/RenderEffect.h"
 
 namespace NQVideoEngine {
@@ -49,7 +50,9 @@ private:
     void removeSource();
     void createSource();
 
-    std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
+    // The program of the mode chosen at the last prepare (kept by the runner).
+    GLShader* mShader = nullptr;
     AVSource* mSource = nullptr;
     std::string mPath;
     std::vector<std::string> mFolders;

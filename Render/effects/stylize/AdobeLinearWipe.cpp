@@ -8,8 +8,8 @@
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "effects/stylize/LineCorners.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
@@ -99,8 +99,11 @@ AdobeLinearWipe::AdobeLinearWipe(RenderLayer* host)
 {
     streamTable().create(*this);
     if (host != nullptr) {
-        PassDrawing::registerProgram(
-            host, kMatchName, vertexSource(), fragmentSource(), GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+        GLShaderProperty program;
+        program.vertex = vertexSource();
+        program.fragment = fragmentSource();
+        program.priority = GLShaderCachePriority2;
+        GLPassRunner::RegisterProgram(host, kMatchName, program);
     }
 }
 
@@ -112,12 +115,7 @@ AdobeLinearWipe::AdobeLinearWipe(const AdobeLinearWipe& other)
     streamTable().copy(*this, other);
 }
 
-AdobeLinearWipe::~AdobeLinearWipe()
-{
-    if (mVertexBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-    }
-}
+AdobeLinearWipe::~AdobeLinearWipe() = default;
 
 void AdobeLinearWipe::setMat(const Mat4T<float>& m)
 {
@@ -142,12 +140,8 @@ void AdobeLinearWipe::prepareForFrame(const TimeUnit& time)
 
 void AdobeLinearWipe::unprepare()
 {
-    mShader.reset();
+    mRunner.release();
     mGeometryChanged = true;
-    if (mVertexBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mVertexBuffer);
-        mVertexBuffer = 0;
-    }
     mMissingShaderLogged = false;
     RenderEffect::unprepare();
 }
@@ -168,56 +162,48 @@ bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const Ti
     if (!input) {
         return false;
     }
-    if (!mShader) {
-        mShader = PassDrawing::registeredProgram(mParent, matchName());
-    }
-    if (!mShader || !mShader->buildShader()) {
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
+    GLShader* program = settings ? mRunner.program(settings.get(), matchName()) : nullptr;
+    if (program == nullptr || !program->buildShader()) {
         if (!mMissingShaderLogged) {
             JXLogError(
                 "%s: no usable shader registered on the drawing layer; the layer is not wiped", matchName().c_str());
             mMissingShaderLogged = true;
         }
-        mShader.reset();
         return false;
     }
     const Vec2i size = workingSize();
-    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent->frameBufferManager();
-    if (size.x <= 0 || size.y <= 0 || !frameBuffers) {
+    if (size.x <= 0 || size.y <= 0 || !mParent->frameBufferManager()) {
         return false;
     }
-    OpenGLSuite* gl = Driver::GL();
-    if (mVertexBuffer == 0) {
-        gl->glGenBuffers(1, &mVertexBuffer);
-    }
-    gl->glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     if (mRect.width <= 0 || mRect.height <= 0) {
         mRect = RectT<float>(0, 0, static_cast<float>(size.x), static_cast<float>(size.y));
     }
     if (mGeometryChanged) {
-        const float vertices[8] = {mRect.x + mRect.width, mRect.y, mRect.x + mRect.width, mRect.y + mRect.height,
-            mRect.x, mRect.y + mRect.height, mRect.x, mRect.y};
-        gl->glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_DYNAMIC_DRAW);
+        mQuad.vertices = {mRect.x + mRect.width, mRect.y, mRect.x + mRect.width, mRect.y + mRect.height, mRect.x,
+            mRect.y + mRect.height, mRect.x, mRect.y};
+        mQuad.floatsPerVertex = 2;
+        mQuad.attributes = {{0, 2, 0}};
         mGeometryChanged = false;
     }
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    mShader->useProgram();
-    mShader->setAttribute2fv(0, nullptr, 8);
-    CalculateCorner(mAngle, mRect.size(), "startPoint", "corner");
-    mShader->setUniformMatrix4f("mat", mMat);
-    mShader->setUniformMatrix4f("invertMat", mInvertMat);
-    mShader->setUniform4f("viewport", mRect.x, mRect.y, static_cast<float>(size.x), static_cast<float>(size.y));
-    mShader->setUniform1f("completion", mPercent);
-    mShader->setUniform1f("wipeAngle", mAngle);
     // A negative or NaN band would invert the smoothstep; it is drawn as a hard edge.
     const float emergence = std::max(0.0f, mParent->convertByResolutionRatio(mEmergence * mEmergenceScale));
-    mShader->setUniform1f("emergence", emergence);
-    mShader->setUniformTexture("currTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mShader->setUniform1f("flip", PassDrawing::flipValue(*input));
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    GLPass pass;
+    pass.shader = program;
+    pass.geometry = &mQuad;
+    pass.inputs = {GLPassInput("currTexture", *input, 0)};
+    pass.values = {GLPassValue::Float("viewport", mRect.x, mRect.y, static_cast<float>(size.x), static_cast<float>(size.y)),
+        GLPassValue::Float("completion", mPercent), GLPassValue::Float("wipeAngle", mAngle),
+        GLPassValue::Float("emergence", emergence)};
+    pass.uniforms = [this](GLShader& shader) {
+        mShader = &shader;
+        CalculateCorner(mAngle, mRect.size(), "startPoint", "corner");
+        shader.setUniformMatrix4f("mat", mMat);
+        shader.setUniformMatrix4f("invertMat", mInvertMat);
+    };
+    const bool drew = mRunner.draw(settings.get(), pass);
+    mShader = nullptr;
+    return drew;
 }
 
 } // namespace Core

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <qopengl.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "core/Mat4T.h"
 #include "core/RectT.h"
 #include "core/Vec2T.h"
+#include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
@@ -44,10 +43,11 @@ public:
 
     const RectT<float>& rect() const { return mRect; }
     bool geometryChanged() const { return mGeometryChanged; }
-    GLuint vertexBuffer() const { return mVertexBuffer; }
+    // The buffer holding the quad's vertices; 0 before the first draw and after unprepare.
+    unsigned int vertexBuffer() const { return mRunner.geometryBuffer(); }
 
-    // Uploads the start point and the diagonal through it for angle and a rectangle size to the cached shader,
-    // which must be in use; nothing for a NaN angle.
+    // Uploads the start point and the diagonal through it for angle and a rectangle size to the shader of the
+    // draw in progress; nothing for a NaN angle or outside a draw.
     void CalculateCorner(
         float angle, const Vec2T<float>& size, const std::string& startPointName, const std::string& cornerName);
 
@@ -62,8 +62,11 @@ public:
 private:
     static const StreamTable<AdobeLinearWipe>& streamTable();
 
-    std::shared_ptr<GLShader> mShader;
-    GLuint mVertexBuffer = 0;
+    GLPassRunner mRunner;
+    // The wipe's program while a draw sets its uniforms.
+    GLShader* mShader = nullptr;
+    // The rectangle's corners, counter-clockwise from the top right (two floats each).
+    GLPassGeometry mQuad;
     RectT<float> mRect;
     bool mGeometryChanged = true;
     Mat4T<float> mMat;
