@@ -45,15 +45,28 @@ float normpdf(float x, float sigma)
     return static_cast<float>(0.39894 * static_cast<double>(std::exp(exponent)) / sigma);
 }
 
-const StreamTable<BilateralBlurEffect>& BilateralBlurEffect::streamTable()
+const StreamTable<BilateralBlurEffect, BilateralBlurEffect::Settings>& BilateralBlurEffect::streamTable()
 {
-    using Row = StreamTable<BilateralBlurEffect>::Row;
-    static const StreamTable<BilateralBlurEffect> table(&BilateralBlurEffect::mStreams,
+    using Row = StreamTable<BilateralBlurEffect, Settings>::Row;
+    static const StreamTable<BilateralBlurEffect, Settings> table(&BilateralBlurEffect::mStreams,
         {
             Row("JX_Bilateral_Blur-0001", "Blur Scale", PropertyValue::kOneD, 0)
-                .in(&BilateralBlurEffect::mBlurScaleStream),
+                .in(&BilateralBlurEffect::mBlurScaleStream)
+                .loads(&Settings::blurScale),
         });
     return table;
+}
+
+BilateralBlurEffect::Settings BilateralBlurEffect::settingsAt(long long time) const
+{
+    return streamTable().valuesAt(*this, time);
+}
+
+int BilateralBlurEffect::RequestedKernelSize(float blurScale)
+{
+    // Truncated towards zero; non-finite and negative scales copy, huge ones are capped.
+    const float scale = std::isfinite(blurScale) ? blurScale : 0.0f;
+    return scale <= 0.0f ? 0 : static_cast<int>(std::min(scale, static_cast<float>(kMaxKernelSize)));
 }
 
 BilateralBlurEffect::BilateralBlurEffect(RenderLayer* host)
@@ -64,7 +77,7 @@ BilateralBlurEffect::BilateralBlurEffect(RenderLayer* host)
 
 BilateralBlurEffect::BilateralBlurEffect(const BilateralBlurEffect& other)
     : RenderEffect(other)
-    , mBlurScale(other.mBlurScale)
+    , mSettings(other.mSettings)
 {
     streamTable().copy(*this, other);
 }
@@ -88,8 +101,7 @@ void BilateralBlurEffect::setBlurScale(float scale)
 
 void BilateralBlurEffect::prepareForFrame(const TimeUnit& time)
 {
-    if (mBlurScaleStream
-        && KeyframeStream::LoadValueForTime(mBlurScaleStream, JxSeconds2Milli(time.seconds()), &mBlurScale, false)) {
+    if (streamTable().load(*this, JxSeconds2Milli(time.seconds()), mSettings)) {
         mRebuild = true;
     }
     RenderEffect::prepareForFrame(time);
@@ -175,9 +187,7 @@ bool BilateralBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, cons
     }
     frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
     const Vec2i size = mParent->convertByResolutionRatio(mParent->layerSizeExtendData().size);
-    // Truncated towards zero; non-finite and negative scales copy, huge ones are capped.
-    const float scale = std::isfinite(mBlurScale) ? mBlurScale : 0.0f;
-    const int requested = scale <= 0.0f ? 0 : static_cast<int>(std::min(scale, static_cast<float>(kMaxKernelSize)));
+    const int requested = RequestedKernelSize(mSettings.blurScale);
     const long long pixels = static_cast<long long>(std::max(size.x, 1)) * std::max(size.y, 1);
     const int kernel = BoundedKernelSize(requested, pixels);
     if (mRebuild || mShader == nullptr || kernel != mBuiltKernel) {
