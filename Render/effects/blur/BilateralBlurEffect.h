@@ -63,7 +63,7 @@ public:
 private:
     static const StreamTable<BilateralBlurEffect, Settings>& streamTable();
 
-    GLShader* mShader = nullptr;
+    std::unique_ptr<GLShader> mShader;
     std::shared_ptr<KeyframeStream> mBlurScaleStream;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     Settings mSettings;

@@ -13,9 +13,9 @@
 #include "core/corelog.h"
 #include "effects/EffectFileAccess.h"
 #include "effects/blur/DistanceField.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
@@ -41,17 +41,6 @@ std::string streamId(int number)
     std::snprintf(id, sizeof(id), "JX_Layer_Styler-%04d", number);
     return id;
 }
-
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-}
-)";
 
 const char* const kHeader = R"(
 varying vec2 uv;
@@ -427,8 +416,7 @@ void StyleEffect::releaseGL()
 
 void StyleEffect::deleteProgram()
 {
-    delete mProgram;
-    mProgram = nullptr;
+    mProgram.reset();
 }
 
 void StyleEffect::unprepare()
@@ -577,9 +565,7 @@ void StyleEffect::buildShader()
     if (mProgram != nullptr) {
         return;
     }
-    mProgram = new GLShader(kVertex, fragmentSource(), GLShaderTypeES2);
-    mProgram->addAttributeBinding("position", 0);
-    mProgram->addAttributeBinding("input_uv", 1);
+    mProgram = GLPassRunner::NewProgram(GLPassRunner::QuadProgram(fragmentSource()));
 }
 
 bool StyleEffect::loadCustomTexture(const std::shared_ptr<GLTexture>& input, const TimeUnit& time,
@@ -703,8 +689,25 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         destination->setTexture(gradient);
         mFill->draw(this, d, boxes);
         destination->restore();
+        custom = gradient;
+        customSize = d;
     }
 
+    buildShader();
+    GLPass pass;
+    pass.shader = mProgram.get();
+    // The program flips its inputs itself.
+    pass.flipFromInput = false;
+    pass.inputs = {GLPassInput("sourceTexture", input, 0), GLPassInput("distTexture", distance, 1),
+        GLPassInput("customTexture", custom, 2)};
+    pass.uniforms = [&](GLShader& program) { setUniforms(program, *input, *custom, customSize, d, maxSize); };
+    GLPassRunner runner;
+    return runner.draw(settings.get(), pass);
+}
+
+void StyleEffect::setUniforms(GLShader& program, const GLTexture& input, const GLTexture& custom,
+    const Vec2i& customSize, const Vec2i& d, float maxSize) const
+{
     auto offsetVector = [](int offset, float angle) {
         if (angle == 0.0f) {
             return Vec2T<float>(static_cast<float>(offset), 0.0f);
@@ -712,16 +715,7 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         const float t = angle * -0.017453292f;
         return Vec2T<float>(offset * std::cos(t), offset * std::sin(t));
     };
-
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    buildShader();
-    if (!mProgram->useProgram()) {
-        return false;
-    }
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mProgram->setAttribute2fv(0, nullptr, 16);
-    mProgram->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    const int fillType = mFrame.fill.fillType;
     if (fillType != 0) {
         std::vector<float> colors;
         std::vector<float> stops;
@@ -735,56 +729,41 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         }
         const int count = static_cast<int>(stops.size());
         if (count > 0) {
-            mProgram->setUniform4fv("ucolors", colors.data(), count);
-            mProgram->setUniform1fv("ucolorStops", stops.data(), count);
+            program.setUniform4fv("ucolors", colors.data(), count);
+            program.setUniform1fv("ucolorStops", stops.data(), count);
         } else {
             // Without records the fill is transparent, not the colour of an earlier draw.
             const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            mProgram->setUniform4fv("ucolors", clear, 1);
+            program.setUniform4fv("ucolors", clear, 1);
         }
         const float h = static_cast<float>(d.y);
         const float frag[9] = {mFrame.fill.endPoint.x, h - mFrame.fill.endPoint.y, 1.0f, 0.0f, mFrame.fill.startPoint.x,
             h - mFrame.fill.startPoint.y, mFrame.fill.radius, static_cast<float>(count), 1.0f};
-        mProgram->setUniform3fv("ufrag", frag, 3);
-        if (fillType == 5) {
-            custom = gradient;
-            mProgram->setUniform1i("customLayerMode", 0);
-            mProgram->setUniform2f("customLayerSize", static_cast<float>(d.x), static_cast<float>(d.y));
-        } else {
-            mProgram->setUniform1i("customLayerMode", mFrame.layerMode);
-            mProgram->setUniform2f(
-                "customLayerSize", static_cast<float>(customSize.x), static_cast<float>(customSize.y));
-        }
+        program.setUniform3fv("ufrag", frag, 3);
+        // The per-character gradient is drawn at the draw size and read as it is.
+        program.setUniform1i("customLayerMode", fillType == 5 ? 0 : mFrame.layerMode);
+        program.setUniform2f("customLayerSize", static_cast<float>(customSize.x), static_cast<float>(customSize.y));
     }
     for (int k = 0; k < 3; ++k) {
         const std::string n = std::to_string(k);
-        mProgram->setUniform1f("edgeSize" + n, static_cast<float>(mFrame.strokes[k].size));
-        mProgram->setUniform4f("strokeColor" + n, mFrame.strokes[k].color);
-        mProgram->setUniform2f("strokeOffset" + n, offsetVector(mFrame.strokes[k].offset, mFrame.strokes[k].angle));
+        program.setUniform1f("edgeSize" + n, static_cast<float>(mFrame.strokes[k].size));
+        program.setUniform4f("strokeColor" + n, mFrame.strokes[k].color);
+        program.setUniform2f("strokeOffset" + n, offsetVector(mFrame.strokes[k].offset, mFrame.strokes[k].angle));
     }
-    mProgram->setUniform1f("shadowSize", static_cast<float>(mFrame.dropShadow.size));
-    mProgram->setUniform1f("shadowSpread", mFrame.dropShadow.spread);
-    mProgram->setUniform1f("shadowNoise", mFrame.dropShadow.noise);
-    mProgram->setUniform4f("shadowColor", mFrame.dropShadow.color);
-    mProgram->setUniform2f("shadowOffset", offsetVector(mFrame.dropShadow.offset, mFrame.dropShadow.angle));
-    mProgram->setUniform1f("innerShadowSize", static_cast<float>(mFrame.innerShadow.size));
-    mProgram->setUniform1f("innerShadowSpread", mFrame.innerShadow.spread);
-    mProgram->setUniform1f("innerShadowNoise", mFrame.innerShadow.noise);
-    mProgram->setUniform4f("innerShadowColor", mFrame.innerShadow.color);
-    mProgram->setUniform2f("innerShadowOffset", offsetVector(mFrame.innerShadow.offset, mFrame.innerShadow.angle));
-    mProgram->setUniform1f("maxSize", maxSize);
-    mProgram->setUniform2f("viewSize", static_cast<float>(d.x), static_cast<float>(d.y));
-    mProgram->setUniformTexture("sourceTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mProgram->setUniform1f("source_flip", input->flipped ? -1.0f : 1.0f);
-    mProgram->setUniformTexture("distTexture", GL_TEXTURE_2D, static_cast<int>(distance->id), 1);
-    mProgram->setUniformTexture("customTexture", GL_TEXTURE_2D, static_cast<int>(custom->id), 2);
-    mProgram->setUniform1f("custom_flip", custom->flipped ? -1.0f : 1.0f);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mProgram->disableVertexAttributeArray(0);
-    mProgram->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glActiveTexture(GL_TEXTURE0);
-    return true;
+    program.setUniform1f("shadowSize", static_cast<float>(mFrame.dropShadow.size));
+    program.setUniform1f("shadowSpread", mFrame.dropShadow.spread);
+    program.setUniform1f("shadowNoise", mFrame.dropShadow.noise);
+    program.setUniform4f("shadowColor", mFrame.dropShadow.color);
+    program.setUniform2f("shadowOffset", offsetVector(mFrame.dropShadow.offset, mFrame.dropShadow.angle));
+    program.setUniform1f("innerShadowSize", static_cast<float>(mFrame.innerShadow.size));
+    program.setUniform1f("innerShadowSpread", mFrame.innerShadow.spread);
+    program.setUniform1f("innerShadowNoise", mFrame.innerShadow.noise);
+    program.setUniform4f("innerShadowColor", mFrame.innerShadow.color);
+    program.setUniform2f("innerShadowOffset", offsetVector(mFrame.innerShadow.offset, mFrame.innerShadow.angle));
+    program.setUniform1f("maxSize", maxSize);
+    program.setUniform2f("viewSize", static_cast<float>(d.x), static_cast<float>(d.y));
+    program.setUniform1f("source_flip", input.flipped ? -1.0f : 1.0f);
+    program.setUniform1f("custom_flip", custom.flipped ? -1.0f : 1.0f);
 }
 
 } // namespace Core

@@ -148,10 +148,13 @@ private:
     static const StreamTable<StyleEffect, Settings>& streamTable();
     void releaseGL();
     void deleteProgram();
+    // The uniforms of the styling pass for the inputs and sizes of this draw.
+    void setUniforms(GLShader& program, const GLTexture& input, const GLTexture& custom, const Vec2i& customSize,
+        const Vec2i& d, float maxSize) const;
     bool loadCustomTexture(const std::shared_ptr<GLTexture>& input, const TimeUnit& time, const Vec2i& drawSize,
         std::shared_ptr<GLTexture>& custom, Vec2i& customSize);
 
-    GLShader* mProgram = nullptr;
+    std::unique_ptr<GLShader> mProgram;
     SDFRender* mSDF = nullptr;
     FillRender* mFill = nullptr;
     std::vector<RectT<float>> mTextBounds;
