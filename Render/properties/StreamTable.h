@@ -112,30 +112,39 @@ public:
         std::function<bool(Values&, const Stream&, long long)> mLoad;
     };
 
+    // The group of owner the streams are filed in.
+    using GroupOf = NamedGroupStream* (*)(Owner&);
+
+    // Streams filed in the owner's root group.
     StreamTable(StreamList list, std::vector<Row> rows)
+        : StreamTable(list, std::move(rows), &rootGroup)
+    {
+    }
+    StreamTable(StreamList list, std::vector<Row> rows, GroupOf group)
         : mList(list)
         , mRows(std::move(rows))
+        , mGroup(group)
     {
     }
 
     const std::vector<Row>& rows() const { return mRows; }
 
-    // A new stream per row in owner's root group, in row order.
+    // A new stream per row in owner's group, in row order.
     void create(Owner& owner) const
     {
         std::vector<Stream>& streams = owner.*mList;
         for (const Row& row : mRows) {
-            streams.push_back(row.create(*owner.rootStream()));
+            streams.push_back(row.create(groupOf(owner)));
             fill(owner, row, streams.back());
         }
     }
-    // Deep copies of source's streams in owner's root group (owner's group starts empty, as a copied collector's).
+    // Deep copies of source's streams in owner's group (which starts empty, as a copied collector's).
     void copy(Owner& owner, const Owner& source) const
     {
         std::vector<Stream>& streams = owner.*mList;
         const std::vector<Stream>& from = source.*mList;
         for (size_t i = 0; i < mRows.size() && i < from.size(); ++i) {
-            streams.push_back(mRows[i].copy(*owner.rootStream(), from[i]));
+            streams.push_back(mRows[i].copy(groupOf(owner), from[i]));
             fill(owner, mRows[i], streams.back());
         }
     }
@@ -176,6 +185,9 @@ public:
     }
 
 private:
+    static NamedGroupStream* rootGroup(Owner& owner) { return &*owner.rootStream(); }
+    NamedGroupStream& groupOf(Owner& owner) const { return *mGroup(owner); }
+
     static void fill(Owner& owner, const Row& row, const Stream& stream)
     {
         if (row.mMember != nullptr) {
@@ -200,6 +212,7 @@ private:
 
     StreamList mList;
     std::vector<Row> mRows;
+    GroupOf mGroup;
 };
 
 } // namespace Core
