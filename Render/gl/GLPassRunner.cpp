@@ -174,6 +174,15 @@ std::unique_ptr<GLShader> GLPassRunner::NewProgram(const GLShaderProperty& prope
     return shader;
 }
 
+void GLPassRunner::SetFilter(const GLTexture& texture, GLint filter)
+{
+    OpenGLSuite* gl = Driver::GL();
+    gl->glBindTexture(GL_TEXTURE_2D, texture.id);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 std::shared_ptr<GLTexture> GLPassRunner::Texture(GLGlobalSettings* settings, int width, int height)
 {
     if (settings == nullptr || !settings->textureManager()) {
@@ -293,11 +302,9 @@ bool GLPassRunner::draw(GLGlobalSettings* settings, const GLPass& pass)
 
     const float flip = pass.flipFromInput ? (!pass.inputs.empty() && pass.inputs[0].flipped ? -1.0f : 1.0f) : pass.flip;
     shader->setUniform1f("flip", flip);
-    bool otherUnits = false;
     for (size_t i = 0; i < pass.inputs.size(); ++i) {
         const GLPassInput& input = pass.inputs[i];
         const int unit = input.unit >= 0 ? input.unit : static_cast<int>(i);
-        otherUnits = otherUnits || unit != 0;
         shader->setUniformTexture(input.sampler, GL_TEXTURE_2D, static_cast<int>(input.texture), unit);
         if (input.filter != 0) {
             gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, input.filter);
@@ -320,9 +327,8 @@ bool GLPassRunner::draw(GLGlobalSettings* settings, const GLPass& pass)
         }
         gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    if (otherUnits) {
-        gl->glActiveTexture(GL_TEXTURE0);
-    }
+    // Units other than 0 may have been selected by the inputs or the uniforms callback.
+    gl->glActiveTexture(GL_TEXTURE0);
     if (pass.blend && !blendWas) {
         settings->disableBlend();
     }

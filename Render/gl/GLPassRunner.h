@@ -133,6 +133,9 @@ public:
     // A property of the quad stage and fragment (ES2 style, cache priority 2).
     static GLShaderProperty QuadProgram(const std::string& fragment);
 
+    // Sets the texture's minifying and magnifying filters, leaving no texture bound.
+    static void SetFilter(const GLTexture& texture, GLint filter);
+
     // A pooled texture of the settings (sizes below 1 count as 1); empty without settings.
     static std::shared_ptr<GLTexture> Texture(GLGlobalSettings* settings, int width, int height);
     static std::shared_ptr<GLTexture> Texture(RenderLayer* layer, int width, int height);

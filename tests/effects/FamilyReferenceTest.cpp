@@ -128,6 +128,9 @@ Difference compare(const Picture& drawn, const std::string& name)
     return d;
 }
 
+// Tolerances: 0 where the road is the same. The gaussian blur now runs the blur renderer (kernel constants with
+// six digits instead of four, and its half-size road from scale 8 on, which that renderer keeps within three
+// levels and half a level on average); the keys' feather runs the renderer's alpha variant: one level at most.
 struct Case {
     const char* name;
     std::function<RenderEffect*(RenderLayer*)> make;
@@ -182,14 +185,14 @@ template <class E> std::function<RenderEffect*(RenderLayer*)> with(std::function
 TEST_F(FamilyReference, BlurFamilyDrawsItsStoredPictures)
 {
     const std::vector<Case> cases = {
-        {"gaussian_6", with<GaussianBlurEffect>([](GaussianBlurEffect& e) { e.setBlurScale(6); }), 0, 0.0},
-        {"gaussian_24", with<GaussianBlurEffect>([](GaussianBlurEffect& e) { e.setBlurScale(24); }), 0, 0.0},
+        {"gaussian_6", with<GaussianBlurEffect>([](GaussianBlurEffect& e) { e.setBlurScale(6); }), 1, 0.02},
+        {"gaussian_24", with<GaussianBlurEffect>([](GaussianBlurEffect& e) { e.setBlurScale(24); }), 3, 0.5},
         {"gaussian_fill_clip", with<GaussianBlurEffect>([](GaussianBlurEffect& e) {
              e.setBlurScale(6);
              e.setColor(ColorT<float>(0.2f, 0.6f, 1.0f, 1.0f));
              e.setRect(RectT<float>(40.0f, 50.0f, 150.0f, 120.0f));
          }),
-            0, 0.0},
+            1, 0.02},
         {"directional", with<DirectionalBlurEffect>([](DirectionalBlurEffect& e) {
              setNumberStream(e, "ADBE Motion Blur-0001", 30);
              setNumberStream(e, "ADBE Motion Blur-0002", 12);
@@ -239,15 +242,15 @@ TEST_F(FamilyReference, KeyFamilyDrawsItsStoredPictures)
              setNumberStream(e, "JX_Chroma_Key-0005", 2);
              setNumberStream(e, "JX_Chroma_Key-0006", 4);
          }),
-            0, 0.0},
+            1, 0.01},
         {"chroma_key_feather_18",
-            with<ChromaKeyEffect>([](ChromaKeyEffect& e) { setNumberStream(e, "JX_Chroma_Key-0006", 18); }), 0, 0.0},
+            with<ChromaKeyEffect>([](ChromaKeyEffect& e) { setNumberStream(e, "JX_Chroma_Key-0006", 18); }), 1, 0.01},
         {"multi_key_edges", with<MultipleColorKeyEffect>([](MultipleColorKeyEffect& e) {
              e.setKeyColor({ColorT<float>(0.1f, 0.8f, 0.1f, 1.0f), ColorT<float>(0.6f, 0.8f, 0.15f, 1.0f)});
              e.setEdgeThin(1.5f);
              e.setEdgeFeather(3);
          }),
-            0, 0.0},
+            1, 0.01},
     };
     check(greenScreen(), cases);
 }

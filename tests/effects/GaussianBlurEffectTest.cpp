@@ -7,6 +7,7 @@
 #include "BlurReference.h"
 #include "EffectTestFixture.h"
 #include "effects/blur/GaussianBlurEffect.h"
+#include "gl/passes/GaussianBlurRender.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "runtime/RenderSettings.h"
@@ -84,22 +85,19 @@ TEST(GaussianBlurEffectSetup, EveryMatchNameCreatesTheBlurAndFindsItsScale)
     }
 }
 
-TEST(GaussianBlurEffectSetup, GeneratedSourcesUseFourDigitsAndTheFillState)
+// One generator: the effect's programs are the blur renderer's, the fill replacing the output.
+TEST(GaussianBlurEffectSetup, GeneratedSourcesAreTheBlurRenderersWithTheFillState)
 {
     RenderAVLayer host("host", 8, 8);
     GaussianBlurEffect blur(&host);
+    GaussianBlurRender renderer(false);
     EXPECT_EQ(blur.sampleRadius(), 4);
-    const std::string vertex = blur.getVertexFunction();
-    const std::string fragment = blur.getFragmentFunction();
-    EXPECT_NE(fragment.find("blurCoordinates[0]) * 0.2042;"), std::string::npos) << fragment;
-    EXPECT_NE(fragment.find("* 0.304;"), std::string::npos);
-    EXPECT_NE(fragment.find("* 0.09391;"), std::string::npos);
-    EXPECT_NE(vertex.find("c + d * 1.407;"), std::string::npos) << vertex;
-    EXPECT_NE(vertex.find("c - d * 3.294;"), std::string::npos);
-    EXPECT_NE(fragment.find("gl_FragColor = sum;"), std::string::npos);
+    EXPECT_EQ(blur.getVertexFunction(), renderer.getVertexFunction());
+    EXPECT_EQ(blur.getFragmentFunction(), renderer.getFragmentFunction());
+    EXPECT_NE(blur.getFragmentFunction().find("gl_FragColor = sum;"), std::string::npos);
 
     blur.setColor(ColorT<float>(0, 0, 0, 1));
-    EXPECT_NE(blur.getFragmentFunction().find("vec4(color.rgb * sum.a, sum.a)"), std::string::npos);
+    EXPECT_NE(blur.getFragmentFunction().find("vec4(fillColor.rgb * sum.a, sum.a)"), std::string::npos);
     blur.calculateSampleRadiusAndSigmaFromPixel(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(blur.sampleRadius(), 0);
     EXPECT_EQ(blur.getFragmentFunction().find("nan"), std::string::npos);

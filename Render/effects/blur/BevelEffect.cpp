@@ -6,12 +6,10 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "effects/blur/DistanceField.h"
-#include "gl/Driver.h"
-#include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/LayerSizeExtendData.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderEffectManager.h"
@@ -26,26 +24,11 @@ namespace {
 
 const EffectRegistrar<BevelEffect> registrar{BevelEffect::kMatchName};
 
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-uniform vec2 viewSize;
-varying vec2 uv;
-varying vec2 steps;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-    steps = vec2(-1.0 / viewSize.x, -1.0 / viewSize.y);
-}
-)";
-
 const char* const kCommon = R"(
 varying vec2 uv;
-varying vec2 steps;
 uniform sampler2D heightMap;
 uniform sampler2D colorMap;
-uniform float flip;
+uniform float sourceFlip;
 uniform vec4 solidColor;
 uniform float mapSize;
 uniform float mapEvolution;
@@ -136,8 +119,8 @@ vec3 light(float k, vec3 P, vec3 T, vec3 C, float s, vec3 X, vec3 N, vec3 V, vec
 void main()
 {
     vec2 u2 = vec2(uv.x, 1.0 - uv.y);
-    float sx = steps.x;
-    float sy = steps.y;
+    float sx = -1.0 / viewSize.x;
+    float sy = -1.0 / viewSize.y;
     float tl = h(uvMap(u2 + vec2(-sx, sy)));
     float l = h(uvMap(u2 + vec2(-sx, 0.0)));
     float bl = h(uvMap(u2 + vec2(-sx, -sy)));
@@ -170,7 +153,7 @@ const char* mapFunction(int type)
         return "vec3 mapColor(vec2 pos)\n{\n    return solidColor.rgb;\n}\n";
     case BevelEffect::Layer:
         return "vec3 mapColor(vec2 pos)\n{\n    vec2 m = uvMap(pos);\n    m.y = 1.0 - m.y;\n"
-               "    return texture2D(colorMap, vec2(m.x, m.y * sign(flip) + step(flip, 0.0))).rgb;\n}\n";
+               "    return texture2D(colorMap, vec2(m.x, m.y * sign(sourceFlip) + step(sourceFlip, 0.0))).rgb;\n}\n";
     case BevelEffect::Warm:
         return "vec3 mapColor(vec2 pos)\n{\n    vec3 c = patternQ(pos);\n    float f = 0.43 * (c.x + c.y + c.z);\n"
                "    return vec3(f + 0.6, 0.2 + 0.75 * f, 0.2);\n}\n";
@@ -275,17 +258,11 @@ std::string BevelEffect::FragmentSource(int type)
 
 void BevelEffect::addShaderToManager(MapType type)
 {
-    std::shared_ptr<GLShaderManager> manager = mParent ? mParent->shaderManager() : nullptr;
-    if (!manager || type < Solid || type > Sine) {
+    if (type < Solid || type > Sine) {
         return;
     }
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = kVertex;
-    property.fragment = FragmentSource(type);
-    property.priority = GLShaderCachePriority2;
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
-    manager->addShader(std::string(kMatchName) + "_" + std::to_string(static_cast<int>(type)), property);
+    GLPassRunner::RegisterProgram(
+        mParent, std::string(kMatchName) + "_" + std::to_string(static_cast<int>(type)), FragmentSource(type));
 }
 
 Vec2T<float> BevelEffect::transitionPosition(const Vec2T<float>& p) const
@@ -338,51 +315,42 @@ void BevelEffect::generateSourceTime(
 bool BevelEffect::drawBevel(
     const std::shared_ptr<GLTexture>& height, const std::shared_ptr<GLTexture>& colorMap, Vec2T<float> size, float)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mParent->glGlobalSettings();
-    std::shared_ptr<GLFrameBufferManager> frameBuffers = settings ? settings->frameBufferManager() : nullptr;
-    if (!frameBuffers) {
+    if (!mShader) {
+        mShader = PassDrawing::registeredProgram(mParent, std::string(kMatchName) + "_" + std::to_string(mMapType));
+    }
+    if (!mShader) {
         return false;
     }
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    if (!mShader && settings->shaderManager()) {
-        mShader = settings->shaderManager()->getShader(std::string(kMatchName) + "_" + std::to_string(mMapType));
-    }
-    if (!mShader || !mShader->useProgram()) {
-        return false;
-    }
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-    mShader->setUniformTexture("heightMap", GL_TEXTURE_2D, static_cast<int>(height->id), 0);
-    mShader->setUniformTexture("colorMap", GL_TEXTURE_2D, static_cast<int>(colorMap->id), 1);
-    mShader->setUniform1f("flip", colorMap->flipped ? -1.0f : 1.0f);
-    mShader->setUniform4f("solidColor", mColor);
-    mShader->setUniform1f("mapSize", mMapSize);
-    mShader->setUniform1f("mapEvolution", static_cast<float>(mMapEvolution * 0.1));
-    const Light lights[2] = {{mL1Type, mL1Position, mL1Target, mL1Height, mL1Color, mL1Intensity},
-        {mL2Type, mL2Position, mL2Target, mL2Height, mL2Color, mL2Intensity}};
-    for (int i = 0; i < 2; ++i) {
-        const std::string n = std::to_string(i + 1);
-        const Vec2T<float> p = transitionPosition(lights[i].position);
-        const Vec2T<float> t = transitionPosition(lights[i].target);
-        mShader->setUniform1f("lt" + n, static_cast<float>(lights[i].type));
-        mShader->setUniform3f("lp" + n, p.x / size.x, p.y / size.y, -lights[i].height);
-        mShader->setUniform3f("ltarget" + n, t.x / size.x, t.y / size.y, 0.0f);
-        mShader->setUniform4f("specColor" + n, lights[i].color);
-        mShader->setUniform1f("specStrength" + n, lights[i].intensity);
-    }
-    mShader->setUniform1f("ambientStrength", mAmbient);
-    mShader->setUniform1f("darkenStrength", 0.0f);
-    mShader->setUniform1f("metallic", mMetallic);
-    mShader->setUniform1f("roughness", mRoughness);
-    mShader->setUniform2f("viewSize", size);
-    mShader->setUniform1f("bevelHeight", mHeight);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glActiveTexture(GL_TEXTURE0);
-    return true;
+    GLPass pass;
+    pass.shader = mShader.get();
+    pass.inputs = {GLPassInput("heightMap", height, 0), GLPassInput("colorMap", colorMap, 1)};
+    // The program flips when it samples the colour map: the quad stage passes the coordinates through.
+    pass.flipFromInput = false;
+    pass.uniforms = [&](GLShader& shader) {
+        shader.setUniform1f("sourceFlip", colorMap->flipped ? -1.0f : 1.0f);
+        shader.setUniform4f("solidColor", mColor);
+        shader.setUniform1f("mapSize", mMapSize);
+        shader.setUniform1f("mapEvolution", static_cast<float>(mMapEvolution * 0.1));
+        const Light lights[2] = {{mL1Type, mL1Position, mL1Target, mL1Height, mL1Color, mL1Intensity},
+            {mL2Type, mL2Position, mL2Target, mL2Height, mL2Color, mL2Intensity}};
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i + 1);
+            const Vec2T<float> p = transitionPosition(lights[i].position);
+            const Vec2T<float> t = transitionPosition(lights[i].target);
+            shader.setUniform1f("lt" + n, static_cast<float>(lights[i].type));
+            shader.setUniform3f("lp" + n, p.x / size.x, p.y / size.y, -lights[i].height);
+            shader.setUniform3f("ltarget" + n, t.x / size.x, t.y / size.y, 0.0f);
+            shader.setUniform4f("specColor" + n, lights[i].color);
+            shader.setUniform1f("specStrength" + n, lights[i].intensity);
+        }
+        shader.setUniform1f("ambientStrength", mAmbient);
+        shader.setUniform1f("darkenStrength", 0.0f);
+        shader.setUniform1f("metallic", mMetallic);
+        shader.setUniform1f("roughness", mRoughness);
+        shader.setUniform2f("viewSize", size);
+        shader.setUniform1f("bevelHeight", mHeight);
+    };
+    return mRunner.draw(mParent, pass);
 }
 
 bool BevelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
@@ -426,10 +394,7 @@ bool BevelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     if (!height) {
         return false;
     }
-    const bool drawn
-        = drawBevel(height, map, Vec2T<float>(static_cast<float>(size.x), static_cast<float>(size.y)), mGamma);
-    Driver::GL()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return drawn;
+    return drawBevel(height, map, Vec2T<float>(static_cast<float>(size.x), static_cast<float>(size.y)), mGamma);
 }
 
 } // namespace Core

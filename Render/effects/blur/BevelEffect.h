@@ -8,6 +8,7 @@
 
 #include "core/ColorT.h"
 #include "core/Vec2T.h"
+#include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
@@ -92,6 +93,7 @@ private:
     ColorT<float> mL2Color;
     float mL2Intensity = 1.0f;
     std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
     BevelDistanceField* mField = nullptr;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };

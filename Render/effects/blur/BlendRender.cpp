@@ -1,14 +1,9 @@
 #include "effects/blur/BlendRender.h"
 
-#include "effects/color/StagePassDrawing.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
-#include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -96,40 +91,25 @@ BlendRender::~BlendRender() = default;
 
 void BlendRender::buildShader(GlowBlendMode mode)
 {
-    PassDrawing::registerProgram(mLayer, kProgramPrefix + std::to_string(mode), StagePassDrawing::kLowpFlippingVertex,
-        fragmentSource(mode), GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    GLPassRunner::RegisterProgram(mLayer, kProgramPrefix + std::to_string(mode), fragmentSource(mode));
 }
 
 bool BlendRender::draw(
     const std::shared_ptr<GLTexture>& base, const std::shared_ptr<GLTexture>& blend, GlowBlendMode mode)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mLayer);
     if (!base || !blend || !settings || !settings->frameBufferManager()->currentDestination()) {
         return false;
     }
-    if (mode != mMode) {
-        mShader.reset();
-    }
     mMode = mode;
-    if (!mShader) {
-        const int program = mode >= 0 && mode < kProgramModes ? mode : kProgramModes - 1;
-        mShader = settings->shaderManager()->getShader(kProgramPrefix + std::to_string(program));
-    }
-    if (!mShader || !mShader->buildShader()) {
-        return false;
-    }
-    settings->enableBlend();
-    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    mShader->useProgram();
-    mShader->setUniformTexture("baseTexture", GL_TEXTURE_2D, static_cast<int>(base->id), 0);
-    mShader->setUniform1f("flip", PassDrawing::flipValue(*base));
-    mShader->setUniformTexture("blendTexture", GL_TEXTURE_2D, static_cast<int>(blend->id), 1);
+    const int program = mode >= 0 && mode < kProgramModes ? mode : kProgramModes - 1;
+    GLPass pass;
+    pass.program = kProgramPrefix + std::to_string(program);
+    pass.inputs = {GLPassInput("baseTexture", base, 0), GLPassInput("blendTexture", blend, 1)};
     // The blend texture is read in its own orientation: flipped against the base when only one of them is.
-    mShader->setUniform1f("blendFlip", PassDrawing::flipValue(*base) * PassDrawing::flipValue(*blend));
-    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
-    Driver::GL()->glActiveTexture(GL_TEXTURE0);
-    settings->disableBlend();
-    return true;
+    pass.values = {GLPassValue::Float("blendFlip", PassDrawing::flipValue(*base) * PassDrawing::flipValue(*blend))};
+    pass.blend = true;
+    return mRunner.draw(settings.get(), pass);
 }
 
 } // namespace Core

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "gl/GLPassRunner.h"
 #include "tree/BlendModes.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
 class GLTexture;
 class RenderLayer;
 
@@ -36,7 +36,7 @@ public:
     GlowBlendMode mode() const { return mMode; }
 
 private:
-    std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
     GlowBlendMode mMode = 1;
     RenderLayer* mLayer;
 };

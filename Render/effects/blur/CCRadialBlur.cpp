@@ -6,12 +6,10 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
-#include "gl/Driver.h"
-#include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
@@ -25,17 +23,6 @@ namespace {
 
 const EffectRegistrar<CCRadialBlur> registrar{CCRadialBlur::kMatchName};
 
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 inCoords;
-varying vec2 textureCoords;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    textureCoords = inCoords;
-}
-)";
-
 const char* const kHeader = R"(
 varying vec2 textureCoords;
 uniform vec2 texSize;
@@ -44,7 +31,7 @@ uniform sampler2D texture_j1x;
 uniform vec2 center;
 uniform float blur;
 uniform float quality;
-uniform float flip;
+uniform float sourceFlip;
 const float degreesToRadiansFactor = 0.017453292519943;
 float pixelStrength(vec2 pos)
 {
@@ -52,7 +39,7 @@ float pixelStrength(vec2 pos)
 }
 vec4 readTexture(sampler2D tex, vec2 pos)
 {
-    return texture2D(tex, vec2(pos.x, pos.y * sign(flip) + step(flip, 0.0))) * pixelStrength(pos);
+    return texture2D(tex, vec2(pos.x, pos.y * sign(sourceFlip) + step(sourceFlip, 0.0))) * pixelStrength(pos);
 }
 mat2 rotate2d(float a)
 {
@@ -178,17 +165,9 @@ std::string CCRadialBlur::FragmentSource(int type)
 
 void CCRadialBlur::buildShaderString(BlurType type)
 {
-    std::shared_ptr<GLShaderManager> manager = mParent ? mParent->shaderManager() : nullptr;
-    if (!manager) {
-        return;
-    }
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = kVertex;
-    property.fragment = FragmentSource(type);
+    GLShaderProperty property = GLPassRunner::QuadProgram(FragmentSource(type));
     property.priority = GLShaderCachePriority3;
-    property.attributes = {{"position", 0}, {"inCoords", 1}};
-    manager->addShader(matchName() + "_" + std::to_string(static_cast<int>(type)), property);
+    GLPassRunner::RegisterProgram(mParent, matchName() + "_" + std::to_string(static_cast<int>(type)), property);
 }
 
 bool CCRadialBlur::hasAnimation()
@@ -229,36 +208,20 @@ int CCRadialBlur::SampleCap(long long pixels)
 
 bool CCRadialBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
-    if (!input || !frameBuffers || !settings) {
+    if (!input || !PassDrawing::glSettings(mParent)) {
         return false;
     }
-    if (!mProgram && mParent->shaderManager()) {
-        mProgram = mParent->shaderManager()->getShader(matchName() + "_" + std::to_string(mBlurType));
+    if (!mProgram) {
+        mProgram = PassDrawing::registeredProgram(mParent, matchName() + "_" + std::to_string(mBlurType));
     }
     if (!mProgram) {
         return false;
     }
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    if (!mProgram->useProgram()) {
-        return false;
-    }
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mProgram->setAttribute2fv(0, nullptr, 16);
-    mProgram->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
     const LayerSizeExtendData& extend = mParent->layerSizeExtendData();
     const Vec2i size = mParent->convertByResolutionRatio(extend.size);
     const Vec2T<float> centre = mParent->convertByResolutionRatio(mCenter);
     const Vec2T<float> shift = mParent->convertByResolutionRatio(extend.offset);
-    mProgram->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
-    mProgram->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mProgram->setUniform2f("texSize", static_cast<float>(size.x), static_cast<float>(size.y));
-    mProgram->setUniform2f("center", centre.x + shift.x, centre.y + shift.y);
-    mProgram->setUniform1f("blur", std::isfinite(mAmount) ? mAmount : 0.0f);
     const float quality = std::isfinite(mQuality) && mQuality > 0.0f ? mQuality : 10.0f;
-    mProgram->setUniform1f("quality", quality / 100.0f);
     const int cap = SampleCap(static_cast<long long>(std::max(size.x, 1)) * std::max(size.y, 1));
     // The longest path, from the corner furthest from the centre, as the program measures it.
     const float cx = centre.x + shift.x;
@@ -277,12 +240,21 @@ bool CCRadialBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeU
             "radial blur of amount %g limited to %d samples a path on a %dx%d layer", mAmount, cap, size.x, size.y);
     }
     mLoggedCap = capped;
-    mProgram->setUniform1f("sampleCap", static_cast<float>(cap));
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mProgram->disableVertexAttributeArray(0);
-    mProgram->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    GLPass pass;
+    pass.shader = mProgram.get();
+    pass.inputs = {GLPassInput("texture_j1x", input, 0)};
+    // The program flips when it samples: the quad stage passes the coordinates through.
+    pass.flipFromInput = false;
+    pass.values = {
+        GLPassValue::Float("sourceFlip", input->flipped ? -1.0f : 1.0f),
+        GLPassValue::Float("texSize", static_cast<float>(size.x), static_cast<float>(size.y)),
+        GLPassValue::Float("center", centre.x + shift.x, centre.y + shift.y),
+        GLPassValue::Float("blur", std::isfinite(mAmount) ? mAmount : 0.0f),
+        GLPassValue::Float("quality", quality / 100.0f),
+        GLPassValue::Float("sampleCap", static_cast<float>(cap)),
+    };
+    GLPassRunner runner;
+    return runner.draw(mParent, pass);
 }
 
 } // namespace Core

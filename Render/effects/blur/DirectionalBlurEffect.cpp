@@ -6,8 +6,8 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
+#include "gl/GLLimits.h"
 #include "gl/GLShader.h"
 #include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
@@ -73,13 +73,6 @@ void main()
 }
 )";
 
-int maxTextureSize()
-{
-    GLint limit = 0;
-    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-    return limit;
-}
-
 } // namespace
 
 const StreamTable<DirectionalBlurEffect>& DirectionalBlurEffect::streamTable()
@@ -101,8 +94,10 @@ DirectionalBlurEffect::DirectionalBlurEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
-    PassDrawing::registerProgram(
-        host, kMatchName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "inCoords");
+    GLShaderProperty property = GLPassRunner::QuadProgram(kFragment);
+    // Its own vertex stage: the quad grown by the blur length, in layer pixels.
+    property.vertex = kVertex;
+    GLPassRunner::RegisterProgram(host, kMatchName, property);
 }
 
 DirectionalBlurEffect::DirectionalBlurEffect(const DirectionalBlurEffect& other)
@@ -118,10 +113,7 @@ DirectionalBlurEffect::~DirectionalBlurEffect()
 
 void DirectionalBlurEffect::release()
 {
-    if (mBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mBuffer);
-        mBuffer = 0;
-    }
+    mRunner.release();
     mShader.reset();
 }
 
@@ -163,7 +155,7 @@ bool DirectionalBlurEffect::willExtendLayerSize(LayerSizeExtendData& data, const
     const Vec2i from = data.originSize;
     const double grownX = std::fabs(std::trunc(from.x + static_cast<double>(rounded)) + rounded);
     const double grownY = std::fabs(std::trunc(from.y + static_cast<double>(rounded)) + rounded);
-    const int limit = maxTextureSize();
+    const int limit = GLMaxTextureSide();
     const double ratio = mParent->convertByResolutionRatio(1.0f);
     if (limit > 0 && (grownX * ratio > limit || grownY * ratio > limit)) {
         mTooLarge = true;
@@ -186,19 +178,15 @@ bool DirectionalBlurEffect::willExtendLayerSize(LayerSizeExtendData& data, const
 
 bool DirectionalBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
-    if (!input || !(mBlurLength > 1.0f) || !std::isfinite(mBlurLength) || !frameBuffers || mTooLarge) {
+    if (!input || !(mBlurLength > 1.0f) || !std::isfinite(mBlurLength) || !PassDrawing::frameBuffers(mParent)
+        || mTooLarge) {
         return false;
     }
-    if (!mShader && mParent->shaderManager()) {
-        mShader = mParent->shaderManager()->getShader(kMatchName);
+    if (!mShader) {
+        mShader = PassDrawing::registeredProgram(mParent, kMatchName);
     }
     if (!mShader) {
         return false;
-    }
-    OpenGLSuite* gl = Driver::GL();
-    if (mBuffer == 0) {
-        gl->glGenBuffers(1, &mBuffer);
     }
     const LayerSizeExtendData& extend = mParent->layerSizeExtendData();
     const Vec2i a = mParent->convertByResolutionRatio(extend.originSize);
@@ -213,39 +201,31 @@ bool DirectionalBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, co
     const float r = RoundHalfAway(mParent->convertByResolutionRatio(mBlurLength * 0.5f));
     const float ax = static_cast<float>(a.x);
     const float ay = static_cast<float>(a.y);
-    const float vertices[16] = {
+    GLPassGeometry quad;
+    quad.mode = GL_TRIANGLE_STRIP;
+    quad.vertices = {
         ax + r, -r, 1 + r / ax, 1 + r / ay, //
         ax + r, ay + r, 1 + r / ax, -r / ay, //
         -r, -r, -r / ax, 1 + r / ay, //
         -r, ay + r, -r / ax, -r / ay, //
     };
-    gl->glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    gl->glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_DYNAMIC_DRAW);
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    if (!mShader->useProgram()) {
-        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-        return false;
-    }
-    gl->glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
     const Vec2T<float> o = mParent->convertByResolutionRatio(extend.effectOffset);
-    mShader->setUniform2f("offset", o.x, -o.y);
-    mShader->setUniformMatrix4f("projection", mProjection);
-    mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
-    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mShader->setUniform2f("texSize", static_cast<float>(b.x), static_cast<float>(b.y));
     const float angle = (mDirection - 270.0f) * 0.0174532924f;
     // The direction is taken in texture space, whose rows run the other way in a flipped input.
     const float rows = input->flipped ? -1.0f : 1.0f;
-    mShader->setUniform2f("direction", std::cos(angle) * mBlurLength / ax, rows * std::sin(angle) * mBlurLength / ay);
     const float blur = mParent->convertByResolutionRatio(mBlurLength);
-    mShader->setUniform1f("blur", std::min(blur, static_cast<float>(kMaxSamples)));
-    gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    GLPass pass;
+    pass.shader = mShader.get();
+    pass.geometry = &quad;
+    pass.inputs = {GLPassInput("texture_j1x", input, 0)};
+    pass.values = {
+        GLPassValue::Float("offset", o.x, -o.y),
+        GLPassValue::Float("texSize", static_cast<float>(b.x), static_cast<float>(b.y)),
+        GLPassValue::Float("direction", std::cos(angle) * mBlurLength / ax, rows * std::sin(angle) * mBlurLength / ay),
+        GLPassValue::Float("blur", std::min(blur, static_cast<float>(kMaxSamples))),
+    };
+    pass.uniforms = [this](GLShader& shader) { shader.setUniformMatrix4f("projection", mProjection); };
+    return mRunner.draw(mParent, pass);
 }
 
 } // namespace Core

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <qopengl.h>
-
 #include <memory>
 #include <vector>
 
 #include "core/Mat4T.h"
 #include "core/Vec2i.h"
+#include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
@@ -51,7 +50,7 @@ private:
     void release();
 
     std::shared_ptr<GLShader> mShader;
-    GLuint mBuffer = 0;
+    GLPassRunner mRunner;
     Vec2i mTargetSize;
     Mat4T<float> mProjection;
     float mDirection = 0.0f;

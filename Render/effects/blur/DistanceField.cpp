@@ -5,12 +5,10 @@
 #include <string>
 
 #include "effects/blur/BevelGaussianBlurRender.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/GaussianBlurRender.h"
 #include "gl/passes/PassDrawing.h"
@@ -20,29 +18,6 @@ namespace NQVideoEngine {
 namespace Core {
 
 namespace {
-
-const char* const kPlainVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-}
-)";
-
-const char* const kFlipVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-uniform float flip;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));
-}
-)";
 
 const char* const kNeonSeed = R"(
 varying vec2 uv;
@@ -163,11 +138,11 @@ uniform float startClip;
 uniform float edgeClip;
 uniform float edgeFeather;
 uniform float distLimit;
-uniform float flip;
+uniform float sourceFlip;
 void main()
 {
     vec2 p = gl_FragCoord.xy;
-    vec2 screenUv = vec2(uv.x, uv.y * sign(flip) + step(flip, 0.0));
+    vec2 screenUv = vec2(uv.x, uv.y * sign(sourceFlip) + step(sourceFlip, 0.0));
     float d = length(texture2D(t0, uv).xy - p) / distLimit;
     d = pow(d, gamma);
     float h = smoothstep(startClip, 1.0, d);
@@ -182,14 +157,14 @@ const char* const kSdfSeed = R"(
 varying vec2 uv;
 uniform sampler2D t0;
 uniform vec2 viewSize;
-uniform float flip;
+uniform float sourceFlip;
 float insideAt(vec2 u)
 {
     return texture2D(t0, u).a >= 0.1 ? 1.0 : 0.0;
 }
 void main()
 {
-    vec2 u = vec2(uv.x, uv.y * sign(flip) + step(flip, 0.0));
+    vec2 u = vec2(uv.x, uv.y * sign(sourceFlip) + step(sourceFlip, 0.0));
     vec2 texel = 1.0 / viewSize;
     float inside = insideAt(u);
     float outside = 4.0 - insideAt(u + vec2(0.0, 1.0) * texel) - insideAt(u + vec2(0.0, -1.0) * texel)
@@ -257,68 +232,49 @@ void main()
 }
 )";
 
-void registerShader(RenderLayer* layer, const char* name, const char* vertex, const std::string& fragment)
+// Every pass runs on the quad stage: with the input's flip for the seed passes that read the layer's input, with
+// coordinates passed through for the passes that read the map (and the seeds that flip when they sample).
+void registerShader(RenderLayer* layer, const char* name, const std::string& fragment)
 {
-    PassDrawing::registerProgram(layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    GLPassRunner::RegisterProgram(layer, name, fragment);
 }
 
 void lookUp(RenderLayer* layer, std::shared_ptr<GLShader>& shader, const char* name)
 {
-    if (!shader && layer && layer->shaderManager()) {
-        shader = layer->shaderManager()->getShader(name);
+    if (!shader) {
+        shader = PassDrawing::registeredProgram(layer, name);
     }
 }
 
 int glVersionOf(const RenderLayer* layer)
 {
-    std::shared_ptr<GLGlobalSettings> settings = layer ? layer->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
     const int* version = settings ? settings->glVersion() : nullptr;
     return version ? *version : 0;
 }
 
-// The steps shared by every pass of one draw: the saved destination, the quad buffer and the ping-pong swap.
-class PassRunner {
+// The passes of one draw: each writes the write texture, cleared, and swaps the pair.
+class FloodPasses {
 public:
-    PassRunner(RenderLayer* layer, JumpFloodTextures& textures)
+    FloodPasses(RenderLayer* layer, JumpFloodTextures& textures, GLPassRunner& runner)
         : mTextures(textures)
+        , mRunner(runner)
+        , mSettings(PassDrawing::glSettings(layer))
     {
-        mFrameBuffers = layer ? layer->frameBufferManager() : nullptr;
-        mDestination = mFrameBuffers ? mFrameBuffers->currentDestination() : nullptr;
-        std::shared_ptr<GLGlobalSettings> settings = layer ? layer->glGlobalSettings() : nullptr;
-        mQuad = settings ? settings->quadBuffer() : 0;
-        if (mDestination) {
-            mDestination->save();
-        }
-        Driver::GL()->glBindBuffer(GL_ARRAY_BUFFER, mQuad);
     }
-    ~PassRunner()
-    {
-        Driver::GL()->glBindBuffer(GL_ARRAY_BUFFER, 0);
-        if (mDestination) {
-            mDestination->restore();
-        }
-    }
-    bool valid() const { return mDestination != nullptr; }
+    bool valid() const { return mSettings && mSettings->frameBufferManager()->currentDestination(); }
 
-    // Binds the write texture cleared, runs uniforms on the used shader, draws and swaps; false without shader.
-    template <class Uniforms> bool pass(const std::shared_ptr<GLShader>& shader, Uniforms uniforms)
+    // pass with the shader drawn into the write texture; false without shader or when it does not draw.
+    bool pass(const std::shared_ptr<GLShader>& shader, GLPass pass)
     {
-        if (!mDestination || !shader) {
+        if (!valid() || !shader) {
             return false;
         }
-        mDestination->setTexture(mTextures.writeTexture());
-        mFrameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-        if (!shader->useProgram()) {
+        pass.shader = shader.get();
+        pass.output = mTextures.writeTexture();
+        if (!mRunner.draw(mSettings.get(), pass)) {
             return false;
         }
-        OpenGLSuite* gl = Driver::GL();
-        gl->glBindBuffer(GL_ARRAY_BUFFER, mQuad);
-        shader->setAttribute2fv(0, nullptr, 16);
-        shader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-        uniforms(*shader);
-        gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        shader->disableVertexAttributeArray(0);
-        shader->disableVertexAttributeArray(1);
         mTextures.flip();
         ++mCount;
         return true;
@@ -327,11 +283,25 @@ public:
 
 private:
     JumpFloodTextures& mTextures;
-    std::shared_ptr<GLFrameBufferManager> mFrameBuffers;
-    std::shared_ptr<GLRenderDestination> mDestination;
-    GLuint mQuad = 0;
+    GLPassRunner& mRunner;
+    std::shared_ptr<GLGlobalSettings> mSettings;
     int mCount = 0;
 };
+
+// A pass of map texture input whose coordinates the quad stage passes through.
+GLPass mapPass(const std::shared_ptr<GLTexture>& input, std::vector<GLPassValue> values)
+{
+    GLPass pass;
+    pass.inputs = {GLPassInput("t0", input, 0)};
+    pass.flipFromInput = false;
+    pass.values = std::move(values);
+    return pass;
+}
+
+GLPassValue size2(const char* name, const Vec2T<float>& v)
+{
+    return GLPassValue::Float(name, v.x, v.y);
+}
 
 Vec2i mapSizeFor(const RenderLayer* layer, const Vec2T<float>& size, int factor)
 {
@@ -348,46 +318,36 @@ Vec2i unscaledMapSize(const Vec2T<float>& size, int factor)
         std::max(static_cast<int>(std::ceil(size.y / divisor)), 1));
 }
 
-float inputFlip(const GLTexture& input)
-{
-    return input.flipped ? -1.0f : 1.0f;
-}
-
 // Blurs the read texture in place, borrowing the write texture for the first pass.
 template <class Blur>
 void smooth(
     Blur& blur, RenderLayer* layer, JumpFloodTextures& textures, const Vec2T<float>& size, int factor, float scale)
 {
-    std::shared_ptr<GLFrameBufferManager> frameBuffers = layer->frameBufferManager();
+    std::shared_ptr<GLFrameBufferManager> frameBuffers = PassDrawing::frameBuffers(layer);
     std::shared_ptr<GLRenderDestination> destination = frameBuffers ? frameBuffers->currentDestination() : nullptr;
     if (!destination) {
         return;
     }
+    destination->save();
     destination->setTexture(textures.readTexture());
     blur.setBlurScale(scale);
     blur.setTempTexture(textures.writeTexture());
     blur.draw(layer, unscaledMapSize(size, factor), textures.readTexture(), 1.0f);
     blur.setTempTexture(nullptr);
+    destination->restore();
 }
 
-// The jump passes of levels 0 to maxLevel, each reading the last pass's output; extra sets further uniforms.
-template <class Extra>
-void jumpPasses(PassRunner& runner, JumpFloodTextures& textures, const std::shared_ptr<GLShader>& jump, int maxLevel,
-    const Vec2T<float>& viewSize, Extra extra)
+// The jump passes of levels 0 to maxLevel, each reading the last pass's output; extra are further uniforms.
+void jumpPasses(FloodPasses& passes, JumpFloodTextures& textures, const std::shared_ptr<GLShader>& jump, int maxLevel,
+    const Vec2T<float>& viewSize, const std::vector<GLPassValue>& extra)
 {
     for (int level = 0; level <= maxLevel; ++level) {
-        const std::shared_ptr<GLTexture> read = textures.readTexture();
-        runner.pass(jump, [&](GLShader& s) {
-            s.setUniform1f("level", static_cast<float>(level));
-            s.setUniform1f("maxLevel", static_cast<float>(maxLevel));
-            s.setUniform2f("viewSize", viewSize);
-            extra(s);
-            s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
-        });
+        std::vector<GLPassValue> values = {GLPassValue::Float("level", static_cast<float>(level)),
+            GLPassValue::Float("maxLevel", static_cast<float>(maxLevel)), size2("viewSize", viewSize)};
+        values.insert(values.end(), extra.begin(), extra.end());
+        passes.pass(jump, mapPass(textures.readTexture(), values));
     }
 }
-
-void noUniforms(GLShader&) { }
 
 } // namespace
 
@@ -421,15 +381,11 @@ void JumpFloodTextures::release()
 
 void JumpFloodTextures::setFilter(int filter)
 {
-    OpenGLSuite* gl = Driver::GL();
     for (const std::shared_ptr<GLTexture>& slot : mTextures) {
         if (slot) {
-            gl->glBindTexture(GL_TEXTURE_2D, slot->id);
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            GLPassRunner::SetFilter(*slot, filter);
         }
     }
-    gl->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 int CalculateJumpFloodIteration(int a, int b)
@@ -458,6 +414,7 @@ void JumpFloodRenderer::releaseResources()
 {
     mTextures.release();
     mTextures.resetIndex();
+    mRunner.release();
     mSeed.reset();
     mJump.reset();
     mOutput.reset();
@@ -488,9 +445,9 @@ Vec2T<float> JumpFloodRenderer::prepareMap(const Vec2i& map, const char* seed, c
 DistanceField::DistanceField(RenderLayer* layer)
     : JumpFloodRenderer(layer)
 {
-    registerShader(layer, "Neon_FirstShader", kFlipVertex, kNeonSeed);
-    registerShader(layer, "Neon_jfaShader", kPlainVertex, kNeonJump);
-    registerShader(layer, "Neon_outputShader", kPlainVertex, kNeonOutput);
+    registerShader(layer, "Neon_FirstShader", kNeonSeed);
+    registerShader(layer, "Neon_jfaShader", kNeonJump);
+    registerShader(layer, "Neon_outputShader", kNeonOutput);
 }
 
 DistanceField::~DistanceField()
@@ -516,26 +473,20 @@ void DistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<fl
     const Vec2T<float> m
         = prepareMap(mapSizeFor(mLayer, size, factor), "Neon_FirstShader", "Neon_jfaShader", "Neon_outputShader");
     {
-        PassRunner runner(mLayer, mTextures);
-        if (!runner.valid()) {
+        FloodPasses passes(mLayer, mTextures, mRunner);
+        if (!passes.valid()) {
             return;
         }
         mTextures.setFilter(GL_NEAREST);
-        runner.pass(mSeed, [&](GLShader& s) {
-            s.setUniform2f("viewSize", m);
-            s.setUniform1f("inner", type == Inner ? 1.0f : 0.0f);
-            s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-            s.setUniform1f("flip", inputFlip(*input));
-        });
-        jumpPasses(runner, mTextures, mJump, maxLevel, m, noUniforms);
-        const std::shared_ptr<GLTexture> read = mTextures.readTexture();
-        runner.pass(mOutput, [&](GLShader& s) {
-            s.setUniform2f("mapSize", m);
-            s.setUniform1f("distLimit", mDistanceLimit);
-            s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
-        });
+        GLPass seed;
+        seed.inputs = {GLPassInput("t0", input, 0)};
+        seed.values = {size2("viewSize", m), GLPassValue::Float("inner", type == Inner ? 1.0f : 0.0f)};
+        passes.pass(mSeed, seed);
+        jumpPasses(passes, mTextures, mJump, maxLevel, m, {});
+        passes.pass(mOutput,
+            mapPass(mTextures.readTexture(), {size2("mapSize", m), GLPassValue::Float("distLimit", mDistanceLimit)}));
         mTextures.setFilter(GL_LINEAR);
-        mPasses = runner.count();
+        mPasses = passes.count();
         if (blur >= 1.0f) {
             if (mBlur == nullptr) {
                 mBlur = new GaussianBlurRender(false);
@@ -550,9 +501,9 @@ BevelDistanceField::BevelDistanceField(RenderLayer* layer)
     : JumpFloodRenderer(layer)
     , mBlur(new BevelGaussianBlurRender(false))
 {
-    registerShader(layer, "BevelFirstShader", kFlipVertex, kBevelSeed);
-    registerShader(layer, "BevelJfaShader", kPlainVertex, coordinateJump("xy", "gl_FragColor = vec4(best, 0.0, 1.0);"));
-    registerShader(layer, "BevelOutputShader", kPlainVertex, kBevelOutput);
+    registerShader(layer, "BevelFirstShader", kBevelSeed);
+    registerShader(layer, "BevelJfaShader", coordinateJump("xy", "gl_FragColor = vec4(best, 0.0, 1.0);"));
+    registerShader(layer, "BevelOutputShader", kBevelOutput);
 }
 
 BevelDistanceField::~BevelDistanceField()
@@ -576,31 +527,25 @@ void BevelDistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec
     mDistanceLimit = distance / static_cast<float>(mFactor);
     const Vec2T<float> m
         = prepareMap(mapSizeFor(mLayer, size, factor), "BevelFirstShader", "BevelJfaShader", "BevelOutputShader");
-    PassRunner runner(mLayer, mTextures);
-    if (!runner.valid()) {
+    FloodPasses passes(mLayer, mTextures, mRunner);
+    if (!passes.valid()) {
         return;
     }
     mTextures.setFilter(GL_NEAREST);
-    runner.pass(mSeed, [&](GLShader& s) {
-        s.setUniform2f("viewSize", m);
-        s.setUniform1f("flip", inputFlip(*input));
-        s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    });
-    jumpPasses(runner, mTextures, mJump, maxLevel, m, noUniforms);
-    const std::shared_ptr<GLTexture> read = mTextures.readTexture();
-    runner.pass(mOutput, [&](GLShader& s) {
-        s.setUniform2f("mapSize", m);
-        s.setUniform1f("gamma", gamma);
-        s.setUniform1f("startClip", startClip);
-        s.setUniform1f("edgeClip", edgeClip);
-        s.setUniform1f("edgeFeather", edgeFeather);
-        s.setUniform1f("distLimit", mDistanceLimit);
-        s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
-        s.setUniformTexture("screenTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 1);
-        s.setUniform1f("flip", inputFlip(*input));
-    });
+    GLPass seed;
+    seed.inputs = {GLPassInput("t0", input, 0)};
+    seed.values = {size2("viewSize", m)};
+    passes.pass(mSeed, seed);
+    jumpPasses(passes, mTextures, mJump, maxLevel, m, {});
+    GLPass output = mapPass(mTextures.readTexture(),
+        {size2("mapSize", m), GLPassValue::Float("gamma", gamma), GLPassValue::Float("startClip", startClip),
+            GLPassValue::Float("edgeClip", edgeClip), GLPassValue::Float("edgeFeather", edgeFeather),
+            GLPassValue::Float("distLimit", mDistanceLimit),
+            GLPassValue::Float("sourceFlip", input->flipped ? -1.0f : 1.0f)});
+    output.inputs.push_back(GLPassInput("screenTexture", input, 1));
+    passes.pass(mOutput, output);
     mTextures.setFilter(GL_LINEAR);
-    mPasses = runner.count();
+    mPasses = passes.count();
     if (blur >= 1.0f && mBlur != nullptr) {
         smooth(*mBlur, mLayer, mTextures, size, factor, blur);
     }
@@ -609,10 +554,10 @@ void BevelDistanceField::draw(const std::shared_ptr<GLTexture>& input, const Vec
 SDFRender::SDFRender(RenderLayer* layer)
     : JumpFloodRenderer(layer)
 {
-    registerShader(layer, "SDFRender_firstShader", kPlainVertex, kSdfSeed);
-    registerShader(layer, "SDFRender_JFAShader", kPlainVertex,
+    registerShader(layer, "SDFRender_firstShader", kSdfSeed);
+    registerShader(layer, "SDFRender_JFAShader",
         coordinateJump("zw", "gl_FragColor = vec4(texture2D(t0, p / viewSize).xy, best);"));
-    registerShader(layer, "SDFRender_OutputShader", kPlainVertex, kSdfOutput);
+    registerShader(layer, "SDFRender_OutputShader", kSdfOutput);
 }
 
 SDFRender::~SDFRender()
@@ -639,24 +584,17 @@ void SDFRender::draw(
     const int levels = std::max(3, CalculateJFAIteration(static_cast<int>(truncated), mFactor));
     const Vec2T<float> m = prepareMap(
         mapSizeFor(mLayer, size, factor), "SDFRender_firstShader", "SDFRender_JFAShader", "SDFRender_OutputShader");
-    PassRunner runner(mLayer, mTextures);
-    if (!runner.valid()) {
+    FloodPasses passes(mLayer, mTextures, mRunner);
+    if (!passes.valid()) {
         return;
     }
     mTextures.setFilter(GL_NEAREST);
-    runner.pass(mSeed, [&](GLShader& s) {
-        s.setUniform2f("viewSize", m);
-        s.setUniform1f("flip", inputFlip(*input));
-        s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    });
-    jumpPasses(runner, mTextures, mJump, levels, m, noUniforms);
-    const std::shared_ptr<GLTexture> read = mTextures.readTexture();
-    runner.pass(mOutput, [&](GLShader& s) {
-        s.setUniform1f("distLimit", mDistanceLimit);
-        s.setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(read->id), 0);
-    });
+    passes.pass(
+        mSeed, mapPass(input, {size2("viewSize", m), GLPassValue::Float("sourceFlip", input->flipped ? -1.0f : 1.0f)}));
+    jumpPasses(passes, mTextures, mJump, levels, m, {});
+    passes.pass(mOutput, mapPass(mTextures.readTexture(), {GLPassValue::Float("distLimit", mDistanceLimit)}));
     mTextures.setFilter(GL_LINEAR);
-    mPasses = runner.count();
+    mPasses = passes.count();
     if (blur >= 1.0f) {
         if (mBlur == nullptr) {
             mBlur = new GaussianBlurRender(false);
@@ -668,8 +606,8 @@ void SDFRender::draw(
 GodRayJFRender::GodRayJFRender(RenderLayer* layer)
     : JumpFloodRenderer(layer)
 {
-    registerShader(layer, "GodRayFirstShader", kFlipVertex, kGodRaySeed);
-    registerShader(layer, "GodRayJfShader", kPlainVertex, kGodRayJump);
+    registerShader(layer, "GodRayFirstShader", kGodRaySeed);
+    registerShader(layer, "GodRayJfShader", kGodRayJump);
 }
 
 GodRayJFRender::~GodRayJFRender()
@@ -693,21 +631,17 @@ void GodRayJFRender::draw(const std::shared_ptr<GLTexture>& input, const Vec2T<f
     mLength = std::ceil(ray / static_cast<float>(std::max(factor, 1)));
     mLevels = CalculateJumpFloodIteration(static_cast<int>(mLength), 1);
     const Vec2T<float> m = prepareMap(map, "GodRayFirstShader", "GodRayJfShader", nullptr);
-    PassRunner runner(mLayer, mTextures);
-    if (!runner.valid()) {
+    FloodPasses passes(mLayer, mTextures, mRunner);
+    if (!passes.valid()) {
         return;
     }
-    runner.pass(mSeed, [&](GLShader& s) {
-        s.setUniform2f("srcSize", source);
-        s.setUniform2f("offset", offset);
-        s.setUniform1f("threshold", threshold.x);
-        s.setUniform2f("viewSize", m);
-        s.setUniform1f("thresholdSmooth", threshold.y);
-        s.setUniform1f("flip", inputFlip(*input));
-        s.setUniformTexture("sourceTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    });
-    jumpPasses(runner, mTextures, mJump, mLevels, m, [&](GLShader& s) { s.setUniform2f("center", center); });
-    mPasses = runner.count();
+    GLPass seed;
+    seed.inputs = {GLPassInput("sourceTexture", input, 0)};
+    seed.values = {size2("srcSize", source), size2("offset", offset), GLPassValue::Float("threshold", threshold.x),
+        size2("viewSize", m), GLPassValue::Float("thresholdSmooth", threshold.y)};
+    passes.pass(mSeed, seed);
+    jumpPasses(passes, mTextures, mJump, mLevels, m, {size2("center", center)});
+    mPasses = passes.count();
 }
 
 } // namespace Core

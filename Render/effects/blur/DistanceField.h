@@ -4,6 +4,7 @@
 
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
+#include "gl/GLPassRunner.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -78,6 +79,7 @@ protected:
     std::shared_ptr<GLShader> mJump;
     std::shared_ptr<GLShader> mOutput;
     JumpFloodTextures mTextures;
+    GLPassRunner mRunner;
     int mFactor = 1;
     float mDistanceLimit = 1.0f;
     int mPasses = 0;

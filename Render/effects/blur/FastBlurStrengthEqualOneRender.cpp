@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -68,8 +66,11 @@ const char* const kFragment = "uniform sampler2D source;\n" JX_TAP_VARYINGS "voi
 FastBlurStrengthEqualOneRender::FastBlurStrengthEqualOneRender(RenderLayer* layer)
     : mLayer(layer)
 {
-    PassDrawing::registerProgram(
-        layer, kProgramName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    GLShaderProperty property = GLPassRunner::QuadProgram(kFragment);
+    // Its own vertex stage: it computes the tap coordinates.
+    property.vertex = kVertex;
+    property.attributes = {{"position", 0}, {"input_uv", 1}};
+    GLPassRunner::RegisterProgram(layer, kProgramName, property);
 }
 
 FastBlurStrengthEqualOneRender::~FastBlurStrengthEqualOneRender() = default;
@@ -81,71 +82,52 @@ float FastBlurStrengthEqualOneRender::LevelScale(float levelValue, float amount)
 
 bool FastBlurStrengthEqualOneRender::draw(const Vec2i& size, const std::shared_ptr<GLTexture>& input, float amount)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mLayer);
     std::shared_ptr<GLFrameBufferManager> framebuffers = settings ? settings->frameBufferManager() : nullptr;
     std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
     if (!input || !destination || !(amount > 0.0f) || !std::isfinite(amount) || size.x < 1 || size.y < 1) {
         return false;
     }
     if (!mShader) {
-        mShader = settings->shaderManager()->getShader(kProgramName);
+        mShader = PassDrawing::registeredProgram(mLayer, kProgramName);
     }
     if (!mShader || !mShader->buildShader()) {
         return false;
     }
-    std::shared_ptr<GLTexture> first = mLayer->generateTexture(size.x, size.y);
-    std::shared_ptr<GLTexture> second = mLayer->generateTexture(size.x, size.y);
+    std::shared_ptr<GLTexture> first = GLPassRunner::Texture(settings.get(), size.x, size.y);
+    std::shared_ptr<GLTexture> second = GLPassRunner::Texture(settings.get(), size.x, size.y);
     if (!first || !second) {
         return false;
     }
-    const ColorT<float> clear(0, 0, 0, 0);
-    OpenGLSuite* gl = Driver::GL();
-    mShader->useProgram();
-    PassDrawing::bindQuad(*mShader, settings->quadBuffer());
-
+    std::vector<GLPass> passes;
     std::shared_ptr<GLTexture> current = input;
     float previous = 1.0f;
     for (int level = 0; level <= mLastLevel; ++level) {
         const float scale = LevelScale(mLevels[static_cast<size_t>(level)], amount);
         const int w = std::max(1, static_cast<int>(std::floor(static_cast<float>(size.x) * scale)));
         const int h = std::max(1, static_cast<int>(std::floor(static_cast<float>(size.y) * scale)));
-
-        destination->save();
-        destination->setTexture(first);
-        framebuffers->useCurrentDestination(true, clear);
-        gl->glViewport(0, 0, w, h);
-        mShader->setUniform2f("resolution", static_cast<float>(w), static_cast<float>(h));
-        mShader->setUniform2f("direction", mFirstDirection);
-        mShader->setUniform1f("inputScale", previous);
-        mShader->setUniform1f("amount", amount);
-        mShader->setUniformTexture("source", GL_TEXTURE_2D, static_cast<int>(current->id), 0);
-        mShader->setUniform1f("flip", current->flipped ? -1.0f : 1.0f);
-        gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        destination->restore();
-        current = first;
-
         const bool last = level == mLastLevel;
-        if (last) {
-            framebuffers->useCurrentDestination(true, clear);
-        } else {
-            destination->save();
-            destination->setTexture(second);
-            framebuffers->useCurrentDestination(true, clear);
-            gl->glViewport(0, 0, w, h);
-        }
-        mShader->setUniform2f("direction", mSecondDirection);
-        mShader->setUniform1f("inputScale", scale);
-        mShader->setUniformTexture("source", GL_TEXTURE_2D, static_cast<int>(first->id), 0);
-        mShader->setUniform1f("flip", first->flipped ? -1.0f : 1.0f);
-        gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        if (!last) {
-            destination->restore();
-        }
+        GLPass along;
+        along.shader = mShader.get();
+        along.inputs = {GLPassInput("source", current, 0)};
+        along.output = first;
+        along.size = Vec2i(w, h);
+        along.values = {GLPassValue::Float("resolution", static_cast<float>(w), static_cast<float>(h)),
+            GLPassValue::Float("direction", mFirstDirection.x, mFirstDirection.y),
+            GLPassValue::Float("inputScale", previous), GLPassValue::Float("amount", amount)};
+        GLPass across = along;
+        across.inputs = {GLPassInput("source", first, 0)};
+        // The last pass draws into the destination, all of it.
+        across.output = last ? nullptr : second;
+        across.size = last ? Vec2i(0, 0) : Vec2i(w, h);
+        across.values[1] = GLPassValue::Float("direction", mSecondDirection.x, mSecondDirection.y);
+        across.values[2] = GLPassValue::Float("inputScale", scale);
+        passes.push_back(along);
+        passes.push_back(across);
         current = second;
         previous = scale;
     }
-    PassDrawing::releaseQuad(*mShader);
-    return true;
+    return mRunner.run(settings.get(), passes);
 }
 
 } // namespace Core

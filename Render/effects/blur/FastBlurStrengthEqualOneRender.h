@@ -5,6 +5,7 @@
 
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
+#include "gl/GLPassRunner.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -37,6 +38,7 @@ private:
     Vec2T<float> mFirstDirection{1.0f, 0.0f};
     Vec2T<float> mSecondDirection{0.0f, 1.0f};
     std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
     RenderLayer* mLayer;
 };
 

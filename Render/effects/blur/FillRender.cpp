@@ -3,11 +3,9 @@
 #include <string>
 
 #include "effects/blur/StyleEffect.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
-#include "tree/RenderLayer.h"
+#include "gl/passes/PassDrawing.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -81,25 +79,17 @@ FillRender::FillRender(RenderLayer* layer)
 
 FillRender::~FillRender()
 {
-    if (mBuffer != 0) {
-        Driver::GL()->glDeleteBuffers(1, &mBuffer);
-    }
     mShader.reset();
 }
 
 void FillRender::addShaderToManager(FillType type)
 {
-    std::shared_ptr<GLShaderManager> manager = mLayer ? mLayer->shaderManager() : nullptr;
-    if (!manager) {
-        return;
-    }
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
+    GLShaderProperty property
+        = GLPassRunner::QuadProgram(std::string(kCommon) + (type == Gradient ? kGradient : kSolid));
+    // Its own vertex stage: each rectangle's vertices carry the rectangle.
     property.vertex = kVertex;
-    property.fragment = std::string(kCommon) + (type == Gradient ? kGradient : kSolid);
-    property.priority = GLShaderCachePriority2;
     property.attributes = {{"position", 0}, {"input_uv", 1}, {"input_rect", 2}};
-    manager->addShader("Styler_FillRender_" + std::to_string(static_cast<int>(type)), property);
+    GLPassRunner::RegisterProgram(mLayer, "Styler_FillRender_" + std::to_string(static_cast<int>(type)), property);
 }
 
 void FillRender::BuildVertexBuffer(const Vec2i& size, const std::vector<RectT<float>>& rects, std::vector<float>& out)
@@ -136,7 +126,7 @@ void FillRender::BuildVertexBuffer(const Vec2i& size, const std::vector<RectT<fl
 
 void FillRender::draw(StyleEffect* effect, const Vec2i& size, const std::vector<RectT<float>>& rects)
 {
-    std::shared_ptr<GLFrameBufferManager> frameBuffers = mLayer ? mLayer->frameBufferManager() : nullptr;
+    std::shared_ptr<GLFrameBufferManager> frameBuffers = PassDrawing::frameBuffers(mLayer);
     if (!frameBuffers) {
         return;
     }
@@ -144,29 +134,20 @@ void FillRender::draw(StyleEffect* effect, const Vec2i& size, const std::vector<
     if (rects.empty() || effect == nullptr || size.x <= 0 || size.y <= 0) {
         return;
     }
-    std::vector<float> data;
-    BuildVertexBuffer(size, rects, data);
-    OpenGLSuite* gl = Driver::GL();
-    if (mBuffer == 0) {
-        gl->glGenBuffers(1, &mBuffer);
-    }
-    gl->glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    gl->glBufferData(
-        GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+    GLPassGeometry geometry;
+    geometry.mode = GL_TRIANGLES;
+    geometry.floatsPerVertex = 8;
+    geometry.attributes = {{0, 2, 0}, {1, 2, 2}, {2, 4, 4}};
+    BuildVertexBuffer(size, rects, geometry.vertices);
     const FillInfo& info = effect->fillInfo();
     mFillType = info.fillType;
-    if (!mShader && mLayer->shaderManager()) {
-        mShader = mLayer->shaderManager()->getShader(
-            std::string("Styler_FillRender_") + (mFillType == Gradient ? "5" : "0"));
+    if (!mShader) {
+        mShader = PassDrawing::registeredProgram(
+            mLayer, std::string("Styler_FillRender_") + (mFillType == Gradient ? "5" : "0"));
     }
-    if (!mShader || !mShader->useProgram()) {
-        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!mShader) {
         return;
     }
-    gl->glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    mShader->setAttribute2fv(0, nullptr, 32);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 32);
-    mShader->setAttribute4fv(2, reinterpret_cast<const float*>(16), 32);
     std::vector<float> colors;
     std::vector<float> stops;
     for (const auto& entry : info.colorIndex) {
@@ -178,26 +159,29 @@ void FillRender::draw(StyleEffect* effect, const Vec2i& size, const std::vector<
         stops.push_back(entry.first);
     }
     const int count = static_cast<int>(stops.size());
-    if (count > 0) {
-        mShader->setUniform4fv("ucolors", colors.data(), count);
-        mShader->setUniform1fv("ucolorStops", stops.data(), count);
-    } else {
-        // No stops: transparent rather than the values of an earlier use.
-        const float none[16] = {};
-        mShader->setUniform4fv("ucolors", none, 4);
-        mShader->setUniform1fv("ucolorStops", none, 4);
-    }
     const float w = static_cast<float>(size.x);
     const float h = static_cast<float>(size.y);
-    const float frag[9] = {info.endPoint.x / w, info.endPoint.y / h, 1.0f, 0.0f, info.startPoint.x / w,
-        info.startPoint.y / h, info.radius, static_cast<float>(count), 1.0f};
-    mShader->setUniform3fv("ufrag", frag, 3);
-    mShader->setUniform2f("viewSize", w, h);
-    gl->glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(data.size() / 8));
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    mShader->disableVertexAttributeArray(2);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GLPass pass;
+    pass.shader = mShader.get();
+    pass.geometry = &geometry;
+    // Cleared above.
+    pass.clear = false;
+    pass.uniforms = [&](GLShader& shader) {
+        if (count > 0) {
+            shader.setUniform4fv("ucolors", colors.data(), count);
+            shader.setUniform1fv("ucolorStops", stops.data(), count);
+        } else {
+            // No stops: transparent rather than the values of an earlier use.
+            const float none[16] = {};
+            shader.setUniform4fv("ucolors", none, 4);
+            shader.setUniform1fv("ucolorStops", none, 4);
+        }
+        const float frag[9] = {info.endPoint.x / w, info.endPoint.y / h, 1.0f, 0.0f, info.startPoint.x / w,
+            info.startPoint.y / h, info.radius, static_cast<float>(count), 1.0f};
+        shader.setUniform3fv("ufrag", frag, 3);
+        shader.setUniform2f("viewSize", w, h);
+    };
+    mRunner.draw(PassDrawing::glSettings(mLayer).get(), pass);
 }
 
 } // namespace Core

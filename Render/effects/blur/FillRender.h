@@ -1,7 +1,5 @@
 #pragma once
 
-#include <qopengl.h>
-
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "core/RectT.h"
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
+#include "gl/GLPassRunner.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -55,7 +54,7 @@ public:
 
 private:
     RenderLayer* mLayer;
-    GLuint mBuffer = 0;
+    GLPassRunner mRunner;
     std::shared_ptr<GLShader> mShader;
     int mFillType = 0;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <qopengl.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,13 +12,12 @@
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
+class GaussianBlurRender;
 class KeyframeStream;
 
-// The gaussian blur of templates and of code that drives it directly: the two-pass gaussian of the blur
-// renderer with programs of its own that limit the drawing to a clip rectangle and can replace the result by a
-// fill colour carrying the blurred alpha (a shadow). Created under five match names, always named
-// "JX_Gaussian_Blur".
+// The gaussian blur of templates and of code that drives it directly: a run of the two-pass blur renderer,
+// limited to a clip rectangle and, with a fill colour, drawing that colour times the blurred alpha (a shadow).
+// Created under five match names, always named "JX_Gaussian_Blur".
 class GaussianBlurEffect : public RenderEffect {
 public:
     static const char* const kMatchName;
@@ -48,32 +45,26 @@ public:
 
     // The radius rule applied to the blur scale without asking for a new program.
     void calculateSampleRadiusAndSigmaFromPixel(float scale);
+    // The renderer's programs for the current scale and fill.
     std::string getVertexFunction() const;
     std::string getFragmentFunction() const;
 
-    long long sampleRadius() const { return mSampleRadius; }
-    float blurScale() const { return mBlurScale; }
+    long long sampleRadius() const;
+    float blurScale() const;
     // How many programs were generated so far.
-    int programBuilds() const { return mProgramBuilds; }
+    int programBuilds() const;
 
 private:
     static const StreamTable<GaussianBlurEffect>& streamTable();
     bool fillOn() const;
-    bool ensureProgram();
 
-    GLShader* mShader = nullptr;
+    std::unique_ptr<GaussianBlurRender> mBlur;
     ColorT<float> mColor{-1.0f, -1.0f, -1.0f, -1.0f};
-    bool mRectChanged = true;
     RectT<float> mRect;
-    GLuint mVertexBuffer = 0;
-    long long mSampleRadius = 4;
-    float mBlurScale = 2.0f;
-    bool mNeedsRebuild = true;
     std::shared_ptr<KeyframeStream> mBlurScaleStream;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     // The stream's value at the frame time, before conversion and rounding.
     float mLoadedScale = 0.0f;
-    int mProgramBuilds = 0;
 };
 
 } // namespace Core

@@ -7,11 +7,7 @@
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "effects/blur/DistanceField.h"
-#include "gl/Driver.h"
-#include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
 #include "tree/RenderEffectManager.h"
@@ -26,22 +22,11 @@ namespace {
 
 const EffectRegistrar<GodRayEffect> registrar{GodRayEffect::kMatchName};
 
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-}
-)";
-
 const char* const kFragment = R"(
 varying vec2 uv;
 uniform vec2 viewSize;
 uniform sampler2D videoTexture;
-uniform float flip;
+uniform float sourceFlip;
 uniform sampler2D shadowTexture;
 uniform vec2 offset;
 uniform vec2 sSize;
@@ -65,7 +50,7 @@ vec4 shine(vec2 p)
 }
 void main()
 {
-    vec4 base = flip > 0.0 ? texture2D(videoTexture, uv) : texture2D(videoTexture, vec2(uv.x, 1.0 - uv.y));
+    vec4 base = sourceFlip > 0.0 ? texture2D(videoTexture, uv) : texture2D(videoTexture, vec2(uv.x, 1.0 - uv.y));
     vec2 f = uv * viewSize * uStep;
     vec2 d = f - radialCenter;
     float len = length(d);
@@ -117,8 +102,7 @@ GodRayEffect::GodRayEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
-    PassDrawing::registerProgram(
-        host, kMatchName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    GLPassRunner::RegisterProgram(host, kMatchName, kFragment);
 }
 
 GodRayEffect::GodRayEffect(const GodRayEffect& other)
@@ -158,13 +142,11 @@ void GodRayEffect::prepareForFrame(const TimeUnit& time)
 
 bool GodRayEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
-    if (!input || !frameBuffers || !settings || mRays == nullptr) {
+    if (!input || !PassDrawing::glSettings(mParent) || mRays == nullptr) {
         return false;
     }
-    if (!mShader && mParent->shaderManager()) {
-        mShader = mParent->shaderManager()->getShader(kMatchName);
+    if (!mShader) {
+        mShader = PassDrawing::registeredProgram(mParent, kMatchName);
     }
     if (!mShader) {
         return false;
@@ -210,31 +192,23 @@ bool GodRayEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeU
     if (!rays) {
         return false;
     }
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    if (!mShader->useProgram()) {
-        return false;
-    }
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-    mShader->setUniform2f("viewSize", sf);
-    mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
-    mShader->setUniformTexture("shadowTexture", GL_TEXTURE_2D, static_cast<int>(rays->id), 1);
-    mShader->setUniform2f("offset", offset);
-    mShader->setUniform2f("sSize", raySize);
-    mShader->setUniform2f("radialCenter", rayCentre);
-    mShader->setUniform1f("shadowLength", mShineLength / step);
-    mShader->setUniform1f("exposure", mExposure);
-    mShader->setUniform1f("uStep", static_cast<float>(1.0 / n));
-    mShader->setUniform1f("shadowOnly", mRayOnly ? 1.0f : 0.0f);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glActiveTexture(GL_TEXTURE0);
-    return true;
+    GLPass pass;
+    pass.shader = mShader.get();
+    pass.inputs = {GLPassInput("videoTexture", input, 0), GLPassInput("shadowTexture", rays, 1)};
+    // The program flips when it samples the input: the quad stage passes the coordinates through.
+    pass.flipFromInput = false;
+    pass.values = {
+        GLPassValue::Float("viewSize", sf.x, sf.y),
+        GLPassValue::Float("sourceFlip", input->flipped ? -1.0f : 1.0f),
+        GLPassValue::Float("offset", offset.x, offset.y),
+        GLPassValue::Float("sSize", raySize.x, raySize.y),
+        GLPassValue::Float("radialCenter", rayCentre.x, rayCentre.y),
+        GLPassValue::Float("shadowLength", mShineLength / step),
+        GLPassValue::Float("exposure", mExposure),
+        GLPassValue::Float("uStep", static_cast<float>(1.0 / n)),
+        GLPassValue::Float("shadowOnly", mRayOnly ? 1.0f : 0.0f),
+    };
+    return mRunner.draw(mParent, pass);
 }
 
 } // namespace Core

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Vec2T.h"
+#include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
@@ -52,6 +53,7 @@ private:
     int mQuality = 1;
     bool mRayOnly = false;
     std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
     GodRayJFRender* mRays = nullptr;
     bool mLoggedFarCentre = false;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;

@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
-#include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -17,15 +13,6 @@ namespace Core {
 const char* const MergeRender::kProgramName = "Glow_MergeRender";
 
 namespace {
-
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "varying vec2 uv;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv = input_uv;\n"
-                            "}\n";
 
 const char* const kFragment = "uniform sampler2D t0;\n"
                               "uniform sampler2D t1;\n"
@@ -63,15 +50,14 @@ void MergeData::Alloc(const std::vector<GLuint>& ids, const std::vector<float>& 
 MergeRender::MergeRender(RenderLayer* layer)
     : mLayer(layer)
 {
-    PassDrawing::registerProgram(
-        layer, kProgramName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    GLPassRunner::RegisterProgram(layer, kProgramName, kFragment);
 }
 
 MergeRender::~MergeRender() = default;
 
 bool MergeRender::draw(const std::vector<std::shared_ptr<GLTexture>>& textures, const std::vector<float>& weights)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mLayer);
     if (!settings || !settings->frameBufferManager()->currentDestination()) {
         return false;
     }
@@ -83,24 +69,22 @@ bool MergeRender::draw(const std::vector<std::shared_ptr<GLTexture>>& textures, 
         }
         MergeData::Alloc(ids, weights, merge);
     }
-    if (!mShader) {
-        mShader = settings->shaderManager()->getShader(kProgramName);
-    }
-    if (!mShader || !mShader->buildShader()) {
-        return false;
-    }
-    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    mShader->useProgram();
+    GLPass pass;
+    pass.program = kProgramName;
+    // The inputs are read as they are stored.
+    pass.flipFromInput = false;
     for (int k = 0; k < kMaxInputs; ++k) {
         const bool present = static_cast<size_t>(k) < merge.size();
         const MergeData entry = present ? merge[static_cast<size_t>(k)] : MergeData();
         const std::string n = std::to_string(k);
-        mShader->setUniform2f("m" + n, entry.mul, entry.add);
-        mShader->setUniformTexture("t" + n, GL_TEXTURE_2D, static_cast<int>(entry.textureId), k);
+        pass.values.push_back(GLPassValue::Float("m" + n, entry.mul, entry.add));
+        GLPassInput input;
+        input.sampler = "t" + n;
+        input.texture = entry.textureId;
+        input.unit = k;
+        pass.inputs.push_back(input);
     }
-    PassDrawing::drawQuad(*mShader, settings->quadBuffer(), GL_TRIANGLE_FAN);
-    Driver::GL()->glActiveTexture(GL_TEXTURE0);
-    return true;
+    return mRunner.draw(settings.get(), pass);
 }
 
 } // namespace Core

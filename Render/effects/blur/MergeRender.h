@@ -5,10 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "gl/GLPassRunner.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
-class GLShader;
 class GLTexture;
 class RenderLayer;
 
@@ -39,7 +40,7 @@ public:
     bool draw(const std::vector<std::shared_ptr<GLTexture>>& textures, const std::vector<float>& weights);
 
 private:
-    std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
     RenderLayer* mLayer;
 };
 

@@ -7,11 +7,7 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "effects/blur/DistanceField.h"
-#include "gl/Driver.h"
-#include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
 #include "tree/RenderEffectManager.h"
@@ -25,18 +21,6 @@ const char* const NeonEffect::kMatchName = "JX_Neon";
 namespace {
 
 const EffectRegistrar<NeonEffect> registrar{NeonEffect::kMatchName};
-
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-uniform float flip;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));
-}
-)";
 
 const std::string kFragment = R"(
 varying vec2 uv;
@@ -186,8 +170,7 @@ NeonEffect::NeonEffect(RenderLayer* host)
         mColors[n] = ColorT<float>(1, 1, 1, 1);
         mColorStreams[n] = rootStream()->getKeyframeStreamByMatchName(colorId(n + 1));
     }
-    PassDrawing::registerProgram(
-        host, kMatchName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    GLPassRunner::RegisterProgram(host, kMatchName, kFragment);
 }
 
 NeonEffect::NeonEffect(const NeonEffect& other)
@@ -243,13 +226,11 @@ void NeonEffect::prepareForFrame(const TimeUnit& time)
 
 bool NeonEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
-    std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
-    if (!input || !frameBuffers || !settings || mField == nullptr) {
+    if (!input || !PassDrawing::glSettings(mParent) || mField == nullptr) {
         return false;
     }
-    if (!mShader && mParent->shaderManager()) {
-        mShader = mParent->shaderManager()->getShader(kMatchName);
+    if (!mShader) {
+        mShader = PassDrawing::registeredProgram(mParent, kMatchName);
     }
     const Vec2i size = workingSize();
     if (!mShader || size.x <= 0 || size.y <= 0 || !std::isfinite(mEnd) || !(mEnd > 0.0f)) {
@@ -267,14 +248,6 @@ bool NeonEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
         return false;
     }
     const Vec2i s = mParent->convertByResolutionRatio(size);
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    if (!mShader->useProgram()) {
-        return false;
-    }
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
     float colors[kMaxColors * 4];
     for (int i = 0; i < kMaxColors; ++i) {
         colors[i * 4] = mColors[i].r;
@@ -282,32 +255,31 @@ bool NeonEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
         colors[i * 4 + 2] = mColors[i].b;
         colors[i * 4 + 3] = mColors[i].a;
     }
-    mShader->setUniform4fv("strokeColors", colors, kMaxColors);
-    mShader->setUniform1i("strokeCount", std::min(std::max(mStrokeCount, 0), kMaxStrokes));
-    mShader->setUniform1i("colorCount", mColorCount);
-    mShader->setUniform1i("colorType", mColorType);
-    mShader->setUniform1i("visibleDirection", mDirection);
-    mShader->setUniform1f("visibleSeed", static_cast<float>(mVisibilitySeed / 10000.0));
-    mShader->setUniform1f("colorSeed", static_cast<float>(mColorSeed / 10000.0));
-    mShader->setUniform1f("glowSeed", static_cast<float>(mGlowSeed / 10000.0));
-    mShader->setUniform1f("visibleValue", mVisibility);
-    mShader->setUniform1f("edgeStartDist", mParent->convertByResolutionRatio(mStart));
-    mShader->setUniform1f("edgeEndDist", mParent->convertByResolutionRatio(mEnd));
-    mShader->setUniform1f("edgeSize", mParent->convertByResolutionRatio(mWidth));
-    mShader->setUniform1f("glowSize", mParent->convertByResolutionRatio(mGlowSize));
-    mShader->setUniform1f("glowAlpha", mGlowOpacity);
-    mShader->setUniform1f("glowRandom", mGlowRandom < 0.01f ? 0.0f : mGlowRandom);
-    mShader->setUniform1f("composite", static_cast<float>(mComposite));
-    mShader->setUniform2f("viewSize", static_cast<float>(s.x), static_cast<float>(s.y));
-    mShader->setUniformTexture("t0", GL_TEXTURE_2D, static_cast<int>(field->id), 0);
-    mShader->setUniformTexture("t1", GL_TEXTURE_2D, static_cast<int>(input->id), 1);
-    mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glActiveTexture(GL_TEXTURE0);
-    return true;
+    GLPass pass;
+    pass.shader = mShader.get();
+    pass.inputs = {GLPassInput("t0", field, 0), GLPassInput("t1", input, 1)};
+    pass.flipFromInput = false;
+    pass.flip = input->flipped ? -1.0f : 1.0f;
+    pass.uniforms = [&](GLShader& shader) {
+        shader.setUniform4fv("strokeColors", colors, kMaxColors);
+        shader.setUniform1i("strokeCount", std::min(std::max(mStrokeCount, 0), kMaxStrokes));
+        shader.setUniform1i("colorCount", mColorCount);
+        shader.setUniform1i("colorType", mColorType);
+        shader.setUniform1i("visibleDirection", mDirection);
+        shader.setUniform1f("visibleSeed", static_cast<float>(mVisibilitySeed / 10000.0));
+        shader.setUniform1f("colorSeed", static_cast<float>(mColorSeed / 10000.0));
+        shader.setUniform1f("glowSeed", static_cast<float>(mGlowSeed / 10000.0));
+        shader.setUniform1f("visibleValue", mVisibility);
+        shader.setUniform1f("edgeStartDist", mParent->convertByResolutionRatio(mStart));
+        shader.setUniform1f("edgeEndDist", mParent->convertByResolutionRatio(mEnd));
+        shader.setUniform1f("edgeSize", mParent->convertByResolutionRatio(mWidth));
+        shader.setUniform1f("glowSize", mParent->convertByResolutionRatio(mGlowSize));
+        shader.setUniform1f("glowAlpha", mGlowOpacity);
+        shader.setUniform1f("glowRandom", mGlowRandom < 0.01f ? 0.0f : mGlowRandom);
+        shader.setUniform1f("composite", static_cast<float>(mComposite));
+        shader.setUniform2f("viewSize", static_cast<float>(s.x), static_cast<float>(s.y));
+    };
+    return mRunner.draw(mParent, pass);
 }
 
 } // namespace Core

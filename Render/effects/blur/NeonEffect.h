@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ColorT.h"
+#include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
 
@@ -67,6 +68,7 @@ private:
     ColorT<float> mColors[kMaxColors];
     std::shared_ptr<KeyframeStream> mColorStreams[kMaxColors];
     std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
     DistanceField* mField = nullptr;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };

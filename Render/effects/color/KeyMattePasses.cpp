@@ -4,15 +4,12 @@
 #include <cmath>
 
 #include "effects/color/SinglePassDrawing.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
-#include "gl/passes/GaussianBlurRender.h"
 #include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
@@ -50,11 +47,6 @@ const char* const kEdgeFragment
       "    }\n"
       "    gl_FragColor = vec4(c.rgb * m, c.a * m);\n"
       "}\n";
-
-std::string number(double value)
-{
-    return GaussianBlurRender::FormatNumber(value, 6);
-}
 
 } // namespace
 
@@ -118,209 +110,59 @@ const char* KeyEdgeRender::fragmentSource()
 
 bool KeyEdgeRender::draw(const Vec2i& size, float edgeWidth, const std::shared_ptr<GLTexture>& input)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
-    if (!input || !settings) {
+    if (!input) {
         return false;
     }
-    if (!mShader) {
-        mShader = settings->shaderManager()->getShader(mName);
-    }
-    if (!mShader || !mShader->buildShader()) {
-        return false;
-    }
-    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    OpenGLSuite* gl = Driver::GL();
-    mShader->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-    mShader->setUniform1f("flip", 1.0f);
-    mShader->setUniform2f("viewPort", static_cast<float>(std::max(size.x, 1)), static_cast<float>(std::max(size.y, 1)));
-    mShader->setUniform1f("edgeWidth", std::isfinite(edgeWidth) ? edgeWidth : 0.0f);
-    mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    GLPass pass;
+    pass.program = mName;
+    pass.inputs = {GLPassInput("videoTexture", input, 0)};
+    pass.flipFromInput = false;
+    pass.values = {
+        GLPassValue::Float(
+            "viewPort", static_cast<float>(std::max(size.x, 1)), static_cast<float>(std::max(size.y, 1))),
+        GLPassValue::Float("edgeWidth", std::isfinite(edgeWidth) ? edgeWidth : 0.0f),
+    };
+    return mRunner.draw(mLayer, pass);
 }
 
 KeyAlphaBlurRender::KeyAlphaBlurRender(RenderLayer* layer)
-    : mLayer(layer)
+    : GaussianBlurRender(false,
+        [] {
+            Variant variant;
+            variant.declarations = "uniform sampler2D srcTexture;\n"
+                                   "uniform float finalPass;\n";
+            variant.firstSample = "    float sum = readTexture(videoTexture, blurCoordinates[0]).a * ";
+            variant.channel = ".a";
+            variant.output = "    vec4 src = texture2D(srcTexture, uv);\n"
+                             "    vec4 rescaled = src.a > 0.0 ? vec4(src.rgb * (sum / src.a), sum) : vec4(0.0);\n"
+                             "    gl_FragColor = mix(vec4(sum), rescaled, finalPass);\n";
+            return variant;
+        }())
+    , mLayer(layer)
 {
 }
 
-KeyAlphaBlurRender::~KeyAlphaBlurRender()
-{
-    delete mShader;
-}
-
-void KeyAlphaBlurRender::setBlurScale(float scale)
-{
-    if (GaussianBlurRender::RoundScale(scale) == mBlurScale) {
-        return;
-    }
-    calculateSampleRadiusAndSigmaFromPixel(scale);
-    mNeedsRebuild = true;
-}
-
-void KeyAlphaBlurRender::calculateSampleRadiusAndSigmaFromPixel(float scale)
-{
-    const float rounded = GaussianBlurRender::RoundScale(scale);
-    mBlurScale = rounded;
-    mSigma = rounded;
-    mSampleRadius = GaussianBlurRender::SampleRadiusForScale(rounded);
-}
+KeyAlphaBlurRender::~KeyAlphaBlurRender() = default;
 
 void KeyAlphaBlurRender::unprepare()
 {
-    delete mShader;
-    mShader = nullptr;
-    mNeedsRebuild = true;
+    releasePrograms();
 }
 
-std::string KeyAlphaBlurRender::getVertexFunction() const
+void KeyAlphaBlurRender::setPassUniforms(GLShader& shader, int pass) const
 {
-    const GaussianBlurRender::Kernel kernel = GaussianBlurRender::BuildKernel(mSampleRadius, mSigma);
-    const long long pairs = static_cast<long long>(kernel.pairWeights.size());
-    const long long varying = std::min<long long>(pairs, GaussianBlurRender::kVaryingPairs);
-    std::string s = "attribute vec2 position;\n"
-                    "attribute vec2 inCoords;\n"
-                    "uniform vec2 texelOffset;\n"
-                    "uniform vec2 viewSize;\n"
-                    "varying vec2 textureCoords;\n";
-    if (mSampleRadius < 1) {
-        return s
-            + "void main()\n"
-              "{\n"
-              "    gl_Position = vec4(position, 0.0, 1.0);\n"
-              "    textureCoords = inCoords;\n"
-              "}\n";
+    shader.setUniform1f("finalPass", pass == 0 ? 0.0f : 1.0f);
+    if (mSource) {
+        shader.setUniformTexture("srcTexture", GL_TEXTURE_2D, static_cast<int>(mSource->id), 1);
     }
-    s += "varying vec2 blurCoordinates[" + std::to_string(2 * varying + 1)
-        + "];\n"
-          "void main()\n"
-          "{\n"
-          "    gl_Position = vec4(position, 0.0, 1.0);\n"
-          "    textureCoords = inCoords;\n"
-          "    vec2 d = texelOffset / viewSize;\n"
-          "    blurCoordinates[0] = inCoords;\n";
-    for (long long p = 0; p < varying; ++p) {
-        const std::string offset = number(kernel.pairOffsets[static_cast<size_t>(p)]);
-        s += "    blurCoordinates[" + std::to_string(2 * p + 1) + "] = inCoords + d * " + offset + ";\n";
-        s += "    blurCoordinates[" + std::to_string(2 * p + 2) + "] = inCoords - d * " + offset + ";\n";
-    }
-    return s + "}\n";
-}
-
-std::string KeyAlphaBlurRender::getFragmentFunction() const
-{
-    if (mSampleRadius < 1) {
-        return "uniform sampler2D texture_j1x;\n"
-               "varying vec2 textureCoords;\n"
-               "void main()\n"
-               "{\n"
-               "    gl_FragColor = texture2D(texture_j1x, textureCoords);\n"
-               "}\n";
-    }
-    const GaussianBlurRender::Kernel kernel = GaussianBlurRender::BuildKernel(mSampleRadius, mSigma);
-    const long long pairs = static_cast<long long>(kernel.pairWeights.size());
-    const long long varying = std::min<long long>(pairs, GaussianBlurRender::kVaryingPairs);
-    std::string s = "uniform sampler2D texture_j1x;\n"
-                    "uniform sampler2D srcTexture;\n"
-                    "uniform highp vec2 texelOffset;\n"
-                    "uniform highp vec2 viewSize;\n"
-                    "uniform float finalPass;\n"
-                    "varying vec2 textureCoords;\n"
-                    "varying vec2 blurCoordinates["
-        + std::to_string(2 * varying + 1)
-        + "];\n"
-          "void main()\n"
-          "{\n"
-          "    float sum = texture2D(texture_j1x, blurCoordinates[0]).a * "
-        + number(kernel.centre) + ";\n";
-    for (long long p = 0; p < varying; ++p) {
-        const std::string weight = number(kernel.pairWeights[static_cast<size_t>(p)]);
-        s += "    sum += texture2D(texture_j1x, blurCoordinates[" + std::to_string(2 * p + 1) + "]).a * " + weight
-            + ";\n";
-        s += "    sum += texture2D(texture_j1x, blurCoordinates[" + std::to_string(2 * p + 2) + "]).a * " + weight
-            + ";\n";
-    }
-    if (pairs > GaussianBlurRender::kVaryingPairs) {
-        s += "    highp vec2 singlStepOffset = texelOffset / viewSize;\n";
-        for (long long p = GaussianBlurRender::kVaryingPairs; p < pairs; ++p) {
-            const std::string weight = number(kernel.pairWeights[static_cast<size_t>(p)]);
-            const std::string offset = number(kernel.pairOffsets[static_cast<size_t>(p)]);
-            s += "    sum += texture2D(texture_j1x, blurCoordinates[0] + singlStepOffset * " + offset + ").a * "
-                + weight + ";\n";
-            s += "    sum += texture2D(texture_j1x, blurCoordinates[0] - singlStepOffset * " + offset + ").a * "
-                + weight + ";\n";
-        }
-    }
-    return s
-        + "    vec4 src = texture2D(srcTexture, textureCoords);\n"
-          "    vec4 rescaled = src.a > 0.0 ? vec4(src.rgb * (sum / src.a), sum) : vec4(0.0);\n"
-          "    gl_FragColor = mix(vec4(sum), rescaled, finalPass);\n"
-          "}\n";
 }
 
 bool KeyAlphaBlurRender::draw(const Vec2i& size, const std::shared_ptr<GLTexture>& input)
 {
-    std::shared_ptr<GLGlobalSettings> settings = mLayer ? mLayer->glGlobalSettings() : nullptr;
-    std::shared_ptr<GLFrameBufferManager> framebuffers = settings ? settings->frameBufferManager() : nullptr;
-    std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
-    if (!input || !destination) {
-        return false;
-    }
-    if (mNeedsRebuild || mShader == nullptr) {
-        delete mShader;
-        mShader = new GLShader(getVertexFunction(), getFragmentFunction(), GLShaderTypeES2);
-        mShader->addAttributeBinding("position", 0);
-        mShader->addAttributeBinding("inCoords", 1);
-        mNeedsRebuild = false;
-        ++mProgramBuilds;
-    }
-    const Vec2i scaled = mLayer->convertByResolutionRatio(size);
-    if (mSampleRadius < 1) {
-        return true;
-    }
-    if (!mShader->buildShader()) {
-        return false;
-    }
-    std::shared_ptr<GLTexture> temp
-        = settings->textureManager()->generateTexture(std::max(scaled.x, 1), std::max(scaled.y, 1), ColorFormatRGBA);
-    if (!temp) {
-        return false;
-    }
-    const ColorT<float> clear(0, 0, 0, 0);
-    OpenGLSuite* gl = Driver::GL();
-    destination->save();
-    destination->setTexture(temp);
-    framebuffers->useCurrentDestination(true, clear);
-    mShader->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-    mShader->setUniform2f(
-        "viewSize", static_cast<float>(std::max(scaled.x, 1)), static_cast<float>(std::max(scaled.y, 1)));
-    mShader->setUniform2f("texelOffset", 0.0f, 1.0f);
-    mShader->setUniform1f("finalPass", 0.0f);
-    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mShader->setUniformTexture("srcTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 1);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-
-    destination->restore();
-    framebuffers->useCurrentDestination(true, clear);
-    mShader->setUniform2f("texelOffset", 1.0f, 0.0f);
-    mShader->setUniform1f("finalPass", 1.0f);
-    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(temp->id), 0);
-    mShader->setUniformTexture("srcTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 1);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glActiveTexture(GL_TEXTURE0);
-    return true;
+    mSource = input;
+    const bool drew = GaussianBlurRender::draw(mLayer, size, input, 0.0f);
+    mSource.reset();
+    return drew;
 }
 
 bool KeyPassChain::run(RenderLayer* layer, const Vec2i& size, KeyEdgeRender* edge, float edgeThin,

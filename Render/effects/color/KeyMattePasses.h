@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/Vec2i.h"
+#include "gl/GLPassRunner.h"
+#include "gl/passes/GaussianBlurRender.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -39,44 +41,30 @@ public:
     static const char* fragmentSource();
 
 private:
-    std::shared_ptr<GLShader> mShader;
+    GLPassRunner mRunner;
     RenderLayer* mLayer;
     std::string mName;
 };
 
-// The keys' feather: a two-pass gaussian blur of alpha only (the kernel and radius rule of GaussianBlurRender),
-// the second pass rescaling the unblurred colour to the blurred alpha. It builds and owns its program.
-class KeyAlphaBlurRender {
+// The keys' feather: the two-pass gaussian blur of GaussianBlurRender (its kernel, radius rule and program
+// generator) summing alpha only, the second pass rescaling the unblurred colour to the blurred alpha. A scale
+// whose rule gives no radius copies the input.
+class KeyAlphaBlurRender : public GaussianBlurRender {
 public:
     explicit KeyAlphaBlurRender(RenderLayer* layer);
-    ~KeyAlphaBlurRender();
-    KeyAlphaBlurRender(const KeyAlphaBlurRender&) = delete;
-    KeyAlphaBlurRender& operator=(const KeyAlphaBlurRender&) = delete;
+    ~KeyAlphaBlurRender() override;
 
-    // Does nothing when the rounded scale equals the current one; else stores scale, radius and sigma and
-    // asks for a new program.
-    void setBlurScale(float scale);
-    // The radius rule without the comparison and without asking for a new program.
-    void calculateSampleRadiusAndSigmaFromPixel(float scale);
+    // Drops the programs.
     void unprepare();
     // Blurs input's alpha into the current destination; size in layer pixels (scaled by the resolution ratio).
-    // Nothing is drawn for a radius below 1.
     bool draw(const Vec2i& size, const std::shared_ptr<GLTexture>& input);
 
-    std::string getVertexFunction() const;
-    std::string getFragmentFunction() const;
-    long long sampleRadius() const { return mSampleRadius; }
-    float sigma() const { return mSigma; }
-    int programBuilds() const { return mProgramBuilds; }
-
 private:
-    GLShader* mShader = nullptr;
+    void setPassUniforms(GLShader& shader, int pass) const override;
+
     RenderLayer* mLayer;
-    long long mSampleRadius = 4;
-    float mSigma = 2.0f;
-    float mBlurScale = 2.0f;
-    bool mNeedsRebuild = true;
-    int mProgramBuilds = 0;
+    // The unblurred input both passes read their colour from.
+    std::shared_ptr<GLTexture> mSource;
 };
 
 // The pass order both keys share: the keying pass straight into the destination, or into a pooled texture

@@ -1,21 +1,12 @@
 #include "effects/color/SinglePassDrawing.h"
 
 #include "effects/color/StagePassDrawing.h"
-#include "gl/passes/PassDrawing.h"
+#include "gl/GLPassRunner.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-const char* const SinglePassDrawing::kVertex
-    = "attribute vec2 position;\n"
-      "attribute vec2 inCoords;\n"
-      "uniform float flip;\n"
-      "varying vec2 textureCoords;\n"
-      "void main()\n"
-      "{\n"
-      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-      "    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip) + step(flip, 0.0));\n"
-      "}\n";
+const char* const SinglePassDrawing::kVertex = GLPassRunner::kQuadVertex;
 
 const char* const SinglePassDrawing::kLuminanceWeighting
     = "const vec3 luminanceWeighting = vec3(0.2125, 0.7154, 0.0721);\n";
@@ -39,7 +30,7 @@ std::string SinglePassDrawing::straightColorFragment(
 
 void SinglePassDrawing::registerProgram(RenderLayer* layer, const std::string& name, const std::string& fragment)
 {
-    PassDrawing::registerProgram(layer, name, kVertex, fragment, GLShaderTypeES2, GLShaderCachePriority2);
+    GLPassRunner::RegisterProgram(layer, name, fragment);
 }
 
 bool SinglePassDrawing::draw(RenderLayer* layer, const std::string& name, std::shared_ptr<GLShader>& cache,

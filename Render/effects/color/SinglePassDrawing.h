@@ -11,9 +11,9 @@ class GLShader;
 class GLTexture;
 class RenderLayer;
 
-// The one full-screen pass of a per-pixel colour effect: a program registered under the effect's match name
-// (the pass-through vertex stage, "position" at 0 and "inCoords" at 1, cache priority 2), the input on unit 0
-// as texture_j1x and the effect's own uniforms.
+// The one full-screen pass of a per-pixel colour effect, drawn by the pass runner: a program registered under the
+// effect's match name (the runner's pass-through vertex stage, "position" at 0 and "inCoords" at 1, cache priority 2),
+// the input on unit 0 as texture_j1x and the effect's own uniforms.
 class SinglePassDrawing {
 public:
     static const char* const kVertex;

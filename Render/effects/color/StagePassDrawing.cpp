@@ -1,33 +1,15 @@
 #include "effects/color/StagePassDrawing.h"
 
-#include "gl/Driver.h"
-#include "gl/GLFrameBufferManager.h"
-#include "gl/GLGlobalSettings.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
-#include "gl/GLShaderManager.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
-#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-// The flipping vertex stage with the flip uniform declared as FLIP_TYPE.
-#define JX_FLIPPING_VERTEX(FLIP_TYPE)                                                                                  \
-    "attribute vec2 position;\n"                                                                                       \
-    "attribute vec2 input_uv;\n"                                                                                       \
-    "uniform " FLIP_TYPE " flip;\n"                                                                                    \
-    "varying vec2 uv;\n"                                                                                               \
-    "void main()\n"                                                                                                    \
-    "{\n"                                                                                                              \
-    "    gl_Position = vec4(position, 0.0, 1.0);\n"                                                                    \
-    "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"                                          \
-    "}\n"
-
-const char* const StagePassDrawing::kFlippingVertex = JX_FLIPPING_VERTEX("float");
-const char* const StagePassDrawing::kLowpFlippingVertex = JX_FLIPPING_VERTEX("lowp float");
-
-#undef JX_FLIPPING_VERTEX
+const char* const StagePassDrawing::kFlippingVertex = GLPassRunner::kQuadVertex;
+const char* const StagePassDrawing::kLowpFlippingVertex = GLPassRunner::kQuadVertex;
 
 const char* const StagePassDrawing::kPlainVertex = "attribute vec3 position;\n"
                                                    "attribute vec2 input_uv;\n"
@@ -41,18 +23,21 @@ const char* const StagePassDrawing::kPlainVertex = "attribute vec3 position;\n"
 void StagePassDrawing::registerProgram(
     RenderLayer* layer, const std::string& name, const std::string& vertex, const std::string& fragment)
 {
-    PassDrawing::registerProgram(layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    GLShaderProperty property = GLPassRunner::QuadProgram(fragment);
+    property.vertex = vertex;
+    // The quad stage names its coordinates inCoords, the plain stage input_uv.
+    property.attributes["input_uv"] = 1;
+    GLPassRunner::RegisterProgram(layer, name, property);
 }
 
 bool StagePassDrawing::draw(RenderLayer* layer, const std::string& name, std::shared_ptr<GLShader>& cache,
     const std::shared_ptr<GLTexture>& input, const char* sampler, const std::function<void(GLShader&)>& uniforms)
 {
-    std::shared_ptr<GLGlobalSettings> settings = layer ? layer->glGlobalSettings() : nullptr;
-    if (!input || !settings) {
+    if (!input || !PassDrawing::glSettings(layer)) {
         return false;
     }
     if (!cache) {
-        cache = settings->shaderManager()->getShader(name);
+        cache = PassDrawing::registeredProgram(layer, name);
     }
     return drawWith(layer, cache.get(), input, sampler, uniforms);
 }
@@ -60,21 +45,15 @@ bool StagePassDrawing::draw(RenderLayer* layer, const std::string& name, std::sh
 bool StagePassDrawing::drawWith(RenderLayer* layer, GLShader* program, const std::shared_ptr<GLTexture>& input,
     const char* sampler, const std::function<void(GLShader&)>& uniforms)
 {
-    std::shared_ptr<GLGlobalSettings> settings = layer ? layer->glGlobalSettings() : nullptr;
-    if (!input || !settings || !program || !program->buildShader()) {
+    if (!input || program == nullptr) {
         return false;
     }
-    settings->frameBufferManager()->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    program->useProgram();
-    PassDrawing::bindQuad(*program, settings->quadBuffer());
-    program->setUniform1f("flip", PassDrawing::flipValue(*input));
-    program->setUniformTexture(sampler, GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    if (uniforms) {
-        uniforms(*program);
-    }
-    Driver::GL()->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    PassDrawing::releaseQuad(*program);
-    return true;
+    GLPass pass;
+    pass.shader = program;
+    pass.inputs = {GLPassInput(sampler, input, 0)};
+    pass.uniforms = uniforms;
+    GLPassRunner runner;
+    return runner.draw(layer, pass);
 }
 
 } // namespace Core

@@ -11,13 +11,14 @@ class GLShader;
 class GLTexture;
 class RenderLayer;
 
-// The one full-screen pass of the colour-grading effects: a program registered under a name with "position" at 0
-// and "input_uv" at 1 (cache priority 2), the input on unit 0 under the sampler the effect names.
+// The one full-screen pass of the colour-grading effects, drawn by the pass runner: a program registered under a
+// name with "position" at 0 and the coordinates ("inCoords" or "input_uv") at 1 (cache priority 2), the input on
+// unit 0 under the sampler the effect names.
 class StagePassDrawing {
 public:
-    // Position through, uv = (input_uv.x, input_uv.y * sign(flip) + step(flip, 0)).
+    // The runner's pass-through quad stage: uv = (x, y * sign(flip) + step(flip, 0)) of the coordinates.
     static const char* const kFlippingVertex;
-    // The same with the flip uniform declared lowp.
+    // The same stage (the flip uniform's precision makes no difference).
     static const char* const kLowpFlippingVertex;
     // Position (three components, fed with two) through, uv = input_uv unchanged: the fragment stage flips.
     static const char* const kPlainVertex;

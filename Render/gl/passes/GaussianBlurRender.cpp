@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -43,8 +42,8 @@ GaussianBlurRender::GaussianBlurRender(bool thresholdMode)
 
 GaussianBlurRender::GaussianBlurRender(bool thresholdMode, const Variant& variant)
     : mVariant(variant)
-    , mThresholdMode(thresholdMode)
     , mPlainVariant(false)
+    , mThresholdMode(thresholdMode)
 {
 }
 
@@ -154,7 +153,34 @@ int GaussianBlurRender::reductionFactor() const
     // Where the radius rule falls short of a sigma the kernel is nearly a box with hard ends, which a half-size
     // blur rounds off by several levels.
     const bool large = mSigma >= kHalfSizeScale && static_cast<float>(mSampleRadius) >= mSigma;
-    return mReducedSizeAllowed && mPlainVariant && !mThresholdMode && !mTempTexture && large ? 2 : 1;
+    return mReducedSizeAllowed && mPlainVariant && !mThresholdMode && !mTempTexture && mClip.isEmpty() && large ? 2 : 1;
+}
+
+void GaussianBlurRender::setClip(const RectT<float>& fraction)
+{
+    mClip = fraction.isEmpty() ? RectT<float>() : fraction;
+}
+
+void GaussianBlurRender::setFillColor(const ColorT<float>& color)
+{
+    const bool on = color.r >= 0.0f && color.g >= 0.0f && color.b >= 0.0f && color.a >= 0.0f;
+    mFillColor = color;
+    if (on != mFill && mPlainVariant) {
+        mFill = on;
+        releasePrograms();
+    }
+}
+
+void GaussianBlurRender::releasePrograms()
+{
+    delete mShader;
+    mShader = nullptr;
+    delete mReducedShader;
+    mReducedShader = nullptr;
+    delete mCopyShader;
+    mCopyShader = nullptr;
+    mNeedsRebuild = true;
+    mRunner.release();
 }
 
 // At half size the taps lie two texels apart. Shrinking (a 2 x 2 box) and enlarging (linear interpolation) blur
@@ -225,6 +251,16 @@ std::string GaussianBlurRender::vertexSource(const KernelShape& shape) const
 std::string GaussianBlurRender::fragmentSource(const KernelShape& shape) const
 {
     if (shape.radius <= 0) {
+        if (mFill) {
+            return "uniform sampler2D videoTexture;\n"
+                   "uniform vec4 fillColor;\n"
+                   "varying vec2 uv;\n"
+                   "void main()\n"
+                   "{\n"
+                   "    vec4 sum = texture2D(videoTexture, uv);\n"
+                   "    gl_FragColor = vec4(fillColor.rgb * sum.a, sum.a);\n"
+                   "}\n";
+        }
         return "uniform sampler2D videoTexture;\n"
                "varying vec2 uv;\n"
                "void main()\n"
@@ -239,7 +275,7 @@ std::string GaussianBlurRender::fragmentSource(const KernelShape& shape) const
                     "uniform highp vec2 texelOffset;\n"
                     "uniform highp vec2 viewSize;\n"
                     "uniform float threshold;\n"
-        + std::string(mVariant.declarations)
+        + std::string(mFill ? "uniform vec4 fillColor;\n" : "") + mVariant.declarations
         + "varying vec2 uv;\n"
           "varying vec2 blurCoordinates["
         + index(2 * varying + 1)
@@ -268,7 +304,7 @@ std::string GaussianBlurRender::fragmentSource(const KernelShape& shape) const
                 + " * " + weight + ";\n";
         }
     }
-    s += mVariant.output;
+    s += mFill ? "    gl_FragColor = vec4(fillColor.rgb * sum.a, sum.a);\n" : mVariant.output;
     s += "}\n"
          "vec4 readTexture(sampler2D sampler, vec2 coordinate)\n"
          "{\n"
@@ -320,72 +356,67 @@ bool GaussianBlurRender::ensureReducedPrograms(int factor)
     return mReducedShader->buildShader() && mCopyShader->buildShader();
 }
 
+GLPass GaussianBlurRender::pass(GLShader* program, const std::shared_ptr<GLTexture>& input,
+    const std::shared_ptr<GLTexture>& output, const Vec2i& size) const
+{
+    GLPass p;
+    p.shader = program;
+    p.inputs = {GLPassInput("videoTexture", input, 0)};
+    p.output = output;
+    if (mFill) {
+        p.values.push_back(GLPassValue::Color("fillColor", mFillColor));
+    }
+    if (!mClip.isEmpty()) {
+        // The pixels whose centres lie in the rectangle, rows counted from the bottom.
+        const float w = static_cast<float>(size.x);
+        const float h = static_cast<float>(size.y);
+        const int x0 = static_cast<int>(std::ceil(w * mClip.x - 0.5f));
+        const int x1 = static_cast<int>(std::ceil(w * (mClip.x + mClip.width) - 0.5f));
+        const int y0 = static_cast<int>(std::ceil(h * (1.0f - mClip.y - mClip.height) - 0.5f));
+        const int y1 = static_cast<int>(std::ceil(h * (1.0f - mClip.y) - 0.5f));
+        p.clip = RectT<int>(x0, y0, x1 - x0, y1 - y0);
+        if (p.clip.isEmpty()) {
+            // No pixel centre lies inside: the pass is cut to a pixel outside the output.
+            p.clip = RectT<int>(-1, -1, 1, 1);
+        }
+    }
+    return p;
+}
+
 // Shrinks the input to 1/factor with linear filtering (a box average at half size), blurs it there in two passes
 // and enlarges the result into the destination with linear filtering.
 bool GaussianBlurRender::drawReduced(
     RenderLayer* layer, const Vec2i& scaled, const std::shared_ptr<GLTexture>& input, int factor)
 {
     std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(layer);
-    std::shared_ptr<GLFrameBufferManager> framebuffers = settings->frameBufferManager();
-    std::shared_ptr<GLRenderDestination> destination = framebuffers->currentDestination();
     if (!ensureReducedPrograms(factor)) {
         return false;
     }
-    const ColorT<float> clear(0, 0, 0, 0);
-    OpenGLSuite* gl = Driver::GL();
-    GLTextureManager& pool = *settings->textureManager();
-    const Vec2i smallSize(
-        std::max((scaled.x + factor - 1) / factor, 1), std::max((scaled.y + factor - 1) / factor, 1));
-    std::shared_ptr<GLTexture> small = pool.generateTexture(smallSize.x, smallSize.y, ColorFormatRGBA);
-    std::shared_ptr<GLTexture> temp = pool.generateTexture(smallSize.x, smallSize.y, ColorFormatRGBA);
+    const Vec2i smallSize(std::max((scaled.x + factor - 1) / factor, 1), std::max((scaled.y + factor - 1) / factor, 1));
+    std::shared_ptr<GLTexture> small = GLPassRunner::Texture(settings.get(), smallSize.x, smallSize.y);
+    std::shared_ptr<GLTexture> temp = GLPassRunner::Texture(settings.get(), smallSize.x, smallSize.y);
     if (!small || !temp) {
         return false;
     }
     // The small copy covers factor times its size of the input, its last texels clamped at odd sizes.
     const float coverX = static_cast<float>(smallSize.x * factor) / static_cast<float>(std::max(scaled.x, 1));
     const float coverY = static_cast<float>(smallSize.y * factor) / static_cast<float>(std::max(scaled.y, 1));
-    auto copy = [&](const std::shared_ptr<GLTexture>& from, float sx, float sy) {
-        mCopyShader->useProgram();
-        mCopyShader->setUniform2f("uvScale", sx, sy);
-        mCopyShader->setAttribute2fv(0, nullptr, 16);
-        mCopyShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-        mCopyShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(from->id), 0);
-        mCopyShader->setUniform1f("flip", from->flipped ? -1.0f : 1.0f);
-        gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    };
-
-    destination->save();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    destination->setTexture(small);
-    framebuffers->useCurrentDestination(true, clear);
-    copy(input, coverX, coverY);
+    GLPass shrink = pass(mCopyShader, input, small, smallSize);
+    shrink.values.push_back(GLPassValue::Float("uvScale", coverX, coverY));
     // Vertical from the small copy into temp, then horizontal back into the small copy.
-    const struct {
-        const std::shared_ptr<GLTexture>& from;
-        const std::shared_ptr<GLTexture>& to;
-        float dx, dy;
-    } passes[] = {{small, temp, 0.0f, 1.0f}, {temp, small, 1.0f, 0.0f}};
-    for (const auto& pass : passes) {
-        destination->setTexture(pass.to);
-        framebuffers->useCurrentDestination(true, clear);
-        mReducedShader->useProgram();
-        mReducedShader->setAttribute2fv(0, nullptr, 16);
-        mReducedShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-        mReducedShader->setUniform2f("viewSize", static_cast<float>(smallSize.x), static_cast<float>(smallSize.y));
-        mReducedShader->setUniform2f("texelOffset", pass.dx, pass.dy);
-        mReducedShader->setUniform1f("threshold", -1.0f);
-        mReducedShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(pass.from->id), 0);
-        mReducedShader->setUniform1f("flip", 1.0f);
-        gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    GLPass vertical = pass(mReducedShader, small, temp, smallSize);
+    GLPass horizontal = pass(mReducedShader, temp, small, smallSize);
+    for (GLPass* blur : {&vertical, &horizontal}) {
+        const bool first = blur == &vertical;
+        blur->flipFromInput = false;
+        blur->values.push_back(
+            GLPassValue::Float("viewSize", static_cast<float>(smallSize.x), static_cast<float>(smallSize.y)));
+        blur->values.push_back(GLPassValue::Float("texelOffset", first ? 0.0f : 1.0f, first ? 1.0f : 0.0f));
+        blur->values.push_back(GLPassValue::Float("threshold", -1.0f));
     }
-    destination->restore();
-    framebuffers->useCurrentDestination(true, clear);
-    copy(small, 1.0f / coverX, 1.0f / coverY);
-
-    mCopyShader->disableVertexAttributeArray(0);
-    mCopyShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    GLPass enlarge = pass(mCopyShader, small, nullptr, scaled);
+    enlarge.values.push_back(GLPassValue::Float("uvScale", 1.0f / coverX, 1.0f / coverY));
+    return mRunner.run(settings.get(), {shrink, vertical, horizontal, enlarge});
 }
 
 bool GaussianBlurRender::draw(
@@ -407,44 +438,27 @@ bool GaussianBlurRender::draw(
     }
     std::shared_ptr<GLTexture> temp = mTempTexture;
     if (!temp) {
-        temp = settings->textureManager()->generateTexture(
-            std::max(scaled.x, 1), std::max(scaled.y, 1), ColorFormatRGBA);
+        temp = GLPassRunner::Texture(settings.get(), scaled.x, scaled.y);
     }
     if (!temp) {
         return false;
     }
-    const ColorT<float> clear(0, 0, 0, 0);
-    OpenGLSuite* gl = Driver::GL();
-
-    destination->save();
-    destination->setTexture(temp);
-    framebuffers->useCurrentDestination(true, clear);
-    mShader->useProgram();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-
-    mShader->setUniform2f("viewSize", static_cast<float>(scaled.x), static_cast<float>(scaled.y));
-    mShader->setUniform2f("texelOffset", 0.0f, 1.0f);
-    mShader->setUniform1f("threshold", 1.0f - threshold);
-    setPassUniforms(*mShader, 0);
-    mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-
-    destination->restore();
-    framebuffers->useCurrentDestination(true, clear);
-    mShader->setUniform2f("texelOffset", 1.0f, 0.0f);
-    mShader->setUniform1f("threshold", -1.0f);
-    setPassUniforms(*mShader, 1);
-    mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, static_cast<int>(temp->id), 0);
-    mShader->setUniform1f("flip", 1.0f);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    const Vec2i target = destination->texture() ? Vec2i(destination->texture()->width, destination->texture()->height)
+                                                : Vec2i(destination->width(), destination->height());
+    GLPass vertical = pass(mShader, input, temp, Vec2i(temp->width, temp->height));
+    vertical.values.push_back(
+        GLPassValue::Float("viewSize", static_cast<float>(scaled.x), static_cast<float>(scaled.y)));
+    vertical.values.push_back(GLPassValue::Float("texelOffset", 0.0f, 1.0f));
+    vertical.values.push_back(GLPassValue::Float("threshold", 1.0f - threshold));
+    vertical.uniforms = [this](GLShader& shader) { setPassUniforms(shader, 0); };
+    GLPass horizontal = pass(mShader, temp, nullptr, target);
+    horizontal.flipFromInput = false;
+    horizontal.values.push_back(
+        GLPassValue::Float("viewSize", static_cast<float>(scaled.x), static_cast<float>(scaled.y)));
+    horizontal.values.push_back(GLPassValue::Float("texelOffset", 1.0f, 0.0f));
+    horizontal.values.push_back(GLPassValue::Float("threshold", -1.0f));
+    horizontal.uniforms = [this](GLShader& shader) { setPassUniforms(shader, 1); };
+    return mRunner.run(settings.get(), {vertical, horizontal});
 }
 
 } // namespace Core

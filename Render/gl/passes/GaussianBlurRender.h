@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ColorT.h"
+#include "core/RectT.h"
 #include "core/Vec2i.h"
+#include "gl/GLPassRunner.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -57,8 +60,17 @@ public:
     int programBuilds() const { return mProgramBuilds; }
     // Whether large scales may blur at a reduced size (the default); off, every blur runs at full size.
     void setReducedSizeAllowed(bool allowed) { mReducedSizeAllowed = allowed; }
-    // The divisor of the size the next draw blurs at: 1 or 2.
+    // The divisor of the size the next draw blurs at: 1 or 2 (1 while a clip rectangle is set).
     int reductionFactor() const;
+    // Limits both passes to a rectangle given as fractions of the drawn size, from the top-left corner; pixels
+    // outside it stay transparent. An empty rectangle draws everything.
+    void setClip(const RectT<float>& fraction);
+    // A plain blur whose output is the colour times the blurred alpha (a shadow); a colour with a negative
+    // component turns the fill off. Switching it on or off asks for a new program.
+    void setFillColor(const ColorT<float>& color);
+    bool fillOn() const { return mFill; }
+    // Drops the programs; the next draw generates them again.
+    void releasePrograms();
 
     // Blurs input into the current destination of the layer's frame-buffer manager, replacing its contents.
     // size is in composition pixels (converted by the layer's resolution ratio); threshold matters only in
@@ -108,6 +120,9 @@ private:
     bool ensureProgram();
     bool ensureReducedPrograms(int factor);
     bool drawReduced(RenderLayer* layer, const Vec2i& scaled, const std::shared_ptr<GLTexture>& input, int factor);
+    // A pass of program from input into output (the current destination when null) of that size.
+    GLPass pass(GLShader* program, const std::shared_ptr<GLTexture>& input, const std::shared_ptr<GLTexture>& output,
+        const Vec2i& size) const;
 
     Variant mVariant;
 
@@ -126,6 +141,10 @@ private:
     bool mNeedsRebuild = true;
     bool mThresholdMode;
     int mProgramBuilds = 0;
+    RectT<float> mClip;
+    bool mFill = false;
+    ColorT<float> mFillColor{0.0f, 0.0f, 0.0f, 0.0f};
+    GLPassRunner mRunner;
 };
 
 } // namespace Core
