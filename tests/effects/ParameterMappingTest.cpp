@@ -23,8 +23,12 @@
 #include "effects/color/ColorStudio.h"
 #include "effects/color/ColorWheelEffect.h"
 #include "effects/color/ColorWheelImage.h"
+#include "effects/color/ContrastEffect.h"
+#include "effects/color/GammaEffect.h"
+#include "effects/color/HueAndSaturationEffect.h"
 #include "effects/color/LevelsEffect.h"
-#include "effects/color/VignetteEffect.h"
+#include "effects/color/TintEffect.h"
+#include "effects/color/TritoneEffect.h"
 #include "properties/ColorCurveProperty.h"
 #include "properties/ColorWheelProperty.h"
 #include "properties/KeyframeStream.h"
@@ -250,6 +254,56 @@ TEST(ColorMapping, StreamsLoadInTheirUnitsIntoTheGradingParameters)
             stage<LevelsEffect>},
     };
     runLoadCases(cases);
+}
+
+TEST(ColorMapping, SinglePassEffectsLoadTheirUniformsInTheirUnits)
+{
+    const std::vector<LoadCase> cases = {
+        {"tint", "ADBE Tint-0003", 40, percent,
+            read<TintEffect>([](const TintEffect& e) -> double { return e.uniforms().factor; }), stage<TintEffect>},
+        {"tritone", "ADBE Tritone-0004", 30, percent,
+            read<TritoneEffect>([](const TritoneEffect& e) -> double { return e.uniforms().factor; }),
+            stage<TritoneEffect>},
+        {"gamma", "JX_Gamma-0001", 2.2, same,
+            read<GammaEffect>([](const GammaEffect& e) -> double { return e.uniforms().gamma; }), stage<GammaEffect>},
+        {"contrast", "JX_Contrast-0001", 1.5, same,
+            read<ContrastEffect>([](const ContrastEffect& e) -> double { return e.uniforms().contrast; }),
+            stage<ContrastEffect>},
+        {"contrast", "JX_Contrast-0002", 80, same,
+            read<ContrastEffect>([](const ContrastEffect& e) -> double { return e.uniforms().brightness; }),
+            stage<ContrastEffect>},
+        {"hue", "JX_Hue_And_Saturation-0001", 0.4, same,
+            read<HueAndSaturationEffect>(
+                [](const HueAndSaturationEffect& e) -> double { return e.uniforms().hue; }),
+            stage<HueAndSaturationEffect>},
+        {"hue", "JX_Hue_And_Saturation-0002", 1.6, same,
+            read<HueAndSaturationEffect>(
+                [](const HueAndSaturationEffect& e) -> double { return e.uniforms().saturation; }),
+            stage<HueAndSaturationEffect>},
+        {"channels", "JX_Color_Channel_Adjustment-0002", 0.7, same,
+            read<ColorChannelAdjustment>([](const ColorChannelAdjustment& e) -> double { return e.saturation(); }),
+            stage<ColorChannelAdjustment>},
+    };
+    runLoadCases(cases);
+
+    // Colours by row: the tritone's highlights, midtones and shadows and the tint's two ends.
+    TritoneEffect tritone(nullptr);
+    const char* const tritoneIds[] = {"ADBE Tritone-0001", "ADBE Tritone-0002", "ADBE Tritone-0003"};
+    for (int i = 0; i < 3; ++i) {
+        streamOf(tritone, tritoneIds[i])->setDefaultValue(PropertyValue(ColorT<float>(0.1f * (i + 1), 0, 0, 1)));
+    }
+    tritone.prepareForFrame(TimeUnit(0.0, 30.0));
+    EXPECT_FLOAT_EQ(tritone.uniforms().white.r, 0.1f);
+    EXPECT_FLOAT_EQ(tritone.uniforms().middle.r, 0.2f);
+    EXPECT_FLOAT_EQ(tritone.uniforms().black.r, 0.3f);
+    TintEffect tint(nullptr);
+    tint.prepareForFrame(TimeUnit(0.0, 30.0));
+    EXPECT_FLOAT_EQ(tint.uniforms().black.g, 0.0f) << "black maps to black by default";
+    EXPECT_FLOAT_EQ(tint.uniforms().white.g, 1.0f);
+    EXPECT_FLOAT_EQ(tint.uniforms().factor, 1.0f) << "100 percent by default";
+    give(streamOf(tint, "ADBE Tint-0002"), PropertyValue(ColorT<float>(0.2f, 0.4f, 0.6f, 1)), Timing::kLinear);
+    tint.prepareForFrame(TimeUnit(0.25, 30.0));
+    EXPECT_FLOAT_EQ(tint.uniforms().white.g, 0.3f);
 }
 
 TEST(ColorMapping, LevelsRowsFillTheirGroupsInTableOrder)
