@@ -51,10 +51,11 @@ private:
 };
 
 // The parameter streams of one owner class (anything with a named root group: effects, layer styles, managers),
-// each declared once. A row may name the owner's member that holds its stream and a member its value is loaded
-// into each frame; creation, copying, per-frame loading and the animation test all run over the rows. The owner
-// keeps the streams in row order in the list member the table is given.
-template <class Owner> class StreamTable {
+// each declared once. A row may name the owner's member that holds its stream and a field of Values its value is
+// loaded into each frame; creation, copying, per-frame loading and the animation test all run over the rows. The
+// owner keeps the streams in row order in the list member the table is given. Values is the owner itself or a
+// plain struct of the frame's parameters, which load() fills from the streams without touching the owner.
+template <class Owner, class Values = Owner> class StreamTable {
 public:
     using Stream = std::shared_ptr<KeyframeStream>;
     using StreamList = std::vector<Stream> Owner::*;
@@ -75,11 +76,27 @@ public:
         }
         // The member the value at each frame time is loaded into (an int, bool, float, double, 2-D or 3-D vector,
         // colour, text or an enumeration read as an int); flag is LoadValueForTime's (one-based or percent).
-        template <class T> Row& loads(T Owner::*value, bool flag = false)
+        template <class T> Row& loads(T Values::*value, bool flag = false)
         {
-            mLoad = [value, flag](Owner& owner, const Stream& stream, long long time) {
-                return loadInto(stream, time, &(owner.*value), flag);
+            mLoad = [value, flag](Values& values, const Stream& stream, long long time) {
+                return loadInto(stream, time, &(values.*value), flag);
             };
+            return *this;
+        }
+        // As loads, into the field field(values) returns a reference to (an element of an array or a nested
+        // struct).
+        template <class Field> Row& loadsAt(Field field, bool flag = false)
+        {
+            mLoad = [field, flag](Values& values, const Stream& stream, long long time) {
+                return loadInto(stream, time, &field(values), flag);
+            };
+            return *this;
+        }
+        // A loader of its own for values LoadValueForTime does not read (arbitrary properties); it returns whether
+        // the value changed.
+        Row& loadsBy(std::function<bool(Values&, const Stream&, long long)> loader)
+        {
+            mLoad = std::move(loader);
             return *this;
         }
         // A further id the stream is filed under.
@@ -92,47 +109,69 @@ public:
     private:
         friend class StreamTable;
         Stream Owner::*mMember = nullptr;
-        std::function<bool(Owner&, const Stream&, long long)> mLoad;
+        std::function<bool(Values&, const Stream&, long long)> mLoad;
     };
 
+    // The group of owner the streams are filed in.
+    using GroupOf = NamedGroupStream* (*)(Owner&);
+
+    // Streams filed in the owner's root group.
     StreamTable(StreamList list, std::vector<Row> rows)
+        : StreamTable(list, std::move(rows), &rootGroup)
+    {
+    }
+    StreamTable(StreamList list, std::vector<Row> rows, GroupOf group)
         : mList(list)
         , mRows(std::move(rows))
+        , mGroup(group)
     {
     }
 
     const std::vector<Row>& rows() const { return mRows; }
 
-    // A new stream per row in owner's root group, in row order.
+    // A new stream per row in owner's group, in row order.
     void create(Owner& owner) const
     {
         std::vector<Stream>& streams = owner.*mList;
         for (const Row& row : mRows) {
-            streams.push_back(row.create(*owner.rootStream()));
+            streams.push_back(row.create(groupOf(owner)));
             fill(owner, row, streams.back());
         }
     }
-    // Deep copies of source's streams in owner's root group (owner's group starts empty, as a copied collector's).
+    // Deep copies of source's streams in owner's group (which starts empty, as a copied collector's).
     void copy(Owner& owner, const Owner& source) const
     {
         std::vector<Stream>& streams = owner.*mList;
         const std::vector<Stream>& from = source.*mList;
         for (size_t i = 0; i < mRows.size() && i < from.size(); ++i) {
-            streams.push_back(mRows[i].copy(*owner.rootStream(), from[i]));
+            streams.push_back(mRows[i].copy(groupOf(owner), from[i]));
             fill(owner, mRows[i], streams.back());
         }
     }
-    // Loads the values of the rows that name a value member at time (milliseconds); true when one changed.
+    // Loads the values of the rows that name a value member at time (milliseconds) into the owner; true when one
+    // changed.
     bool load(Owner& owner, long long time) const
+    {
+        static_assert(std::is_same<Owner, Values>::value, "a table with a values struct loads into one");
+        return load(owner, time, owner);
+    }
+    // Loads owner's streams at time (milliseconds) into the fields of values the rows name; true when one changed.
+    bool load(const Owner& owner, long long time, Values& values) const
     {
         const std::vector<Stream>& streams = owner.*mList;
         bool changed = false;
         for (size_t i = 0; i < mRows.size() && i < streams.size(); ++i) {
             if (mRows[i].mLoad && streams[i]) {
-                changed = mRows[i].mLoad(owner, streams[i], time) || changed;
+                changed = mRows[i].mLoad(values, streams[i], time) || changed;
             }
         }
         return changed;
+    }
+    // The values at time (milliseconds) loaded over start (by default a value-initialised struct).
+    template <class V = Values> V valuesAt(const Owner& owner, long long time, V start = V()) const
+    {
+        load(owner, time, start);
+        return start;
     }
     // True when one of the streams has more than one keyframe.
     bool animated(const Owner& owner) const
@@ -146,6 +185,9 @@ public:
     }
 
 private:
+    static NamedGroupStream* rootGroup(Owner& owner) { return &*owner.rootStream(); }
+    NamedGroupStream& groupOf(Owner& owner) const { return *mGroup(owner); }
+
     static void fill(Owner& owner, const Row& row, const Stream& stream)
     {
         if (row.mMember != nullptr) {
@@ -170,6 +212,7 @@ private:
 
     StreamList mList;
     std::vector<Row> mRows;
+    GroupOf mGroup;
 };
 
 } // namespace Core

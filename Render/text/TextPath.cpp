@@ -203,80 +203,92 @@ std::array<float, 4> TextPath::getPathPosition(const Vec2T<float>& p)
 
 // Path options.
 
+const StreamTable<TextPathOptions, TextPathOptions::Settings>& TextPathOptions::streamTable()
+{
+    using O = TextPathOptions;
+    using S = Settings;
+    using Row = StreamTable<O, S>::Row;
+    const int number = PropertyValue::kOneD;
+    static const StreamTable<O, S> table(&O::mStreams,
+        {
+            Row("ADBE Text Path", "Text Path", PropertyValue::kMaskId).in(&O::mPath).loads(&S::pathIndex),
+            Row("ADBE Text Reverse Path", "Text Reverse Path", number).in(&O::mReverse).loads(&S::reversePath),
+            Row("ADBE Text Perpendicular To Path", "Text Perpendicular To Path", number)
+                .in(&O::mPerpendicular)
+                .loads(&S::perpendicularToPath),
+            Row("ADBE Text Force Align Path", "Text Force Align Path", number)
+                .in(&O::mForceAlign)
+                .loads(&S::forceAlignPath),
+            Row("ADBE Text First Margin", "Text First Margin", number).in(&O::mFirst).loads(&S::firstMargin),
+            Row("ADBE Text Last Margin", "Text Last Margin", number).in(&O::mLast).loads(&S::lastMargin),
+        },
+        &O::groupOf);
+    return table;
+}
+
 TextPathOptions::TextPathOptions()
     : mGroup(std::make_shared<NamedGroupStream>("ADBE Text Path Options", "Options"))
 {
-    mPath = mGroup->addKeyframeStream("ADBE Text Path", "Text Path", PropertyValue::kMaskId);
-    mReverse = mGroup->addKeyframeStream("ADBE Text Reverse Path", "Text Reverse Path", PropertyValue::kOneD);
-    mPerpendicular = mGroup->addKeyframeStream(
-        "ADBE Text Perpendicular To Path", "Text Perpendicular To Path", PropertyValue::kOneD);
-    mForceAlign
-        = mGroup->addKeyframeStream("ADBE Text Force Align Path", "Text Force Align Path", PropertyValue::kOneD);
-    mFirst = mGroup->addKeyframeStream("ADBE Text First Margin", "Text First Margin", PropertyValue::kOneD);
-    mLast = mGroup->addKeyframeStream("ADBE Text Last Margin", "Text Last Margin", PropertyValue::kOneD);
+    streamTable().create(*this);
 }
 
 TextPathOptions::TextPathOptions(const TextPathOptions& other)
     : ChangeMarker(other)
     , mGroup(std::make_shared<NamedGroupStream>(*other.mGroup))
-    , mPathIndex(other.mPathIndex)
-    , mReversePath(other.mReversePath)
-    , mPerpendicularToPath(other.mPerpendicularToPath)
-    , mForceAlignPath(other.mForceAlignPath)
-    , mFirstMargin(other.mFirstMargin)
-    , mLastMargin(other.mLastMargin)
+    , mSettings(other.mSettings)
     , mTextPath(other.mTextPath)
 {
-    mPath = mGroup->addKeyframeStreamByCopy(other.mPath);
-    mReverse = mGroup->addKeyframeStreamByCopy(other.mReverse);
-    mPerpendicular = mGroup->addKeyframeStreamByCopy(other.mPerpendicular);
-    mForceAlign = mGroup->addKeyframeStreamByCopy(other.mForceAlign);
-    mFirst = mGroup->addKeyframeStreamByCopy(other.mFirst);
-    mLast = mGroup->addKeyframeStreamByCopy(other.mLast);
+    streamTable().copy(*this, other);
+}
+
+TextPathOptions::Settings TextPathOptions::settingsAt(long long time) const
+{
+    return streamTable().valuesAt(*this, time);
 }
 
 TextPathOptions::~TextPathOptions() = default;
 
 void TextPathOptions::setTextPathIndex(int index)
 {
-    mPathIndex = index;
+    mSettings.pathIndex = index;
     mPath->setDefaultValue(PropertyValue(index, PropertyValue::kMaskId));
 }
 
 void TextPathOptions::setReversePath(bool value)
 {
-    mReversePath = value;
+    mSettings.reversePath = value;
     mReverse->setDefaultValue(PropertyValue(value));
 }
 
 void TextPathOptions::setPerpendicularToPath(bool value)
 {
-    mPerpendicularToPath = value;
+    mSettings.perpendicularToPath = value;
     mPerpendicular->setDefaultValue(PropertyValue(value));
 }
 
 void TextPathOptions::setForceAlignPath(bool value)
 {
-    mForceAlignPath = value;
+    mSettings.forceAlignPath = value;
     mForceAlign->setDefaultValue(PropertyValue(value));
 }
 
 void TextPathOptions::setFirstMargin(float value)
 {
-    mFirstMargin = value;
+    mSettings.firstMargin = value;
     mFirst->setDefaultValue(PropertyValue(static_cast<double>(value)));
 }
 
 void TextPathOptions::setLastMargin(float value)
 {
-    mLastMargin = value;
+    mSettings.lastMargin = value;
     mLast->setDefaultValue(PropertyValue(static_cast<double>(value)));
 }
 
 void TextPathOptions::prepareForTime(const TimeUnit& time)
 {
-    const long long t = JxSeconds2Milli(time.seconds());
-    bool changed = KeyframeStream::LoadValueForTime(mPath, t, &mPathIndex, false);
+    const Settings next = settingsAt(JxSeconds2Milli(time.seconds()));
+    bool changed = next.pathIndex != mSettings.pathIndex;
+    mSettings.pathIndex = next.pathIndex;
     if (!mMaskGroup) {
         mTextPath.reset();
         if (changed) {
@@ -286,7 +298,7 @@ void TextPathOptions::prepareForTime(const TimeUnit& time)
     }
     bool rebuilt = false;
     for (const TextPathMask& mask : mMaskGroup()) {
-        if (mask.maskIndex != mPathIndex || mask.path == nullptr) {
+        if (mask.maskIndex != mSettings.pathIndex || mask.path == nullptr) {
             continue;
         }
         mask.path->prepareForTime(time, 2.0f);
@@ -319,15 +331,15 @@ void TextPathOptions::prepareForTime(const TimeUnit& time)
         rebuilt = true;
         break;
     }
-    changed = KeyframeStream::LoadValueForTime(mReverse, t, &mReversePath) || changed;
-    changed = KeyframeStream::LoadValueForTime(mPerpendicular, t, &mPerpendicularToPath) || changed;
-    changed = KeyframeStream::LoadValueForTime(mForceAlign, t, &mForceAlignPath) || changed;
-    changed = KeyframeStream::LoadValueForTime(mFirst, t, &mFirstMargin, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mLast, t, &mLastMargin, false) || changed;
+    const auto apart = [](float a, float b) { return !(std::fabs(a - b) <= 1e-6f); };
+    changed = changed || next.reversePath != mSettings.reversePath
+        || next.perpendicularToPath != mSettings.perpendicularToPath || next.forceAlignPath != mSettings.forceAlignPath
+        || apart(next.firstMargin, mSettings.firstMargin) || apart(next.lastMargin, mSettings.lastMargin);
+    mSettings = next;
     changed = changed || rebuilt;
     if (mTextPath != nullptr) {
         if (changed) {
-            mTextPath->setProPerty(mReversePath, mPerpendicularToPath, mForceAlignPath, mFirstMargin, mLastMargin);
+            mTextPath->setProPerty(mSettings.reversePath, mSettings.perpendicularToPath, mSettings.forceAlignPath, mSettings.firstMargin, mSettings.lastMargin);
         }
         if (mIsVertical != mTextPath->vertical()) {
             mTextPath->setVertical(mIsVertical);
@@ -341,31 +353,38 @@ void TextPathOptions::prepareForTime(const TimeUnit& time)
 
 // More options.
 
+const StreamTable<TextMoreOptions, TextMoreOptions::Settings>& TextMoreOptions::streamTable()
+{
+    using O = TextMoreOptions;
+    using S = Settings;
+    using Row = StreamTable<O, S>::Row;
+    const int number = PropertyValue::kOneD;
+    static const StreamTable<O, S> table(&O::mStreams,
+        {
+            Row("ADBE Text Anchor Point Option", "Anchor Point Option", number, 1),
+            Row("ADBE Text Anchor Point Align", "Anchor Point Align", PropertyValue::k2D),
+            Row("ADBE Text Render Order", "Render Order", number, 1).loads(&S::renderOrder, true),
+            Row("ADBE Text Character Blend Mode", "Blend Mode", number, 1),
+        },
+        &O::groupOf);
+    return table;
+}
+
 TextMoreOptions::TextMoreOptions()
     : mGroup(std::make_shared<NamedGroupStream>("ADBE Text More Options", "More Options"))
 {
-    mAnchorOption
-        = mGroup->addKeyframeStream("ADBE Text Anchor Point Option", "Anchor Point Option", PropertyValue::kOneD);
-    mAnchorOption->setDefaultValue(PropertyValue(1.0));
-    mAnchorAlign = mGroup->addKeyframeStream("ADBE Text Anchor Point Align", "Anchor Point Align", PropertyValue::k2D);
-    mRenderOrderStream = mGroup->addKeyframeStream("ADBE Text Render Order", "Render Order", PropertyValue::kOneD);
-    mRenderOrderStream->setDefaultValue(PropertyValue(1.0));
-    mBlendMode = mGroup->addKeyframeStream("ADBE Text Character Blend Mode", "Blend Mode", PropertyValue::kOneD);
-    mBlendMode->setDefaultValue(PropertyValue(1.0));
+    streamTable().create(*this);
 }
 
 TextMoreOptions::TextMoreOptions(const TextMoreOptions& other)
     : mGroup(std::make_shared<NamedGroupStream>(*other.mGroup))
 {
-    mAnchorOption = mGroup->addKeyframeStreamByCopy(other.mAnchorOption);
-    mAnchorAlign = mGroup->addKeyframeStreamByCopy(other.mAnchorAlign);
-    mRenderOrderStream = mGroup->addKeyframeStreamByCopy(other.mRenderOrderStream);
-    mBlendMode = mGroup->addKeyframeStreamByCopy(other.mBlendMode);
+    streamTable().copy(*this, other);
 }
 
 void TextMoreOptions::prepareForFrame(const TimeUnit& time)
 {
-    KeyframeStream::LoadValueForTime(mRenderOrderStream, JxSeconds2Milli(time.seconds()), &mRenderOrder, true);
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()), mSettings);
 }
 
 } // namespace Core

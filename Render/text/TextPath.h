@@ -2,6 +2,7 @@
 
 #include "core/ChangeMarker.h"
 #include "core/Vec2T.h"
+#include "properties/StreamTable.h"
 
 #include <array>
 #include <functional>
@@ -83,17 +84,29 @@ using TextPathMaskSource = std::function<std::vector<TextPathMask>()>;
 // the margins, with the text path built from the chosen mask.
 class TextPathOptions : public ChangeMarker {
 public:
+    // The streams' values at one time.
+    struct Settings {
+        int pathIndex = 0;
+        bool reversePath = false;
+        bool perpendicularToPath = false;
+        bool forceAlignPath = false;
+        float firstMargin = 0;
+        float lastMargin = 0;
+    };
+
     TextPathOptions();
     TextPathOptions(const TextPathOptions& other);
     TextPathOptions& operator=(const TextPathOptions&) = delete;
     ~TextPathOptions() override;
 
-    int textPathIndex() const { return mPathIndex; }
-    bool reversePath() const { return mReversePath; }
-    bool perpendicularToPath() const { return mPerpendicularToPath; }
-    bool forceAlignPath() const { return mForceAlignPath; }
-    float firstMargin() const { return mFirstMargin; }
-    float lastMargin() const { return mLastMargin; }
+    int textPathIndex() const { return mSettings.pathIndex; }
+    bool reversePath() const { return mSettings.reversePath; }
+    bool perpendicularToPath() const { return mSettings.perpendicularToPath; }
+    bool forceAlignPath() const { return mSettings.forceAlignPath; }
+    float firstMargin() const { return mSettings.firstMargin; }
+    float lastMargin() const { return mSettings.lastMargin; }
+    // The streams' values at time (milliseconds).
+    Settings settingsAt(long long time) const;
     void setTextPathIndex(int index);
     void setReversePath(bool value);
     void setPerpendicularToPath(bool value);
@@ -109,19 +122,18 @@ public:
     const std::shared_ptr<TextPath>& textPath() const { return mTextPath; }
 
 private:
+    static const StreamTable<TextPathOptions, Settings>& streamTable();
+    static NamedGroupStream* groupOf(TextPathOptions& options) { return options.mGroup.get(); }
+
     std::shared_ptr<NamedGroupStream> mGroup;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     std::shared_ptr<KeyframeStream> mPath;
     std::shared_ptr<KeyframeStream> mReverse;
     std::shared_ptr<KeyframeStream> mPerpendicular;
     std::shared_ptr<KeyframeStream> mForceAlign;
     std::shared_ptr<KeyframeStream> mFirst;
     std::shared_ptr<KeyframeStream> mLast;
-    int mPathIndex = 0;
-    bool mReversePath = false;
-    bool mPerpendicularToPath = false;
-    bool mForceAlignPath = false;
-    float mFirstMargin = 0;
-    float mLastMargin = 0;
+    Settings mSettings;
     bool mIsVertical = false;
     TextPathMaskSource mMaskGroup;
     std::shared_ptr<TextPath> mTextPath;
@@ -134,16 +146,20 @@ public:
     TextMoreOptions(const TextMoreOptions& other);
     TextMoreOptions& operator=(const TextMoreOptions&) = delete;
     void prepareForFrame(const TimeUnit& time);
-    int renderOrder() const { return mRenderOrder; }
+    int renderOrder() const { return mSettings.renderOrder; }
     const std::shared_ptr<NamedGroupStream>& group() const { return mGroup; }
 
 private:
+    // The one value read: the render order menu, zero-based.
+    struct Settings {
+        int renderOrder = 0;
+    };
+    static const StreamTable<TextMoreOptions, Settings>& streamTable();
+    static NamedGroupStream* groupOf(TextMoreOptions& options) { return options.mGroup.get(); }
+
     std::shared_ptr<NamedGroupStream> mGroup;
-    std::shared_ptr<KeyframeStream> mAnchorOption;
-    std::shared_ptr<KeyframeStream> mAnchorAlign;
-    std::shared_ptr<KeyframeStream> mRenderOrderStream;
-    std::shared_ptr<KeyframeStream> mBlendMode;
-    int mRenderOrder = 0;
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
+    Settings mSettings;
 };
 
 } // namespace Core

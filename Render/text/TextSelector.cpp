@@ -17,44 +17,6 @@ namespace {
 constexpr const char* kAdvancedMatchName = "ADBE Text Range Advanced";
 constexpr double kPi = 3.14159265358979323846;
 
-struct StreamSpec {
-    const char* matchName;
-    const char* displayName;
-    bool hasDefault;
-    double value;
-};
-
-const StreamSpec kIndexStart{"ADBE Text Index Start", "Start", false, 0};
-const StreamSpec kIndexEnd{"ADBE Text Index End", "End", true, 6};
-const StreamSpec kIndexOffset{"ADBE Text Index Offset", "Offset", false, 0};
-const StreamSpec kPercentStart{"ADBE Text Percent Start", "Start", false, 0};
-const StreamSpec kPercentEnd{"ADBE Text Percent End", "End", true, 100};
-const StreamSpec kPercentOffset{"ADBE Text Percent Offset", "Offset", false, 0};
-const StreamSpec kUnits{"ADBE Text Range Units", "Units", true, 1};
-const StreamSpec kBasis{"ADBE Text Range Type2", "Based On", true, 1};
-const StreamSpec kMode{"ADBE Text Selector Mode", "Mode", true, 1};
-const StreamSpec kAmount{"ADBE Text Selector Max Amount", "Amount", true, 100};
-const StreamSpec kShape{"ADBE Text Range Shape", "Shape", true, 1};
-const StreamSpec kSmoothness{"ADBE Text Selector Smoothness", "Smoothness", true, 100};
-const StreamSpec kEaseHigh{"ADBE Text Levels Max Ease", "Ease High", true, 0};
-const StreamSpec kEaseLow{"ADBE Text Levels Min Ease", "Ease Low", true, 0};
-const StreamSpec kRandomize{"ADBE Text Randomize Order", "Randomize Order", true, 0};
-const StreamSpec kSeed{"ADBE Text Random Seed", "Random Seed", true, 0};
-
-std::shared_ptr<KeyframeStream> makeStream(
-    NamedGroupStream& group, const StreamSpec& spec, const std::shared_ptr<KeyframeStream>& source)
-{
-    if (source != nullptr) {
-        return group.addKeyframeStreamByCopy(source);
-    }
-    std::shared_ptr<KeyframeStream> stream
-        = group.addKeyframeStream(spec.matchName, spec.displayName, PropertyValue::kOneD);
-    if (stream != nullptr && spec.hasDefault) {
-        stream->setDefaultValue(PropertyValue(spec.value));
-    }
-    return stream;
-}
-
 void setNumber(const std::shared_ptr<KeyframeStream>& stream, const PropertyValue& value)
 {
     stream->clearKeyframes();
@@ -188,6 +150,87 @@ float BezierEasing::get(float x)
 
 // Range selector.
 
+const StreamTable<SelectorRange, SelectorRange::Settings>& SelectorRange::rangeTable()
+{
+    using S = Settings;
+    using R = SelectorRange;
+    using Row = StreamTable<R, S>::Row;
+    const int number = PropertyValue::kOneD;
+    static const StreamTable<R, S> table(&R::mRangeStreams,
+        {
+            Row("ADBE Text Index Start", "Start", number).in(&R::mIndexStart).loads(&S::indexStart),
+            Row("ADBE Text Index End", "End", number, 6).in(&R::mIndexEnd).loads(&S::indexEnd),
+            Row("ADBE Text Index Offset", "Offset", number).in(&R::mIndexOffset).loads(&S::indexOffset),
+            Row("ADBE Text Percent Start", "Start", number).in(&R::mPercentStart).loads(&S::percentStart),
+            Row("ADBE Text Percent End", "End", number, 100).in(&R::mPercentEnd).loads(&S::percentEnd),
+            Row("ADBE Text Percent Offset", "Offset", number).in(&R::mPercentOffset).loads(&S::percentOffset),
+        });
+    return table;
+}
+
+const StreamTable<SelectorRange, SelectorRange::Settings>& SelectorRange::advancedTable()
+{
+    using S = Settings;
+    using R = SelectorRange;
+    using Row = StreamTable<R, S>::Row;
+    const int number = PropertyValue::kOneD;
+    static const StreamTable<R, S> table(&R::mAdvancedStreams,
+        {
+            Row("ADBE Text Range Units", "Units", number, 1).in(&R::mUnitsStream).loads(&S::units),
+            Row("ADBE Text Range Type2", "Based On", number, 1).in(&R::mBasisStream).loads(&S::basis),
+            Row("ADBE Text Selector Mode", "Mode", number, 1).in(&R::mModeStream).loads(&S::mode),
+            Row("ADBE Text Selector Max Amount", "Amount", number, 100).in(&R::mAmountStream).loads(&S::amount),
+            Row("ADBE Text Range Shape", "Shape", number, 1).in(&R::mShapeStream).loads(&S::shape),
+            Row("ADBE Text Selector Smoothness", "Smoothness", number, 100)
+                .in(&R::mSmoothnessStream)
+                .loads(&S::smoothness),
+            Row("ADBE Text Levels Max Ease", "Ease High", number, 0).in(&R::mEaseHighStream).loads(&S::easeHigh),
+            Row("ADBE Text Levels Min Ease", "Ease Low", number, 0).in(&R::mEaseLowStream).loads(&S::easeLow),
+            Row("ADBE Text Randomize Order", "Randomize Order", number, 0)
+                .in(&R::mRandomizeStream)
+                .loads(&S::randomize),
+            Row("ADBE Text Random Seed", "Random Seed", number, 0).in(&R::mSeedStream).loads(&S::seed),
+        },
+        &R::advancedOf);
+    return table;
+}
+
+SelectorRange::Settings SelectorRange::settingsAt(long long time) const
+{
+    Settings settings = rangeTable().valuesAt(*this, time);
+    advancedTable().load(*this, time, settings);
+    return settings;
+}
+
+SelectorRange::Frame SelectorRange::FrameFor(const Settings& s)
+{
+    Frame frame;
+    frame.units = s.units;
+    const bool percent = s.units == kPercent;
+    frame.start = percent ? s.percentStart : s.indexStart;
+    frame.end = percent ? s.percentEnd : s.indexEnd;
+    frame.offset = percent ? s.percentOffset : s.indexOffset;
+    frame.basis = s.basis;
+    frame.mode = s.mode;
+    frame.shape = s.shape;
+    frame.amount = s.amount;
+    frame.smoothness = s.smoothness;
+    frame.easeHigh = s.easeHigh;
+    frame.easeLow = s.easeLow;
+    frame.randomize = s.randomize;
+    frame.seed = s.seed;
+    return frame;
+}
+
+bool SelectorRange::Differs(const Frame& a, const Frame& b)
+{
+    const auto apart = [](float x, float y) { return !(std::fabs(x - y) <= 1e-6f); };
+    return a.units != b.units || apart(a.start, b.start) || apart(a.end, b.end) || apart(a.offset, b.offset)
+        || a.basis != b.basis || a.mode != b.mode || a.shape != b.shape || apart(a.amount, b.amount)
+        || apart(a.smoothness, b.smoothness) || apart(a.easeHigh, b.easeHigh) || apart(a.easeLow, b.easeLow)
+        || a.randomize != b.randomize || (b.randomize && a.seed != b.seed);
+}
+
 SelectorRange::SelectorRange()
     : BaseSelector(kRange, "ADBE Text Selector")
 {
@@ -203,125 +246,104 @@ SelectorRange::SelectorRange(const SelectorRange& other)
 void SelectorRange::buildStreams(const SelectorRange* source)
 {
     NamedGroupStream& root = *rootStream();
-    mIndexStart = makeStream(root, kIndexStart, source ? source->mIndexStart : nullptr);
-    mIndexEnd = makeStream(root, kIndexEnd, source ? source->mIndexEnd : nullptr);
-    mIndexOffset = makeStream(root, kIndexOffset, source ? source->mIndexOffset : nullptr);
-    mPercentStart = makeStream(root, kPercentStart, source ? source->mPercentStart : nullptr);
-    mPercentEnd = makeStream(root, kPercentEnd, source ? source->mPercentEnd : nullptr);
-    mPercentOffset = makeStream(root, kPercentOffset, source ? source->mPercentOffset : nullptr);
     mAdvanced = source ? std::make_shared<NamedGroupStream>(*source->mAdvanced)
                        : std::make_shared<NamedGroupStream>(kAdvancedMatchName, "Advanced");
-    root.addStream(mAdvanced);
-    NamedGroupStream& advanced = *mAdvanced;
-    mUnitsStream = makeStream(advanced, kUnits, source ? source->mUnitsStream : nullptr);
-    mBasisStream = makeStream(advanced, kBasis, source ? source->mBasisStream : nullptr);
-    mModeStream = makeStream(advanced, kMode, source ? source->mModeStream : nullptr);
-    mAmountStream = makeStream(advanced, kAmount, source ? source->mAmountStream : nullptr);
-    mShapeStream = makeStream(advanced, kShape, source ? source->mShapeStream : nullptr);
-    mSmoothnessStream = makeStream(advanced, kSmoothness, source ? source->mSmoothnessStream : nullptr);
-    mEaseHighStream = makeStream(advanced, kEaseHigh, source ? source->mEaseHighStream : nullptr);
-    mEaseLowStream = makeStream(advanced, kEaseLow, source ? source->mEaseLowStream : nullptr);
-    mRandomizeStream = makeStream(advanced, kRandomize, source ? source->mRandomizeStream : nullptr);
-    mSeedStream = makeStream(advanced, kSeed, source ? source->mSeedStream : nullptr);
+    if (source) {
+        rangeTable().copy(*this, *source);
+        root.addStream(mAdvanced);
+        advancedTable().copy(*this, *source);
+    } else {
+        rangeTable().create(*this);
+        root.addStream(mAdvanced);
+        advancedTable().create(*this);
+    }
     mChanged = true;
 }
 
 void SelectorRange::setUnits(RangeUnits units)
 {
-    mUnits = units;
+    mFrame.units = units;
     setNumber(mUnitsStream, PropertyValue(static_cast<double>(units)));
 }
 
 void SelectorRange::setBasis(BasisType basis)
 {
-    mBasis = basis;
+    mFrame.basis = basis;
     setNumber(mBasisStream, PropertyValue(static_cast<double>(basis)));
 }
 
 void SelectorRange::setMode(BaseSelector::MixMode mode)
 {
-    mMode = mode;
+    mFrame.mode = mode;
     setNumber(mModeStream, PropertyValue(static_cast<double>(mode)));
 }
 
 void SelectorRange::setAmount(float amount)
 {
-    mAmount = amount;
+    mFrame.amount = amount;
     setNumber(mAmountStream, PropertyValue(static_cast<double>(amount)));
 }
 
 void SelectorRange::setShape(ShapeType shape)
 {
-    mShape = shape;
+    mFrame.shape = shape;
     setNumber(mShapeStream, PropertyValue(static_cast<double>(shape)));
 }
 
 void SelectorRange::setSmoothness(float smoothness)
 {
-    mSmoothness = smoothness;
+    mFrame.smoothness = smoothness;
     setNumber(mSmoothnessStream, PropertyValue(static_cast<double>(smoothness)));
 }
 
 void SelectorRange::setEaseHigh(float ease)
 {
-    mEaseHigh = ease;
+    mFrame.easeHigh = ease;
     setNumber(mEaseHighStream, PropertyValue(static_cast<double>(ease)));
 }
 
 void SelectorRange::setEaseLow(float ease)
 {
-    mEaseLow = ease;
+    mFrame.easeLow = ease;
     setNumber(mEaseLowStream, PropertyValue(static_cast<double>(ease)));
 }
 
 void SelectorRange::setRandomEnable(bool on)
 {
-    mRandomize = on;
+    mFrame.randomize = on;
     setNumber(mRandomizeStream, PropertyValue(on));
 }
 
 void SelectorRange::setRandomSeed(int seed)
 {
-    mSeed = seed;
+    mFrame.seed = seed;
     setNumber(mSeedStream, PropertyValue(static_cast<double>(seed)));
 }
 
 void SelectorRange::prepareForFrame(const TimeUnit& time)
 {
-    const long long ms = JxSeconds2Milli(time.seconds());
-    bool changed = KeyframeStream::LoadValueForTime(mUnitsStream, ms, &mUnits, false);
-    const bool percent = mUnits == kPercent;
-    changed = KeyframeStream::LoadValueForTime(percent ? mPercentStart : mIndexStart, ms, &mStart, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(percent ? mPercentEnd : mIndexEnd, ms, &mEnd, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(percent ? mPercentOffset : mIndexOffset, ms, &mOffset, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mBasisStream, ms, &mBasis, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mModeStream, ms, &mMode, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mShapeStream, ms, &mShape, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mAmountStream, ms, &mAmount, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mSmoothnessStream, ms, &mSmoothness, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mEaseHighStream, ms, &mEaseHigh, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mEaseLowStream, ms, &mEaseLow, false) || changed;
-    changed = KeyframeStream::LoadValueForTime(mRandomizeStream, ms, &mRandomize) || changed;
-    if (mRandomize) {
-        changed = KeyframeStream::LoadValueForTime(mSeedStream, ms, &mSeed, false) || changed;
-    }
-    mChanged = mChanged || changed;
+    const Frame next = FrameFor(settingsAt(JxSeconds2Milli(time.seconds())));
+    mChanged = mChanged || Differs(mFrame, next);
+    // A seed is only read while randomizing.
+    const int32_t seed = next.randomize ? next.seed : mFrame.seed;
+    mFrame = next;
+    mFrame.seed = seed;
 }
 
 std::vector<float> SelectorRange::unitValues(size_t count) const
 {
     const double n = static_cast<double>(count);
-    const double a = mAmount / 100.0;
-    const double divisor = mUnits == kPercent ? 100.0 : n;
-    const double s = (static_cast<double>(mStart) + mOffset) / divisor;
-    const double e = (static_cast<double>(mEnd) + mOffset) / divisor;
+    const double a = mFrame.amount / 100.0;
+    const double divisor = mFrame.units == kPercent ? 100.0 : n;
+    const double s = (static_cast<double>(mFrame.start) + mFrame.offset) / divisor;
+    const double e = (static_cast<double>(mFrame.end) + mFrame.offset) / divisor;
     const double lo = std::min(s, e);
     const double hi = std::max(s, e);
     const double width = hi - lo;
     const double half = width / 2.0;
 
     std::vector<float> values;
-    if (mShape < kSquare || mShape > kSmooth) {
+    if (mFrame.shape < kSquare || mFrame.shape > kSmooth) {
         return values;
     }
     values.resize(count, 0.0f);
@@ -331,7 +353,7 @@ std::vector<float> SelectorRange::unitValues(size_t count) const
         const double c = (static_cast<double>(i) + 0.5) / n;
         const bool inside = lo < c && c < hi;
         double v = 0;
-        switch (mShape) {
+        switch (mFrame.shape) {
         case kSquare: {
             double f = 1;
             bool partial = true;
@@ -345,8 +367,8 @@ std::vector<float> SelectorRange::unitValues(size_t count) const
             } else {
                 partial = false;
             }
-            if (partial && mSmoothness != 100.0f) {
-                const double k = 1.0 - mSmoothness / 100.0;
+            if (partial && mFrame.smoothness != 100.0f) {
+                const double k = 1.0 - mFrame.smoothness / 100.0;
                 if (f > 1.0 - k / 2.0) {
                     f = 1;
                 } else if (f < k / 2.0) {
@@ -369,7 +391,7 @@ std::vector<float> SelectorRange::unitValues(size_t count) const
             } else if (c > lo) {
                 up = (c - lo) / width * a;
             }
-            v = mShape == kRampUp ? up : a - up;
+            v = mFrame.shape == kRampUp ? up : a - up;
             break;
         }
         case kTriangle:
@@ -412,7 +434,7 @@ std::vector<float> SelectorRange::readValue(const std::vector<TextBuilder::Layou
     bool known = true;
     for (size_t i = 0; i < layout.size(); ++i) {
         const TextBuilder::LayoutData3& c = layout[i];
-        switch (mBasis) {
+        switch (mFrame.basis) {
         case kCharacters:
             unit[i] = count;
             if (!isLineFeed(c)) {
@@ -439,16 +461,16 @@ std::vector<float> SelectorRange::readValue(const std::vector<TextBuilder::Layou
             break;
         }
     }
-    if (mBasis == kLines) {
+    if (mFrame.basis == kLines) {
         count = static_cast<size_t>(layout.back().lineIndex) + 1;
     }
     const size_t n = count >= 2 ? count : 1;
 
     std::vector<float> values = known ? unitValues(n) : std::vector<float>();
 
-    if (!values.empty() && (mEaseHigh != 0.0f || mEaseLow != 0.0f)) {
-        const float eh = mEaseHigh / 100.0f;
-        const float el = mEaseLow / 100.0f;
+    if (!values.empty() && (mFrame.easeHigh != 0.0f || mFrame.easeLow != 0.0f)) {
+        const float eh = mFrame.easeHigh / 100.0f;
+        const float el = mFrame.easeLow / 100.0f;
         BezierEasing easing;
         easing.setPoints(
             {el > 0 ? el : 0.0f, el > 0 ? 0.0f : -el, eh > 0 ? 1.0f - eh : 1.0f, eh > 0 ? 1.0f : 1.0f + eh});
@@ -457,8 +479,8 @@ std::vector<float> SelectorRange::readValue(const std::vector<TextBuilder::Layou
         }
     }
 
-    if (mRandomize && values.size() >= 2) {
-        std::mt19937 generator(static_cast<uint32_t>(mSeed));
+    if (mFrame.randomize && values.size() >= 2) {
+        std::mt19937 generator(static_cast<uint32_t>(mFrame.seed));
         const size_t size = values.size();
         for (size_t i = 0; i + 1 < size; ++i) {
             const uint32_t r = static_cast<uint32_t>(size - 1 - i);
@@ -475,7 +497,7 @@ std::vector<float> SelectorRange::readValue(const std::vector<TextBuilder::Layou
     }
 
     result.assign(layout.size(), 0.0f);
-    const bool blanksZero = mBasis == kCharactersExcludingSpaces || mBasis == kWords;
+    const bool blanksZero = mFrame.basis == kCharactersExcludingSpaces || mFrame.basis == kWords;
     for (size_t i = 0; i < layout.size(); ++i) {
         const TextBuilder::LayoutData3& c = layout[i];
         if (isLineFeed(c) || (blanksZero && isBlank(c)) || unit[i] >= values.size()) {

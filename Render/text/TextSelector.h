@@ -2,6 +2,7 @@
 
 #include "properties/IndexedStreamCollector.h"
 #include "properties/NamedStreamCollector.h"
+#include "properties/StreamTable.h"
 #include "text/TextBuilder.h"
 
 #include <memory>
@@ -90,6 +91,46 @@ public:
         kSmooth = 6,
     };
 
+    // The streams' values at one time, a field per stream.
+    struct Settings {
+        float indexStart = 0;
+        float indexEnd = 0;
+        float indexOffset = 0;
+        float percentStart = 0;
+        float percentEnd = 0;
+        float percentOffset = 0;
+        int32_t units = 0;
+        int32_t basis = 0;
+        int32_t mode = 0;
+        float amount = 0;
+        int32_t shape = 0;
+        float smoothness = 0;
+        float easeHigh = 0;
+        float easeLow = 0;
+        bool randomize = false;
+        int32_t seed = 0;
+    };
+    // What one frame selects with: start, end and offset in the units of the range.
+    struct Frame {
+        int32_t units = kPercent;
+        float start = 0;
+        float end = 100;
+        float offset = 0;
+        int32_t basis = kCharacters;
+        int32_t mode = kAdd;
+        int32_t shape = kSquare;
+        float amount = 100;
+        float smoothness = 100;
+        float easeHigh = 0;
+        float easeLow = 0;
+        bool randomize = false;
+        int32_t seed = 0;
+    };
+    // Start, end and offset from the percent or the index streams by the units; the rest as loaded.
+    static Frame FrameFor(const Settings& settings);
+    // Whether the selection differs (numbers by more than 1e-6; the seed only while randomizing in next).
+    static bool Differs(const Frame& previous, const Frame& next);
+
     SelectorRange();
     // Deep copies of the streams; the cached values start over.
     SelectorRange(const SelectorRange& other);
@@ -107,9 +148,12 @@ public:
     void setRandomEnable(bool on);
     void setRandomSeed(int seed);
 
+    // The streams' values at time (milliseconds).
+    Settings settingsAt(long long time) const;
     void prepareForFrame(const TimeUnit& time) override;
     bool changed() const override { return mChanged; }
-    MixMode getMixMode() const override { return static_cast<MixMode>(mMode); }
+    MixMode getMixMode() const override { return static_cast<MixMode>(mFrame.mode); }
+    const Frame& frame() const { return mFrame; }
     std::vector<float> readValue(const std::vector<TextBuilder::LayoutData3>& layout) override;
 
     const std::shared_ptr<KeyframeStream>& indexStartStream() const { return mIndexStart; }
@@ -121,10 +165,15 @@ public:
     const std::shared_ptr<NamedGroupStream>& advancedGroup() const { return mAdvanced; }
 
 private:
+    static const StreamTable<SelectorRange, Settings>& rangeTable();
+    static const StreamTable<SelectorRange, Settings>& advancedTable();
+    static NamedGroupStream* advancedOf(SelectorRange& range) { return range.mAdvanced.get(); }
     void buildStreams(const SelectorRange* source);
     std::vector<float> unitValues(size_t n) const;
 
     bool mChanged = true;
+    std::vector<std::shared_ptr<KeyframeStream>> mRangeStreams;
+    std::vector<std::shared_ptr<KeyframeStream>> mAdvancedStreams;
     std::shared_ptr<KeyframeStream> mIndexStart;
     std::shared_ptr<KeyframeStream> mIndexEnd;
     std::shared_ptr<KeyframeStream> mIndexOffset;
@@ -142,19 +191,7 @@ private:
     std::shared_ptr<KeyframeStream> mEaseLowStream;
     std::shared_ptr<KeyframeStream> mRandomizeStream;
     std::shared_ptr<KeyframeStream> mSeedStream;
-    float mSmoothness = 100;
-    float mEaseHigh = 0;
-    float mEaseLow = 0;
-    float mStart = 0;
-    float mEnd = 100;
-    float mOffset = 0;
-    int32_t mMode = 1;
-    float mAmount = 100;
-    int32_t mSeed = 0;
-    bool mRandomize = false;
-    int32_t mUnits = 1;
-    int32_t mBasis = 1;
-    int32_t mShape = 1;
+    Frame mFrame;
 };
 
 // Combines the values of an animator's selectors, in order, by each selector's mix mode.

@@ -7,10 +7,9 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
-#include "gl/GLRenderDestination.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "tree/RenderEffectManager.h"
@@ -25,17 +24,6 @@ namespace {
 
 const EffectRegistrar<BilateralBlurEffect> registrar{BilateralBlurEffect::kMatchName};
 
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 inCoords;
-uniform float flip;
-varying vec2 textureCoords;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip) + step(flip, 0.0));
-}
-)";
 
 } // namespace
 
@@ -45,15 +33,28 @@ float normpdf(float x, float sigma)
     return static_cast<float>(0.39894 * static_cast<double>(std::exp(exponent)) / sigma);
 }
 
-const StreamTable<BilateralBlurEffect>& BilateralBlurEffect::streamTable()
+const StreamTable<BilateralBlurEffect, BilateralBlurEffect::Settings>& BilateralBlurEffect::streamTable()
 {
-    using Row = StreamTable<BilateralBlurEffect>::Row;
-    static const StreamTable<BilateralBlurEffect> table(&BilateralBlurEffect::mStreams,
+    using Row = StreamTable<BilateralBlurEffect, Settings>::Row;
+    static const StreamTable<BilateralBlurEffect, Settings> table(&BilateralBlurEffect::mStreams,
         {
             Row("JX_Bilateral_Blur-0001", "Blur Scale", PropertyValue::kOneD, 0)
-                .in(&BilateralBlurEffect::mBlurScaleStream),
+                .in(&BilateralBlurEffect::mBlurScaleStream)
+                .loads(&Settings::blurScale),
         });
     return table;
+}
+
+BilateralBlurEffect::Settings BilateralBlurEffect::settingsAt(long long time) const
+{
+    return streamTable().valuesAt(*this, time);
+}
+
+int BilateralBlurEffect::RequestedKernelSize(float blurScale)
+{
+    // Truncated towards zero; non-finite and negative scales copy, huge ones are capped.
+    const float scale = std::isfinite(blurScale) ? blurScale : 0.0f;
+    return scale <= 0.0f ? 0 : static_cast<int>(std::min(scale, static_cast<float>(kMaxKernelSize)));
 }
 
 BilateralBlurEffect::BilateralBlurEffect(RenderLayer* host)
@@ -64,15 +65,12 @@ BilateralBlurEffect::BilateralBlurEffect(RenderLayer* host)
 
 BilateralBlurEffect::BilateralBlurEffect(const BilateralBlurEffect& other)
     : RenderEffect(other)
-    , mBlurScale(other.mBlurScale)
+    , mSettings(other.mSettings)
 {
     streamTable().copy(*this, other);
 }
 
-BilateralBlurEffect::~BilateralBlurEffect()
-{
-    delete mShader;
-}
+BilateralBlurEffect::~BilateralBlurEffect() = default;
 
 bool BilateralBlurEffect::hasAnimation()
 {
@@ -88,8 +86,7 @@ void BilateralBlurEffect::setBlurScale(float scale)
 
 void BilateralBlurEffect::prepareForFrame(const TimeUnit& time)
 {
-    if (mBlurScaleStream
-        && KeyframeStream::LoadValueForTime(mBlurScaleStream, JxSeconds2Milli(time.seconds()), &mBlurScale, false)) {
+    if (streamTable().load(*this, JxSeconds2Milli(time.seconds()), mSettings)) {
         mRebuild = true;
     }
     RenderEffect::prepareForFrame(time);
@@ -144,10 +141,7 @@ std::string BilateralBlurEffect::FragmentSource(int kernelSize, int sigma)
 
 void BilateralBlurEffect::rebuildShader(int kernelSize, int sigma)
 {
-    delete mShader;
-    mShader = new GLShader(kVertex, FragmentSource(kernelSize, sigma), GLShaderTypeES2);
-    mShader->addAttributeBinding("position", 0);
-    mShader->addAttributeBinding("inCoords", 1);
+    mShader = GLPassRunner::NewProgram(GLPassRunner::QuadProgram(FragmentSource(kernelSize, sigma)));
     mRebuild = false;
     ++mShaderBuilds;
 }
@@ -173,11 +167,8 @@ bool BilateralBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, cons
     if (!input || !frameBuffers || !settings) {
         return false;
     }
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
     const Vec2i size = mParent->convertByResolutionRatio(mParent->layerSizeExtendData().size);
-    // Truncated towards zero; non-finite and negative scales copy, huge ones are capped.
-    const float scale = std::isfinite(mBlurScale) ? mBlurScale : 0.0f;
-    const int requested = scale <= 0.0f ? 0 : static_cast<int>(std::min(scale, static_cast<float>(kMaxKernelSize)));
+    const int requested = RequestedKernelSize(mSettings.blurScale);
     const long long pixels = static_cast<long long>(std::max(size.x, 1)) * std::max(size.y, 1);
     const int kernel = BoundedKernelSize(requested, pixels);
     if (mRebuild || mShader == nullptr || kernel != mBuiltKernel) {
@@ -187,21 +178,12 @@ bool BilateralBlurEffect::drawSelf(const std::shared_ptr<GLTexture>& input, cons
         rebuildShader(kernel, 10);
         mBuiltKernel = kernel;
     }
-    if (!mShader->useProgram()) {
-        return false;
-    }
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mShader->setAttribute2fv(0, nullptr, 16);
-    mShader->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
-    mShader->setUniform1f("flip", input->flipped ? -1.0f : 1.0f);
-    mShader->setUniformTexture("texture_j1x", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mShader->setUniform2f("viewSize", static_cast<float>(size.x), static_cast<float>(size.y));
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
+    GLPass pass;
+    pass.shader = mShader.get();
+    pass.inputs = {GLPassInput("texture_j1x", input, 0)};
+    pass.values = {GLPassValue::Float("viewSize", static_cast<float>(size.x), static_cast<float>(size.y))};
+    GLPassRunner runner;
+    return runner.draw(settings.get(), pass);
 }
 
 } // namespace Core

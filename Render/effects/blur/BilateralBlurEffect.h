@@ -29,10 +29,20 @@ public:
     // stay odd.
     static int BoundedKernelSize(int kernelSize, long long pixels);
 
+    // The streams' values at one time.
+    struct Settings {
+        float blurScale = 0.0f;
+    };
+    // The kernel side a blur scale asks for: truncated towards zero, 0 (a copy) for non-finite and non-positive
+    // scales, at most kMaxKernelSize.
+    static int RequestedKernelSize(float blurScale);
+
     explicit BilateralBlurEffect(RenderLayer* host);
     BilateralBlurEffect(const BilateralBlurEffect& other);
     ~BilateralBlurEffect() override;
 
+    // The streams' values at time (milliseconds).
+    Settings settingsAt(long long time) const;
     void prepareForFrame(const TimeUnit& time) override;
     // False, drawing nothing, without input, destination or a program that builds.
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
@@ -44,19 +54,19 @@ public:
     // The fragment source for a kernel size and spatial sigma.
     static std::string FragmentSource(int kernelSize, int sigma);
 
-    float blurScale() const { return mBlurScale; }
+    float blurScale() const { return mSettings.blurScale; }
     bool needsRebuild() const { return mRebuild; }
     int shaderBuilds() const { return mShaderBuilds; }
     // The kernel side of the program in use (-1 before the first draw).
     int builtKernel() const { return mBuiltKernel; }
 
 private:
-    static const StreamTable<BilateralBlurEffect>& streamTable();
+    static const StreamTable<BilateralBlurEffect, Settings>& streamTable();
 
-    GLShader* mShader = nullptr;
+    std::unique_ptr<GLShader> mShader;
     std::shared_ptr<KeyframeStream> mBlurScaleStream;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
-    float mBlurScale = 0.0f;
+    Settings mSettings;
     bool mRebuild = true;
     int mShaderBuilds = 0;
     int mBuiltKernel = -1;

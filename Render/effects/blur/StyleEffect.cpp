@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/CharacterBoxes.h"
@@ -12,9 +13,9 @@
 #include "core/corelog.h"
 #include "effects/EffectFileAccess.h"
 #include "effects/blur/DistanceField.h"
-#include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
@@ -40,17 +41,6 @@ std::string streamId(int number)
     std::snprintf(id, sizeof(id), "JX_Layer_Styler-%04d", number);
     return id;
 }
-
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-}
-)";
 
 const char* const kHeader = R"(
 varying vec2 uv;
@@ -196,99 +186,214 @@ const char* const kFillRadial = "    vec2 focal = extent;\n"
 
 } // namespace
 
-const StreamTable<StyleEffect>& StyleEffect::streamTable()
+namespace {
+
+using Settings = StyleEffect::Settings;
+using Edge = Settings::Edge;
+
+// The field of one stop, stroke or shadow of the settings, for a row's loader.
+template <class T> auto stopField(int n, T Settings::Stop::*field)
 {
-    using Row = StreamTable<StyleEffect>::Row;
-    static const StreamTable<StyleEffect> table = [] {
+    return [n, field](Settings& s) -> T& { return s.stops[n].*field; };
+}
+
+template <class T> auto edgeField(Edge Settings::*edge, T Edge::*field)
+{
+    return [edge, field](Settings& s) -> T& { return (s.*edge).*field; };
+}
+
+template <class T> auto strokeField(int n, T Edge::*field)
+{
+    return [n, field](Settings& s) -> T& { return s.strokes[n].*field; };
+}
+
+void insertRecord(FillRender::FillInfo& info, float position, const ColorT<float>& color)
+{
+    auto found = info.colorIndex.find(position);
+    if (found != info.colorIndex.end()) {
+        info.colors[found->second] = color;
+        return;
+    }
+    info.colorIndex[position] = info.colors.size();
+    info.colors.push_back(color);
+    info.stops.push_back(position);
+}
+
+// A positive size or offset grown by scale, capped at a million; others as they are.
+int grown(int value, float scale)
+{
+    if (value <= 0) {
+        return value;
+    }
+    const double g = std::trunc(static_cast<double>(value) * scale);
+    return g < 1.0e6 ? static_cast<int>(g) : 1000000;
+}
+
+// What decides the program's text: the fill type and which strokes and shadows are drawn.
+std::array<int, 6> programParts(const StyleEffect::Frame& frame)
+{
+    return {frame.fill.fillType, frame.strokes[0].size > 0, frame.strokes[1].size > 0, frame.strokes[2].size > 0,
+        frame.dropShadow.size > 0, frame.innerShadow.size > 0};
+}
+
+} // namespace
+
+const StreamTable<StyleEffect, StyleEffect::Settings>& StyleEffect::streamTable()
+{
+    using S = Settings;
+    using Row = StreamTable<StyleEffect, S>::Row;
+    static const StreamTable<StyleEffect, S> table = [] {
+        const int number = PropertyValue::kOneD;
+        const int colour = PropertyValue::kColor;
+        const int point = PropertyValue::kSpatial2D;
         std::vector<Row> rows;
-        auto add = [&rows](int number, const std::string& name, int type) {
-            rows.emplace_back(streamId(number), name, type);
+        auto add = [&rows](int id, const std::string& name, int type) -> Row& {
+            rows.emplace_back(streamId(id), name, type);
+            return rows.back();
         };
-        add(1, "Quality", PropertyValue::kOneD);
-        add(3, "Fill Type", PropertyValue::kOneD);
-        add(4, "Solid Color", PropertyValue::kColor);
+        add(1, "Quality", number).loads(&S::quality, true);
+        add(3, "Fill Type", number).loads(&S::fillType, true);
+        add(4, "Solid Color", colour).loads(&S::solid);
         rows.emplace_back(streamId(5), "Texture Layer", PropertyValue::kText, PropertyValue(std::string()));
-        add(6, "Layer Mode", PropertyValue::kOneD);
-        add(7, "Gradient Start", PropertyValue::kSpatial2D);
-        add(8, "Gradient End", PropertyValue::kSpatial2D);
-        add(9, "Radial Radius", PropertyValue::kOneD);
-        add(10, "Radial Center", PropertyValue::kSpatial2D);
-        add(11, "Focal Offset Angle", PropertyValue::kOneD);
-        add(12, "Focal Offset Distance", PropertyValue::kOneD);
-        add(13, "Color Stops", PropertyValue::kOneD);
-        for (int n = 1; n <= 4; ++n) {
-            const std::string k = std::to_string(n);
-            add(10 + 5 * n, "Color " + k, PropertyValue::kColor);
-            add(11 + 5 * n, "Opacity " + k, PropertyValue::kOneD);
-            add(12 + 5 * n, "Stop " + k, PropertyValue::kOneD);
+        rows.back().loads(&S::textureLayer);
+        add(6, "Layer Mode", number).loads(&S::layerMode, true);
+        add(7, "Gradient Start", point).loads(&S::gradientStart);
+        add(8, "Gradient End", point).loads(&S::gradientEnd);
+        add(9, "Radial Radius", number).loads(&S::radialRadius);
+        add(10, "Radial Center", point).loads(&S::radialCenter);
+        add(11, "Focal Offset Angle", number).loads(&S::focalAngle);
+        add(12, "Focal Offset Distance", number).loads(&S::focalDistance, true);
+        add(13, "Color Stops", number).loads(&S::colorStops);
+        for (int n = 0; n < 4; ++n) {
+            const std::string k = std::to_string(n + 1);
+            add(15 + 5 * n, "Color " + k, colour).loadsAt(stopField(n, &S::Stop::color));
+            add(16 + 5 * n, "Opacity " + k, number).loadsAt(stopField(n, &S::Stop::opacity), true);
+            add(17 + 5 * n, "Stop " + k, number).loadsAt(stopField(n, &S::Stop::position), true);
         }
-        for (int n = 1; n <= 3; ++n) {
-            const std::string k = "Stroke " + std::to_string(n);
-            add(29 + 7 * n, k + " Size", PropertyValue::kOneD);
-            add(30 + 7 * n, k + " Angle", PropertyValue::kOneD);
-            add(31 + 7 * n, k + " Offset", PropertyValue::kOneD);
-            add(32 + 7 * n, k + " Color", PropertyValue::kColor);
-            add(33 + 7 * n, k + " Opacity", PropertyValue::kOneD);
+        for (int n = 0; n < 3; ++n) {
+            const std::string k = "Stroke " + std::to_string(n + 1);
+            const int base = 36 + 7 * n;
+            add(base, k + " Size", number).loadsAt(strokeField(n, &Edge::size));
+            add(base + 1, k + " Angle", number).loadsAt(strokeField(n, &Edge::angle));
+            add(base + 2, k + " Offset", number).loadsAt(strokeField(n, &Edge::offset));
+            add(base + 3, k + " Color", colour).loadsAt(strokeField(n, &Edge::color));
+            add(base + 4, k + " Opacity", number).loadsAt(strokeField(n, &Edge::opacity), true);
         }
-        for (int base : {57, 66}) {
-            const std::string k = base == 57 ? "Drop " : "Inner ";
-            add(base, k + "Size", PropertyValue::kOneD);
-            add(base + 1, k + "Angle", PropertyValue::kOneD);
-            add(base + 2, k + "Offset", PropertyValue::kOneD);
-            add(base + 3, k + "Color", PropertyValue::kColor);
-            add(base + 4, k + "Spread", PropertyValue::kOneD);
-            add(base + 5, k + "Opacity", PropertyValue::kOneD);
-            add(base + 6, k + "Noize", PropertyValue::kOneD);
+        for (Edge S::*shadow : {&S::dropShadow, &S::innerShadow}) {
+            const int base = shadow == &S::dropShadow ? 57 : 66;
+            const std::string k = shadow == &S::dropShadow ? "Drop " : "Inner ";
+            add(base, k + "Size", number).loadsAt(edgeField(shadow, &Edge::size));
+            add(base + 1, k + "Angle", number).loadsAt(edgeField(shadow, &Edge::angle));
+            add(base + 2, k + "Offset", number).loadsAt(edgeField(shadow, &Edge::offset));
+            add(base + 3, k + "Color", colour).loadsAt(edgeField(shadow, &Edge::color));
+            add(base + 4, k + "Spread", number).loadsAt(edgeField(shadow, &Edge::spread), true);
+            add(base + 5, k + "Opacity", number).loadsAt(edgeField(shadow, &Edge::opacity), true);
+            add(base + 6, k + "Noize", number).loadsAt(edgeField(shadow, &Edge::noise), true);
         }
-        return StreamTable<StyleEffect>(&StyleEffect::mStreams, rows);
+        return StreamTable<StyleEffect, S>(&StyleEffect::mStreams, rows);
     }();
     return table;
 }
 
-void StyleEffect::bindStreams()
+StyleEffect::Settings StyleEffect::settingsAt(long long time) const
 {
-    if (mStreams.size() != 53) {
-        return;
+    return streamTable().valuesAt(*this, time);
+}
+
+StyleEffect::Frame StyleEffect::FrameFor(const Settings& s, const Surroundings& surroundings)
+{
+    Frame frame;
+    frame.quality = s.quality;
+    frame.layerMode = s.layerMode;
+    frame.textureLayerName = s.textureLayer;
+    FillRender::FillInfo& info = frame.fill;
+    const Vec2i& reference = surroundings.reference;
+    const Vec2i& ratio = surroundings.dataRatio;
+    auto scaled = [&](const Vec2T<float>& p) {
+        const double rx = ratio.x != 0 ? ratio.x : reference.x;
+        const double ry = ratio.y != 0 ? ratio.y : reference.y;
+        return Vec2T<float>(static_cast<float>(rx != 0 ? p.x / rx * reference.x : p.x),
+            static_cast<float>(ry != 0 ? p.y / ry * reference.y : p.y));
+    };
+    int fill = s.fillType;
+    bool stops = false;
+    if (fill == 1) {
+        insertRecord(info, 0.0f, s.solid);
+    } else if (fill == 3 || fill == 5) {
+        info.startPoint = scaled(s.gradientStart);
+        info.endPoint = scaled(s.gradientEnd);
+        stops = true;
+    } else if (fill == 4) {
+        const Vec2T<float>& centre = s.radialCenter;
+        info.radius = s.radialRadius;
+        info.startPoint = scaled(centre);
+        float k = s.focalDistance * info.radius;
+        if (k == info.radius) {
+            k -= 1.0f;
+        }
+        const float angle = s.focalAngle;
+        info.endPoint = angle == 0.0f ? Vec2T<float>(centre.x + k, centre.y)
+                                      : Vec2T<float>(centre.x + k * std::cos(angle * 0.017453292f),
+                                          centre.y + k * std::sin(angle * 0.017453292f));
+        stops = true;
     }
-    size_t i = 0;
-    for (std::shared_ptr<KeyframeStream>* single : {&mQualityStream, &mFillTypeStream, &mSolidColorStream,
-             &mTextureLayerStream, &mLayerModeStream, &mGradientStartStream, &mGradientEndStream, &mRadialRadiusStream,
-             &mRadialCenterStream, &mFocalAngleStream, &mFocalDistanceStream, &mColorStopsStream}) {
-        *single = mStreams[i++];
-    }
-    mColorStops.assign(4, ColorStopDataStreams());
-    for (ColorStopDataStreams& stop : mColorStops) {
-        stop.color = mStreams[i++];
-        stop.opacity = mStreams[i++];
-        stop.stop = mStreams[i++];
-    }
-    mStrokeStreams.assign(3, StrokeDataStreams());
-    for (StrokeDataStreams& stroke : mStrokeStreams) {
-        for (std::shared_ptr<KeyframeStream>* s :
-            {&stroke.size, &stroke.angle, &stroke.offset, &stroke.color, &stroke.opacity}) {
-            *s = mStreams[i++];
+    if (stops) {
+        for (int i = 0; i < 4 && i <= s.colorStops; ++i) {
+            ColorT<float> color = s.stops[i].color;
+            color.a = s.stops[i].opacity;
+            insertRecord(info, s.stops[i].position, color);
         }
     }
-    for (ShadowDataStreams* shadow : {&mDropStreams, &mInnerStreams}) {
-        for (std::shared_ptr<KeyframeStream>* s : {&shadow->size, &shadow->angle, &shadow->offset, &shadow->color,
-                 &shadow->spread, &shadow->opacity, &shadow->noise}) {
-            *s = mStreams[i++];
+    if (fill == 4 && info.radius < 1.0f) {
+        fill = 1;
+        // Without any record the fallback colour is transparent.
+        ColorT<float> last;
+        if (!info.colorIndex.empty()) {
+            last = info.colors[info.colorIndex.rbegin()->second];
         }
+        info.colorIndex.clear();
+        info.colors.clear();
+        info.stops.clear();
+        insertRecord(info, 0.0f, last);
     }
+    info.fillType = fill;
+    float scale = 1.0f;
+    if (surroundings.currentFontSize > 0.0f && surroundings.originFontSize > 0.0f) {
+        scale = std::max(surroundings.currentFontSize / surroundings.originFontSize, 1.0f);
+    }
+    for (int n = 0; n < 3; ++n) {
+        const Edge& e = s.strokes[n];
+        Stroke& record = frame.strokes[n];
+        record.size = grown(e.size, scale);
+        record.angle = e.angle;
+        record.offset = grown(e.offset, scale);
+        record.color = e.color;
+        record.color.a = e.opacity;
+    }
+    for (int k = 0; k < 2; ++k) {
+        const Edge& e = k == 0 ? s.dropShadow : s.innerShadow;
+        Shadow& record = k == 0 ? frame.dropShadow : frame.innerShadow;
+        record.size = grown(e.size, scale);
+        record.angle = e.angle;
+        record.offset = grown(e.offset, scale);
+        record.color = e.color;
+        record.color.a = e.opacity;
+        record.spread = e.spread;
+        record.noise = e.noise;
+    }
+    return frame;
 }
 
 StyleEffect::StyleEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
-    bindStreams();
 }
 
 StyleEffect::StyleEffect(const StyleEffect& other)
     : RenderEffect(other)
 {
     streamTable().copy(*this, other);
-    bindStreams();
 }
 
 StyleEffect::~StyleEffect()
@@ -311,8 +416,7 @@ void StyleEffect::releaseGL()
 
 void StyleEffect::deleteProgram()
 {
-    delete mProgram;
-    mProgram = nullptr;
+    mProgram.reset();
 }
 
 void StyleEffect::unprepare()
@@ -333,14 +437,7 @@ int StyleEffect::CalculateJFAIteration(int a, int b)
 
 void StyleEffect::insertColorRecord(float position, const ColorT<float>& color)
 {
-    auto found = mFillInfo.colorIndex.find(position);
-    if (found != mFillInfo.colorIndex.end()) {
-        mFillInfo.colors[found->second] = color;
-        return;
-    }
-    mFillInfo.colorIndex[position] = mFillInfo.colors.size();
-    mFillInfo.colors.push_back(color);
-    mFillInfo.stops.push_back(position);
+    insertRecord(mFrame.fill, position, color);
 }
 
 void StyleEffect::setTextBounds(const std::vector<RectT<float>>& bounds)
@@ -359,136 +456,25 @@ void StyleEffect::setMapImage(const std::string& path, const std::string& folder
     }
 }
 
-void StyleEffect::loadSize(const std::shared_ptr<KeyframeStream>& stream, long long at, float scale, int& size)
-{
-    int loaded = 0;
-    KeyframeStream::LoadValueForTime(stream, at, &loaded, false);
-    if (loaded > 0) {
-        const double grown = std::trunc(static_cast<double>(loaded) * scale);
-        loaded = grown < 1.0e6 ? static_cast<int>(grown) : 1000000;
-    }
-    if ((size > 0) != (loaded > 0)) {
-        deleteProgram();
-    }
-    size = loaded;
-}
-
 void StyleEffect::prepareForFrame(const TimeUnit& time)
 {
-    const long long at = JxSeconds2Milli(time.seconds());
-    mFillInfo.colorIndex.clear();
-    mFillInfo.colors.clear();
-    mFillInfo.stops.clear();
-    Vec2i reference = mParent ? mParent->layerSizeExtendData().baseSize : Vec2i();
-    if (mParent && mParent->isCollapse() && mParent->parentComp()) {
-        reference = Vec2i(mParent->parentComp()->compWidth(false), mParent->parentComp()->compHeight(false));
-    }
-    KeyframeStream::LoadValueForTime(mQualityStream, at, &mQuality, true);
-    int fill = 0;
-    KeyframeStream::LoadValueForTime(mFillTypeStream, at, &fill, true);
-    // A zero data ratio means the points were authored at the reference size.
-    const Vec2i ratio = originalDataRatio();
-    auto scaled = [&](const Vec2T<float>& p) {
-        const double rx = ratio.x != 0 ? ratio.x : reference.x;
-        const double ry = ratio.y != 0 ? ratio.y : reference.y;
-        return Vec2T<float>(static_cast<float>(rx != 0 ? p.x / rx * reference.x : p.x),
-            static_cast<float>(ry != 0 ? p.y / ry * reference.y : p.y));
-    };
-    bool stops = false;
-    if (fill == 1) {
-        ColorT<float> solid;
-        KeyframeStream::LoadValueForTime(mSolidColorStream, at, &solid);
-        insertColorRecord(0.0f, solid);
-    } else if (fill == 2) {
-        KeyframeStream::LoadValueForTime(mTextureLayerStream, at, &mTextureLayerName);
-        KeyframeStream::LoadValueForTime(mLayerModeStream, at, &mLayerMode, true);
-    } else if (fill == 3 || fill == 5) {
-        Vec2T<float> start, end;
-        KeyframeStream::LoadValueForTime(mGradientStartStream, at, &start);
-        KeyframeStream::LoadValueForTime(mGradientEndStream, at, &end);
-        mFillInfo.startPoint = scaled(start);
-        mFillInfo.endPoint = scaled(end);
-        stops = true;
-    } else if (fill == 4) {
-        Vec2T<float> centre;
-        float angle = 0.0f;
-        float distance = 0.0f;
-        KeyframeStream::LoadValueForTime(mRadialCenterStream, at, &centre);
-        KeyframeStream::LoadValueForTime(mFocalAngleStream, at, &angle, false);
-        KeyframeStream::LoadValueForTime(mFocalDistanceStream, at, &distance, true);
-        KeyframeStream::LoadValueForTime(mRadialRadiusStream, at, &mFillInfo.radius, false);
-        mFillInfo.startPoint = scaled(centre);
-        float k = distance * mFillInfo.radius;
-        if (k == mFillInfo.radius) {
-            k -= 1.0f;
-        }
-        mFillInfo.endPoint = angle == 0.0f ? Vec2T<float>(centre.x + k, centre.y)
-                                           : Vec2T<float>(centre.x + k * std::cos(angle * 0.017453292f),
-                                               centre.y + k * std::sin(angle * 0.017453292f));
-        stops = true;
-    }
-    if (stops) {
-        int count = 0;
-        KeyframeStream::LoadValueForTime(mColorStopsStream, at, &count, false);
-        for (int i = 0; i < static_cast<int>(mColorStops.size()) && i <= count; ++i) {
-            ColorT<float> color;
-            float opacity = 0.0f;
-            float position = 0.0f;
-            KeyframeStream::LoadValueForTime(mColorStops[i].color, at, &color);
-            KeyframeStream::LoadValueForTime(mColorStops[i].opacity, at, &opacity, true);
-            KeyframeStream::LoadValueForTime(mColorStops[i].stop, at, &position, true);
-            color.a = opacity;
-            insertColorRecord(position, color);
+    Surroundings surroundings;
+    if (mParent) {
+        surroundings.reference = mParent->layerSizeExtendData().baseSize;
+        if (mParent->isCollapse() && mParent->parentComp()) {
+            surroundings.reference
+                = Vec2i(mParent->parentComp()->compWidth(false), mParent->parentComp()->compHeight(false));
         }
     }
-    if (fill == 4 && mFillInfo.radius < 1.0f) {
-        fill = 1;
-        // Without any record the fallback colour is transparent.
-        ColorT<float> last;
-        if (!mFillInfo.colorIndex.empty()) {
-            last = mFillInfo.colors[mFillInfo.colorIndex.rbegin()->second];
-        }
-        mFillInfo.colorIndex.clear();
-        mFillInfo.colors.clear();
-        mFillInfo.stops.clear();
-        insertColorRecord(0.0f, last);
-    }
-    if (fill != mFillInfo.fillType) {
-        mFillInfo.fillType = fill;
+    surroundings.dataRatio = originalDataRatio();
+    surroundings.originFontSize = mOriginFontSize;
+    surroundings.currentFontSize = mCurrentFontSize;
+    Frame next = FrameFor(settingsAt(JxSeconds2Milli(time.seconds())), surroundings);
+    if (programParts(next) != programParts(mFrame)) {
         deleteProgram();
     }
-    float scale = 1.0f;
-    if (mCurrentFontSize > 0.0f && mOriginFontSize > 0.0f) {
-        scale = std::max(mCurrentFontSize / mOriginFontSize, 1.0f);
-    }
-    auto loadOffset = [&](const std::shared_ptr<KeyframeStream>& stream, int& offset) {
-        KeyframeStream::LoadValueForTime(stream, at, &offset, false);
-        if (offset > 0) {
-            const double grown = std::trunc(static_cast<double>(offset) * scale);
-            offset = grown < 1.0e6 ? static_cast<int>(grown) : 1000000;
-        }
-    };
-    for (size_t n = 0; n < mStrokeStreams.size() && n < 3; ++n) {
-        const StrokeDataStreams& s = mStrokeStreams[n];
-        Stroke& record = mStrokes[n];
-        loadSize(s.size, at, scale, record.size);
-        KeyframeStream::LoadValueForTime(s.angle, at, &record.angle, false);
-        loadOffset(s.offset, record.offset);
-        KeyframeStream::LoadValueForTime(s.color, at, &record.color);
-        KeyframeStream::LoadValueForTime(s.opacity, at, &record.color.a, true);
-    }
-    for (int k = 0; k < 2; ++k) {
-        const ShadowDataStreams& s = k == 0 ? mDropStreams : mInnerStreams;
-        Shadow& record = k == 0 ? mDropShadow : mInnerShadow;
-        loadSize(s.size, at, scale, record.size);
-        KeyframeStream::LoadValueForTime(s.angle, at, &record.angle, false);
-        loadOffset(s.offset, record.offset);
-        KeyframeStream::LoadValueForTime(s.color, at, &record.color);
-        KeyframeStream::LoadValueForTime(s.spread, at, &record.spread, true);
-        KeyframeStream::LoadValueForTime(s.opacity, at, &record.color.a, true);
-        KeyframeStream::LoadValueForTime(s.noise, at, &record.noise, true);
-    }
-    if (mFillInfo.fillType == 5 && mParent && mParent->kind() == RenderLayer::kKindText) {
+    mFrame = std::move(next);
+    if (mFrame.fill.fillType == 5 && mParent && mParent->kind() == RenderLayer::kKindText) {
         if (const auto* boxes = dynamic_cast<const CharacterBoxes*>(mParent)) {
             mTextBounds = boxes->characterBoxes();
         }
@@ -499,18 +485,14 @@ void StyleEffect::prepareForFrame(const TimeUnit& time)
 void StyleEffect::generateSourceTime(
     const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
 {
-    if (!mParent || !mFillTypeStream || !mTextureLayerStream) {
+    if (!mParent) {
         return;
     }
-    const long long at = time.millSeconds();
-    int fill = 0;
-    std::string name;
-    KeyframeStream::LoadValueForTime(mFillTypeStream, at, &fill, true);
-    KeyframeStream::LoadValueForTime(mTextureLayerStream, at, &name);
-    if (fill != 2 || name.empty() || !mMapImage.empty()) {
+    const Settings settings = settingsAt(time.millSeconds());
+    if (settings.fillType != 2 || settings.textureLayer.empty() || !mMapImage.empty()) {
         return;
     }
-    RenderAVLayer* other = getLayerFromParam(name, mParent->localTimeToParentTime(time));
+    RenderAVLayer* other = getLayerFromParam(settings.textureLayer, mParent->localTimeToParentTime(time));
     if (other && other->visibleAt(time) && other->hasContent() && other->layerID() != mParent->layerID()) {
         other->generateSourceTime(time, sourceTimes, visitedLayers);
     }
@@ -519,7 +501,7 @@ void StyleEffect::generateSourceTime(
 std::string StyleEffect::fragmentSource() const
 {
     std::string source = kHeader;
-    switch (mFillInfo.fillType) {
+    switch (mFrame.fill.fillType) {
     case 0:
         source += kFillOwn;
         break;
@@ -540,21 +522,21 @@ std::string StyleEffect::fragmentSource() const
         break;
     }
     for (int k = 0; k < 3; ++k) {
-        if (mStrokes[k].size > 0) {
+        if (mFrame.strokes[k].size > 0) {
             const std::string n = std::to_string(k);
             source += "    float dist" + n + " = 1.0 - readDist((pt - strokeOffset" + n + ") / viewSize);\n";
             source += "    vec4 strokeCol" + n + " = premul(stroke(dist" + n + ", 1.0 - edgeSize" + n
                 + " / maxSize, onePix, strokeColor" + n + "));\n";
         }
     }
-    if (mDropShadow.size > 0) {
+    if (mFrame.dropShadow.size > 0) {
         source += "    float db = readDist((pt - shadowOffset) / viewSize);\n"
                   "    vec4 shadowCol = glow(db, shadowSize / maxSize, onePix, shadowColor);\n"
                   "    float da = noiseAlpha(uv, mix(0.5, 1.0, db)) * (1.0 - db);\n"
                   "    shadowCol.a = mix(shadowCol.a, da * step(0.01, 1.0 - db), shadowNoise);\n"
                   "    shadowCol = premul(shadowCol);\n";
     }
-    if (mInnerShadow.size > 0) {
+    if (mFrame.innerShadow.size > 0) {
         source += "    float ib = -readDist((pt - innerShadowOffset) / viewSize);\n"
                   "    vec4 innerShadowCol = innerGlow(ib, innerShadowSize / maxSize, onePix, innerShadowColor, "
                   "origin.a);\n"
@@ -563,15 +545,15 @@ std::string StyleEffect::fragmentSource() const
                   "    innerShadowCol = premul(innerShadowCol);\n";
     }
     source += "    vec4 colourOut = premul(vec4(color.rgb, color.a * origin.a));\n";
-    if (mInnerShadow.size > 0) {
+    if (mFrame.innerShadow.size > 0) {
         source += "    colourOut = blend(colourOut, innerShadowCol);\n";
     }
     for (int k = 0; k < 3; ++k) {
-        if (mStrokes[k].size > 0) {
+        if (mFrame.strokes[k].size > 0) {
             source += "    colourOut = blend(strokeCol" + std::to_string(k) + ", colourOut);\n";
         }
     }
-    if (mDropShadow.size > 0) {
+    if (mFrame.dropShadow.size > 0) {
         source += "    colourOut = blend(shadowCol, colourOut);\n";
     }
     source += "    gl_FragColor = colourOut;\n}\n";
@@ -583,9 +565,7 @@ void StyleEffect::buildShader()
     if (mProgram != nullptr) {
         return;
     }
-    mProgram = new GLShader(kVertex, fragmentSource(), GLShaderTypeES2);
-    mProgram->addAttributeBinding("position", 0);
-    mProgram->addAttributeBinding("input_uv", 1);
+    mProgram = GLPassRunner::NewProgram(GLPassRunner::QuadProgram(fragmentSource()));
 }
 
 bool StyleEffect::loadCustomTexture(const std::shared_ptr<GLTexture>& input, const TimeUnit& time,
@@ -615,7 +595,7 @@ bool StyleEffect::loadCustomTexture(const std::shared_ptr<GLTexture>& input, con
         return true;
     }
     const TimeUnit parentTime = mParent->localTimeToParentTime(time);
-    RenderAVLayer* other = getLayerFromParam(mTextureLayerName, parentTime);
+    RenderAVLayer* other = getLayerFromParam(mFrame.textureLayerName, parentTime);
     if (other == nullptr || !other->hasContent() || standalone()) {
         return true;
     }
@@ -644,7 +624,7 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent ? mParent->frameBufferManager() : nullptr;
     std::shared_ptr<GLGlobalSettings> settings = mParent ? mParent->glGlobalSettings() : nullptr;
     std::shared_ptr<GLRenderDestination> destination = frameBuffers ? frameBuffers->currentDestination() : nullptr;
-    const int fillType = mFillInfo.fillType;
+    const int fillType = mFrame.fill.fillType;
     if (!input || !destination || !settings || fillType < 0 || fillType > 5) {
         return false;
     }
@@ -655,7 +635,7 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     const Vec2i dr = mParent->convertByResolutionRatio(d);
     std::shared_ptr<GLTexture> custom = std::make_shared<GLTexture>(settings->emptyTexture());
     Vec2i customSize;
-    if (fillType == 2 && !mTextureLayerName.empty()) {
+    if (fillType == 2 && !mFrame.textureLayerName.empty()) {
         loadCustomTexture(input, time, d, custom, customSize);
     }
     // Without a texture the empty one tiles at the draw size rather than dividing by zero.
@@ -667,12 +647,12 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         mSDF = new SDFRender(mParent);
     }
     int m = 16;
-    for (const Stroke& s : mStrokes) {
+    for (const Stroke& s : mFrame.strokes) {
         m = std::max(m, s.size);
     }
-    m = std::max({m, mDropShadow.size, mInnerShadow.size});
+    m = std::max({m, mFrame.dropShadow.size, mFrame.innerShadow.size});
     const float maxSize = static_cast<float>(m);
-    mSDF->draw(input, Vec2T<float>(static_cast<float>(d.x), static_cast<float>(d.y)), mQuality + 1, maxSize, 1.0f);
+    mSDF->draw(input, Vec2T<float>(static_cast<float>(d.x), static_cast<float>(d.y)), mFrame.quality + 1, maxSize, 1.0f);
     const std::shared_ptr<GLTexture> distance = mSDF->readTexture();
     if (!distance) {
         return false;
@@ -709,8 +689,25 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         destination->setTexture(gradient);
         mFill->draw(this, d, boxes);
         destination->restore();
+        custom = gradient;
+        customSize = d;
     }
 
+    buildShader();
+    GLPass pass;
+    pass.shader = mProgram.get();
+    // The program flips its inputs itself.
+    pass.flipFromInput = false;
+    pass.inputs = {GLPassInput("sourceTexture", input, 0), GLPassInput("distTexture", distance, 1),
+        GLPassInput("customTexture", custom, 2)};
+    pass.uniforms = [&](GLShader& program) { setUniforms(program, *input, *custom, customSize, d, maxSize); };
+    GLPassRunner runner;
+    return runner.draw(settings.get(), pass);
+}
+
+void StyleEffect::setUniforms(GLShader& program, const GLTexture& input, const GLTexture& custom,
+    const Vec2i& customSize, const Vec2i& d, float maxSize) const
+{
     auto offsetVector = [](int offset, float angle) {
         if (angle == 0.0f) {
             return Vec2T<float>(static_cast<float>(offset), 0.0f);
@@ -718,79 +715,55 @@ bool StyleEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         const float t = angle * -0.017453292f;
         return Vec2T<float>(offset * std::cos(t), offset * std::sin(t));
     };
-
-    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-    buildShader();
-    if (!mProgram->useProgram()) {
-        return false;
-    }
-    OpenGLSuite* gl = Driver::GL();
-    gl->glBindBuffer(GL_ARRAY_BUFFER, settings->quadBuffer());
-    mProgram->setAttribute2fv(0, nullptr, 16);
-    mProgram->setAttribute2fv(1, reinterpret_cast<const float*>(8), 16);
+    const int fillType = mFrame.fill.fillType;
     if (fillType != 0) {
         std::vector<float> colors;
         std::vector<float> stops;
-        for (const auto& entry : mFillInfo.colorIndex) {
+        for (const auto& entry : mFrame.fill.colorIndex) {
             if (stops.size() >= 4) {
                 break;
             }
-            const ColorT<float>& c = mFillInfo.colors[entry.second];
+            const ColorT<float>& c = mFrame.fill.colors[entry.second];
             colors.insert(colors.end(), {c.r, c.g, c.b, c.a});
             stops.push_back(entry.first);
         }
         const int count = static_cast<int>(stops.size());
         if (count > 0) {
-            mProgram->setUniform4fv("ucolors", colors.data(), count);
-            mProgram->setUniform1fv("ucolorStops", stops.data(), count);
+            program.setUniform4fv("ucolors", colors.data(), count);
+            program.setUniform1fv("ucolorStops", stops.data(), count);
         } else {
             // Without records the fill is transparent, not the colour of an earlier draw.
             const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            mProgram->setUniform4fv("ucolors", clear, 1);
+            program.setUniform4fv("ucolors", clear, 1);
         }
         const float h = static_cast<float>(d.y);
-        const float frag[9] = {mFillInfo.endPoint.x, h - mFillInfo.endPoint.y, 1.0f, 0.0f, mFillInfo.startPoint.x,
-            h - mFillInfo.startPoint.y, mFillInfo.radius, static_cast<float>(count), 1.0f};
-        mProgram->setUniform3fv("ufrag", frag, 3);
-        if (fillType == 5) {
-            custom = gradient;
-            mProgram->setUniform1i("customLayerMode", 0);
-            mProgram->setUniform2f("customLayerSize", static_cast<float>(d.x), static_cast<float>(d.y));
-        } else {
-            mProgram->setUniform1i("customLayerMode", mLayerMode);
-            mProgram->setUniform2f(
-                "customLayerSize", static_cast<float>(customSize.x), static_cast<float>(customSize.y));
-        }
+        const float frag[9] = {mFrame.fill.endPoint.x, h - mFrame.fill.endPoint.y, 1.0f, 0.0f, mFrame.fill.startPoint.x,
+            h - mFrame.fill.startPoint.y, mFrame.fill.radius, static_cast<float>(count), 1.0f};
+        program.setUniform3fv("ufrag", frag, 3);
+        // The per-character gradient is drawn at the draw size and read as it is.
+        program.setUniform1i("customLayerMode", fillType == 5 ? 0 : mFrame.layerMode);
+        program.setUniform2f("customLayerSize", static_cast<float>(customSize.x), static_cast<float>(customSize.y));
     }
     for (int k = 0; k < 3; ++k) {
         const std::string n = std::to_string(k);
-        mProgram->setUniform1f("edgeSize" + n, static_cast<float>(mStrokes[k].size));
-        mProgram->setUniform4f("strokeColor" + n, mStrokes[k].color);
-        mProgram->setUniform2f("strokeOffset" + n, offsetVector(mStrokes[k].offset, mStrokes[k].angle));
+        program.setUniform1f("edgeSize" + n, static_cast<float>(mFrame.strokes[k].size));
+        program.setUniform4f("strokeColor" + n, mFrame.strokes[k].color);
+        program.setUniform2f("strokeOffset" + n, offsetVector(mFrame.strokes[k].offset, mFrame.strokes[k].angle));
     }
-    mProgram->setUniform1f("shadowSize", static_cast<float>(mDropShadow.size));
-    mProgram->setUniform1f("shadowSpread", mDropShadow.spread);
-    mProgram->setUniform1f("shadowNoise", mDropShadow.noise);
-    mProgram->setUniform4f("shadowColor", mDropShadow.color);
-    mProgram->setUniform2f("shadowOffset", offsetVector(mDropShadow.offset, mDropShadow.angle));
-    mProgram->setUniform1f("innerShadowSize", static_cast<float>(mInnerShadow.size));
-    mProgram->setUniform1f("innerShadowSpread", mInnerShadow.spread);
-    mProgram->setUniform1f("innerShadowNoise", mInnerShadow.noise);
-    mProgram->setUniform4f("innerShadowColor", mInnerShadow.color);
-    mProgram->setUniform2f("innerShadowOffset", offsetVector(mInnerShadow.offset, mInnerShadow.angle));
-    mProgram->setUniform1f("maxSize", maxSize);
-    mProgram->setUniform2f("viewSize", static_cast<float>(d.x), static_cast<float>(d.y));
-    mProgram->setUniformTexture("sourceTexture", GL_TEXTURE_2D, static_cast<int>(input->id), 0);
-    mProgram->setUniform1f("source_flip", input->flipped ? -1.0f : 1.0f);
-    mProgram->setUniformTexture("distTexture", GL_TEXTURE_2D, static_cast<int>(distance->id), 1);
-    mProgram->setUniformTexture("customTexture", GL_TEXTURE_2D, static_cast<int>(custom->id), 2);
-    mProgram->setUniform1f("custom_flip", custom->flipped ? -1.0f : 1.0f);
-    gl->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    mProgram->disableVertexAttributeArray(0);
-    mProgram->disableVertexAttributeArray(1);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glActiveTexture(GL_TEXTURE0);
-    return true;
+    program.setUniform1f("shadowSize", static_cast<float>(mFrame.dropShadow.size));
+    program.setUniform1f("shadowSpread", mFrame.dropShadow.spread);
+    program.setUniform1f("shadowNoise", mFrame.dropShadow.noise);
+    program.setUniform4f("shadowColor", mFrame.dropShadow.color);
+    program.setUniform2f("shadowOffset", offsetVector(mFrame.dropShadow.offset, mFrame.dropShadow.angle));
+    program.setUniform1f("innerShadowSize", static_cast<float>(mFrame.innerShadow.size));
+    program.setUniform1f("innerShadowSpread", mFrame.innerShadow.spread);
+    program.setUniform1f("innerShadowNoise", mFrame.innerShadow.noise);
+    program.setUniform4f("innerShadowColor", mFrame.innerShadow.color);
+    program.setUniform2f("innerShadowOffset", offsetVector(mFrame.innerShadow.offset, mFrame.innerShadow.angle));
+    program.setUniform1f("maxSize", maxSize);
+    program.setUniform2f("viewSize", static_cast<float>(d.x), static_cast<float>(d.y));
+    program.setUniform1f("source_flip", input.flipped ? -1.0f : 1.0f);
+    program.setUniform1f("custom_flip", custom.flipped ? -1.0f : 1.0f);
 }
 
 } // namespace Core

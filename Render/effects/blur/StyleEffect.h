@@ -28,15 +28,6 @@ public:
     // Map images larger than this on disk are not loaded.
     static constexpr long long kMaxMapImageBytes = 64LL * 1024 * 1024;
 
-    struct ColorStopDataStreams {
-        std::shared_ptr<KeyframeStream> color, opacity, stop;
-    };
-    struct StrokeDataStreams {
-        std::shared_ptr<KeyframeStream> size, angle, offset, color, opacity;
-    };
-    struct ShadowDataStreams {
-        std::shared_ptr<KeyframeStream> size, angle, offset, color, spread, opacity, noise;
-    };
     struct Stroke {
         int size = 0;
         int offset = 0;
@@ -51,10 +42,69 @@ public:
         float spread = 0.0f;
         float noise = 0.0f;
     };
+    // The streams' values at one time, a field per row: menus zero-based, percentages as fractions.
+    struct Settings {
+        struct Stop {
+            ColorT<float> color;
+            float opacity = 0.0f;
+            float position = 0.0f;
+        };
+        // A stroke (no spread or noise) or a shadow.
+        struct Edge {
+            int size = 0;
+            float angle = 0.0f;
+            int offset = 0;
+            ColorT<float> color;
+            float spread = 0.0f;
+            float opacity = 0.0f;
+            float noise = 0.0f;
+        };
+        int quality = 0;
+        int fillType = 0;
+        ColorT<float> solid;
+        std::string textureLayer;
+        int layerMode = 0;
+        Vec2T<float> gradientStart;
+        Vec2T<float> gradientEnd;
+        float radialRadius = 0.0f;
+        Vec2T<float> radialCenter;
+        float focalAngle = 0.0f;
+        float focalDistance = 0.0f;
+        int colorStops = 0;
+        Stop stops[4];
+        Edge strokes[3];
+        Edge dropShadow;
+        Edge innerShadow;
+    };
+    // What the frame's parameters depend on besides the streams.
+    struct Surroundings {
+        // The layer's base size (the composition's for a collapsed layer).
+        Vec2i reference;
+        // The size the points were authored at; zero: the reference size.
+        Vec2i dataRatio;
+        float originFontSize = -1.0f;
+        float currentFontSize = -1.0f;
+    };
+    // The parameters one frame is drawn with.
+    struct Frame {
+        FillRender::FillInfo fill;
+        Stroke strokes[3];
+        Shadow dropShadow;
+        Shadow innerShadow;
+        int quality = 1;
+        int layerMode = 1;
+        std::string textureLayerName;
+    };
 
     explicit StyleEffect(RenderLayer* host);
     StyleEffect(const StyleEffect& other);
     ~StyleEffect() override;
+
+    // The streams' values at time (milliseconds).
+    Settings settingsAt(long long time) const;
+    // The drawing parameters of settings: the fill type's records and points, sizes and offsets grown with the
+    // font, a radial fill narrower than one pixel turned solid.
+    static Frame FrameFor(const Settings& settings, const Surroundings& surroundings);
 
     void prepareForFrame(const TimeUnit& time) override;
     // False, drawing nothing, without input or destination, for a fill type outside 0..5 or when the program
@@ -78,14 +128,14 @@ public:
     void setCurrentFontSize(float size) { mCurrentFontSize = size; }
     static int CalculateJFAIteration(int a, int b);
 
-    const FillRender::FillInfo& fillInfo() const { return mFillInfo; }
+    const FillRender::FillInfo& fillInfo() const { return mFrame.fill; }
     const std::vector<RectT<float>>& textBounds() const { return mTextBounds; }
-    const Stroke& stroke(int index) const { return mStrokes[index]; }
-    const Shadow& dropShadow() const { return mDropShadow; }
-    const Shadow& innerShadow() const { return mInnerShadow; }
-    int quality() const { return mQuality; }
-    int layerMode() const { return mLayerMode; }
-    const std::string& textureLayerName() const { return mTextureLayerName; }
+    const Stroke& stroke(int index) const { return mFrame.strokes[index]; }
+    const Shadow& dropShadow() const { return mFrame.dropShadow; }
+    const Shadow& innerShadow() const { return mFrame.innerShadow; }
+    int quality() const { return mFrame.quality; }
+    int layerMode() const { return mFrame.layerMode; }
+    const std::string& textureLayerName() const { return mFrame.textureLayerName; }
     const std::string& mapImage() const { return mMapImage; }
     bool mapChanged() const { return mMapChanged; }
     const std::shared_ptr<GLTexture>& mapTexture() const { return mMapTexture; }
@@ -95,33 +145,20 @@ public:
     const SDFRender* distanceRenderer() const { return mSDF; }
 
 private:
-    static const StreamTable<StyleEffect>& streamTable();
-    void bindStreams();
+    static const StreamTable<StyleEffect, Settings>& streamTable();
     void releaseGL();
     void deleteProgram();
-    // The size record of one frame into stroke or shadow fields; deletes the program on a switch on or off.
-    void loadSize(const std::shared_ptr<KeyframeStream>& stream, long long at, float scale, int& size);
+    // The uniforms of the styling pass for the inputs and sizes of this draw.
+    void setUniforms(GLShader& program, const GLTexture& input, const GLTexture& custom, const Vec2i& customSize,
+        const Vec2i& d, float maxSize) const;
     bool loadCustomTexture(const std::shared_ptr<GLTexture>& input, const TimeUnit& time, const Vec2i& drawSize,
         std::shared_ptr<GLTexture>& custom, Vec2i& customSize);
 
-    GLShader* mProgram = nullptr;
+    std::unique_ptr<GLShader> mProgram;
     SDFRender* mSDF = nullptr;
     FillRender* mFill = nullptr;
     std::vector<RectT<float>> mTextBounds;
-    std::shared_ptr<KeyframeStream> mQualityStream, mFillTypeStream, mSolidColorStream, mTextureLayerStream,
-        mLayerModeStream, mGradientStartStream, mGradientEndStream, mRadialRadiusStream, mRadialCenterStream,
-        mFocalAngleStream, mFocalDistanceStream, mColorStopsStream;
-    std::vector<ColorStopDataStreams> mColorStops;
-    std::vector<StrokeDataStreams> mStrokeStreams;
-    ShadowDataStreams mDropStreams;
-    ShadowDataStreams mInnerStreams;
-    FillRender::FillInfo mFillInfo;
-    Stroke mStrokes[3];
-    int mLayerMode = 1;
-    std::string mTextureLayerName;
-    Shadow mDropShadow;
-    Shadow mInnerShadow;
-    int mQuality = 1;
+    Frame mFrame;
     bool mMapChanged = false;
     std::string mMapImage;
     std::string mMapFolder;

@@ -20,9 +20,25 @@ class ColorStudio : public RenderEffect {
 public:
     static const char* const kMatchName;
 
+    // The sections in drawing order.
+    enum Section { kCorrection, kCurves, kLevels, kHue, kWheels, kSections };
+    // The streams' values at one time, each section's record as its stage takes it.
+    struct Settings {
+        bool enabled[kSections] = {false, false, false, false, false};
+        ColorCorrection::Param correction;
+        ColorCurveEffect::Param curves;
+        LevelsEffect::Param levels;
+        ColorizeEffect::Param colorize;
+        ColorWheelEffect::Param wheels;
+    };
+
     explicit ColorStudio(RenderLayer* host);
     ColorStudio(const ColorStudio& other);
     ~ColorStudio() override;
+
+    // The streams' values at time (milliseconds) over start; curves and wheels of another kind of value keep
+    // start's.
+    Settings settingsAt(long long time, const Settings& start) const;
 
     void prepareForFrame(const TimeUnit& time) override;
     // False, drawing nothing, for an empty input, an empty chain or a layer without a current destination.
@@ -34,20 +50,10 @@ public:
     const std::vector<RenderEffect*>& activeStages() const { return mActive; }
 
 private:
-    static const StreamTable<ColorStudio>& streamTable();
-    void initialiseRecords();
+    static const StreamTable<ColorStudio, Settings>& streamTable();
 
-    using Stream = std::shared_ptr<KeyframeStream>;
-    std::vector<Stream> mStreams;
-    std::vector<Stream> mLevelStreams;
-    std::vector<Stream> mHueStreams;
-    Stream mEnableCorrection, mWhite, mTemperature, mExposure, mContrast, mStrength;
-    Stream mEnableCurve, mCurves, mIntensity;
-    Stream mEnableLevels;
-    Stream mEnableHue, mColorize, mColorizeHue, mColorizeSaturation, mColorizeLightness;
-    Stream mEnableWheel, mWheels, mLiftOffset, mGammaOffset, mGainOffset;
-
-    bool mSwitches[5] = {false, false, false, false, false};
+    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
+    Settings mSettings{};
     ColorCorrection* mCorrection = nullptr;
     ColorCurveEffect* mCurveStage = nullptr;
     LevelsEffect* mLevels = nullptr;
@@ -55,11 +61,6 @@ private:
     ColorWheelEffect* mWheelStage = nullptr;
     std::vector<RenderEffect*> mActive;
 
-    ColorCorrection::Param mCorrectionParam;
-    ColorCurveEffect::Param mCurveParam;
-    LevelsEffect::Param mLevelsParam;
-    ColorizeEffect::Param mColorizeParam;
-    ColorWheelEffect::Param mWheelParam;
 };
 
 } // namespace Core

@@ -45,19 +45,33 @@ float luminance(const ColorT<float>& c)
 
 } // namespace
 
-const StreamTable<ColorWheelEffect>& ColorWheelEffect::streamTable()
+const StreamTable<ColorWheelEffect, ColorWheelEffect::Settings>& ColorWheelEffect::streamTable()
 {
-    using Row = StreamTable<ColorWheelEffect>::Row;
-    static const StreamTable<ColorWheelEffect> table(&ColorWheelEffect::mStreams,
+    using Row = StreamTable<ColorWheelEffect, Settings>::Row;
+    static const StreamTable<ColorWheelEffect, Settings> table(&ColorWheelEffect::mStreams,
         {
             Row("JX_Color_Wheel-0001", "Color Wheels", PropertyValue::kArbitrary,
                 ColorWheelProperty(ColorWheelProperty::ColorWheelData()))
-                .in(&ColorWheelEffect::mWheelStream),
-            Row("JX_Color_Wheel-0002", "Lift Offset", PropertyValue::kOneD, 0.0),
-            Row("JX_Color_Wheel-0003", "Gamma Offset", PropertyValue::kOneD, 0.0),
-            Row("JX_Color_Wheel-0004", "Gain Offset", PropertyValue::kOneD, 0.0),
+                .in(&ColorWheelEffect::mWheelStream)
+                .loadsBy([](Settings& s, const std::shared_ptr<KeyframeStream>& stream, long long time) {
+                    std::shared_ptr<PropertyValue> value = stream->progress(time);
+                    auto* wheels = dynamic_cast<ColorWheelProperty*>(value.get());
+                    s.wheelsRead = wheels != nullptr;
+                    if (wheels) {
+                        s.wheels = *wheels->value();
+                    }
+                    return true;
+                }),
+            Row("JX_Color_Wheel-0002", "Lift Offset", PropertyValue::kOneD, 0.0).loads(&Settings::liftOffset, true),
+            Row("JX_Color_Wheel-0003", "Gamma Offset", PropertyValue::kOneD, 0.0).loads(&Settings::gammaOffset, true),
+            Row("JX_Color_Wheel-0004", "Gain Offset", PropertyValue::kOneD, 0.0).loads(&Settings::gainOffset, true),
         });
     return table;
+}
+
+ColorWheelEffect::Settings ColorWheelEffect::settingsAt(long long time) const
+{
+    return streamTable().valuesAt(*this, time);
 }
 
 ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
@@ -101,11 +115,27 @@ Vec3T<float> ColorWheelEffect::ColorToInverseGamma(const ColorT<float>& c, float
     return Vec3T<float>(1.0f / std::max(g.x, 0.001f), 1.0f / std::max(g.y, 0.001f), 1.0f / std::max(g.z, 0.001f));
 }
 
+ColorWheelEffect::Uniforms ColorWheelEffect::UniformsFor(const Settings& settings)
+{
+    ColorT<float> lift(1, 1, 1, 1);
+    ColorT<float> gamma(1, 1, 1, 1);
+    ColorT<float> gain(1, 1, 1, 1);
+    if (settings.wheelsRead) {
+        const float* v = settings.wheels.values;
+        ColorWheelImage::GetHueColor(Theta(v[0]), v[1], lift);
+        ColorWheelImage::GetHueColor(Theta(v[2]), v[3], gamma);
+        ColorWheelImage::GetHueColor(Theta(v[4]), v[5], gain);
+    }
+    Uniforms uniforms;
+    uniforms.lift = ColorToLift(lift, settings.liftOffset);
+    uniforms.gain = ColorToGain(gain, settings.gainOffset);
+    uniforms.inverseGamma = ColorToInverseGamma(gamma, settings.gammaOffset);
+    return uniforms;
+}
+
 void ColorWheelEffect::rawFromUserParams()
 {
-    mLift = ColorToLift(mLiftColor, mLiftOffset);
-    mGain = ColorToGain(mGainColor, mGainOffset);
-    mInverseGamma = ColorToInverseGamma(mGammaColor, mGammaOffset);
+    mUniforms = UniformsFor(mSettings);
 }
 
 void ColorWheelEffect::setParam(const Param& p)
@@ -125,22 +155,14 @@ void ColorWheelEffect::setParam(const Param& p)
 
 void ColorWheelEffect::prepareForFrame(const TimeUnit& time)
 {
-    const long long t = JxSeconds2Milli(time.seconds());
     if (!mWheelStream || mStreams.size() < 4) {
         return;
     }
-    std::shared_ptr<PropertyValue> value = mWheelStream->progress(t);
-    auto* wheels = dynamic_cast<ColorWheelProperty*>(value.get());
-    if (!wheels) {
-        return;
+    // A wheel value of another kind keeps the colours and offsets of the last frame.
+    Settings next = settingsAt(JxSeconds2Milli(time.seconds()));
+    if (next.wheelsRead) {
+        mSettings = next;
     }
-    const float* v = wheels->value()->values;
-    ColorWheelImage::GetHueColor(Theta(v[0]), v[1], mLiftColor);
-    ColorWheelImage::GetHueColor(Theta(v[2]), v[3], mGammaColor);
-    ColorWheelImage::GetHueColor(Theta(v[4]), v[5], mGainColor);
-    KeyframeStream::LoadValueForTime(mStreams[1], t, &mLiftOffset, true);
-    KeyframeStream::LoadValueForTime(mStreams[2], t, &mGammaOffset, true);
-    KeyframeStream::LoadValueForTime(mStreams[3], t, &mGainOffset, true);
 }
 
 bool ColorWheelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
@@ -154,9 +176,9 @@ bool ColorWheelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const T
 
 void ColorWheelEffect::setUniforms(GLShader& shader) const
 {
-    shader.setUniform3f("m_liftAdjust", mLift);
-    shader.setUniform3f("m_gainAdjust", mGain);
-    shader.setUniform3f("m_invGammaAdjust", mInverseGamma);
+    shader.setUniform3f("m_liftAdjust", mUniforms.lift);
+    shader.setUniform3f("m_gainAdjust", mUniforms.gain);
+    shader.setUniform3f("m_invGammaAdjust", mUniforms.inverseGamma);
 }
 
 } // namespace Core

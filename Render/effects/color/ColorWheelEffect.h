@@ -26,6 +26,22 @@ public:
         ColorWheelProperty::ColorWheelData wheels;
     };
 
+    // The streams' values at one time, offsets as fractions; wheelsRead is false when the wheel stream holds
+    // another kind of value.
+    struct Settings {
+        ColorWheelProperty::ColorWheelData wheels;
+        bool wheelsRead = false;
+        float liftOffset = 0.0f;
+        float gammaOffset = 0.0f;
+        float gainOffset = 0.0f;
+    };
+    // The shader vectors of one frame.
+    struct Uniforms {
+        Vec3T<float> lift{0, 0, 0};
+        Vec3T<float> gain{0, 0, 0};
+        Vec3T<float> inverseGamma{0, 0, 0};
+    };
+
     explicit ColorWheelEffect(RenderLayer* host);
     ColorWheelEffect(const ColorWheelEffect& other);
     ~ColorWheelEffect() override;
@@ -38,6 +54,10 @@ public:
     static Vec3T<float> ColorToLift(const ColorT<float>& c, float offset);
     static Vec3T<float> ColorToGain(const ColorT<float>& c, float offset);
     static Vec3T<float> ColorToInverseGamma(const ColorT<float>& c, float offset);
+    // The streams' values at time (milliseconds).
+    Settings settingsAt(long long time) const;
+    // The vectors of the wheel colours (white without wheels read) and offsets.
+    static Uniforms UniformsFor(const Settings& settings);
     // The three shader vectors from the current colours and offsets.
     void rawFromUserParams();
 
@@ -45,25 +65,18 @@ public:
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
     bool hasAnimation() override;
 
-    const Vec3T<float>& lift() const { return mLift; }
-    const Vec3T<float>& gain() const { return mGain; }
-    const Vec3T<float>& inverseGamma() const { return mInverseGamma; }
+    const Vec3T<float>& lift() const { return mUniforms.lift; }
+    const Vec3T<float>& gain() const { return mUniforms.gain; }
+    const Vec3T<float>& inverseGamma() const { return mUniforms.inverseGamma; }
 
 private:
-    static const StreamTable<ColorWheelEffect>& streamTable();
+    static const StreamTable<ColorWheelEffect, Settings>& streamTable();
     void setUniforms(GLShader& shader) const override;
 
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     std::shared_ptr<KeyframeStream> mWheelStream;
-    ColorT<float> mLiftColor{1, 1, 1, 1};
-    ColorT<float> mGainColor{1, 1, 1, 1};
-    ColorT<float> mGammaColor{1, 1, 1, 1};
-    float mLiftOffset = 0;
-    float mGammaOffset = 0;
-    float mGainOffset = 0;
-    Vec3T<float> mLift{0, 0, 0};
-    Vec3T<float> mGain{0, 0, 0};
-    Vec3T<float> mInverseGamma{0, 0, 0};
+    Settings mSettings;
+    Uniforms mUniforms;
 };
 
 } // namespace Core

@@ -17,6 +17,12 @@ public:
     ~ContrastEffect() override;
 
     static const char* fragmentSource();
+    // The uniforms loaded for the last frame.
+    struct Uniforms {
+        float contrast;
+        float brightness;
+    };
+    Uniforms uniforms() const { return {mContrast, mBrightness}; }
 
 private:
     friend class StreamedSinglePassEffect<ContrastEffect>;

@@ -17,6 +17,11 @@ public:
     ~GammaEffect() override;
 
     static const char* fragmentSource();
+    // The uniforms loaded for the last frame.
+    struct Uniforms {
+        float gamma;
+    };
+    Uniforms uniforms() const { return {mGamma}; }
 
 private:
     friend class StreamedSinglePassEffect<GammaEffect>;

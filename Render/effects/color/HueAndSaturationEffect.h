@@ -20,6 +20,12 @@ public:
     // The hue uniform: fmod(hue, 360) in radians, keeping the sign; 0 for a non-finite hue.
     static float HueAdjust(float hueDegrees);
     static const char* fragmentSource();
+    // The uniforms loaded for the last frame.
+    struct Uniforms {
+        float hue;
+        float saturation;
+    };
+    Uniforms uniforms() const { return {mHue, mSaturation}; }
 
 private:
     friend class StreamedSinglePassEffect<HueAndSaturationEffect>;

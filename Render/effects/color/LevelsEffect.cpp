@@ -65,27 +65,38 @@ const char* const kFragment
 
 } // namespace
 
-const StreamTable<LevelsEffect>& LevelsEffect::streamTable()
+const StreamTable<LevelsEffect, LevelsEffect::Param>& LevelsEffect::streamTable()
 {
-    using Row = StreamTable<LevelsEffect>::Row;
-    static const StreamTable<LevelsEffect> table = [] {
+    using Row = StreamTable<LevelsEffect, Param>::Row;
+    static const StreamTable<LevelsEffect, Param> table = [] {
         static const char* const prefixes[] = {"", "R ", "G ", "B ", "A "};
         static const char* const names[]
             = {"Input Black", "Input White", "Input Gamma", "Output Black", "Output White"};
         static const double defaults[] = {0, 255, 1, 0, 255};
+        static float Group::*const fields[]
+            = {&Group::inputBlack, &Group::inputWhite, &Group::gamma, &Group::outputBlack, &Group::outputWhite};
         std::vector<Row> rows;
         for (int group = 0; group < 5; ++group) {
             for (int k = 0; k < 5; ++k) {
                 char id[32];
                 std::snprintf(id, sizeof id, "JX_Levels-%04d", 3 + group * 7 + k);
+                float Group::*field = fields[k];
                 rows.emplace_back(id, std::string(prefixes[group]) + names[k], PropertyValue::kOneD, defaults[k]);
+                rows.back().loadsAt([group, field](Param& p) -> float& { return p.groups[group].*field; });
             }
         }
         rows.emplace_back("JX_Levels-0037", "Clip Black", PropertyValue::kOneD, 1);
+        rows.back().loads(&Param::clipBlack);
         rows.emplace_back("JX_Levels-0038", "Clip White", PropertyValue::kOneD, 1);
-        return StreamTable<LevelsEffect>(&LevelsEffect::mStreams, rows);
+        rows.back().loads(&Param::clipWhite);
+        return StreamTable<LevelsEffect, Param>(&LevelsEffect::mStreams, rows);
     }();
     return table;
+}
+
+LevelsEffect::Param LevelsEffect::paramAt(long long time) const
+{
+    return streamTable().valuesAt(*this, time);
 }
 
 LevelsEffect::LevelsEffect(RenderLayer* host)
@@ -130,20 +141,7 @@ void LevelsEffect::setParam(const Param& p)
 
 void LevelsEffect::prepareForFrame(const TimeUnit& time)
 {
-    const long long t = JxSeconds2Milli(time.seconds());
-    for (size_t i = 0; i < mStreams.size(); ++i) {
-        if (!mStreams[i]) {
-            continue;
-        }
-        if (i < kLevelStreams) {
-            Group& g = mParam.groups[i / 5];
-            float* values[] = {&g.inputBlack, &g.inputWhite, &g.gamma, &g.outputBlack, &g.outputWhite};
-            KeyframeStream::LoadValueForTime(mStreams[i], t, values[i % 5], false);
-        } else {
-            KeyframeStream::LoadValueForTime(
-                mStreams[i], t, i == kLevelStreams ? &mParam.clipBlack : &mParam.clipWhite);
-        }
-    }
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()), mParam);
     RenderEffect::prepareForFrame(time);
 }
 

@@ -36,13 +36,16 @@ public:
     // Clears the streams' keyframes and makes them hold the record's values.
     void setParam(const Param& p);
 
+    // The streams' values at time (milliseconds).
+    Param paramAt(long long time) const;
+
     void prepareForFrame(const TimeUnit& time) override;
     bool hasAnimation() override;
 
     const Param& loaded() const { return mParam; }
 
 private:
-    static const StreamTable<LevelsEffect>& streamTable();
+    static const StreamTable<LevelsEffect, Param>& streamTable();
     void setUniforms(GLShader& shader) const override;
 
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;

@@ -20,6 +20,13 @@ public:
     ~TintEffect() override;
 
     static const char* fragmentSource();
+    // The uniforms loaded for the last frame.
+    struct Uniforms {
+        ColorT<float> black;
+        ColorT<float> white;
+        float factor;
+    };
+    Uniforms uniforms() const { return {mBlack, mWhite, mFactor}; }
 
 private:
     friend class StreamedSinglePassEffect<TintEffect>;

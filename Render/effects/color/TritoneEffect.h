@@ -20,6 +20,14 @@ public:
     ~TritoneEffect() override;
 
     static const char* fragmentSource();
+    // The uniforms loaded for the last frame.
+    struct Uniforms {
+        ColorT<float> white;
+        ColorT<float> middle;
+        ColorT<float> black;
+        float factor;
+    };
+    Uniforms uniforms() const { return {mWhite, mMiddle, mBlack, mFactor}; }
 
 private:
     friend class StreamedSinglePassEffect<TritoneEffect>;
