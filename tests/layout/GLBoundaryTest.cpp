@@ -24,30 +24,9 @@ namespace {
 // The folders that must not touch GL directly, relative to the source root.
 const char* const kGuardedFolders[] = {"Render/effects", "Render/text", "Render/edit"};
 
-// Files still moving onto the pass runner on other branches, each with what it still does. The list only
-// shrinks: once a file is clean the test fails until its entry is removed, so the list cannot outlive its
-// reason. Empty it as those branches land.
-const std::map<std::string, const char*> kStillMoving = {
-    {"Render/effects/blur/BevelEffect.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/BilateralBlurEffect.cpp", "moving onto its table and the runner"},
-    {"Render/effects/blur/BlendRender.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/CCRadialBlur.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/DirectionalBlurEffect.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/DirectionalBlurEffect.h", "blur family, moving onto the runner"},
-    {"Render/effects/blur/DistanceField.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/FastBlurStrengthEqualOneRender.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/FillRender.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/FillRender.h", "blur family, moving onto the runner"},
-    {"Render/effects/blur/GaussianBlurEffect.cpp", "becomes a run of GaussianBlurRender"},
-    {"Render/effects/blur/GaussianBlurEffect.h", "becomes a run of GaussianBlurRender"},
-    {"Render/effects/blur/GodRayEffect.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/MergeRender.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/MergeRender.h", "blur family, moving onto the runner"},
-    {"Render/effects/blur/NeonEffect.cpp", "blur family, moving onto the runner"},
-    {"Render/effects/blur/StyleEffect.cpp", "moving onto its table and the runner"},
-    {"Render/effects/color/KeyMattePasses.cpp", "key passes, moving onto the runner and GaussianBlurRender"},
-    {"Render/effects/color/StagePassDrawing.cpp", "grows into the runner"},
-};
+// Files allowed to touch GL directly for a stated reason. The list only shrinks: once a file is clean the test
+// fails until its entry is removed, so the list cannot outlive its reason.
+const std::map<std::string, const char*> kStillMoving = {};
 
 struct Finding {
     std::string file;
