@@ -388,6 +388,23 @@ float AudioThumbnail::getApproximatePeak()
     return static_cast<float>(std::clamp(peak, 0, 127)) / 127.0f;
 }
 
+namespace {
+
+// The index value truncates to, kept within [low, high] (low for NaN): times far outside the data give no
+// out-of-range conversion.
+int clampedIndex(double value, int low, int high)
+{
+    if (!(value > low)) {
+        return low;
+    }
+    if (value >= high) {
+        return high;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
 void AudioThumbnail::getApproximateMinMax(
     double startTime, double endTime, int channel, float& minValue, float& maxValue) const
 {
@@ -399,8 +416,8 @@ void AudioThumbnail::getApproximateMinMax(
     }
     const ThumbData& data = *mChannels[static_cast<size_t>(channel)];
     const int n = mSamplesPerThumbSample;
-    const int first = std::max(0, static_cast<int>(startTime * mSampleRate / n));
-    const int last = std::min(data.getSize() - 1, static_cast<int>((endTime * mSampleRate + n - 1) / n));
+    const int first = clampedIndex(startTime * mSampleRate / n, 0, data.getSize());
+    const int last = clampedIndex((endTime * mSampleRate + n - 1) / n, -1, data.getSize() - 1);
     MinMaxValue result;
     data.getMinMax(first, last, result);
     if (first > last || result.minValue >= result.maxValue) {
