@@ -467,7 +467,12 @@ bool AudioThumbnail::loadFrom(InputStream& rawInput)
     const int32_t channels = input.readInt();
     const int32_t rate = input.readInt();
     input.skipNextBytes(16);
-    const int64_t remaining = rawInput.getTotalLength() >= 0 ? rawInput.getTotalLength() - kHeaderSize : -1;
+    const int64_t length = rawInput.getTotalLength();
+    if (length >= 0 && length < kHeaderSize) {
+        JXLogError("Audio thumbnail header is truncated");
+        return false;
+    }
+    const int64_t remaining = length >= 0 ? length - kHeaderSize : -1;
     if (perSample <= 0 || total < 0 || finished < 0 || count < 0 || channels < 0 || channels > kMaxChannels
         || (remaining >= 0 && int64_t(2) * count * channels > remaining)) {
         JXLogError("Audio thumbnail data does not fit: %d samples per thumbnail sample, %d x %d values",

@@ -9,8 +9,8 @@
 
 using namespace NQVideoEngine::Audio;
 
-// A stored thumbnail either is refused or, once loaded, answers any time range from its own values: over its
-// whole length the extremes of every channel.
+// A stored thumbnail is refused when it is shorter than its header or its values; once loaded, it answers any
+// time range from its own values: over its whole length the extremes of every channel.
 TEST(AudioThumbnailReplayTest, StoredThumbnailsLoadCleanlyOrAreRefused)
 {
     const auto inputs = fuzzreplay::inputsOf("audio_thumbnail");
@@ -20,7 +20,12 @@ TEST(AudioThumbnailReplayTest, StoredThumbnailsLoadCleanlyOrAreRefused)
         const std::string bytes = fuzzreplay::bytesOf(path);
         AudioThumbnail thumb(512, cache);
         MemoryInputStream input(bytes.data(), bytes.size(), false);
-        if (!thumb.loadFrom(input)) {
+        constexpr size_t kHeaderBytes = 52;
+        const bool loaded = thumb.loadFrom(input);
+        if (bytes.size() < kHeaderBytes) {
+            EXPECT_FALSE(loaded) << path;
+        }
+        if (!loaded) {
             continue;
         }
         for (int channel = 0; channel < thumb.getNumChannels(); ++channel) {
