@@ -388,6 +388,23 @@ float AudioThumbnail::getApproximatePeak()
     return static_cast<float>(std::clamp(peak, 0, 127)) / 127.0f;
 }
 
+namespace {
+
+// The index value truncates to, kept within [low, high] (low for NaN): times far outside the data give no
+// out-of-range conversion.
+int clampedIndex(double value, int low, int high)
+{
+    if (!(value > low)) {
+        return low;
+    }
+    if (value >= high) {
+        return high;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
 void AudioThumbnail::getApproximateMinMax(
     double startTime, double endTime, int channel, float& minValue, float& maxValue) const
 {
@@ -399,8 +416,8 @@ void AudioThumbnail::getApproximateMinMax(
     }
     const ThumbData& data = *mChannels[static_cast<size_t>(channel)];
     const int n = mSamplesPerThumbSample;
-    const int first = std::max(0, static_cast<int>(startTime * mSampleRate / n));
-    const int last = std::min(data.getSize() - 1, static_cast<int>((endTime * mSampleRate + n - 1) / n));
+    const int first = clampedIndex(startTime * mSampleRate / n, 0, data.getSize());
+    const int last = clampedIndex((endTime * mSampleRate + n - 1) / n, -1, data.getSize() - 1);
     MinMaxValue result;
     data.getMinMax(first, last, result);
     if (first > last || result.minValue >= result.maxValue) {
@@ -450,7 +467,12 @@ bool AudioThumbnail::loadFrom(InputStream& rawInput)
     const int32_t channels = input.readInt();
     const int32_t rate = input.readInt();
     input.skipNextBytes(16);
-    const int64_t remaining = rawInput.getTotalLength() >= 0 ? rawInput.getTotalLength() - kHeaderSize : -1;
+    const int64_t length = rawInput.getTotalLength();
+    if (length >= 0 && length < kHeaderSize) {
+        JXLogError("Audio thumbnail header is truncated");
+        return false;
+    }
+    const int64_t remaining = length >= 0 ? length - kHeaderSize : -1;
     if (perSample <= 0 || total < 0 || finished < 0 || count < 0 || channels < 0 || channels > kMaxChannels
         || (remaining >= 0 && int64_t(2) * count * channels > remaining)) {
         JXLogError("Audio thumbnail data does not fit: %d samples per thumbnail sample, %d x %d values",

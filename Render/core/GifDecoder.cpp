@@ -487,6 +487,9 @@ void GifDecoder::clearRect(const GifImageDesc& rect, uint32_t* canvas, int strid
     const int top = std::max(rect.Top, 0);
     const int right = std::min(rect.Left + rect.Width, getWidth());
     const int bottom = std::min(rect.Top + rect.Height, getHeight());
+    if (right <= left) {
+        return; // the image lies beside the screen
+    }
     for (int y = top; y < bottom; ++y) {
         std::fill(
             canvas + static_cast<size_t>(y) * stride + left, canvas + static_cast<size_t>(y) * stride + right, 0u);
