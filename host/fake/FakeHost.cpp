@@ -1,5 +1,6 @@
 #include "FakeHost.h"
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -297,6 +298,578 @@ A_Err AppGetBgColor(PF_App_Color* color)
 
 const PF_AppSuite4 kAppSuite4 = {AppGetBgColor};
 
+// ---- project references ----
+std::string StreamText(AEGP_StreamRefH stream)
+{
+    const StreamRef* ref = Host().streamRef(stream);
+    return ref ? "\"" + ref->node->matchName.toStdString() + "\"" : "null";
+}
+
+std::string TimeText(const A_Time* time)
+{
+    if (!time) {
+        return "null";
+    }
+    std::ostringstream out;
+    out << time->value << "/" << time->scale;
+    return out.str();
+}
+
+A_Err Bad()
+{
+    return static_cast<A_Err>(A_Err_PARAMETER);
+}
+
+void FillValue(const std::vector<double>& value, AEGP_StreamValue2* out)
+{
+    std::memset(&out->val, 0, sizeof(out->val));
+    for (size_t i = 0; i < value.size() && i < 4; ++i) {
+        out->val.four_d[i] = value[i];
+    }
+}
+
+// ---- Stream suite ----
+A_Err GetNewEffectStreamByIndex(AEGP_PluginID, AEGP_EffectRefH effect, PF_ParamIndex index, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewEffectStreamByIndex", std::to_string(index), [&] {
+        *stream = nullptr;
+        StreamRef* ref = Host().effectRef(effect);
+        // Parameter 0 is the effect's input layer, which has no stream here.
+        if (!ref || index < 1 || index > static_cast<PF_ParamIndex>(ref->node->children.size())) {
+            return Bad();
+        }
+        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index - 1]);
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeStream(AEGP_StreamRefH stream)
+{
+    const std::string args = StreamText(stream);
+    return Call("AEGP_DisposeStream", args, [&] { return Host().disposeStreamRef(stream) ? A_Err_NONE : Bad(); });
+}
+
+A_Err GetStreamName(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean forceEnglish, AEGP_MemHandle* namePH)
+{
+    return Call("AEGP_GetStreamName", StreamText(stream) + ", " + std::to_string(int(forceEnglish)), [&] {
+        *namePH = nullptr;
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        const std::u16string name = ref->node->name.toStdU16String();
+        *namePH = Host().newMemHandle("stream name", name.c_str(), (name.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetStreamType(AEGP_StreamRefH stream, AEGP_StreamType* type)
+{
+    return Call("AEGP_GetStreamType", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *type = ref->node->grouping == "leaf" ? ref->node->type : AEGP_StreamType_NO_DATA;
+        return A_Err_NONE;
+    });
+}
+
+A_Err CanVaryOverTime(AEGP_StreamRefH stream, A_Boolean* canVary)
+{
+    return Call("AEGP_CanVaryOverTime", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *canVary = ref->node->grouping == "leaf" && ref->node->canVary;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time,
+    A_Boolean preExpression, AEGP_StreamValue2* value)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << mode << ", " << TimeText(time) << ", " << int(preExpression);
+    return Call("AEGP_GetNewStreamValue", args.str(), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !time || !value || time->scale == 0) {
+            return Bad();
+        }
+        double seconds = FakeHost::Seconds(*time);
+        if (mode == AEGP_LTimeMode_CompTime) {
+            seconds -= ref->layer->startTime();
+        }
+        value->streamH = stream;
+        FillValue(ref->node->valueAt(seconds, preExpression != 0), value);
+        ++Host().mLiveStreamValues;
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeStreamValue(AEGP_StreamValue2* value)
+{
+    return Call("AEGP_DisposeStreamValue", value ? StreamText(value->streamH) : "null", [&] {
+        if (!value || Host().mLiveStreamValues == 0) {
+            return Bad();
+        }
+        --Host().mLiveStreamValues;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean* enabled)
+{
+    return Call("AEGP_GetExpressionState", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *enabled = ref->node->expressionEnabled;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream, GetStreamName, GetStreamType,
+    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState};
+
+// ---- Dynamic Stream suite ----
+A_Err GetNewStreamRefForLayer(AEGP_PluginID, AEGP_LayerH layerH, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewStreamRefForLayer", "", [&] {
+        *stream = nullptr;
+        Layer* layer = Host().layer(layerH);
+        if (!layer) {
+            return Bad();
+        }
+        *stream = Host().newStreamRef(layer, &layer->streams);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetStreamGroupingType(AEGP_StreamRefH stream, AEGP_StreamGroupingType* type)
+{
+    return Call("AEGP_GetStreamGroupingType", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            *type = AEGP_StreamGroupingType_NONE;
+            return Bad();
+        }
+        const QString& grouping = ref->node->grouping;
+        *type = grouping == "named" ? AEGP_StreamGroupingType_NAMED_GROUP
+            : grouping == "indexed" ? AEGP_StreamGroupingType_INDEXED_GROUP
+                                    : AEGP_StreamGroupingType_LEAF;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNumStreamsInGroup(AEGP_StreamRefH stream, A_long* count)
+{
+    return Call("AEGP_GetNumStreamsInGroup", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *count = static_cast<A_long>(ref->node->children.size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetDynamicStreamFlags(AEGP_StreamRefH stream, AEGP_DynStreamFlags* flags)
+{
+    return Call("AEGP_GetDynamicStreamFlags", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        const QStringList& f = ref->node->flags;
+        *flags = (f.contains("active_eyeball") ? AEGP_DynStreamFlag_ACTIVE_EYEBALL : 0)
+            | (f.contains("hidden") ? AEGP_DynStreamFlag_HIDDEN : 0)
+            | (f.contains("disabled") ? AEGP_DynStreamFlag_DISABLED : 0)
+            | (f.contains("elided") ? AEGP_DynStreamFlag_ELIDED : 0);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewStreamRefByIndex(AEGP_PluginID, AEGP_StreamRefH parent, A_long index, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewStreamRefByIndex", StreamText(parent) + ", " + std::to_string(index), [&] {
+        *stream = nullptr;
+        const StreamRef* ref = Host().streamRef(parent);
+        if (!ref || index < 0 || index >= static_cast<A_long>(ref->node->children.size())) {
+            return Bad();
+        }
+        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index]);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewStreamRefByMatchname(AEGP_PluginID, AEGP_StreamRefH parent, const A_char* match, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewStreamRefByMatchname", StreamText(parent) + ", " + Quote(match), [&] {
+        *stream = nullptr;
+        const StreamRef* ref = Host().streamRef(parent);
+        if (!ref || !match) {
+            return Bad();
+        }
+        for (StreamNode& child : ref->node->children) {
+            if (child.matchName == QString::fromUtf8(match)) {
+                *stream = Host().newStreamRef(ref->layer, &child);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
+A_Err GetMatchName(AEGP_StreamRefH stream, A_char* name)
+{
+    return Call("AEGP_GetMatchName", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !name) {
+            return Bad();
+        }
+        const QByteArray utf8 = ref->node->matchName.toUtf8().left(AEGP_MAX_STREAM_MATCH_NAME_SIZE - 1);
+        std::memcpy(name, utf8.constData(), static_cast<size_t>(utf8.size()));
+        name[utf8.size()] = 0;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5 = {GetNewStreamRefForLayer, GetStreamGroupingType,
+    GetNumStreamsInGroup, GetDynamicStreamFlags, GetNewStreamRefByIndex, GetNewStreamRefByMatchname, GetMatchName};
+
+// ---- Keyframe suite ----
+A_long KeyCount(const StreamNode& node)
+{
+    return node.hasKeyCount ? node.keyCount : static_cast<A_long>(node.keys.size());
+}
+
+A_Err GetStreamNumKFs(AEGP_StreamRefH stream, A_long* count)
+{
+    return Call("AEGP_GetStreamNumKFs", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *count = KeyCount(*ref->node);
+        return A_Err_NONE;
+    });
+}
+
+const Keyframe* Key(const StreamRef* ref, AEGP_KeyframeIndex index)
+{
+    if (!ref || index < 0 || index >= static_cast<AEGP_KeyframeIndex>(ref->node->keys.size())) {
+        return nullptr;
+    }
+    return &ref->node->keys[static_cast<size_t>(index)];
+}
+
+A_Err GetKeyframeTime(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_LTimeMode mode, A_Time* time)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << index << ", " << mode;
+    return Call("AEGP_GetKeyframeTime", args.str(), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        const Keyframe* key = Key(ref, index);
+        if (!key || !time) {
+            return Bad();
+        }
+        *time = FakeHost::ToTime(key->time + (mode == AEGP_LTimeMode_CompTime ? ref->layer->startTime() : 0.0));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_StreamValue2* value)
+{
+    return Call("AEGP_GetNewKeyframeValue", StreamText(stream) + ", " + std::to_string(index), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key || !value) {
+            return Bad();
+        }
+        value->streamH = stream;
+        FillValue(key->value, value);
+        ++Host().mLiveStreamValues;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_KeyframeSuite3 kKeyframeSuite3 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue};
+
+// ---- Layer suite ----
+A_Err GetCompNumLayers(AEGP_CompH compH, A_long* count)
+{
+    return Call("AEGP_GetCompNumLayers", "", [&] {
+        Item* comp = Host().item(reinterpret_cast<AEGP_ItemH>(compH));
+        if (!comp || comp->type != "comp") {
+            return Bad();
+        }
+        *count = static_cast<A_long>(comp->comp.layers.size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetCompLayerByIndex(AEGP_CompH compH, A_long index, AEGP_LayerH* layer)
+{
+    return Call("AEGP_GetCompLayerByIndex", std::to_string(index), [&] {
+        *layer = nullptr;
+        Item* comp = Host().item(reinterpret_cast<AEGP_ItemH>(compH));
+        if (!comp || comp->type != "comp" || index < 0 || index >= static_cast<A_long>(comp->comp.layers.size())) {
+            return Bad();
+        }
+        *layer = reinterpret_cast<AEGP_LayerH>(&comp->comp.layers[static_cast<size_t>(index)]);
+        return A_Err_NONE;
+    });
+}
+
+template <typename Work> A_Err LayerCall(const char* function, AEGP_LayerH handle, Work&& work)
+{
+    Layer* layer = Host().layer(handle);
+    return Call(function, layer ? std::to_string(layer->id) : "null", [&] { return layer ? work(*layer) : Bad(); });
+}
+
+A_Err GetLayerIndex(AEGP_LayerH handle, A_long* index)
+{
+    return LayerCall("AEGP_GetLayerIndex", handle, [&](Layer& layer) {
+        const Item* comp = Host().compOf(&layer);
+        *index = static_cast<A_long>(&layer - comp->comp.layers.data());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerID(AEGP_LayerH handle, A_long* id)
+{
+    return LayerCall("AEGP_GetLayerID", handle, [&](Layer& layer) {
+        *id = layer.id;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerObjectType(AEGP_LayerH handle, AEGP_ObjectType* type)
+{
+    return LayerCall("AEGP_GetLayerObjectType", handle, [&](Layer& layer) {
+        const QString& t = layer.objectType;
+        *type = t == "text" ? AEGP_ObjectType_TEXT
+            : t == "shape"  ? AEGP_ObjectType_VECTOR
+            : t == "camera" ? AEGP_ObjectType_CAMERA
+            : t == "light"  ? AEGP_ObjectType_LIGHT
+                            : AEGP_ObjectType_AV;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerParentComp(AEGP_LayerH handle, AEGP_CompH* comp)
+{
+    return LayerCall("AEGP_GetLayerParentComp", handle, [&](Layer& layer) {
+        *comp = reinterpret_cast<AEGP_CompH>(Host().compOf(&layer));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerInPoint(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
+{
+    return LayerCall("AEGP_GetLayerInPoint", handle, [&](Layer& layer) {
+        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? layer.inPoint : layer.inPoint - layer.offset);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerDuration(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
+{
+    return LayerCall("AEGP_GetLayerDuration", handle, [&](Layer& layer) {
+        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? layer.duration * layer.stretch : layer.duration);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerOffset(AEGP_LayerH handle, A_Time* time)
+{
+    return LayerCall("AEGP_GetLayerOffset", handle, [&](Layer& layer) {
+        *time = FakeHost::ToTime(layer.offset);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerStretch(AEGP_LayerH handle, A_Ratio* stretch)
+{
+    return LayerCall("AEGP_GetLayerStretch", handle, [&](Layer& layer) {
+        stretch->num = static_cast<A_long>(std::lround(layer.stretch * 10000));
+        stretch->den = 10000;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
+    GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch};
+
+// ---- Comp suite ----
+A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
+{
+    return Call("AEGP_GetCompFromItem", "", [&] {
+        Item* item = Host().item(handle);
+        *comp = item && item->type == "comp" ? reinterpret_cast<AEGP_CompH>(item) : nullptr;
+        return *comp ? A_Err_NONE : Bad();
+    });
+}
+
+A_Err GetItemFromComp(AEGP_CompH comp, AEGP_ItemH* item)
+{
+    return Call("AEGP_GetItemFromComp", "", [&] {
+        *item = reinterpret_cast<AEGP_ItemH>(comp);
+        return Host().item(*item) ? A_Err_NONE : Bad();
+    });
+}
+
+Item* CompItem(AEGP_CompH comp)
+{
+    Item* item = Host().item(reinterpret_cast<AEGP_ItemH>(comp));
+    return item && item->type == "comp" ? item : nullptr;
+}
+
+A_Err GetCompFrameDuration(AEGP_CompH comp, A_Time* time)
+{
+    return Call("AEGP_GetCompFrameDuration", "", [&] {
+        const Item* item = CompItem(comp);
+        if (!item) {
+            return Bad();
+        }
+        const double rate = item->comp.frameRate;
+        if (rate == std::floor(rate)) {
+            *time = {1, static_cast<A_u_long>(rate)};
+        } else {
+            *time = {100, static_cast<A_u_long>(std::lround(rate * 100))};
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetCompFramerate(AEGP_CompH comp, A_FpLong* fps)
+{
+    return Call("AEGP_GetCompFramerate", "", [&] {
+        const Item* item = CompItem(comp);
+        if (!item) {
+            return Bad();
+        }
+        *fps = item->comp.frameRate;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate};
+
+// ---- Item suite ----
+A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
+{
+    return Call("AEGP_GetFirstProjItem", "", [&] {
+        auto& items = Host().project().items;
+        *item = items.empty() ? nullptr : reinterpret_cast<AEGP_ItemH>(&items.front());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNextProjItem(AEGP_ProjectH, AEGP_ItemH current, AEGP_ItemH* next)
+{
+    return Call("AEGP_GetNextProjItem", "", [&] {
+        *next = nullptr;
+        auto& items = Host().project().items;
+        Item* item = Host().item(current);
+        if (!item) {
+            return Bad();
+        }
+        const size_t position = static_cast<size_t>(item - items.data()) + 1;
+        if (position < items.size()) {
+            *next = reinterpret_cast<AEGP_ItemH>(&items[position]);
+        }
+        return A_Err_NONE;
+    });
+}
+
+template <typename Work> A_Err ItemCall(const char* function, AEGP_ItemH handle, Work&& work)
+{
+    Item* item = Host().item(handle);
+    return Call(function, item ? std::to_string(item->id) : "null", [&] { return item ? work(*item) : Bad(); });
+}
+
+A_Err GetItemType(AEGP_ItemH handle, AEGP_ItemType* type)
+{
+    return ItemCall("AEGP_GetItemType", handle, [&](Item& item) {
+        *type = item.type == "comp" ? AEGP_ItemType_COMP
+            : item.type == "folder" ? AEGP_ItemType_FOLDER
+            : item.type == "solid"  ? AEGP_ItemType_SOLID
+                                    : AEGP_ItemType_FOOTAGE;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetItemID(AEGP_ItemH handle, A_long* id)
+{
+    return ItemCall("AEGP_GetItemID", handle, [&](Item& item) {
+        *id = item.id;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetItemDuration(AEGP_ItemH handle, A_Time* time)
+{
+    return ItemCall("AEGP_GetItemDuration", handle, [&](Item& item) {
+        *time = FakeHost::ToTime(item.type == "comp" ? item.comp.duration : 0.0);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetItemDimensions(AEGP_ItemH handle, A_long* width, A_long* height)
+{
+    return ItemCall("AEGP_GetItemDimensions", handle, [&](Item& item) {
+        *width = item.width;
+        *height = item.height;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_ItemSuite13 kItemSuite13
+    = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration, GetItemDimensions};
+
+// ---- Effect suite ----
+StreamNode* EffectParade(Layer& layer)
+{
+    for (StreamNode& child : layer.streams.children) {
+        if (child.matchName == "ADBE Effect Parade") {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+A_Err GetLayerNumEffects(AEGP_LayerH handle, A_long* count)
+{
+    return LayerCall("AEGP_GetLayerNumEffects", handle, [&](Layer& layer) {
+        const StreamNode* parade = EffectParade(layer);
+        *count = parade ? static_cast<A_long>(parade->children.size()) : 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerEffectByIndex(AEGP_PluginID, AEGP_LayerH handle, AEGP_EffectIndex index, AEGP_EffectRefH* effect)
+{
+    *effect = nullptr;
+    return LayerCall("AEGP_GetLayerEffectByIndex", handle, [&](Layer& layer) {
+        StreamNode* parade = EffectParade(layer);
+        if (!parade || index < 0 || index >= static_cast<AEGP_EffectIndex>(parade->children.size())) {
+            return Bad();
+        }
+        *effect = Host().newEffectRef(&layer, &parade->children[static_cast<size_t>(index)]);
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeEffect(AEGP_EffectRefH effect)
+{
+    return Call("AEGP_DisposeEffect", "", [&] { return Host().disposeEffectRef(effect) ? A_Err_NONE : Bad(); });
+}
+
+const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect};
+
 struct SuiteEntry {
     const char* name;
     int version;
@@ -311,6 +884,13 @@ const SuiteEntry kSuites[] = {
     {kAEGPMemorySuite, 1, &kMemorySuite1},
     {kAEGPWorkspacePanelSuite, 1, &kWorkspacePanelSuite1},
     {kPFAppSuite, kPFAppSuiteVersion4, &kAppSuite4},
+    {kAEGPStreamSuite, 9, &kStreamSuite9},
+    {kAEGPDynamicStreamSuite, 5, &kDynamicStreamSuite5},
+    {kAEGPKeyframeSuite, 3, &kKeyframeSuite3},
+    {kAEGPLayerSuite, 13, &kLayerSuite13},
+    {kAEGPCompSuite, 18, &kCompSuite18},
+    {kAEGPItemSuite, 13, &kItemSuite13},
+    {kAEGPEffectSuite, 4, &kEffectSuite4},
 };
 
 } // namespace
@@ -337,6 +917,109 @@ FakeHost* FakeHost::current()
 SPBasicSuite* FakeHost::pica()
 {
     return &mPica;
+}
+
+A_Time FakeHost::ToTime(double seconds)
+{
+    return {static_cast<A_long>(std::llround(seconds * kTimeScale)), kTimeScale};
+}
+
+double FakeHost::Seconds(const A_Time& time)
+{
+    return time.scale ? static_cast<double>(time.value) / time.scale : 0.0;
+}
+
+AEGP_ItemH FakeHost::itemHandle(int itemId)
+{
+    for (Item& item : mProject.items) {
+        if (item.id == itemId) {
+            return reinterpret_cast<AEGP_ItemH>(&item);
+        }
+    }
+    return nullptr;
+}
+
+AEGP_LayerH FakeHost::layerHandle(int itemId, int layerId)
+{
+    Item* comp = item(itemHandle(itemId));
+    if (comp) {
+        for (Layer& layer : comp->comp.layers) {
+            if (layer.id == layerId) {
+                return reinterpret_cast<AEGP_LayerH>(&layer);
+            }
+        }
+    }
+    return nullptr;
+}
+
+Item* FakeHost::item(AEGP_ItemH handle)
+{
+    for (Item& item : mProject.items) {
+        if (reinterpret_cast<AEGP_ItemH>(&item) == handle) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+Layer* FakeHost::layer(AEGP_LayerH handle)
+{
+    for (Item& item : mProject.items) {
+        for (Layer& layer : item.comp.layers) {
+            if (reinterpret_cast<AEGP_LayerH>(&layer) == handle) {
+                return &layer;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Item* FakeHost::compOf(const Layer* layer)
+{
+    for (Item& item : mProject.items) {
+        for (const Layer& candidate : item.comp.layers) {
+            if (&candidate == layer) {
+                return &item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+AEGP_StreamRefH FakeHost::newStreamRef(Layer* layer, StreamNode* node)
+{
+    auto handle = reinterpret_cast<AEGP_StreamRefH>(mNextHandle++);
+    mStreamRefs[handle] = {compOf(layer), layer, node};
+    return handle;
+}
+
+StreamRef* FakeHost::streamRef(AEGP_StreamRefH handle)
+{
+    const auto it = mStreamRefs.find(handle);
+    return it == mStreamRefs.end() ? nullptr : &it->second;
+}
+
+bool FakeHost::disposeStreamRef(AEGP_StreamRefH handle)
+{
+    return mStreamRefs.erase(handle) == 1;
+}
+
+AEGP_EffectRefH FakeHost::newEffectRef(Layer* layer, StreamNode* node)
+{
+    auto handle = reinterpret_cast<AEGP_EffectRefH>(mNextHandle++);
+    mEffectRefs[handle] = {compOf(layer), layer, node};
+    return handle;
+}
+
+StreamRef* FakeHost::effectRef(AEGP_EffectRefH handle)
+{
+    const auto it = mEffectRefs.find(handle);
+    return it == mEffectRefs.end() ? nullptr : &it->second;
+}
+
+bool FakeHost::disposeEffectRef(AEGP_EffectRefH handle)
+{
+    return mEffectRefs.erase(handle) == 1;
 }
 
 bool FakeHost::loadProject(const QString& fixture, QString* error)

@@ -24,6 +24,13 @@ struct MenuCommand {
     bool checked = false;
 };
 
+// What a stream or effect reference of the suites points at.
+struct StreamRef {
+    Item* comp = nullptr;
+    Layer* layer = nullptr;
+    StreamNode* node = nullptr;
+};
+
 class FakeHost {
 public:
     FakeHost();
@@ -39,6 +46,26 @@ public:
     // ---- project ----
     bool loadProject(const QString& fixture, QString* error);
     Project& project() { return mProject; }
+
+    // ---- references into the project, as the suites hand them out ----
+    static constexpr A_u_long kTimeScale = 1000000; // the scale of every time the host gives but frame durations
+    static A_Time ToTime(double seconds);
+    static double Seconds(const A_Time& time);
+    AEGP_ItemH itemHandle(int itemId);
+    AEGP_LayerH layerHandle(int itemId, int layerId);
+    Item* item(AEGP_ItemH handle);
+    Layer* layer(AEGP_LayerH handle);
+    Item* compOf(const Layer* layer);
+    AEGP_StreamRefH newStreamRef(Layer* layer, StreamNode* node);
+    StreamRef* streamRef(AEGP_StreamRefH handle);
+    bool disposeStreamRef(AEGP_StreamRefH handle);
+    AEGP_EffectRefH newEffectRef(Layer* layer, StreamNode* node);
+    StreamRef* effectRef(AEGP_EffectRefH handle);
+    bool disposeEffectRef(AEGP_EffectRefH handle);
+    int liveStreamRefs() const { return static_cast<int>(mStreamRefs.size()); }
+    int liveEffectRefs() const { return static_cast<int>(mEffectRefs.size()); }
+    int liveStreamValues() const { return mLiveStreamValues; }
+    int mLiveStreamValues = 0;
 
     // ---- failure injection ----
     // The suite (any version when version is -1) is not supplied.
@@ -116,6 +143,8 @@ private:
     std::map<std::string, A_Err> mFailures;
     std::map<std::string, int> mAcquired;
     std::map<AEGP_MemHandle, std::vector<unsigned char>> mMemory;
+    std::map<AEGP_StreamRefH, StreamRef> mStreamRefs;
+    std::map<AEGP_EffectRefH, StreamRef> mEffectRefs;
     uintptr_t mNextHandle = 1;
     AEGP_GlobalRefcon mGlobalRefcon = nullptr;
     AEGP_PluginID mPluginId = 0;

@@ -13,6 +13,36 @@ struct Marker {
     QString comment;
 };
 
+// One keyframe: its time in layer time and its value in the host's value layout (one, two, three or four
+// doubles; a colour as alpha, red, green, blue).
+struct Keyframe {
+    double time = 0;
+    std::vector<double> value;
+    QString outInterpolation = "linear"; // linear, hold, bezier
+};
+
+// A node of a layer's stream tree: a named or indexed group, or a leaf with a value type.
+struct StreamNode {
+    QString matchName;
+    QString name;
+    QString grouping = "leaf"; // leaf, named, indexed
+    QStringList flags; // hidden, active_eyeball, disabled, elided
+    int type = 5; // the host's stream value type, for leaves
+    bool canVary = true;
+    std::vector<double> value; // the static value
+    std::vector<Keyframe> keys;
+    bool hasKeyCount = false; // the host's key count is `keyCount` rather than the number of keys
+    int keyCount = 0;
+    bool expressionEnabled = false;
+    QString expression;
+    std::vector<Keyframe> expressionValues; // the value after the expression, over time
+    std::vector<StreamNode> children;
+
+    // The value at a time in layer time, before or after the expression.
+    std::vector<double> valueAt(double layerTime, bool preExpression) const;
+    const StreamNode* child(const QString& matchName) const;
+};
+
 struct Layer {
     int id = 0;
     int index = 0;
@@ -30,6 +60,9 @@ struct Layer {
     int label = 0;
     int sourceItem = 0;
     std::vector<Marker> markers;
+    StreamNode streams; // the layer's root group
+
+    double startTime() const { return offset; } // composition time of layer time 0
 };
 
 struct Composition {
