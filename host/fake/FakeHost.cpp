@@ -338,7 +338,7 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID, AEGP_EffectRefH effect, PF_ParamI
         if (!ref || index < 1 || index > static_cast<PF_ParamIndex>(ref->node->children.size())) {
             return Bad();
         }
-        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index - 1]);
+        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index - 1], ref->node, 3);
         return A_Err_NONE;
     });
 }
@@ -500,7 +500,7 @@ A_Err GetNewStreamRefByIndex(AEGP_PluginID, AEGP_StreamRefH parent, A_long index
         if (!ref || index < 0 || index >= static_cast<A_long>(ref->node->children.size())) {
             return Bad();
         }
-        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index]);
+        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index], ref->node, ref->depth + 1);
         return A_Err_NONE;
     });
 }
@@ -515,7 +515,7 @@ A_Err GetNewStreamRefByMatchname(AEGP_PluginID, AEGP_StreamRefH parent, const A_
         }
         for (StreamNode& child : ref->node->children) {
             if (child.matchName == QString::fromUtf8(match)) {
-                *stream = Host().newStreamRef(ref->layer, &child);
+                *stream = Host().newStreamRef(ref->layer, &child, ref->node, ref->depth + 1);
                 return A_Err_NONE;
             }
         }
@@ -537,8 +537,78 @@ A_Err GetMatchName(AEGP_StreamRefH stream, A_char* name)
     });
 }
 
-const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5 = {GetNewStreamRefForLayer, GetStreamGroupingType,
-    GetNumStreamsInGroup, GetDynamicStreamFlags, GetNewStreamRefByIndex, GetNewStreamRefByMatchname, GetMatchName};
+template <typename Work> A_Err StreamCall(const char* function, AEGP_StreamRefH stream, Work&& work)
+{
+    return Call(function, StreamText(stream), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        return ref ? work(*ref) : Bad();
+    });
+}
+
+A_Err GetStreamDepth(AEGP_StreamRefH stream, A_long* depth)
+{
+    return StreamCall("AEGP_GetStreamDepth", stream, [&](StreamRef& ref) {
+        *depth = ref.depth;
+        return A_Err_NONE;
+    });
+}
+
+A_Err IsSeparationLeader(AEGP_StreamRefH stream, A_Boolean* leader)
+{
+    return StreamCall("AEGP_IsSeparationLeader", stream, [&](StreamRef& ref) {
+        *leader = ref.node->separationLeader;
+        return A_Err_NONE;
+    });
+}
+
+A_Err AreDimensionsSeparated(AEGP_StreamRefH stream, A_Boolean* separated)
+{
+    return StreamCall("AEGP_AreDimensionsSeparated", stream, [&](StreamRef& ref) {
+        *separated = ref.node->separationLeader && ref.node->dimensionsSeparated;
+        return A_Err_NONE;
+    });
+}
+
+A_Err IsSeparationFollower(AEGP_StreamRefH stream, A_Boolean* follower)
+{
+    return StreamCall("AEGP_IsSeparationFollower", stream, [&](StreamRef& ref) {
+        *follower = ref.node->separationDimension >= 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetSeparationFollower(AEGP_StreamRefH stream, A_short dimension, AEGP_StreamRefH* follower)
+{
+    *follower = nullptr;
+    return StreamCall("AEGP_GetSeparationFollower", stream, [&](StreamRef& ref) {
+        if (!ref.parent || dimension < 0 || dimension >= ref.node->followers.size()) {
+            return Bad();
+        }
+        for (StreamNode& sibling : ref.parent->children) {
+            if (sibling.matchName == ref.node->followers[dimension]) {
+                *follower = Host().newStreamRef(ref.layer, &sibling, ref.parent, ref.depth);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
+A_Err GetSeparationDimension(AEGP_StreamRefH stream, A_short* dimension)
+{
+    return StreamCall("AEGP_GetSeparationDimension", stream, [&](StreamRef& ref) {
+        if (ref.node->separationDimension < 0) {
+            return Bad();
+        }
+        *dimension = static_cast<A_short>(ref.node->separationDimension);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5
+    = {GetNewStreamRefForLayer, GetStreamGroupingType, GetNumStreamsInGroup, GetDynamicStreamFlags,
+        GetNewStreamRefByIndex, GetNewStreamRefByMatchname, GetMatchName, GetStreamDepth, IsSeparationLeader,
+        AreDimensionsSeparated, IsSeparationFollower, GetSeparationFollower, GetSeparationDimension};
 
 // ---- Keyframe suite ----
 A_long KeyCount(const StreamNode& node)
@@ -596,6 +666,30 @@ A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIn
 }
 
 const AEGP_KeyframeSuite3 kKeyframeSuite3 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue};
+
+A_Err GetKeyframeFlags(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeFlags* flags)
+{
+    return Call("AEGP_GetKeyframeFlags", StreamText(stream) + ", " + std::to_string(index), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key) {
+            return Bad();
+        }
+        *flags = key->flags;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetStreamValueDimensionality(AEGP_StreamRefH stream, A_short* dimensions)
+{
+    return StreamCall("AEGP_GetStreamValueDimensionality", stream, [&](StreamRef& ref) {
+        const int type = ref.node->type;
+        *dimensions = type == 1 || type == 2 ? 3 : type == 3 || type == 4 ? 2 : type == 6 ? 4 : 1;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_KeyframeSuite4 kKeyframeSuite4
+    = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue, GetKeyframeFlags, GetStreamValueDimensionality};
 
 // ---- Layer suite ----
 A_Err GetCompNumLayers(AEGP_CompH compH, A_long* count)
@@ -700,8 +794,34 @@ A_Err GetLayerStretch(AEGP_LayerH handle, A_Ratio* stretch)
     });
 }
 
+A_Err GetLayerSourceItem(AEGP_LayerH handle, AEGP_ItemH* item)
+{
+    *item = nullptr;
+    return LayerCall("AEGP_GetLayerSourceItem", handle, [&](Layer& layer) {
+        *item = layer.sourceItem ? Host().itemHandle(layer.sourceItem) : nullptr;
+        return A_Err_NONE;
+    });
+}
+
+A_Err ConvertLayerToCompTime(AEGP_LayerH handle, const A_Time* layerTime, A_Time* compTime)
+{
+    return LayerCall("AEGP_ConvertLayerToCompTime", handle, [&](Layer& layer) {
+        *compTime = FakeHost::ToTime(FakeHost::Seconds(*layerTime) + layer.startTime());
+        return A_Err_NONE;
+    });
+}
+
+A_Err ConvertCompToLayerTime(AEGP_LayerH handle, const A_Time* compTime, A_Time* layerTime)
+{
+    return LayerCall("AEGP_ConvertCompToLayerTime", handle, [&](Layer& layer) {
+        *layerTime = FakeHost::ToTime(FakeHost::Seconds(*compTime) - layer.startTime());
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
-    GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch};
+    GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
+    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime};
 
 // ---- Comp suite ----
 A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
@@ -887,8 +1007,10 @@ const SuiteEntry kSuites[] = {
     {kAEGPStreamSuite, 9, &kStreamSuite9},
     {kAEGPDynamicStreamSuite, 5, &kDynamicStreamSuite5},
     {kAEGPKeyframeSuite, 3, &kKeyframeSuite3},
+    {kAEGPKeyframeSuite, 4, &kKeyframeSuite4},
     {kAEGPLayerSuite, 13, &kLayerSuite13},
     {kAEGPCompSuite, 18, &kCompSuite18},
+    {kAEGPCompSuite, 21, &kCompSuite18},
     {kAEGPItemSuite, 13, &kItemSuite13},
     {kAEGPEffectSuite, 4, &kEffectSuite4},
 };
@@ -986,10 +1108,10 @@ Item* FakeHost::compOf(const Layer* layer)
     return nullptr;
 }
 
-AEGP_StreamRefH FakeHost::newStreamRef(Layer* layer, StreamNode* node)
+AEGP_StreamRefH FakeHost::newStreamRef(Layer* layer, StreamNode* node, StreamNode* parent, int depth)
 {
     auto handle = reinterpret_cast<AEGP_StreamRefH>(mNextHandle++);
-    mStreamRefs[handle] = {compOf(layer), layer, node};
+    mStreamRefs[handle] = {compOf(layer), layer, node, parent, depth};
     return handle;
 }
 
@@ -1007,7 +1129,7 @@ bool FakeHost::disposeStreamRef(AEGP_StreamRefH handle)
 AEGP_EffectRefH FakeHost::newEffectRef(Layer* layer, StreamNode* node)
 {
     auto handle = reinterpret_cast<AEGP_EffectRefH>(mNextHandle++);
-    mEffectRefs[handle] = {compOf(layer), layer, node};
+    mEffectRefs[handle] = {compOf(layer), layer, node, nullptr, 0};
     return handle;
 }
 

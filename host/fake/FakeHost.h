@@ -29,6 +29,8 @@ struct StreamRef {
     Item* comp = nullptr;
     Layer* layer = nullptr;
     StreamNode* node = nullptr;
+    StreamNode* parent = nullptr;
+    int depth = 0;
 };
 
 class FakeHost {
@@ -56,7 +58,7 @@ public:
     Item* item(AEGP_ItemH handle);
     Layer* layer(AEGP_LayerH handle);
     Item* compOf(const Layer* layer);
-    AEGP_StreamRefH newStreamRef(Layer* layer, StreamNode* node);
+    AEGP_StreamRefH newStreamRef(Layer* layer, StreamNode* node, StreamNode* parent = nullptr, int depth = 0);
     StreamRef* streamRef(AEGP_StreamRefH handle);
     bool disposeStreamRef(AEGP_StreamRefH handle);
     AEGP_EffectRefH newEffectRef(Layer* layer, StreamNode* node);

@@ -178,7 +178,8 @@ public:
             }
             const QJsonObject k = entry.toObject();
             Keyframe keyframe;
-            if (!number(k, "time", at, &keyframe.time, true) || !string(k, "interp", at, &keyframe.outInterpolation)) {
+            if (!number(k, "time", at, &keyframe.time, true) || !string(k, "interp", at, &keyframe.outInterpolation)
+                || !integer(k, "flags", at, &keyframe.flags)) {
                 return false;
             }
             if (!kInterpolations.contains(keyframe.outInterpolation)) {
@@ -240,6 +241,19 @@ public:
             if (!integer(object, "num_keys", where, &node->keyCount)) {
                 return false;
             }
+        }
+        const QJsonValue separation = object.value("separation");
+        if (!separation.isUndefined()) {
+            const QJsonObject sep = separation.toObject();
+            const QString at = where + ".separation";
+            if (!separation.isObject() || !integer(sep, "dimension", at, &node->separationDimension)) {
+                return fail(at, "not an object of \"followers\", \"separated\" or \"dimension\"");
+            }
+            for (const QJsonValue& follower : sep.value("followers").toArray()) {
+                node->followers << follower.toString();
+            }
+            node->separationLeader = !node->followers.isEmpty();
+            node->dimensionsSeparated = sep.value("separated").toBool(node->separationLeader);
         }
         const QJsonValue expression = object.value("expression");
         if (!expression.isUndefined()) {

@@ -19,6 +19,7 @@ struct Keyframe {
     double time = 0;
     std::vector<double> value;
     QString outInterpolation = "linear"; // linear, hold, bezier
+    int flags = 0; // the host's keyframe flags (0x10 roving)
 };
 
 // A node of a layer's stream tree: a named or indexed group, or a leaf with a value type.
@@ -37,6 +38,12 @@ struct StreamNode {
     QString expression;
     std::vector<Keyframe> expressionValues; // the value after the expression, over time
     std::vector<StreamNode> children;
+    // Separated dimensions: a leader names its followers (siblings, by match name, in dimension order); a
+    // follower has its dimension.
+    bool separationLeader = false;
+    bool dimensionsSeparated = false;
+    QStringList followers;
+    int separationDimension = -1; // a follower's dimension, else -1
 
     // The value at a time in layer time, before or after the expression.
     std::vector<double> valueAt(double layerTime, bool preExpression) const;

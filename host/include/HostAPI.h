@@ -263,6 +263,13 @@ typedef struct AEGP_DynamicStreamSuite5 {
         const A_char* utf8_match_nameZ, AEGP_StreamRefH* streamPH);
     // Writes at most AEGP_MAX_STREAM_MATCH_NAME_SIZE bytes, zero-terminated UTF-8.
     A_Err (*AEGP_GetMatchName)(AEGP_StreamRefH streamH, A_char* utf8_match_nameZ);
+    A_Err (*AEGP_GetStreamDepth)(AEGP_StreamRefH streamH, A_long* depthPL);
+    A_Err (*AEGP_IsSeparationLeader)(AEGP_StreamRefH streamH, A_Boolean* leaderPB);
+    A_Err (*AEGP_AreDimensionsSeparated)(AEGP_StreamRefH leader_streamH, A_Boolean* separatedPB);
+    A_Err (*AEGP_IsSeparationFollower)(AEGP_StreamRefH streamH, A_Boolean* followerPB);
+    A_Err (*AEGP_GetSeparationFollower)(
+        AEGP_StreamRefH leader_streamH, A_short dimS, AEGP_StreamRefH* follower_streamPH);
+    A_Err (*AEGP_GetSeparationDimension)(AEGP_StreamRefH follower_streamH, A_short* dimPS);
 } AEGP_DynamicStreamSuite5;
 
 // ---- "AEGP Keyframe Suite" 3 ----
@@ -273,6 +280,19 @@ typedef struct AEGP_KeyframeSuite3 {
     A_Err (*AEGP_GetNewKeyframeValue)(
         AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_StreamValue2* valueP);
 } AEGP_KeyframeSuite3;
+
+// ---- "AEGP Keyframe Suite" 4 ----
+typedef A_long AEGP_KeyframeFlags;
+typedef struct AEGP_KeyframeSuite4 {
+    A_Err (*AEGP_GetStreamNumKFs)(AEGP_StreamRefH streamH, A_long* num_kfsPL);
+    A_Err (*AEGP_GetKeyframeTime)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_LTimeMode time_mode, A_Time* timePT);
+    A_Err (*AEGP_GetNewKeyframeValue)(
+        AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_StreamValue2* valueP);
+    A_Err (*AEGP_GetKeyframeFlags)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_KeyframeFlags* key_flagsP);
+    A_Err (*AEGP_GetStreamValueDimensionality)(AEGP_StreamRefH streamH, A_short* value_dimPS);
+} AEGP_KeyframeSuite4;
 
 // ---- "AEGP Layer Suite" 13 ----
 typedef struct AEGP_LayerSuite13 {
@@ -286,6 +306,9 @@ typedef struct AEGP_LayerSuite13 {
     A_Err (*AEGP_GetLayerDuration)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* durationPT);
     A_Err (*AEGP_GetLayerOffset)(AEGP_LayerH layerH, A_Time* offsetPT);
     A_Err (*AEGP_GetLayerStretch)(AEGP_LayerH layerH, A_Ratio* stretchPRt);
+    A_Err (*AEGP_GetLayerSourceItem)(AEGP_LayerH layerH, AEGP_ItemH* source_itemPH);
+    A_Err (*AEGP_ConvertLayerToCompTime)(AEGP_LayerH layerH, const A_Time* layer_timePT, A_Time* comp_timePT);
+    A_Err (*AEGP_ConvertCompToLayerTime)(AEGP_LayerH layerH, const A_Time* comp_timePT, A_Time* layer_timePT);
 } AEGP_LayerSuite13;
 
 // ---- "AEGP Comp Suite" 18 ----
@@ -295,6 +318,9 @@ typedef struct AEGP_CompSuite18 {
     A_Err (*AEGP_GetCompFrameDuration)(AEGP_CompH compH, A_Time* timeP);
     A_Err (*AEGP_GetCompFramerate)(AEGP_CompH compH, A_FpLong* fpsPF);
 } AEGP_CompSuite18;
+
+// ---- "AEGP Comp Suite" 21: as 18 for what the plug-in calls ----
+typedef AEGP_CompSuite18 AEGP_CompSuite21;
 
 // ---- "AEGP Item Suite" 13 ----
 typedef struct AEGP_ItemSuite13 {

@@ -102,3 +102,6 @@
 #define kAEGPCompSuite "AEGP Comp Suite"
 #define kAEGPItemSuite "AEGP Item Suite"
 #define kAEGPEffectSuite "AEGP Effect Suite"
+
+// Keyframe flags.
+#define AEGP_KeyframeFlag_ROVING 0x10
