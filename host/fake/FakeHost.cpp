@@ -688,8 +688,97 @@ A_Err GetStreamValueDimensionality(AEGP_StreamRefH stream, A_short* dimensions)
     });
 }
 
-const AEGP_KeyframeSuite4 kKeyframeSuite4
-    = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue, GetKeyframeFlags, GetStreamValueDimensionality};
+A_Err GetStreamTemporalDimensionality(AEGP_StreamRefH stream, A_short* dimensions)
+{
+    return StreamCall("AEGP_GetStreamTemporalDimensionality", stream, [&](StreamRef& ref) {
+        const int type = ref.node->type;
+        *dimensions = type == 2 ? 3 : type == 4 ? 2 : 1;
+        return A_Err_NONE;
+    });
+}
+
+AEGP_KeyframeInterpolationType InterpolationCode(const QString& name)
+{
+    return name == "hold" ? AEGP_KeyInterp_HOLD : name == "bezier" ? AEGP_KeyInterp_BEZIER : AEGP_KeyInterp_LINEAR;
+}
+
+A_Err GetKeyframeInterpolation(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeInterpolationType* in,
+    AEGP_KeyframeInterpolationType* out)
+{
+    return Call("AEGP_GetKeyframeInterpolation", StreamText(stream) + ", " + std::to_string(index), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key) {
+            return Bad();
+        }
+        if (in) {
+            *in = InterpolationCode(key->inInterpolation);
+        }
+        if (out) {
+            *out = InterpolationCode(key->outInterpolation);
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetKeyframeTemporalEase(
+    AEGP_StreamRefH stream, AEGP_KeyframeIndex index, A_long dimension, AEGP_KeyframeEase* in, AEGP_KeyframeEase* out)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << index << ", " << dimension;
+    return Call("AEGP_GetKeyframeTemporalEase", args.str(), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key || dimension < 0) {
+            return Bad();
+        }
+        // A key without eases has speed 0 and influence 1/3 on both sides.
+        const auto pick = [&](const std::vector<std::pair<double, double>>& eases, AEGP_KeyframeEase* ease) {
+            if (!ease) {
+                return;
+            }
+            const size_t d = static_cast<size_t>(dimension);
+            ease->speedF = d < eases.size() ? eases[d].first : 0.0;
+            ease->influenceF = d < eases.size() ? eases[d].second : 1.0 / 3.0;
+        };
+        pick(key->inEase, in);
+        pick(key->outEase, out);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewKeyframeSpatialTangents(
+    AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_StreamValue2* in, AEGP_StreamValue2* out)
+{
+    return Call("AEGP_GetNewKeyframeSpatialTangents", StreamText(stream) + ", " + std::to_string(index), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key || !in || !out) {
+            return Bad();
+        }
+        in->streamH = out->streamH = stream;
+        FillValue(key->inTangent, in);
+        FillValue(key->outTangent, out);
+        Host().mLiveStreamValues += 2;
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetKeyframeFlag(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeFlag flag, A_Boolean value)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << index << ", " << flag << ", " << int(value);
+    return Call("AEGP_SetKeyframeFlag", args.str(), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!Key(ref, index)) {
+            return Bad();
+        }
+        int& flags = ref->node->keys[static_cast<size_t>(index)].flags;
+        flags = value ? (flags | flag) : (flags & ~flag);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_KeyframeSuite4 kKeyframeSuite4 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue, GetKeyframeFlags,
+    GetStreamValueDimensionality, GetStreamTemporalDimensionality, GetKeyframeInterpolation, GetKeyframeTemporalEase,
+    GetNewKeyframeSpatialTangents, SetKeyframeFlag};
 
 // ---- Layer suite ----
 A_Err GetCompNumLayers(AEGP_CompH compH, A_long* count)
@@ -1159,8 +1248,14 @@ void FakeHost::failCall(const std::string& function, A_Err err)
     mFailures[function] = err;
 }
 
+void FakeHost::refuseSuiteAfterCall(const std::string& suite, const std::string& function)
+{
+    mLateRefusals.push_back({suite, function, false});
+}
+
 void FakeHost::clearFailures()
 {
+    mLateRefusals.clear();
     mRefused.clear();
     mFailures.clear();
 }
@@ -1168,6 +1263,11 @@ void FakeHost::clearFailures()
 void FakeHost::log(const std::string& call, A_Err result)
 {
     mCalls.push_back(call + " -> " + std::to_string(result));
+    for (LateRefusal& refusal : mLateRefusals) {
+        if (call.compare(0, refusal.function.size() + 1, refusal.function + "(") == 0) {
+            refusal.armed = true;
+        }
+    }
 }
 
 bool FakeHost::callsInOrder(const std::vector<std::string>& order) const
@@ -1335,6 +1435,13 @@ SPErr FakeHost::acquire(const char* name, int32_t version, const void** suite)
 {
     const std::string suiteName = name ? name : "";
     const std::string call = "AcquireSuite(" + Quote(name) + ", " + std::to_string(version) + ")";
+    for (const LateRefusal& refusal : mLateRefusals) {
+        if (refusal.armed && refusal.suite == suiteName) {
+            *suite = nullptr;
+            log(call, A_Err_MISSING_SUITE);
+            return A_Err_MISSING_SUITE;
+        }
+    }
     for (const auto& refused : mRefused) {
         if (refused.first == suiteName && (refused.second == -1 || refused.second == version)) {
             *suite = nullptr;

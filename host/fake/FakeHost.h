@@ -75,6 +75,9 @@ public:
     // Every later call of the named suite function returns err without acting.
     void failCall(const std::string& function, A_Err err);
     void clearFailures();
+    // Once a call of the named suite function has been logged, the suite is refused (a host that fails part
+    // of the way through a task).
+    void refuseSuiteAfterCall(const std::string& suite, const std::string& function);
 
     // ---- call log: every suite call in order, "Name(arguments) -> result" ----
     const std::vector<std::string>& calls() const { return mCalls; }
@@ -143,6 +146,12 @@ private:
     std::vector<std::string> mCalls;
     std::vector<std::pair<std::string, int>> mRefused;
     std::map<std::string, A_Err> mFailures;
+    struct LateRefusal {
+        std::string suite;
+        std::string function;
+        bool armed = false;
+    };
+    std::vector<LateRefusal> mLateRefusals;
     std::map<std::string, int> mAcquired;
     std::map<AEGP_MemHandle, std::vector<unsigned char>> mMemory;
     std::map<AEGP_StreamRefH, StreamRef> mStreamRefs;

@@ -161,6 +161,24 @@ public:
         return true;
     }
 
+    // [[speed, influence], ...], one pair per temporal dimension.
+    bool eases(
+        const QJsonObject& object, const char* key, const QString& where, std::vector<std::pair<double, double>>* out)
+    {
+        const QJsonValue array = object.value(key);
+        if (array.isUndefined()) {
+            return true;
+        }
+        for (const QJsonValue& pair : array.toArray()) {
+            const QJsonArray p = pair.toArray();
+            if (p.size() != 2 || !p[0].isDouble() || !p[1].isDouble()) {
+                return fail(where, QString("\"%1\" is not a list of [speed, influence]").arg(key));
+            }
+            out->emplace_back(p[0].toDouble(), p[1].toDouble());
+        }
+        return true;
+    }
+
     bool keys(const QJsonObject& object, const char* key, int type, const QString& where, std::vector<Keyframe>* out)
     {
         const QJsonValue array = object.value(key);
@@ -182,7 +200,16 @@ public:
                 || !integer(k, "flags", at, &keyframe.flags)) {
                 return false;
             }
-            if (!kInterpolations.contains(keyframe.outInterpolation)) {
+            if (!string(k, "in_interp", at, &keyframe.inInterpolation) || !eases(k, "in_ease", at, &keyframe.inEase)
+                || !eases(k, "out_ease", at, &keyframe.outEase)) {
+                return false;
+            }
+            if ((k.contains("in_tangent") && !value(k.value("in_tangent"), 5, at, &keyframe.inTangent))
+                || (k.contains("out_tangent") && !value(k.value("out_tangent"), 5, at, &keyframe.outTangent))) {
+                return false;
+            }
+            if (!kInterpolations.contains(keyframe.outInterpolation)
+                || !kInterpolations.contains(keyframe.inInterpolation)) {
                 return fail(at, QString("unknown interp \"%1\"").arg(keyframe.outInterpolation));
             }
             if (!k.contains("value")) {

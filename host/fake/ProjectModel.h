@@ -19,7 +19,10 @@ struct Keyframe {
     double time = 0;
     std::vector<double> value;
     QString outInterpolation = "linear"; // linear, hold, bezier
+    QString inInterpolation = "linear";
     int flags = 0; // the host's keyframe flags (0x10 roving)
+    std::vector<std::pair<double, double>> inEase, outEase; // (speed, influence) per temporal dimension
+    std::vector<double> inTangent, outTangent; // spatial tangents
 };
 
 // A node of a layer's stream tree: a named or indexed group, or a leaf with a value type.

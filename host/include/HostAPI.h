@@ -283,6 +283,12 @@ typedef struct AEGP_KeyframeSuite3 {
 
 // ---- "AEGP Keyframe Suite" 4 ----
 typedef A_long AEGP_KeyframeFlags;
+typedef A_long AEGP_KeyframeFlag;
+typedef A_long AEGP_KeyframeInterpolationType;
+typedef struct {
+    A_FpLong speedF;
+    A_FpLong influenceF;
+} AEGP_KeyframeEase;
 typedef struct AEGP_KeyframeSuite4 {
     A_Err (*AEGP_GetStreamNumKFs)(AEGP_StreamRefH streamH, A_long* num_kfsPL);
     A_Err (*AEGP_GetKeyframeTime)(
@@ -292,6 +298,16 @@ typedef struct AEGP_KeyframeSuite4 {
     A_Err (*AEGP_GetKeyframeFlags)(
         AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_KeyframeFlags* key_flagsP);
     A_Err (*AEGP_GetStreamValueDimensionality)(AEGP_StreamRefH streamH, A_short* value_dimPS);
+    A_Err (*AEGP_GetStreamTemporalDimensionality)(AEGP_StreamRefH streamH, A_short* temporal_dimPS);
+    A_Err (*AEGP_GetKeyframeInterpolation)(AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index,
+        AEGP_KeyframeInterpolationType* in_interpP, AEGP_KeyframeInterpolationType* out_interpP);
+    A_Err (*AEGP_GetKeyframeTemporalEase)(AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, A_long dimensionL,
+        AEGP_KeyframeEase* in_easeP, AEGP_KeyframeEase* out_easeP);
+    // Two new values, both disposed by the caller with AEGP_DisposeStreamValue.
+    A_Err (*AEGP_GetNewKeyframeSpatialTangents)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH,
+        AEGP_KeyframeIndex key_index, AEGP_StreamValue2* in_tanP, AEGP_StreamValue2* out_tanP);
+    A_Err (*AEGP_SetKeyframeFlag)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_KeyframeFlag flag, A_Boolean valueB);
 } AEGP_KeyframeSuite4;
 
 // ---- "AEGP Layer Suite" 13 ----

@@ -105,3 +105,9 @@
 
 // Keyframe flags.
 #define AEGP_KeyframeFlag_ROVING 0x10
+
+// Keyframe interpolation types.
+#define AEGP_KeyInterp_NONE 0 // ours
+#define AEGP_KeyInterp_LINEAR 1
+#define AEGP_KeyInterp_BEZIER 2
+#define AEGP_KeyInterp_HOLD 3

@@ -1,5 +1,6 @@
 #include "Model/Stream/PropertyStream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,7 +34,70 @@ PropertyValue* Floats(int type, std::initializer_list<double> values)
     return value;
 }
 
+// Clears the roving flag of the loaded keyframes that carry it, and sets it again when the scope ends, also
+// when a host call throws in between: the user's project is left as it was.
+class RovingGuard {
+public:
+    RovingGuard(const AEGP_KeyframeSuite4* keys, AEGP_StreamRefH stream, const std::vector<KeyframeData*>& keyframes)
+        : mKeys(keys)
+        , mStream(stream)
+    {
+        for (size_t i = 0; i < keyframes.size(); ++i) {
+            if (!keyframes[i]->baked && (keyframes[i]->flags & AEGP_KeyframeFlag_ROVING)) {
+                mRoving.push_back(static_cast<AEGP_KeyframeIndex>(i));
+                mKeys->AEGP_SetKeyframeFlag(mStream, mRoving.back(), AEGP_KeyframeFlag_ROVING, false);
+            }
+        }
+    }
+    ~RovingGuard()
+    {
+        for (AEGP_KeyframeIndex index : mRoving) {
+            mKeys->AEGP_SetKeyframeFlag(mStream, index, AEGP_KeyframeFlag_ROVING, true);
+        }
+    }
+    RovingGuard(const RovingGuard&) = delete;
+    RovingGuard& operator=(const RovingGuard&) = delete;
+
+private:
+    const AEGP_KeyframeSuite4* mKeys;
+    AEGP_StreamRefH mStream;
+    std::vector<AEGP_KeyframeIndex> mRoving;
+};
+
+float Finite(double value)
+{
+    return std::isnan(value) ? 0.0f : static_cast<float>(value);
+}
+
+// The components of a value as floats: one for a one-dimensional value.
+std::vector<float> Components(const PropertyValue* value)
+{
+    if (!value) {
+        return {};
+    }
+    if (value->type == 5) {
+        return {static_cast<float>(value->payload.d)};
+    }
+    const float* reals = value->realArr();
+    return reals ? std::vector<float>(reals, reals + value->realArrLength()) : std::vector<float>();
+}
+
 } // namespace
+
+void EaseData::get(EaseCurve& curve) const
+{
+    const auto mean = [](const std::vector<float>& terms) {
+        float sum = 0;
+        for (float term : terms) {
+            sum += term;
+        }
+        return terms.empty() ? 0.0f : sum / static_cast<float>(terms.size());
+    };
+    curve.v[0] = mean(a);
+    curve.v[1] = mean(b);
+    curve.v[2] = mean(c);
+    curve.v[3] = mean(d);
+}
 
 int PropertyValue::realArrLength() const
 {
@@ -134,7 +198,7 @@ bool PropertyStream::hasAnimation() const
     return (mNumKeys >= 2 && !mDimensionsSeparated) || mKeyframes.size() >= 2;
 }
 
-void PropertyStream::loadStream(SPBasicSuite* suite, int pluginId, double)
+void PropertyStream::loadStream(SPBasicSuite* suite, int pluginId, double stretch)
 {
     if (shouldBakeExpression()) {
         bakeExpressionAsKeyframes(suite, pluginId);
@@ -147,6 +211,231 @@ void PropertyStream::loadStream(SPBasicSuite* suite, int pluginId, double)
         mNumKeys = count;
     }
     parseKeyframeValue(suite, pluginId);
+    if (!hasAnimation()) {
+        return;
+    }
+    SuiteScoper<AEGP_KeyframeSuite4> keys(suite, kAEGPKeyframeSuite, 4);
+    RovingGuard roving(keys.get(), mStream, mKeyframes);
+    parseKeyframeSpatialTangent(suite, keys.get(), pluginId);
+    parseKeyframeEase(keys.get(), stretch);
+}
+
+void PropertyStream::parseKeyframeSpatialTangent(SPBasicSuite* suite, const AEGP_KeyframeSuite4* keys, int pluginId)
+{
+    if (!IsValueSpatial(mValueType) || mNumKeys <= 0) {
+        return;
+    }
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+    const bool threeD = mValueType == AEGP_StreamType_ThreeD_SPATIAL;
+    for (A_long i = 0; i < mNumKeys && i < static_cast<A_long>(mKeyframes.size()); ++i) {
+        AEGP_StreamValue2 in, out;
+        std::memset(&in, 0, sizeof(in));
+        std::memset(&out, 0, sizeof(out));
+        const A_Err err = keys->AEGP_GetNewKeyframeSpatialTangents(pluginId, mStream, i, &in, &out);
+        float* t = mKeyframes[static_cast<size_t>(i)]->tangents;
+        if (threeD) {
+            t[0] = Finite(in.val.three_d.x);
+            t[1] = Finite(out.val.three_d.x);
+            t[2] = Finite(in.val.three_d.y);
+            t[3] = Finite(out.val.three_d.y);
+            t[4] = Finite(in.val.three_d.z);
+            t[5] = Finite(out.val.three_d.z);
+        } else {
+            t[0] = Finite(in.val.two_d.x);
+            t[1] = Finite(out.val.two_d.x);
+            t[2] = Finite(in.val.two_d.y);
+            t[3] = Finite(out.val.two_d.y);
+        }
+        if (err == A_Err_NONE) {
+            streams->AEGP_DisposeStreamValue(&in);
+            streams->AEGP_DisposeStreamValue(&out);
+        }
+    }
+}
+
+void PropertyStream::parseKeyframeEase(const AEGP_KeyframeSuite4* keys, double stretch)
+{
+    if (!hasAnimation()) {
+        return;
+    }
+    A_short dimensions = 0;
+    keys->AEGP_GetStreamTemporalDimensionality(mStream, &dimensions);
+    const bool spatial = IsValueSpatial(mValueType);
+    const bool unclamped = mValueType == 2 || mValueType == 4 || mValueType == 5 || mValueType == 6;
+    for (A_long i = 0; i < mNumKeys && i < static_cast<A_long>(mKeyframes.size()); ++i) {
+        KeyframeData* keyframe = mKeyframes[static_cast<size_t>(i)];
+        AEGP_KeyframeInterpolationType inType = AEGP_KeyInterp_NONE;
+        AEGP_KeyframeInterpolationType outType = AEGP_KeyInterp_NONE;
+        keys->AEGP_GetKeyframeInterpolation(mStream, i, &inType, &outType);
+        keyframe->interpolation = outType;
+        if (inType != AEGP_KeyInterp_BEZIER && outType != AEGP_KeyInterp_BEZIER) {
+            continue;
+        }
+        keyframe->interpolation = AEGP_KeyInterp_BEZIER;
+        std::vector<float> speedsIn, lengthsIn, speedsOut, lengthsOut;
+        float durationIn = 0, durationOut = 0;
+        GetAverageSpeed(this, i - 1, i, stretch, speedsIn, lengthsIn, durationIn);
+        GetAverageSpeed(this, i, i + 1, stretch, speedsOut, lengthsOut, durationOut);
+        EaseData data;
+        for (A_long j = 0; j < dimensions; ++j) {
+            AEGP_KeyframeEase in = {0, 0};
+            AEGP_KeyframeEase out = {0, 0};
+            keys->AEGP_GetKeyframeTemporalEase(mStream, i, j, &in, &out);
+            const double scaleIn = in.influenceF > 1 ? 100 : 1;
+            const double scaleOut = out.influenceF > 1 ? 100 : 1;
+            const size_t d = static_cast<size_t>(j);
+            if (spatial) {
+                if (d < lengthsIn.size() && lengthsIn[d] != 0) {
+                    in.influenceF = std::min(in.influenceF, lengthsIn[d] * scaleIn / (in.speedF * durationIn));
+                }
+                if (d < lengthsOut.size() && lengthsOut[d] != 0) {
+                    out.influenceF = std::min(out.influenceF, lengthsOut[d] * scaleOut / (out.speedF * durationOut));
+                }
+            } else if (!unclamped) {
+                if (in.speedF != 0) {
+                    in.influenceF = std::min(in.influenceF, scaleIn / in.speedF);
+                }
+                if (out.speedF != 0) {
+                    out.influenceF = std::min(out.influenceF, scaleOut / out.speedF);
+                }
+            }
+            // An influence given in percent is brought to a fraction by its scale and contributes as one given
+            // as a fraction. Dimensions beyond the segment's speeds contribute nothing.
+            if (d < speedsIn.size() && std::fabs(speedsIn[d]) > 1e-6f) {
+                const std::pair<float, float> xy = GetBezierValue(&in, speedsIn[d], static_cast<float>(scaleIn));
+                data.a.push_back(1 - xy.first);
+                data.c.push_back(1 - xy.second);
+            }
+            if (d < speedsOut.size() && std::fabs(speedsOut[d]) > 1e-6f) {
+                const std::pair<float, float> xy = GetBezierValue(&out, speedsOut[d], static_cast<float>(scaleOut));
+                data.b.push_back(xy.first);
+                data.d.push_back(xy.second);
+            }
+        }
+        data.get(keyframe->ease);
+    }
+}
+
+void PropertyStream::GetAverageSpeed(PropertyStream* stream, int a, int b, double stretch, std::vector<float>& speeds,
+    std::vector<float>& lengths, float& duration)
+{
+    const int type = stream->mValueType;
+    const auto ones = [&](const KeyframeData* keyframe) {
+        const size_t count = type == 5 ? 1 : Components(keyframe->value).size();
+        for (size_t i = 0; i < count; ++i) {
+            speeds.push_back(1);
+            lengths.push_back(0);
+        }
+    };
+    if (type < 1 || type > 6) {
+        speeds.push_back(1);
+        lengths.push_back(0);
+        return;
+    }
+    const int count = static_cast<int>(stream->mKeyframes.size());
+    if (a < 0) {
+        ones(stream->mKeyframes[static_cast<size_t>(b)]);
+        return;
+    }
+    if (b >= count) {
+        ones(stream->mKeyframes[static_cast<size_t>(a)]);
+        return;
+    }
+    const KeyframeData* k0 = stream->mKeyframes[static_cast<size_t>(a)];
+    const KeyframeData* k1 = stream->mKeyframes[static_cast<size_t>(b)];
+    const double d = (k1->layerTime - k0->layerTime) / std::fabs(stretch);
+    duration = static_cast<float>(d);
+    if (IsValueSpatial(type)) {
+        std::vector<float> p0 = Components(k0->value);
+        std::vector<float> p3 = Components(k1->value);
+        p0.resize(3, 0.0f);
+        p3.resize(3, 0.0f);
+        const float* t0 = k0->tangents;
+        const float* t1 = k1->tangents;
+        const float length
+            = BezierLength(Core::Vec3T<float>(p0[0], p0[1], p0[2]), Core::Vec3T<float>(p3[0], p3[1], p3[2]),
+                Core::Vec3T<float>(t0[1], t0[3], t0[5]), Core::Vec3T<float>(t1[0], t1[2], t1[4]));
+        lengths.push_back(length);
+        speeds.push_back(static_cast<float>(length / d));
+        return;
+    }
+    std::vector<float> diffs;
+    GetValueDifference(k0->value, k1->value, diffs);
+    for (float diff : diffs) {
+        lengths.push_back(0);
+        speeds.push_back(static_cast<float>(diff / d));
+    }
+    if (type == 6 && !speeds.empty()) {
+        const float v = Hypotenuse(speeds.data(), static_cast<int>(speeds.size()));
+        lengths.push_back(0);
+        speeds.resize(1);
+        speeds[0] = v * 255;
+    }
+}
+
+float PropertyStream::BezierLength(
+    Core::Vec3T<float> p0, Core::Vec3T<float> p3, Core::Vec3T<float> t0, Core::Vec3T<float> t1)
+{
+    const float c[4][3] = {{p0.x, p0.y, p0.z}, {p0.x + t0.x, p0.y + t0.y, p0.z + t0.z},
+        {p3.x + t1.x, p3.y + t1.y, p3.z + t1.z}, {p3.x, p3.y, p3.z}};
+    const auto lerp = [](float u, float v, float t) { return u + (v - u) * t; };
+    float previous[3] = {0, 0, 0};
+    float length = 0;
+    for (int k = 0; k < 200; ++k) {
+        const float t = static_cast<float>(k) / 199.0f;
+        float point[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const float ab = lerp(c[0][axis], c[1][axis], t);
+            const float bc = lerp(c[1][axis], c[2][axis], t);
+            const float cd = lerp(c[2][axis], c[3][axis], t);
+            point[axis] = lerp(lerp(ab, bc, t), lerp(bc, cd, t), t);
+        }
+        if (k > 0) {
+            const float dx = point[0] - previous[0];
+            const float dy = point[1] - previous[1];
+            const float dz = point[2] - previous[2];
+            length += std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
+        std::memcpy(previous, point, sizeof(point));
+    }
+    return length;
+}
+
+void PropertyStream::GetValueDifference(PropertyValue* from, PropertyValue* to, std::vector<float>& out)
+{
+    if (!from || !to) {
+        return;
+    }
+    if (from->type == 5 && to->type == 5) {
+        out.push_back(static_cast<float>(to->payload.d - from->payload.d));
+        return;
+    }
+    const auto isArray = [](int type) { return (type >= 1 && type <= 4) || type == 6; };
+    if (isArray(from->type) && isArray(to->type)) {
+        for (int j = 0; j < from->realArrLength(); ++j) {
+            out.push_back(to->payload.f[j] - from->payload.f[j]);
+        }
+    }
+}
+
+float PropertyStream::Hypotenuse(const float* values, int n)
+{
+    if (n < 1) {
+        return 0;
+    }
+    float sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += values[i] * values[i];
+    }
+    return std::sqrt(sum);
+}
+
+std::pair<float, float> PropertyStream::GetBezierValue(const AEGP_KeyframeEase* ease, float a, float b)
+{
+    const float x = static_cast<float>(ease->influenceF / b);
+    const float y
+        = std::fabs(a) <= 1e-6f ? static_cast<float>(x * ease->speedF) : static_cast<float>(x * (ease->speedF / a));
+    return {x, y};
 }
 
 void PropertyStream::bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId)

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Model/Stream/BaseStream.h"
+#include "core/Vec3T.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -25,8 +27,15 @@ struct PropertyValue {
     int realArrLength() const;
 };
 
+// In-handle x, out-handle x, in-handle y, out-handle y.
 struct EaseCurve {
     float v[4] = {0, 1, 0, 1};
+};
+
+// The terms of the four handle coordinates, averaged into a curve.
+struct EaseData {
+    std::vector<float> a, b, c, d;
+    void get(EaseCurve& curve) const;
 };
 
 // One keyframe or one baked sample.
@@ -67,6 +76,15 @@ public:
         SPBasicSuite* suite, int pluginId, AEGP_StreamVal2* value, double layerSeconds, PropertyStream* stream);
     static void PropertyToJson(JsonWriter& writer, int type, PropertyValue* value, PropertyStream* stream);
 
+    // Ease conversion.
+    static void GetAverageSpeed(PropertyStream* stream, int a, int b, double stretch, std::vector<float>& speeds,
+        std::vector<float>& lengths, float& duration);
+    static float BezierLength(
+        Core::Vec3T<float> p0, Core::Vec3T<float> p3, Core::Vec3T<float> t0, Core::Vec3T<float> t1);
+    static void GetValueDifference(PropertyValue* from, PropertyValue* to, std::vector<float>& out);
+    static float Hypotenuse(const float* values, int n);
+    static std::pair<float, float> GetBezierValue(const AEGP_KeyframeEase* ease, float a, float b);
+
     static bool IsValueNeedHandler(int type) { return type == 0 || type == 7; }
     static bool IsValueSpatial(int type) { return type == 1 || type == 3; }
     static bool IsValueHasSpeed(int type) { return type >= 1 && type <= 6; }
@@ -76,6 +94,8 @@ public:
 private:
     void bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId);
     void parseKeyframeValue(SPBasicSuite* suite, int pluginId);
+    void parseKeyframeSpatialTangent(SPBasicSuite* suite, const AEGP_KeyframeSuite4* keys, int pluginId);
+    void parseKeyframeEase(const AEGP_KeyframeSuite4* keys, double stretch);
     void clearKeyframes();
     void keyframeToJson(JsonWriter& writer, KeyframeData* keyframe);
 
