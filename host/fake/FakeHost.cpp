@@ -1,5 +1,6 @@
 #include "FakeHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -328,6 +329,24 @@ void FillValue(const std::vector<double>& value, AEGP_StreamValue2* out)
     }
 }
 
+// Mask paths and markers are handed out as pointers to the model's records.
+void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, bool preExpression, bool keyValue,
+    AEGP_StreamValue2* out)
+{
+    if (node.type == AEGP_StreamType_MASK) {
+        std::memset(&out->val, 0, sizeof(out->val));
+        const Outline* outline = key ? &key->outline : &node.outline;
+        out->val.mask = reinterpret_cast<AEGP_MaskOutlineValH>(const_cast<Outline*>(outline));
+    } else if (node.type == AEGP_StreamType_MARKER) {
+        std::memset(&out->val, 0, sizeof(out->val));
+        out->val.markerP = key ? reinterpret_cast<AEGP_MarkerValP>(const_cast<MarkerData*>(&key->marker)) : nullptr;
+    } else if (keyValue) {
+        FillValue(key->value, out);
+    } else {
+        FillValue(node.valueAt(seconds, preExpression), out);
+    }
+}
+
 // ---- Stream suite ----
 A_Err GetNewEffectStreamByIndex(AEGP_PluginID, AEGP_EffectRefH effect, PF_ParamIndex index, AEGP_StreamRefH* stream)
 {
@@ -402,7 +421,7 @@ A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mo
             seconds -= ref->layer->startTime();
         }
         value->streamH = stream;
-        FillValue(ref->node->valueAt(seconds, preExpression != 0), value);
+        FillNodeValue(*ref->node, ref->node->keyAt(seconds), seconds, preExpression != 0, false, value);
         ++Host().mLiveStreamValues;
         return A_Err_NONE;
     });
@@ -659,7 +678,7 @@ A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIn
             return Bad();
         }
         value->streamH = stream;
-        FillValue(key->value, value);
+        FillNodeValue(*Host().streamRef(stream)->node, key, key->time, true, true, value);
         ++Host().mLiveStreamValues;
         return A_Err_NONE;
     });
@@ -1079,6 +1098,154 @@ A_Err DisposeEffect(AEGP_EffectRefH effect)
 
 const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect};
 
+// ---- Layer Mask suite ----
+StreamNode* MaskParade(Layer& layer)
+{
+    for (StreamNode& child : layer.streams.children) {
+        if (child.matchName == "ADBE Mask Parade") {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+A_Err GetLayerNumMasks(AEGP_LayerH handle, A_long* count)
+{
+    return LayerCall("AEGP_GetLayerNumMasks", handle, [&](Layer& layer) {
+        const StreamNode* parade = MaskParade(layer);
+        *count = parade ? static_cast<A_long>(parade->children.size()) : 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerMaskByIndex(AEGP_LayerH handle, A_long index, AEGP_MaskRefH* mask)
+{
+    *mask = nullptr;
+    return LayerCall("AEGP_GetLayerMaskByIndex", handle, [&](Layer& layer) {
+        StreamNode* parade = MaskParade(layer);
+        if (!parade || index < 0 || index >= static_cast<A_long>(parade->children.size())) {
+            return Bad();
+        }
+        *mask = reinterpret_cast<AEGP_MaskRefH>(
+            Host().newEffectRef(&layer, &parade->children[static_cast<size_t>(index)]));
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeMask(AEGP_MaskRefH mask)
+{
+    return Call("AEGP_DisposeMask", "",
+        [&] { return Host().disposeEffectRef(reinterpret_cast<AEGP_EffectRefH>(mask)) ? A_Err_NONE : Bad(); });
+}
+
+template <typename Work> A_Err MaskCall(const char* function, AEGP_MaskRefH mask, Work&& work)
+{
+    return Call(function, "", [&] {
+        StreamRef* ref = Host().effectRef(reinterpret_cast<AEGP_EffectRefH>(mask));
+        return ref ? work(*ref->node) : Bad();
+    });
+}
+
+A_Err GetMaskMode(AEGP_MaskRefH mask, AEGP_MaskMode* mode)
+{
+    return MaskCall("AEGP_GetMaskMode", mask, [&](StreamNode& node) {
+        *mode = node.maskMode;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMaskInvert(AEGP_MaskRefH mask, A_Boolean* inverted)
+{
+    return MaskCall("AEGP_GetMaskInvert", mask, [&](StreamNode& node) {
+        *inverted = node.maskInverted;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMaskID(AEGP_MaskRefH mask, AEGP_MaskIDVal* id)
+{
+    return MaskCall("AEGP_GetMaskID", mask, [&](StreamNode& node) {
+        *id = node.maskId;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_LayerMaskSuite7 kLayerMaskSuite7
+    = {GetLayerNumMasks, GetLayerMaskByIndex, DisposeMask, GetMaskMode, GetMaskInvert, GetMaskID};
+
+// ---- Mask Outline suite ----
+const Outline* OutlineOf(AEGP_MaskOutlineValH outline)
+{
+    return reinterpret_cast<const Outline*>(outline);
+}
+
+A_Err IsMaskOutlineOpen(AEGP_MaskOutlineValH outline, A_Boolean* open)
+{
+    return Call("AEGP_IsMaskOutlineOpen", "", [&] {
+        if (!outline) {
+            return Bad();
+        }
+        *open = !OutlineOf(outline)->closed;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMaskOutlineNumSegments(AEGP_MaskOutlineValH outline, A_long* segments)
+{
+    return Call("AEGP_GetMaskOutlineNumSegments", "", [&] {
+        if (!outline) {
+            return Bad();
+        }
+        const Outline* o = OutlineOf(outline);
+        const A_long n = static_cast<A_long>(o->vertices.size());
+        *segments = o->closed ? n : std::max<A_long>(n - 1, 0);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMaskOutlineVertexInfo(AEGP_MaskOutlineValH outline, AEGP_VertexIndex index, AEGP_MaskVertex* vertex)
+{
+    return Call("AEGP_GetMaskOutlineVertexInfo", std::to_string(index), [&] {
+        const Outline* o = OutlineOf(outline);
+        if (!o || index < 0 || index >= static_cast<AEGP_VertexIndex>(o->vertices.size())) {
+            return Bad();
+        }
+        const std::array<double, 6>& v = o->vertices[static_cast<size_t>(index)];
+        *vertex = {v[0], v[1], v[2], v[3], v[4], v[5]};
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_MaskOutlineSuite5 kMaskOutlineSuite5
+    = {IsMaskOutlineOpen, GetMaskOutlineNumSegments, GetMaskOutlineVertexInfo};
+
+// ---- Marker suite ----
+A_Err GetMarkerString(AEGP_PluginID, AEGP_MarkerValP marker, AEGP_MarkerStringType, AEGP_MemHandle* text)
+{
+    return Call("AEGP_GetMarkerString", "", [&] {
+        *text = nullptr;
+        if (!marker) {
+            return Bad();
+        }
+        const std::u16string comment = reinterpret_cast<const MarkerData*>(marker)->comment.toStdU16String();
+        *text = Host().newMemHandle("marker string", comment.c_str(), (comment.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMarkerDuration(AEGP_MarkerValP marker, A_Time* duration)
+{
+    return Call("AEGP_GetMarkerDuration", "", [&] {
+        if (!marker) {
+            return Bad();
+        }
+        *duration = FakeHost::ToTime(reinterpret_cast<const MarkerData*>(marker)->duration);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_MarkerSuite2 kMarkerSuite2 = {GetMarkerString, GetMarkerDuration};
+
 struct SuiteEntry {
     const char* name;
     int version;
@@ -1102,6 +1269,9 @@ const SuiteEntry kSuites[] = {
     {kAEGPCompSuite, 21, &kCompSuite18},
     {kAEGPItemSuite, 13, &kItemSuite13},
     {kAEGPEffectSuite, 4, &kEffectSuite4},
+    {kAEGPLayerMaskSuite, 7, &kLayerMaskSuite7},
+    {kAEGPMaskOutlineSuite, 5, &kMaskOutlineSuite5},
+    {kAEGPMarkerSuite, 2, &kMarkerSuite2},
 };
 
 } // namespace

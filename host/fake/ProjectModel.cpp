@@ -179,6 +179,28 @@ public:
         return true;
     }
 
+    // {"closed": true, "vertices": [[x, y, in x, in y, out x, out y], ...]}
+    bool outline(const QJsonValue& json, const QString& where, Outline* out)
+    {
+        const QJsonObject o = json.toObject();
+        if (!json.isObject()) {
+            return fail(where, "an outline is not an object");
+        }
+        out->closed = o.value("closed").toBool(true);
+        for (const QJsonValue& v : o.value("vertices").toArray()) {
+            const QJsonArray a = v.toArray();
+            if (a.size() != 6) {
+                return fail(where, "a vertex is not [x, y, in x, in y, out x, out y]");
+            }
+            std::array<double, 6> vertex;
+            for (int i = 0; i < 6; ++i) {
+                vertex[static_cast<size_t>(i)] = a[i].toDouble();
+            }
+            out->vertices.push_back(vertex);
+        }
+        return true;
+    }
+
     bool keys(const QJsonObject& object, const char* key, int type, const QString& where, std::vector<Keyframe>* out)
     {
         const QJsonValue array = object.value(key);
@@ -212,10 +234,17 @@ public:
                 || !kInterpolations.contains(keyframe.inInterpolation)) {
                 return fail(at, QString("unknown interp \"%1\"").arg(keyframe.outInterpolation));
             }
-            if (!k.contains("value")) {
+            if (type == 11) {
+                if (!outline(k.value("value"), at, &keyframe.outline)) {
+                    return false;
+                }
+            } else if (type == 8) {
+                const QJsonObject m = k.value("value").toObject();
+                keyframe.marker.comment = m.value("comment").toString();
+                keyframe.marker.duration = m.value("duration").toDouble();
+            } else if (!k.contains("value")) {
                 return fail(at, "\"value\" is missing");
-            }
-            if (!value(k.value("value"), type, at, &keyframe.value)) {
+            } else if (!value(k.value("value"), type, at, &keyframe.value)) {
                 return false;
             }
             if (!out->empty() && keyframe.time < out->back().time) {
@@ -257,8 +286,22 @@ public:
             }
             node->canVary = canVary.toBool();
         }
-        if (object.contains("value") && !value(object.value("value"), node->type, where, &node->value)) {
+        if (node->type == 11) {
+            if (object.contains("value") && !outline(object.value("value"), where, &node->outline)) {
+                return false;
+            }
+        } else if (object.contains("value") && !value(object.value("value"), node->type, where, &node->value)) {
             return false;
+        }
+        const QJsonValue mask = object.value("mask");
+        if (!mask.isUndefined()) {
+            const QJsonObject m = mask.toObject();
+            node->isMask = true;
+            if (!mask.isObject() || !integer(m, "mode", where, &node->maskMode)
+                || !integer(m, "id", where, &node->maskId)) {
+                return fail(where + ".mask", "not an object of \"mode\", \"inverted\" and \"id\"");
+            }
+            node->maskInverted = m.value("inverted").toBool();
         }
         if (!keys(object, "keys", node->type, where, &node->keys)) {
             return false;
@@ -445,6 +488,17 @@ private:
 };
 
 } // namespace
+
+const Keyframe* StreamNode::keyAt(double layerTime) const
+{
+    const Keyframe* found = keys.empty() ? nullptr : &keys.front();
+    for (const Keyframe& key : keys) {
+        if (key.time <= layerTime) {
+            found = &key;
+        }
+    }
+    return found;
+}
 
 std::vector<double> StreamNode::valueAt(double layerTime, bool preExpression) const
 {

@@ -356,4 +356,43 @@ typedef struct AEGP_EffectSuite4 {
     A_Err (*AEGP_DisposeEffect)(AEGP_EffectRefH effectH);
 } AEGP_EffectSuite4;
 
+// ---- "AEGP Layer Mask Suite" 7 ----
+typedef struct _AEGP_MaskRefH* AEGP_MaskRefH;
+typedef A_long AEGP_MaskMode;
+typedef A_long AEGP_VertexIndex;
+typedef struct AEGP_LayerMaskSuite7 {
+    A_Err (*AEGP_GetLayerNumMasks)(AEGP_LayerH aegp_layerH, A_long* num_masksPL);
+    A_Err (*AEGP_GetLayerMaskByIndex)(AEGP_LayerH aegp_layerH, A_long mask_indexL, AEGP_MaskRefH* maskPH);
+    A_Err (*AEGP_DisposeMask)(AEGP_MaskRefH mask_refH);
+    A_Err (*AEGP_GetMaskMode)(AEGP_MaskRefH mask_refH, AEGP_MaskMode* modeP);
+    A_Err (*AEGP_GetMaskInvert)(AEGP_MaskRefH mask_refH, A_Boolean* invertPB);
+    A_Err (*AEGP_GetMaskID)(AEGP_MaskRefH mask_refH, AEGP_MaskIDVal* id_valP);
+} AEGP_LayerMaskSuite7;
+
+// ---- "AEGP Mask Outline Suite" 5 ----
+typedef struct {
+    A_FpLong x;
+    A_FpLong y;
+    A_FpLong tan_in_x;
+    A_FpLong tan_in_y;
+    A_FpLong tan_out_x;
+    A_FpLong tan_out_y;
+} AEGP_MaskVertex;
+
+typedef struct AEGP_MaskOutlineSuite5 {
+    A_Err (*AEGP_IsMaskOutlineOpen)(AEGP_MaskOutlineValH mask_outlineH, A_Boolean* openPB);
+    A_Err (*AEGP_GetMaskOutlineNumSegments)(AEGP_MaskOutlineValH mask_outlineH, A_long* num_segmentsPL);
+    A_Err (*AEGP_GetMaskOutlineVertexInfo)(
+        AEGP_MaskOutlineValH mask_outlineH, AEGP_VertexIndex which_pointL, AEGP_MaskVertex* vertexP);
+} AEGP_MaskOutlineSuite5;
+
+// ---- "AEGP Marker Suite" 2 ----
+typedef A_long AEGP_MarkerStringType;
+typedef struct AEGP_MarkerSuite2 {
+    // The text comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetMarkerString)(AEGP_PluginID aegp_plugin_id, AEGP_MarkerValP markerP, AEGP_MarkerStringType strType,
+        AEGP_MemHandle* unicodePH);
+    A_Err (*AEGP_GetMarkerDuration)(AEGP_MarkerValP markerP, A_Time* durationPT);
+} AEGP_MarkerSuite2;
+
 } // extern "C"

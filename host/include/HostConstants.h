@@ -111,3 +111,10 @@
 #define AEGP_KeyInterp_LINEAR 1
 #define AEGP_KeyInterp_BEZIER 2
 #define AEGP_KeyInterp_HOLD 3
+
+// Marker strings (ours).
+#define AEGP_MarkerString_COMMENT 0
+
+#define kAEGPLayerMaskSuite "AEGP Layer Mask Suite"
+#define kAEGPMaskOutlineSuite "AEGP Mask Outline Suite"
+#define kAEGPMarkerSuite "AEGP Marker Suite"

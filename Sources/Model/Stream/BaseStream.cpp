@@ -6,6 +6,7 @@
 
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/Stream/MaskStream.h"
 #include "Model/Stream/PropertyStream.h"
 
 namespace NQVideoEngine {
@@ -128,6 +129,9 @@ BaseStream* BaseStream::CreateStream(
         if (PropertyStream::IsValueNeedHandler(type)) {
             // Captured only through an arbitrary-data handler; none is registered yet.
             return nullptr;
+        }
+        if (type == AEGP_StreamType_MASK) {
+            return new MaskPropertyStream(suite, pluginId, parent, stream, index, layer);
         }
         return new PropertyStream(suite, pluginId, parent, stream, index, layer);
     }

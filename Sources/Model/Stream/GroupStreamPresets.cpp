@@ -75,11 +75,6 @@ void TransformGroupStream::supportedNames(std::vector<std::string>& names) const
             "ADBE Orientation", "ADBE Rotate X", "ADBE Rotate Y", "ADBE Rotate Z", "ADBE Opacity"});
 }
 
-bool MaskStream::exportHidden() const
-{
-    return false;
-}
-
 bool VectorGroupGroupStream::exportHidden() const
 {
     return true;
@@ -201,17 +196,6 @@ public:
     }
 };
 static TransformGroupStreamHelper sTransformGroupStreamHelper;
-
-class MaskStreamHelper {
-public:
-    MaskStreamHelper() { BaseStream::RegNamedStream("ADBE Mask Atom", &creatObjFunc); }
-    static NamedGroupStream* creatObjFunc(
-        SPBasicSuite* suite, int pluginId, GroupStream* parent, AEGP_StreamRefH stream, int index, AEGP_LayerH layer)
-    {
-        return new MaskStream(suite, pluginId, parent, stream, index, layer);
-    }
-};
-static MaskStreamHelper sMaskStreamHelper;
 
 class VectorGroupGroupStreamHelper {
 public:

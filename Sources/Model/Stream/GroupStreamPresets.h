@@ -47,12 +47,6 @@ public:
     void supportedNames(std::vector<std::string>& names) const override;
 };
 
-class MaskStream : public NamedGroupStream {
-public:
-    using NamedGroupStream::NamedGroupStream;
-    bool exportHidden() const override;
-};
-
 class VectorGroupGroupStream : public NamedGroupStream {
 public:
     using NamedGroupStream::NamedGroupStream;

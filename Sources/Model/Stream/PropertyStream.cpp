@@ -7,6 +7,7 @@
 
 #include "CommonUtils.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/Stream/MaskStream.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -97,6 +98,15 @@ void EaseData::get(EaseCurve& curve) const
     curve.v[1] = mean(b);
     curve.v[2] = mean(c);
     curve.v[3] = mean(d);
+}
+
+PropertyValue::~PropertyValue()
+{
+    if (type == 8) {
+        delete static_cast<MarkerValue*>(payload.p);
+    } else if (type == 11) {
+        delete static_cast<MaskOutlineData*>(payload.p);
+    }
 }
 
 int PropertyValue::realArrLength() const
@@ -510,9 +520,25 @@ void PropertyStream::parseKeyframeValue(SPBasicSuite* suite, int pluginId)
 }
 
 PropertyValue* PropertyStream::ReadPrimitiveValue(
-    SPBasicSuite*, int, AEGP_StreamVal2* v, double, PropertyStream* stream)
+    SPBasicSuite* suite, int pluginId, AEGP_StreamVal2* v, double layerSeconds, PropertyStream* stream)
 {
     switch (stream->mValueType) {
+    case AEGP_StreamType_MARKER: {
+        auto* marker = new MarkerValue();
+        marker->load(suite, pluginId, v->markerP, layerSeconds);
+        auto* value = new PropertyValue();
+        value->type = 8;
+        value->payload.p = marker;
+        return value;
+    }
+    case AEGP_StreamType_MASK: {
+        auto* outline = new MaskOutlineData();
+        outline->load(suite, pluginId, v->mask);
+        auto* value = new PropertyValue();
+        value->type = 11;
+        value->payload.p = outline;
+        return value;
+    }
     case AEGP_StreamType_ThreeD_SPATIAL:
         return Floats(2, {v->three_d.x, v->three_d.y, v->three_d.z});
     case AEGP_StreamType_ThreeD:
@@ -537,7 +563,7 @@ PropertyValue* PropertyStream::ReadPrimitiveValue(
         return value;
     }
     default:
-        // Markers, mask outlines and text documents have value models of their own, not captured here.
+        // Text documents have a value model of their own, not captured here.
         return nullptr;
     }
 }
@@ -558,6 +584,10 @@ void PropertyStream::PropertyToJson(JsonWriter& writer, int, PropertyValue* valu
         writer.Double(value->payload.d);
     } else if (value->type == 9 || value->type == 10) {
         writer.Int(value->payload.i);
+    } else if (value->type == 8) {
+        static_cast<const MarkerValue*>(value->payload.p)->toJson(writer);
+    } else if (value->type == 11) {
+        static_cast<const MaskOutlineData*>(value->payload.p)->toJson(writer);
     } else {
         writer.Null();
     }

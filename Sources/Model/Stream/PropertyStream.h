@@ -23,6 +23,9 @@ struct PropertyValue {
     int type = 0;
 
     PropertyValue() { payload.d = 0; }
+    ~PropertyValue(); // frees an owned marker or outline
+    PropertyValue(const PropertyValue&) = delete;
+    PropertyValue& operator=(const PropertyValue&) = delete;
     const float* realArr() const { return (type >= 1 && type <= 4) || type == 6 ? payload.f : nullptr; }
     int realArrLength() const;
 };
@@ -69,6 +72,7 @@ public:
 
     bool shouldBakeExpression() const;
     int valueType() const { return mValueType; }
+    int numKeys() const { return mNumKeys; }
     const std::vector<KeyframeData*>& keyframes() const { return mKeyframes; }
 
     // The host value converted by host value type; null for the types without a value of their own here.
