@@ -340,6 +340,9 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     } else if (node.type == AEGP_StreamType_MARKER) {
         std::memset(&out->val, 0, sizeof(out->val));
         out->val.markerP = key ? reinterpret_cast<AEGP_MarkerValP>(const_cast<MarkerData*>(&key->marker)) : nullptr;
+    } else if (node.type == AEGP_StreamType_ARB || node.type == AEGP_StreamType_NO_DATA) {
+        std::memset(&out->val, 0, sizeof(out->val));
+        out->val.arbH = Host().arbHandle(key ? &key->bytes : &node.bytes);
     } else if (keyValue) {
         FillValue(key->value, out);
     } else {
@@ -1246,6 +1249,34 @@ A_Err GetMarkerDuration(AEGP_MarkerValP marker, A_Time* duration)
 
 const AEGP_MarkerSuite2 kMarkerSuite2 = {GetMarkerString, GetMarkerDuration};
 
+// ---- PF Handle suite ----
+void* HostLockHandle(PF_Handle handle)
+{
+    void* data = nullptr;
+    Call("host_lock_handle", "", [&] {
+        if (!handle) {
+            return Bad();
+        }
+        data = *handle;
+        ++Host().mLockedHandles;
+        return A_Err_NONE;
+    });
+    return data;
+}
+
+void HostUnlockHandle(PF_Handle handle)
+{
+    Call("host_unlock_handle", "", [&] {
+        if (!handle || Host().mLockedHandles == 0) {
+            return Bad();
+        }
+        --Host().mLockedHandles;
+        return A_Err_NONE;
+    });
+}
+
+const PF_HandleSuite2 kHandleSuite2 = {HostLockHandle, HostUnlockHandle};
+
 struct SuiteEntry {
     const char* name;
     int version;
@@ -1272,6 +1303,7 @@ const SuiteEntry kSuites[] = {
     {kAEGPLayerMaskSuite, 7, &kLayerMaskSuite7},
     {kAEGPMaskOutlineSuite, 5, &kMaskOutlineSuite5},
     {kAEGPMarkerSuite, 2, &kMarkerSuite2},
+    {kPFHandleSuite, 2, &kHandleSuite2},
 };
 
 } // namespace
@@ -1401,6 +1433,12 @@ StreamRef* FakeHost::effectRef(AEGP_EffectRefH handle)
 bool FakeHost::disposeEffectRef(AEGP_EffectRefH handle)
 {
     return mEffectRefs.erase(handle) == 1;
+}
+
+PF_Handle FakeHost::arbHandle(const std::vector<unsigned char>* bytes)
+{
+    mArbHandles.push_back(std::make_unique<void*>(const_cast<unsigned char*>(bytes->data())));
+    return mArbHandles.back().get();
 }
 
 bool FakeHost::loadProject(const QString& fixture, QString* error)

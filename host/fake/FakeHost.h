@@ -68,6 +68,10 @@ public:
     int liveEffectRefs() const { return static_cast<int>(mEffectRefs.size()); }
     int liveStreamValues() const { return mLiveStreamValues; }
     int mLiveStreamValues = 0;
+    // A handle to an arbitrary-data block of the model, valid while the host lives.
+    PF_Handle arbHandle(const std::vector<unsigned char>* bytes);
+    int lockedHandles() const { return mLockedHandles; }
+    int mLockedHandles = 0;
 
     // ---- failure injection ----
     // The suite (any version when version is -1) is not supplied.
@@ -156,6 +160,7 @@ private:
     std::map<AEGP_MemHandle, std::vector<unsigned char>> mMemory;
     std::map<AEGP_StreamRefH, StreamRef> mStreamRefs;
     std::map<AEGP_EffectRefH, StreamRef> mEffectRefs;
+    std::vector<std::unique_ptr<void*>> mArbHandles;
     uintptr_t mNextHandle = 1;
     AEGP_GlobalRefcon mGlobalRefcon = nullptr;
     AEGP_PluginID mPluginId = 0;

@@ -179,6 +179,17 @@ public:
         return true;
     }
 
+    // An arbitrary-data block as hex text.
+    bool hex(const QJsonValue& json, const QString& where, std::vector<unsigned char>* out)
+    {
+        const QByteArray bytes = QByteArray::fromHex(json.toString().toLatin1());
+        if (!json.isString() || bytes.size() * 2 != json.toString().size()) {
+            return fail(where, "an arbitrary-data value is not hex text");
+        }
+        out->assign(bytes.begin(), bytes.end());
+        return true;
+    }
+
     // {"closed": true, "vertices": [[x, y, in x, in y, out x, out y], ...]}
     bool outline(const QJsonValue& json, const QString& where, Outline* out)
     {
@@ -234,7 +245,11 @@ public:
                 || !kInterpolations.contains(keyframe.inInterpolation)) {
                 return fail(at, QString("unknown interp \"%1\"").arg(keyframe.outInterpolation));
             }
-            if (type == 11) {
+            if (type == 0 || type == 7) {
+                if (!hex(k.value("value"), at, &keyframe.bytes)) {
+                    return false;
+                }
+            } else if (type == 11) {
                 if (!outline(k.value("value"), at, &keyframe.outline)) {
                     return false;
                 }
@@ -286,7 +301,11 @@ public:
             }
             node->canVary = canVary.toBool();
         }
-        if (node->type == 11) {
+        if (node->type == 0 || node->type == 7) {
+            if (object.contains("value") && !hex(object.value("value"), where, &node->bytes)) {
+                return false;
+            }
+        } else if (node->type == 11) {
             if (object.contains("value") && !outline(object.value("value"), where, &node->outline)) {
                 return false;
             }

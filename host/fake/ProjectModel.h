@@ -37,6 +37,7 @@ struct Keyframe {
     std::vector<double> inTangent, outTangent; // spatial tangents
     Outline outline; // type 11
     MarkerData marker; // type 8
+    std::vector<unsigned char> bytes; // types 0 and 7: the arbitrary-data block
 };
 
 // A node of a layer's stream tree: a named or indexed group, or a leaf with a value type.
@@ -49,6 +50,7 @@ struct StreamNode {
     bool canVary = true;
     std::vector<double> value; // the static value
     Outline outline; // the static outline of a mask path
+    std::vector<unsigned char> bytes; // the static arbitrary-data block
     bool isMask = false; // a mask atom, with its mode, inversion and id
     int maskMode = 1;
     bool maskInverted = false;

@@ -211,7 +211,8 @@ typedef struct {
     double greenF;
     double blueF;
 } AEGP_ColorVal;
-typedef struct _AEGP_ArbBlockVal* AEGP_ArbBlockVal;
+typedef void** PF_Handle;
+typedef PF_Handle AEGP_ArbBlockVal;
 typedef struct _AEGP_MarkerVal* AEGP_MarkerValP;
 typedef struct _AEGP_MaskOutlineVal* AEGP_MaskOutlineValH;
 typedef struct _AEGP_TextDocument* AEGP_TextDocumentH;
@@ -394,5 +395,11 @@ typedef struct AEGP_MarkerSuite2 {
         AEGP_MemHandle* unicodePH);
     A_Err (*AEGP_GetMarkerDuration)(AEGP_MarkerValP markerP, A_Time* durationPT);
 } AEGP_MarkerSuite2;
+
+// ---- "PF Handle Suite" 2 (only what the plug-in calls) ----
+typedef struct PF_HandleSuite2 {
+    void* (*host_lock_handle)(PF_Handle pf_handle);
+    void (*host_unlock_handle)(PF_Handle pf_handle);
+} PF_HandleSuite2;
 
 } // extern "C"

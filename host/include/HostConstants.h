@@ -118,3 +118,4 @@
 #define kAEGPLayerMaskSuite "AEGP Layer Mask Suite"
 #define kAEGPMaskOutlineSuite "AEGP Mask Outline Suite"
 #define kAEGPMarkerSuite "AEGP Marker Suite"
+#define kPFHandleSuite "PF Handle Suite"

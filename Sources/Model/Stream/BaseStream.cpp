@@ -6,6 +6,7 @@
 
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/Stream/ArbPropertyHandler.h"
 #include "Model/Stream/MaskStream.h"
 #include "Model/Stream/PropertyStream.h"
 
@@ -127,8 +128,11 @@ BaseStream* BaseStream::CreateStream(
             streams->AEGP_GetStreamType(stream, &type);
         }
         if (PropertyStream::IsValueNeedHandler(type)) {
-            // Captured only through an arbitrary-data handler; none is registered yet.
-            return nullptr;
+            // Captured only through an arbitrary-data handler.
+            if (!ArbPropertyHandlerFactory::Support(MatchNameOf(suite, stream))) {
+                return nullptr;
+            }
+            return new PropertyStream(suite, pluginId, parent, stream, index, layer);
         }
         if (type == AEGP_StreamType_MASK) {
             return new MaskPropertyStream(suite, pluginId, parent, stream, index, layer);

@@ -7,6 +7,7 @@
 
 #include "CommonUtils.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/Stream/ArbPropertyHandler.h"
 #include "Model/Stream/MaskStream.h"
 
 namespace NQVideoEngine {
@@ -147,6 +148,9 @@ PropertyStream::PropertyStream(
     AEGP_StreamType type = AEGP_StreamType_NO_DATA;
     streams->AEGP_GetStreamType(stream, &type);
     mValueType = type;
+    if (IsValueNeedHandler(mValueType)) {
+        mHandler = ArbPropertyHandlerFactory::Get(mMatchName);
+    }
     A_Boolean canVary = false;
     streams->AEGP_CanVaryOverTime(stream, &canVary);
     if (canVary) {
@@ -188,11 +192,15 @@ PropertyStream::PropertyStream(
 PropertyStream::~PropertyStream()
 {
     clearKeyframes();
+    delete mHandler;
 }
 
 void PropertyStream::clearKeyframes()
 {
     for (KeyframeData* keyframe : mKeyframes) {
+        if (mHandler && keyframe->value && keyframe->value->type == 7) {
+            mHandler->releaseValue(keyframe->value->payload.p);
+        }
         delete keyframe;
     }
     mKeyframes.clear();
@@ -200,7 +208,8 @@ void PropertyStream::clearKeyframes()
 
 bool PropertyStream::shouldBakeExpression() const
 {
-    return mExpressionEnabled && !(mIsSeparationLeader && mDimensionsSeparated);
+    return (mExpressionEnabled && !(mIsSeparationLeader && mDimensionsSeparated))
+        || (mHandler && mHandler->supportBakingExpression());
 }
 
 bool PropertyStream::hasAnimation() const
@@ -210,8 +219,7 @@ bool PropertyStream::hasAnimation() const
 
 void PropertyStream::loadStream(SPBasicSuite* suite, int pluginId, double stretch)
 {
-    if (shouldBakeExpression()) {
-        bakeExpressionAsKeyframes(suite, pluginId);
+    if (shouldBakeExpression() && bakeExpressionAsKeyframes(suite, pluginId)) {
         return;
     }
     {
@@ -448,16 +456,25 @@ std::pair<float, float> PropertyStream::GetBezierValue(const AEGP_KeyframeEase* 
     return {x, y};
 }
 
-void PropertyStream::bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId)
+bool PropertyStream::bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId)
 {
     A_Time inPoint, duration, compDuration;
     double start = 0, length = 0, compSeconds = 0, frameSeconds = 0;
     CommonUtils::GenerationLayerTime(
         suite, pluginId, mLayer, inPoint, duration, compDuration, start, length, compSeconds, frameSeconds);
     if (frameSeconds <= 0) {
-        return;
+        return false;
     }
     const long long n = static_cast<long long>(std::ceil((start + length) / frameSeconds - 0.001));
+    std::vector<void*> handlerValues;
+    if (mHandler) {
+        mHandler->bakeStreamValue(suite, pluginId, this, start, static_cast<int>(n + 1), handlerValues);
+        if (n < 0 || handlerValues.size() < static_cast<size_t>(n + 1)) {
+            return false;
+        }
+    } else if (IsValueNeedHandler(mValueType)) {
+        return false;
+    }
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
     const A_u_long scale = compDuration.scale;
@@ -466,6 +483,13 @@ void PropertyStream::bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId
             = {static_cast<A_long>(static_cast<double>(scale) * (static_cast<double>(i) * frameSeconds)), scale};
         A_Time layerTime = compTime;
         layers->AEGP_ConvertCompToLayerTime(mLayer, &compTime, &layerTime);
+        if (mHandler) {
+            auto* value = new PropertyValue();
+            value->type = 7;
+            value->payload.p = handlerValues[static_cast<size_t>(i)];
+            mKeyframes.push_back(new KeyframeData(Seconds(layerTime), Seconds(compTime), value, true));
+            continue;
+        }
         AEGP_StreamValue2 record;
         std::memset(&record, 0, sizeof(record));
         const A_Err err
@@ -476,10 +500,41 @@ void PropertyStream::bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId
         }
         mKeyframes.push_back(new KeyframeData(Seconds(layerTime), Seconds(compTime), value, true));
     }
+    return true;
 }
 
 void PropertyStream::parseKeyframeValue(SPBasicSuite* suite, int pluginId)
 {
+    if (mHandler) {
+        const auto handlerValue = [&](int keyIndex) {
+            auto* value = new PropertyValue();
+            value->type = 7;
+            value->payload.p = mHandler->readStreamValue(suite, pluginId, keyIndex, this);
+            return value;
+        };
+        SuiteScoper<AEGP_KeyframeSuite4> keys(suite, kAEGPKeyframeSuite, 4);
+        SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+        const auto add = [&](const A_Time& layerTime, PropertyValue* value) {
+            A_Time compTime = layerTime;
+            layers->AEGP_ConvertLayerToCompTime(mLayer, &layerTime, &compTime);
+            mKeyframes.push_back(new KeyframeData(Seconds(layerTime), Seconds(compTime), value, false));
+        };
+        if (mNumKeys <= 0) {
+            A_Time inPoint = {0, 1};
+            layers->AEGP_GetLayerInPoint(mLayer, AEGP_LTimeMode_LayerTime, &inPoint);
+            add(inPoint, handlerValue(-1));
+            return;
+        }
+        for (A_long i = 0; i < mNumKeys; ++i) {
+            A_Time time = {0, 1};
+            keys->AEGP_GetKeyframeTime(mStream, i, AEGP_LTimeMode_LayerTime, &time);
+            add(time, handlerValue(i));
+            AEGP_KeyframeFlags flags = 0;
+            keys->AEGP_GetKeyframeFlags(mStream, i, &flags);
+            mKeyframes.back()->flags = flags;
+        }
+        return;
+    }
     if (IsValueNeedHandler(mValueType)) {
         return;
     }
@@ -568,8 +623,16 @@ PropertyValue* PropertyStream::ReadPrimitiveValue(
     }
 }
 
-void PropertyStream::PropertyToJson(JsonWriter& writer, int, PropertyValue* value, PropertyStream*)
+void PropertyStream::PropertyToJson(JsonWriter& writer, int, PropertyValue* value, PropertyStream* stream)
 {
+    if (value && value->type == 7) {
+        if (stream && stream->mHandler && value->payload.p) {
+            stream->mHandler->toJson(value->payload.p, writer);
+        } else {
+            writer.Null();
+        }
+        return;
+    }
     if (!value) {
         writer.Null();
         return;

@@ -59,6 +59,8 @@ struct KeyframeData {
     float tangents[6] = {0, 0, 0, 0, 0, 0};
 };
 
+class ArbPropertyHandler;
+
 class PropertyStream : public BaseStream {
 public:
     PropertyStream(
@@ -73,6 +75,7 @@ public:
     bool shouldBakeExpression() const;
     int valueType() const { return mValueType; }
     int numKeys() const { return mNumKeys; }
+    ArbPropertyHandler* handler() const { return mHandler; }
     const std::vector<KeyframeData*>& keyframes() const { return mKeyframes; }
 
     // The host value converted by host value type; null for the types without a value of their own here.
@@ -96,7 +99,8 @@ public:
     static bool IsValueRealNumber(int type) { return type == 5; }
 
 private:
-    void bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId);
+    // False when a handler supplies no value for every sample: the keys are read instead.
+    bool bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId);
     void parseKeyframeValue(SPBasicSuite* suite, int pluginId);
     void parseKeyframeSpatialTangent(SPBasicSuite* suite, const AEGP_KeyframeSuite4* keys, int pluginId);
     void parseKeyframeEase(const AEGP_KeyframeSuite4* keys, double stretch);
@@ -106,6 +110,7 @@ private:
     int mNumKeys = 0;
     int mValueType = 0;
     bool mExpressionEnabled = false;
+    ArbPropertyHandler* mHandler = nullptr;
     std::vector<KeyframeData*> mKeyframes;
     bool mDimensionsSeparated = false;
     bool mIsSeparationLeader = false;
