@@ -1,5 +1,7 @@
 #include "FakeHost.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -297,6 +299,984 @@ A_Err AppGetBgColor(PF_App_Color* color)
 
 const PF_AppSuite4 kAppSuite4 = {AppGetBgColor};
 
+// ---- project references ----
+std::string StreamText(AEGP_StreamRefH stream)
+{
+    const StreamRef* ref = Host().streamRef(stream);
+    return ref ? "\"" + ref->node->matchName.toStdString() + "\"" : "null";
+}
+
+std::string TimeText(const A_Time* time)
+{
+    if (!time) {
+        return "null";
+    }
+    std::ostringstream out;
+    out << time->value << "/" << time->scale;
+    return out.str();
+}
+
+A_Err Bad()
+{
+    return static_cast<A_Err>(A_Err_PARAMETER);
+}
+
+void FillValue(const std::vector<double>& value, AEGP_StreamValue2* out)
+{
+    std::memset(&out->val, 0, sizeof(out->val));
+    for (size_t i = 0; i < value.size() && i < 4; ++i) {
+        out->val.four_d[i] = value[i];
+    }
+}
+
+// Mask paths and markers are handed out as pointers to the model's records.
+void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, bool preExpression, bool keyValue,
+    AEGP_StreamValue2* out)
+{
+    if (node.type == AEGP_StreamType_MASK) {
+        std::memset(&out->val, 0, sizeof(out->val));
+        const Outline* outline = key ? &key->outline : &node.outline;
+        out->val.mask = reinterpret_cast<AEGP_MaskOutlineValH>(const_cast<Outline*>(outline));
+    } else if (node.type == AEGP_StreamType_MARKER) {
+        std::memset(&out->val, 0, sizeof(out->val));
+        out->val.markerP = key ? reinterpret_cast<AEGP_MarkerValP>(const_cast<MarkerData*>(&key->marker)) : nullptr;
+    } else if (node.type == AEGP_StreamType_ARB || node.type == AEGP_StreamType_NO_DATA) {
+        std::memset(&out->val, 0, sizeof(out->val));
+        out->val.arbH = Host().arbHandle(key ? &key->bytes : &node.bytes);
+    } else if (keyValue) {
+        FillValue(key->value, out);
+    } else {
+        FillValue(node.valueAt(seconds, preExpression), out);
+    }
+}
+
+// ---- Stream suite ----
+A_Err GetNewEffectStreamByIndex(AEGP_PluginID, AEGP_EffectRefH effect, PF_ParamIndex index, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewEffectStreamByIndex", std::to_string(index), [&] {
+        *stream = nullptr;
+        StreamRef* ref = Host().effectRef(effect);
+        // Parameter 0 is the effect's input layer, which has no stream here.
+        if (!ref || index < 1 || index > static_cast<PF_ParamIndex>(ref->node->children.size())) {
+            return Bad();
+        }
+        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index - 1], ref->node, 3);
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeStream(AEGP_StreamRefH stream)
+{
+    const std::string args = StreamText(stream);
+    return Call("AEGP_DisposeStream", args, [&] { return Host().disposeStreamRef(stream) ? A_Err_NONE : Bad(); });
+}
+
+A_Err GetStreamName(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean forceEnglish, AEGP_MemHandle* namePH)
+{
+    return Call("AEGP_GetStreamName", StreamText(stream) + ", " + std::to_string(int(forceEnglish)), [&] {
+        *namePH = nullptr;
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        const std::u16string name = ref->node->name.toStdU16String();
+        *namePH = Host().newMemHandle("stream name", name.c_str(), (name.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetStreamType(AEGP_StreamRefH stream, AEGP_StreamType* type)
+{
+    return Call("AEGP_GetStreamType", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *type = ref->node->grouping == "leaf" ? ref->node->type : AEGP_StreamType_NO_DATA;
+        return A_Err_NONE;
+    });
+}
+
+A_Err CanVaryOverTime(AEGP_StreamRefH stream, A_Boolean* canVary)
+{
+    return Call("AEGP_CanVaryOverTime", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *canVary = ref->node->grouping == "leaf" && ref->node->canVary;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time,
+    A_Boolean preExpression, AEGP_StreamValue2* value)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << mode << ", " << TimeText(time) << ", " << int(preExpression);
+    return Call("AEGP_GetNewStreamValue", args.str(), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !time || !value || time->scale == 0) {
+            return Bad();
+        }
+        double seconds = FakeHost::Seconds(*time);
+        if (mode == AEGP_LTimeMode_CompTime) {
+            seconds -= ref->layer->startTime();
+        }
+        value->streamH = stream;
+        FillNodeValue(*ref->node, ref->node->keyAt(seconds), seconds, preExpression != 0, false, value);
+        ++Host().mLiveStreamValues;
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeStreamValue(AEGP_StreamValue2* value)
+{
+    return Call("AEGP_DisposeStreamValue", value ? StreamText(value->streamH) : "null", [&] {
+        if (!value || Host().mLiveStreamValues == 0) {
+            return Bad();
+        }
+        --Host().mLiveStreamValues;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean* enabled)
+{
+    return Call("AEGP_GetExpressionState", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *enabled = ref->node->expressionEnabled;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream, GetStreamName, GetStreamType,
+    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState};
+
+// ---- Dynamic Stream suite ----
+A_Err GetNewStreamRefForLayer(AEGP_PluginID, AEGP_LayerH layerH, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewStreamRefForLayer", "", [&] {
+        *stream = nullptr;
+        Layer* layer = Host().layer(layerH);
+        if (!layer) {
+            return Bad();
+        }
+        *stream = Host().newStreamRef(layer, &layer->streams);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetStreamGroupingType(AEGP_StreamRefH stream, AEGP_StreamGroupingType* type)
+{
+    return Call("AEGP_GetStreamGroupingType", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            *type = AEGP_StreamGroupingType_NONE;
+            return Bad();
+        }
+        const QString& grouping = ref->node->grouping;
+        *type = grouping == "named" ? AEGP_StreamGroupingType_NAMED_GROUP
+            : grouping == "indexed" ? AEGP_StreamGroupingType_INDEXED_GROUP
+                                    : AEGP_StreamGroupingType_LEAF;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNumStreamsInGroup(AEGP_StreamRefH stream, A_long* count)
+{
+    return Call("AEGP_GetNumStreamsInGroup", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *count = static_cast<A_long>(ref->node->children.size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetDynamicStreamFlags(AEGP_StreamRefH stream, AEGP_DynStreamFlags* flags)
+{
+    return Call("AEGP_GetDynamicStreamFlags", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        const QStringList& f = ref->node->flags;
+        *flags = (f.contains("active_eyeball") ? AEGP_DynStreamFlag_ACTIVE_EYEBALL : 0)
+            | (f.contains("hidden") ? AEGP_DynStreamFlag_HIDDEN : 0)
+            | (f.contains("disabled") ? AEGP_DynStreamFlag_DISABLED : 0)
+            | (f.contains("elided") ? AEGP_DynStreamFlag_ELIDED : 0);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewStreamRefByIndex(AEGP_PluginID, AEGP_StreamRefH parent, A_long index, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewStreamRefByIndex", StreamText(parent) + ", " + std::to_string(index), [&] {
+        *stream = nullptr;
+        const StreamRef* ref = Host().streamRef(parent);
+        if (!ref || index < 0 || index >= static_cast<A_long>(ref->node->children.size())) {
+            return Bad();
+        }
+        *stream = Host().newStreamRef(ref->layer, &ref->node->children[index], ref->node, ref->depth + 1);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewStreamRefByMatchname(AEGP_PluginID, AEGP_StreamRefH parent, const A_char* match, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewStreamRefByMatchname", StreamText(parent) + ", " + Quote(match), [&] {
+        *stream = nullptr;
+        const StreamRef* ref = Host().streamRef(parent);
+        if (!ref || !match) {
+            return Bad();
+        }
+        for (StreamNode& child : ref->node->children) {
+            if (child.matchName == QString::fromUtf8(match)) {
+                *stream = Host().newStreamRef(ref->layer, &child, ref->node, ref->depth + 1);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
+A_Err GetMatchName(AEGP_StreamRefH stream, A_char* name)
+{
+    return Call("AEGP_GetMatchName", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !name) {
+            return Bad();
+        }
+        const QByteArray utf8 = ref->node->matchName.toUtf8().left(AEGP_MAX_STREAM_MATCH_NAME_SIZE - 1);
+        std::memcpy(name, utf8.constData(), static_cast<size_t>(utf8.size()));
+        name[utf8.size()] = 0;
+        return A_Err_NONE;
+    });
+}
+
+template <typename Work> A_Err StreamCall(const char* function, AEGP_StreamRefH stream, Work&& work)
+{
+    return Call(function, StreamText(stream), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        return ref ? work(*ref) : Bad();
+    });
+}
+
+A_Err GetStreamDepth(AEGP_StreamRefH stream, A_long* depth)
+{
+    return StreamCall("AEGP_GetStreamDepth", stream, [&](StreamRef& ref) {
+        *depth = ref.depth;
+        return A_Err_NONE;
+    });
+}
+
+A_Err IsSeparationLeader(AEGP_StreamRefH stream, A_Boolean* leader)
+{
+    return StreamCall("AEGP_IsSeparationLeader", stream, [&](StreamRef& ref) {
+        *leader = ref.node->separationLeader;
+        return A_Err_NONE;
+    });
+}
+
+A_Err AreDimensionsSeparated(AEGP_StreamRefH stream, A_Boolean* separated)
+{
+    return StreamCall("AEGP_AreDimensionsSeparated", stream, [&](StreamRef& ref) {
+        *separated = ref.node->separationLeader && ref.node->dimensionsSeparated;
+        return A_Err_NONE;
+    });
+}
+
+A_Err IsSeparationFollower(AEGP_StreamRefH stream, A_Boolean* follower)
+{
+    return StreamCall("AEGP_IsSeparationFollower", stream, [&](StreamRef& ref) {
+        *follower = ref.node->separationDimension >= 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetSeparationFollower(AEGP_StreamRefH stream, A_short dimension, AEGP_StreamRefH* follower)
+{
+    *follower = nullptr;
+    return StreamCall("AEGP_GetSeparationFollower", stream, [&](StreamRef& ref) {
+        if (!ref.parent || dimension < 0 || dimension >= ref.node->followers.size()) {
+            return Bad();
+        }
+        for (StreamNode& sibling : ref.parent->children) {
+            if (sibling.matchName == ref.node->followers[dimension]) {
+                *follower = Host().newStreamRef(ref.layer, &sibling, ref.parent, ref.depth);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
+A_Err GetSeparationDimension(AEGP_StreamRefH stream, A_short* dimension)
+{
+    return StreamCall("AEGP_GetSeparationDimension", stream, [&](StreamRef& ref) {
+        if (ref.node->separationDimension < 0) {
+            return Bad();
+        }
+        *dimension = static_cast<A_short>(ref.node->separationDimension);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5
+    = {GetNewStreamRefForLayer, GetStreamGroupingType, GetNumStreamsInGroup, GetDynamicStreamFlags,
+        GetNewStreamRefByIndex, GetNewStreamRefByMatchname, GetMatchName, GetStreamDepth, IsSeparationLeader,
+        AreDimensionsSeparated, IsSeparationFollower, GetSeparationFollower, GetSeparationDimension};
+
+// ---- Keyframe suite ----
+A_long KeyCount(const StreamNode& node)
+{
+    return node.hasKeyCount ? node.keyCount : static_cast<A_long>(node.keys.size());
+}
+
+A_Err GetStreamNumKFs(AEGP_StreamRefH stream, A_long* count)
+{
+    return Call("AEGP_GetStreamNumKFs", StreamText(stream), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        *count = KeyCount(*ref->node);
+        return A_Err_NONE;
+    });
+}
+
+const Keyframe* Key(const StreamRef* ref, AEGP_KeyframeIndex index)
+{
+    if (!ref || index < 0 || index >= static_cast<AEGP_KeyframeIndex>(ref->node->keys.size())) {
+        return nullptr;
+    }
+    return &ref->node->keys[static_cast<size_t>(index)];
+}
+
+A_Err GetKeyframeTime(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_LTimeMode mode, A_Time* time)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << index << ", " << mode;
+    return Call("AEGP_GetKeyframeTime", args.str(), [&] {
+        const StreamRef* ref = Host().streamRef(stream);
+        const Keyframe* key = Key(ref, index);
+        if (!key || !time) {
+            return Bad();
+        }
+        *time = FakeHost::ToTime(key->time + (mode == AEGP_LTimeMode_CompTime ? ref->layer->startTime() : 0.0));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_StreamValue2* value)
+{
+    return Call("AEGP_GetNewKeyframeValue", StreamText(stream) + ", " + std::to_string(index), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key || !value) {
+            return Bad();
+        }
+        value->streamH = stream;
+        FillNodeValue(*Host().streamRef(stream)->node, key, key->time, true, true, value);
+        ++Host().mLiveStreamValues;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_KeyframeSuite3 kKeyframeSuite3 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue};
+
+A_Err GetKeyframeFlags(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeFlags* flags)
+{
+    return Call("AEGP_GetKeyframeFlags", StreamText(stream) + ", " + std::to_string(index), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key) {
+            return Bad();
+        }
+        *flags = key->flags;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetStreamValueDimensionality(AEGP_StreamRefH stream, A_short* dimensions)
+{
+    return StreamCall("AEGP_GetStreamValueDimensionality", stream, [&](StreamRef& ref) {
+        const int type = ref.node->type;
+        *dimensions = type == 1 || type == 2 ? 3 : type == 3 || type == 4 ? 2 : type == 6 ? 4 : 1;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetStreamTemporalDimensionality(AEGP_StreamRefH stream, A_short* dimensions)
+{
+    return StreamCall("AEGP_GetStreamTemporalDimensionality", stream, [&](StreamRef& ref) {
+        const int type = ref.node->type;
+        *dimensions = type == 2 ? 3 : type == 4 ? 2 : 1;
+        return A_Err_NONE;
+    });
+}
+
+AEGP_KeyframeInterpolationType InterpolationCode(const QString& name)
+{
+    return name == "hold" ? AEGP_KeyInterp_HOLD : name == "bezier" ? AEGP_KeyInterp_BEZIER : AEGP_KeyInterp_LINEAR;
+}
+
+A_Err GetKeyframeInterpolation(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeInterpolationType* in,
+    AEGP_KeyframeInterpolationType* out)
+{
+    return Call("AEGP_GetKeyframeInterpolation", StreamText(stream) + ", " + std::to_string(index), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key) {
+            return Bad();
+        }
+        if (in) {
+            *in = InterpolationCode(key->inInterpolation);
+        }
+        if (out) {
+            *out = InterpolationCode(key->outInterpolation);
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetKeyframeTemporalEase(
+    AEGP_StreamRefH stream, AEGP_KeyframeIndex index, A_long dimension, AEGP_KeyframeEase* in, AEGP_KeyframeEase* out)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << index << ", " << dimension;
+    return Call("AEGP_GetKeyframeTemporalEase", args.str(), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key || dimension < 0) {
+            return Bad();
+        }
+        // A key without eases has speed 0 and influence 1/3 on both sides.
+        const auto pick = [&](const std::vector<std::pair<double, double>>& eases, AEGP_KeyframeEase* ease) {
+            if (!ease) {
+                return;
+            }
+            const size_t d = static_cast<size_t>(dimension);
+            ease->speedF = d < eases.size() ? eases[d].first : 0.0;
+            ease->influenceF = d < eases.size() ? eases[d].second : 1.0 / 3.0;
+        };
+        pick(key->inEase, in);
+        pick(key->outEase, out);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNewKeyframeSpatialTangents(
+    AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_StreamValue2* in, AEGP_StreamValue2* out)
+{
+    return Call("AEGP_GetNewKeyframeSpatialTangents", StreamText(stream) + ", " + std::to_string(index), [&] {
+        const Keyframe* key = Key(Host().streamRef(stream), index);
+        if (!key || !in || !out) {
+            return Bad();
+        }
+        in->streamH = out->streamH = stream;
+        FillValue(key->inTangent, in);
+        FillValue(key->outTangent, out);
+        Host().mLiveStreamValues += 2;
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetKeyframeFlag(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeFlag flag, A_Boolean value)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << index << ", " << flag << ", " << int(value);
+    return Call("AEGP_SetKeyframeFlag", args.str(), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!Key(ref, index)) {
+            return Bad();
+        }
+        int& flags = ref->node->keys[static_cast<size_t>(index)].flags;
+        flags = value ? (flags | flag) : (flags & ~flag);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_KeyframeSuite4 kKeyframeSuite4 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue, GetKeyframeFlags,
+    GetStreamValueDimensionality, GetStreamTemporalDimensionality, GetKeyframeInterpolation, GetKeyframeTemporalEase,
+    GetNewKeyframeSpatialTangents, SetKeyframeFlag};
+
+// ---- Layer suite ----
+A_Err GetCompNumLayers(AEGP_CompH compH, A_long* count)
+{
+    return Call("AEGP_GetCompNumLayers", "", [&] {
+        Item* comp = Host().item(reinterpret_cast<AEGP_ItemH>(compH));
+        if (!comp || comp->type != "comp") {
+            return Bad();
+        }
+        *count = static_cast<A_long>(comp->comp.layers.size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetCompLayerByIndex(AEGP_CompH compH, A_long index, AEGP_LayerH* layer)
+{
+    return Call("AEGP_GetCompLayerByIndex", std::to_string(index), [&] {
+        *layer = nullptr;
+        Item* comp = Host().item(reinterpret_cast<AEGP_ItemH>(compH));
+        if (!comp || comp->type != "comp" || index < 0 || index >= static_cast<A_long>(comp->comp.layers.size())) {
+            return Bad();
+        }
+        *layer = reinterpret_cast<AEGP_LayerH>(&comp->comp.layers[static_cast<size_t>(index)]);
+        return A_Err_NONE;
+    });
+}
+
+template <typename Work> A_Err LayerCall(const char* function, AEGP_LayerH handle, Work&& work)
+{
+    Layer* layer = Host().layer(handle);
+    return Call(function, layer ? std::to_string(layer->id) : "null", [&] { return layer ? work(*layer) : Bad(); });
+}
+
+A_Err GetLayerIndex(AEGP_LayerH handle, A_long* index)
+{
+    return LayerCall("AEGP_GetLayerIndex", handle, [&](Layer& layer) {
+        const Item* comp = Host().compOf(&layer);
+        *index = static_cast<A_long>(&layer - comp->comp.layers.data());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerID(AEGP_LayerH handle, A_long* id)
+{
+    return LayerCall("AEGP_GetLayerID", handle, [&](Layer& layer) {
+        *id = layer.id;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerObjectType(AEGP_LayerH handle, AEGP_ObjectType* type)
+{
+    return LayerCall("AEGP_GetLayerObjectType", handle, [&](Layer& layer) {
+        const QString& t = layer.objectType;
+        *type = t == "text" ? AEGP_ObjectType_TEXT
+            : t == "shape"  ? AEGP_ObjectType_VECTOR
+            : t == "camera" ? AEGP_ObjectType_CAMERA
+            : t == "light"  ? AEGP_ObjectType_LIGHT
+                            : AEGP_ObjectType_AV;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerParentComp(AEGP_LayerH handle, AEGP_CompH* comp)
+{
+    return LayerCall("AEGP_GetLayerParentComp", handle, [&](Layer& layer) {
+        *comp = reinterpret_cast<AEGP_CompH>(Host().compOf(&layer));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerInPoint(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
+{
+    return LayerCall("AEGP_GetLayerInPoint", handle, [&](Layer& layer) {
+        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? layer.inPoint : layer.inPoint - layer.offset);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerDuration(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
+{
+    return LayerCall("AEGP_GetLayerDuration", handle, [&](Layer& layer) {
+        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? layer.duration * layer.stretch : layer.duration);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerOffset(AEGP_LayerH handle, A_Time* time)
+{
+    return LayerCall("AEGP_GetLayerOffset", handle, [&](Layer& layer) {
+        *time = FakeHost::ToTime(layer.offset);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerStretch(AEGP_LayerH handle, A_Ratio* stretch)
+{
+    return LayerCall("AEGP_GetLayerStretch", handle, [&](Layer& layer) {
+        stretch->num = static_cast<A_long>(std::lround(layer.stretch * 10000));
+        stretch->den = 10000;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerSourceItem(AEGP_LayerH handle, AEGP_ItemH* item)
+{
+    *item = nullptr;
+    return LayerCall("AEGP_GetLayerSourceItem", handle, [&](Layer& layer) {
+        *item = layer.sourceItem ? Host().itemHandle(layer.sourceItem) : nullptr;
+        return A_Err_NONE;
+    });
+}
+
+A_Err ConvertLayerToCompTime(AEGP_LayerH handle, const A_Time* layerTime, A_Time* compTime)
+{
+    return LayerCall("AEGP_ConvertLayerToCompTime", handle, [&](Layer& layer) {
+        *compTime = FakeHost::ToTime(FakeHost::Seconds(*layerTime) + layer.startTime());
+        return A_Err_NONE;
+    });
+}
+
+A_Err ConvertCompToLayerTime(AEGP_LayerH handle, const A_Time* compTime, A_Time* layerTime)
+{
+    return LayerCall("AEGP_ConvertCompToLayerTime", handle, [&](Layer& layer) {
+        *layerTime = FakeHost::ToTime(FakeHost::Seconds(*compTime) - layer.startTime());
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
+    GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
+    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime};
+
+// ---- Comp suite ----
+A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
+{
+    return Call("AEGP_GetCompFromItem", "", [&] {
+        Item* item = Host().item(handle);
+        *comp = item && item->type == "comp" ? reinterpret_cast<AEGP_CompH>(item) : nullptr;
+        return *comp ? A_Err_NONE : Bad();
+    });
+}
+
+A_Err GetItemFromComp(AEGP_CompH comp, AEGP_ItemH* item)
+{
+    return Call("AEGP_GetItemFromComp", "", [&] {
+        *item = reinterpret_cast<AEGP_ItemH>(comp);
+        return Host().item(*item) ? A_Err_NONE : Bad();
+    });
+}
+
+Item* CompItem(AEGP_CompH comp)
+{
+    Item* item = Host().item(reinterpret_cast<AEGP_ItemH>(comp));
+    return item && item->type == "comp" ? item : nullptr;
+}
+
+A_Err GetCompFrameDuration(AEGP_CompH comp, A_Time* time)
+{
+    return Call("AEGP_GetCompFrameDuration", "", [&] {
+        const Item* item = CompItem(comp);
+        if (!item) {
+            return Bad();
+        }
+        const double rate = item->comp.frameRate;
+        if (rate == std::floor(rate)) {
+            *time = {1, static_cast<A_u_long>(rate)};
+        } else {
+            *time = {100, static_cast<A_u_long>(std::lround(rate * 100))};
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetCompFramerate(AEGP_CompH comp, A_FpLong* fps)
+{
+    return Call("AEGP_GetCompFramerate", "", [&] {
+        const Item* item = CompItem(comp);
+        if (!item) {
+            return Bad();
+        }
+        *fps = item->comp.frameRate;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate};
+
+// ---- Item suite ----
+A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
+{
+    return Call("AEGP_GetFirstProjItem", "", [&] {
+        auto& items = Host().project().items;
+        *item = items.empty() ? nullptr : reinterpret_cast<AEGP_ItemH>(&items.front());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNextProjItem(AEGP_ProjectH, AEGP_ItemH current, AEGP_ItemH* next)
+{
+    return Call("AEGP_GetNextProjItem", "", [&] {
+        *next = nullptr;
+        auto& items = Host().project().items;
+        Item* item = Host().item(current);
+        if (!item) {
+            return Bad();
+        }
+        const size_t position = static_cast<size_t>(item - items.data()) + 1;
+        if (position < items.size()) {
+            *next = reinterpret_cast<AEGP_ItemH>(&items[position]);
+        }
+        return A_Err_NONE;
+    });
+}
+
+template <typename Work> A_Err ItemCall(const char* function, AEGP_ItemH handle, Work&& work)
+{
+    Item* item = Host().item(handle);
+    return Call(function, item ? std::to_string(item->id) : "null", [&] { return item ? work(*item) : Bad(); });
+}
+
+A_Err GetItemType(AEGP_ItemH handle, AEGP_ItemType* type)
+{
+    return ItemCall("AEGP_GetItemType", handle, [&](Item& item) {
+        *type = item.type == "comp" ? AEGP_ItemType_COMP
+            : item.type == "folder" ? AEGP_ItemType_FOLDER
+            : item.type == "solid"  ? AEGP_ItemType_SOLID
+                                    : AEGP_ItemType_FOOTAGE;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetItemID(AEGP_ItemH handle, A_long* id)
+{
+    return ItemCall("AEGP_GetItemID", handle, [&](Item& item) {
+        *id = item.id;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetItemDuration(AEGP_ItemH handle, A_Time* time)
+{
+    return ItemCall("AEGP_GetItemDuration", handle, [&](Item& item) {
+        *time = FakeHost::ToTime(item.type == "comp" ? item.comp.duration : 0.0);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetItemDimensions(AEGP_ItemH handle, A_long* width, A_long* height)
+{
+    return ItemCall("AEGP_GetItemDimensions", handle, [&](Item& item) {
+        *width = item.width;
+        *height = item.height;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_ItemSuite13 kItemSuite13
+    = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration, GetItemDimensions};
+
+// ---- Effect suite ----
+StreamNode* EffectParade(Layer& layer)
+{
+    for (StreamNode& child : layer.streams.children) {
+        if (child.matchName == "ADBE Effect Parade") {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+A_Err GetLayerNumEffects(AEGP_LayerH handle, A_long* count)
+{
+    return LayerCall("AEGP_GetLayerNumEffects", handle, [&](Layer& layer) {
+        const StreamNode* parade = EffectParade(layer);
+        *count = parade ? static_cast<A_long>(parade->children.size()) : 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerEffectByIndex(AEGP_PluginID, AEGP_LayerH handle, AEGP_EffectIndex index, AEGP_EffectRefH* effect)
+{
+    *effect = nullptr;
+    return LayerCall("AEGP_GetLayerEffectByIndex", handle, [&](Layer& layer) {
+        StreamNode* parade = EffectParade(layer);
+        if (!parade || index < 0 || index >= static_cast<AEGP_EffectIndex>(parade->children.size())) {
+            return Bad();
+        }
+        *effect = Host().newEffectRef(&layer, &parade->children[static_cast<size_t>(index)]);
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeEffect(AEGP_EffectRefH effect)
+{
+    return Call("AEGP_DisposeEffect", "", [&] { return Host().disposeEffectRef(effect) ? A_Err_NONE : Bad(); });
+}
+
+const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect};
+
+// ---- Layer Mask suite ----
+StreamNode* MaskParade(Layer& layer)
+{
+    for (StreamNode& child : layer.streams.children) {
+        if (child.matchName == "ADBE Mask Parade") {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+A_Err GetLayerNumMasks(AEGP_LayerH handle, A_long* count)
+{
+    return LayerCall("AEGP_GetLayerNumMasks", handle, [&](Layer& layer) {
+        const StreamNode* parade = MaskParade(layer);
+        *count = parade ? static_cast<A_long>(parade->children.size()) : 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerMaskByIndex(AEGP_LayerH handle, A_long index, AEGP_MaskRefH* mask)
+{
+    *mask = nullptr;
+    return LayerCall("AEGP_GetLayerMaskByIndex", handle, [&](Layer& layer) {
+        StreamNode* parade = MaskParade(layer);
+        if (!parade || index < 0 || index >= static_cast<A_long>(parade->children.size())) {
+            return Bad();
+        }
+        *mask = reinterpret_cast<AEGP_MaskRefH>(
+            Host().newEffectRef(&layer, &parade->children[static_cast<size_t>(index)]));
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeMask(AEGP_MaskRefH mask)
+{
+    return Call("AEGP_DisposeMask", "",
+        [&] { return Host().disposeEffectRef(reinterpret_cast<AEGP_EffectRefH>(mask)) ? A_Err_NONE : Bad(); });
+}
+
+template <typename Work> A_Err MaskCall(const char* function, AEGP_MaskRefH mask, Work&& work)
+{
+    return Call(function, "", [&] {
+        StreamRef* ref = Host().effectRef(reinterpret_cast<AEGP_EffectRefH>(mask));
+        return ref ? work(*ref->node) : Bad();
+    });
+}
+
+A_Err GetMaskMode(AEGP_MaskRefH mask, AEGP_MaskMode* mode)
+{
+    return MaskCall("AEGP_GetMaskMode", mask, [&](StreamNode& node) {
+        *mode = node.maskMode;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMaskInvert(AEGP_MaskRefH mask, A_Boolean* inverted)
+{
+    return MaskCall("AEGP_GetMaskInvert", mask, [&](StreamNode& node) {
+        *inverted = node.maskInverted;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMaskID(AEGP_MaskRefH mask, AEGP_MaskIDVal* id)
+{
+    return MaskCall("AEGP_GetMaskID", mask, [&](StreamNode& node) {
+        *id = node.maskId;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_LayerMaskSuite7 kLayerMaskSuite7
+    = {GetLayerNumMasks, GetLayerMaskByIndex, DisposeMask, GetMaskMode, GetMaskInvert, GetMaskID};
+
+// ---- Mask Outline suite ----
+const Outline* OutlineOf(AEGP_MaskOutlineValH outline)
+{
+    return reinterpret_cast<const Outline*>(outline);
+}
+
+A_Err IsMaskOutlineOpen(AEGP_MaskOutlineValH outline, A_Boolean* open)
+{
+    return Call("AEGP_IsMaskOutlineOpen", "", [&] {
+        if (!outline) {
+            return Bad();
+        }
+        *open = !OutlineOf(outline)->closed;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMaskOutlineNumSegments(AEGP_MaskOutlineValH outline, A_long* segments)
+{
+    return Call("AEGP_GetMaskOutlineNumSegments", "", [&] {
+        if (!outline) {
+            return Bad();
+        }
+        const Outline* o = OutlineOf(outline);
+        const A_long n = static_cast<A_long>(o->vertices.size());
+        *segments = o->closed ? n : std::max<A_long>(n - 1, 0);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMaskOutlineVertexInfo(AEGP_MaskOutlineValH outline, AEGP_VertexIndex index, AEGP_MaskVertex* vertex)
+{
+    return Call("AEGP_GetMaskOutlineVertexInfo", std::to_string(index), [&] {
+        const Outline* o = OutlineOf(outline);
+        if (!o || index < 0 || index >= static_cast<AEGP_VertexIndex>(o->vertices.size())) {
+            return Bad();
+        }
+        const std::array<double, 6>& v = o->vertices[static_cast<size_t>(index)];
+        *vertex = {v[0], v[1], v[2], v[3], v[4], v[5]};
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_MaskOutlineSuite5 kMaskOutlineSuite5
+    = {IsMaskOutlineOpen, GetMaskOutlineNumSegments, GetMaskOutlineVertexInfo};
+
+// ---- Marker suite ----
+A_Err GetMarkerString(AEGP_PluginID, AEGP_MarkerValP marker, AEGP_MarkerStringType, AEGP_MemHandle* text)
+{
+    return Call("AEGP_GetMarkerString", "", [&] {
+        *text = nullptr;
+        if (!marker) {
+            return Bad();
+        }
+        const std::u16string comment = reinterpret_cast<const MarkerData*>(marker)->comment.toStdU16String();
+        *text = Host().newMemHandle("marker string", comment.c_str(), (comment.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetMarkerDuration(AEGP_MarkerValP marker, A_Time* duration)
+{
+    return Call("AEGP_GetMarkerDuration", "", [&] {
+        if (!marker) {
+            return Bad();
+        }
+        *duration = FakeHost::ToTime(reinterpret_cast<const MarkerData*>(marker)->duration);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_MarkerSuite2 kMarkerSuite2 = {GetMarkerString, GetMarkerDuration};
+
+// ---- PF Handle suite ----
+void* HostLockHandle(PF_Handle handle)
+{
+    void* data = nullptr;
+    Call("host_lock_handle", "", [&] {
+        if (!handle) {
+            return Bad();
+        }
+        data = *handle;
+        ++Host().mLockedHandles;
+        return A_Err_NONE;
+    });
+    return data;
+}
+
+void HostUnlockHandle(PF_Handle handle)
+{
+    Call("host_unlock_handle", "", [&] {
+        if (!handle || Host().mLockedHandles == 0) {
+            return Bad();
+        }
+        --Host().mLockedHandles;
+        return A_Err_NONE;
+    });
+}
+
+const PF_HandleSuite2 kHandleSuite2 = {HostLockHandle, HostUnlockHandle};
+
 struct SuiteEntry {
     const char* name;
     int version;
@@ -311,6 +1291,19 @@ const SuiteEntry kSuites[] = {
     {kAEGPMemorySuite, 1, &kMemorySuite1},
     {kAEGPWorkspacePanelSuite, 1, &kWorkspacePanelSuite1},
     {kPFAppSuite, kPFAppSuiteVersion4, &kAppSuite4},
+    {kAEGPStreamSuite, 9, &kStreamSuite9},
+    {kAEGPDynamicStreamSuite, 5, &kDynamicStreamSuite5},
+    {kAEGPKeyframeSuite, 3, &kKeyframeSuite3},
+    {kAEGPKeyframeSuite, 4, &kKeyframeSuite4},
+    {kAEGPLayerSuite, 13, &kLayerSuite13},
+    {kAEGPCompSuite, 18, &kCompSuite18},
+    {kAEGPCompSuite, 21, &kCompSuite18},
+    {kAEGPItemSuite, 13, &kItemSuite13},
+    {kAEGPEffectSuite, 4, &kEffectSuite4},
+    {kAEGPLayerMaskSuite, 7, &kLayerMaskSuite7},
+    {kAEGPMaskOutlineSuite, 5, &kMaskOutlineSuite5},
+    {kAEGPMarkerSuite, 2, &kMarkerSuite2},
+    {kPFHandleSuite, 2, &kHandleSuite2},
 };
 
 } // namespace
@@ -339,6 +1332,115 @@ SPBasicSuite* FakeHost::pica()
     return &mPica;
 }
 
+A_Time FakeHost::ToTime(double seconds)
+{
+    return {static_cast<A_long>(std::llround(seconds * kTimeScale)), kTimeScale};
+}
+
+double FakeHost::Seconds(const A_Time& time)
+{
+    return time.scale ? static_cast<double>(time.value) / time.scale : 0.0;
+}
+
+AEGP_ItemH FakeHost::itemHandle(int itemId)
+{
+    for (Item& item : mProject.items) {
+        if (item.id == itemId) {
+            return reinterpret_cast<AEGP_ItemH>(&item);
+        }
+    }
+    return nullptr;
+}
+
+AEGP_LayerH FakeHost::layerHandle(int itemId, int layerId)
+{
+    Item* comp = item(itemHandle(itemId));
+    if (comp) {
+        for (Layer& layer : comp->comp.layers) {
+            if (layer.id == layerId) {
+                return reinterpret_cast<AEGP_LayerH>(&layer);
+            }
+        }
+    }
+    return nullptr;
+}
+
+Item* FakeHost::item(AEGP_ItemH handle)
+{
+    for (Item& item : mProject.items) {
+        if (reinterpret_cast<AEGP_ItemH>(&item) == handle) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+Layer* FakeHost::layer(AEGP_LayerH handle)
+{
+    for (Item& item : mProject.items) {
+        for (Layer& layer : item.comp.layers) {
+            if (reinterpret_cast<AEGP_LayerH>(&layer) == handle) {
+                return &layer;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Item* FakeHost::compOf(const Layer* layer)
+{
+    for (Item& item : mProject.items) {
+        for (const Layer& candidate : item.comp.layers) {
+            if (&candidate == layer) {
+                return &item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+AEGP_StreamRefH FakeHost::newStreamRef(Layer* layer, StreamNode* node, StreamNode* parent, int depth)
+{
+    auto handle = reinterpret_cast<AEGP_StreamRefH>(mNextHandle++);
+    mStreamRefs[handle] = {compOf(layer), layer, node, parent, depth};
+    return handle;
+}
+
+StreamRef* FakeHost::streamRef(AEGP_StreamRefH handle)
+{
+    const auto it = mStreamRefs.find(handle);
+    return it == mStreamRefs.end() ? nullptr : &it->second;
+}
+
+bool FakeHost::disposeStreamRef(AEGP_StreamRefH handle)
+{
+    return mStreamRefs.erase(handle) == 1;
+}
+
+AEGP_EffectRefH FakeHost::newEffectRef(Layer* layer, StreamNode* node)
+{
+    auto handle = reinterpret_cast<AEGP_EffectRefH>(mNextHandle++);
+    mEffectRefs[handle] = {compOf(layer), layer, node, nullptr, 0};
+    return handle;
+}
+
+StreamRef* FakeHost::effectRef(AEGP_EffectRefH handle)
+{
+    const auto it = mEffectRefs.find(handle);
+    return it == mEffectRefs.end() ? nullptr : &it->second;
+}
+
+bool FakeHost::disposeEffectRef(AEGP_EffectRefH handle)
+{
+    return mEffectRefs.erase(handle) == 1;
+}
+
+PF_Handle FakeHost::arbHandle(const std::vector<unsigned char>* bytes)
+{
+    mArbHandles.push_back(std::make_unique<void*>(const_cast<unsigned char*>(bytes->data())));
+    return mArbHandles.back().get();
+}
+
 bool FakeHost::loadProject(const QString& fixture, QString* error)
 {
     return ReadProjectFixture(fixture, &mProject, error);
@@ -354,8 +1456,14 @@ void FakeHost::failCall(const std::string& function, A_Err err)
     mFailures[function] = err;
 }
 
+void FakeHost::refuseSuiteAfterCall(const std::string& suite, const std::string& function)
+{
+    mLateRefusals.push_back({suite, function, false});
+}
+
 void FakeHost::clearFailures()
 {
+    mLateRefusals.clear();
     mRefused.clear();
     mFailures.clear();
 }
@@ -363,6 +1471,11 @@ void FakeHost::clearFailures()
 void FakeHost::log(const std::string& call, A_Err result)
 {
     mCalls.push_back(call + " -> " + std::to_string(result));
+    for (LateRefusal& refusal : mLateRefusals) {
+        if (call.compare(0, refusal.function.size() + 1, refusal.function + "(") == 0) {
+            refusal.armed = true;
+        }
+    }
 }
 
 bool FakeHost::callsInOrder(const std::vector<std::string>& order) const
@@ -530,6 +1643,13 @@ SPErr FakeHost::acquire(const char* name, int32_t version, const void** suite)
 {
     const std::string suiteName = name ? name : "";
     const std::string call = "AcquireSuite(" + Quote(name) + ", " + std::to_string(version) + ")";
+    for (const LateRefusal& refusal : mLateRefusals) {
+        if (refusal.armed && refusal.suite == suiteName) {
+            *suite = nullptr;
+            log(call, A_Err_MISSING_SUITE);
+            return A_Err_MISSING_SUITE;
+        }
+    }
     for (const auto& refused : mRefused) {
         if (refused.first == suiteName && (refused.second == -1 || refused.second == version)) {
             *suite = nullptr;

@@ -24,6 +24,15 @@ struct MenuCommand {
     bool checked = false;
 };
 
+// What a stream or effect reference of the suites points at.
+struct StreamRef {
+    Item* comp = nullptr;
+    Layer* layer = nullptr;
+    StreamNode* node = nullptr;
+    StreamNode* parent = nullptr;
+    int depth = 0;
+};
+
 class FakeHost {
 public:
     FakeHost();
@@ -40,12 +49,39 @@ public:
     bool loadProject(const QString& fixture, QString* error);
     Project& project() { return mProject; }
 
+    // ---- references into the project, as the suites hand them out ----
+    static constexpr A_u_long kTimeScale = 1000000; // the scale of every time the host gives but frame durations
+    static A_Time ToTime(double seconds);
+    static double Seconds(const A_Time& time);
+    AEGP_ItemH itemHandle(int itemId);
+    AEGP_LayerH layerHandle(int itemId, int layerId);
+    Item* item(AEGP_ItemH handle);
+    Layer* layer(AEGP_LayerH handle);
+    Item* compOf(const Layer* layer);
+    AEGP_StreamRefH newStreamRef(Layer* layer, StreamNode* node, StreamNode* parent = nullptr, int depth = 0);
+    StreamRef* streamRef(AEGP_StreamRefH handle);
+    bool disposeStreamRef(AEGP_StreamRefH handle);
+    AEGP_EffectRefH newEffectRef(Layer* layer, StreamNode* node);
+    StreamRef* effectRef(AEGP_EffectRefH handle);
+    bool disposeEffectRef(AEGP_EffectRefH handle);
+    int liveStreamRefs() const { return static_cast<int>(mStreamRefs.size()); }
+    int liveEffectRefs() const { return static_cast<int>(mEffectRefs.size()); }
+    int liveStreamValues() const { return mLiveStreamValues; }
+    int mLiveStreamValues = 0;
+    // A handle to an arbitrary-data block of the model, valid while the host lives.
+    PF_Handle arbHandle(const std::vector<unsigned char>* bytes);
+    int lockedHandles() const { return mLockedHandles; }
+    int mLockedHandles = 0;
+
     // ---- failure injection ----
     // The suite (any version when version is -1) is not supplied.
     void refuseSuite(const std::string& name, int version = -1);
     // Every later call of the named suite function returns err without acting.
     void failCall(const std::string& function, A_Err err);
     void clearFailures();
+    // Once a call of the named suite function has been logged, the suite is refused (a host that fails part
+    // of the way through a task).
+    void refuseSuiteAfterCall(const std::string& suite, const std::string& function);
 
     // ---- call log: every suite call in order, "Name(arguments) -> result" ----
     const std::vector<std::string>& calls() const { return mCalls; }
@@ -114,8 +150,17 @@ private:
     std::vector<std::string> mCalls;
     std::vector<std::pair<std::string, int>> mRefused;
     std::map<std::string, A_Err> mFailures;
+    struct LateRefusal {
+        std::string suite;
+        std::string function;
+        bool armed = false;
+    };
+    std::vector<LateRefusal> mLateRefusals;
     std::map<std::string, int> mAcquired;
     std::map<AEGP_MemHandle, std::vector<unsigned char>> mMemory;
+    std::map<AEGP_StreamRefH, StreamRef> mStreamRefs;
+    std::map<AEGP_EffectRefH, StreamRef> mEffectRefs;
+    std::vector<std::unique_ptr<void*>> mArbHandles;
     uintptr_t mNextHandle = 1;
     AEGP_GlobalRefcon mGlobalRefcon = nullptr;
     AEGP_PluginID mPluginId = 0;

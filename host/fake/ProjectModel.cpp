@@ -15,6 +15,49 @@ namespace {
 const QStringList kItemTypes = {"comp", "footage", "solid", "folder"};
 const QStringList kObjectTypes = {"av", "text", "shape", "camera", "light"};
 const QStringList kLayerFlags = {"video", "audio", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null"};
+const QStringList kGroupings = {"leaf", "named", "indexed"};
+const QStringList kStreamFlags = {"hidden", "active_eyeball", "disabled", "elided"};
+const QStringList kInterpolations = {"linear", "hold", "bezier"};
+
+QString RootMatchName(const QString& objectType)
+{
+    if (objectType == "text") {
+        return "ADBE Text Layer";
+    }
+    if (objectType == "shape") {
+        return "ADBE Vector Layer";
+    }
+    if (objectType == "camera") {
+        return "ADBE Camera Layer";
+    }
+    if (objectType == "light") {
+        return "ADBE Light Layer";
+    }
+    return "ADBE AV Layer";
+}
+
+std::vector<double> Interpolate(const std::vector<Keyframe>& keys, double time)
+{
+    if (time <= keys.front().time) {
+        return keys.front().value;
+    }
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        const Keyframe& a = keys[i];
+        const Keyframe& b = keys[i + 1];
+        if (time < b.time) {
+            if (a.outInterpolation == "hold" || b.time <= a.time || a.value.size() != b.value.size()) {
+                return a.value;
+            }
+            const double u = (time - a.time) / (b.time - a.time);
+            std::vector<double> value(a.value.size());
+            for (size_t k = 0; k < value.size(); ++k) {
+                value[k] = a.value[k] + (b.value[k] - a.value[k]) * u;
+            }
+            return value;
+        }
+    }
+    return keys.back().value;
+}
 
 class Reader {
 public:
@@ -89,6 +132,253 @@ public:
         return true;
     }
 
+    // A value of the stream's type; a colour is written red, green, blue[, alpha] and kept alpha first.
+    bool value(const QJsonValue& json, int type, const QString& where, std::vector<double>* out)
+    {
+        out->clear();
+        if (json.isDouble()) {
+            out->push_back(json.toDouble());
+        } else if (json.isArray()) {
+            for (const QJsonValue& v : json.toArray()) {
+                if (!v.isDouble()) {
+                    return fail(where, "a value is not a number or an array of numbers");
+                }
+                out->push_back(v.toDouble());
+            }
+        } else {
+            return fail(where, "a value is not a number or an array of numbers");
+        }
+        if (out->size() > 4) {
+            return fail(where, "a value has more than four numbers");
+        }
+        if (type == 6) {
+            if (out->size() < 3) {
+                return fail(where, "a colour needs red, green and blue");
+            }
+            const double alpha = out->size() == 4 ? (*out)[3] : 1.0;
+            *out = {alpha, (*out)[0], (*out)[1], (*out)[2]};
+        }
+        return true;
+    }
+
+    // [[speed, influence], ...], one pair per temporal dimension.
+    bool eases(
+        const QJsonObject& object, const char* key, const QString& where, std::vector<std::pair<double, double>>* out)
+    {
+        const QJsonValue array = object.value(key);
+        if (array.isUndefined()) {
+            return true;
+        }
+        for (const QJsonValue& pair : array.toArray()) {
+            const QJsonArray p = pair.toArray();
+            if (p.size() != 2 || !p[0].isDouble() || !p[1].isDouble()) {
+                return fail(where, QString("\"%1\" is not a list of [speed, influence]").arg(key));
+            }
+            out->emplace_back(p[0].toDouble(), p[1].toDouble());
+        }
+        return true;
+    }
+
+    // An arbitrary-data block as hex text.
+    bool hex(const QJsonValue& json, const QString& where, std::vector<unsigned char>* out)
+    {
+        const QByteArray bytes = QByteArray::fromHex(json.toString().toLatin1());
+        if (!json.isString() || bytes.size() * 2 != json.toString().size()) {
+            return fail(where, "an arbitrary-data value is not hex text");
+        }
+        out->assign(bytes.begin(), bytes.end());
+        return true;
+    }
+
+    // {"closed": true, "vertices": [[x, y, in x, in y, out x, out y], ...]}
+    bool outline(const QJsonValue& json, const QString& where, Outline* out)
+    {
+        const QJsonObject o = json.toObject();
+        if (!json.isObject()) {
+            return fail(where, "an outline is not an object");
+        }
+        out->closed = o.value("closed").toBool(true);
+        for (const QJsonValue& v : o.value("vertices").toArray()) {
+            const QJsonArray a = v.toArray();
+            if (a.size() != 6) {
+                return fail(where, "a vertex is not [x, y, in x, in y, out x, out y]");
+            }
+            std::array<double, 6> vertex;
+            for (int i = 0; i < 6; ++i) {
+                vertex[static_cast<size_t>(i)] = a[i].toDouble();
+            }
+            out->vertices.push_back(vertex);
+        }
+        return true;
+    }
+
+    bool keys(const QJsonObject& object, const char* key, int type, const QString& where, std::vector<Keyframe>* out)
+    {
+        const QJsonValue array = object.value(key);
+        if (array.isUndefined()) {
+            return true;
+        }
+        if (!array.isArray()) {
+            return fail(where, QString("\"%1\" is not an array").arg(key));
+        }
+        int i = 0;
+        for (const QJsonValue& entry : array.toArray()) {
+            const QString at = where + QString(".%1[%2]").arg(key).arg(i++);
+            if (!entry.isObject()) {
+                return fail(at, "not an object");
+            }
+            const QJsonObject k = entry.toObject();
+            Keyframe keyframe;
+            if (!number(k, "time", at, &keyframe.time, true) || !string(k, "interp", at, &keyframe.outInterpolation)
+                || !integer(k, "flags", at, &keyframe.flags)) {
+                return false;
+            }
+            if (!string(k, "in_interp", at, &keyframe.inInterpolation) || !eases(k, "in_ease", at, &keyframe.inEase)
+                || !eases(k, "out_ease", at, &keyframe.outEase)) {
+                return false;
+            }
+            if ((k.contains("in_tangent") && !value(k.value("in_tangent"), 5, at, &keyframe.inTangent))
+                || (k.contains("out_tangent") && !value(k.value("out_tangent"), 5, at, &keyframe.outTangent))) {
+                return false;
+            }
+            if (!kInterpolations.contains(keyframe.outInterpolation)
+                || !kInterpolations.contains(keyframe.inInterpolation)) {
+                return fail(at, QString("unknown interp \"%1\"").arg(keyframe.outInterpolation));
+            }
+            if (type == 0 || type == 7) {
+                if (!hex(k.value("value"), at, &keyframe.bytes)) {
+                    return false;
+                }
+            } else if (type == 11) {
+                if (!outline(k.value("value"), at, &keyframe.outline)) {
+                    return false;
+                }
+            } else if (type == 8) {
+                const QJsonObject m = k.value("value").toObject();
+                keyframe.marker.comment = m.value("comment").toString();
+                keyframe.marker.duration = m.value("duration").toDouble();
+            } else if (!k.contains("value")) {
+                return fail(at, "\"value\" is missing");
+            } else if (!value(k.value("value"), type, at, &keyframe.value)) {
+                return false;
+            }
+            if (!out->empty() && keyframe.time < out->back().time) {
+                return fail(at, "keys are not in time order");
+            }
+            out->push_back(keyframe);
+        }
+        return true;
+    }
+
+    bool stream(const QJsonObject& object, const QString& where, StreamNode* node)
+    {
+        if (!string(object, "match_name", where, &node->matchName, true) || !string(object, "name", where, &node->name)
+            || !string(object, "grouping", where, &node->grouping) || !integer(object, "type", where, &node->type)) {
+            return false;
+        }
+        if (!kGroupings.contains(node->grouping)) {
+            return fail(where, QString("unknown grouping \"%1\"").arg(node->grouping));
+        }
+        if (node->type < 0 || node->type > 12) {
+            return fail(where, "\"type\" is not a stream type 0..12");
+        }
+        if (node->name.isEmpty()) {
+            node->name = node->matchName;
+        }
+        const QJsonValue flags = object.value("flags");
+        if (!flags.isUndefined()) {
+            for (const QJsonValue& flag : flags.toArray()) {
+                if (!flag.isString() || !kStreamFlags.contains(flag.toString())) {
+                    return fail(where, "unknown stream flag");
+                }
+                node->flags << flag.toString();
+            }
+        }
+        const QJsonValue canVary = object.value("can_vary");
+        if (!canVary.isUndefined()) {
+            if (!canVary.isBool()) {
+                return fail(where, "\"can_vary\" is not a boolean");
+            }
+            node->canVary = canVary.toBool();
+        }
+        if (node->type == 0 || node->type == 7) {
+            if (object.contains("value") && !hex(object.value("value"), where, &node->bytes)) {
+                return false;
+            }
+        } else if (node->type == 11) {
+            if (object.contains("value") && !outline(object.value("value"), where, &node->outline)) {
+                return false;
+            }
+        } else if (object.contains("value") && !value(object.value("value"), node->type, where, &node->value)) {
+            return false;
+        }
+        const QJsonValue mask = object.value("mask");
+        if (!mask.isUndefined()) {
+            const QJsonObject m = mask.toObject();
+            node->isMask = true;
+            if (!mask.isObject() || !integer(m, "mode", where, &node->maskMode)
+                || !integer(m, "id", where, &node->maskId)) {
+                return fail(where + ".mask", "not an object of \"mode\", \"inverted\" and \"id\"");
+            }
+            node->maskInverted = m.value("inverted").toBool();
+        }
+        if (!keys(object, "keys", node->type, where, &node->keys)) {
+            return false;
+        }
+        if (object.contains("num_keys")) {
+            node->hasKeyCount = true;
+            if (!integer(object, "num_keys", where, &node->keyCount)) {
+                return false;
+            }
+        }
+        const QJsonValue separation = object.value("separation");
+        if (!separation.isUndefined()) {
+            const QJsonObject sep = separation.toObject();
+            const QString at = where + ".separation";
+            if (!separation.isObject() || !integer(sep, "dimension", at, &node->separationDimension)) {
+                return fail(at, "not an object of \"followers\", \"separated\" or \"dimension\"");
+            }
+            for (const QJsonValue& follower : sep.value("followers").toArray()) {
+                node->followers << follower.toString();
+            }
+            node->separationLeader = !node->followers.isEmpty();
+            node->dimensionsSeparated = sep.value("separated").toBool(node->separationLeader);
+        }
+        const QJsonValue expression = object.value("expression");
+        if (!expression.isUndefined()) {
+            if (!expression.isObject()) {
+                return fail(where, "\"expression\" is not an object");
+            }
+            const QJsonObject e = expression.toObject();
+            const QString at = where + ".expression";
+            node->expressionEnabled = e.value("enabled").toBool(true);
+            if (!string(e, "text", at, &node->expression)
+                || !keys(e, "values", node->type, at, &node->expressionValues)) {
+                return false;
+            }
+        }
+        const QJsonValue children = object.value("children");
+        if (!children.isUndefined() && !children.isArray()) {
+            return fail(where, "\"children\" is not an array");
+        }
+        int i = 0;
+        for (const QJsonValue& entry : children.toArray()) {
+            const QString at = where + QString(".children[%1]").arg(i++);
+            if (!entry.isObject()) {
+                return fail(at, "not an object");
+            }
+            StreamNode child;
+            if (!stream(entry.toObject(), at, &child)) {
+                return false;
+            }
+            node->children.push_back(std::move(child));
+        }
+        if (!node->children.empty() && node->grouping == "leaf") {
+            node->grouping = "named";
+        }
+        return true;
+    }
+
     bool layer(const QJsonObject& object, const QString& where, Layer* layer)
     {
         if (!integer(object, "id", where, &layer->id, true) || !integer(object, "index", where, &layer->index)
@@ -138,6 +428,28 @@ public:
                     return false;
                 }
                 layer->markers.push_back(marker);
+            }
+        }
+        layer->streams.matchName = RootMatchName(layer->objectType);
+        layer->streams.name = layer->name;
+        layer->streams.grouping = "named";
+        layer->streams.type = 0;
+        const QJsonValue streams = object.value("streams");
+        if (!streams.isUndefined()) {
+            if (!streams.isArray()) {
+                return fail(where, "\"streams\" is not an array");
+            }
+            int i = 0;
+            for (const QJsonValue& entry : streams.toArray()) {
+                const QString at = where + QString(".streams[%1]").arg(i++);
+                if (!entry.isObject()) {
+                    return fail(at, "not an object");
+                }
+                StreamNode child;
+                if (!stream(entry.toObject(), at, &child)) {
+                    return false;
+                }
+                layer->streams.children.push_back(std::move(child));
             }
         }
         return true;
@@ -195,6 +507,38 @@ private:
 };
 
 } // namespace
+
+const Keyframe* StreamNode::keyAt(double layerTime) const
+{
+    const Keyframe* found = keys.empty() ? nullptr : &keys.front();
+    for (const Keyframe& key : keys) {
+        if (key.time <= layerTime) {
+            found = &key;
+        }
+    }
+    return found;
+}
+
+std::vector<double> StreamNode::valueAt(double layerTime, bool preExpression) const
+{
+    if (!preExpression && expressionEnabled && !expressionValues.empty()) {
+        return Interpolate(expressionValues, layerTime);
+    }
+    if (!keys.empty()) {
+        return Interpolate(keys, layerTime);
+    }
+    return value;
+}
+
+const StreamNode* StreamNode::child(const QString& match) const
+{
+    for (const StreamNode& node : children) {
+        if (node.matchName == match) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
 
 const Item* Project::item(int id) const
 {

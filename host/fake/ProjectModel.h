@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace HostStandIn {
@@ -11,6 +12,68 @@ struct Marker {
     double time = 0;
     double duration = 0;
     QString comment;
+};
+
+// A mask outline: closed or open, vertices as x, y, in-tangent x, y, out-tangent x, y.
+struct Outline {
+    bool closed = true;
+    std::vector<std::array<double, 6>> vertices;
+};
+
+struct MarkerData {
+    QString comment;
+    double duration = 0;
+};
+
+// One keyframe: its time in layer time and its value in the host's value layout (one, two, three or four
+// doubles; a colour as alpha, red, green, blue).
+struct Keyframe {
+    double time = 0;
+    std::vector<double> value;
+    QString outInterpolation = "linear"; // linear, hold, bezier
+    QString inInterpolation = "linear";
+    int flags = 0; // the host's keyframe flags (0x10 roving)
+    std::vector<std::pair<double, double>> inEase, outEase; // (speed, influence) per temporal dimension
+    std::vector<double> inTangent, outTangent; // spatial tangents
+    Outline outline; // type 11
+    MarkerData marker; // type 8
+    std::vector<unsigned char> bytes; // types 0 and 7: the arbitrary-data block
+};
+
+// A node of a layer's stream tree: a named or indexed group, or a leaf with a value type.
+struct StreamNode {
+    QString matchName;
+    QString name;
+    QString grouping = "leaf"; // leaf, named, indexed
+    QStringList flags; // hidden, active_eyeball, disabled, elided
+    int type = 5; // the host's stream value type, for leaves
+    bool canVary = true;
+    std::vector<double> value; // the static value
+    Outline outline; // the static outline of a mask path
+    std::vector<unsigned char> bytes; // the static arbitrary-data block
+    bool isMask = false; // a mask atom, with its mode, inversion and id
+    int maskMode = 1;
+    bool maskInverted = false;
+    int maskId = 0;
+    std::vector<Keyframe> keys;
+    bool hasKeyCount = false; // the host's key count is `keyCount` rather than the number of keys
+    int keyCount = 0;
+    bool expressionEnabled = false;
+    QString expression;
+    std::vector<Keyframe> expressionValues; // the value after the expression, over time
+    std::vector<StreamNode> children;
+    // Separated dimensions: a leader names its followers (siblings, by match name, in dimension order); a
+    // follower has its dimension.
+    bool separationLeader = false;
+    bool dimensionsSeparated = false;
+    QStringList followers;
+    int separationDimension = -1; // a follower's dimension, else -1
+
+    // The keyframe in force at a time (the last at or before it, else the first); null without keys.
+    const Keyframe* keyAt(double layerTime) const;
+    // The value at a time in layer time, before or after the expression.
+    std::vector<double> valueAt(double layerTime, bool preExpression) const;
+    const StreamNode* child(const QString& matchName) const;
 };
 
 struct Layer {
@@ -30,6 +93,9 @@ struct Layer {
     int label = 0;
     int sourceItem = 0;
     std::vector<Marker> markers;
+    StreamNode streams; // the layer's root group
+
+    double startTime() const { return offset; } // composition time of layer time 0
 };
 
 struct Composition {

@@ -169,4 +169,237 @@ typedef struct PF_OutData {
     A_char return_msg[PF_MAX_EFFECT_MSG_LEN + 1];
 } PF_OutData;
 
+// ---- project references, times and stream values ----
+typedef double A_FpLong;
+typedef struct {
+    A_long num;
+    A_u_long den;
+} A_Ratio;
+
+typedef struct _AEGP_ProjectH* AEGP_ProjectH;
+typedef struct _AEGP_ItemH* AEGP_ItemH;
+typedef struct _AEGP_CompH* AEGP_CompH;
+typedef struct _AEGP_LayerH* AEGP_LayerH;
+typedef struct _AEGP_StreamRefH* AEGP_StreamRefH;
+typedef struct _AEGP_EffectRefH* AEGP_EffectRefH;
+typedef A_short AEGP_LTimeMode;
+typedef A_long AEGP_StreamType;
+typedef A_long AEGP_StreamGroupingType;
+typedef A_long AEGP_DynStreamFlags;
+typedef A_long AEGP_ObjectType;
+typedef A_long AEGP_ItemType;
+typedef A_long AEGP_KeyframeIndex;
+typedef A_long AEGP_EffectIndex;
+typedef A_long PF_ParamIndex;
+typedef A_long AEGP_LayerIDVal;
+typedef A_long AEGP_MaskIDVal;
+
+typedef double AEGP_OneDVal;
+typedef struct {
+    double x;
+    double y;
+} AEGP_TwoDVal;
+typedef struct {
+    double x;
+    double y;
+    double z;
+} AEGP_ThreeDVal;
+typedef double AEGP_FourDVal[4];
+typedef struct {
+    double alphaF;
+    double redF;
+    double greenF;
+    double blueF;
+} AEGP_ColorVal;
+typedef void** PF_Handle;
+typedef PF_Handle AEGP_ArbBlockVal;
+typedef struct _AEGP_MarkerVal* AEGP_MarkerValP;
+typedef struct _AEGP_MaskOutlineVal* AEGP_MaskOutlineValH;
+typedef struct _AEGP_TextDocument* AEGP_TextDocumentH;
+
+typedef union {
+    AEGP_FourDVal four_d;
+    AEGP_ThreeDVal three_d;
+    AEGP_TwoDVal two_d;
+    AEGP_OneDVal one_d;
+    AEGP_ColorVal color;
+    AEGP_ArbBlockVal arbH;
+    AEGP_MarkerValP markerP;
+    AEGP_LayerIDVal layer_id;
+    AEGP_MaskIDVal mask_id;
+    AEGP_MaskOutlineValH mask;
+    AEGP_TextDocumentH text_documentH;
+} AEGP_StreamVal2;
+
+typedef struct {
+    AEGP_StreamRefH streamH;
+    AEGP_StreamVal2 val;
+} AEGP_StreamValue2;
+
+// ---- "AEGP Stream Suite" 9 ----
+typedef struct AEGP_StreamSuite9 {
+    A_Err (*AEGP_GetNewEffectStreamByIndex)(AEGP_PluginID aegp_plugin_id, AEGP_EffectRefH effect_refH,
+        PF_ParamIndex param_index, AEGP_StreamRefH* streamPH);
+    A_Err (*AEGP_DisposeStream)(AEGP_StreamRefH streamH);
+    // The name comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetStreamName)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, A_Boolean force_englishB,
+        AEGP_MemHandle* utf_stream_namePH);
+    A_Err (*AEGP_GetStreamType)(AEGP_StreamRefH streamH, AEGP_StreamType* stream_typeP);
+    A_Err (*AEGP_CanVaryOverTime)(AEGP_StreamRefH streamH, A_Boolean* can_varyPB);
+    A_Err (*AEGP_GetNewStreamValue)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_LTimeMode time_mode,
+        const A_Time* timePT, A_Boolean pre_expressionB, AEGP_StreamValue2* valueP);
+    A_Err (*AEGP_DisposeStreamValue)(AEGP_StreamValue2* valueP);
+    A_Err (*AEGP_GetExpressionState)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, A_Boolean* enabledPB);
+} AEGP_StreamSuite9;
+
+// ---- "AEGP Dynamic Stream Suite" 5 ----
+typedef struct AEGP_DynamicStreamSuite5 {
+    A_Err (*AEGP_GetNewStreamRefForLayer)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_StreamRefH* streamPH);
+    A_Err (*AEGP_GetStreamGroupingType)(AEGP_StreamRefH streamH, AEGP_StreamGroupingType* group_typeP);
+    A_Err (*AEGP_GetNumStreamsInGroup)(AEGP_StreamRefH streamH, A_long* num_streamsPL);
+    A_Err (*AEGP_GetDynamicStreamFlags)(AEGP_StreamRefH streamH, AEGP_DynStreamFlags* stream_flagsP);
+    A_Err (*AEGP_GetNewStreamRefByIndex)(
+        AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH parent_groupH, A_long indexL, AEGP_StreamRefH* streamPH);
+    A_Err (*AEGP_GetNewStreamRefByMatchname)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH parent_groupH,
+        const A_char* utf8_match_nameZ, AEGP_StreamRefH* streamPH);
+    // Writes at most AEGP_MAX_STREAM_MATCH_NAME_SIZE bytes, zero-terminated UTF-8.
+    A_Err (*AEGP_GetMatchName)(AEGP_StreamRefH streamH, A_char* utf8_match_nameZ);
+    A_Err (*AEGP_GetStreamDepth)(AEGP_StreamRefH streamH, A_long* depthPL);
+    A_Err (*AEGP_IsSeparationLeader)(AEGP_StreamRefH streamH, A_Boolean* leaderPB);
+    A_Err (*AEGP_AreDimensionsSeparated)(AEGP_StreamRefH leader_streamH, A_Boolean* separatedPB);
+    A_Err (*AEGP_IsSeparationFollower)(AEGP_StreamRefH streamH, A_Boolean* followerPB);
+    A_Err (*AEGP_GetSeparationFollower)(
+        AEGP_StreamRefH leader_streamH, A_short dimS, AEGP_StreamRefH* follower_streamPH);
+    A_Err (*AEGP_GetSeparationDimension)(AEGP_StreamRefH follower_streamH, A_short* dimPS);
+} AEGP_DynamicStreamSuite5;
+
+// ---- "AEGP Keyframe Suite" 3 ----
+typedef struct AEGP_KeyframeSuite3 {
+    A_Err (*AEGP_GetStreamNumKFs)(AEGP_StreamRefH streamH, A_long* num_kfsPL);
+    A_Err (*AEGP_GetKeyframeTime)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_LTimeMode time_mode, A_Time* timePT);
+    A_Err (*AEGP_GetNewKeyframeValue)(
+        AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_StreamValue2* valueP);
+} AEGP_KeyframeSuite3;
+
+// ---- "AEGP Keyframe Suite" 4 ----
+typedef A_long AEGP_KeyframeFlags;
+typedef A_long AEGP_KeyframeFlag;
+typedef A_long AEGP_KeyframeInterpolationType;
+typedef struct {
+    A_FpLong speedF;
+    A_FpLong influenceF;
+} AEGP_KeyframeEase;
+typedef struct AEGP_KeyframeSuite4 {
+    A_Err (*AEGP_GetStreamNumKFs)(AEGP_StreamRefH streamH, A_long* num_kfsPL);
+    A_Err (*AEGP_GetKeyframeTime)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_LTimeMode time_mode, A_Time* timePT);
+    A_Err (*AEGP_GetNewKeyframeValue)(
+        AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_StreamValue2* valueP);
+    A_Err (*AEGP_GetKeyframeFlags)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_KeyframeFlags* key_flagsP);
+    A_Err (*AEGP_GetStreamValueDimensionality)(AEGP_StreamRefH streamH, A_short* value_dimPS);
+    A_Err (*AEGP_GetStreamTemporalDimensionality)(AEGP_StreamRefH streamH, A_short* temporal_dimPS);
+    A_Err (*AEGP_GetKeyframeInterpolation)(AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index,
+        AEGP_KeyframeInterpolationType* in_interpP, AEGP_KeyframeInterpolationType* out_interpP);
+    A_Err (*AEGP_GetKeyframeTemporalEase)(AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, A_long dimensionL,
+        AEGP_KeyframeEase* in_easeP, AEGP_KeyframeEase* out_easeP);
+    // Two new values, both disposed by the caller with AEGP_DisposeStreamValue.
+    A_Err (*AEGP_GetNewKeyframeSpatialTangents)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH,
+        AEGP_KeyframeIndex key_index, AEGP_StreamValue2* in_tanP, AEGP_StreamValue2* out_tanP);
+    A_Err (*AEGP_SetKeyframeFlag)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_KeyframeFlag flag, A_Boolean valueB);
+} AEGP_KeyframeSuite4;
+
+// ---- "AEGP Layer Suite" 13 ----
+typedef struct AEGP_LayerSuite13 {
+    A_Err (*AEGP_GetCompNumLayers)(AEGP_CompH compH, A_long* num_layersPL);
+    A_Err (*AEGP_GetCompLayerByIndex)(AEGP_CompH compH, A_long layer_indexL, AEGP_LayerH* layerPH);
+    A_Err (*AEGP_GetLayerIndex)(AEGP_LayerH layerH, A_long* layer_indexPL);
+    A_Err (*AEGP_GetLayerID)(AEGP_LayerH layerH, A_long* id_valP);
+    A_Err (*AEGP_GetLayerObjectType)(AEGP_LayerH layerH, AEGP_ObjectType* object_type);
+    A_Err (*AEGP_GetLayerParentComp)(AEGP_LayerH layerH, AEGP_CompH* compPH);
+    A_Err (*AEGP_GetLayerInPoint)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* in_pointPT);
+    A_Err (*AEGP_GetLayerDuration)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* durationPT);
+    A_Err (*AEGP_GetLayerOffset)(AEGP_LayerH layerH, A_Time* offsetPT);
+    A_Err (*AEGP_GetLayerStretch)(AEGP_LayerH layerH, A_Ratio* stretchPRt);
+    A_Err (*AEGP_GetLayerSourceItem)(AEGP_LayerH layerH, AEGP_ItemH* source_itemPH);
+    A_Err (*AEGP_ConvertLayerToCompTime)(AEGP_LayerH layerH, const A_Time* layer_timePT, A_Time* comp_timePT);
+    A_Err (*AEGP_ConvertCompToLayerTime)(AEGP_LayerH layerH, const A_Time* comp_timePT, A_Time* layer_timePT);
+} AEGP_LayerSuite13;
+
+// ---- "AEGP Comp Suite" 18 ----
+typedef struct AEGP_CompSuite18 {
+    A_Err (*AEGP_GetCompFromItem)(AEGP_ItemH itemH, AEGP_CompH* compPH);
+    A_Err (*AEGP_GetItemFromComp)(AEGP_CompH compH, AEGP_ItemH* itemPH);
+    A_Err (*AEGP_GetCompFrameDuration)(AEGP_CompH compH, A_Time* timeP);
+    A_Err (*AEGP_GetCompFramerate)(AEGP_CompH compH, A_FpLong* fpsPF);
+} AEGP_CompSuite18;
+
+// ---- "AEGP Comp Suite" 21: as 18 for what the plug-in calls ----
+typedef AEGP_CompSuite18 AEGP_CompSuite21;
+
+// ---- "AEGP Item Suite" 13 ----
+typedef struct AEGP_ItemSuite13 {
+    A_Err (*AEGP_GetFirstProjItem)(AEGP_ProjectH projectH, AEGP_ItemH* itemPH);
+    A_Err (*AEGP_GetNextProjItem)(AEGP_ProjectH projectH, AEGP_ItemH itemH, AEGP_ItemH* next_itemPH);
+    A_Err (*AEGP_GetItemType)(AEGP_ItemH itemH, AEGP_ItemType* item_type);
+    A_Err (*AEGP_GetItemID)(AEGP_ItemH itemH, A_long* item_idPL);
+    A_Err (*AEGP_GetItemDuration)(AEGP_ItemH itemH, A_Time* durationPT);
+    A_Err (*AEGP_GetItemDimensions)(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL);
+} AEGP_ItemSuite13;
+
+// ---- "AEGP Effect Suite" 4 ----
+typedef struct AEGP_EffectSuite4 {
+    A_Err (*AEGP_GetLayerNumEffects)(AEGP_LayerH layerH, A_long* num_effectsPL);
+    A_Err (*AEGP_GetLayerEffectByIndex)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH,
+        AEGP_EffectIndex layer_effect_indexL, AEGP_EffectRefH* effectPH);
+    A_Err (*AEGP_DisposeEffect)(AEGP_EffectRefH effectH);
+} AEGP_EffectSuite4;
+
+// ---- "AEGP Layer Mask Suite" 7 ----
+typedef struct _AEGP_MaskRefH* AEGP_MaskRefH;
+typedef A_long AEGP_MaskMode;
+typedef A_long AEGP_VertexIndex;
+typedef struct AEGP_LayerMaskSuite7 {
+    A_Err (*AEGP_GetLayerNumMasks)(AEGP_LayerH aegp_layerH, A_long* num_masksPL);
+    A_Err (*AEGP_GetLayerMaskByIndex)(AEGP_LayerH aegp_layerH, A_long mask_indexL, AEGP_MaskRefH* maskPH);
+    A_Err (*AEGP_DisposeMask)(AEGP_MaskRefH mask_refH);
+    A_Err (*AEGP_GetMaskMode)(AEGP_MaskRefH mask_refH, AEGP_MaskMode* modeP);
+    A_Err (*AEGP_GetMaskInvert)(AEGP_MaskRefH mask_refH, A_Boolean* invertPB);
+    A_Err (*AEGP_GetMaskID)(AEGP_MaskRefH mask_refH, AEGP_MaskIDVal* id_valP);
+} AEGP_LayerMaskSuite7;
+
+// ---- "AEGP Mask Outline Suite" 5 ----
+typedef struct {
+    A_FpLong x;
+    A_FpLong y;
+    A_FpLong tan_in_x;
+    A_FpLong tan_in_y;
+    A_FpLong tan_out_x;
+    A_FpLong tan_out_y;
+} AEGP_MaskVertex;
+
+typedef struct AEGP_MaskOutlineSuite5 {
+    A_Err (*AEGP_IsMaskOutlineOpen)(AEGP_MaskOutlineValH mask_outlineH, A_Boolean* openPB);
+    A_Err (*AEGP_GetMaskOutlineNumSegments)(AEGP_MaskOutlineValH mask_outlineH, A_long* num_segmentsPL);
+    A_Err (*AEGP_GetMaskOutlineVertexInfo)(
+        AEGP_MaskOutlineValH mask_outlineH, AEGP_VertexIndex which_pointL, AEGP_MaskVertex* vertexP);
+} AEGP_MaskOutlineSuite5;
+
+// ---- "AEGP Marker Suite" 2 ----
+typedef A_long AEGP_MarkerStringType;
+typedef struct AEGP_MarkerSuite2 {
+    // The text comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetMarkerString)(AEGP_PluginID aegp_plugin_id, AEGP_MarkerValP markerP, AEGP_MarkerStringType strType,
+        AEGP_MemHandle* unicodePH);
+    A_Err (*AEGP_GetMarkerDuration)(AEGP_MarkerValP markerP, A_Time* durationPT);
+} AEGP_MarkerSuite2;
+
+// ---- "PF Handle Suite" 2 (only what the plug-in calls) ----
+typedef struct PF_HandleSuite2 {
+    void* (*host_lock_handle)(PF_Handle pf_handle);
+    void (*host_unlock_handle)(PF_Handle pf_handle);
+} PF_HandleSuite2;
+
 } // extern "C"

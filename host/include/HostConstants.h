@@ -45,3 +45,77 @@
 #define kAEGPWorkspacePanelSuite "AEGP Workspace Panel Suite"
 #define kPFAppSuite "PF App Suite"
 #define kPFAppSuiteVersion4 4 // ours
+
+// Time modes.
+#define AEGP_LTimeMode_LayerTime 0
+#define AEGP_LTimeMode_CompTime 1
+
+// Stream value types.
+#define AEGP_StreamType_NO_DATA 0
+#define AEGP_StreamType_ThreeD_SPATIAL 1
+#define AEGP_StreamType_ThreeD 2
+#define AEGP_StreamType_TwoD_SPATIAL 3
+#define AEGP_StreamType_TwoD 4
+#define AEGP_StreamType_OneD 5
+#define AEGP_StreamType_COLOR 6
+#define AEGP_StreamType_ARB 7
+#define AEGP_StreamType_MARKER 8
+#define AEGP_StreamType_LAYER_ID 9
+#define AEGP_StreamType_MASK_ID 10
+#define AEGP_StreamType_MASK 11
+#define AEGP_StreamType_TEXT_DOCUMENT 12
+
+// Stream grouping types (ours).
+#define AEGP_StreamGroupingType_NONE (-1)
+#define AEGP_StreamGroupingType_LEAF 0
+#define AEGP_StreamGroupingType_NAMED_GROUP 1
+#define AEGP_StreamGroupingType_INDEXED_GROUP 2
+
+// Dynamic stream flags (ours).
+#define AEGP_DynStreamFlag_ACTIVE_EYEBALL (1L << 0)
+#define AEGP_DynStreamFlag_HIDDEN (1L << 1)
+#define AEGP_DynStreamFlag_DISABLED (1L << 2)
+#define AEGP_DynStreamFlag_ELIDED (1L << 3)
+
+// Layer object types (ours, but for the order).
+#define AEGP_ObjectType_NONE (-1)
+#define AEGP_ObjectType_AV 0
+#define AEGP_ObjectType_LIGHT 1
+#define AEGP_ObjectType_CAMERA 2
+#define AEGP_ObjectType_TEXT 3
+#define AEGP_ObjectType_VECTOR 4
+
+// Item types (ours).
+#define AEGP_ItemType_NONE 0
+#define AEGP_ItemType_FOLDER 1
+#define AEGP_ItemType_COMP 2
+#define AEGP_ItemType_SOLID 3
+#define AEGP_ItemType_FOOTAGE 4
+
+// The host's maximum match-name size, the terminating zero included.
+#define AEGP_MAX_STREAM_MATCH_NAME_SIZE 40
+
+#define kAEGPStreamSuite "AEGP Stream Suite"
+#define kAEGPDynamicStreamSuite "AEGP Dynamic Stream Suite"
+#define kAEGPKeyframeSuite "AEGP Keyframe Suite"
+#define kAEGPLayerSuite "AEGP Layer Suite"
+#define kAEGPCompSuite "AEGP Comp Suite"
+#define kAEGPItemSuite "AEGP Item Suite"
+#define kAEGPEffectSuite "AEGP Effect Suite"
+
+// Keyframe flags.
+#define AEGP_KeyframeFlag_ROVING 0x10
+
+// Keyframe interpolation types.
+#define AEGP_KeyInterp_NONE 0 // ours
+#define AEGP_KeyInterp_LINEAR 1
+#define AEGP_KeyInterp_BEZIER 2
+#define AEGP_KeyInterp_HOLD 3
+
+// Marker strings (ours).
+#define AEGP_MarkerString_COMMENT 0
+
+#define kAEGPLayerMaskSuite "AEGP Layer Mask Suite"
+#define kAEGPMaskOutlineSuite "AEGP Mask Outline Suite"
+#define kAEGPMarkerSuite "AEGP Marker Suite"
+#define kPFHandleSuite "PF Handle Suite"

@@ -73,6 +73,17 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
          " \"layers\": [{\"id\": 2, \"source_item\": 9}]}}]}",
             "source_item 9 does not exist"},
         {"{\"items\": [{\"id\": 1.5, \"name\": \"a\", \"type\": \"folder\"}]}", "\"id\" is not an integer"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"streams\": [{\"match_name\": \"A\", \"children\": [{\"match_name\": \"B\","
+         " \"keys\": [{\"time\": 1}]}]}]}]}}]}",
+            "items[0].comp.layers[0].streams[0].children[0].keys[0]: \"value\" is missing"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"streams\": [{\"match_name\": \"C\", \"type\": 6, \"value\": [1, 0]}]}]}}]}",
+            "streams[0]: a colour needs red, green and blue"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"streams\": [{\"match_name\": \"D\", \"keys\": [{\"time\": 2, \"value\": 1},"
+         " {\"time\": 1, \"value\": 2}]}]}]}}]}",
+            "keys are not in time order"},
         {"{\"items\": [", "not JSON"},
     };
     for (const Case& c : cases) {

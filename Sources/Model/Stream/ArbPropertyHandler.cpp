@@ -1,0 +1,190 @@
+#include "Model/Stream/ArbPropertyHandler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "Helper/SuiteScoper.h"
+#include "Model/Stream/PropertyStream.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+void ArbPropertyHandler::bakeStreamValue(SPBasicSuite*, int, PropertyStream*, double, int, std::vector<void*>&) { }
+
+void ArbPropertyHandler::releaseValue(void*) { }
+
+std::map<std::string, ArbPropertyHandlerFactory::CreateFunc>& ArbPropertyHandlerFactory::ArbConstructors()
+{
+    static std::map<std::string, CreateFunc> constructors;
+    return constructors;
+}
+
+void ArbPropertyHandlerFactory::RegArb(const std::vector<std::string>& matchNames, CreateFunc func)
+{
+    for (const std::string& name : matchNames) {
+        ArbConstructors()[name] = func;
+    }
+}
+
+bool ArbPropertyHandlerFactory::Support(const std::string& matchName)
+{
+    return ArbConstructors().count(matchName) != 0;
+}
+
+ArbPropertyHandler* ArbPropertyHandlerFactory::Get(const std::string& matchName)
+{
+    const auto it = ArbConstructors().find(matchName);
+    return it == ArbConstructors().end() ? nullptr : it->second();
+}
+
+namespace {
+
+// Reads a block of the handler's type from the host's arbitrary-data value and keeps a copy.
+template <typename Block> class BlockHandler : public ArbPropertyHandler {
+public:
+    void* readStreamValue(SPBasicSuite* suite, int pluginId, int keyIndex, PropertyStream* stream) override
+    {
+        SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+        AEGP_StreamValue2 value;
+        std::memset(&value, 0, sizeof(value));
+        A_Err err = A_Err_NONE;
+        if (keyIndex >= 0) {
+            SuiteScoper<AEGP_KeyframeSuite4> keys(suite, kAEGPKeyframeSuite, 4);
+            A_Time time = {0, 1};
+            keys->AEGP_GetKeyframeTime(stream->stream(), keyIndex, AEGP_LTimeMode_LayerTime, &time);
+            err = keys->AEGP_GetNewKeyframeValue(pluginId, stream->stream(), keyIndex, &value);
+        } else {
+            SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+            A_Time inPoint = {0, 1};
+            layers->AEGP_GetLayerInPoint(stream->layer(), AEGP_LTimeMode_LayerTime, &inPoint);
+            err = streams->AEGP_GetNewStreamValue(
+                pluginId, stream->stream(), AEGP_LTimeMode_LayerTime, &inPoint, true, &value);
+        }
+        std::unique_ptr<Block> block(new Block());
+        std::memset(block.get(), 0, sizeof(Block));
+        if (value.val.arbH) {
+            SuiteScoper<PF_HandleSuite2> handles(suite, kPFHandleSuite, 2);
+            if (const void* data = handles->host_lock_handle(value.val.arbH)) {
+                std::memcpy(block.get(), data, sizeof(Block));
+            }
+            handles->host_unlock_handle(value.val.arbH);
+        }
+        if (err == A_Err_NONE) {
+            streams->AEGP_DisposeStreamValue(&value);
+        }
+        mBlocks.push_back(std::move(block));
+        return mBlocks.back().get();
+    }
+
+    void clear() override { mBlocks.clear(); }
+
+protected:
+    std::vector<std::unique_ptr<Block>> mBlocks;
+};
+
+class ColorWheelHandler : public BlockHandler<ColorWheelData> {
+public:
+    void toJson(void* value, JsonWriter& writer) override
+    {
+        const auto* data = static_cast<const ColorWheelData*>(value);
+        writer.StartArray();
+        for (float v : data->values) {
+            writer.Double(static_cast<double>(v));
+        }
+        writer.EndArray();
+    }
+};
+
+class SplineArbDataHandler : public BlockHandler<SplineArbData> {
+public:
+    void toJson(void* value, JsonWriter& writer) override
+    {
+        const auto* data = static_cast<const SplineArbData*>(value);
+        writer.StartObject();
+        writer.Key("s");
+        writer.StartArray();
+        for (const SplineArbData::Curve& curve : data->curves) {
+            writer.StartObject();
+            writer.Key("p");
+            writer.StartArray();
+            // A count beyond the record's 20 points holds no further points.
+            const int count = std::max(0, std::min<int>(curve.count, 20));
+            for (int i = 0; i < count; ++i) {
+                writer.StartArray();
+                writer.Double(curve.points[i][0]);
+                writer.Double(curve.points[i][1]);
+                writer.EndArray();
+            }
+            writer.EndArray();
+            writer.EndObject();
+        }
+        writer.EndArray();
+        writer.EndObject();
+    }
+};
+
+class HSLChannelRangeHandler : public BlockHandler<ChannelRanges> {
+public:
+    void toJson(void* value, JsonWriter& writer) override
+    {
+        const auto* data = static_cast<const ChannelRanges*>(value);
+        static const char* const kChannels[] = {"r", "y", "g", "c", "b", "m"};
+        writer.StartObject();
+        for (int i = 0; i < 6; ++i) {
+            const ChannelRangeData& range = data->ranges[i];
+            writer.Key(kChannels[i]);
+            writer.StartObject();
+            writer.Key("s");
+            writer.Double(range.s);
+            writer.Key("i");
+            writer.Double(range.i);
+            writer.Key("o");
+            writer.Double(range.o);
+            writer.Key("e");
+            writer.Double(range.e);
+            writer.EndObject();
+        }
+        writer.EndObject();
+    }
+};
+
+const std::vector<std::string> splineArbDataHandlerMatchNames = {"JX_Color_Curve-0003", "JX_Color_Studio-0014"};
+const std::vector<std::string> colorWheelHandlerMatchNames = {"JX_Color_Wheel-0001", "JX_Color_Studio-0106"};
+const std::vector<std::string> hslChannelRangeMatchNames = {"JX_Hue_Saturation_New-0002"};
+
+template <typename Handler> struct ArbHelper {
+    explicit ArbHelper(const std::vector<std::string>& names)
+    {
+        ArbPropertyHandlerFactory::RegArb(names, &creatObjFunc);
+    }
+    static ArbPropertyHandler* creatObjFunc() { return new Handler(); }
+};
+
+struct SplineArbDataHandlerArbHelper : ArbHelper<SplineArbDataHandler> {
+    SplineArbDataHandlerArbHelper()
+        : ArbHelper(splineArbDataHandlerMatchNames)
+    {
+    }
+};
+struct ColorWheelHandlerArbHelper : ArbHelper<ColorWheelHandler> {
+    ColorWheelHandlerArbHelper()
+        : ArbHelper(colorWheelHandlerMatchNames)
+    {
+    }
+};
+struct HSLChannelRangeHandlerArbHelper : ArbHelper<HSLChannelRangeHandler> {
+    HSLChannelRangeHandlerArbHelper()
+        : ArbHelper(hslChannelRangeMatchNames)
+    {
+    }
+};
+
+SplineArbDataHandlerArbHelper sSplineArbDataHandlerArbHelper;
+ColorWheelHandlerArbHelper sColorWheelHandlerArbHelper;
+HSLChannelRangeHandlerArbHelper sHSLChannelRangeHandlerArbHelper;
+
+} // namespace
+
+} // namespace Fennick
+} // namespace NQVideoEngine
