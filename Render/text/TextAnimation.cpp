@@ -50,34 +50,74 @@ std::shared_ptr<KeyframeStream> BaseAnimation::addKeyframeStreamByCopy(const std
     return copy;
 }
 
+std::shared_ptr<KeyframeStream> BaseAnimation::addKeyframeStream(const StreamDeclaration& declaration)
+{
+    std::shared_ptr<KeyframeStream> stream
+        = addKeyframeStream(declaration.matchName, declaration.name, declaration.valueType);
+    if (const std::shared_ptr<PropertyValue>& value = declaration.defaultValue.value()) {
+        stream->setDefaultValue(*value);
+    }
+    if (declaration.holdOnly) {
+        stream->setHoldOnly(true);
+    }
+    return stream;
+}
+
+void BaseAnimation::copyStreams(const BaseAnimation& other)
+{
+    for (const std::shared_ptr<KeyframeStream>& stream : other.mStreams) {
+        addKeyframeStreamByCopy(stream);
+    }
+}
+
 // Document.
+
+const AnimateDocument::Table& AnimateDocument::table()
+{
+    using Row = Table::Row;
+    static const Table table(&AnimateDocument::mStreams,
+        {Row("ADBE Text Document", "Source Text", PropertyValue::kTextDocument, PropertyValue(TextDocument()))
+                .loadsBy([](Settings& s, const Table::Stream& stream, long long time) {
+                    const std::shared_ptr<PropertyValue> value = stream->progress(time);
+                    if (value == nullptr || value->document() == nullptr) {
+                        return false;
+                    }
+                    s.document = *value->document();
+                    return true;
+                })},
+        &NoGroup<AnimateDocument>);
+    return table;
+}
 
 AnimateDocument::AnimateDocument()
     : BaseAnimation(kDocument)
 {
-    mDocumentStream = addKeyframeStream("ADBE Text Document", "Source Text", PropertyValue::kTextDocument);
-    mDocumentStream->setDefaultValue(PropertyValue(TextDocument()));
+    createStreams(table());
+    mDocumentStream = mStreams[0];
 }
 
 AnimateDocument::AnimateDocument(const AnimateDocument& other)
     : BaseAnimation(other)
 {
-    mDocumentStream = addKeyframeStreamByCopy(other.mDocumentStream);
+    copyStreams(other);
+    mDocumentStream = mStreams[0];
+}
+
+AnimateDocument::Settings AnimateDocument::settingsAt(long long time) const
+{
+    return table().valuesAt(*this, time);
 }
 
 void AnimateDocument::prepareForFrame(const TimeUnit& time)
 {
-    const std::shared_ptr<PropertyValue> value = mDocumentStream->progress(milliseconds(time));
-    if (value != nullptr && value->document() != nullptr) {
-        mDocument = *value->document();
-    }
+    table().load(*this, milliseconds(time), mSettings);
     mChanged = true;
 }
 
 const TextDocument& AnimateDocument::readValue()
 {
     mChanged = false;
-    return mDocument;
+    return mSettings.document;
 }
 
 void AnimateDocument::setContent(const TextDocument& document)
@@ -89,32 +129,52 @@ void AnimateDocument::setContent(const TextDocument& document)
 
 // Offsets.
 
-AnimateOffset::AnimateOffset(AnimationType type, const char* matchName, const char* displayName, int valueType)
-    : BaseAnimation(type)
+const AnimateOffset::Table& AnimateOffset::TableFor(AnimationType type)
 {
-    mStream = addKeyframeStream(matchName, displayName, valueType);
-    if (valueType == PropertyValue::k2D) {
-        mStream->setDefaultValue(PropertyValue(Vec2T<float>(0, 0), false));
-    } else {
-        mStream->setDefaultValue(PropertyValue(Vec3T<float>(0, 0, 0), valueType == PropertyValue::kSpatial3D));
-    }
+    using Row = Table::Row;
+    const auto row = [](const char* id, const char* name, int valueType) {
+        const PropertyValue zero = valueType == PropertyValue::k2D
+            ? PropertyValue(Vec2T<float>(0, 0), false)
+            : PropertyValue(Vec3T<float>(0, 0, 0), valueType == PropertyValue::kSpatial3D);
+        return Row(id, name, valueType, zero).loads(&Settings::offset);
+    };
+    static const Table anchor(&AnimateOffset::mStreams,
+        {row("ADBE Text Anchor Point 3D", "Anchor Point", PropertyValue::kSpatial3D)}, &NoGroup<AnimateOffset>);
+    static const Table position(&AnimateOffset::mStreams,
+        {row("ADBE Text Position 3D", "Position", PropertyValue::kSpatial3D)}, &NoGroup<AnimateOffset>);
+    static const Table lineSpace(&AnimateOffset::mStreams,
+        {row("ADBE Text Line Spacing", "Line Spacing", PropertyValue::k2D)}, &NoGroup<AnimateOffset>);
+    return type == kAnchor ? anchor : type == kPosition ? position : lineSpace;
+}
+
+AnimateOffset::AnimateOffset(AnimationType type)
+    : BaseAnimation(type)
+    , mTable(&TableFor(type))
+{
+    createStreams(*mTable);
 }
 
 AnimateOffset::AnimateOffset(const AnimateOffset& other)
     : BaseAnimation(other)
+    , mTable(other.mTable)
 {
-    mStream = addKeyframeStreamByCopy(other.mStream);
+    copyStreams(other);
+}
+
+AnimateOffset::Settings AnimateOffset::settingsAt(long long time) const
+{
+    return mTable->valuesAt(*this, time);
 }
 
 void AnimateOffset::prepareForFrame(const TimeUnit& time)
 {
-    mChanged = KeyframeStream::LoadValueForTime(mStream, milliseconds(time), &mValue) || mChanged;
+    mChanged = mTable->load(*this, milliseconds(time), mSettings) || mChanged;
 }
 
 Vec2T<float> AnimateOffset::readValue()
 {
     mChanged = false;
-    return mValue;
+    return mSettings.offset;
 }
 
 int AnimateOffset::applyTo(AnimationData& record, float a, float r, const PerCharStyle&)
@@ -127,44 +187,58 @@ int AnimateOffset::applyTo(AnimationData& record, float a, float r, const PerCha
 }
 
 AnimateAnchor::AnimateAnchor()
-    : AnimateOffset(kAnchor, "ADBE Text Anchor Point 3D", "Anchor Point", PropertyValue::kSpatial3D)
+    : AnimateOffset(kAnchor)
 {
 }
 
 AnimatePosition::AnimatePosition()
-    : AnimateOffset(kPosition, "ADBE Text Position 3D", "Position", PropertyValue::kSpatial3D)
+    : AnimateOffset(kPosition)
 {
 }
 
 AnimateLineSpace::AnimateLineSpace()
-    : AnimateOffset(kLineSpace, "ADBE Text Line Spacing", "Line Spacing", PropertyValue::k2D)
+    : AnimateOffset(kLineSpace)
 {
 }
 
 // Scale.
 
+const AnimateScale::Table& AnimateScale::table()
+{
+    using Row = Table::Row;
+    static const Table table(&AnimateScale::mStreams,
+        {Row("ADBE Text Scale 3D", "Scale", PropertyValue::k3D, PropertyValue(Vec3T<float>(100, 100, 100), false))
+                .loads(&Settings::scale)},
+        &NoGroup<AnimateScale>);
+    return table;
+}
+
 AnimateScale::AnimateScale()
     : BaseAnimation(kScale)
 {
-    mStream = addKeyframeStream("ADBE Text Scale 3D", "Scale", PropertyValue::k3D);
-    mStream->setDefaultValue(PropertyValue(Vec3T<float>(100, 100, 100), false));
+    createStreams(table());
 }
 
 AnimateScale::AnimateScale(const AnimateScale& other)
     : BaseAnimation(other)
 {
-    mStream = addKeyframeStreamByCopy(other.mStream);
+    copyStreams(other);
+}
+
+AnimateScale::Settings AnimateScale::settingsAt(long long time) const
+{
+    return table().valuesAt(*this, time);
 }
 
 void AnimateScale::prepareForFrame(const TimeUnit& time)
 {
-    mChanged = KeyframeStream::LoadValueForTime(mStream, milliseconds(time), &mValue) || mChanged;
+    mChanged = table().load(*this, milliseconds(time), mSettings) || mChanged;
 }
 
 Vec2T<float> AnimateScale::readValue()
 {
     mChanged = false;
-    return Vec2T<float>(mValue.x / 100.0f, mValue.y / 100.0f);
+    return Vec2T<float>(mSettings.scale.x / 100.0f, mSettings.scale.y / 100.0f);
 }
 
 int AnimateScale::applyTo(AnimationData& record, float a, float, const PerCharStyle&)
@@ -177,34 +251,42 @@ int AnimateScale::applyTo(AnimationData& record, float a, float, const PerCharSt
 
 // Skew.
 
+const AnimateSkew::Table& AnimateSkew::table()
+{
+    using Row = Table::Row;
+    static const Table table(&AnimateSkew::mStreams,
+        {Row("ADBE Text Skew", "Skew", PropertyValue::kOneD, 0.0).loads(&Settings::skew),
+            Row("ADBE Text Skew Axis", "Skew Axis", PropertyValue::kOneD, 0.0).loads(&Settings::axis)},
+        &NoGroup<AnimateSkew>);
+    return table;
+}
+
 AnimateSkew::AnimateSkew()
     : BaseAnimation(kSkew)
 {
-    mSkewStream = addKeyframeStream("ADBE Text Skew", "Skew", PropertyValue::kOneD);
-    mSkewStream->setDefaultValue(PropertyValue(0.0));
-    mAxisStream = addKeyframeStream("ADBE Text Skew Axis", "Skew Axis", PropertyValue::kOneD);
-    mAxisStream->setDefaultValue(PropertyValue(0.0));
+    createStreams(table());
 }
 
 AnimateSkew::AnimateSkew(const AnimateSkew& other)
     : BaseAnimation(other)
 {
-    mSkewStream = addKeyframeStreamByCopy(other.mSkewStream);
-    mAxisStream = addKeyframeStreamByCopy(other.mAxisStream);
+    copyStreams(other);
+}
+
+AnimateSkew::Settings AnimateSkew::settingsAt(long long time) const
+{
+    return table().valuesAt(*this, time);
 }
 
 void AnimateSkew::prepareForFrame(const TimeUnit& time)
 {
-    const long long ms = milliseconds(time);
-    const bool skew = KeyframeStream::LoadValueForTime(mSkewStream, ms, &mSkew, false);
-    const bool axis = KeyframeStream::LoadValueForTime(mAxisStream, ms, &mAxis, false);
-    mChanged = skew || axis || mChanged;
+    mChanged = table().load(*this, milliseconds(time), mSettings) || mChanged;
 }
 
 Vec2T<float> AnimateSkew::readValue()
 {
     mChanged = false;
-    return Vec2T<float>(mSkew, mAxis);
+    return Vec2T<float>(mSettings.skew, mSettings.axis);
 }
 
 int AnimateSkew::applyTo(AnimationData& record, float a, float, const PerCharStyle&)
@@ -217,39 +299,62 @@ int AnimateSkew::applyTo(AnimationData& record, float a, float, const PerCharSty
 
 // Numbers.
 
-AnimateNumber::AnimateNumber(AnimationType type, const char* matchName, const char* displayName, double defaultValue,
-    bool percent, float initial)
-    : BaseAnimation(type)
-    , mPercent(percent)
-    , mInitial(initial)
-    , mValue(initial)
+const AnimateNumber::Table& AnimateNumber::TableFor(AnimationType type)
 {
-    mStream = addKeyframeStream(matchName, displayName, PropertyValue::kOneD);
-    mStream->setDefaultValue(PropertyValue(defaultValue));
+    using Row = Table::Row;
+    static const Table rotation(&AnimateNumber::mStreams,
+        {Row("ADBE Text Rotation", "Rotation", PropertyValue::kOneD, 0.0).loads(&Settings::value)},
+        &NoGroup<AnimateNumber>);
+    static const Table opacity(&AnimateNumber::mStreams,
+        {Row("ADBE Text Opacity", "Opacity", PropertyValue::kOneD, 100.0).loads(&Settings::value, true)},
+        &NoGroup<AnimateNumber>);
+    static const Table strokeWidth(&AnimateNumber::mStreams,
+        {Row("ADBE Text Stroke Width", "Stroke Width", PropertyValue::kOneD, 0.0).loads(&Settings::value)},
+        &NoGroup<AnimateNumber>);
+    return type == kRotation ? rotation : type == kOpacity ? opacity : strokeWidth;
+}
+
+AnimateNumber::Settings AnimateNumber::InitialFor(AnimationType type)
+{
+    Settings initial;
+    initial.value = type == kOpacity ? 1.0f : 0.0f;
+    return initial;
+}
+
+AnimateNumber::AnimateNumber(AnimationType type)
+    : BaseAnimation(type)
+    , mTable(&TableFor(type))
+    , mSettings(InitialFor(type))
+{
+    createStreams(*mTable);
 }
 
 AnimateNumber::AnimateNumber(const AnimateNumber& other)
     : BaseAnimation(other)
-    , mPercent(other.mPercent)
-    , mInitial(other.mInitial)
-    , mValue(other.mInitial)
+    , mTable(other.mTable)
+    , mSettings(InitialFor(other.mType))
 {
-    mStream = addKeyframeStreamByCopy(other.mStream);
+    copyStreams(other);
+}
+
+AnimateNumber::Settings AnimateNumber::settingsAt(long long time) const
+{
+    return mTable->valuesAt(*this, time, InitialFor(mType));
 }
 
 void AnimateNumber::prepareForFrame(const TimeUnit& time)
 {
-    mChanged = KeyframeStream::LoadValueForTime(mStream, milliseconds(time), &mValue, mPercent) || mChanged;
+    mChanged = mTable->load(*this, milliseconds(time), mSettings) || mChanged;
 }
 
 float AnimateNumber::readValue()
 {
     mChanged = false;
-    return mValue;
+    return mSettings.value;
 }
 
 AnimateRotation::AnimateRotation()
-    : AnimateNumber(kRotation, "ADBE Text Rotation", "Rotation", 0.0, false, 0.0f)
+    : AnimateNumber(kRotation)
 {
 }
 
@@ -260,7 +365,7 @@ int AnimateRotation::applyTo(AnimationData& record, float a, float, const PerCha
 }
 
 AnimateOpacity::AnimateOpacity()
-    : AnimateNumber(kOpacity, "ADBE Text Opacity", "Opacity", 100.0, true, 1.0f)
+    : AnimateNumber(kOpacity)
 {
 }
 
@@ -275,13 +380,13 @@ int AnimateOpacity::applyTo(AnimationData& record, float a, float, const PerChar
 
 void AnimateOpacity::setOpacity(float percent)
 {
-    mStream->clearKeyframes();
-    mStream->setDefaultValue(PropertyValue(static_cast<double>(percent)));
+    mStreams[0]->clearKeyframes();
+    mStreams[0]->setDefaultValue(PropertyValue(static_cast<double>(percent)));
     mChanged = true;
 }
 
 AnimateStrokeWidth::AnimateStrokeWidth()
-    : AnimateNumber(kStrokeWidth, "ADBE Text Stroke Width", "Stroke Width", 0.0, false, 0.0f)
+    : AnimateNumber(kStrokeWidth)
 {
 }
 
@@ -294,28 +399,68 @@ int AnimateStrokeWidth::applyTo(AnimationData& record, float a, float r, const P
 
 // Colours.
 
-AnimateColor::AnimateColor(AnimationType type, const std::string& prefix)
-    : BaseAnimation(type)
+namespace {
+// Loads stream into the field only while the stream is enabled.
+template <class T>
+std::function<bool(AnimateColor::Settings&, const AnimateColor::Table::Stream&, long long)> whileEnabled(
+    T AnimateColor::Settings::*field, bool flag)
 {
-    const std::string m = "ADBE Text " + prefix;
-    mColor = addKeyframeStream(m + " Color", prefix + " Color", PropertyValue::kColor);
-    mOpacity = addKeyframeStream(m + " Opacity", prefix + " Opacity", PropertyValue::kOneD);
-    mOpacity->setDefaultValue(PropertyValue(100.0));
-    mHue = addKeyframeStream(m + " Hue", prefix + " Hue", PropertyValue::kOneD);
-    mSaturation = addKeyframeStream(m + " Saturation", prefix + " Saturation", PropertyValue::kOneD);
-    mBrightness = addKeyframeStream(m + " Brightness", prefix + " Brightness", PropertyValue::kOneD);
+    return [field, flag](AnimateColor::Settings& s, const AnimateColor::Table::Stream& stream, long long time) {
+        if (!stream->enabled()) {
+            return false;
+        }
+        if constexpr (std::is_same<T, float>::value) {
+            return KeyframeStream::LoadValueForTime(stream, time, &(s.*field), flag);
+        } else {
+            return KeyframeStream::LoadValueForTime(stream, time, &(s.*field));
+        }
+    };
+}
+} // namespace
+
+const AnimateColor::Table& AnimateColor::TableFor(AnimationType type)
+{
+    using Row = Table::Row;
+    const auto rows = [](const std::string& prefix) {
+        const std::string m = "ADBE Text " + prefix;
+        return std::vector<Row>{
+            Row(m + " Color", prefix + " Color", PropertyValue::kColor)
+                .loadsBy([](Settings& s, const Table::Stream& stream, long long time) {
+                    s.colorEnabled = stream->enabled();
+                    return s.colorEnabled && KeyframeStream::LoadValueForTime(stream, time, &s.color);
+                }),
+            Row(m + " Opacity", prefix + " Opacity", PropertyValue::kOneD, 100.0)
+                .loadsBy(whileEnabled(&Settings::opacity, true)),
+            Row(m + " Hue", prefix + " Hue", PropertyValue::kOneD).loadsBy(whileEnabled(&Settings::hue, false)),
+            Row(m + " Saturation", prefix + " Saturation", PropertyValue::kOneD)
+                .loadsBy(whileEnabled(&Settings::saturation, false)),
+            Row(m + " Brightness", prefix + " Brightness", PropertyValue::kOneD)
+                .loadsBy(whileEnabled(&Settings::brightness, false)),
+        };
+    };
+    static const Table fill(&AnimateColor::mStreams, rows("Fill"), &NoGroup<AnimateColor>);
+    static const Table stroke(&AnimateColor::mStreams, rows("Stroke"), &NoGroup<AnimateColor>);
+    return type == kFillColor ? fill : stroke;
+}
+
+AnimateColor::AnimateColor(AnimationType type)
+    : BaseAnimation(type)
+    , mTable(&TableFor(type))
+{
+    createStreams(*mTable);
     for (const auto& s : mStreams) {
         s->setEnable(false);
     }
+    bindStreams();
 }
 
 AnimateColor::AnimateColor(const AnimateColor& other)
     : BaseAnimation(other)
+    , mTable(other.mTable)
 {
-    for (const auto& s : other.mStreams) {
-        addKeyframeStreamByCopy(s);
-    }
+    copyStreams(other);
     bindStreams();
+    mSettings.colorEnabled = mColor->enabled();
 }
 
 void AnimateColor::bindStreams()
@@ -327,41 +472,34 @@ void AnimateColor::bindStreams()
     mBrightness = mStreams[4];
 }
 
+AnimateColor::Settings AnimateColor::settingsAt(long long time) const
+{
+    return mTable->valuesAt(*this, time);
+}
+
 void AnimateColor::prepareForFrame(const TimeUnit& time)
 {
-    const long long ms = milliseconds(time);
-    bool moved = false;
-    if (mColor->enabled()) {
-        moved = KeyframeStream::LoadValueForTime(mColor, ms, &mColorValue) || moved;
-    }
-    if (mOpacity->enabled()) {
-        moved = KeyframeStream::LoadValueForTime(mOpacity, ms, &mOpacityValue, true) || moved;
-    }
-    if (mHue->enabled()) {
-        moved = KeyframeStream::LoadValueForTime(mHue, ms, &mHueValue, false) || moved;
-    }
-    if (mSaturation->enabled()) {
-        moved = KeyframeStream::LoadValueForTime(mSaturation, ms, &mSaturationValue, false) || moved;
-    }
-    if (mBrightness->enabled()) {
-        moved = KeyframeStream::LoadValueForTime(mBrightness, ms, &mBrightnessValue, false) || moved;
-    }
-    mChanged = moved || mChanged;
+    mChanged = mTable->load(*this, milliseconds(time), mSettings) || mChanged;
 }
 
 ColorT<float> AnimateColor::readValue(const ColorT<float>& base, float a)
 {
     mChanged = false;
+    return ColorFor(mSettings, base, a);
+}
+
+ColorT<float> AnimateColor::ColorFor(const Settings& settings, const ColorT<float>& base, float a)
+{
     float r = base.r;
     float g = base.g;
     float b = base.b;
-    if (mColor->enabled()) {
-        r = mColorValue.r * a + base.r * (1 - a);
-        g = mColorValue.g * a + base.g * (1 - a);
-        b = mColorValue.b * a + base.b * (1 - a);
+    if (settings.colorEnabled) {
+        r = settings.color.r * a + base.r * (1 - a);
+        g = settings.color.g * a + base.g * (1 - a);
+        b = settings.color.b * a + base.b * (1 - a);
     }
     ColorT<float> out(r, g, b, base.a);
-    if (!(mHueValue == 0 && mSaturationValue == 0 && mBrightnessValue == 0)) {
+    if (!(settings.hue == 0 && settings.saturation == 0 && settings.brightness == 0)) {
         const float maxC = std::max({r, g, b});
         const float minC = std::min({r, g, b});
         const float d = maxC - minC;
@@ -385,12 +523,12 @@ ColorT<float> AnimateColor::readValue(const ColorT<float>& base, float a)
             s = d / maxC * 100;
             v = maxC * 100;
         }
-        float h2 = std::fmod(h + mHueValue * a, 360.0f);
+        float h2 = std::fmod(h + settings.hue * a, 360.0f);
         if (h2 < 0) {
             h2 += 360;
         }
-        const float s2 = std::max(0.0f, std::min(100.0f, s + mSaturationValue * a));
-        const float v2 = std::max(0.0f, std::min(100.0f, v + mBrightnessValue * a));
+        const float s2 = std::max(0.0f, std::min(100.0f, s + settings.saturation * a));
+        const float v2 = std::max(0.0f, std::min(100.0f, v + settings.brightness * a));
         const int hi = static_cast<int>(h2);
         const int si = static_cast<int>(s2);
         const int vi = static_cast<int>(v2);
@@ -436,7 +574,7 @@ ColorT<float> AnimateColor::readValue(const ColorT<float>& base, float a)
         out.g = rgb[1] / 255.0f;
         out.b = rgb[2] / 255.0f;
     }
-    out.a = mOpacityValue == base.a ? base.a : (1 - a) * base.a + a * mOpacityValue;
+    out.a = settings.opacity == base.a ? base.a : (1 - a) * base.a + a * settings.opacity;
     return out;
 }
 
@@ -451,57 +589,67 @@ int AnimateColor::applyTo(AnimationData& record, float a, float, const PerCharSt
 }
 
 AnimateFillColor::AnimateFillColor()
-    : AnimateColor(kFillColor, "Fill")
+    : AnimateColor(kFillColor)
 {
 }
 
 AnimateStrokeColor::AnimateStrokeColor()
-    : AnimateColor(kStrokeColor, "Stroke")
+    : AnimateColor(kStrokeColor)
 {
 }
 
 // Tracking.
 
+const AnimateTracking::Table& AnimateTracking::table()
+{
+    using Row = Table::Row;
+    static const Table table(&AnimateTracking::mStreams,
+        {Row("ADBE Text Tracking Amount", "Tracking Amount", PropertyValue::kOneD, 0.0).loads(&Settings::amount),
+            Row("ADBE Text Track Type", "Track Type", PropertyValue::kOneD, 1.0).loads(&Settings::trackType)},
+        &NoGroup<AnimateTracking>);
+    return table;
+}
+
 AnimateTracking::AnimateTracking()
     : BaseAnimation(kTracking)
 {
-    mAmountStream = addKeyframeStream("ADBE Text Tracking Amount", "Tracking Amount", PropertyValue::kOneD);
-    mAmountStream->setDefaultValue(PropertyValue(0.0));
-    mTypeStream = addKeyframeStream("ADBE Text Track Type", "Track Type", PropertyValue::kOneD);
-    mTypeStream->setDefaultValue(PropertyValue(1.0));
+    createStreams(table());
 }
 
 AnimateTracking::AnimateTracking(const AnimateTracking& other)
     : BaseAnimation(other)
 {
-    mAmountStream = addKeyframeStreamByCopy(other.mAmountStream);
-    mTypeStream = addKeyframeStreamByCopy(other.mTypeStream);
+    copyStreams(other);
+}
+
+AnimateTracking::Settings AnimateTracking::settingsAt(long long time) const
+{
+    return table().valuesAt(*this, time);
 }
 
 void AnimateTracking::prepareForFrame(const TimeUnit& time)
 {
-    const long long ms = milliseconds(time);
-    const bool type = KeyframeStream::LoadValueForTime(mTypeStream, ms, &mTrackType, false);
-    const bool amount = KeyframeStream::LoadValueForTime(mAmountStream, ms, &mAmount, false);
-    mChanged = type || amount || mChanged;
+    mChanged = table().load(*this, milliseconds(time), mSettings) || mChanged;
+}
+
+Vec2T<float> AnimateTracking::PairFor(const Settings& s, const Vec2T<float>& previous)
+{
+    switch (s.trackType) {
+    case 1:
+        return Vec2T<float>(s.amount / 2, s.amount / 2);
+    case 2:
+        return Vec2T<float>(s.amount, 0);
+    case 3:
+        return Vec2T<float>(0, s.amount);
+    default:
+        return previous;
+    }
 }
 
 Vec2T<float> AnimateTracking::readValue()
 {
     if (mChanged) {
-        switch (mTrackType) {
-        case 1:
-            mPair = Vec2T<float>(mAmount / 2, mAmount / 2);
-            break;
-        case 2:
-            mPair = Vec2T<float>(mAmount, 0);
-            break;
-        case 3:
-            mPair = Vec2T<float>(0, mAmount);
-            break;
-        default:
-            break;
-        }
+        mPair = PairFor(mSettings, mPair);
     }
     mChanged = false;
     return mPair;

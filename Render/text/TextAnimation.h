@@ -3,6 +3,7 @@
 #include "core/ColorT.h"
 #include "core/Vec2T.h"
 #include "properties/PerCharStyle.h"
+#include "properties/StreamTable.h"
 #include "properties/TextDocument.h"
 
 #include <memory>
@@ -12,7 +13,6 @@
 namespace NQVideoEngine {
 namespace Core {
 
-class KeyframeStream;
 class TimeUnit;
 
 // The per-character result of the text animators.
@@ -78,6 +78,18 @@ protected:
     std::shared_ptr<KeyframeStream> addKeyframeStream(
         const std::string& matchName, const std::string& displayName, int valueType);
     std::shared_ptr<KeyframeStream> addKeyframeStreamByCopy(const std::shared_ptr<KeyframeStream>& stream);
+    // A stream per row of table, in row order, belonging to no group.
+    template <class Table> void createStreams(const Table& table)
+    {
+        for (const auto& row : table.rows()) {
+            addKeyframeStream(row);
+        }
+    }
+    std::shared_ptr<KeyframeStream> addKeyframeStream(const StreamDeclaration& declaration);
+    // Deep copies of other's streams, in order.
+    void copyStreams(const BaseAnimation& other);
+    // The group of a table whose streams belong to none: such a table declares and loads, it never creates.
+    template <class Owner> static NamedGroupStream* NoGroup(Owner&) { return nullptr; }
 
     AnimationType mType;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
@@ -85,6 +97,11 @@ protected:
 
 class AnimateDocument : public BaseAnimation {
 public:
+    struct Settings {
+        TextDocument document;
+    };
+    using Table = StreamTable<AnimateDocument, Settings>;
+
     AnimateDocument();
     AnimateDocument(const AnimateDocument& other);
     bool changed() const override { return mChanged; }
@@ -93,29 +110,41 @@ public:
     const TextDocument& readValue();
     void setContent(const TextDocument& document);
     const std::shared_ptr<KeyframeStream>& documentStream() const { return mDocumentStream; }
+    // The document at time (milliseconds).
+    Settings settingsAt(long long time) const;
+    static const Table& table();
 
 private:
     bool mChanged = true;
     std::shared_ptr<KeyframeStream> mDocumentStream;
-    TextDocument mDocument;
+    Settings mSettings;
 };
 
 // Anchor, position and line spacing: a two-component offset added at the amount.
 class AnimateOffset : public BaseAnimation {
 public:
+    struct Settings {
+        Vec2T<float> offset;
+    };
+    using Table = StreamTable<AnimateOffset, Settings>;
+
     AnimateOffset(const AnimateOffset& other);
     bool changed() const override { return mChanged; }
     void prepareForFrame(const TimeUnit& time) override;
     int applyTo(AnimationData& record, float amount, float ratio, const PerCharStyle& style) override;
     Vec2T<float> readValue();
+    // The offset at time (milliseconds).
+    Settings settingsAt(long long time) const;
+    // The table of kAnchor, kPosition or kLineSpace.
+    static const Table& TableFor(AnimationType type);
 
 protected:
-    AnimateOffset(AnimationType type, const char* matchName, const char* displayName, int valueType);
+    explicit AnimateOffset(AnimationType type);
 
 private:
+    const Table* mTable;
     bool mChanged = true;
-    std::shared_ptr<KeyframeStream> mStream;
-    Vec2T<float> mValue;
+    Settings mSettings;
 };
 
 class AnimateAnchor : public AnimateOffset {
@@ -135,6 +164,12 @@ public:
 
 class AnimateScale : public BaseAnimation {
 public:
+    struct Settings {
+        // Percent.
+        Vec2T<float> scale{100, 100};
+    };
+    using Table = StreamTable<AnimateScale, Settings>;
+
     AnimateScale();
     AnimateScale(const AnimateScale& other);
     bool changed() const override { return mChanged; }
@@ -142,15 +177,22 @@ public:
     int applyTo(AnimationData& record, float amount, float ratio, const PerCharStyle& style) override;
     // The scale divided by 100.
     Vec2T<float> readValue();
+    Settings settingsAt(long long time) const;
+    static const Table& table();
 
 private:
     bool mChanged = true;
-    std::shared_ptr<KeyframeStream> mStream;
-    Vec2T<float> mValue{100, 100};
+    Settings mSettings;
 };
 
 class AnimateSkew : public BaseAnimation {
 public:
+    struct Settings {
+        float skew = 0;
+        float axis = 0;
+    };
+    using Table = StreamTable<AnimateSkew, Settings>;
+
     AnimateSkew();
     AnimateSkew(const AnimateSkew& other);
     bool changed() const override { return mChanged; }
@@ -158,31 +200,39 @@ public:
     int applyTo(AnimationData& record, float amount, float ratio, const PerCharStyle& style) override;
     // (skew, skew axis)
     Vec2T<float> readValue();
+    Settings settingsAt(long long time) const;
+    static const Table& table();
 
 private:
     bool mChanged = true;
-    std::shared_ptr<KeyframeStream> mSkewStream;
-    std::shared_ptr<KeyframeStream> mAxisStream;
-    float mSkew = 0;
-    float mAxis = 0;
+    Settings mSettings;
 };
 
 // Rotation, opacity and stroke width: one number.
 class AnimateNumber : public BaseAnimation {
 public:
+    struct Settings {
+        // Opacity as a fraction.
+        float value = 0;
+    };
+    using Table = StreamTable<AnimateNumber, Settings>;
+
     AnimateNumber(const AnimateNumber& other);
     bool changed() const override { return mChanged; }
     void prepareForFrame(const TimeUnit& time) override;
     float readValue();
+    // The number at time (milliseconds), loaded over the type's initial value.
+    Settings settingsAt(long long time) const;
+    // The table of kRotation, kOpacity or kStrokeWidth.
+    static const Table& TableFor(AnimationType type);
+    // The value before the first load: 1 for the opacity, else 0.
+    static Settings InitialFor(AnimationType type);
 
 protected:
-    AnimateNumber(AnimationType type, const char* matchName, const char* displayName, double defaultValue, bool percent,
-        float initial);
+    explicit AnimateNumber(AnimationType type);
+    const Table* mTable;
     bool mChanged = true;
-    std::shared_ptr<KeyframeStream> mStream;
-    bool mPercent;
-    float mInitial;
-    float mValue;
+    Settings mSettings;
 };
 
 class AnimateRotation : public AnimateNumber {
@@ -209,11 +259,29 @@ public:
 // until a loader enables it.
 class AnimateColor : public BaseAnimation {
 public:
+    // A disabled stream is not read: its field keeps the value it had.
+    struct Settings {
+        bool colorEnabled = false;
+        ColorT<float> color{1, 1, 1, 1};
+        // A fraction.
+        float opacity = 1;
+        float hue = 0;
+        float saturation = 0;
+        float brightness = 0;
+    };
+    using Table = StreamTable<AnimateColor, Settings>;
+
     AnimateColor(const AnimateColor& other);
     bool changed() const override { return mChanged; }
     void prepareForFrame(const TimeUnit& time) override;
     int applyTo(AnimationData& record, float amount, float ratio, const PerCharStyle& style) override;
     ColorT<float> readValue(const ColorT<float>& base, float amount);
+    // base blended at amount towards the colour of settings, offset in hue, saturation and brightness.
+    static ColorT<float> ColorFor(const Settings& settings, const ColorT<float>& base, float amount);
+    // The values at time (milliseconds) loaded over the initial ones.
+    Settings settingsAt(long long time) const;
+    // The table of kFillColor or kStrokeColor.
+    static const Table& TableFor(AnimationType type);
 
     const std::shared_ptr<KeyframeStream>& colorStream() const { return mColor; }
     const std::shared_ptr<KeyframeStream>& opacityStream() const { return mOpacity; }
@@ -222,21 +290,18 @@ public:
     const std::shared_ptr<KeyframeStream>& brightnessStream() const { return mBrightness; }
 
 protected:
-    AnimateColor(AnimationType type, const std::string& prefix);
+    explicit AnimateColor(AnimationType type);
 
 private:
     void bindStreams();
+    const Table* mTable;
     bool mChanged = true;
     std::shared_ptr<KeyframeStream> mColor;
     std::shared_ptr<KeyframeStream> mOpacity;
     std::shared_ptr<KeyframeStream> mHue;
     std::shared_ptr<KeyframeStream> mSaturation;
     std::shared_ptr<KeyframeStream> mBrightness;
-    ColorT<float> mColorValue{1, 1, 1, 1};
-    float mOpacityValue = 1;
-    float mHueValue = 0;
-    float mSaturationValue = 0;
-    float mBrightnessValue = 0;
+    Settings mSettings;
 };
 
 class AnimateFillColor : public AnimateColor {
@@ -251,6 +316,13 @@ public:
 
 class AnimateTracking : public BaseAnimation {
 public:
+    struct Settings {
+        float amount = 0;
+        // 1 both sides, 2 before, 3 after.
+        int trackType = 1;
+    };
+    using Table = StreamTable<AnimateTracking, Settings>;
+
     AnimateTracking();
     AnimateTracking(const AnimateTracking& other);
     bool changed() const override { return mChanged; }
@@ -258,13 +330,14 @@ public:
     int applyTo(AnimationData& record, float amount, float ratio, const PerCharStyle& style) override;
     // (before, after)
     Vec2T<float> readValue();
+    Settings settingsAt(long long time) const;
+    // The (before, after) pair of settings; previous for an unknown track type.
+    static Vec2T<float> PairFor(const Settings& settings, const Vec2T<float>& previous);
+    static const Table& table();
 
 private:
     bool mChanged = true;
-    std::shared_ptr<KeyframeStream> mAmountStream;
-    std::shared_ptr<KeyframeStream> mTypeStream;
-    float mAmount = 0;
-    int mTrackType = 1;
+    Settings mSettings;
     Vec2T<float> mPair;
 };
 

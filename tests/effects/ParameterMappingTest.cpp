@@ -29,6 +29,8 @@
 #include "effects/color/LevelsEffect.h"
 #include "effects/color/TintEffect.h"
 #include "effects/color/TritoneEffect.h"
+#include "effects/stylize/AdobeLinearWipe.h"
+#include "effects/stylize/LinearWipe.h"
 #include "properties/ColorCurveProperty.h"
 #include "properties/ColorWheelProperty.h"
 #include "properties/KeyframeStream.h"
@@ -149,7 +151,8 @@ TEST(BlurMapping, StreamsLoadInTheirUnitsIntoTheParametersTheDrawingReads)
             read<FastBlur>([](const FastBlur& e) -> double { return e.loadedAmount(); })},
         {"JX_Glow", "JX_Glow-0001", 60, percent,
             read<GlowEffect>([](const GlowEffect& e) -> double { return e.threshold(); })},
-        {"JX_Glow", "JX_Glow-0002", 40, percent, read<GlowEffect>([](const GlowEffect& e) -> double { return e.size(); })},
+        {"JX_Glow", "JX_Glow-0002", 40, percent,
+            read<GlowEffect>([](const GlowEffect& e) -> double { return e.size(); })},
         {"JX_Glow", "JX_Glow-0003", 30, percent,
             read<GlowEffect>([](const GlowEffect& e) -> double { return e.intensity(); })},
         {"JX_Glow", "JX_Glow-0004", 4, oneBased,
@@ -234,14 +237,11 @@ TEST(ColorMapping, StreamsLoadInTheirUnitsIntoTheGradingParameters)
             correction([](const ColorCorrection& e) -> double { return e.loaded().temperature; }),
             stage<ColorCorrection>},
         {"JX_Color_Correction", "JX_Color_Correction-003", -30, same,
-            correction([](const ColorCorrection& e) -> double { return e.loaded().exposure; }),
-            stage<ColorCorrection>},
+            correction([](const ColorCorrection& e) -> double { return e.loaded().exposure; }), stage<ColorCorrection>},
         {"JX_Color_Correction", "JX_Color_Correction-004", 40, same,
-            correction([](const ColorCorrection& e) -> double { return e.loaded().contrast; }),
-            stage<ColorCorrection>},
+            correction([](const ColorCorrection& e) -> double { return e.loaded().contrast; }), stage<ColorCorrection>},
         {"JX_Color_Correction", "JX_Color_Correction-005", 60, same,
-            correction([](const ColorCorrection& e) -> double { return e.loaded().strength; }),
-            stage<ColorCorrection>},
+            correction([](const ColorCorrection& e) -> double { return e.loaded().strength; }), stage<ColorCorrection>},
         {"JX_Levels", "JX_Levels-0003", 20, same,
             read<LevelsEffect>([](const LevelsEffect& e) -> double { return e.loaded().groups[0].inputBlack; }),
             stage<LevelsEffect>},
@@ -273,8 +273,7 @@ TEST(ColorMapping, SinglePassEffectsLoadTheirUniformsInTheirUnits)
             read<ContrastEffect>([](const ContrastEffect& e) -> double { return e.uniforms().brightness; }),
             stage<ContrastEffect>},
         {"hue", "JX_Hue_And_Saturation-0001", 0.4, same,
-            read<HueAndSaturationEffect>(
-                [](const HueAndSaturationEffect& e) -> double { return e.uniforms().hue; }),
+            read<HueAndSaturationEffect>([](const HueAndSaturationEffect& e) -> double { return e.uniforms().hue; }),
             stage<HueAndSaturationEffect>},
         {"hue", "JX_Hue_And_Saturation-0002", 1.6, same,
             read<HueAndSaturationEffect>(
@@ -304,6 +303,52 @@ TEST(ColorMapping, SinglePassEffectsLoadTheirUniformsInTheirUnits)
     give(streamOf(tint, "ADBE Tint-0002"), PropertyValue(ColorT<float>(0.2f, 0.4f, 0.6f, 1)), Timing::kLinear);
     tint.prepareForFrame(TimeUnit(0.25, 30.0));
     EXPECT_FLOAT_EQ(tint.uniforms().white.g, 0.3f);
+}
+
+// What a wipe loaded for the frame, checked against its values at the same time (500 ms).
+template <class T, class F> std::function<double(RenderEffect&)> wipe(F field)
+{
+    return [field](RenderEffect& effect) -> double {
+        const T& e = dynamic_cast<T&>(effect);
+        EXPECT_EQ(field(e.settingsAt(500)), field(e.settings())) << "settings at the frame time";
+        return field(e.settings());
+    };
+}
+
+TEST(StylizeMapping, WipeStreamsLoadInTheirUnitsIntoTheirSettings)
+{
+    using L = LinearWipe::Settings;
+    using A = AdobeLinearWipe::Settings;
+    const std::vector<LoadCase> cases = {
+        {"JX_Linear_Wipe", "JX_Linear_Wipe-0001", 40, percent,
+            wipe<LinearWipe>([](const L& s) -> double { return s.progress; })},
+        {"JX_Linear_Wipe", "JX_Linear_Wipe-0002", 30, same,
+            wipe<LinearWipe>([](const L& s) -> double { return s.angle; })},
+        {"JX_Linear_Wipe", "JX_Linear_Wipe-0003", 120, same,
+            wipe<LinearWipe>([](const L& s) -> double { return s.feather; })},
+        {"JX_Linear_Wipe", "JX_Linear_Wipe-0004", 4, oneBased,
+            wipe<LinearWipe>([](const L& s) -> double { return s.kind; })},
+        {"JX_Linear_Wipe", "JX_Linear_Wipe-0005", 10, same,
+            wipe<LinearWipe>([](const L& s) -> double { return s.shapeSize; })},
+        {"ADBE Linear Wipe", "ADBE Linear Wipe-0001", 50, percent,
+            wipe<AdobeLinearWipe>([](const A& s) -> double { return s.percent; })},
+        {"ADBE Linear Wipe", "ADBE Linear Wipe-0002", 45, same,
+            wipe<AdobeLinearWipe>([](const A& s) -> double { return s.angle; })},
+        {"ADBE Linear Wipe", "ADBE Linear Wipe-0003", 8, same,
+            wipe<AdobeLinearWipe>([](const A& s) -> double { return s.emergence; })},
+    };
+    runLoadCases(cases);
+
+    RenderAVLayer layer("layer", 16, 8);
+    const LinearWipe linear(&layer);
+    const L l = linear.settingsAt(0);
+    EXPECT_FLOAT_EQ(l.progress, 0);
+    EXPECT_EQ(l.feather, 200);
+    EXPECT_EQ(LinearWipe::shaderKey(l.kind, l.shapeSize), LinearWipe::shaderKey(-1, 0))
+        << "the default type draws the plain edge";
+    const AdobeLinearWipe adobe(&layer);
+    EXPECT_FLOAT_EQ(adobe.settingsAt(0).angle, 90);
+    EXPECT_FLOAT_EQ(adobe.settingsAt(0).percent, 0);
 }
 
 TEST(ColorMapping, LevelsRowsFillTheirGroupsInTableOrder)
@@ -468,9 +513,12 @@ TEST(StyleMapping, EveryRowLoadsIntoItsOwnSettingsFieldInItsUnit)
     }
     // Colours, points and text by row.
     StyleEffect effect(nullptr);
-    streamOf(effect, numbered("JX_Layer_Styler", 25))->setDefaultValue(PropertyValue(ColorT<float>(0.1f, 0.2f, 0.3f, 1)));
-    streamOf(effect, numbered("JX_Layer_Styler", 46))->setDefaultValue(PropertyValue(ColorT<float>(0.4f, 0.5f, 0.6f, 1)));
-    streamOf(effect, numbered("JX_Layer_Styler", 69))->setDefaultValue(PropertyValue(ColorT<float>(0.7f, 0.8f, 0.9f, 1)));
+    streamOf(effect, numbered("JX_Layer_Styler", 25))
+        ->setDefaultValue(PropertyValue(ColorT<float>(0.1f, 0.2f, 0.3f, 1)));
+    streamOf(effect, numbered("JX_Layer_Styler", 46))
+        ->setDefaultValue(PropertyValue(ColorT<float>(0.4f, 0.5f, 0.6f, 1)));
+    streamOf(effect, numbered("JX_Layer_Styler", 69))
+        ->setDefaultValue(PropertyValue(ColorT<float>(0.7f, 0.8f, 0.9f, 1)));
     streamOf(effect, numbered("JX_Layer_Styler", 8))->setDefaultValue(PropertyValue(Vec2T<float>(12, 34), true));
     streamOf(effect, numbered("JX_Layer_Styler", 5))->setDefaultValue(PropertyValue(std::string("Map")));
     const S s = effect.settingsAt(0);

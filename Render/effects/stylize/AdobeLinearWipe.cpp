@@ -81,15 +81,16 @@ std::string AdobeLinearWipe::fragmentSource()
            "}\n";
 }
 
-const StreamTable<AdobeLinearWipe>& AdobeLinearWipe::streamTable()
+const StreamTable<AdobeLinearWipe, AdobeLinearWipe::Settings>& AdobeLinearWipe::streamTable()
 {
-    using Row = StreamTable<AdobeLinearWipe>::Row;
     using E = AdobeLinearWipe;
-    static const StreamTable<E> table(&E::mStreams,
+    using S = Settings;
+    using Row = StreamTable<E, S>::Row;
+    static const StreamTable<E, S> table(&E::mStreams,
         {
-            Row("ADBE Linear Wipe-0001", "Percent", PropertyValue::kOneD, 0).loads(&E::mPercent, true),
-            Row("ADBE Linear Wipe-0002", "Angle", PropertyValue::kOneD, 90).loads(&E::mAngle),
-            Row("ADBE Linear Wipe-0003", "Emergence", PropertyValue::kOneD, 0).loads(&E::mEmergence),
+            Row("ADBE Linear Wipe-0001", "Percent", PropertyValue::kOneD, 0).loads(&S::percent, true),
+            Row("ADBE Linear Wipe-0002", "Angle", PropertyValue::kOneD, 90).loads(&S::angle),
+            Row("ADBE Linear Wipe-0003", "Emergence", PropertyValue::kOneD, 0).loads(&S::emergence),
         });
     return table;
 }
@@ -134,8 +135,13 @@ void AdobeLinearWipe::setRect(const RectT<float>& r)
 
 void AdobeLinearWipe::prepareForFrame(const TimeUnit& time)
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()), mSettings);
     RenderEffect::prepareForFrame(time);
+}
+
+AdobeLinearWipe::Settings AdobeLinearWipe::settingsAt(long long time) const
+{
+    return streamTable().valuesAt(*this, time);
 }
 
 void AdobeLinearWipe::unprepare()
@@ -187,17 +193,18 @@ bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const Ti
         mGeometryChanged = false;
     }
     // A negative or NaN band would invert the smoothstep; it is drawn as a hard edge.
-    const float emergence = std::max(0.0f, mParent->convertByResolutionRatio(mEmergence * mEmergenceScale));
+    const float emergence = std::max(0.0f, mParent->convertByResolutionRatio(mSettings.emergence * mEmergenceScale));
     GLPass pass;
     pass.shader = program;
     pass.geometry = &mQuad;
     pass.inputs = {GLPassInput("currTexture", *input, 0)};
-    pass.values = {GLPassValue::Float("viewport", mRect.x, mRect.y, static_cast<float>(size.x), static_cast<float>(size.y)),
-        GLPassValue::Float("completion", mPercent), GLPassValue::Float("wipeAngle", mAngle),
-        GLPassValue::Float("emergence", emergence)};
+    pass.values
+        = {GLPassValue::Float("viewport", mRect.x, mRect.y, static_cast<float>(size.x), static_cast<float>(size.y)),
+            GLPassValue::Float("completion", mSettings.percent), GLPassValue::Float("wipeAngle", mSettings.angle),
+            GLPassValue::Float("emergence", emergence)};
     pass.uniforms = [this](GLShader& shader) {
         mShader = &shader;
-        CalculateCorner(mAngle, mRect.size(), "startPoint", "corner");
+        CalculateCorner(mSettings.angle, mRect.size(), "startPoint", "corner");
         shader.setUniformMatrix4f("mat", mMat);
         shader.setUniformMatrix4f("invertMat", mInvertMat);
     };

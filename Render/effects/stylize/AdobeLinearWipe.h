@@ -51,6 +51,18 @@ public:
     void CalculateCorner(
         float angle, const Vec2T<float>& size, const std::string& startPointName, const std::string& cornerName);
 
+    // The stream values of a frame.
+    struct Settings {
+        // A fraction.
+        float percent = 0.0f;
+        float angle = 90.0f;
+        float emergence = 0.0f;
+    };
+    // The values at time (milliseconds).
+    Settings settingsAt(long long time) const;
+    // The values loaded by the last preparation.
+    const Settings& settings() const { return mSettings; }
+
     static std::string vertexSource();
     static std::string fragmentSource();
 
@@ -60,7 +72,7 @@ public:
     static AdobeLinearWipe* effectOf(TextWipe* wipe);
 
 private:
-    static const StreamTable<AdobeLinearWipe>& streamTable();
+    static const StreamTable<AdobeLinearWipe, Settings>& streamTable();
 
     GLPassRunner mRunner;
     // The wipe's program while a draw sets its uniforms.
@@ -71,9 +83,7 @@ private:
     bool mGeometryChanged = true;
     Mat4T<float> mMat;
     Mat4T<float> mInvertMat;
-    float mPercent = 0.0f;
-    float mAngle = 90.0f;
-    float mEmergence = 0.0f;
+    Settings mSettings;
     float mEmergenceScale = 1.0f;
     bool mMissingShaderLogged = false;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;

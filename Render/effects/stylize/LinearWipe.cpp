@@ -129,17 +129,18 @@ std::string LinearWipe::shaderKey(int kind, int shapeSize)
     return std::string(kMatchName) + "_" + std::to_string(own ? kind : kFirstKind);
 }
 
-const StreamTable<LinearWipe>& LinearWipe::streamTable()
+const StreamTable<LinearWipe, LinearWipe::Settings>& LinearWipe::streamTable()
 {
-    using Row = StreamTable<LinearWipe>::Row;
     using E = LinearWipe;
-    static const StreamTable<E> table(&E::mStreams,
+    using S = Settings;
+    using Row = StreamTable<E, S>::Row;
+    static const StreamTable<E, S> table(&E::mStreams,
         {
-            Row("JX_Linear_Wipe-0001", "Progress", PropertyValue::kOneD, 0).loads(&E::mProgress, true),
-            Row("JX_Linear_Wipe-0002", "Angle", PropertyValue::kOneD, 0).loads(&E::mAngle),
-            Row("JX_Linear_Wipe-0003", "Feather", PropertyValue::kOneD, 200).loads(&E::mFeather),
-            Row("JX_Linear_Wipe-0004", "Feather Type", PropertyValue::kOneD, -1, true).loads(&E::mKind, true),
-            Row("JX_Linear_Wipe-0005", "Shape Size", PropertyValue::kOneD, 0).loads(&E::mShapeSize),
+            Row("JX_Linear_Wipe-0001", "Progress", PropertyValue::kOneD, 0).loads(&S::progress, true),
+            Row("JX_Linear_Wipe-0002", "Angle", PropertyValue::kOneD, 0).loads(&S::angle),
+            Row("JX_Linear_Wipe-0003", "Feather", PropertyValue::kOneD, 200).loads(&S::feather),
+            Row("JX_Linear_Wipe-0004", "Feather Type", PropertyValue::kOneD, -1, true).loads(&S::kind, true),
+            Row("JX_Linear_Wipe-0005", "Shape Size", PropertyValue::kOneD, 0).loads(&S::shapeSize),
         });
     return table;
 }
@@ -161,6 +162,11 @@ LinearWipe::LinearWipe(const LinearWipe& other)
 
 LinearWipe::~LinearWipe() = default;
 
+LinearWipe::Settings LinearWipe::settingsAt(long long time) const
+{
+    return streamTable().valuesAt(*this, time);
+}
+
 void LinearWipe::buildShader(int kind)
 {
     StagePassDrawing::registerProgram(mParent, std::string(kMatchName) + "_" + std::to_string(kind),
@@ -169,8 +175,8 @@ void LinearWipe::buildShader(int kind)
 
 void LinearWipe::prepareForFrame(const TimeUnit& time)
 {
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()));
-    if (shaderKey(mKind, mShapeSize) != mShaderKey) {
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()), mSettings);
+    if (shaderKey(mSettings.kind, mSettings.shapeSize) != mShaderKey) {
         mShader.reset();
     }
     RenderEffect::prepareForFrame(time);
@@ -180,7 +186,7 @@ void LinearWipe::unprepare()
 {
     mShader.reset();
     mShaderKey.clear();
-    mKind = -1;
+    mSettings.kind = -1;
     RenderEffect::unprepare();
 }
 
@@ -203,21 +209,21 @@ void LinearWipe::calculateCorner(float angle, const Vec2i& size, const std::stri
 
 bool LinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    if (!input || !mParent || mProgress == 0.0f) {
+    if (!input || !mParent || mSettings.progress == 0.0f) {
         return false;
     }
     const Vec2i size = mParent->convertByResolutionRatio(workingSize());
-    const std::string key = shaderKey(mKind, mShapeSize);
+    const std::string key = shaderKey(mSettings.kind, mSettings.shapeSize);
     if (key != mShaderKey) {
         mShader.reset();
         mShaderKey = key;
     }
-    const float feather = static_cast<float>(mParent->convertByResolutionRatio(mFeather));
-    const float shapeSize = static_cast<float>(mParent->convertByResolutionRatio(mShapeSize));
+    const float feather = static_cast<float>(mParent->convertByResolutionRatio(mSettings.feather));
+    const float shapeSize = static_cast<float>(mParent->convertByResolutionRatio(mSettings.shapeSize));
     return StagePassDrawing::draw(mParent, key, mShader, input, "t0", [&](GLShader& shader) {
-        calculateCorner(-mAngle, size, "startPoint", "corner", "corner2");
-        shader.setUniform1f("completion", mProgress);
-        shader.setUniform1f("angle", -mAngle);
+        calculateCorner(-mSettings.angle, size, "startPoint", "corner", "corner2");
+        shader.setUniform1f("completion", mSettings.progress);
+        shader.setUniform1f("angle", -mSettings.angle);
         shader.setUniform1f("feather", feather);
         shader.setUniform1f("featherSize", shapeSize);
     });

@@ -24,6 +24,17 @@ public:
     // The start point and the two diagonals uploaded for an angle (degrees) and a drawing size.
     using Corners = LineCorners;
 
+    // The stream values of a frame.
+    struct Settings {
+        // A fraction.
+        float progress = 0.0f;
+        float angle = 0.0f;
+        int feather = 200;
+        // Zero-based shader kind; -1 the plain edge.
+        int kind = -1;
+        int shapeSize = 0;
+    };
+
     explicit LinearWipe(RenderLayer* host);
     LinearWipe(const LinearWipe& other);
     ~LinearWipe() override;
@@ -43,16 +54,17 @@ public:
     static std::string shaderKey(int kind, int shapeSize);
     static std::string fragmentSource(int kind);
 
+    // The values at time (milliseconds).
+    Settings settingsAt(long long time) const;
+    // The values loaded by the last preparation.
+    const Settings& settings() const { return mSettings; }
+
 private:
-    static const StreamTable<LinearWipe>& streamTable();
+    static const StreamTable<LinearWipe, Settings>& streamTable();
     void buildShader(int kind);
 
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
-    float mProgress = 0.0f;
-    float mAngle = 0.0f;
-    int mFeather = 200;
-    int mKind = -1;
-    int mShapeSize = 0;
+    Settings mSettings;
     std::shared_ptr<GLShader> mShader;
     std::string mShaderKey;
 };
