@@ -5,23 +5,20 @@
 #include "runtime/RenderManager.h"
 #include "template/Config.h"
 #include "template/ConfigType.h"
+#include "template/jx1/JX1_TemplateConstructor.h"
 #include "template/jx2/JX2_TemplateConstructor.h"
 #include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-bool LoadTemplateKind(RenderManager* player, Config* config, const TemplateKindCompFactory& makeMain,
+namespace {
+
+// The build of the template by the tree builder of its format.
+template <class Constructor>
+bool LoadWith(RenderManager* player, Config* config, const TemplateKindCompFactory& makeMain,
     const std::string& mainSourceKey, LoadedTemplateKind& out)
 {
-    out = LoadedTemplateKind();
-    if (player == nullptr || config == nullptr || !config->isValid() || config->folder().empty()) {
-        return false;
-    }
-    // JX2 is the only format whose tree builder exists in this library.
-    if (config->configType() != ConfigTypeJX2) {
-        return false;
-    }
     RenderComp* main = nullptr;
     const auto factory = [&](RenderManager* manager, const std::string& name) -> RenderComp* {
         RenderComp* comp = makeMain(name);
@@ -34,7 +31,7 @@ bool LoadTemplateKind(RenderManager* player, Config* config, const TemplateKindC
     };
     // A factory hands back the key of a source already registered under it; such sources are not this build's.
     const std::map<std::string, AVSource*> before = player->allSources();
-    JX2_TemplateConstructor constructor(player, config, factory);
+    Constructor constructor(player, config, factory);
     if (main != nullptr) {
         out.mainSourceKey = player->createCompSource(main, mainSourceKey, "");
     }
@@ -68,6 +65,25 @@ bool LoadTemplateKind(RenderManager* player, Config* config, const TemplateKindC
         out.sourceKeys.push_back(entry.first);
     }
     return true;
+}
+
+} // namespace
+
+bool LoadTemplateKind(RenderManager* player, Config* config, const TemplateKindCompFactory& makeMain,
+    const std::string& mainSourceKey, LoadedTemplateKind& out)
+{
+    out = LoadedTemplateKind();
+    if (player == nullptr || config == nullptr || !config->isValid() || config->folder().empty()) {
+        return false;
+    }
+    switch (config->configType()) {
+    case ConfigTypeJX1:
+        return LoadWith<JX1_TemplateConstructor>(player, config, makeMain, mainSourceKey, out);
+    case ConfigTypeJX2:
+        return LoadWith<JX2_TemplateConstructor>(player, config, makeMain, mainSourceKey, out);
+    default:
+        return false;
+    }
 }
 
 } // namespace Core

@@ -1,11 +1,16 @@
 #include "template/jx1/JX1_ConfigUtils.h"
 
+#include "core/JxSeconds.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "properties/PropertyJson.h"
 #include "template/TemplateJson.h"
+#include "template/TemplateType.h"
+
+#include <rapidjson/pointer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -84,9 +89,8 @@ JX1_ConfigUtils::JX1_ConfigUtils(
     const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo, bool resolveConflicts)
 {
     setJsonDefaults();
-    mAdaptVideo = adaptVideo;
     if (load(text, false, resolveConflicts)) {
-        mAssignments = files;
+        setReplaceFile(files, adaptVideo);
     }
 }
 
@@ -109,6 +113,8 @@ JX1_ConfigUtils::JX1_ConfigUtils(JX1_ConfigUtils& other)
         mValid = load(other.mContent, mSummaryOnly, false);
         if (!mValid) {
             mAssignments.clear();
+        } else {
+            setReplaceFile(other.mAssignments, other.mAdaptVideo);
         }
     }
 }
@@ -579,9 +585,285 @@ double JX1_ConfigUtils::getTextLayerFps(const std::string& key) const
     return layers->second.front()->comp->fps;
 }
 
-bool JX1_ConfigUtils::ParseReplaceJson(TemplateType, const std::string&, std::vector<JxReplaceableAssetInfo>&)
+bool JX1_ConfigUtils::ParseReplaceJson(
+    TemplateType type, const std::string& json, std::vector<JxReplaceableAssetInfo>& files)
 {
-    return false;
+    if (json.empty()) {
+        return false;
+    }
+    rapidjson::Document document;
+    if (!TemplateJson::parse(document, json, true) || !document.IsArray()) {
+        JXLogError("ReplaceJson parse error!");
+        return false;
+    }
+    const bool dynamic = (type & TemplateTypeDynamic) != 0;
+    for (const rapidjson::Value& element : document.GetArray()) {
+        JxReplaceableAssetInfo info;
+        if (const rapidjson::Value* v = rapidjson::Pointer("/volume").Get(element); v != nullptr && v->IsNumber()) {
+            info.volume = static_cast<float>(v->GetDouble());
+        }
+        if (const rapidjson::Value* v = rapidjson::Pointer("/loop").Get(element); v != nullptr && v->IsInt()) {
+            info.loop = v->GetInt();
+        }
+        const rapidjson::Value* attr = rapidjson::Pointer("/attr").Get(element);
+        if (attr != nullptr && attr->IsObject()) {
+            for (const auto& m : attr->GetObject()) {
+                const char* key = m.name.GetString();
+                const rapidjson::Value& v = m.value;
+                if (std::strcmp(key, "volume") == 0 && v.IsNumber()) {
+                    info.volume = static_cast<float>(v.GetDouble());
+                } else if (std::strcmp(key, "loop") == 0 && v.IsInt()) {
+                    info.loop = v.GetInt();
+                } else if (std::strcmp(key, "clip_start") == 0 && v.IsNumber()) {
+                    info.clipStart = toSingle(v.GetDouble());
+                } else if (std::strcmp(key, "clip_end") == 0 && v.IsNumber()) {
+                    info.clipEnd = toSingle(v.GetDouble());
+                }
+            }
+        }
+        const rapidjson::Value* mainFile = rapidjson::Pointer("/main_file").Get(element);
+        const bool hasFile = mainFile != nullptr && mainFile->IsString();
+        if (hasFile) {
+            info.path.assign(mainFile->GetString(), mainFile->GetStringLength());
+        }
+        if (!dynamic || !info.path.empty()) {
+            files.push_back(info);
+        }
+    }
+    return true;
+}
+
+// ---- dynamic file assignment ----
+
+namespace {
+
+bool isVideoPath(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == "mp4" || extension == "mov" || extension == "m4a" || extension == "avi";
+}
+
+long long slotCount(const JX1_ConfigUtils::CompData* part)
+{
+    return part != nullptr ? static_cast<long long>(part->slotKeys.size()) : 0;
+}
+
+} // namespace
+
+bool JX1_ConfigUtils::videoSegment(const CompData* segment) const
+{
+    if (segment == nullptr || segment->slotKeys.size() != 1) {
+        return false;
+    }
+    const auto asset = mCompAssets.find(segment->slotKeys.front());
+    if (asset == mCompAssets.end()) {
+        return false;
+    }
+    const auto source = mSourceComps.find(asset->second.name);
+    if (source == mSourceComps.end() || source->second == nullptr || source->second->layers.empty()) {
+        return false;
+    }
+    const LayerData* placeholder = source->second->layers.front().get();
+    for (const auto& layer : source->second->layers) {
+        if (layer->uiKey == "_source_img_" || layer->uiKey == "_dynamic_img_") {
+            placeholder = layer.get();
+            break;
+        }
+    }
+    return (placeholder->type & 0x1) != 0;
+}
+
+void JX1_ConfigUtils::setReplaceFile(const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo)
+{
+    const std::vector<JxReplaceableAssetInfo> given = files;
+    mAssignments = given;
+    mAdaptVideo = adaptVideo;
+    mFileSlots.clear();
+    if ((mType & TemplateTypeDynamic) == 0 || !mValid) {
+        return;
+    }
+    const long long n = static_cast<long long>(given.size());
+    const long long budget = n - slotCount(mExit);
+    const auto assign = [this](const CompData* part, long long slots) {
+        for (long long i = 0; i < slots; ++i) {
+            mFileSlots.emplace_back(part, static_cast<int>(i));
+        }
+    };
+    long long used = 0;
+    if (mEntrance != nullptr) {
+        assign(mEntrance, slotCount(mEntrance));
+        used = slotCount(mEntrance);
+    }
+    long long allSlots = 0;
+    for (const CompData* segment : mSegments) {
+        allSlots += slotCount(segment);
+    }
+    // Runs of consecutive video files, by first index.
+    std::map<long long, long long> runs;
+    if (adaptVideo) {
+        for (long long i = 0; i < n; ++i) {
+            if (!isVideoPath(given[static_cast<size_t>(i)].path)) {
+                continue;
+            }
+            long long last = i;
+            while (last + 1 < n && isVideoPath(given[static_cast<size_t>(last + 1)].path)) {
+                ++last;
+            }
+            runs[i] = last;
+            i = last;
+        }
+    }
+    const bool anySingle
+        = std::any_of(mSegments.begin(), mSegments.end(), [](const CompData* s) { return slotCount(s) == 1; });
+    const size_t count = mSegments.size();
+    for (size_t k = 0; count > 0 && allSlots > 0 && used < budget;) {
+        const CompData* segment = mSegments[k % count];
+        const long long slots = slotCount(segment);
+        if (adaptVideo && anySingle && !runs.empty()) {
+            auto run = runs.upper_bound(used);
+            const bool inRun = run != runs.begin() && (--run)->second >= used && run->second >= used + slots - 1;
+            const CompData* suitable = nullptr;
+            for (size_t j = 0; inRun && j < count && suitable == nullptr; ++j) {
+                if (videoSegment(mSegments[(k + j) % count])) {
+                    suitable = mSegments[(k + j) % count];
+                }
+            }
+            if (suitable != nullptr) {
+                // One entry per file: the video shows in slot 0 of the first suitable segment.
+                mFileSlots.emplace_back(suitable, 0);
+                used += 1;
+                ++k;
+                continue;
+            }
+        }
+        const long long rest = budget - used;
+        if (slots <= rest) {
+            assign(segment, slots);
+            used += slots;
+            ++k;
+            continue;
+        }
+        const auto exact = std::find_if(
+            mSegments.begin(), mSegments.end(), [rest](const CompData* s) { return slotCount(s) == rest; });
+        if (exact != mSegments.end()) {
+            assign(*exact, rest);
+        } else if (anySingle) {
+            for (size_t j = 0, taken = 0; taken < static_cast<size_t>(rest); j = (j + 1) % count) {
+                if (slotCount(mSegments[j]) == 1) {
+                    mFileSlots.emplace_back(mSegments[j], 0);
+                    ++taken;
+                }
+            }
+        }
+        used = budget;
+        break;
+    }
+    if (mExit != nullptr) {
+        long long slots = slotCount(mExit);
+        if (n - used >= 0) {
+            slots = std::min(slots, n - used);
+        }
+        assign(mExit, slots);
+    }
+}
+
+std::vector<TemplateAsset> JX1_ConfigUtils::getRelatedAssetForFile(int fileIndex)
+{
+    if ((mType & TemplateTypeDynamic) == 0 || fileIndex < 0 || static_cast<size_t>(fileIndex) >= mFileSlots.size()) {
+        return {};
+    }
+    const auto& entry = mFileSlots[static_cast<size_t>(fileIndex)];
+    if (entry.first == nullptr || static_cast<size_t>(entry.second) >= entry.first->relatedAssets.size()) {
+        return {};
+    }
+    return entry.first->relatedAssets[static_cast<size_t>(entry.second)];
+}
+
+// ---- asset time ranges ----
+
+void JX1_ConfigUtils::sourceTimeRange(const CompData* comp, std::map<std::string, std::vector<RangeData>>& out,
+    const RangeData& parent, std::set<const CompData*>& path) const
+{
+    if (comp == nullptr || !path.insert(comp).second) {
+        return;
+    }
+    for (const auto& layer : comp->layers) {
+        if ((layer->type & 0x1) == 0 || !(comp->fps > 0)) {
+            continue;
+        }
+        const double f = comp->fps;
+        const double s = layer->stretch;
+        const double lo = parent.start + parent.scale * layer->range[1] / f;
+        const double hi = parent.start + parent.scale * (layer->range[1] + layer->range[2]) / f;
+        RangeData record;
+        if (parent.scale > 0) {
+            record.in = s > 0 ? std::max(lo, parent.in) : std::min(lo, parent.out);
+            record.out = s > 0 ? std::min(hi, parent.out) : std::max(hi, parent.in);
+        } else {
+            record.in = s > 0 ? std::min(lo, parent.in) : std::max(lo, parent.out);
+            record.out = s > 0 ? std::max(hi, parent.out) : std::min(hi, parent.in);
+        }
+        record.start = parent.start + parent.scale * layer->range[0] / f;
+        record.scale = s * parent.scale;
+        record.uuid = layer->uuid;
+        const bool counted = (record.scale > 0 && record.out - record.in > 0.01)
+            || (record.scale < 0 && record.in - record.out > 0.01);
+        if (!counted) {
+            continue;
+        }
+        out[layer->source].push_back(record);
+        if ((layer->type & 0x1000) == 0) {
+            continue;
+        }
+        const auto asset = mCompAssets.find(layer->source);
+        if (asset == mCompAssets.end()) {
+            continue;
+        }
+        const auto nested = mComps.find(asset->second.name);
+        if (nested != mComps.end()) {
+            sourceTimeRange(nested->second, out, record, path);
+        }
+    }
+    path.erase(comp);
+}
+
+std::vector<TemplateAssetTimeRange> JX1_ConfigUtils::getReplaceableAssetTimeRange()
+{
+    std::vector<TemplateAssetTimeRange> answer;
+    if ((mType & TemplateTypeNormal) == 0) {
+        return answer;
+    }
+    std::map<std::string, std::vector<RangeData>> ranges;
+    if (mMainComp != nullptr) {
+        RangeData root;
+        root.out = getDuration();
+        std::set<const CompData*> path;
+        sourceTimeRange(mMainComp, ranges, root, path);
+    }
+    for (const TemplateAsset& asset : mReplaceable) {
+        TemplateAssetTimeRange element;
+        const auto found = ranges.find(asset.key);
+        if (found != ranges.end()) {
+            element.asset = asset;
+            for (const RangeData& record : found->second) {
+                TemplateAssetTimeRange::TimeRange range;
+                range.start = std::min(record.in, record.out);
+                range.end = std::max(record.in, record.out);
+                range.layerId = record.uuid;
+                const bool known = std::any_of(element.ranges.begin(), element.ranges.end(), [&](const auto& r) {
+                    return JxSecondsEqual(r.start, range.start, true) && JxSecondsEqual(r.end, range.end, true);
+                });
+                if (!known) {
+                    element.ranges.push_back(range);
+                }
+            }
+        }
+        answer.push_back(element);
+    }
+    return answer;
 }
 
 // ---- name-conflict resolution ----

@@ -29,6 +29,16 @@ public:
         CompData* comp = nullptr; // the composition that holds the layer
     };
 
+    // A layer's window in template time: where its source time 0 lies, the ends of its visible window (out below
+    // in when the mapping runs backwards) and template seconds per source second.
+    struct RangeData {
+        double start = 0;
+        double in = 0;
+        double out = 0;
+        double scale = 1;
+        std::string uuid;
+    };
+
     struct CompData {
         double fps = 0;
         std::string name;
@@ -72,8 +82,10 @@ public:
     std::vector<TemplateAsset> getReplaceableAsset() override { return mReplaceable; }
     // The default record when nothing matches.
     TemplateAsset getAssetByUIKey(const std::string& uiKey) override;
-    std::vector<TemplateAsset> getRelatedAssetForFile(int) override { return {}; }
-    std::vector<TemplateAssetTimeRange> getReplaceableAssetTimeRange() override { return {}; }
+    // The related assets of the slot that shows file fileIndex of a dynamic template; empty otherwise.
+    std::vector<TemplateAsset> getRelatedAssetForFile(int fileIndex) override;
+    // Per replaceable asset of a normal template, the template-time ranges in which a layer shows it.
+    std::vector<TemplateAssetTimeRange> getReplaceableAssetTimeRange() override;
     std::vector<std::shared_ptr<TemplateEditableMember>> getEditablePropertys() override { return {}; }
 
     // JSON text of the first asset, in key order, with the UI key; empty when none.
@@ -92,6 +104,10 @@ public:
     // The document's "expand".
     int fillType() const { return mFillType; }
     const std::vector<JxReplaceableAssetInfo>& assignments() const { return mAssignments; }
+    // Keeps the user files and, for a dynamic template, decides the part and slot that shows each.
+    void setReplaceFile(const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo);
+    // One entry per assigned file, in file order: the part and the slot index within it.
+    const std::vector<std::pair<const CompData*, int>>& fileSlots() const { return mFileSlots; }
     // The document model: compositions by name (composition documents: "comps"; dynamic ones: "others"),
     // source compositions, segments, dynamic parts (null when absent) and layers by source key.
     const CompData* mainComp() const { return mMainComp; }
@@ -119,12 +135,19 @@ private:
     void collectUIKeyLayer(CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& path);
     void processSegmentSourceRelatedAsset(CompData* comp);
     void processDynamicPart(CompData* part);
+    // The windows of the layers of comp and of the compositions they show, by source key; path holds the
+    // compositions being walked.
+    void sourceTimeRange(const CompData* comp, std::map<std::string, std::vector<RangeData>>& out,
+        const RangeData& parent, std::set<const CompData*>& path) const;
+    // A segment with one slot whose slot shows a source composition with a footage placeholder.
+    bool videoSegment(const CompData* segment) const;
     CompData* findComp(const std::map<std::string, CompData*>& table, const std::string& name) const;
 
     bool mValid = false;
     bool mSummaryOnly = false;
     bool mAdaptVideo = false;
     std::vector<JxReplaceableAssetInfo> mAssignments;
+    std::vector<std::pair<const CompData*, int>> mFileSlots;
     std::string mContent;
     double mFps = 0;
     unsigned long mFrames = 0;

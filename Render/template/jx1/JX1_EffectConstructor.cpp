@@ -1,5 +1,7 @@
 #include "template/jx1/JX1_EffectConstructor.h"
 
+#include "core/corelog.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -167,7 +169,15 @@ bool JX1ParseDataFile(const Config* config, const std::string& name, rapidjson::
         return false;
     }
     std::unique_ptr<FileCodec> codec(config->loadDataFile(name));
-    return codec && JsonParse::parse(document, codec->text(), "template data file");
+    if (!codec) {
+        return false;
+    }
+    std::string error;
+    if (!JsonParse::parse(document, codec->text(), "template data file", &error)) {
+        JXLogError("template data file '%s' unreadable: %s", name.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }
 
 PropertyValue JX1_EffectConstructor::LoadStreamValue(int type, const rapidjson::Value& value)
@@ -332,9 +342,12 @@ RenderEffect* JX1_EffectConstructor::ConstructEffect(RenderLayer* layer, Config*
         LoadGenerateEffect(created, config, effect);
         return created;
     }
-    // The effects whose items address streams by parameter index; other effects keep their defaults here.
+    // The effects whose items address streams by parameter index, then those with a loader of their own; other
+    // effects keep their defaults.
     if (genericByName || name == "ADBE Magnify") {
         LoadGenericEffect(created, config, effect);
+    } else {
+        JX1LoadDedicatedEffect(created, config, name, effect);
     }
     return created;
 }

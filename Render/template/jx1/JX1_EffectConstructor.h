@@ -57,6 +57,10 @@ void JX1AddKeyFrames(const JX1StreamList& streams, Config* config, const rapidjs
 void JX1LoadIndexObject(const JX1StreamList& streams, Config* config, const rapidjson::Value& object, double fps,
     RenderLayer* layer, bool clearFirst);
 
+// The dedicated loader of an effect whose "data" has a shape of its own; false when name has none.
+bool JX1LoadDedicatedEffect(
+    RenderEffect* effect, Config* config, const std::string& name, const rapidjson::Value& json);
+
 // Shared by the JX1 constructors: the layer-local millisecond time of composition frame frame at fps, and the
 // interpolation of a keyframe added to stream (hold on hold-only streams, or with interpolation off).
 long long JX1FrameToLocalMilli(RenderLayer* layer, long long frame, double fps);

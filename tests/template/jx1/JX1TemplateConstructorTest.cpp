@@ -1,0 +1,338 @@
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../TemplateTestUtil.h"
+#include "media/AVSource.h"
+#include "properties/KeyframeData.h"
+#include "properties/KeyframeStream.h"
+#include "properties/PropertyValue.h"
+#include "properties/TextDocument.h"
+#include "runtime/RenderContext.h"
+#include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
+#include "template/jx1/JX1_TemplateConstructor.h"
+#include "text/TextAnimator.h"
+#include "text/TextSourceProvider.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+#include "tree/RenderLayer.h"
+#include "tree/RenderTextLayer.h"
+
+using namespace NQVideoEngine::Core;
+using nqtest::q;
+
+namespace {
+
+// A JX1 template folder written by the test: "config.json", data files and a blue PNG per asset file name.
+std::string writeTemplate(const std::string& name, const std::string& main,
+    const std::vector<std::pair<std::string, std::string>>& datas = {}, const std::vector<std::string>& images = {})
+{
+    const std::string folder = std::string(NQ_TEST_WORK_DIR) + "/jx1ctor_" + name + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "datas");
+    std::filesystem::create_directories(folder + "assets");
+    std::ofstream(folder + "config.json") << q(main);
+    for (const auto& data : datas) {
+        std::ofstream(folder + "datas/" + data.first) << q(data.second);
+    }
+    QImage image(20, 10, QImage::Format_RGBA8888);
+    image.fill(Qt::blue);
+    for (const std::string& file : images) {
+        EXPECT_TRUE(image.save(QString::fromStdString(folder + "assets/" + file)));
+    }
+    return folder;
+}
+
+struct Loaded {
+    std::unique_ptr<Config> config;
+    std::unique_ptr<RenderContext> context;
+    std::string log;
+    std::string prefix;
+};
+
+Loaded load(const std::string& folder)
+{
+    Loaded loaded;
+    loaded.log = nqtest::captureLog([&] {
+        loaded.config = std::make_unique<Config>(folder, false);
+        loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
+    });
+    loaded.prefix = loaded.config->prefix();
+    return loaded;
+}
+
+std::vector<RenderLayer*> contentLayers(RenderComp& comp)
+{
+    const std::vector<int> range = comp.groupRange(LayerGroupContent);
+    const std::vector<RenderLayer*> all = comp.layers();
+    return std::vector<RenderLayer*>(all.begin() + range[0], all.begin() + range[1]);
+}
+
+std::string normalTemplate(const std::string& version, const std::string& comps, const std::string& assets)
+{
+    return "{'config_v': 2, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'version': '"
+        + version + "', 'comps': [" + comps + "], 'assets': [" + assets + "]}";
+}
+
+// main: a photo, a nested composition over it, a solid, a text layer; "pre" (listed after main) holds an image
+// sequence and has no fps and no size.
+const std::string kComps
+    = "{'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+      " {'type': 1, 'source': 'photo', 'ui_key': 'bottom', 'range': [0, 0, 50]},"
+      " {'type': 1, 'source': 'cpre', 'ui_key': 'nested', 'range': [0, 0, 50]}, {'source': 'photo'},"
+      " {'type': 1, 'source': 'red', 'ui_key': 'solid', 'range': [0, 0, 50]},"
+      " {'type': 1, 'source': 'title', 'ui_key': 'text', 'range': [0, 0, 50]}]},"
+      "{'name': 'pre', 'duration': 40, 'layers': [{'type': 1, 'source': 'frames', 'range': [0, 0, 40]}]}";
+const std::string kAssets = "{'key': 'photo', 'type': 1, 'name': 'photo.png', 'size': [20, 10]},"
+                            "{'key': 'cpre', 'type': 3, 'name': 'pre', 'size': [64, 48]},"
+                            "{'key': 'red', 'type': 4, 'name': '#FFFF0000', 'size': [16, 8]},"
+                            "{'key': 'frames', 'type': 1, 'name': 'a.b.png', 'num': 2, 'fps': 10},"
+                            "{'key': 'title', 'type': 6, 'name': 'Title', 'text_anim': 'title.json'},"
+                            "{'key': 'orphan', 'type': 6, 'name': 'orphan'}";
+const std::string kTitle = "{'text_property': {'size': 30}, 'document': {'value': [{'index': 0, 'value': 'A'}]}}";
+
+} // namespace
+
+TEST(JX1TemplateConstructorTest, CompositionsLayersAndSourcesOfANormalTemplate)
+{
+    const std::string folder = writeTemplate("normal", normalTemplate("1.4.0", kComps, kAssets),
+        {{"title.json", kTitle}}, {"photo.png", "a.b_0.png", "a.b_1.png"});
+    Loaded t = load(folder);
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    RenderContext& main = *t.context;
+    EXPECT_EQ(main.compWidth(false), 64);
+    const std::vector<RenderLayer*> layers = contentLayers(main);
+    ASSERT_EQ(layers.size(), 4u) << "a layer without an integer type is skipped";
+    EXPECT_EQ(layers[0]->uiKey(), "bottom") << "the first element stacks lowest";
+    EXPECT_EQ(layers[1]->uiKey(), "nested");
+    EXPECT_EQ(layers[2]->uiKey(), "solid");
+    EXPECT_EQ(layers[3]->uiKey(), "text");
+
+    RenderComp* pre = main.comp(t.prefix + "pre");
+    ASSERT_NE(pre, nullptr) << "compositions live under their prefixed names";
+    EXPECT_DOUBLE_EQ(pre->frameRate(), 25.0) << "without fps a composition takes the manager's";
+    EXPECT_EQ(pre->durationFrame(), 40);
+    EXPECT_EQ(pre->layerCount(), 1u) << "a composition without size still gets its layers";
+
+    AVSource* photo = main.source(t.prefix + "photo");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_TRUE(photo->isValid());
+    EXPECT_EQ(photo->fileType(), AVFileTypeImage);
+    AVSource* nested = main.source(t.prefix + "cpre");
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->sourceComp(), pre) << "a nested composition listed after its user is attached";
+    EXPECT_EQ(dynamic_cast<RenderAVLayer*>(layers[1])->layerSource(), nested);
+    AVSource* red = main.source(t.prefix + "red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->sourceType(), AVSourceTypeSolid);
+    EXPECT_EQ(red->width(nullptr), 16);
+    AVSource* frames = main.source(t.prefix + "frames");
+    ASSERT_NE(frames, nullptr);
+    EXPECT_TRUE(frames->isValid()) << "a.b.png with num 2 reads a.b_0.png and a.b_1.png";
+    EXPECT_EQ(frames->fileType(), AVFileTypeImageSequence);
+    EXPECT_NE(main.source(t.prefix + "title"), nullptr);
+    EXPECT_EQ(main.source(t.prefix + "orphan"), nullptr) << "a text asset needs its text layer";
+
+    JX1_TemplateConstructor again(&main, t.config.get(), nullptr);
+    EXPECT_EQ(again.createdComps().count(t.prefix + "pre"), 0u) << "the table keeps the first composition";
+}
+
+using JX1TemplateConstructorGLTest = nqtest::GLTest;
+
+TEST_F(JX1TemplateConstructorGLTest, AFrameRenders)
+{
+    const std::string comps = "{'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+                              " {'type': 1, 'source': 'red', 'range': [0, 0, 50]}]}";
+    const std::string folder = writeTemplate(
+        "frame", normalTemplate("1.4.0", comps, "{'key': 'red', 'type': 4, 'name': '#FFFF0000', 'size': [64, 48]}"));
+    Loaded t = load(folder);
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    t.context->setCurrentCompTime(TimeUnit(10ll, 25.0));
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = nullptr;
+    nqtest::captureLog([&] { pixels = t.context->drawToMemory(width, height, true); });
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(width, 64);
+    ASSERT_EQ(height, 48);
+    const unsigned char* centre = pixels + (24 * width + 32) * 4;
+    EXPECT_GT(centre[0], 240);
+    EXPECT_LT(centre[1], 15);
+    EXPECT_LT(centre[2], 15);
+    EXPECT_GT(centre[3], 240);
+    free(pixels);
+}
+
+TEST(JX1TemplateConstructorTest, VersionsBelow140DropTheCollapseFlagOfFileLayers)
+{
+    // 0x20001: a footage layer with the collapse bit, showing a file that is not replaceable.
+    const std::string comps = "{'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+                              " {'type': 131073, 'source': 'photo', 'range': [0, 0, 50]}]}";
+    const std::string assets = "{'key': 'photo', 'type': 1, 'name': 'photo.png', 'size': [20, 10]}";
+    for (const auto& version :
+        {std::make_pair(std::string("1.3.9"), false), std::make_pair(std::string("1.4.0"), true)}) {
+        const std::string folder = writeTemplate(
+            "collapse" + version.first, normalTemplate(version.first, comps, assets), {}, {"photo.png"});
+        Loaded t = load(folder);
+        ASSERT_TRUE(t.context->isValid()) << t.log;
+        const std::vector<RenderLayer*> layers = contentLayers(*t.context);
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(layers[0]->isCollapse(), version.second) << version.first;
+    }
+}
+
+TEST(JX1TemplateConstructorTest, AFileSetForTheAssetWinsOverTheReplacementList)
+{
+    const std::string comps = "{'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+                              " {'type': 1, 'source': 'photo', 'ui_key': 'photo', 'range': [0, 0, 50]}]}";
+    const std::string assets
+        = "{'key': 'photo', 'ui_key': 'photo', 'type': 1, 'name': 'photo.png', 'size': [20, 10], 'ui': {'type': 1}}";
+    const std::string folder
+        = writeTemplate("assigned", normalTemplate("1.4.0", comps, assets), {}, {"photo.png", "listed.png", "set.png"});
+    std::unique_ptr<Config> config;
+    nqtest::captureLog([&] { config = std::make_unique<Config>(folder, false); });
+    ASSERT_TRUE(config->isValid());
+    config->setReplaceableFilePaths({folder + "assets/listed.png"}, false);
+    config->setFileForAsset(config->prefix() + "photo", folder + "assets/set.png");
+    std::unique_ptr<RenderContext> context;
+    nqtest::captureLog([&] { context = std::make_unique<RenderContext>(config.get(), false, 0, -1); });
+    ASSERT_TRUE(context->isValid());
+    AVSource* source = context->source(config->prefix() + "photo");
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source->mainFile().find("set.png"), std::string::npos) << source->mainFile();
+}
+
+TEST(JX1TemplateConstructorTest, TemplateNamesStayInsideTheAssetFolder)
+{
+    const std::string comps = "{'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+                              " {'type': 1, 'source': 'escape', 'range': [0, 0, 50]}]}";
+    const std::string assets = "{'key': 'escape', 'type': 1, 'name': '../../outside.png', 'size': [20, 10]},"
+                               "{'key': 'absolute', 'type': 1, 'name': '/etc/passwd', 'size': [20, 10]}";
+    const std::string folder = writeTemplate("escape", normalTemplate("1.4.0", comps, assets));
+    Loaded t = load(folder);
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    EXPECT_EQ(t.context->source(t.prefix + "escape"), nullptr);
+    EXPECT_EQ(t.context->source(t.prefix + "absolute"), nullptr);
+    EXPECT_NE(t.log.find("no file to open"), std::string::npos) << t.log;
+}
+
+TEST(JX1TemplateConstructorTest, TextAssetsGetTheirDataAndAdaptOnlyWithoutUi)
+{
+    // "plain" has no "ui" object, "edit" has one; two layers show "plain".
+    const std::string comps = "{'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+                              " {'type': 1, 'source': 'plain', 'ui_key': 'first', 'range': [0, 0, 50]},"
+                              " {'type': 1, 'source': 'plain', 'ui_key': 'second', 'range': [0, 0, 50]},"
+                              " {'type': 1, 'source': 'edit', 'ui_key': 'edit', 'range': [0, 0, 50]}]}";
+    const std::string assets
+        = "{'key': 'plain', 'type': 6, 'name': 'Plain', 'text_anim': 'text.json'},"
+          "{'key': 'edit', 'type': 6, 'name': 'Edit', 'text_anim': 'text.json', 'ui': {'type': 3}}";
+    const std::string data = "{'document': {'value': [{'index': 0, 'value': 'A'}, {'index': 25, 'value': 'B'}]}}";
+    const std::string folder = writeTemplate("texts", normalTemplate("1.4.0", comps, assets), {{"text.json", data}});
+    Loaded t = load(folder);
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    const std::vector<RenderLayer*> layers = contentLayers(*t.context);
+    ASSERT_EQ(layers.size(), 3u);
+    const auto documents = [&](size_t index) {
+        auto* text = dynamic_cast<RenderTextLayer*>(layers[index]);
+        EXPECT_NE(text, nullptr);
+        return text != nullptr ? text->provider()->documentStream()->keyframes() : KeyframeStream::KeyframeMap();
+    };
+    const KeyframeStream::KeyframeMap plain = documents(1);
+    ASSERT_EQ(plain.size(), 2u);
+    for (const auto& key : plain) {
+        EXPECT_TRUE(key.second->value()->document()->adaptive) << key.first;
+        EXPECT_FALSE(key.second->value()->document()->standardLineSpace) << key.first;
+    }
+    const KeyframeStream::KeyframeMap edit = documents(2);
+    ASSERT_EQ(edit.size(), 2u);
+    EXPECT_FALSE(edit.begin()->second->value()->document()->adaptive) << "with ui the flags stay as the data set them";
+}
+
+namespace {
+
+// The frame at time of a template folder; empty when nothing was drawn.
+std::vector<unsigned char> frameOf(const std::string& folder, long long frame, std::string& log)
+{
+    Loaded t = load(folder);
+    log = t.log;
+    if (!t.context->isValid()) {
+        return {};
+    }
+    t.context->setCurrentCompTime(TimeUnit(frame, 25.0));
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = nullptr;
+    nqtest::captureLog([&] { pixels = t.context->drawToMemory(width, height, true); });
+    if (pixels == nullptr) {
+        return {};
+    }
+    std::vector<unsigned char> out(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    free(pixels);
+    return out;
+}
+
+} // namespace
+
+// One composition written in both formats: a red solid under a nested composition that shows an image and a
+// green solid over half the frame.
+TEST_F(JX1TemplateConstructorGLTest, TheSameCompositionRendersAsInJX2)
+{
+    const std::string jx1 = normalTemplate("1.4.0",
+        "{'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+        " {'type': 1, 'source': 'red', 'range': [0, 0, 50]}, {'type': 4097, 'source': 'cpre', 'range': [0, 0, 50]}]},"
+        "{'name': 'pre', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+        " {'type': 1, 'source': 'green', 'range': [0, 0, 50]}, {'type': 1, 'source': 'photo', 'range': [0, 0, 50]}]}",
+        "{'key': 'red', 'type': 4, 'name': '#FFFF0000', 'size': [64, 48]},"
+        "{'key': 'green', 'type': 4, 'name': '#FF00FF00', 'size': [32, 48]},"
+        "{'key': 'photo', 'type': 1, 'name': 'photo.png', 'size': [20, 10]},"
+        "{'key': 'cpre', 'type': 3, 'name': 'pre', 'size': [64, 48]}");
+    const std::string jx2
+        = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': ["
+          " {'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+          "  {'l': 0, 'f': 3, 'a': 1, 's': 'red', 'r': [0, 0, 50]}, {'l': 0, 'f': 3, 'a': 2, 's': 'cpre', 'r': [0, 0, "
+          "50]}]},"
+          " {'name': 'pre', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
+          "  {'l': 0, 'f': 3, 'a': 3, 's': 'green', 'r': [0, 0, 50]}, {'l': 0, 'f': 3, 'a': 4, 's': 'photo', 'r': [0, "
+          "0, 50]}]}],"
+          " 'assets': [{'key': 'red', 'type': 4, 'name': '#ff0000', 'size': [64, 48]},"
+          "  {'key': 'green', 'type': 4, 'name': '#00ff00', 'size': [32, 48]},"
+          "  {'key': 'photo', 'type': 1, 'name': 'photo.png', 'size': [20, 10]},"
+          "  {'key': 'cpre', 'type': 3, 'name': 'pre', 'size': [64, 48]}]}";
+    const std::string folder1 = writeTemplate("same_jx1", jx1, {}, {"photo.png"});
+    const std::string folder2 = std::string(NQ_TEST_WORK_DIR) + "/jx1ctor_same_jx2/";
+    std::filesystem::remove_all(folder2);
+    std::filesystem::create_directories(folder2 + "assets");
+    std::ofstream(folder2 + "jx.json") << q(jx2);
+    std::filesystem::copy_file(folder1 + "assets/photo.png", folder2 + "assets/photo.png");
+    for (long long frame : {0ll, 25ll}) {
+        std::string log1;
+        std::string log2;
+        const std::vector<unsigned char> a = frameOf(folder1, frame, log1);
+        const std::vector<unsigned char> b = frameOf(folder2, frame, log2);
+        ASSERT_FALSE(a.empty()) << log1;
+        ASSERT_EQ(a.size(), b.size()) << log2;
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        }
+        EXPECT_LE(worst, 2) << "frame " << frame;
+        // All three sources show: the red solid, the green solid and the blue image.
+        for (int channel = 0; channel < 3; ++channel) {
+            bool seen = false;
+            for (size_t i = 0; i < a.size() && !seen; i += 4) {
+                seen = a[i + channel] > 200 && a[i + (channel + 1) % 3] < 50 && a[i + (channel + 2) % 3] < 50;
+            }
+            EXPECT_TRUE(seen) << "channel " << channel << " at frame " << frame;
+        }
+    }
+}
