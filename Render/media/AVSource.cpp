@@ -39,11 +39,8 @@
 #include "media/VideoSequenceResource.h"
 #include "media/VideoSourceMetadata.h"
 #include "media/VideoSourceProvider.h"
-#include "runtime/RenderManager.h"
 #include "text/TextSourceProvider.h"
 #include "text/UserTextData.h"
-#include "tree/RenderAVLayer.h"
-#include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -74,20 +71,25 @@ FileResource* asFile(Resource* resource)
                                                                       : nullptr;
 }
 
-RenderComp* compOf(Resource* resource)
+RenderCompResource* compHolder(Resource* resource)
 {
     if (resource == nullptr || resource->type != AVSourceTypeComposition) {
         return nullptr;
     }
-    auto* comp = dynamic_cast<RenderCompResource*>(resource);
-    return comp != nullptr ? comp->comp : nullptr;
+    return dynamic_cast<RenderCompResource*>(resource);
+}
+
+AVSourceComp* compOf(Resource* resource)
+{
+    RenderCompResource* holder = compHolder(resource);
+    return holder != nullptr ? holder->view : nullptr;
 }
 
 } // namespace
 
 // ---- construction ----
 
-AVSource::AVSource(std::string key, RenderManager* manager, Resource* resource)
+AVSource::AVSource(std::string key, AVSourceHost* manager, Resource* resource)
     : mKey(std::move(key))
     , mManager(manager)
 {
@@ -96,7 +98,7 @@ AVSource::AVSource(std::string key, RenderManager* manager, Resource* resource)
         registry().insert(this);
     }
     if (mManager != nullptr) {
-        mManager->addSource(this);
+        mManager->sourceHostAdd(this);
     }
     if (resource == nullptr) {
         JXLogError("resource is null");
@@ -146,7 +148,7 @@ AVSource::AVSource(const AVSource& other)
         mMediaResource = other.mMediaResource->copy();
     }
     if (mManager != nullptr) {
-        mManager->addSource(this);
+        mManager->sourceHostAdd(this);
     } else if (mTable != nullptr) {
         mTable->insert(this);
     }
@@ -154,16 +156,13 @@ AVSource::AVSource(const AVSource& other)
     if (resource == nullptr) {
         return;
     }
-    RenderComp* comp = compOf(resource);
+    AVSourceComp* comp = compOf(resource);
     if (comp != nullptr && mManager != nullptr) {
         // Within one duplication of a composition tree the sources already copied are reused.
-        std::map<std::string, std::string> fresh;
-        std::map<std::string, std::string>* keys = mManager->duplicateSourceKeys();
-        const std::string name = mManager->duplicateCompWithReusedSource(comp, keys != nullptr ? *keys : fresh);
-        RenderComp* copy = mManager->comp(name);
+        AVSourceComp* copy = mManager->sourceHostDuplicateComp(comp);
         mResource = new RenderCompResource(copy != nullptr ? copy : comp);
         if (copy != nullptr) {
-            copy->setSourceKey(mKey);
+            copy->setSourceCompKey(mKey);
         }
         loadSourceInfo(true);
     } else if (resource->type == AVSourceTypeText) {
@@ -191,21 +190,21 @@ AVSource::~AVSource()
     }
     forceUnload(true, false);
     removeFaceLandmarkDetection();
-    if (mManager != nullptr && mManager->sourceManager() != nullptr) {
-        mManager->sourceManager()->unloadAVSourceRelatedLoader(mKey);
+    if (mManager != nullptr && mManager->sourceHostLoader() != nullptr) {
+        mManager->sourceHostLoader()->unloadAVSourceRelatedLoader(mKey);
     }
-    if (RenderComp* comp = sourceComp()) {
-        for (RenderAVLayer* user : mUsers) {
-            if (comp->currentOwner() == user) {
-                comp->setCurrentOwner(nullptr);
+    if (AVSourceComp* comp = shownComp()) {
+        for (AVSourceUser* user : mUsers) {
+            if (comp->sourceCompOwner() == user->sourceUserLayer()) {
+                comp->setSourceCompOwner(nullptr);
             }
         }
     }
     // Layers still showing this source must not keep a pointer to it.
-    const std::set<RenderAVLayer*> users = std::move(mUsers);
+    const std::set<AVSourceUser*> users = std::move(mUsers);
     mUsers.clear();
-    for (RenderAVLayer* user : users) {
-        user->sourceDeleted(this);
+    for (AVSourceUser* user : users) {
+        user->sourceUserDeleted(this);
     }
     delete mUserTextData;
     mUserTextData = nullptr;
@@ -220,7 +219,7 @@ AVSource::~AVSource()
     mRotatedTexture.reset();
 }
 
-void AVSource::ForgetComposition(RenderComp* comp)
+void AVSource::ForgetComposition(AVSourceComp* comp)
 {
     if (comp == nullptr) {
         return;
@@ -231,7 +230,7 @@ void AVSource::ForgetComposition(RenderComp* comp)
         for (Resource* resource : {source->mResource, source->mMediaResource}) {
             if (compOf(resource) == comp) {
                 auto* holder = static_cast<RenderCompResource*>(resource);
-                holder->comp = nullptr;
+                holder->forgetComp();
                 holder->valid = false;
                 shown = true;
             }
@@ -273,6 +272,12 @@ bool AVSource::isValid() const
 }
 
 RenderComp* AVSource::sourceComp() const
+{
+    RenderCompResource* holder = compHolder(mResource);
+    return holder != nullptr ? holder->comp : nullptr;
+}
+
+AVSourceComp* AVSource::shownComp() const
 {
     return compOf(mResource);
 }
@@ -331,7 +336,7 @@ std::string AVSource::getFullFilePathWithResolutionRatio(unsigned long index)
     if (slot->empty()) {
         double ratio = 1.0;
         if (mManager != nullptr) {
-            if (std::shared_ptr<GLGlobalSettings> settings = mManager->glGlobalSettings()) {
+            if (std::shared_ptr<GLGlobalSettings> settings = mManager->sourceHostGLSettings()) {
                 ratio = settings->resolutionRatio();
             }
         }
@@ -375,8 +380,8 @@ bool AVSource::hasAnimatedSource() const
         return true;
     }
     case AVSourceTypeComposition: {
-        RenderComp* comp = sourceComp();
-        return comp != nullptr && comp->hasAnimation();
+        AVSourceComp* comp = shownComp();
+        return comp != nullptr && comp->sourceCompAnimated();
     }
     default:
         return false;
@@ -393,58 +398,67 @@ ColorT<float> AVSource::sourceColor() const
     return ColorT<float>(1, 1, 1, 1);
 }
 
-int AVSource::width(const RenderLayer* layer) const
+int AVSource::width(const AVSourceUser* layer) const
 {
     const int w = mUseCustomSize ? mCustomSize.x : mSize.x;
-    return layer != nullptr ? layer->convertByResolutionRatio(w) : w;
+    return layer != nullptr ? layer->sourceUserScaled(w) : w;
 }
 
-int AVSource::height(const RenderLayer* layer) const
+int AVSource::height(const AVSourceUser* layer) const
 {
     const int h = mUseCustomSize ? mCustomSize.y : mSize.y;
-    return layer != nullptr ? layer->convertByResolutionRatio(h) : h;
+    return layer != nullptr ? layer->sourceUserScaled(h) : h;
 }
 
 AVSourceTable* AVSource::table() const
 {
     if (mManager != nullptr) {
-        return mManager->sourceTable();
+        return mManager->sourceHostTable();
     }
     return mTable;
 }
 
 double AVSource::managerFrameRate() const
 {
-    const double fps = mManager != nullptr ? mManager->frameRate() : 0.0;
+    const double fps = mManager != nullptr ? mManager->sourceHostFrameRate() : 0.0;
     return fps > 0 ? fps : 30.0;
 }
 
 // ---- users and unloading ----
 
-void AVSource::useThisSource(RenderAVLayer* layer)
+std::set<RenderAVLayer*> AVSource::passesUseThisSource() const
+{
+    std::set<RenderAVLayer*> users;
+    for (AVSourceUser* user : mUsers) {
+        users.insert(user->sourceUserSelf());
+    }
+    return users;
+}
+
+void AVSource::useThisSource(AVSourceUser* layer)
 {
     if (layer != nullptr) {
         mUsers.insert(layer);
     }
 }
 
-void AVSource::unuseThisSource(RenderAVLayer* layer)
+void AVSource::unuseThisSource(AVSourceUser* layer)
 {
     mUsers.erase(layer);
     // A detached layer's request must not count towards unloading for the layers that remain.
     mUnloadRequests.erase(layer);
     // A layer that no longer shows the composition must not stay its owner.
-    RenderComp* comp = sourceComp();
-    if (comp != nullptr && layer != nullptr && comp->currentOwner() == layer) {
-        comp->setCurrentOwner(nullptr);
+    AVSourceComp* comp = shownComp();
+    if (comp != nullptr && layer != nullptr && comp->sourceCompOwner() == layer->sourceUserLayer()) {
+        comp->setSourceCompOwner(nullptr);
     }
 }
 
-void AVSource::unload(RenderAVLayer* layer)
+void AVSource::unload(AVSourceUser* layer)
 {
-    RenderComp* comp = sourceComp();
-    if (comp != nullptr && layer != nullptr && comp->currentOwner() == layer) {
-        comp->setCurrentOwner(nullptr);
+    AVSourceComp* comp = shownComp();
+    if (comp != nullptr && layer != nullptr && comp->sourceCompOwner() == layer->sourceUserLayer()) {
+        comp->setSourceCompOwner(nullptr);
     }
     if (mUsers.empty()) {
         forceUnload(false, true);
@@ -495,7 +509,7 @@ void AVSource::forceUnload(bool releaseProvider, bool unprepareComp)
         mMainTexture.reset();
     }
     if (type == AVSourceTypeComposition && unprepareComp && isValid()) {
-        sourceComp()->unprepare();
+        shownComp()->unprepareSourceComp();
     }
     if (mRotatePass != nullptr) {
         mRotatePass->unprepare();
@@ -607,10 +621,10 @@ void AVSource::loadSourceInfo(bool updateSize)
         }
         break;
     case AVSourceTypeComposition:
-        if (RenderComp* comp = sourceComp()) {
-            comp->setSourceKey(mKey);
+        if (AVSourceComp* comp = shownComp()) {
+            comp->setSourceCompKey(mKey);
             if (updateSize) {
-                mSize = Vec2i(comp->compWidth(false), comp->compHeight(false));
+                mSize = Vec2i(comp->sourceCompWidth(false), comp->sourceCompHeight(false));
             }
         }
         break;
@@ -642,8 +656,8 @@ void AVSource::loadSourceInfo(bool updateSize)
     default:
         break;
     }
-    if (mManager != nullptr && mManager->sourceManager() != nullptr) {
-        mManager->sourceManager()->addLoaderFromAVSource(this);
+    if (mManager != nullptr && mManager->sourceHostLoader() != nullptr) {
+        mManager->sourceHostLoader()->addLoaderFromAVSource(this);
     }
 }
 
@@ -671,8 +685,9 @@ bool AVSource::prepareRotatePass(VideoSourceMetadata& metadata)
         mRotationType = 0;
         return false;
     }
+    RenderLayer* owner = mManager != nullptr ? mManager->sourceHostLayer() : nullptr;
     mRotatePass = new RotateRenderPass(
-        mManager, metadata.width, metadata.height, type, metadata.colorTrc, metadata.colorPrimaries);
+        owner, metadata.width, metadata.height, type, metadata.colorTrc, metadata.colorPrimaries);
     mRotationType = type;
     return type == 1 || type == 3;
 }
@@ -684,13 +699,14 @@ std::shared_ptr<GLTexture> AVSource::glTexture() const
         if (mCacheCompTextureForOIT && !mOITTextureCache.empty()) {
             texture = mMainTexture;
         } else {
-            texture = sourceComp()->getDestination() ? sourceComp()->getOutputTexture() : nullptr;
+            AVSourceComp* comp = shownComp();
+            texture = comp->sourceCompDestination() ? comp->sourceCompOutput() : nullptr;
         }
     } else {
         texture = mRotatePass != nullptr ? mRotatedTexture : mMainTexture;
     }
     if (!texture && mManager != nullptr) {
-        texture = std::make_shared<GLTexture>(mManager->glGlobalSettings()->emptyTexture());
+        texture = std::make_shared<GLTexture>(mManager->sourceHostGLSettings()->emptyTexture());
     }
     return texture;
 }
@@ -714,14 +730,14 @@ void AVSource::setMainTexture(const std::shared_ptr<GLTexture>& texture)
     }
 }
 
-void AVSource::setSourceComp(RenderComp* comp)
+void AVSource::setSourceComp(AVSourceComp* comp)
 {
     if (comp == nullptr || mResource == nullptr || mResource->type != AVSourceTypeComposition) {
         return;
     }
     Resource::ReleaseResource(mResource);
     mResource = new RenderCompResource(comp);
-    comp->setSourceKey(mKey);
+    comp->setSourceCompKey(mKey);
     loadSourceInfo(true);
 }
 
@@ -736,9 +752,9 @@ void AVSource::setCacheCompTextureForOIT(bool on)
 
 void AVSource::markDirty(bool dirty)
 {
-    for (RenderAVLayer* layer : mUsers) {
-        if (layer->parentComp() != nullptr) {
-            layer->parentComp()->markContentDirty(dirty);
+    for (AVSourceUser* layer : mUsers) {
+        if (AVSourceComp* parent = layer->sourceUserParent()) {
+            parent->markSourceCompDirty(dirty);
         }
     }
 }
@@ -790,8 +806,8 @@ void AVSource::setSourceExtraAttribute(const JxReplaceableAssetInfo& info)
             clampClipRange(MediaDuration(metadata));
         }
     }
-    if (mExtraAttribute.matting && mManager != nullptr && mManager->sourceManager() != nullptr) {
-        mManager->sourceManager()->addLoaderFromAVSource(this);
+    if (mExtraAttribute.matting && mManager != nullptr && mManager->sourceHostLoader() != nullptr) {
+        mManager->sourceHostLoader()->addLoaderFromAVSource(this);
     }
 }
 

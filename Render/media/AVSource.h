@@ -11,6 +11,7 @@
 #include "core/ColorT.h"
 #include "core/TimeUnit.h"
 #include "core/Vec2i.h"
+#include "media/AVSourceHost.h"
 #include "media/AVTypes.h"
 #include "media/JxReplaceableAssetInfo.h"
 
@@ -43,7 +44,7 @@ public:
 
     // Registers itself with the manager (an existing key keeps its source) and copies the resource; the
     // caller keeps and releases its own. Without a manager the source belongs to whoever registers it.
-    AVSource(std::string key, RenderManager* manager, Resource* resource);
+    AVSource(std::string key, AVSourceHost* manager, Resource* resource);
     // A copy under a new key, with no users and nothing decoded; a composition source shows a duplicate of
     // its composition, a text source a text provider of its own.
     AVSource(const AVSource& other);
@@ -56,6 +57,8 @@ public:
     AVFileType fileType() const;
     bool isValid() const;
     RenderComp* sourceComp() const;
+    // The same composition as the media layer sees it.
+    AVSourceComp* shownComp() const;
     std::shared_ptr<TextSourceProvider> getTextProvider() const;
     std::string mainFile() const;
     // An index past the end of an image sequence gives its last image.
@@ -69,11 +72,11 @@ public:
     ColorT<float> sourceColor() const;
     double pixelAspectRatio() const { return mPixelAspectRatio; }
     Resource* resource() const { return mResource; }
-    RenderManager* manager() const { return mManager; }
+    RenderManager* manager() const { return mManager != nullptr ? mManager->sourceHostManager() : nullptr; }
 
     // Size.
-    int width(const RenderLayer* layer) const;
-    int height(const RenderLayer* layer) const;
+    int width(const AVSourceUser* layer) const;
+    int height(const AVSourceUser* layer) const;
     void setSize(const Vec2i& size) { mSize = size; }
     void setCustomSize(const Vec2i& size) { mCustomSize = size; }
     void setUseCustomSize(bool use) { mUseCustomSize = use; }
@@ -90,14 +93,14 @@ public:
     TimeUnit sourceDuration() const;
     double originalFrameRate() const;
     // Appends, by source key, the positions the preloader must decode for the layer at time.
-    void generateSourceTime(RenderAVLayer* layer, const TimeUnit& time, SourceTimes& out);
+    void generateSourceTime(AVSourceUser* layer, const TimeUnit& time, SourceTimes& out);
 
     // Users and unloading.
-    void useThisSource(RenderAVLayer* layer);
-    void unuseThisSource(RenderAVLayer* layer);
+    void useThisSource(AVSourceUser* layer);
+    void unuseThisSource(AVSourceUser* layer);
     bool noneUseThisSource() const { return mUsers.empty(); }
-    std::set<RenderAVLayer*> passesUseThisSource() const { return mUsers; }
-    void unload(RenderAVLayer* layer);
+    std::set<RenderAVLayer*> passesUseThisSource() const;
+    void unload(AVSourceUser* layer);
     void handleSourceRelease(bool releaseProvider);
     // Frees what is decoded and keeps what reloading needs.
     void forceUnload(bool releaseProvider, bool unprepareComp);
@@ -109,23 +112,23 @@ public:
     int rotationType() const { return mRotationType; }
     // The current frame; never empty (the empty-texture placeholder when nothing is decoded).
     std::shared_ptr<GLTexture> glTexture() const;
-    void update(RenderAVLayer* layer, const TimeUnit& time, bool draw);
-    bool updateAVFile(RenderAVLayer* layer, const TimeUnit& t);
-    bool updateVideo(RenderAVLayer* layer, const TimeUnit& t);
-    bool updateImage(RenderAVLayer* layer, const TimeUnit& t);
-    bool updateImageSequence(RenderAVLayer* layer, const TimeUnit& t);
-    bool updateGif(RenderAVLayer* layer, const TimeUnit& t);
-    void updateComp(RenderAVLayer* layer, const TimeUnit& t, bool contentChanged, bool draw);
-    void updateSolidColor(RenderAVLayer* layer, const TimeUnit& t);
-    void updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t);
-    void updateText(RenderAVLayer* layer, const TimeUnit& t);
-    void updateTexture(RenderAVLayer* layer, const TimeUnit& t);
+    void update(AVSourceUser* layer, const TimeUnit& time, bool draw);
+    bool updateAVFile(AVSourceUser* layer, const TimeUnit& t);
+    bool updateVideo(AVSourceUser* layer, const TimeUnit& t);
+    bool updateImage(AVSourceUser* layer, const TimeUnit& t);
+    bool updateImageSequence(AVSourceUser* layer, const TimeUnit& t);
+    bool updateGif(AVSourceUser* layer, const TimeUnit& t);
+    void updateComp(AVSourceUser* layer, const TimeUnit& t, bool contentChanged, bool draw);
+    void updateSolidColor(AVSourceUser* layer, const TimeUnit& t);
+    void updateCustomProvider(AVSourceUser* layer, const TimeUnit& t);
+    void updateText(AVSourceUser* layer, const TimeUnit& t);
+    void updateTexture(AVSourceUser* layer, const TimeUnit& t);
     // Media time of the frame now shown (-1000 when nothing is decoded).
     double lastSourceSeconds() const { return mLastSourceSeconds; }
 
     // Attributes.
     void setMainTexture(const std::shared_ptr<GLTexture>& texture);
-    void setSourceComp(RenderComp* comp);
+    void setSourceComp(AVSourceComp* comp);
     void setCacheCompTextureForOIT(bool on);
     void markDirty(bool dirty);
     void markChanged() { mChangeMarker.markChanged(); }
@@ -156,11 +159,11 @@ public:
     int faceLandmarkParam() const { return mFaceLandmarkParam; }
     void setSkinSegEnable(bool on) { mSkinSegEnabled = on; }
     // No mask is produced: always empty.
-    std::shared_ptr<GLTexture> getSkinSegMask(RenderAVLayer* layer, const std::shared_ptr<GLTexture>& input);
+    std::shared_ptr<GLTexture> getSkinSegMask(AVSourceUser* layer, const std::shared_ptr<GLTexture>& input);
     void faceCheck() {}
 
     // A composition is going away: every source showing it forgets it and becomes invalid.
-    static void ForgetComposition(RenderComp* comp);
+    static void ForgetComposition(AVSourceComp* comp);
 
     static unsigned getRenderFramebuffer();
     static void setRenderFramebuffer(unsigned id) { mRenderFramebuffer = id; }
@@ -174,17 +177,17 @@ private:
     static double MediaFps(const VideoSourceMetadata& metadata);
     static double MediaDuration(const VideoSourceMetadata& metadata);
     bool resourceValid() const;
-    bool layerReversed(const RenderLayer* layer) const;
+    bool layerReversed(const AVSourceUser* layer) const;
     Span clipSpan(double duration) const;
     void clampClipRange(double duration);
     // Media time of a video, video-sequence or GIF source for layer time t; loopTolerance < 0: no shortcut.
-    TimeUnit mediaTime(const RenderLayer* layer, const TimeUnit& t, const VideoSourceMetadata& metadata,
+    TimeUnit mediaTime(const AVSourceUser* layer, const TimeUnit& t, const VideoSourceMetadata& metadata,
         double loopTolerance) const;
-    long long imageIndex(const RenderLayer* layer, const TimeUnit& t) const;
-    double imageSequenceRate(const RenderLayer* layer) const;
+    long long imageIndex(const AVSourceUser* layer, const TimeUnit& t) const;
+    double imageSequenceRate(const AVSourceUser* layer) const;
     TimeUnit compTime(const TimeUnit& t) const;
     bool fileMetadata(VideoSourceMetadata& out, bool preferProvider) const;
-    bool rotateFrame(RenderAVLayer* layer, const std::shared_ptr<GLTexture>& input);
+    bool rotateFrame(AVSourceUser* layer, const std::shared_ptr<GLTexture>& input);
     double managerFrameRate() const;
     unsigned long sequenceLength() const;
     void releaseMainTexture();
@@ -194,8 +197,8 @@ private:
 
     static unsigned mRenderFramebuffer;
 
-    std::set<RenderAVLayer*> mUnloadRequests;
-    std::set<RenderAVLayer*> mUsers;
+    std::set<AVSourceUser*> mUnloadRequests;
+    std::set<AVSourceUser*> mUsers;
     bool mCacheCompTextureForOIT = false;
     std::map<int64_t, std::shared_ptr<GLTexture>> mOITTextureCache;
     double mTimeOffset = 0;
@@ -224,7 +227,7 @@ private:
     std::shared_ptr<BaseVideoSourceProvider> mProvider;
     RotateRenderPass* mRotatePass = nullptr;
     float mPixelAspectRatio = 1.0f;
-    RenderManager* mManager;
+    AVSourceHost* mManager;
     Resource* mResource = nullptr;
     Resource* mMediaResource = nullptr;
     // The table a manager-less source was registered in (copies go there too).

@@ -90,7 +90,7 @@ std::vector<FaceLandmarkKeyFrame> AVSource::getCurrentFaceLandmark()
     return faces;
 }
 
-std::shared_ptr<GLTexture> AVSource::getSkinSegMask(RenderAVLayer*, const std::shared_ptr<GLTexture>&)
+std::shared_ptr<GLTexture> AVSource::getSkinSegMask(AVSourceUser*, const std::shared_ptr<GLTexture>&)
 {
     return nullptr;
 }

@@ -11,7 +11,7 @@
 namespace NQVideoEngine {
 namespace Core {
 
-AVSourceTable::AVSourceTable(RenderManager* manager)
+AVSourceTable::AVSourceTable(AVSourceHost* manager)
     : mManager(manager)
 {
 }
@@ -132,7 +132,7 @@ std::string AVSourceTable::createSolidSource(
     return createSourceWithConfig(&resource, key, configJson);
 }
 
-std::string AVSourceTable::createCompSource(RenderComp* comp, const std::string& key, const std::string& configJson)
+std::string AVSourceTable::createCompSource(AVSourceComp* comp, const std::string& key, const std::string& configJson)
 {
     RenderCompResource resource(comp);
     return createSourceWithConfig(&resource, key, configJson);

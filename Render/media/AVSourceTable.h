@@ -13,8 +13,8 @@ namespace Core {
 
 class AVSource;
 class GLTexture;
-class RenderComp;
-class RenderManager;
+class AVSourceComp;
+class AVSourceHost;
 class Resource;
 class TextSourceProvider;
 
@@ -23,7 +23,7 @@ class TextSourceProvider;
 class AVSourceTable {
 public:
     // The manager the sources are made for (null: a tree without one).
-    explicit AVSourceTable(RenderManager* manager = nullptr);
+    explicit AVSourceTable(AVSourceHost* manager = nullptr);
     // Deletes the sources still registered, in key order.
     ~AVSourceTable();
     AVSourceTable(const AVSourceTable&) = delete;
@@ -47,7 +47,7 @@ public:
     std::string createSourceWithResource(Resource* resource, const std::string& key);
     std::string createSolidSource(
         const ColorT<float>& color, int width, int height, const std::string& key, const std::string& configJson);
-    std::string createCompSource(RenderComp* comp, const std::string& key, const std::string& configJson);
+    std::string createCompSource(AVSourceComp* comp, const std::string& key, const std::string& configJson);
     std::string createTextSource(
         const std::shared_ptr<TextSourceProvider>& provider, const std::string& key, const std::string& configJson);
     std::string createTextureSource(
@@ -59,7 +59,7 @@ private:
     // createSourceWithResource, then the configuration set on the source under the returned key.
     std::string createSourceWithConfig(Resource* resource, const std::string& key, const std::string& configJson);
 
-    RenderManager* mManager;
+    AVSourceHost* mManager;
     std::mutex mMutex;
     std::map<std::string, AVSource*> mSources;
     std::map<std::string, std::string>* mDuplicateKeys = nullptr;

@@ -10,8 +10,6 @@
 #include "media/VideoResource.h"
 #include "media/VideoSequenceData.h"
 #include "media/VideoSourceMetadata.h"
-#include "tree/RenderAVLayer.h"
-#include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -30,8 +28,8 @@ void InputData(AVSource* source, AVSource::SourceTimes& out, double value, const
     if (source == nullptr) {
         return;
     }
-    if (RenderComp* comp = source->sourceType() == AVSourceTypeComposition ? source->sourceComp() : nullptr) {
-        comp->generateSourceTime(time, out);
+    if (AVSourceComp* comp = source->sourceType() == AVSourceTypeComposition ? source->shownComp() : nullptr) {
+        comp->sourceCompSourceTimes(time, out);
         return;
     }
     out[source->key()].push_back(value);
@@ -53,9 +51,9 @@ double AVSource::MediaDuration(const VideoSourceMetadata& metadata)
     return metadata.duration;
 }
 
-bool AVSource::layerReversed(const RenderLayer* layer) const
+bool AVSource::layerReversed(const AVSourceUser* layer) const
 {
-    return layer != nullptr && layer->stretch() < 0;
+    return layer != nullptr && layer->sourceUserStretch() < 0;
 }
 
 AVSource::Span AVSource::clipSpan(double duration) const
@@ -70,7 +68,7 @@ AVSource::Span AVSource::clipSpan(double duration) const
 }
 
 TimeUnit AVSource::mediaTime(
-    const RenderLayer* layer, const TimeUnit& t, const VideoSourceMetadata& metadata, double loopTolerance) const
+    const AVSourceUser* layer, const TimeUnit& t, const VideoSourceMetadata& metadata, double loopTolerance) const
 {
     const double fps = MediaFps(metadata);
     const double k = rateUnset(mFrameRate) || fps <= 0 ? 1.0 : mFrameRate / fps;
@@ -95,17 +93,17 @@ TimeUnit AVSource::mediaTime(
     return TimeUnit(m, fps > 0 ? fps : 30.0);
 }
 
-double AVSource::imageSequenceRate(const RenderLayer* layer) const
+double AVSource::imageSequenceRate(const AVSourceUser* layer) const
 {
     double rate = mFrameRate;
     if (rateUnset(rate)) {
-        rate = layer != nullptr && layer->parentComp() != nullptr ? layer->parentComp()->frameRate()
-                                                                  : managerFrameRate();
+        AVSourceComp* parent = layer != nullptr ? layer->sourceUserParent() : nullptr;
+        rate = parent != nullptr ? parent->sourceCompFrameRate() : managerFrameRate();
     }
     return rate > 0 ? rate : 30.0;
 }
 
-long long AVSource::imageIndex(const RenderLayer* layer, const TimeUnit& t) const
+long long AVSource::imageIndex(const AVSourceUser* layer, const TimeUnit& t) const
 {
     const long long n = static_cast<long long>(sequenceLength());
     if (n <= 0) {
@@ -129,11 +127,11 @@ long long AVSource::imageIndex(const RenderLayer* layer, const TimeUnit& t) cons
 
 TimeUnit AVSource::compTime(const TimeUnit& t) const
 {
-    RenderComp* comp = sourceComp();
-    const double rate = comp != nullptr && comp->frameRate() > 0 ? comp->frameRate() : 30.0;
+    AVSourceComp* comp = shownComp();
+    const double rate = comp != nullptr && comp->sourceCompFrameRate() > 0 ? comp->sourceCompFrameRate() : 30.0;
     const double k = rateUnset(mFrameRate) ? 1.0 : mFrameRate / rate;
     TimeUnit ct(t.seconds() * k, rate);
-    const double duration = comp != nullptr ? comp->duration() : 0.0;
+    const double duration = comp != nullptr ? comp->sourceCompDuration() : 0.0;
     if (mExtraAttribute.loop == 1 && duration > 0) {
         ct = TimeUnit(JxSecondsMod(ct.seconds(), duration, true), rate);
     }
@@ -180,7 +178,7 @@ bool AVSource::fileMetadata(VideoSourceMetadata& out, bool preferProvider) const
     }
 }
 
-void AVSource::generateSourceTime(RenderAVLayer* layer, const TimeUnit& layerTime, SourceTimes& out)
+void AVSource::generateSourceTime(AVSourceUser* layer, const TimeUnit& layerTime, SourceTimes& out)
 {
     if (mResource == nullptr || !isValid()) {
         return;
@@ -189,12 +187,12 @@ void AVSource::generateSourceTime(RenderAVLayer* layer, const TimeUnit& layerTim
     const TimeUnit time(layerTime.seconds() + mTimeOffset, layerTime.fps());
     switch (mResource->type) {
     case AVSourceTypeComposition: {
-        RenderComp* comp = sourceComp();
+        AVSourceComp* comp = shownComp();
         const TimeUnit ct = compTime(time);
-        const TimeUnit before = comp->currentLocalTime();
-        comp->setCurrentCompTime(ct);
-        const TimeUnit c = comp->currentLocalTime();
-        comp->setCurrentCompTime(before);
+        const TimeUnit before = comp->sourceCompLocalTime();
+        comp->setSourceCompTime(ct);
+        const TimeUnit c = comp->sourceCompLocalTime();
+        comp->setSourceCompTime(before);
         InputData(this, out, c.seconds(), c);
         break;
     }
@@ -241,8 +239,8 @@ TimeUnit AVSource::sourceDuration() const
         return TimeUnit(MediaDuration(metadata), fps > 0 ? fps : managerFrameRate());
     }
     case AVSourceTypeComposition: {
-        RenderComp* comp = sourceComp();
-        return TimeUnit(comp->duration(), unset ? comp->frameRate() : mFrameRate);
+        AVSourceComp* comp = shownComp();
+        return TimeUnit(comp->sourceCompDuration(), unset ? comp->sourceCompFrameRate() : mFrameRate);
     }
     case AVSourceTypeFile: {
         const AVFileType type = fileType();
@@ -278,7 +276,7 @@ double AVSource::originalFrameRate() const
     case AVSourceTypeCustomProvider:
         return mProvider ? mProvider->getMetadata().fps : 0;
     case AVSourceTypeComposition:
-        return sourceComp()->frameRate();
+        return shownComp()->sourceCompFrameRate();
     case AVSourceTypeFile: {
         const AVFileType type = fileType();
         if (type == AVFileTypeVideo || type == AVFileTypeGIF || type == AVFileTypeVideoSequence) {

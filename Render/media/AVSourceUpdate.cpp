@@ -28,27 +28,33 @@
 #include "media/VideoSequenceProvider.h"
 #include "media/VideoSourceMetadata.h"
 #include "media/VideoSourceProvider.h"
-#include "runtime/RenderManager.h"
 #include "text/TextSourceProvider.h"
-#include "tree/RenderAVLayer.h"
-#include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
 namespace {
 
-std::shared_ptr<GLFrameBufferManager> framebuffersOf(RenderManager* manager, RenderLayer* layer)
+std::shared_ptr<GLFrameBufferManager> framebuffersOf(AVSourceHost* manager, AVSourceUser* layer)
 {
     if (manager != nullptr) {
-        return manager->frameBufferManager();
+        return manager->sourceHostFrameBuffers();
     }
-    return layer != nullptr ? layer->frameBufferManager() : nullptr;
+    return layer != nullptr ? layer->sourceUserFrameBuffers() : nullptr;
+}
+
+// A texture from the manager's pool, else from the layer's.
+std::shared_ptr<GLTexture> ownerTexture(AVSourceHost* manager, AVSourceUser* layer, int width, int height)
+{
+    if (manager != nullptr) {
+        return manager->sourceHostNewTexture(width, height);
+    }
+    return layer != nullptr ? layer->sourceUserNewTexture(width, height) : nullptr;
 }
 
 } // namespace
 
-void AVSource::update(RenderAVLayer* layer, const TimeUnit& time, bool draw)
+void AVSource::update(AVSourceUser* layer, const TimeUnit& time, bool draw)
 {
     if (mUsers.empty() || mResource == nullptr || !isValid()) {
         return;
@@ -77,16 +83,16 @@ void AVSource::update(RenderAVLayer* layer, const TimeUnit& time, bool draw)
         updateTexture(layer, t2);
         break;
     case AVSourceTypeComposition: {
-        RenderComp* comp = sourceComp();
-        const bool collapsed = layer != nullptr && layer->isCollapse();
+        AVSourceComp* comp = shownComp();
+        const bool collapsed = layer != nullptr && layer->sourceUserCollapsed();
         const bool changed = mChangeMarker.stateChanged(ChangeMarker::kChanged) || collapsed;
         mChangeMarker.removeChanged();
         if (collapsed) {
             // A collapsed composition counts as changed on every frame.
             mChangeMarker.markChanged();
         }
-        comp->setCurrentOwner(layer);
-        if (comp->isContentDirty() || changed) {
+        comp->setSourceCompOwner(layer != nullptr ? layer->sourceUserLayer() : nullptr);
+        if (comp->sourceCompDirty() || changed) {
             updateComp(layer, t2, true, draw);
         } else if (JxSecondsEqual(mLastUpdateTime.seconds(), t2.seconds(), 0.001)) {
             return;
@@ -111,7 +117,7 @@ void AVSource::update(RenderAVLayer* layer, const TimeUnit& time, bool draw)
     }
 }
 
-bool AVSource::rotateFrame(RenderAVLayer* layer, const std::shared_ptr<GLTexture>& input)
+bool AVSource::rotateFrame(AVSourceUser* layer, const std::shared_ptr<GLTexture>& input)
 {
     const int w = width(layer);
     const int h = height(layer);
@@ -126,8 +132,7 @@ bool AVSource::rotateFrame(RenderAVLayer* layer, const std::shared_ptr<GLTexture
         destination = std::make_shared<GLRenderDestination>(w, h);
         framebuffers->pushDestination(destination);
     }
-    RenderLayer* owner = mManager != nullptr ? static_cast<RenderLayer*>(mManager) : layer;
-    std::shared_ptr<GLTexture> texture = owner != nullptr ? owner->generateTexture(w, h) : nullptr;
+    std::shared_ptr<GLTexture> texture = ownerTexture(mManager, layer, w, h);
     bool ok = false;
     if (texture) {
         destination->save();
@@ -147,7 +152,7 @@ bool AVSource::rotateFrame(RenderAVLayer* layer, const std::shared_ptr<GLTexture
     return ok;
 }
 
-bool AVSource::updateAVFile(RenderAVLayer* layer, const TimeUnit& t)
+bool AVSource::updateAVFile(AVSourceUser* layer, const TimeUnit& t)
 {
     if (sourceType() != AVSourceTypeFile) {
         return true;
@@ -167,10 +172,10 @@ bool AVSource::updateAVFile(RenderAVLayer* layer, const TimeUnit& t)
     }
 }
 
-bool AVSource::updateVideo(RenderAVLayer* layer, const TimeUnit& t)
+bool AVSource::updateVideo(AVSourceUser* layer, const TimeUnit& t)
 {
     const bool sequence = fileType() == AVFileTypeVideoSequence;
-    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceHostLoader() : nullptr;
     if (loader != nullptr) {
         VideoSourceMetadata metadata;
         if (!fileMetadata(metadata, false)) {
@@ -191,7 +196,7 @@ bool AVSource::updateVideo(RenderAVLayer* layer, const TimeUnit& t)
         return true;
     }
     if (!mProvider) {
-        void* context = mManager != nullptr ? mManager->glContext() : nullptr;
+        void* context = mManager != nullptr ? mManager->sourceHostGLContext() : nullptr;
         if (sequence) {
             if (VideoSequenceData* data = videoSequenceData()) {
                 mProvider = std::make_shared<VideoSequenceProvider>(*data, context);
@@ -213,21 +218,21 @@ bool AVSource::updateVideo(RenderAVLayer* layer, const TimeUnit& t)
     }
     prepareRotatePass(metadata);
     const TimeUnit m = mediaTime(layer, t, metadata, 0.001);
-    const bool ok = mProvider->readFrame(mManager, m);
+    const bool ok = mProvider->readFrame(manager(), m);
     if (ok) {
-        mProvider->updateTextureWithCurrentFrameData(mManager, mMainTexture);
+        mProvider->updateTextureWithCurrentFrameData(manager(), mMainTexture);
         mLastSourceSeconds = m.seconds();
     }
     return ok;
 }
 
-bool AVSource::updateImage(RenderAVLayer*, const TimeUnit&)
+bool AVSource::updateImage(AVSourceUser*, const TimeUnit&)
 {
     if (mMainTexture) {
         return false;
     }
     mLastSourceSeconds = 0;
-    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceHostLoader() : nullptr;
     if (loader != nullptr) {
         PixelSourceFrame* frame = loader->getDataFromManager(mKey, 0);
         if (frame == nullptr) {
@@ -250,14 +255,14 @@ bool AVSource::updateImage(RenderAVLayer*, const TimeUnit&)
     return true;
 }
 
-bool AVSource::updateImageSequence(RenderAVLayer* layer, const TimeUnit& t)
+bool AVSource::updateImageSequence(AVSourceUser* layer, const TimeUnit& t)
 {
     const long long i = imageIndex(layer, t);
     const double rate = imageSequenceRate(layer);
     if (i == std::llround(mLastSourceSeconds * rate)) {
         return true;
     }
-    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceHostLoader() : nullptr;
     if (loader != nullptr) {
         PixelSourceFrame* frame = loader->getDataFromManager(mKey, static_cast<double>(i));
         if (frame == nullptr) {
@@ -276,9 +281,9 @@ bool AVSource::updateImageSequence(RenderAVLayer* layer, const TimeUnit& t)
     return true;
 }
 
-bool AVSource::updateGif(RenderAVLayer* layer, const TimeUnit& t)
+bool AVSource::updateGif(AVSourceUser* layer, const TimeUnit& t)
 {
-    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceManager() : nullptr;
+    AsyncLoaderCenter* loader = mManager != nullptr ? mManager->sourceHostLoader() : nullptr;
     if (loader != nullptr) {
         VideoSourceMetadata metadata;
         if (!fileMetadata(metadata, false)) {
@@ -304,48 +309,48 @@ bool AVSource::updateGif(RenderAVLayer* layer, const TimeUnit& t)
         return false;
     }
     const TimeUnit m = mediaTime(layer, t, mProvider->getMetadata(), -1);
-    if (mProvider->readFrame(mManager, m)) {
-        mProvider->updateTextureWithCurrentFrameData(mManager, mMainTexture);
+    if (mProvider->readFrame(manager(), m)) {
+        mProvider->updateTextureWithCurrentFrameData(manager(), mMainTexture);
         mLastSourceSeconds = m.seconds();
     }
     return true;
 }
 
-void AVSource::updateComp(RenderAVLayer*, const TimeUnit& t, bool contentChanged, bool draw)
+void AVSource::updateComp(AVSourceUser*, const TimeUnit& t, bool contentChanged, bool draw)
 {
-    RenderComp* comp = sourceComp();
+    AVSourceComp* comp = shownComp();
     const TimeUnit ct = compTime(t);
-    const TimeUnit before = comp->currentLocalTime();
-    comp->setCurrentCompTime(ct);
+    const TimeUnit before = comp->sourceCompLocalTime();
+    comp->setSourceCompTime(ct);
     auto drawComp = [&] {
-        if (!contentChanged && comp->getDestination()
-            && JxSecondsEqual(comp->currentLocalTime().seconds(), before.seconds(), 0.001)) {
+        if (!contentChanged && comp->sourceCompDestination()
+            && JxSecondsEqual(comp->sourceCompLocalTime().seconds(), before.seconds(), 0.001)) {
             return;
         }
-        comp->draw(nullptr, comp->currentLocalTime());
+        comp->drawSourceComp(comp->sourceCompLocalTime());
     };
     if (!draw) {
-        comp->prepareDataForTime(ct);
+        comp->prepareSourceComp(ct);
     } else if (!mCacheCompTextureForOIT) {
         drawComp();
     } else {
-        const int64_t key = JxSeconds2Milli(comp->currentLocalTime().seconds());
-        const GLuint placeholder = mManager != nullptr ? mManager->glGlobalSettings()->emptyTexture().id : 0;
+        const int64_t key = JxSeconds2Milli(comp->sourceCompLocalTime().seconds());
+        const GLuint placeholder = mManager != nullptr ? mManager->sourceHostGLSettings()->emptyTexture().id : 0;
         auto copyOutput = [&](std::shared_ptr<GLTexture>& into) {
-            std::shared_ptr<GLTexture> output = comp->getDestination() ? comp->getOutputTexture() : nullptr;
+            std::shared_ptr<GLTexture> output = comp->sourceCompDestination() ? comp->sourceCompOutput() : nullptr;
             if (!output || output->id == 0 || output->id == placeholder) {
                 return false;
             }
-            const int w = comp->compWidth(true);
-            const int h = comp->compHeight(true);
+            const int w = comp->sourceCompWidth(true);
+            const int h = comp->sourceCompHeight(true);
             if (!into) {
-                into = comp->generateTexture(w, h);
+                into = comp->sourceCompNewTexture(w, h);
             }
-            std::shared_ptr<GLFrameBufferManager> framebuffers = comp->frameBufferManager();
+            std::shared_ptr<GLFrameBufferManager> framebuffers = comp->sourceCompFrameBuffers();
             if (!into || !framebuffers) {
                 return false;
             }
-            framebuffers->pushDestination(comp->getDestination());
+            framebuffers->pushDestination(comp->sourceCompDestination());
             framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
             Driver::GL()->glActiveTexture(GL_TEXTURE0);
             Driver::GL()->glBindTexture(GL_TEXTURE_2D, into->id);
@@ -373,10 +378,10 @@ void AVSource::updateComp(RenderAVLayer*, const TimeUnit& t, bool contentChanged
             }
         }
     }
-    comp->markContentDirty(false);
+    comp->markSourceCompDirty(false);
 }
 
-void AVSource::updateSolidColor(RenderAVLayer* layer, const TimeUnit&)
+void AVSource::updateSolidColor(AVSourceUser* layer, const TimeUnit&)
 {
     if (mMainTexture) {
         return;
@@ -396,8 +401,7 @@ void AVSource::updateSolidColor(RenderAVLayer* layer, const TimeUnit&)
     }
     // The colour is cleared into the texture on the GPU: no pixels of the solid's size exist on the CPU. A
     // pool's texture counts in the template's texture budget; one past it is 1 x 1, which shows the same colour.
-    RenderLayer* owner = mManager != nullptr ? static_cast<RenderLayer*>(mManager) : layer;
-    std::shared_ptr<GLTexture> texture = owner != nullptr ? owner->generateTexture(w, h) : nullptr;
+    std::shared_ptr<GLTexture> texture = ownerTexture(mManager, layer, w, h);
     if (!texture) {
         texture = std::make_shared<GLTexture>(CreateTexture(w, h, true, nullptr));
     }
@@ -427,7 +431,7 @@ void AVSource::updateSolidColor(RenderAVLayer* layer, const TimeUnit&)
     mMainTexture = texture;
 }
 
-void AVSource::updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t)
+void AVSource::updateCustomProvider(AVSourceUser* layer, const TimeUnit& t)
 {
     if (!mProvider) {
         return;
@@ -439,10 +443,10 @@ void AVSource::updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t)
     const double fps = metadata.fps > 0 ? metadata.fps : managerFrameRate();
     if (metadata.frameCount == 0) {
         // A live provider: no known length.
-        bool ok = mProvider->readFrame(mManager, t);
+        bool ok = mProvider->readFrame(manager(), t);
         mLastSourceSeconds = t.seconds();
         if (!ok) {
-            ok = mProvider->readFrame(mManager, TimeUnit(0LL, fps));
+            ok = mProvider->readFrame(manager(), TimeUnit(0LL, fps));
             mLastUpdateTime = TimeUnit(0LL, fps);
             mLastSourceSeconds = 0;
             if (!ok) {
@@ -450,7 +454,7 @@ void AVSource::updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t)
             }
         }
         mLastUpdateTime = TimeUnit(mLastUpdateTime.frame() + 1, fps);
-        mProvider->updateTextureWithCurrentFrameData(mManager, mMainTexture);
+        mProvider->updateTextureWithCurrentFrameData(manager(), mMainTexture);
         return;
     }
     if (!mProvider->isValid()) {
@@ -465,16 +469,16 @@ void AVSource::updateCustomProvider(RenderAVLayer* layer, const TimeUnit& t)
     if (mExtraAttribute.loop == 1 && duration > 0) {
         m = JxSecondsMod(m, duration, true);
     }
-    if (mProvider->readFrame(mManager, TimeUnit(m, fps))) {
+    if (mProvider->readFrame(manager(), TimeUnit(m, fps))) {
         mLastSourceSeconds = m;
-        mProvider->updateTextureWithCurrentFrameData(mManager, mMainTexture);
+        mProvider->updateTextureWithCurrentFrameData(manager(), mMainTexture);
         if (mRotatePass != nullptr && mMainTexture) {
             rotateFrame(layer, mMainTexture);
         }
     }
 }
 
-void AVSource::updateText(RenderAVLayer* layer, const TimeUnit& t)
+void AVSource::updateText(AVSourceUser* layer, const TimeUnit& t)
 {
     auto* text = dynamic_cast<TextResource*>(mResource);
     const std::shared_ptr<TextSourceProvider> provider = text != nullptr ? text->provider : nullptr;
@@ -491,14 +495,14 @@ void AVSource::updateText(RenderAVLayer* layer, const TimeUnit& t)
         provider->updateTextureWithCurrentFrameData(texture);
     }
     mMainTexture = texture;
-    if (layer != nullptr && layer->width(false) > 0 && layer->height(false) > 0) {
-        mSize = Vec2i(layer->width(false), layer->height(false));
+    if (layer != nullptr && layer->sourceUserWidth() > 0 && layer->sourceUserHeight() > 0) {
+        mSize = Vec2i(layer->sourceUserWidth(), layer->sourceUserHeight());
     } else if (mSize.x <= 0 || mSize.y <= 0) {
         mSize = Vec2i(10, 10);
     }
 }
 
-void AVSource::updateTexture(RenderAVLayer*, const TimeUnit& t)
+void AVSource::updateTexture(AVSourceUser*, const TimeUnit& t)
 {
     auto* resource = dynamic_cast<TextureResource*>(mResource);
     if (resource != nullptr && resource->texture) {

@@ -1,15 +1,16 @@
 #include "media/RenderCompResource.h"
 
-#include "tree/RenderComp.h"
+#include "media/AVSourceHost.h"
 
 namespace NQVideoEngine {
 namespace Core {
 
-RenderCompResource::RenderCompResource(RenderComp* comp)
+RenderCompResource::RenderCompResource(AVSourceComp* comp)
     : Resource(AVSourceTypeComposition)
-    , comp(comp)
+    , comp(comp != nullptr ? comp->sourceCompSelf() : nullptr)
+    , view(comp)
 {
-    valid = comp != nullptr && comp->compWidth(false) > 0 && comp->compHeight(false) > 0;
+    valid = comp != nullptr && comp->sourceCompWidth(false) > 0 && comp->sourceCompHeight(false) > 0;
 }
 
 Resource* RenderCompResource::copy()
@@ -21,9 +22,15 @@ void RenderCompResource::toJson(ResourceJsonWriter& writer)
 {
     writer.StartObject();
     writer.Key("compName");
-    writer.String(comp != nullptr ? comp->name().c_str() : "");
+    writer.String(view != nullptr ? view->sourceCompName().c_str() : "");
     Resource::toJson(writer);
     writer.EndObject();
+}
+
+void RenderCompResource::forgetComp()
+{
+    comp = nullptr;
+    view = nullptr;
 }
 
 } // namespace Core

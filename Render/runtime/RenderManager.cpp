@@ -362,6 +362,13 @@ void RenderManager::getCompForUIKey(const std::string& uiKey, std::vector<Render
 
 // ---- sources ----
 
+AVSourceComp* RenderManager::sourceHostDuplicateComp(AVSourceComp* comp)
+{
+    std::map<std::string, std::string> fresh;
+    std::map<std::string, std::string>* keys = duplicateSourceKeys();
+    return this->comp(duplicateCompWithReusedSource(comp->sourceCompSelf(), keys != nullptr ? *keys : fresh));
+}
+
 bool RenderManager::addSource(AVSource* source)
 {
     return mValid && source != nullptr && sourceTable()->insert(source);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gl/ColorFormat.h"
+#include "media/AVSourceHost.h"
 #include "runtime/DynamicSourceComp.h"
 
 #include "core/Semaphore.h"
@@ -41,7 +42,7 @@ struct DynamicConstructResult;
 // The root of one render tree: the main composition itself, with the template's Config (not owned), the GL
 // state of the tree, the table of compositions (owned), the draw lock and the frame loop. Drawing runs on the
 // caller's thread with its GL context current.
-class RenderManager : public RenderComp {
+class RenderManager : public RenderComp, public AVSourceHost {
 public:
     using TextPainter = std::function<std::pair<std::string, bool>(const rapidjson::Value&)>;
 
@@ -162,6 +163,27 @@ public:
 
     // The frame preloader of the media sources, or null (they decode while drawing).
     AsyncLoaderCenter* sourceManager() const { return mSourceManager.get(); }
+
+    // The sources' view of the manager.
+    RenderManager* sourceHostManager() override { return this; }
+    RenderLayer* sourceHostLayer() override { return this; }
+    bool sourceHostAdd(AVSource* source) override { return addSource(source); }
+    AVSourceTable* sourceHostTable() const override { return sourceTable(); }
+    AsyncLoaderCenter* sourceHostLoader() const override { return sourceManager(); }
+    std::shared_ptr<GLGlobalSettings> sourceHostGLSettings() const override { return glGlobalSettings(); }
+    std::shared_ptr<GLTextureManager> sourceHostTextures() const override { return textureManager(); }
+    std::shared_ptr<GLFrameBufferManager> sourceHostFrameBuffers() const override { return frameBufferManager(); }
+    std::shared_ptr<GLTexture> sourceHostNewTexture(int width, int height) override
+    {
+        return generateTexture(width, height);
+    }
+    void* sourceHostGLContext() const override { return glContext(); }
+    double sourceHostFrameRate() const override { return frameRate(); }
+    void sourceHostSourceTimes(const TimeUnit& time, std::map<std::string, std::vector<double>>& out) override
+    {
+        generateSourceTime(time, out);
+    }
+    AVSourceComp* sourceHostDuplicateComp(AVSourceComp* comp) override;
 
     // The template's audio track manager, or null when audio is off.
     AudioTrackManager* audioManager();

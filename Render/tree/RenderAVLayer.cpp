@@ -89,6 +89,11 @@ AVSource* RenderAVLayer::currentSource() const
     return table != nullptr && !mSourceID.empty() ? table->source(mSourceID) : nullptr;
 }
 
+AVSourceComp* RenderAVLayer::sourceUserParent() const
+{
+    return parentComp();
+}
+
 void RenderAVLayer::setAVSource(AVSource* source)
 {
     if (parentComp() != nullptr) {

@@ -13,6 +13,7 @@
 #include "core/Vec2T.h"
 #include "gl/DepthStencilBuffer.h"
 #include "gl/passes/CompositeOwner.h"
+#include "media/AVSourceHost.h"
 #include "tree/BlendModes.h"
 #include "tree/RenderLayer.h"
 
@@ -33,7 +34,7 @@ class RenderLayerStyle;
 // masks, effect chain, layer styles and track matte, and composites the result with its blend mode over what
 // its composition has drawn below it. Text, shape and adjustment layers derive from it. Its background settings
 // ask the compositing pass to put a blurred copy of the layer, or a colour, behind it. Render thread only.
-class RenderAVLayer : public RenderLayer, public CompositeOwner {
+class RenderAVLayer : public RenderLayer, public CompositeOwner, public AVSourceUser {
 public:
     enum MatteType { kMatteNone = 0, kMatteAlpha, kMatteInvertedAlpha, kMatteLuma, kMatteInvertedLuma };
     static const char* const kLayerStylesMatchName;
@@ -87,6 +88,22 @@ public:
     // The source is being deleted: drop the pointer without calling back; the key stays, so a source registered
     // under it later is found again.
     void sourceDeleted(AVSource* source);
+
+    // The view of the source this layer shows.
+    RenderAVLayer* sourceUserSelf() override { return this; }
+    RenderLayer* sourceUserLayer() override { return this; }
+    AVSourceComp* sourceUserParent() const override;
+    int sourceUserScaled(int value) const override { return convertByResolutionRatio(value); }
+    int sourceUserWidth() const override { return width(false); }
+    int sourceUserHeight() const override { return height(false); }
+    double sourceUserStretch() const override { return stretch(); }
+    bool sourceUserCollapsed() const override { return isCollapse(); }
+    std::shared_ptr<GLFrameBufferManager> sourceUserFrameBuffers() const override { return frameBufferManager(); }
+    std::shared_ptr<GLTexture> sourceUserNewTexture(int width, int height) override
+    {
+        return generateTexture(width, height);
+    }
+    void sourceUserDeleted(AVSource* source) override { sourceDeleted(source); }
     bool replacedSource() const { return mReplacedSource; }
     void setReplacedSource(bool on) { mReplacedSource = on; }
 

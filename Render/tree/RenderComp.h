@@ -15,6 +15,7 @@
 #include "core/TimeUnit.h"
 #include "core/Vec2T.h"
 #include "gl/DepthStencilBuffer.h"
+#include "media/AVSourceHost.h"
 #include "tree/LayerManager.h"
 #include "tree/RenderLayer.h"
 #include "tree/TimeData.h"
@@ -39,7 +40,7 @@ class TextDocument;
 
 // A composition: a timed, sized canvas that owns an ordered list of layers. It is a layer itself (shown in a
 // parent composition through a layer whose source is the composition) and a layer list. Render thread only.
-class RenderComp : public RenderLayer, public LayerManager {
+class RenderComp : public RenderLayer, public LayerManager, public AVSourceComp {
 public:
     // The render-window override: a window of composition space that fills the whole frame.
     struct DrawParams {
@@ -235,6 +236,36 @@ public:
     void digCompForDynamicSources(std::vector<DynamicSourceComp*>& comps, std::vector<RenderAVLayer*>& layers) const;
     // The source times the layers visible at t need, by source key.
     virtual void generateSourceTime(const TimeUnit& t, std::map<std::string, std::vector<double>>& times);
+
+    // The view of a source showing this composition.
+    RenderComp* sourceCompSelf() override { return this; }
+    const std::string& sourceCompName() const override { return name(); }
+    int sourceCompWidth(bool scaled) const override { return compWidth(scaled); }
+    int sourceCompHeight(bool scaled) const override { return compHeight(scaled); }
+    double sourceCompFrameRate() const override { return frameRate(); }
+    double sourceCompDuration() const override { return duration(); }
+    bool sourceCompAnimated() override { return hasAnimation(); }
+    void setSourceCompKey(const std::string& key) override { setSourceKey(key); }
+    RenderLayer* sourceCompOwner() const override { return currentOwner(); }
+    void setSourceCompOwner(RenderLayer* owner) override { setCurrentOwner(owner); }
+    bool sourceCompDirty() const override { return isContentDirty(); }
+    void markSourceCompDirty(bool dirty) override { markContentDirty(dirty); }
+    TimeUnit sourceCompLocalTime() const override { return currentLocalTime(); }
+    bool setSourceCompTime(const TimeUnit& time) override { return setCurrentCompTime(time); }
+    void prepareSourceComp(const TimeUnit& time) override { prepareDataForTime(time); }
+    void unprepareSourceComp() override { unprepare(); }
+    bool drawSourceComp(const TimeUnit& time) override { return draw(nullptr, time); }
+    std::shared_ptr<GLRenderDestination> sourceCompDestination() const override { return getDestination(); }
+    std::shared_ptr<GLTexture> sourceCompOutput() override { return getOutputTexture(); }
+    std::shared_ptr<GLTexture> sourceCompNewTexture(int width, int height) override
+    {
+        return generateTexture(width, height);
+    }
+    std::shared_ptr<GLFrameBufferManager> sourceCompFrameBuffers() const override { return frameBufferManager(); }
+    void sourceCompSourceTimes(const TimeUnit& time, std::map<std::string, std::vector<double>>& out) override
+    {
+        generateSourceTime(time, out);
+    }
     // The spans of use of every source shown in this composition and below, by source key, clipped to parent.
     void sourceTimeRange(std::map<std::string, std::vector<TimeData>>& spans, const TimeData& parent,
         RenderLayer* extendLayer, bool onlyEnabled, bool muted) const;

@@ -13,6 +13,7 @@
 #include "core/corelog.h"
 #include "gl/GLGlobalSettings.h"
 #include "media/AVSource.h"
+#include "media/AVSourceHost.h"
 #include "media/FileResource.h"
 #include "media/GIFResource.h"
 #include "media/ImageResource.h"
@@ -23,7 +24,6 @@
 #include "media/VideoSequenceResource.h"
 #include "media/async/ShareSourceLoader.h"
 #include "media/async/SourceFrame.h"
-#include "runtime/RenderManager.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -48,7 +48,7 @@ VideoSourceMetadata imageMetadata(const ImageResource& image, double frameRate)
 
 } // namespace
 
-AsyncLoaderCenter::AsyncLoaderCenter(RenderManager* manager, const ByteSize& budget)
+AsyncLoaderCenter::AsyncLoaderCenter(AVSourceHost* manager, const ByteSize& budget)
     : mRenderManager(manager)
     , mCapacity(budget)
     , mKeepLimit(budget)
@@ -72,9 +72,14 @@ AsyncLoaderCenter::~AsyncLoaderCenter()
     mWeights.clear();
 }
 
+RenderManager* AsyncLoaderCenter::renderManager() const
+{
+    return mRenderManager != nullptr ? mRenderManager->sourceHostManager() : nullptr;
+}
+
 RenderLayer* AsyncLoaderCenter::rootLayer() const
 {
-    return mRenderManager;
+    return mRenderManager != nullptr ? mRenderManager->sourceHostLayer() : nullptr;
 }
 
 AsyncPixelSourceLoader* AsyncLoaderCenter::loader(unsigned long long id) const
@@ -85,13 +90,13 @@ AsyncPixelSourceLoader* AsyncLoaderCenter::loader(unsigned long long id) const
 
 double AsyncLoaderCenter::renderFrameRate() const
 {
-    return mRenderManager != nullptr ? mRenderManager->frameRate() : 0.0;
+    return mRenderManager != nullptr ? mRenderManager->sourceHostFrameRate() : 0.0;
 }
 
 void AsyncLoaderCenter::generateSourceTime(const TimeUnit& time, std::map<std::string, std::vector<double>>& times)
 {
     if (mRenderManager != nullptr) {
-        mRenderManager->generateSourceTime(time, times);
+        mRenderManager->sourceHostSourceTimes(time, times);
     }
 }
 
@@ -100,7 +105,7 @@ float AsyncLoaderCenter::settingsResolutionRatio() const
     if (mRenderManager == nullptr) {
         return 1.0f;
     }
-    std::shared_ptr<GLGlobalSettings> settings = mRenderManager->glGlobalSettings();
+    std::shared_ptr<GLGlobalSettings> settings = mRenderManager->sourceHostGLSettings();
     return settings ? settings->resolutionRatio() : 1.0f;
 }
 
@@ -119,7 +124,7 @@ void AsyncLoaderCenter::refreshResolutionRatio()
 
 std::shared_ptr<GLTextureManager> AsyncLoaderCenter::getTextureManager() const
 {
-    return mRenderManager != nullptr ? mRenderManager->textureManager() : nullptr;
+    return mRenderManager != nullptr ? mRenderManager->sourceHostTextures() : nullptr;
 }
 
 AsyncPixelSourceLoader* AsyncLoaderCenter::addLoaderFromAVSource(

@@ -24,6 +24,7 @@ class FileResource;
 class GLTextureManager;
 class PixelSourceFrame;
 class RenderLayer;
+class AVSourceHost;
 class RenderManager;
 class Resource;
 
@@ -42,14 +43,14 @@ public:
 
     // Starts the workers. The manager gives the source times, the frame rate, the resolution ratio and the
     // texture pool; it may be null when a subclass supplies those.
-    AsyncLoaderCenter(RenderManager* manager, const ByteSize& budget);
+    AsyncLoaderCenter(AVSourceHost* manager, const ByteSize& budget);
     // Stops and destroys the workers (undelivered results are discarded), then the loaders.
     virtual ~AsyncLoaderCenter();
     AsyncLoaderCenter(const AsyncLoaderCenter&) = delete;
     AsyncLoaderCenter& operator=(const AsyncLoaderCenter&) = delete;
 
     int asyncType() const { return 0; }
-    RenderManager* renderManager() const { return mRenderManager; }
+    RenderManager* renderManager() const;
     // The render manager as the layer that owns rotation passes.
     RenderLayer* rootLayer() const;
     AsyncWorkerPool& pool() { return mPool; }
@@ -135,7 +136,7 @@ private:
     void submitCurrentFrameRequests();
 
     AsyncWorkerPool mPool;
-    RenderManager* mRenderManager;
+    AVSourceHost* mRenderManager;
     long long mFrameIndex = -1;
     bool mSourcesChanged = false;
     FrameTable mCurrentFrames;
