@@ -1,6 +1,17 @@
 // A JX1 template folder: part 0 of the input is "config.json", further parts "datas/1.json", "datas/2.json", ...
-// (per-frame transform, remap, mask, style and effect data files the layers name).
+// (per-frame transform, remap, mask, style and effect data files the layers name). The folder is opened as a
+// template, and every layer of its compositions is built by the JX1 layer constructor, which reads the data files.
+#include <rapidjson/document.h>
+
+#include <memory>
+
 #include "support/FuzzSupport.h"
+#include "template/Config.h"
+#include "template/jx1/JX1_LayerConstructor.h"
+#include "tree/RenderComp.h"
+#include "tree/RenderLayer.h"
+
+using namespace NQVideoEngine::Core;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -18,5 +29,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         nqfuzz::writeFile(folder + "datas/" + std::to_string(i) + ".json", parts[i]);
     }
     nqfuzz::loadTemplate(folder);
+
+    Config config(folder, false);
+    rapidjson::Document document;
+    document.Parse(parts[0].data(), parts[0].size());
+    if (!config.isValid() || document.HasParseError() || !document.IsObject()) {
+        return 0;
+    }
+    const auto comps = document.FindMember("comps");
+    if (comps == document.MemberEnd() || !comps->value.IsArray()) {
+        return 0;
+    }
+    RenderComp comp(nullptr, 64, 64, 100, "fuzz");
+    comp.setFrameRate(config.frameRate() > 0 ? config.frameRate() : 25);
+    for (const rapidjson::Value& entry : comps->value.GetArray()) {
+        const auto layers = entry.IsObject() ? entry.FindMember("layers") : entry.MemberEnd();
+        if (!entry.IsObject() || layers == entry.MemberEnd() || !layers->value.IsArray()) {
+            continue;
+        }
+        for (const rapidjson::Value& layer : layers->value.GetArray()) {
+            std::unique_ptr<RenderLayer> built(JX1_LayerConstructor::ConstructLayer(&comp, &config, layer));
+        }
+    }
     return 0;
 }
