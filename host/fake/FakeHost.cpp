@@ -453,8 +453,76 @@ A_Err GetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean* enabl
     });
 }
 
+// The node of a layer stream: found by its match name among the root's children and grandchildren.
+const char* LayerStreamMatchName(AEGP_LayerStream which)
+{
+    switch (which) {
+    case AEGP_LayerStream_ANCHORPOINT: return "ADBE Anchor Point";
+    case AEGP_LayerStream_POSITION: return "ADBE Position";
+    case AEGP_LayerStream_SCALE: return "ADBE Scale";
+    case AEGP_LayerStream_ROTATION: return "ADBE Rotate Z";
+    case AEGP_LayerStream_OPACITY: return "ADBE Opacity";
+    case AEGP_LayerStream_MARKER: return "ADBE Marker";
+    case AEGP_LayerStream_TIME_REMAP: return "ADBE Time Remapping";
+    case AEGP_LayerStream_ROTATE_X: return "ADBE Rotate X";
+    case AEGP_LayerStream_ROTATE_Y: return "ADBE Rotate Y";
+    case AEGP_LayerStream_ORIENTATION: return "ADBE Orientation";
+    case AEGP_LayerStream_ZOOM: return "ADBE Camera Zoom";
+    default: return nullptr;
+    }
+}
+
+StreamNode* FindLayerStream(Layer& layer, AEGP_LayerStream which, StreamNode** parent)
+{
+    const char* name = LayerStreamMatchName(which);
+    if (!name) {
+        return nullptr;
+    }
+    for (StreamNode& child : layer.streams.children) {
+        if (child.matchName == name) {
+            *parent = &layer.streams;
+            return &child;
+        }
+        for (StreamNode& grandChild : child.children) {
+            if (grandChild.matchName == name) {
+                *parent = &child;
+                return &grandChild;
+            }
+        }
+    }
+    return nullptr;
+}
+
+A_Err GetNewLayerStream(AEGP_PluginID, AEGP_LayerH handle, AEGP_LayerStream which, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewLayerStream", std::to_string(which), [&] {
+        *stream = nullptr;
+        Layer* layer = Host().layer(handle);
+        StreamNode* parent = nullptr;
+        StreamNode* node = layer ? FindLayerStream(*layer, which, &parent) : nullptr;
+        if (!node) {
+            return Bad();
+        }
+        *stream = Host().newStreamRef(layer, node, parent, parent == &layer->streams ? 1 : 2);
+        return A_Err_NONE;
+    });
+}
+
+A_Err IsStreamLegal(AEGP_LayerH handle, AEGP_LayerStream which, A_Boolean* legal)
+{
+    return Call("AEGP_IsStreamLegal", std::to_string(which), [&] {
+        Layer* layer = Host().layer(handle);
+        if (!layer) {
+            return Bad();
+        }
+        StreamNode* parent = nullptr;
+        *legal = FindLayerStream(*layer, which, &parent) != nullptr;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream, GetStreamName, GetStreamType,
-    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState};
+    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState, GetNewLayerStream, IsStreamLegal};
 
 // ---- Dynamic Stream suite ----
 A_Err GetNewStreamRefForLayer(AEGP_PluginID, AEGP_LayerH layerH, AEGP_StreamRefH* stream)
@@ -798,9 +866,63 @@ A_Err SetKeyframeFlag(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_Key
     });
 }
 
+A_Err InsertKeyframe(AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time, AEGP_KeyframeIndex* index)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << mode << ", " << TimeText(time);
+    return Call("AEGP_InsertKeyframe", args.str(), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !time || time->scale == 0 || ref->node->grouping != "leaf" || !ref->node->canVary) {
+            return Bad();
+        }
+        double seconds = FakeHost::Seconds(*time);
+        if (mode == AEGP_LTimeMode_CompTime) {
+            seconds -= ref->layer->startTime();
+        }
+        StreamNode& node = *ref->node;
+        Keyframe key;
+        key.time = seconds;
+        key.value = node.valueAt(seconds, true);
+        if (node.type == AEGP_StreamType_MARKER) {
+            key.outInterpolation = key.inInterpolation = "hold";
+        }
+        auto at = std::find_if(node.keys.begin(), node.keys.end(), [&](const Keyframe& k) { return k.time > seconds; });
+        at = node.keys.insert(at, key);
+        if (index) {
+            *index = static_cast<AEGP_KeyframeIndex>(at - node.keys.begin());
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetKeyframeValue(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, const AEGP_StreamValue2* value)
+{
+    return Call("AEGP_SetKeyframeValue", StreamText(stream) + ", " + std::to_string(index), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !value || index < 0 || index >= static_cast<AEGP_KeyframeIndex>(ref->node->keys.size())) {
+            return Bad();
+        }
+        Keyframe& key = ref->node->keys[static_cast<size_t>(index)];
+        if (ref->node->type == AEGP_StreamType_MARKER) {
+            if (!value->val.markerP) {
+                return Bad();
+            }
+            key.marker = *reinterpret_cast<const MarkerData*>(value->val.markerP);
+        } else if (ref->node->type == AEGP_StreamType_MASK || ref->node->type == AEGP_StreamType_ARB
+            || ref->node->type == AEGP_StreamType_NO_DATA) {
+            return Bad(); // not needed by the plug-in
+        } else {
+            for (size_t i = 0; i < key.value.size() && i < 4; ++i) {
+                key.value[i] = value->val.four_d[i];
+            }
+        }
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_KeyframeSuite4 kKeyframeSuite4 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue, GetKeyframeFlags,
     GetStreamValueDimensionality, GetStreamTemporalDimensionality, GetKeyframeInterpolation, GetKeyframeTemporalEase,
-    GetNewKeyframeSpatialTangents, SetKeyframeFlag};
+    GetNewKeyframeSpatialTangents, SetKeyframeFlag, InsertKeyframe, SetKeyframeValue};
 
 // ---- Layer suite ----
 A_Err GetCompNumLayers(AEGP_CompH compH, A_long* count)
@@ -930,9 +1052,29 @@ A_Err ConvertCompToLayerTime(AEGP_LayerH handle, const A_Time* compTime, A_Time*
     });
 }
 
+// The source name is the fixture's "source_name", else the source item's name.
+A_Err GetLayerName(AEGP_PluginID, AEGP_LayerH handle, AEGP_MemHandle* layerName, AEGP_MemHandle* sourceName)
+{
+    return LayerCall("AEGP_GetLayerName", handle, [&](Layer& layer) {
+        if (!layerName || !sourceName) {
+            return Bad();
+        }
+        QString source = layer.sourceName;
+        const Item* item = Host().project().item(layer.sourceItem);
+        if (source.isEmpty() && item) {
+            source = item->name;
+        }
+        const std::u16string own = layer.name.toStdU16String();
+        const std::u16string src = source.toStdU16String();
+        *layerName = Host().newMemHandle("layer name", own.c_str(), (own.size() + 1) * sizeof(char16_t));
+        *sourceName = Host().newMemHandle("source name", src.c_str(), (src.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
     GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
-    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime};
+    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName};
 
 // ---- Comp suite ----
 A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
@@ -1247,7 +1389,36 @@ A_Err GetMarkerDuration(AEGP_MarkerValP marker, A_Time* duration)
     });
 }
 
-const AEGP_MarkerSuite2 kMarkerSuite2 = {GetMarkerString, GetMarkerDuration};
+A_Err NewMarker(AEGP_MarkerValP* marker)
+{
+    return Call("AEGP_NewMarker", "", [&] {
+        if (!marker) {
+            return Bad();
+        }
+        *marker = Host().newMarker();
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeMarker(AEGP_MarkerValP marker)
+{
+    return Call("AEGP_DisposeMarker", "", [&] { return Host().disposeMarker(marker) ? A_Err_NONE : Bad(); });
+}
+
+A_Err SetMarkerString(AEGP_MarkerValP marker, AEGP_MarkerStringType type, const A_u_short* text, A_long length)
+{
+    return Call("AEGP_SetMarkerString", std::to_string(type) + ", " + std::to_string(length), [&] {
+        if (!marker || length < 0 || (length > 0 && !text) || type != AEGP_MarkerString_COMMENT) {
+            return Bad();
+        }
+        reinterpret_cast<MarkerData*>(marker)->comment
+            = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), static_cast<int>(length));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_MarkerSuite2 kMarkerSuite2 = {
+    GetMarkerString, GetMarkerDuration, NewMarker, DisposeMarker, SetMarkerString};
 
 // ---- PF Handle suite ----
 void* HostLockHandle(PF_Handle handle)
@@ -1433,6 +1604,23 @@ StreamRef* FakeHost::effectRef(AEGP_EffectRefH handle)
 bool FakeHost::disposeEffectRef(AEGP_EffectRefH handle)
 {
     return mEffectRefs.erase(handle) == 1;
+}
+
+AEGP_MarkerValP FakeHost::newMarker()
+{
+    mMarkers.push_back(std::make_unique<MarkerData>());
+    return reinterpret_cast<AEGP_MarkerValP>(mMarkers.back().get());
+}
+
+bool FakeHost::disposeMarker(AEGP_MarkerValP marker)
+{
+    for (auto it = mMarkers.begin(); it != mMarkers.end(); ++it) {
+        if (reinterpret_cast<AEGP_MarkerValP>(it->get()) == marker) {
+            mMarkers.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 PF_Handle FakeHost::arbHandle(const std::vector<unsigned char>* bytes)

@@ -193,6 +193,7 @@ typedef A_long AEGP_EffectIndex;
 typedef A_long PF_ParamIndex;
 typedef A_long AEGP_LayerIDVal;
 typedef A_long AEGP_MaskIDVal;
+typedef A_long AEGP_LayerStream;
 
 typedef double AEGP_OneDVal;
 typedef struct {
@@ -250,6 +251,9 @@ typedef struct AEGP_StreamSuite9 {
         const A_Time* timePT, A_Boolean pre_expressionB, AEGP_StreamValue2* valueP);
     A_Err (*AEGP_DisposeStreamValue)(AEGP_StreamValue2* valueP);
     A_Err (*AEGP_GetExpressionState)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, A_Boolean* enabledPB);
+    A_Err (*AEGP_GetNewLayerStream)(
+        AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_LayerStream which_stream, AEGP_StreamRefH* streamPH);
+    A_Err (*AEGP_IsStreamLegal)(AEGP_LayerH layerH, AEGP_LayerStream which_stream, A_Boolean* is_legalP);
 } AEGP_StreamSuite9;
 
 // ---- "AEGP Dynamic Stream Suite" 5 ----
@@ -309,6 +313,10 @@ typedef struct AEGP_KeyframeSuite4 {
         AEGP_KeyframeIndex key_index, AEGP_StreamValue2* in_tanP, AEGP_StreamValue2* out_tanP);
     A_Err (*AEGP_SetKeyframeFlag)(
         AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_KeyframeFlag flag, A_Boolean valueB);
+    A_Err (*AEGP_InsertKeyframe)(
+        AEGP_StreamRefH streamH, AEGP_LTimeMode time_mode, const A_Time* timePT, AEGP_KeyframeIndex* key_indexP);
+    A_Err (*AEGP_SetKeyframeValue)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, const AEGP_StreamValue2* valueP);
 } AEGP_KeyframeSuite4;
 
 // ---- "AEGP Layer Suite" 13 ----
@@ -326,6 +334,9 @@ typedef struct AEGP_LayerSuite13 {
     A_Err (*AEGP_GetLayerSourceItem)(AEGP_LayerH layerH, AEGP_ItemH* source_itemPH);
     A_Err (*AEGP_ConvertLayerToCompTime)(AEGP_LayerH layerH, const A_Time* layer_timePT, A_Time* comp_timePT);
     A_Err (*AEGP_ConvertCompToLayerTime)(AEGP_LayerH layerH, const A_Time* comp_timePT, A_Time* layer_timePT);
+    // Both names come back as zero-terminated UTF-16 in new memory handles that the caller frees.
+    A_Err (*AEGP_GetLayerName)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_MemHandle* utf_layer_namePH,
+        AEGP_MemHandle* utf_source_namePH);
 } AEGP_LayerSuite13;
 
 // ---- "AEGP Comp Suite" 18 ----
@@ -394,6 +405,10 @@ typedef struct AEGP_MarkerSuite2 {
     A_Err (*AEGP_GetMarkerString)(AEGP_PluginID aegp_plugin_id, AEGP_MarkerValP markerP, AEGP_MarkerStringType strType,
         AEGP_MemHandle* unicodePH);
     A_Err (*AEGP_GetMarkerDuration)(AEGP_MarkerValP markerP, A_Time* durationPT);
+    A_Err (*AEGP_NewMarker)(AEGP_MarkerValP* markerPP);
+    A_Err (*AEGP_DisposeMarker)(AEGP_MarkerValP markerP);
+    A_Err (*AEGP_SetMarkerString)(AEGP_MarkerValP markerP, AEGP_MarkerStringType strType, const A_u_short* unicodeP,
+        A_long lengthL);
 } AEGP_MarkerSuite2;
 
 // ---- "PF Handle Suite" 2 (only what the plug-in calls) ----
