@@ -1129,7 +1129,23 @@ A_Err GetCompFramerate(AEGP_CompH comp, A_FpLong* fps)
     });
 }
 
-const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate};
+A_Err GetCompBGColor(AEGP_CompH comp, AEGP_ColorVal* color)
+{
+    return Call("AEGP_GetCompBGColor", "", [&] {
+        const Item* item = CompItem(comp);
+        if (!item || !color) {
+            return Bad();
+        }
+        color->alphaF = 1.0;
+        color->redF = item->comp.bgColor[0];
+        color->greenF = item->comp.bgColor[1];
+        color->blueF = item->comp.bgColor[2];
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_CompSuite18 kCompSuite18
+    = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate, GetCompBGColor};
 
 // ---- Item suite ----
 A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
@@ -1200,8 +1216,21 @@ A_Err GetItemDimensions(AEGP_ItemH handle, A_long* width, A_long* height)
     });
 }
 
+A_Err GetItemName(AEGP_PluginID, AEGP_ItemH handle, AEGP_MemHandle* namePH)
+{
+    return Call("AEGP_GetItemName", "", [&] {
+        const Item* item = Host().item(handle);
+        if (!item || !namePH) {
+            return Bad();
+        }
+        const std::u16string name = item->name.toStdU16String();
+        *namePH = Host().newMemHandle("item name", name.c_str(), (name.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_ItemSuite13 kItemSuite13
-    = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration, GetItemDimensions};
+    = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration, GetItemDimensions, GetItemName};
 
 // ---- Effect suite ----
 StreamNode* EffectParade(Layer& layer)

@@ -345,6 +345,7 @@ typedef struct AEGP_CompSuite18 {
     A_Err (*AEGP_GetItemFromComp)(AEGP_CompH compH, AEGP_ItemH* itemPH);
     A_Err (*AEGP_GetCompFrameDuration)(AEGP_CompH compH, A_Time* timeP);
     A_Err (*AEGP_GetCompFramerate)(AEGP_CompH compH, A_FpLong* fpsPF);
+    A_Err (*AEGP_GetCompBGColor)(AEGP_CompH compH, AEGP_ColorVal* bg_colorP);
 } AEGP_CompSuite18;
 
 // ---- "AEGP Comp Suite" 21: as 18 for what the plug-in calls ----
@@ -358,6 +359,8 @@ typedef struct AEGP_ItemSuite13 {
     A_Err (*AEGP_GetItemID)(AEGP_ItemH itemH, A_long* item_idPL);
     A_Err (*AEGP_GetItemDuration)(AEGP_ItemH itemH, A_Time* durationPT);
     A_Err (*AEGP_GetItemDimensions)(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL);
+    // The name comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetItemName)(AEGP_PluginID plugin_id, AEGP_ItemH itemH, AEGP_MemHandle* unicode_namePH);
 } AEGP_ItemSuite13;
 
 // ---- "AEGP Effect Suite" 4 ----
