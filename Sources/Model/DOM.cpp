@@ -1,5 +1,13 @@
 #include "Model/DOM.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "Helper/SuiteScoper.h"
+#include "Model/Stream/PropertyStream.h"
+
 #include "Model/AssetsBin.h"
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
@@ -116,6 +124,150 @@ void DOM::initAllLayerInPoint(CompModel* comp, AssetsBin* bin, BaseLayerModel* p
             }
         }
     }
+}
+
+namespace {
+
+// The parent group of a stream, disposed at the end of the scope.
+class ParentStream {
+public:
+    ParentStream(const AEGP_StreamSuite9* streams, const AEGP_DynamicStreamSuite5* dynamic, int pluginId,
+        AEGP_StreamRefH stream)
+        : mStreams(streams)
+    {
+        if (stream) {
+            dynamic->AEGP_GetNewParentStreamRef(pluginId, stream, &mParent);
+        }
+    }
+    ~ParentStream()
+    {
+        if (mParent) {
+            mStreams->AEGP_DisposeStream(mParent);
+        }
+    }
+    ParentStream(const ParentStream&) = delete;
+    ParentStream& operator=(const ParentStream&) = delete;
+    AEGP_StreamRefH get() const { return mParent; }
+
+private:
+    const AEGP_StreamSuite9* mStreams;
+    AEGP_StreamRefH mParent = nullptr;
+};
+
+void SetName(const AEGP_DynamicStreamSuite5* dynamic, AEGP_StreamRefH stream, const QString& name)
+{
+    const std::u16string text = name.toStdU16String();
+    dynamic->AEGP_SetStreamName(stream, reinterpret_cast<const A_UTF16Char*>(text.c_str()));
+}
+
+} // namespace
+
+void DOM::loadCorrectGradColor(SPBasicSuite* suite, int pluginId)
+{
+    if (mGradColorStreams.isEmpty()) {
+        return;
+    }
+    SuiteScoper<AEGP_UtilitySuite11> utility(suite, kAEGPUtilitySuite, 11);
+    SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+    utility->AEGP_StartUndoGroup("loadCorrectGradColor");
+    // Whatever a host call throws, the names are put back and the undo group is closed.
+    struct Restore {
+        DOM* dom;
+        SPBasicSuite* suite;
+        int pluginId;
+        const AEGP_UtilitySuite11* utility;
+        const AEGP_DynamicStreamSuite5* dynamic;
+        const AEGP_StreamSuite9* streams;
+        bool renamed = false;
+        bool saved = false;
+        ~Restore()
+        {
+            if (renamed) {
+                for (auto it = dom->mGradColorStreams.begin(); it != dom->mGradColorStreams.end(); ++it) {
+                    ParentStream parent(streams, dynamic, pluginId, it.key()->stream());
+                    if (parent.get()) {
+                        SetName(dynamic, parent.get(), it.value());
+                    }
+                }
+                if (saved) {
+                    try {
+                        DOM::SaveAEProject(suite);
+                    } catch (int) {
+                    }
+                }
+            }
+            utility->AEGP_EndUndoGroup();
+        }
+    } restore {this, suite, pluginId, utility.get(), dynamic.get(), streams.get()};
+
+    int i = 0;
+    for (auto it = mGradColorStreams.begin(); it != mGradColorStreams.end(); ++it) {
+        ParentStream parent(streams.get(), dynamic.get(), pluginId, it.key()->stream());
+        if (parent.get()) {
+            // The C locale: ASCII digits whatever the user's locale.
+            const QDateTime now = QDateTime::currentDateTime();
+            const QLocale c = QLocale::c();
+            SetName(dynamic.get(), parent.get(),
+                "GradColor_" + c.toString(now, "yyMMdd") + c.toString(now, "hhmmsszzz") + QString::number(i));
+            ++i;
+            restore.renamed = true;
+        }
+    }
+    restore.saved = SaveAEProject(suite);
+    for (auto it = mGradColorStreams.begin(); it != mGradColorStreams.end(); ++it) {
+        SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+        A_Ratio stretch = {1, 1};
+        layers->AEGP_GetLayerStretch(it.key()->layer(), &stretch);
+        it.key()->reloadStream(
+            suite, pluginId, stretch.den ? static_cast<double>(stretch.num) / stretch.den : 1.0);
+    }
+}
+
+QString DOM::ProjectRootFile(SPBasicSuite* suite)
+{
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    if (!project) {
+        return QString();
+    }
+    AEGP_MemHandle handle = nullptr;
+    projects->AEGP_GetProjectPath(project, &handle);
+    QString path;
+    if (handle) {
+        SuiteScoper<AEGP_MemorySuite1> memory(suite, kAEGPMemorySuite, 1);
+        void* data = nullptr;
+        memory->AEGP_LockMemHandle(handle, &data);
+        path = data ? QString::fromUtf16(static_cast<const char16_t*>(data)) : QString();
+        memory->AEGP_UnlockMemHandle(handle);
+        memory->AEGP_FreeMemHandle(handle);
+    }
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+QString DOM::ProjectRootFolder(SPBasicSuite* suite)
+{
+    const QString file = ProjectRootFile(suite);
+    if (file.isEmpty()) {
+        return QString();
+    }
+    const QDir folder = QFileInfo(file).absoluteDir();
+    return folder.exists() ? folder.absolutePath() : QString();
+}
+
+bool DOM::SaveAEProject(SPBasicSuite* suite)
+{
+    const QString file = ProjectRootFile(suite);
+    if (file.isEmpty()) {
+        return false;
+    }
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    const std::u16string path = file.toStdU16String();
+    projects->AEGP_SaveProjectToPath(project, reinterpret_cast<const A_UTF16Char*>(path.c_str()));
+    return true;
 }
 
 QString DOM::getUniqueDataName()

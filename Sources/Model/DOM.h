@@ -57,6 +57,17 @@ public:
     // "source" and "segment" take a decimal number after them (source3); any other role is the whole name.
     static bool MatchesDynamicRole(const QString& displayName, const QString& role);
 
+    // Re-reads the registered gradient streams after saving the project with their parent groups under
+    // unique names, inside one undo group. The names are restored and, when the project was saved, it is
+    // saved again, so that the file keeps the user's own names.
+    void loadCorrectGradColor(SPBasicSuite* suite, int pluginId);
+
+    // The saved project file, empty when the project has none or no file is there.
+    static QString ProjectRootFile(SPBasicSuite* suite);
+    static QString ProjectRootFolder(SPBasicSuite* suite);
+    // Saves the project to its own file when that exists.
+    static bool SaveAEProject(SPBasicSuite* suite);
+
     static QString ItemNameFromID(int id) { return QString::number(id); }
     // Replaces every occurrence of from, never searching the inserted text again.
     static std::string& ReplaceAllDistinct(std::string& text, const std::string& from, const std::string& to);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <sstream>
 
+#include <QFile>
 #include <QJSEngine>
+#include <QTextStream>
 #include <QJSValue>
 
 namespace HostStandIn {
@@ -221,7 +223,26 @@ A_Err GetPluginPaths(AEGP_PluginID plugin, AEGP_GetPathTypes type, AEGP_MemHandl
     });
 }
 
-const AEGP_UtilitySuite11 kUtilitySuite11 = {ExecuteScript, CauseIdleRoutinesToBeCalled};
+A_Err StartUndoGroup(const A_char* name)
+{
+    return Call("AEGP_StartUndoGroup", Quote(name), [&] {
+        ++Host().mUndoDepth;
+        return A_Err_NONE;
+    });
+}
+
+A_Err EndUndoGroup()
+{
+    return Call("AEGP_EndUndoGroup", "", [&] {
+        if (Host().mUndoDepth == 0) {
+            return static_cast<A_Err>(A_Err_PARAMETER);
+        }
+        --Host().mUndoDepth;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_UtilitySuite11 kUtilitySuite11 = {ExecuteScript, CauseIdleRoutinesToBeCalled, StartUndoGroup, EndUndoGroup};
 const AEGP_UtilitySuite13 kUtilitySuite13 = {ExecuteScript, CauseIdleRoutinesToBeCalled, GetPluginPaths};
 
 // ---- Memory suite ----
@@ -695,10 +716,55 @@ A_Err GetSeparationDimension(AEGP_StreamRefH stream, A_short* dimension)
     });
 }
 
+StreamNode* FindParentNode(StreamNode& group, const StreamNode* node, int depth, int* parentDepth)
+{
+    for (StreamNode& child : group.children) {
+        if (&child == node) {
+            *parentDepth = depth;
+            return &group;
+        }
+        if (StreamNode* found = FindParentNode(child, node, depth + 1, parentDepth)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+A_Err GetNewParentStreamRef(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_StreamRefH* parent)
+{
+    return Call("AEGP_GetNewParentStreamRef", StreamText(stream), [&] {
+        *parent = nullptr;
+        StreamRef* ref = Host().streamRef(stream);
+        int depth = 0;
+        StreamNode* node = ref ? FindParentNode(ref->layer->streams, ref->node, 0, &depth) : nullptr;
+        if (!node) {
+            return Bad();
+        }
+        int grandDepth = 0;
+        StreamNode* grandParent = FindParentNode(ref->layer->streams, node, 0, &grandDepth);
+        *parent = Host().newStreamRef(ref->layer, node, grandParent, depth);
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetStreamName(AEGP_StreamRefH stream, const A_UTF16Char* name)
+{
+    const QString text = name ? QString::fromUtf16(reinterpret_cast<const char16_t*>(name)) : QString();
+    return Call("AEGP_SetStreamName", StreamText(stream) + ", \"" + text.toStdString() + "\"", [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !name) {
+            return Bad();
+        }
+        ref->node->name = text;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5
     = {GetNewStreamRefForLayer, GetStreamGroupingType, GetNumStreamsInGroup, GetDynamicStreamFlags,
         GetNewStreamRefByIndex, GetNewStreamRefByMatchname, GetMatchName, GetStreamDepth, IsSeparationLeader,
-        AreDimensionsSeparated, IsSeparationFollower, GetSeparationFollower, GetSeparationDimension};
+        AreDimensionsSeparated, IsSeparationFollower, GetSeparationFollower, GetSeparationDimension,
+        GetNewParentStreamRef, SetStreamName};
 
 // ---- Keyframe suite ----
 A_long KeyCount(const StreamNode& node)
@@ -1147,6 +1213,46 @@ A_Err GetCompBGColor(AEGP_CompH comp, AEGP_ColorVal* color)
 const AEGP_CompSuite18 kCompSuite18
     = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate, GetCompBGColor};
 
+// ---- Proj suite ----
+AEGP_ProjectH ProjectHandle()
+{
+    return reinterpret_cast<AEGP_ProjectH>(&Host().project());
+}
+
+A_Err GetProjectByIndex(A_long index, AEGP_ProjectH* project)
+{
+    return Call("AEGP_GetProjectByIndex", std::to_string(index), [&] {
+        *project = index == 0 ? ProjectHandle() : nullptr;
+        return index == 0 ? A_Err_NONE : Bad();
+    });
+}
+
+A_Err GetProjectPath(AEGP_ProjectH project, AEGP_MemHandle* pathPH)
+{
+    return Call("AEGP_GetProjectPath", "", [&] {
+        *pathPH = nullptr;
+        if (project != ProjectHandle()) {
+            return Bad();
+        }
+        const std::u16string path = Host().project().path.toStdU16String();
+        *pathPH = Host().newMemHandle("project path", path.c_str(), (path.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+A_Err SaveProjectToPath(AEGP_ProjectH project, const A_UTF16Char* path)
+{
+    const QString file = path ? QString::fromUtf16(reinterpret_cast<const char16_t*>(path)) : QString();
+    return Call("AEGP_SaveProjectToPath", "\"" + file.toStdString() + "\"", [&] {
+        if (project != ProjectHandle() || file.isEmpty()) {
+            return Bad();
+        }
+        return Host().saveProject(file) ? A_Err_NONE : static_cast<A_Err>(A_Err_GENERIC);
+    });
+}
+
+const AEGP_ProjSuite9 kProjSuite9 = {GetProjectByIndex, GetProjectPath, SaveProjectToPath};
+
 // ---- Item suite ----
 A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
 {
@@ -1493,6 +1599,7 @@ const SuiteEntry kSuites[] = {
     {kPFAppSuite, kPFAppSuiteVersion4, &kAppSuite4},
     {kAEGPStreamSuite, 9, &kStreamSuite9},
     {kAEGPDynamicStreamSuite, 5, &kDynamicStreamSuite5},
+    {kAEGPProjSuite, 9, &kProjSuite9},
     {kAEGPKeyframeSuite, 3, &kKeyframeSuite3},
     {kAEGPKeyframeSuite, 4, &kKeyframeSuite4},
     {kAEGPLayerSuite, 13, &kLayerSuite13},
@@ -1633,6 +1740,39 @@ StreamRef* FakeHost::effectRef(AEGP_EffectRefH handle)
 bool FakeHost::disposeEffectRef(AEGP_EffectRefH handle)
 {
     return mEffectRefs.erase(handle) == 1;
+}
+
+namespace {
+
+void WriteNames(QTextStream& out, const StreamNode& node, const QString& path)
+{
+    for (const StreamNode& child : node.children) {
+        const QString childPath = path + "/" + child.matchName;
+        out << childPath << " = " << child.name << "\n";
+        WriteNames(out, child, childPath);
+    }
+}
+
+} // namespace
+
+bool FakeHost::saveProject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    for (const Item& item : mProject.items) {
+        out << "item " << item.id << " = " << item.name << "\n";
+        for (const Layer& layer : item.comp.layers) {
+            const QString path = QString("item %1/layer %2").arg(item.id).arg(layer.id);
+            out << path << " = " << layer.name << "\n";
+            WriteNames(out, layer.streams, path);
+        }
+    }
+    ++mSaves;
+    return true;
 }
 
 AEGP_MarkerValP FakeHost::newMarker()

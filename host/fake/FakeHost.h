@@ -75,6 +75,12 @@ public:
     AEGP_MarkerValP newMarker();
     bool disposeMarker(AEGP_MarkerValP marker);
     int liveMarkers() const { return static_cast<int>(mMarkers.size()); }
+    // Open undo groups, and the saves of the project (AEGP_SaveProjectToPath writes every layer's stream
+    // names, one "path = name" line each, to the file).
+    int undoDepth() const { return mUndoDepth; }
+    int mUndoDepth = 0;
+    int saves() const { return mSaves; }
+    bool saveProject(const QString& path);
     int mLockedHandles = 0;
 
     // ---- failure injection ----
@@ -166,6 +172,7 @@ private:
     std::map<AEGP_EffectRefH, StreamRef> mEffectRefs;
     std::vector<std::unique_ptr<void*>> mArbHandles;
     std::vector<std::unique_ptr<MarkerData>> mMarkers;
+    int mSaves = 0;
     uintptr_t mNextHandle = 1;
     AEGP_GlobalRefcon mGlobalRefcon = nullptr;
     AEGP_PluginID mPluginId = 0;

@@ -89,6 +89,8 @@ typedef struct AEGP_UtilitySuite11 {
     A_Err (*AEGP_ExecuteScript)(AEGP_PluginID aegp_plugin_id, const A_char* scriptZ, const A_Boolean platform_encodingB,
         AEGP_MemHandle* resultPH, AEGP_MemHandle* error_stringPH);
     A_Err (*AEGP_CauseIdleRoutinesToBeCalled)(void);
+    A_Err (*AEGP_StartUndoGroup)(const A_char* undo_nameZ);
+    A_Err (*AEGP_EndUndoGroup)(void);
 } AEGP_UtilitySuite11;
 
 typedef struct AEGP_UtilitySuite13 {
@@ -275,6 +277,10 @@ typedef struct AEGP_DynamicStreamSuite5 {
     A_Err (*AEGP_GetSeparationFollower)(
         AEGP_StreamRefH leader_streamH, A_short dimS, AEGP_StreamRefH* follower_streamPH);
     A_Err (*AEGP_GetSeparationDimension)(AEGP_StreamRefH follower_streamH, A_short* dimPS);
+    A_Err (*AEGP_GetNewParentStreamRef)(
+        AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_StreamRefH* parent_streamPH);
+    // A zero-terminated UTF-16 name.
+    A_Err (*AEGP_SetStreamName)(AEGP_StreamRefH streamH, const A_UTF16Char* nameP);
 } AEGP_DynamicStreamSuite5;
 
 // ---- "AEGP Keyframe Suite" 3 ----
@@ -350,6 +356,14 @@ typedef struct AEGP_CompSuite18 {
 
 // ---- "AEGP Comp Suite" 21: as 18 for what the plug-in calls ----
 typedef AEGP_CompSuite18 AEGP_CompSuite21;
+
+// ---- "AEGP Proj Suite" 9 ----
+typedef struct AEGP_ProjSuite9 {
+    A_Err (*AEGP_GetProjectByIndex)(A_long proj_indexL, AEGP_ProjectH* projPH);
+    // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetProjectPath)(AEGP_ProjectH projH, AEGP_MemHandle* unicode_pathPH);
+    A_Err (*AEGP_SaveProjectToPath)(AEGP_ProjectH projH, const A_UTF16Char* pathZ);
+} AEGP_ProjSuite9;
 
 // ---- "AEGP Item Suite" 13 ----
 typedef struct AEGP_ItemSuite13 {

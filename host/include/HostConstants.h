@@ -132,3 +132,5 @@
 #define AEGP_LayerStream_ROTATE_Y 9
 #define AEGP_LayerStream_ORIENTATION 10
 #define AEGP_LayerStream_ZOOM 11
+
+#define kAEGPProjSuite "AEGP Proj Suite"
