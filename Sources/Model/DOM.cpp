@@ -224,6 +224,105 @@ void DOM::loadCorrectGradColor(SPBasicSuite* suite, int pluginId)
     }
 }
 
+namespace {
+
+// The first project item with the id, walking in the host's order.
+AEGP_ItemH ItemWithID(SPBasicSuite* suite, int itemId)
+{
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    if (!project) {
+        return nullptr;
+    }
+    AEGP_ItemH item = nullptr;
+    items->AEGP_GetFirstProjItem(project, &item);
+    while (item) {
+        A_long id = 0;
+        items->AEGP_GetItemID(item, &id);
+        if (id == itemId) {
+            return item;
+        }
+        AEGP_ItemH next = nullptr;
+        items->AEGP_GetNextProjItem(project, item, &next);
+        item = next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool DOM::GetItemFromID(SPBasicSuite* suite, AEGP_ItemH* out, int itemId)
+{
+    AEGP_ItemH item = ItemWithID(suite, itemId);
+    if (item) {
+        *out = item;
+    }
+    return item != nullptr;
+}
+
+bool DOM::GetCompFromID(SPBasicSuite* suite, AEGP_CompH* out, int itemId)
+{
+    AEGP_ItemH item = ItemWithID(suite, itemId);
+    if (!item) {
+        return false;
+    }
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    AEGP_ItemType type = AEGP_ItemType_NONE;
+    items->AEGP_GetItemType(item, &type);
+    if (type != AEGP_ItemType_COMP) {
+        return false;
+    }
+    SuiteScoper<AEGP_CompSuite18> comps(suite, kAEGPCompSuite, 18);
+    AEGP_CompH comp = nullptr;
+    comps->AEGP_GetCompFromItem(item, &comp);
+    *out = comp;
+    return comp != nullptr;
+}
+
+bool DOM::GetLayerFromID(SPBasicSuite* suite, AEGP_LayerH* out, int layerId, int compId)
+{
+    *out = nullptr;
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    if (!project) {
+        return false;
+    }
+    SuiteScoper<AEGP_LayerSuite12> layers(suite, kAEGPLayerSuite, 12);
+    if (compId >= 0) {
+        AEGP_CompH comp = nullptr;
+        if (!GetCompFromID(suite, &comp, compId)) {
+            return false;
+        }
+        layers->AEGP_GetLayerFromLayerID(comp, layerId, out);
+        return *out != nullptr;
+    }
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    SuiteScoper<AEGP_CompSuite18> comps(suite, kAEGPCompSuite, 18);
+    AEGP_ItemH item = nullptr;
+    items->AEGP_GetFirstProjItem(project, &item);
+    while (item) {
+        AEGP_ItemType type = AEGP_ItemType_NONE;
+        items->AEGP_GetItemType(item, &type);
+        AEGP_CompH comp = nullptr;
+        if (type == AEGP_ItemType_COMP) {
+            comps->AEGP_GetCompFromItem(item, &comp);
+        }
+        if (comp) {
+            layers->AEGP_GetLayerFromLayerID(comp, layerId, out);
+            if (*out) {
+                return true;
+            }
+        }
+        AEGP_ItemH next = nullptr;
+        items->AEGP_GetNextProjItem(project, item, &next);
+        item = next;
+    }
+    return false;
+}
+
 QString DOM::ProjectRootFile(SPBasicSuite* suite)
 {
     SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);

@@ -68,6 +68,12 @@ public:
     // Saves the project to its own file when that exists.
     static bool SaveAEProject(SPBasicSuite* suite);
 
+    // Lookups by host id in project 0; false with a null handle when nothing matches.
+    static bool GetItemFromID(SPBasicSuite* suite, AEGP_ItemH* out, int itemId);
+    static bool GetCompFromID(SPBasicSuite* suite, AEGP_CompH* out, int itemId);
+    // compId < 0 searches every composition in the host's order.
+    static bool GetLayerFromID(SPBasicSuite* suite, AEGP_LayerH* out, int layerId, int compId);
+
     static QString ItemNameFromID(int id) { return QString::number(id); }
     // Replaces every occurrence of from, never searching the inserted text again.
     static std::string& ReplaceAllDistinct(std::string& text, const std::string& from, const std::string& to);

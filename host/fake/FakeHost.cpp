@@ -1138,9 +1138,27 @@ A_Err GetLayerName(AEGP_PluginID, AEGP_LayerH handle, AEGP_MemHandle* layerName,
     });
 }
 
+A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* layer)
+{
+    return Call("AEGP_GetLayerFromLayerID", std::to_string(id), [&] {
+        *layer = nullptr;
+        Item* comp = Host().item(reinterpret_cast<AEGP_ItemH>(compH));
+        if (!comp || comp->type != "comp") {
+            return Bad();
+        }
+        for (Layer& candidate : comp->comp.layers) {
+            if (candidate.id == id) {
+                *layer = reinterpret_cast<AEGP_LayerH>(&candidate);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
     GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
-    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName};
+    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID};
 
 // ---- Comp suite ----
 A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
@@ -1602,6 +1620,7 @@ const SuiteEntry kSuites[] = {
     {kAEGPProjSuite, 9, &kProjSuite9},
     {kAEGPKeyframeSuite, 3, &kKeyframeSuite3},
     {kAEGPKeyframeSuite, 4, &kKeyframeSuite4},
+    {kAEGPLayerSuite, 12, &kLayerSuite13},
     {kAEGPLayerSuite, 13, &kLayerSuite13},
     {kAEGPCompSuite, 18, &kCompSuite18},
     {kAEGPCompSuite, 21, &kCompSuite18},

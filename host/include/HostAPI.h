@@ -343,7 +343,11 @@ typedef struct AEGP_LayerSuite13 {
     // Both names come back as zero-terminated UTF-16 in new memory handles that the caller frees.
     A_Err (*AEGP_GetLayerName)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_MemHandle* utf_layer_namePH,
         AEGP_MemHandle* utf_source_namePH);
+    A_Err (*AEGP_GetLayerFromLayerID)(AEGP_CompH parent_compH, AEGP_LayerIDVal id, AEGP_LayerH* layerPH);
 } AEGP_LayerSuite13;
+
+// ---- "AEGP Layer Suite" 12: as 13 for what the plug-in calls ----
+typedef AEGP_LayerSuite13 AEGP_LayerSuite12;
 
 // ---- "AEGP Comp Suite" 18 ----
 typedef struct AEGP_CompSuite18 {

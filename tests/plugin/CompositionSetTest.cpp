@@ -292,4 +292,26 @@ TEST_F(CompositionSetFixture, CompositionObjectsBottomLayerFirstWithTheUpperEnab
     EXPECT_NE(text.find(R"("fps":29.97,)"), std::string::npos) << text;
 }
 
+TEST_F(CompositionSetFixture, HostLookupsByID)
+{
+    AEGP_ItemH item = nullptr;
+    EXPECT_TRUE(DOM::GetItemFromID(host.pica(), &item, 6));
+    EXPECT_EQ(host.item(item)->name, "clip.mp4");
+    EXPECT_FALSE(DOM::GetItemFromID(host.pica(), &item, 99));
+    AEGP_CompH comp = nullptr;
+    EXPECT_FALSE(DOM::GetCompFromID(host.pica(), &comp, 6)) << "a footage item";
+    EXPECT_TRUE(DOM::GetCompFromID(host.pica(), &comp, 3));
+    EXPECT_EQ(host.item(reinterpret_cast<AEGP_ItemH>(comp))->name, "Pre B");
+
+    // Layer id 2 exists in the main composition and in "Pre A": a composition id picks one, -1 the first.
+    AEGP_LayerH layer = nullptr;
+    EXPECT_TRUE(DOM::GetLayerFromID(host.pica(), &layer, 2, 2));
+    EXPECT_EQ(host.layer(layer)->name, "Nested");
+    EXPECT_TRUE(DOM::GetLayerFromID(host.pica(), &layer, 2, -1));
+    EXPECT_EQ(host.layer(layer)->name, "Key Light");
+    EXPECT_FALSE(DOM::GetLayerFromID(host.pica(), &layer, 7, 3));
+    EXPECT_EQ(layer, nullptr);
+    EXPECT_FALSE(DOM::GetLayerFromID(host.pica(), &layer, 1, 6)) << "not a composition";
+}
+
 } // namespace
