@@ -283,6 +283,29 @@ void LayerModel::NormalAnimationData::toJson(JsonWriter& writer) const
     writer.EndObject();
 }
 
+// ---- blend modes ----
+Core::BlendMode LayerModel::ConvertAEBlendToJX(int hostMode, bool* supported)
+{
+    using namespace Core;
+    const int kUnsupported = -1;
+    static const int kTable[38] = {BlendNormal, kUnsupported, BlendNormal, kUnsupported, BlendAdd, BlendMultiply,
+        BlendScreen, BlendOverlay, BlendSoftLight, BlendHardLight, BlendDarken, BlendLighten, kUnsupported, BlendHue,
+        BlendSaturation, BlendColor, BlendLuminosity, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
+        kUnsupported, kUnsupported, kUnsupported, BlendOverlay, BlendExclusion, BlendDifference, BlendColorDodge,
+        BlendColorBurn, BlendLinearDodge, BlendLinearBurn, BlendLinearLight, BlendVividLight, BlendPinLight,
+        BlendHardMix, kUnsupported, kUnsupported, BlendSubtract};
+    if (supported) {
+        *supported = true;
+    }
+    if (hostMode < 0 || hostMode >= 38 || kTable[hostMode] == kUnsupported) {
+        if (supported) {
+            *supported = false;
+        }
+        return BlendNormal;
+    }
+    return static_cast<BlendMode>(kTable[hostMode]);
+}
+
 // ---- transform, zoom and time remap ----
 bool LayerModel::HasNormalAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, bool is3D)
 {

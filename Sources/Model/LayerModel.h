@@ -8,6 +8,7 @@
 
 #include "HostAPI.h"
 #include "Model/Stream/BaseStream.h"
+#include "gl/BlendModes.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -39,6 +40,10 @@ public:
         // Drops the optional values: a 2-D record.
         void make2D();
     };
+
+    // The engine blend mode of a host transfer mode; Normal, with supported false, for a mode the engine
+    // cannot draw or outside 0 .. 37.
+    static Core::BlendMode ConvertAEBlendToJX(int hostMode, bool* supported);
 
     static bool HasNormalAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, bool is3D);
     // Appends one record per sampled frame (frame 0 only with onlyFirst).

@@ -225,4 +225,34 @@ TEST_F(LayerQueryFixture, MarkersGetSetAndAdd)
     EXPECT_FALSE(LayerModel::GetLayerMarkerLayerTimeByIndex(host.pica(), 1, none, 0, &time));
 }
 
+TEST(LayerModelBlend, HostModesMapToEngineModesAndTheSupportedMask)
+{
+    using namespace NQVideoEngine::Core;
+    const struct {
+        int host;
+        BlendMode engine;
+    } mapped[] = {{0, BlendNormal}, {2, BlendNormal}, {4, BlendAdd}, {5, BlendMultiply}, {6, BlendScreen},
+        {7, BlendOverlay}, {8, BlendSoftLight}, {9, BlendHardLight}, {10, BlendDarken}, {11, BlendLighten},
+        {13, BlendHue}, {14, BlendSaturation}, {15, BlendColor}, {16, BlendLuminosity}, {24, BlendOverlay},
+        {25, BlendExclusion}, {26, BlendDifference}, {27, BlendColorDodge}, {28, BlendColorBurn},
+        {29, BlendLinearDodge}, {30, BlendLinearBurn}, {31, BlendLinearLight}, {32, BlendVividLight},
+        {33, BlendPinLight}, {34, BlendHardMix}, {37, BlendSubtract}};
+    for (const auto& m : mapped) {
+        bool supported = false;
+        EXPECT_EQ(LayerModel::ConvertAEBlendToJX(m.host, &supported), m.engine) << m.host;
+        EXPECT_TRUE(supported) << m.host;
+    }
+    // Host modes 0 to 38: supported exactly where the mask 0x27FF01EFF5 has a bit; the rest give Normal.
+    const unsigned long long mask = 0x27FF01EFF5ull;
+    for (int host = -1; host <= 38; ++host) {
+        bool supported = !(host >= 0 && host < 38 && ((mask >> host) & 1));
+        const BlendMode engine = LayerModel::ConvertAEBlendToJX(host, &supported);
+        EXPECT_EQ(supported, host >= 0 && host < 38 && ((mask >> host) & 1) != 0) << host;
+        if (!supported) {
+            EXPECT_EQ(engine, BlendNormal) << host;
+        }
+    }
+    EXPECT_EQ(LayerModel::ConvertAEBlendToJX(6, nullptr), BlendScreen);
+}
+
 } // namespace
