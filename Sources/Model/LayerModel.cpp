@@ -429,6 +429,45 @@ int LayerModel::ReadTimeRemapAnimation(SPBasicSuite* suite, int pluginId, AEGP_L
     return static_cast<int>(samples.first);
 }
 
+// ---- source files ----
+QVector<QString> LayerModel::GetItemSourceFiles(SPBasicSuite* suite, AEGP_ItemH item)
+{
+    QVector<QString> files;
+    if (!item) {
+        return files;
+    }
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    AEGP_ItemType type = AEGP_ItemType_NONE;
+    items->AEGP_GetItemType(item, &type);
+    if (type != AEGP_ItemType_FOOTAGE) {
+        return files;
+    }
+    SuiteScoper<AEGP_FootageSuite11> footage(suite, kAEGPFootageSuite, 11);
+    AEGP_FootageH main = nullptr;
+    footage->AEGP_GetMainFootageFromItem(item, &main);
+    if (!main) {
+        return files;
+    }
+    A_long count = 0, perFrame = 0;
+    footage->AEGP_GetFootageNumFiles(main, &count, &perFrame);
+    for (A_long i = 0; i < count; ++i) {
+        AEGP_MemHandle path = nullptr;
+        footage->AEGP_GetFootagePath(main, i, AEGP_FOOTAGE_MAIN_FILE_INDEX, &path);
+        files.push_back(ReadUtf16(suite, path, true).replace('\\', '/'));
+    }
+    return files;
+}
+
+QVector<QString> LayerModel::GetLayerSourceFiles(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
+{
+    AEGP_ItemH item = nullptr;
+    {
+        SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+        layers->AEGP_GetLayerSourceItem(layer, &item);
+    }
+    return GetItemSourceFiles(suite, item);
+}
+
 // ---- names ----
 QString LayerModel::GetLayerName(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
 {

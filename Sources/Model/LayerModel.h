@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVector>
 
 #include "HostAPI.h"
 #include "Model/Stream/BaseStream.h"
@@ -55,6 +56,10 @@ public:
     static bool HasTimeRemapAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
     // Replaces out with the time-remap samples; the first sampled frame.
     static int ReadTimeRemapAnimation(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, std::vector<double>* out);
+
+    // The files of a footage item (every file of a sequence), with "/" separators; empty for anything else.
+    static QVector<QString> GetItemSourceFiles(SPBasicSuite* suite, AEGP_ItemH item);
+    static QVector<QString> GetLayerSourceFiles(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
 
     // The layer name, else the source name.
     static QString GetLayerName(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);

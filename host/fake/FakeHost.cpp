@@ -1271,6 +1271,54 @@ A_Err SaveProjectToPath(AEGP_ProjectH project, const A_UTF16Char* path)
 
 const AEGP_ProjSuite9 kProjSuite9 = {GetProjectByIndex, GetProjectPath, SaveProjectToPath};
 
+// ---- Footage suite: the main footage of a footage item is the item itself ----
+A_Err GetMainFootageFromItem(AEGP_ItemH handle, AEGP_FootageH* footage)
+{
+    return Call("AEGP_GetMainFootageFromItem", "", [&] {
+        *footage = nullptr;
+        Item* item = Host().item(handle);
+        if (!item || item->type != "footage") {
+            return Bad();
+        }
+        *footage = reinterpret_cast<AEGP_FootageH>(item);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetFootageNumFiles(AEGP_FootageH footage, A_long* files, A_long* perFrame)
+{
+    return Call("AEGP_GetFootageNumFiles", "", [&] {
+        const Item* item = Host().item(reinterpret_cast<AEGP_ItemH>(footage));
+        if (!item) {
+            return Bad();
+        }
+        if (files) {
+            *files = item->files.isEmpty() ? (item->file.isEmpty() ? 0 : 1) : item->files.size();
+        }
+        if (perFrame) {
+            *perFrame = 1;
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetFootagePath(AEGP_FootageH footage, A_long frame, A_long fileIndex, AEGP_MemHandle* pathPH)
+{
+    return Call("AEGP_GetFootagePath", std::to_string(frame) + ", " + std::to_string(fileIndex), [&] {
+        *pathPH = nullptr;
+        const Item* item = Host().item(reinterpret_cast<AEGP_ItemH>(footage));
+        const int count = item ? (item->files.isEmpty() ? (item->file.isEmpty() ? 0 : 1) : item->files.size()) : 0;
+        if (!item || fileIndex != AEGP_FOOTAGE_MAIN_FILE_INDEX || frame < 0 || frame >= count) {
+            return Bad();
+        }
+        const std::u16string path = (item->files.isEmpty() ? item->file : item->files[frame]).toStdU16String();
+        *pathPH = Host().newMemHandle("footage path", path.c_str(), (path.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_FootageSuite11 kFootageSuite11 = {GetMainFootageFromItem, GetFootageNumFiles, GetFootagePath};
+
 // ---- Item suite ----
 A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
 {
@@ -1618,6 +1666,7 @@ const SuiteEntry kSuites[] = {
     {kAEGPStreamSuite, 9, &kStreamSuite9},
     {kAEGPDynamicStreamSuite, 5, &kDynamicStreamSuite5},
     {kAEGPProjSuite, 9, &kProjSuite9},
+    {kAEGPFootageSuite, 11, &kFootageSuite11},
     {kAEGPKeyframeSuite, 3, &kKeyframeSuite3},
     {kAEGPKeyframeSuite, 4, &kKeyframeSuite4},
     {kAEGPLayerSuite, 12, &kLayerSuite13},

@@ -369,6 +369,16 @@ typedef struct AEGP_ProjSuite9 {
     A_Err (*AEGP_SaveProjectToPath)(AEGP_ProjectH projH, const A_UTF16Char* pathZ);
 } AEGP_ProjSuite9;
 
+// ---- "AEGP Footage Suite" 11 ----
+typedef struct _AEGP_FootageH* AEGP_FootageH;
+typedef struct AEGP_FootageSuite11 {
+    A_Err (*AEGP_GetMainFootageFromItem)(AEGP_ItemH itemH, AEGP_FootageH* footagePH);
+    A_Err (*AEGP_GetFootageNumFiles)(AEGP_FootageH footageH, A_long* num_main_filesPL, A_long* files_per_framePL);
+    // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetFootagePath)(AEGP_FootageH footageH, A_long frame_numL, A_long file_indexL,
+        AEGP_MemHandle* unicode_pathPH);
+} AEGP_FootageSuite11;
+
 // ---- "AEGP Item Suite" 13 ----
 typedef struct AEGP_ItemSuite13 {
     A_Err (*AEGP_GetFirstProjItem)(AEGP_ProjectH projectH, AEGP_ItemH* itemPH);

@@ -134,3 +134,5 @@
 #define AEGP_LayerStream_ZOOM 11
 
 #define kAEGPProjSuite "AEGP Proj Suite"
+#define kAEGPFootageSuite "AEGP Footage Suite"
+#define AEGP_FOOTAGE_MAIN_FILE_INDEX 0

@@ -183,6 +183,22 @@ TEST_F(LayerQueryFixture, LayerNameFallsBackToTheSourceName)
     EXPECT_EQ(LayerModel::GetLayerName(host.pica(), 1, layer(8)), "Footage Source");
 }
 
+TEST_F(LayerQueryFixture, SourceFilesComeBackWithForwardSlashes)
+{
+    const QVector<QString> sequence = LayerModel::GetLayerSourceFiles(host.pica(), 1, layer(9));
+    ASSERT_EQ(sequence.size(), 2);
+    EXPECT_TRUE(sequence[0].endsWith("/media/frames/f0.png")) << sequence[0].toStdString();
+    EXPECT_TRUE(sequence[1].endsWith("/media/frames/f1.png")) << sequence[1].toStdString();
+    EXPECT_FALSE(sequence[0].contains('\\'));
+    const QVector<QString> clip = LayerModel::GetItemSourceFiles(host.pica(), host.itemHandle(21));
+    ASSERT_EQ(clip.size(), 1);
+    EXPECT_TRUE(clip[0].endsWith("/media/clip.mp4"));
+    EXPECT_TRUE(LayerModel::GetItemSourceFiles(host.pica(), host.itemHandle(22)).isEmpty()) << "a solid";
+    EXPECT_TRUE(LayerModel::GetItemSourceFiles(host.pica(), host.itemHandle(10)).isEmpty()) << "a composition";
+    EXPECT_TRUE(LayerModel::GetItemSourceFiles(host.pica(), nullptr).isEmpty());
+    EXPECT_TRUE(LayerModel::GetLayerSourceFiles(host.pica(), 1, layer(1)).isEmpty()) << "no source";
+}
+
 TEST_F(LayerQueryFixture, MarkersGetSetAndAdd)
 {
     AEGP_LayerH markers = layer(8);
