@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "CommonUtils.h"
 #include "Helper/StreamHelper.h"
@@ -334,6 +335,12 @@ void LayerModel::ReadNormalAnimation(SPBasicSuite* suite, int pluginId, AEGP_Lay
     LayerStream scale(suite, pluginId, layer, AEGP_LayerStream_SCALE);
     LayerStream opacity(suite, pluginId, layer, AEGP_LayerStream_OPACITY);
     LayerStream rotation(suite, pluginId, layer, AEGP_LayerStream_ROTATION);
+    std::unique_ptr<LayerStream> rotateX, rotateY, orientation;
+    if (is3D) {
+        rotateX.reset(new LayerStream(suite, pluginId, layer, AEGP_LayerStream_ROTATE_X));
+        rotateY.reset(new LayerStream(suite, pluginId, layer, AEGP_LayerStream_ROTATE_Y));
+        orientation.reset(new LayerStream(suite, pluginId, layer, AEGP_LayerStream_ORIENTATION));
+    }
     const int last = onlyFirst ? 0 : n;
     for (int j = 0; j <= last; ++j) {
         const A_Time t = FrameTime(w, j);
@@ -352,11 +359,10 @@ void LayerModel::ReadNormalAnimation(SPBasicSuite* suite, int pluginId, AEGP_Lay
             out->push_back(record);
             continue;
         }
-        const double rx = ValueAt(pluginId, LayerStream(suite, pluginId, layer, AEGP_LayerStream_ROTATE_X), t).one_d;
-        const double ry = ValueAt(pluginId, LayerStream(suite, pluginId, layer, AEGP_LayerStream_ROTATE_Y), t).one_d;
+        const double rx = ValueAt(pluginId, *rotateX, t).one_d;
+        const double ry = ValueAt(pluginId, *rotateY, t).one_d;
         const double rz = ValueAt(pluginId, rotation, t).one_d;
-        const AEGP_ThreeDVal orient
-            = ValueAt(pluginId, LayerStream(suite, pluginId, layer, AEGP_LayerStream_ORIENTATION), t).three_d;
+        const AEGP_ThreeDVal orient = ValueAt(pluginId, *orientation, t).three_d;
         Core::QuaternionT<float> q1, q2;
         q1.setWithEuler(Core::EulerT<float>(static_cast<float>(rx * kDegToRad), static_cast<float>(ry * kDegToRad),
             static_cast<float>(rz * kDegToRad), 1));
