@@ -5,7 +5,9 @@
 #include <cstring>
 #include <sstream>
 
+#include <QFile>
 #include <QJSEngine>
+#include <QTextStream>
 #include <QJSValue>
 
 namespace HostStandIn {
@@ -221,7 +223,26 @@ A_Err GetPluginPaths(AEGP_PluginID plugin, AEGP_GetPathTypes type, AEGP_MemHandl
     });
 }
 
-const AEGP_UtilitySuite11 kUtilitySuite11 = {ExecuteScript, CauseIdleRoutinesToBeCalled};
+A_Err StartUndoGroup(const A_char* name)
+{
+    return Call("AEGP_StartUndoGroup", Quote(name), [&] {
+        ++Host().mUndoDepth;
+        return A_Err_NONE;
+    });
+}
+
+A_Err EndUndoGroup()
+{
+    return Call("AEGP_EndUndoGroup", "", [&] {
+        if (Host().mUndoDepth == 0) {
+            return static_cast<A_Err>(A_Err_PARAMETER);
+        }
+        --Host().mUndoDepth;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_UtilitySuite11 kUtilitySuite11 = {ExecuteScript, CauseIdleRoutinesToBeCalled, StartUndoGroup, EndUndoGroup};
 const AEGP_UtilitySuite13 kUtilitySuite13 = {ExecuteScript, CauseIdleRoutinesToBeCalled, GetPluginPaths};
 
 // ---- Memory suite ----
@@ -453,8 +474,76 @@ A_Err GetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean* enabl
     });
 }
 
+// The node of a layer stream: found by its match name among the root's children and grandchildren.
+const char* LayerStreamMatchName(AEGP_LayerStream which)
+{
+    switch (which) {
+    case AEGP_LayerStream_ANCHORPOINT: return "ADBE Anchor Point";
+    case AEGP_LayerStream_POSITION: return "ADBE Position";
+    case AEGP_LayerStream_SCALE: return "ADBE Scale";
+    case AEGP_LayerStream_ROTATION: return "ADBE Rotate Z";
+    case AEGP_LayerStream_OPACITY: return "ADBE Opacity";
+    case AEGP_LayerStream_MARKER: return "ADBE Marker";
+    case AEGP_LayerStream_TIME_REMAP: return "ADBE Time Remapping";
+    case AEGP_LayerStream_ROTATE_X: return "ADBE Rotate X";
+    case AEGP_LayerStream_ROTATE_Y: return "ADBE Rotate Y";
+    case AEGP_LayerStream_ORIENTATION: return "ADBE Orientation";
+    case AEGP_LayerStream_ZOOM: return "ADBE Camera Zoom";
+    default: return nullptr;
+    }
+}
+
+StreamNode* FindLayerStream(Layer& layer, AEGP_LayerStream which, StreamNode** parent)
+{
+    const char* name = LayerStreamMatchName(which);
+    if (!name) {
+        return nullptr;
+    }
+    for (StreamNode& child : layer.streams.children) {
+        if (child.matchName == name) {
+            *parent = &layer.streams;
+            return &child;
+        }
+        for (StreamNode& grandChild : child.children) {
+            if (grandChild.matchName == name) {
+                *parent = &child;
+                return &grandChild;
+            }
+        }
+    }
+    return nullptr;
+}
+
+A_Err GetNewLayerStream(AEGP_PluginID, AEGP_LayerH handle, AEGP_LayerStream which, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewLayerStream", std::to_string(which), [&] {
+        *stream = nullptr;
+        Layer* layer = Host().layer(handle);
+        StreamNode* parent = nullptr;
+        StreamNode* node = layer ? FindLayerStream(*layer, which, &parent) : nullptr;
+        if (!node) {
+            return Bad();
+        }
+        *stream = Host().newStreamRef(layer, node, parent, parent == &layer->streams ? 1 : 2);
+        return A_Err_NONE;
+    });
+}
+
+A_Err IsStreamLegal(AEGP_LayerH handle, AEGP_LayerStream which, A_Boolean* legal)
+{
+    return Call("AEGP_IsStreamLegal", std::to_string(which), [&] {
+        Layer* layer = Host().layer(handle);
+        if (!layer) {
+            return Bad();
+        }
+        StreamNode* parent = nullptr;
+        *legal = FindLayerStream(*layer, which, &parent) != nullptr;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream, GetStreamName, GetStreamType,
-    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState};
+    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState, GetNewLayerStream, IsStreamLegal};
 
 // ---- Dynamic Stream suite ----
 A_Err GetNewStreamRefForLayer(AEGP_PluginID, AEGP_LayerH layerH, AEGP_StreamRefH* stream)
@@ -627,10 +716,55 @@ A_Err GetSeparationDimension(AEGP_StreamRefH stream, A_short* dimension)
     });
 }
 
+StreamNode* FindParentNode(StreamNode& group, const StreamNode* node, int depth, int* parentDepth)
+{
+    for (StreamNode& child : group.children) {
+        if (&child == node) {
+            *parentDepth = depth;
+            return &group;
+        }
+        if (StreamNode* found = FindParentNode(child, node, depth + 1, parentDepth)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+A_Err GetNewParentStreamRef(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_StreamRefH* parent)
+{
+    return Call("AEGP_GetNewParentStreamRef", StreamText(stream), [&] {
+        *parent = nullptr;
+        StreamRef* ref = Host().streamRef(stream);
+        int depth = 0;
+        StreamNode* node = ref ? FindParentNode(ref->layer->streams, ref->node, 0, &depth) : nullptr;
+        if (!node) {
+            return Bad();
+        }
+        int grandDepth = 0;
+        StreamNode* grandParent = FindParentNode(ref->layer->streams, node, 0, &grandDepth);
+        *parent = Host().newStreamRef(ref->layer, node, grandParent, depth);
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetStreamName(AEGP_StreamRefH stream, const A_UTF16Char* name)
+{
+    const QString text = name ? QString::fromUtf16(reinterpret_cast<const char16_t*>(name)) : QString();
+    return Call("AEGP_SetStreamName", StreamText(stream) + ", \"" + text.toStdString() + "\"", [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !name) {
+            return Bad();
+        }
+        ref->node->name = text;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5
     = {GetNewStreamRefForLayer, GetStreamGroupingType, GetNumStreamsInGroup, GetDynamicStreamFlags,
         GetNewStreamRefByIndex, GetNewStreamRefByMatchname, GetMatchName, GetStreamDepth, IsSeparationLeader,
-        AreDimensionsSeparated, IsSeparationFollower, GetSeparationFollower, GetSeparationDimension};
+        AreDimensionsSeparated, IsSeparationFollower, GetSeparationFollower, GetSeparationDimension,
+        GetNewParentStreamRef, SetStreamName};
 
 // ---- Keyframe suite ----
 A_long KeyCount(const StreamNode& node)
@@ -798,9 +932,63 @@ A_Err SetKeyframeFlag(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_Key
     });
 }
 
+A_Err InsertKeyframe(AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time, AEGP_KeyframeIndex* index)
+{
+    std::ostringstream args;
+    args << StreamText(stream) << ", " << mode << ", " << TimeText(time);
+    return Call("AEGP_InsertKeyframe", args.str(), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !time || time->scale == 0 || ref->node->grouping != "leaf" || !ref->node->canVary) {
+            return Bad();
+        }
+        double seconds = FakeHost::Seconds(*time);
+        if (mode == AEGP_LTimeMode_CompTime) {
+            seconds -= ref->layer->startTime();
+        }
+        StreamNode& node = *ref->node;
+        Keyframe key;
+        key.time = seconds;
+        key.value = node.valueAt(seconds, true);
+        if (node.type == AEGP_StreamType_MARKER) {
+            key.outInterpolation = key.inInterpolation = "hold";
+        }
+        auto at = std::find_if(node.keys.begin(), node.keys.end(), [&](const Keyframe& k) { return k.time > seconds; });
+        at = node.keys.insert(at, key);
+        if (index) {
+            *index = static_cast<AEGP_KeyframeIndex>(at - node.keys.begin());
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetKeyframeValue(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, const AEGP_StreamValue2* value)
+{
+    return Call("AEGP_SetKeyframeValue", StreamText(stream) + ", " + std::to_string(index), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !value || index < 0 || index >= static_cast<AEGP_KeyframeIndex>(ref->node->keys.size())) {
+            return Bad();
+        }
+        Keyframe& key = ref->node->keys[static_cast<size_t>(index)];
+        if (ref->node->type == AEGP_StreamType_MARKER) {
+            if (!value->val.markerP) {
+                return Bad();
+            }
+            key.marker = *reinterpret_cast<const MarkerData*>(value->val.markerP);
+        } else if (ref->node->type == AEGP_StreamType_MASK || ref->node->type == AEGP_StreamType_ARB
+            || ref->node->type == AEGP_StreamType_NO_DATA) {
+            return Bad(); // not needed by the plug-in
+        } else {
+            for (size_t i = 0; i < key.value.size() && i < 4; ++i) {
+                key.value[i] = value->val.four_d[i];
+            }
+        }
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_KeyframeSuite4 kKeyframeSuite4 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue, GetKeyframeFlags,
     GetStreamValueDimensionality, GetStreamTemporalDimensionality, GetKeyframeInterpolation, GetKeyframeTemporalEase,
-    GetNewKeyframeSpatialTangents, SetKeyframeFlag};
+    GetNewKeyframeSpatialTangents, SetKeyframeFlag, InsertKeyframe, SetKeyframeValue};
 
 // ---- Layer suite ----
 A_Err GetCompNumLayers(AEGP_CompH compH, A_long* count)
@@ -930,9 +1118,47 @@ A_Err ConvertCompToLayerTime(AEGP_LayerH handle, const A_Time* compTime, A_Time*
     });
 }
 
+// The source name is the fixture's "source_name", else the source item's name.
+A_Err GetLayerName(AEGP_PluginID, AEGP_LayerH handle, AEGP_MemHandle* layerName, AEGP_MemHandle* sourceName)
+{
+    return LayerCall("AEGP_GetLayerName", handle, [&](Layer& layer) {
+        if (!layerName || !sourceName) {
+            return Bad();
+        }
+        QString source = layer.sourceName;
+        const Item* item = Host().project().item(layer.sourceItem);
+        if (source.isEmpty() && item) {
+            source = item->name;
+        }
+        const std::u16string own = layer.name.toStdU16String();
+        const std::u16string src = source.toStdU16String();
+        *layerName = Host().newMemHandle("layer name", own.c_str(), (own.size() + 1) * sizeof(char16_t));
+        *sourceName = Host().newMemHandle("source name", src.c_str(), (src.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* layer)
+{
+    return Call("AEGP_GetLayerFromLayerID", std::to_string(id), [&] {
+        *layer = nullptr;
+        Item* comp = Host().item(reinterpret_cast<AEGP_ItemH>(compH));
+        if (!comp || comp->type != "comp") {
+            return Bad();
+        }
+        for (Layer& candidate : comp->comp.layers) {
+            if (candidate.id == id) {
+                *layer = reinterpret_cast<AEGP_LayerH>(&candidate);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
     GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
-    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime};
+    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID};
 
 // ---- Comp suite ----
 A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
@@ -987,7 +1213,111 @@ A_Err GetCompFramerate(AEGP_CompH comp, A_FpLong* fps)
     });
 }
 
-const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate};
+A_Err GetCompBGColor(AEGP_CompH comp, AEGP_ColorVal* color)
+{
+    return Call("AEGP_GetCompBGColor", "", [&] {
+        const Item* item = CompItem(comp);
+        if (!item || !color) {
+            return Bad();
+        }
+        color->alphaF = 1.0;
+        color->redF = item->comp.bgColor[0];
+        color->greenF = item->comp.bgColor[1];
+        color->blueF = item->comp.bgColor[2];
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_CompSuite18 kCompSuite18
+    = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate, GetCompBGColor};
+
+// ---- Proj suite ----
+AEGP_ProjectH ProjectHandle()
+{
+    return reinterpret_cast<AEGP_ProjectH>(&Host().project());
+}
+
+A_Err GetProjectByIndex(A_long index, AEGP_ProjectH* project)
+{
+    return Call("AEGP_GetProjectByIndex", std::to_string(index), [&] {
+        *project = index == 0 ? ProjectHandle() : nullptr;
+        return index == 0 ? A_Err_NONE : Bad();
+    });
+}
+
+A_Err GetProjectPath(AEGP_ProjectH project, AEGP_MemHandle* pathPH)
+{
+    return Call("AEGP_GetProjectPath", "", [&] {
+        *pathPH = nullptr;
+        if (project != ProjectHandle()) {
+            return Bad();
+        }
+        const std::u16string path = Host().project().path.toStdU16String();
+        *pathPH = Host().newMemHandle("project path", path.c_str(), (path.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+A_Err SaveProjectToPath(AEGP_ProjectH project, const A_UTF16Char* path)
+{
+    const QString file = path ? QString::fromUtf16(reinterpret_cast<const char16_t*>(path)) : QString();
+    return Call("AEGP_SaveProjectToPath", "\"" + file.toStdString() + "\"", [&] {
+        if (project != ProjectHandle() || file.isEmpty()) {
+            return Bad();
+        }
+        return Host().saveProject(file) ? A_Err_NONE : static_cast<A_Err>(A_Err_GENERIC);
+    });
+}
+
+const AEGP_ProjSuite9 kProjSuite9 = {GetProjectByIndex, GetProjectPath, SaveProjectToPath};
+
+// ---- Footage suite: the main footage of a footage item is the item itself ----
+A_Err GetMainFootageFromItem(AEGP_ItemH handle, AEGP_FootageH* footage)
+{
+    return Call("AEGP_GetMainFootageFromItem", "", [&] {
+        *footage = nullptr;
+        Item* item = Host().item(handle);
+        if (!item || item->type != "footage") {
+            return Bad();
+        }
+        *footage = reinterpret_cast<AEGP_FootageH>(item);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetFootageNumFiles(AEGP_FootageH footage, A_long* files, A_long* perFrame)
+{
+    return Call("AEGP_GetFootageNumFiles", "", [&] {
+        const Item* item = Host().item(reinterpret_cast<AEGP_ItemH>(footage));
+        if (!item) {
+            return Bad();
+        }
+        if (files) {
+            *files = item->files.isEmpty() ? (item->file.isEmpty() ? 0 : 1) : item->files.size();
+        }
+        if (perFrame) {
+            *perFrame = 1;
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetFootagePath(AEGP_FootageH footage, A_long frame, A_long fileIndex, AEGP_MemHandle* pathPH)
+{
+    return Call("AEGP_GetFootagePath", std::to_string(frame) + ", " + std::to_string(fileIndex), [&] {
+        *pathPH = nullptr;
+        const Item* item = Host().item(reinterpret_cast<AEGP_ItemH>(footage));
+        const int count = item ? (item->files.isEmpty() ? (item->file.isEmpty() ? 0 : 1) : item->files.size()) : 0;
+        if (!item || fileIndex != AEGP_FOOTAGE_MAIN_FILE_INDEX || frame < 0 || frame >= count) {
+            return Bad();
+        }
+        const std::u16string path = (item->files.isEmpty() ? item->file : item->files[frame]).toStdU16String();
+        *pathPH = Host().newMemHandle("footage path", path.c_str(), (path.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_FootageSuite11 kFootageSuite11 = {GetMainFootageFromItem, GetFootageNumFiles, GetFootagePath};
 
 // ---- Item suite ----
 A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
@@ -1058,8 +1388,21 @@ A_Err GetItemDimensions(AEGP_ItemH handle, A_long* width, A_long* height)
     });
 }
 
+A_Err GetItemName(AEGP_PluginID, AEGP_ItemH handle, AEGP_MemHandle* namePH)
+{
+    return Call("AEGP_GetItemName", "", [&] {
+        const Item* item = Host().item(handle);
+        if (!item || !namePH) {
+            return Bad();
+        }
+        const std::u16string name = item->name.toStdU16String();
+        *namePH = Host().newMemHandle("item name", name.c_str(), (name.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_ItemSuite13 kItemSuite13
-    = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration, GetItemDimensions};
+    = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration, GetItemDimensions, GetItemName};
 
 // ---- Effect suite ----
 StreamNode* EffectParade(Layer& layer)
@@ -1247,7 +1590,36 @@ A_Err GetMarkerDuration(AEGP_MarkerValP marker, A_Time* duration)
     });
 }
 
-const AEGP_MarkerSuite2 kMarkerSuite2 = {GetMarkerString, GetMarkerDuration};
+A_Err NewMarker(AEGP_MarkerValP* marker)
+{
+    return Call("AEGP_NewMarker", "", [&] {
+        if (!marker) {
+            return Bad();
+        }
+        *marker = Host().newMarker();
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeMarker(AEGP_MarkerValP marker)
+{
+    return Call("AEGP_DisposeMarker", "", [&] { return Host().disposeMarker(marker) ? A_Err_NONE : Bad(); });
+}
+
+A_Err SetMarkerString(AEGP_MarkerValP marker, AEGP_MarkerStringType type, const A_u_short* text, A_long length)
+{
+    return Call("AEGP_SetMarkerString", std::to_string(type) + ", " + std::to_string(length), [&] {
+        if (!marker || length < 0 || (length > 0 && !text) || type != AEGP_MarkerString_COMMENT) {
+            return Bad();
+        }
+        reinterpret_cast<MarkerData*>(marker)->comment
+            = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), static_cast<int>(length));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_MarkerSuite2 kMarkerSuite2 = {
+    GetMarkerString, GetMarkerDuration, NewMarker, DisposeMarker, SetMarkerString};
 
 // ---- PF Handle suite ----
 void* HostLockHandle(PF_Handle handle)
@@ -1293,8 +1665,11 @@ const SuiteEntry kSuites[] = {
     {kPFAppSuite, kPFAppSuiteVersion4, &kAppSuite4},
     {kAEGPStreamSuite, 9, &kStreamSuite9},
     {kAEGPDynamicStreamSuite, 5, &kDynamicStreamSuite5},
+    {kAEGPProjSuite, 9, &kProjSuite9},
+    {kAEGPFootageSuite, 11, &kFootageSuite11},
     {kAEGPKeyframeSuite, 3, &kKeyframeSuite3},
     {kAEGPKeyframeSuite, 4, &kKeyframeSuite4},
+    {kAEGPLayerSuite, 12, &kLayerSuite13},
     {kAEGPLayerSuite, 13, &kLayerSuite13},
     {kAEGPCompSuite, 18, &kCompSuite18},
     {kAEGPCompSuite, 21, &kCompSuite18},
@@ -1433,6 +1808,56 @@ StreamRef* FakeHost::effectRef(AEGP_EffectRefH handle)
 bool FakeHost::disposeEffectRef(AEGP_EffectRefH handle)
 {
     return mEffectRefs.erase(handle) == 1;
+}
+
+namespace {
+
+void WriteNames(QTextStream& out, const StreamNode& node, const QString& path)
+{
+    for (const StreamNode& child : node.children) {
+        const QString childPath = path + "/" + child.matchName;
+        out << childPath << " = " << child.name << "\n";
+        WriteNames(out, child, childPath);
+    }
+}
+
+} // namespace
+
+bool FakeHost::saveProject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    for (const Item& item : mProject.items) {
+        out << "item " << item.id << " = " << item.name << "\n";
+        for (const Layer& layer : item.comp.layers) {
+            const QString path = QString("item %1/layer %2").arg(item.id).arg(layer.id);
+            out << path << " = " << layer.name << "\n";
+            WriteNames(out, layer.streams, path);
+        }
+    }
+    ++mSaves;
+    return true;
+}
+
+AEGP_MarkerValP FakeHost::newMarker()
+{
+    mMarkers.push_back(std::make_unique<MarkerData>());
+    return reinterpret_cast<AEGP_MarkerValP>(mMarkers.back().get());
+}
+
+bool FakeHost::disposeMarker(AEGP_MarkerValP marker)
+{
+    for (auto it = mMarkers.begin(); it != mMarkers.end(); ++it) {
+        if (reinterpret_cast<AEGP_MarkerValP>(it->get()) == marker) {
+            mMarkers.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 PF_Handle FakeHost::arbHandle(const std::vector<unsigned char>* bytes)

@@ -71,6 +71,16 @@ public:
     // A handle to an arbitrary-data block of the model, valid while the host lives.
     PF_Handle arbHandle(const std::vector<unsigned char>* bytes);
     int lockedHandles() const { return mLockedHandles; }
+    // Markers made by AEGP_NewMarker, owned by the host until disposed.
+    AEGP_MarkerValP newMarker();
+    bool disposeMarker(AEGP_MarkerValP marker);
+    int liveMarkers() const { return static_cast<int>(mMarkers.size()); }
+    // Open undo groups, and the saves of the project (AEGP_SaveProjectToPath writes every layer's stream
+    // names, one "path = name" line each, to the file).
+    int undoDepth() const { return mUndoDepth; }
+    int mUndoDepth = 0;
+    int saves() const { return mSaves; }
+    bool saveProject(const QString& path);
     int mLockedHandles = 0;
 
     // ---- failure injection ----
@@ -161,6 +171,8 @@ private:
     std::map<AEGP_StreamRefH, StreamRef> mStreamRefs;
     std::map<AEGP_EffectRefH, StreamRef> mEffectRefs;
     std::vector<std::unique_ptr<void*>> mArbHandles;
+    std::vector<std::unique_ptr<MarkerData>> mMarkers;
+    int mSaves = 0;
     uintptr_t mNextHandle = 1;
     AEGP_GlobalRefcon mGlobalRefcon = nullptr;
     AEGP_PluginID mPluginId = 0;

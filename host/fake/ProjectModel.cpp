@@ -605,6 +605,19 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
         if (!item.file.isEmpty() && QFileInfo(item.file).isRelative()) {
             item.file = QDir(baseFolder).absoluteFilePath(item.file);
         }
+        const QJsonValue files = object.value("files");
+        if (!files.isUndefined()) {
+            if (!files.isArray()) {
+                return reader.fail(where + ".files", "not an array");
+            }
+            for (const QJsonValue& file : files.toArray()) {
+                if (!file.isString()) {
+                    return reader.fail(where + ".files", "not a string");
+                }
+                const QString path = file.toString();
+                item.files.push_back(QFileInfo(path).isRelative() ? QDir(baseFolder).absoluteFilePath(path) : path);
+            }
+        }
         if (item.type == "comp") {
             const QJsonValue comp = object.value("comp");
             if (!comp.isObject()) {

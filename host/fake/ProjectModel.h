@@ -116,6 +116,7 @@ struct Item {
     int height = 0;
     int parentFolder = 0;
     QString file; // footage: absolute, or relative to the fixture's folder
+    QStringList files; // footage: the files of an image sequence, in order (then `file` is not used)
     double color[3] = {0, 0, 0}; // solid
     Composition comp; // comp
 };

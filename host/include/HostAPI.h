@@ -89,6 +89,8 @@ typedef struct AEGP_UtilitySuite11 {
     A_Err (*AEGP_ExecuteScript)(AEGP_PluginID aegp_plugin_id, const A_char* scriptZ, const A_Boolean platform_encodingB,
         AEGP_MemHandle* resultPH, AEGP_MemHandle* error_stringPH);
     A_Err (*AEGP_CauseIdleRoutinesToBeCalled)(void);
+    A_Err (*AEGP_StartUndoGroup)(const A_char* undo_nameZ);
+    A_Err (*AEGP_EndUndoGroup)(void);
 } AEGP_UtilitySuite11;
 
 typedef struct AEGP_UtilitySuite13 {
@@ -193,6 +195,7 @@ typedef A_long AEGP_EffectIndex;
 typedef A_long PF_ParamIndex;
 typedef A_long AEGP_LayerIDVal;
 typedef A_long AEGP_MaskIDVal;
+typedef A_long AEGP_LayerStream;
 
 typedef double AEGP_OneDVal;
 typedef struct {
@@ -250,6 +253,9 @@ typedef struct AEGP_StreamSuite9 {
         const A_Time* timePT, A_Boolean pre_expressionB, AEGP_StreamValue2* valueP);
     A_Err (*AEGP_DisposeStreamValue)(AEGP_StreamValue2* valueP);
     A_Err (*AEGP_GetExpressionState)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, A_Boolean* enabledPB);
+    A_Err (*AEGP_GetNewLayerStream)(
+        AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_LayerStream which_stream, AEGP_StreamRefH* streamPH);
+    A_Err (*AEGP_IsStreamLegal)(AEGP_LayerH layerH, AEGP_LayerStream which_stream, A_Boolean* is_legalP);
 } AEGP_StreamSuite9;
 
 // ---- "AEGP Dynamic Stream Suite" 5 ----
@@ -271,6 +277,10 @@ typedef struct AEGP_DynamicStreamSuite5 {
     A_Err (*AEGP_GetSeparationFollower)(
         AEGP_StreamRefH leader_streamH, A_short dimS, AEGP_StreamRefH* follower_streamPH);
     A_Err (*AEGP_GetSeparationDimension)(AEGP_StreamRefH follower_streamH, A_short* dimPS);
+    A_Err (*AEGP_GetNewParentStreamRef)(
+        AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_StreamRefH* parent_streamPH);
+    // A zero-terminated UTF-16 name.
+    A_Err (*AEGP_SetStreamName)(AEGP_StreamRefH streamH, const A_UTF16Char* nameP);
 } AEGP_DynamicStreamSuite5;
 
 // ---- "AEGP Keyframe Suite" 3 ----
@@ -309,6 +319,10 @@ typedef struct AEGP_KeyframeSuite4 {
         AEGP_KeyframeIndex key_index, AEGP_StreamValue2* in_tanP, AEGP_StreamValue2* out_tanP);
     A_Err (*AEGP_SetKeyframeFlag)(
         AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_KeyframeFlag flag, A_Boolean valueB);
+    A_Err (*AEGP_InsertKeyframe)(
+        AEGP_StreamRefH streamH, AEGP_LTimeMode time_mode, const A_Time* timePT, AEGP_KeyframeIndex* key_indexP);
+    A_Err (*AEGP_SetKeyframeValue)(
+        AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, const AEGP_StreamValue2* valueP);
 } AEGP_KeyframeSuite4;
 
 // ---- "AEGP Layer Suite" 13 ----
@@ -326,7 +340,14 @@ typedef struct AEGP_LayerSuite13 {
     A_Err (*AEGP_GetLayerSourceItem)(AEGP_LayerH layerH, AEGP_ItemH* source_itemPH);
     A_Err (*AEGP_ConvertLayerToCompTime)(AEGP_LayerH layerH, const A_Time* layer_timePT, A_Time* comp_timePT);
     A_Err (*AEGP_ConvertCompToLayerTime)(AEGP_LayerH layerH, const A_Time* comp_timePT, A_Time* layer_timePT);
+    // Both names come back as zero-terminated UTF-16 in new memory handles that the caller frees.
+    A_Err (*AEGP_GetLayerName)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_MemHandle* utf_layer_namePH,
+        AEGP_MemHandle* utf_source_namePH);
+    A_Err (*AEGP_GetLayerFromLayerID)(AEGP_CompH parent_compH, AEGP_LayerIDVal id, AEGP_LayerH* layerPH);
 } AEGP_LayerSuite13;
+
+// ---- "AEGP Layer Suite" 12: as 13 for what the plug-in calls ----
+typedef AEGP_LayerSuite13 AEGP_LayerSuite12;
 
 // ---- "AEGP Comp Suite" 18 ----
 typedef struct AEGP_CompSuite18 {
@@ -334,10 +355,29 @@ typedef struct AEGP_CompSuite18 {
     A_Err (*AEGP_GetItemFromComp)(AEGP_CompH compH, AEGP_ItemH* itemPH);
     A_Err (*AEGP_GetCompFrameDuration)(AEGP_CompH compH, A_Time* timeP);
     A_Err (*AEGP_GetCompFramerate)(AEGP_CompH compH, A_FpLong* fpsPF);
+    A_Err (*AEGP_GetCompBGColor)(AEGP_CompH compH, AEGP_ColorVal* bg_colorP);
 } AEGP_CompSuite18;
 
 // ---- "AEGP Comp Suite" 21: as 18 for what the plug-in calls ----
 typedef AEGP_CompSuite18 AEGP_CompSuite21;
+
+// ---- "AEGP Proj Suite" 9 ----
+typedef struct AEGP_ProjSuite9 {
+    A_Err (*AEGP_GetProjectByIndex)(A_long proj_indexL, AEGP_ProjectH* projPH);
+    // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetProjectPath)(AEGP_ProjectH projH, AEGP_MemHandle* unicode_pathPH);
+    A_Err (*AEGP_SaveProjectToPath)(AEGP_ProjectH projH, const A_UTF16Char* pathZ);
+} AEGP_ProjSuite9;
+
+// ---- "AEGP Footage Suite" 11 ----
+typedef struct _AEGP_FootageH* AEGP_FootageH;
+typedef struct AEGP_FootageSuite11 {
+    A_Err (*AEGP_GetMainFootageFromItem)(AEGP_ItemH itemH, AEGP_FootageH* footagePH);
+    A_Err (*AEGP_GetFootageNumFiles)(AEGP_FootageH footageH, A_long* num_main_filesPL, A_long* files_per_framePL);
+    // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetFootagePath)(AEGP_FootageH footageH, A_long frame_numL, A_long file_indexL,
+        AEGP_MemHandle* unicode_pathPH);
+} AEGP_FootageSuite11;
 
 // ---- "AEGP Item Suite" 13 ----
 typedef struct AEGP_ItemSuite13 {
@@ -347,6 +387,8 @@ typedef struct AEGP_ItemSuite13 {
     A_Err (*AEGP_GetItemID)(AEGP_ItemH itemH, A_long* item_idPL);
     A_Err (*AEGP_GetItemDuration)(AEGP_ItemH itemH, A_Time* durationPT);
     A_Err (*AEGP_GetItemDimensions)(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL);
+    // The name comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetItemName)(AEGP_PluginID plugin_id, AEGP_ItemH itemH, AEGP_MemHandle* unicode_namePH);
 } AEGP_ItemSuite13;
 
 // ---- "AEGP Effect Suite" 4 ----
@@ -394,6 +436,10 @@ typedef struct AEGP_MarkerSuite2 {
     A_Err (*AEGP_GetMarkerString)(AEGP_PluginID aegp_plugin_id, AEGP_MarkerValP markerP, AEGP_MarkerStringType strType,
         AEGP_MemHandle* unicodePH);
     A_Err (*AEGP_GetMarkerDuration)(AEGP_MarkerValP markerP, A_Time* durationPT);
+    A_Err (*AEGP_NewMarker)(AEGP_MarkerValP* markerPP);
+    A_Err (*AEGP_DisposeMarker)(AEGP_MarkerValP markerP);
+    A_Err (*AEGP_SetMarkerString)(AEGP_MarkerValP markerP, AEGP_MarkerStringType strType, const A_u_short* unicodeP,
+        A_long lengthL);
 } AEGP_MarkerSuite2;
 
 // ---- "PF Handle Suite" 2 (only what the plug-in calls) ----

@@ -119,3 +119,20 @@
 #define kAEGPMaskOutlineSuite "AEGP Mask Outline Suite"
 #define kAEGPMarkerSuite "AEGP Marker Suite"
 #define kPFHandleSuite "PF Handle Suite"
+
+// ---- layer streams (AEGP_GetNewLayerStream) ----
+#define AEGP_LayerStream_ANCHORPOINT 0
+#define AEGP_LayerStream_POSITION 1
+#define AEGP_LayerStream_SCALE 2
+#define AEGP_LayerStream_ROTATION 3
+#define AEGP_LayerStream_OPACITY 4
+#define AEGP_LayerStream_MARKER 6
+#define AEGP_LayerStream_TIME_REMAP 7
+#define AEGP_LayerStream_ROTATE_X 8
+#define AEGP_LayerStream_ROTATE_Y 9
+#define AEGP_LayerStream_ORIENTATION 10
+#define AEGP_LayerStream_ZOOM 11
+
+#define kAEGPProjSuite "AEGP Proj Suite"
+#define kAEGPFootageSuite "AEGP Footage Suite"
+#define AEGP_FOOTAGE_MAIN_FILE_INDEX 0

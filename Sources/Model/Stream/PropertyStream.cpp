@@ -238,6 +238,15 @@ void PropertyStream::loadStream(SPBasicSuite* suite, int pluginId, double stretc
     parseKeyframeEase(keys.get(), stretch);
 }
 
+void PropertyStream::reloadStream(SPBasicSuite* suite, int pluginId, double stretch)
+{
+    clearKeyframes();
+    if (mHandler) {
+        mHandler->clear();
+    }
+    loadStream(suite, pluginId, stretch);
+}
+
 void PropertyStream::parseKeyframeSpatialTangent(SPBasicSuite* suite, const AEGP_KeyframeSuite4* keys, int pluginId)
 {
     if (!IsValueSpatial(mValueType) || mNumKeys <= 0) {

@@ -70,6 +70,8 @@ public:
     void contentToJson(JsonWriter& writer, bool keyframesInline) override;
     bool hasAnimation() const override;
     void loadStream(SPBasicSuite* suite, int pluginId, double stretch) override;
+    // Discards the keyframes and the handler's cached data, then loads again.
+    void reloadStream(SPBasicSuite* suite, int pluginId, double stretch);
     void animationToJson(JsonWriter& writer) override;
 
     bool shouldBakeExpression() const;

@@ -1,0 +1,123 @@
+#include "Model/CompModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Helper/SuiteScoper.h"
+#include "Model/DOM.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+CompModel::CompModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, AEGP_CompH comp)
+    : BaseModel(bin, dom)
+    , mComp(comp)
+{
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    SuiteScoper<AEGP_CompSuite21> comps(suite, kAEGPCompSuite, 21);
+    AEGP_ColorVal color = {1, 0, 0, 0};
+    comps->AEGP_GetCompBGColor(comp, &color);
+    mBackgroundColor = QColor::fromRgbF(std::min(1.0, std::max(0.0, color.redF)),
+        std::min(1.0, std::max(0.0, color.greenF)), std::min(1.0, std::max(0.0, color.blueF)), 1.0);
+    comps->AEGP_GetCompFramerate(comp, &mFrameRate);
+    AEGP_ItemH item = nullptr;
+    comps->AEGP_GetItemFromComp(comp, &item);
+    if (!item) {
+        return;
+    }
+    A_long id = 0;
+    items->AEGP_GetItemID(item, &id);
+    mAEID = static_cast<int>(id);
+    mUniqueName = DOM::ItemNameFromID(mAEID);
+    AEGP_MemHandle name = nullptr;
+    items->AEGP_GetItemName(pluginId, item, &name);
+    if (name) {
+        SuiteScoper<AEGP_MemorySuite1> memory(suite, kAEGPMemorySuite, 1);
+        void* data = nullptr;
+        memory->AEGP_LockMemHandle(name, &data);
+        mDisplayName = data ? QString::fromUtf16(static_cast<const char16_t*>(data)) : QString();
+        memory->AEGP_UnlockMemHandle(name);
+        memory->AEGP_FreeMemHandle(name);
+    }
+    A_long width = 0, height = 0;
+    items->AEGP_GetItemDimensions(item, &width, &height);
+    mWidth = static_cast<int>(width);
+    mHeight = static_cast<int>(height);
+    A_Time duration = {0, 1};
+    items->AEGP_GetItemDuration(item, &duration);
+    const double seconds = duration.scale ? static_cast<double>(duration.value) / duration.scale : 0.0;
+    mDurationInFrames = static_cast<int>(std::ceil(seconds * mFrameRate - 0.001));
+}
+
+void CompModel::addParentComp(CompModel* comp)
+{
+    if (!usedInComp(comp)) {
+        mParentComps.push_back(comp);
+    }
+}
+
+bool CompModel::usedInComp(CompModel* comp) const
+{
+    return std::find(mParentComps.begin(), mParentComps.end(), comp) != mParentComps.end();
+}
+
+BaseLayerModel* CompModel::layerWithUIKey(const QString& key) const
+{
+    if (key.isEmpty()) {
+        return nullptr;
+    }
+    for (BaseLayerModel* layer : mLayers) {
+        if (layer->getUIKey() == key) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+void CompModel::toJson(JsonWriter& writer, bool flag)
+{
+    const QByteArray name = mUniqueName.toUtf8();
+    writer.StartObject();
+    writer.Key("name");
+    writer.String(name.constData(), static_cast<rapidjson::SizeType>(name.size()));
+    writer.Key("id");
+    writer.Int(mAEID);
+    writer.Key("duration");
+    writer.Int(mDurationInFrames);
+    writer.Key("fps");
+    const double nearest = std::round(mFrameRate);
+    if (std::fabs(mFrameRate - nearest) < 1e-6) {
+        writer.Int(static_cast<int>(nearest));
+    } else {
+        writer.SetMaxDecimalPlaces(rapidjson::Writer<rapidjson::StringBuffer>::kDefaultMaxDecimalPlaces);
+        writer.Double(mFrameRate);
+        writer.SetMaxDecimalPlaces(3);
+    }
+    writer.Key("size");
+    writer.StartArray();
+    writer.Int(mWidth);
+    writer.Int(mHeight);
+    writer.EndArray();
+    writer.Key("bg");
+    const QByteArray bg = mBackgroundColor.name(QColor::HexArgb).toLower().toUtf8();
+    writer.String(bg.constData(), static_cast<rapidjson::SizeType>(bg.size()));
+    writer.Key("layers");
+    writer.StartArray();
+    int camera = -1;
+    int position = 0;
+    for (auto it = mLayers.rbegin(); it != mLayers.rend(); ++it, ++position) {
+        (*it)->toJson(writer, flag);
+        if ((*it)->isCameraLayer() && (*it)->isEnabled()) {
+            camera = position;
+        }
+    }
+    writer.EndArray();
+    if (camera >= 0) {
+        writer.Key("camera");
+        writer.Int(camera);
+    }
+    writer.EndObject();
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine

@@ -1,0 +1,419 @@
+#include "Model/DOM.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "Helper/SuiteScoper.h"
+#include "Model/Stream/PropertyStream.h"
+
+#include "Model/AssetsBin.h"
+#include "Model/BaseModel.h"
+#include "Model/CompModel.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+namespace {
+
+// The precomposition a layer shows, through its composition asset.
+AssetModel* CompositionAsset(const BaseLayerModel* layer, const AssetsBin* bin)
+{
+    if (!bin) {
+        return nullptr;
+    }
+    AssetModel* asset = bin->getAsset(layer->asset());
+    return asset && asset->getType() == AssetModel::kTypeComposition ? asset : nullptr;
+}
+
+} // namespace
+
+DOM::DOM(DOMType type)
+    : mType(type)
+{
+}
+
+DOM::~DOM()
+{
+    clear();
+}
+
+void DOM::clear()
+{
+    mMainComp = nullptr;
+    for (CompModel* comp : mPrecomps) {
+        delete comp;
+    }
+    for (CompModel* comp : mReplacedComps) {
+        delete comp;
+    }
+    mPrecomps.clear();
+    mReplacedComps.clear();
+    mDataCounter = 0;
+    mGradColorStreams.clear();
+}
+
+void DOM::addComp(CompModel* comp)
+{
+    if (!comp) {
+        return;
+    }
+    CompModel* previous = mPrecomps.value(comp->getUniqueName(), nullptr);
+    if (previous && previous != comp) {
+        mReplacedComps.push_back(previous);
+    }
+    mPrecomps.insert(comp->getUniqueName(), comp);
+}
+
+std::vector<CompModel*> DOM::comps() const
+{
+    std::vector<CompModel*> list;
+    if (!mMainComp) {
+        return list;
+    }
+    list.push_back(mMainComp);
+    for (CompModel* comp : mPrecomps) {
+        list.push_back(comp);
+    }
+    return list;
+}
+
+void DOM::getCompAllLayers(CompModel* comp, std::map<int, BaseLayerModel*>& out) const
+{
+    if (!comp) {
+        return;
+    }
+    for (BaseLayerModel* layer : comp->layers()) {
+        out.emplace(layer->aeID(), layer);
+        if (AssetModel* asset = CompositionAsset(layer, layer->assetsBin())) {
+            getCompAllLayers(this->comp(asset->getName()), out);
+        }
+    }
+}
+
+void DOM::initAllLayerInPoint(CompModel* comp, AssetsBin* bin, BaseLayerModel* parent)
+{
+    if (!comp) {
+        return;
+    }
+    const std::vector<BaseLayerModel*> layers = comp->layers();
+    for (BaseLayerModel* layer : layers) {
+        const double in = layer->inPoint();
+        double finalIn = in;
+        double visible = layer->duration();
+        if (parent) {
+            const double s = parent->streatchRatio();
+            const double pin = parent->inPoint();
+            const double pstart = parent->startTime();
+            const double pfinal = parent->finalInPoint();
+            const double a = in * s;
+            const double c = pin - pstart;
+            const double b = layer->outPoint() * s;
+            visible = c < b && a < parent->outPoint() ? layer->duration() * s : 0.0;
+            if (pin > pstart) {
+                finalIn = c > a ? pfinal : pfinal + a - pin + pstart;
+            } else {
+                finalIn = pfinal + a;
+            }
+        }
+        if (visible > 0.001) {
+            layer->setFinalInPoint(finalIn);
+            if (AssetModel* asset = CompositionAsset(layer, bin)) {
+                initAllLayerInPoint(this->comp(asset->getName()), bin, layer);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The parent group of a stream, disposed at the end of the scope.
+class ParentStream {
+public:
+    ParentStream(const AEGP_StreamSuite9* streams, const AEGP_DynamicStreamSuite5* dynamic, int pluginId,
+        AEGP_StreamRefH stream)
+        : mStreams(streams)
+    {
+        if (stream) {
+            dynamic->AEGP_GetNewParentStreamRef(pluginId, stream, &mParent);
+        }
+    }
+    ~ParentStream()
+    {
+        if (mParent) {
+            mStreams->AEGP_DisposeStream(mParent);
+        }
+    }
+    ParentStream(const ParentStream&) = delete;
+    ParentStream& operator=(const ParentStream&) = delete;
+    AEGP_StreamRefH get() const { return mParent; }
+
+private:
+    const AEGP_StreamSuite9* mStreams;
+    AEGP_StreamRefH mParent = nullptr;
+};
+
+void SetName(const AEGP_DynamicStreamSuite5* dynamic, AEGP_StreamRefH stream, const QString& name)
+{
+    const std::u16string text = name.toStdU16String();
+    dynamic->AEGP_SetStreamName(stream, reinterpret_cast<const A_UTF16Char*>(text.c_str()));
+}
+
+} // namespace
+
+void DOM::loadCorrectGradColor(SPBasicSuite* suite, int pluginId)
+{
+    if (mGradColorStreams.isEmpty()) {
+        return;
+    }
+    SuiteScoper<AEGP_UtilitySuite11> utility(suite, kAEGPUtilitySuite, 11);
+    SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+    utility->AEGP_StartUndoGroup("loadCorrectGradColor");
+    // Whatever a host call throws, the names are put back and the undo group is closed.
+    struct Restore {
+        DOM* dom;
+        SPBasicSuite* suite;
+        int pluginId;
+        const AEGP_UtilitySuite11* utility;
+        const AEGP_DynamicStreamSuite5* dynamic;
+        const AEGP_StreamSuite9* streams;
+        bool renamed = false;
+        bool saved = false;
+        ~Restore()
+        {
+            if (renamed) {
+                for (auto it = dom->mGradColorStreams.begin(); it != dom->mGradColorStreams.end(); ++it) {
+                    ParentStream parent(streams, dynamic, pluginId, it.key()->stream());
+                    if (parent.get()) {
+                        SetName(dynamic, parent.get(), it.value());
+                    }
+                }
+                if (saved) {
+                    try {
+                        DOM::SaveAEProject(suite);
+                    } catch (int) {
+                    }
+                }
+            }
+            utility->AEGP_EndUndoGroup();
+        }
+    } restore {this, suite, pluginId, utility.get(), dynamic.get(), streams.get()};
+
+    int i = 0;
+    for (auto it = mGradColorStreams.begin(); it != mGradColorStreams.end(); ++it) {
+        ParentStream parent(streams.get(), dynamic.get(), pluginId, it.key()->stream());
+        if (parent.get()) {
+            // The C locale: ASCII digits whatever the user's locale.
+            const QDateTime now = QDateTime::currentDateTime();
+            const QLocale c = QLocale::c();
+            SetName(dynamic.get(), parent.get(),
+                "GradColor_" + c.toString(now, "yyMMdd") + c.toString(now, "hhmmsszzz") + QString::number(i));
+            ++i;
+            restore.renamed = true;
+        }
+    }
+    restore.saved = SaveAEProject(suite);
+    for (auto it = mGradColorStreams.begin(); it != mGradColorStreams.end(); ++it) {
+        SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+        A_Ratio stretch = {1, 1};
+        layers->AEGP_GetLayerStretch(it.key()->layer(), &stretch);
+        it.key()->reloadStream(
+            suite, pluginId, stretch.den ? static_cast<double>(stretch.num) / stretch.den : 1.0);
+    }
+}
+
+namespace {
+
+// The first project item with the id, walking in the host's order.
+AEGP_ItemH ItemWithID(SPBasicSuite* suite, int itemId)
+{
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    if (!project) {
+        return nullptr;
+    }
+    AEGP_ItemH item = nullptr;
+    items->AEGP_GetFirstProjItem(project, &item);
+    while (item) {
+        A_long id = 0;
+        items->AEGP_GetItemID(item, &id);
+        if (id == itemId) {
+            return item;
+        }
+        AEGP_ItemH next = nullptr;
+        items->AEGP_GetNextProjItem(project, item, &next);
+        item = next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool DOM::GetItemFromID(SPBasicSuite* suite, AEGP_ItemH* out, int itemId)
+{
+    AEGP_ItemH item = ItemWithID(suite, itemId);
+    if (item) {
+        *out = item;
+    }
+    return item != nullptr;
+}
+
+bool DOM::GetCompFromID(SPBasicSuite* suite, AEGP_CompH* out, int itemId)
+{
+    AEGP_ItemH item = ItemWithID(suite, itemId);
+    if (!item) {
+        return false;
+    }
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    AEGP_ItemType type = AEGP_ItemType_NONE;
+    items->AEGP_GetItemType(item, &type);
+    if (type != AEGP_ItemType_COMP) {
+        return false;
+    }
+    SuiteScoper<AEGP_CompSuite18> comps(suite, kAEGPCompSuite, 18);
+    AEGP_CompH comp = nullptr;
+    comps->AEGP_GetCompFromItem(item, &comp);
+    *out = comp;
+    return comp != nullptr;
+}
+
+bool DOM::GetLayerFromID(SPBasicSuite* suite, AEGP_LayerH* out, int layerId, int compId)
+{
+    *out = nullptr;
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    if (!project) {
+        return false;
+    }
+    SuiteScoper<AEGP_LayerSuite12> layers(suite, kAEGPLayerSuite, 12);
+    if (compId >= 0) {
+        AEGP_CompH comp = nullptr;
+        if (!GetCompFromID(suite, &comp, compId)) {
+            return false;
+        }
+        layers->AEGP_GetLayerFromLayerID(comp, layerId, out);
+        return *out != nullptr;
+    }
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    SuiteScoper<AEGP_CompSuite18> comps(suite, kAEGPCompSuite, 18);
+    AEGP_ItemH item = nullptr;
+    items->AEGP_GetFirstProjItem(project, &item);
+    while (item) {
+        AEGP_ItemType type = AEGP_ItemType_NONE;
+        items->AEGP_GetItemType(item, &type);
+        AEGP_CompH comp = nullptr;
+        if (type == AEGP_ItemType_COMP) {
+            comps->AEGP_GetCompFromItem(item, &comp);
+        }
+        if (comp) {
+            layers->AEGP_GetLayerFromLayerID(comp, layerId, out);
+            if (*out) {
+                return true;
+            }
+        }
+        AEGP_ItemH next = nullptr;
+        items->AEGP_GetNextProjItem(project, item, &next);
+        item = next;
+    }
+    return false;
+}
+
+QString DOM::ProjectRootFile(SPBasicSuite* suite)
+{
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    if (!project) {
+        return QString();
+    }
+    AEGP_MemHandle handle = nullptr;
+    projects->AEGP_GetProjectPath(project, &handle);
+    QString path;
+    if (handle) {
+        SuiteScoper<AEGP_MemorySuite1> memory(suite, kAEGPMemorySuite, 1);
+        void* data = nullptr;
+        memory->AEGP_LockMemHandle(handle, &data);
+        path = data ? QString::fromUtf16(static_cast<const char16_t*>(data)) : QString();
+        memory->AEGP_UnlockMemHandle(handle);
+        memory->AEGP_FreeMemHandle(handle);
+    }
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+QString DOM::ProjectRootFolder(SPBasicSuite* suite)
+{
+    const QString file = ProjectRootFile(suite);
+    if (file.isEmpty()) {
+        return QString();
+    }
+    const QDir folder = QFileInfo(file).absoluteDir();
+    return folder.exists() ? folder.absolutePath() : QString();
+}
+
+bool DOM::SaveAEProject(SPBasicSuite* suite)
+{
+    const QString file = ProjectRootFile(suite);
+    if (file.isEmpty()) {
+        return false;
+    }
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    const std::u16string path = file.toStdU16String();
+    projects->AEGP_SaveProjectToPath(project, reinterpret_cast<const A_UTF16Char*>(path.c_str()));
+    return true;
+}
+
+QString DOM::getUniqueDataName()
+{
+    return QString("data%1.json").arg(mDataCounter.fetch_add(1));
+}
+
+bool DOM::MatchesDynamicRole(const QString& displayName, const QString& role)
+{
+    if (!displayName.startsWith(role)) {
+        return false;
+    }
+    if (role == "source" || role == "segment") {
+        bool ok = false;
+        displayName.mid(role.size()).toInt(&ok);
+        return ok;
+    }
+    return displayName == role;
+}
+
+QString DOM::compUsedAsDynamicSupportLayer(CompModel* comp, const QString& role) const
+{
+    if (!comp || !mMainComp) {
+        return QString();
+    }
+    std::map<int, BaseLayerModel*> layers;
+    getCompAllLayers(mMainComp, layers);
+    for (const auto& entry : layers) {
+        BaseLayerModel* layer = entry.second;
+        AssetModel* asset = CompositionAsset(layer, layer->assetsBin());
+        if (asset && MatchesDynamicRole(layer->displayName(), role) && asset->getAEID() == comp->aeID()) {
+            return layer->displayName();
+        }
+    }
+    return QString();
+}
+
+std::string& DOM::ReplaceAllDistinct(std::string& text, const std::string& from, const std::string& to)
+{
+    if (from.empty()) {
+        return text;
+    }
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine

@@ -1,0 +1,91 @@
+// The set of compositions of one export: the main composition, the precompositions reached from it, the
+// data-file counter, and the host lookups the export model shares.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+#include <QMap>
+#include <QString>
+
+#include "HostAPI.h"
+#include "Model/DOMType.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+class AssetsBin;
+class BaseLayerModel;
+class CompModel;
+class PropertyStream;
+
+class DOM {
+public:
+    explicit DOM(DOMType type);
+    virtual ~DOM();
+    DOM(const DOM&) = delete;
+    DOM& operator=(const DOM&) = delete;
+
+    DOMType type() const { return mType; }
+
+    // Forgets the main composition, deletes the precompositions, restarts the data-file counter.
+    void clear();
+    // The composition the export was started from; not deleted by clear.
+    void setMainComp(CompModel* comp) { mMainComp = comp; }
+    // Stores a precomposition under its unique name, replacing one of the same name (kept alive until clear,
+    // since its layers may still point at it).
+    void addComp(CompModel* comp);
+    void setToGradColorStreamMap(PropertyStream* stream, const QString& name) { mGradColorStreams[stream] = name; }
+
+    CompModel* mainComp() const { return mMainComp; }
+    CompModel* comp(const QString& uniqueName) const { return mPrecomps.value(uniqueName, nullptr); }
+    // Empty without a main composition; else the main composition, then the precompositions by unique name.
+    std::vector<CompModel*> comps() const;
+
+    // Every layer reached from comp, depth first, by host layer id; the first layer met keeps an id.
+    void getCompAllLayers(CompModel* comp, std::map<int, BaseLayerModel*>& out) const;
+    // Stores on every layer reached from comp the time it starts inside the main composition.
+    void initAllLayerInPoint(CompModel* comp, AssetsBin* bin, BaseLayerModel* parent);
+
+    // "data%1.json", numbered from 0 since construction or the last clear.
+    QString getUniqueDataName();
+
+    // The display name of the first layer reached from the main composition (ascending host id) that shows
+    // comp in the role of a dynamic template; empty when none does.
+    QString compUsedAsDynamicSupportLayer(CompModel* comp, const QString& role) const;
+    // "source" and "segment" take a decimal number after them (source3); any other role is the whole name.
+    static bool MatchesDynamicRole(const QString& displayName, const QString& role);
+
+    // Re-reads the registered gradient streams after saving the project with their parent groups under
+    // unique names, inside one undo group. The names are restored and, when the project was saved, it is
+    // saved again, so that the file keeps the user's own names.
+    void loadCorrectGradColor(SPBasicSuite* suite, int pluginId);
+
+    // The saved project file, empty when the project has none or no file is there.
+    static QString ProjectRootFile(SPBasicSuite* suite);
+    static QString ProjectRootFolder(SPBasicSuite* suite);
+    // Saves the project to its own file when that exists.
+    static bool SaveAEProject(SPBasicSuite* suite);
+
+    // Lookups by host id in project 0; false with a null handle when nothing matches.
+    static bool GetItemFromID(SPBasicSuite* suite, AEGP_ItemH* out, int itemId);
+    static bool GetCompFromID(SPBasicSuite* suite, AEGP_CompH* out, int itemId);
+    // compId < 0 searches every composition in the host's order.
+    static bool GetLayerFromID(SPBasicSuite* suite, AEGP_LayerH* out, int layerId, int compId);
+
+    static QString ItemNameFromID(int id) { return QString::number(id); }
+    // Replaces every occurrence of from, never searching the inserted text again.
+    static std::string& ReplaceAllDistinct(std::string& text, const std::string& from, const std::string& to);
+
+private:
+    DOMType mType;
+    CompModel* mMainComp = nullptr;
+    std::atomic<int> mDataCounter {0};
+    QMap<QString, CompModel*> mPrecomps;
+    std::vector<CompModel*> mReplacedComps;
+    QMap<PropertyStream*, QString> mGradColorStreams;
+};
+
+} // namespace Fennick
+} // namespace NQVideoEngine
