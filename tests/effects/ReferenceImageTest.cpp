@@ -25,9 +25,9 @@
 #include "properties/ColorCurveProperty.h"
 #include "properties/KeyframeStream.h"
 
-// Effects drawn at 256 x 256 and compared byte for byte with the pictures stored in tests/data/reference, which
+// Effects drawn at 256 x 256 and compared byte for byte with the pictures stored in tests/data/goldens, which
 // were drawn by the same effects before their drawing moved onto the GL layer's helpers. Run with
-// NQ_WRITE_REFERENCE_IMAGES=1 to write the pictures instead (only when a change of the output is intended).
+// NQ_UPDATE_GOLDENS=1 to write the pictures instead (only when a change of the output is intended).
 
 using namespace NQVideoEngine::Core;
 using effecttest::EffectGLTest;
@@ -39,12 +39,12 @@ constexpr int kSide = 256;
 
 std::string referencePath(const std::string& name)
 {
-    return std::string(NQ_TEST_DATA_DIR) + "/reference/" + name + ".png";
+    return std::string(NQ_TEST_DATA_DIR) + "/goldens/" + name + ".png";
 }
 
 bool writingReferences()
 {
-    const char* flag = std::getenv("NQ_WRITE_REFERENCE_IMAGES");
+    const char* flag = std::getenv("NQ_UPDATE_GOLDENS");
     return flag != nullptr && std::string(flag) == "1";
 }
 
@@ -191,7 +191,7 @@ protected:
         ASSERT_EQ(got.width, kSide) << name << ": the effect drew nothing";
         ASSERT_EQ(got.height, kSide);
         if (writingReferences()) {
-            mkdir((std::string(NQ_TEST_DATA_DIR) + "/reference").c_str(), 0755);
+            mkdir((std::string(NQ_TEST_DATA_DIR) + "/goldens").c_str(), 0755);
             ASSERT_TRUE(toImage(got).save(QString::fromStdString(referencePath(name)), "PNG")) << name;
             return;
         }

@@ -18,7 +18,7 @@ using namespace NQVideoEngine::Core;
 using namespace effecttest;
 
 // Whole 256 x 256 pictures of the layer styler and the bilateral blur against committed reference images. With
-// NQ_UPDATE_REFERENCES set the references are written instead.
+// NQ_UPDATE_GOLDENS set the references are written instead.
 namespace {
 
 constexpr int kSide = 256;
@@ -36,8 +36,8 @@ constexpr int kSide = 256;
         }
     }
     drawn.save(QString::fromStdString(std::string(NQ_TEST_WORK_DIR) + "/" + name));
-    const QString reference = QString::fromStdString(std::string(NQ_TEST_DATA_DIR) + "/references/" + name);
-    if (std::getenv("NQ_UPDATE_REFERENCES") != nullptr) {
+    const QString reference = QString::fromStdString(std::string(NQ_TEST_DATA_DIR) + "/goldens/" + name);
+    if (std::getenv("NQ_UPDATE_GOLDENS") != nullptr) {
         drawn.save(reference);
         return ::testing::AssertionSuccess();
     }
