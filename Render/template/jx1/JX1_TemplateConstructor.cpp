@@ -22,6 +22,7 @@
 #include "template/Config.h"
 #include "template/FileCodec.h"
 #include "template/TemplateAsset.h"
+#include "template/TemplateLoaderRegistration.h"
 #include "template/TemplateType.h"
 #include "template/VersionManager.h"
 #include "template/jx1/JX1_ConfigUtils.h"
@@ -440,21 +441,7 @@ void JX1_TemplateConstructor::detachCyclicLayers()
 
 bool JX1_TemplateConstructor::RegisterLoader()
 {
-    RenderContext::registerTemplateLoader(ConfigTypeJX1, [](RenderContext& context, Config& config) {
-        JX1_TemplateConstructor constructor(&context, &config, nullptr);
-        if (constructor.valid() && (config.templateType() & TemplateTypeDynamic) != 0) {
-            RenderContext::DynamicTemplateComps comps;
-            comps.sources = constructor.sourceComps();
-            comps.segments = constructor.segmentComps();
-            comps.entrance = constructor.entranceComp();
-            comps.exit = constructor.exitComp();
-            comps.foreground = constructor.foregroundComp();
-            comps.background = constructor.backgroundComp();
-            context.setDynamicTemplateComps(comps);
-        }
-        return constructor.valid();
-    });
-    return true;
+    return RegisterTemplateConstructor<JX1_TemplateConstructor>(ConfigTypeJX1);
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "template/Config.h"
 #include "template/FileCodec.h"
 #include "template/TemplateAsset.h"
+#include "template/TemplateLoaderRegistration.h"
 #include "template/TemplatePath.h"
 #include "template/TemplateType.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
@@ -577,21 +578,7 @@ std::string JX2_TemplateConstructor::ConstructTextSource(const TemplateAsset& as
 
 bool JX2_TemplateConstructor::RegisterLoader()
 {
-    RenderContext::registerTemplateLoader(ConfigTypeJX2, [](RenderContext& context, Config& config) {
-        JX2_TemplateConstructor constructor(&context, &config, nullptr);
-        if (constructor.valid() && (config.templateType() & TemplateTypeDynamic) != 0) {
-            RenderContext::DynamicTemplateComps comps;
-            comps.sources = constructor.sourceComps();
-            comps.segments = constructor.segmentComps();
-            comps.entrance = constructor.entranceComp();
-            comps.exit = constructor.exitComp();
-            comps.foreground = constructor.foregroundComp();
-            comps.background = constructor.backgroundComp();
-            context.setDynamicTemplateComps(comps);
-        }
-        return constructor.valid();
-    });
-    return true;
+    return RegisterTemplateConstructor<JX2_TemplateConstructor>(ConfigTypeJX2);
 }
 
 namespace {
