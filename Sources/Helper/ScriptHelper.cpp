@@ -39,5 +39,46 @@ std::string ScriptHelper::RunSriptAndGetStringResult(SPBasicSuite* basic, const 
     return result;
 }
 
+std::string ScriptHelper::StringLiteral(const std::string& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string literal = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case '"':
+            literal += "\\\"";
+            break;
+        case '\\':
+            literal += "\\\\";
+            break;
+        case '\n':
+            literal += "\\n";
+            break;
+        case '\r':
+            literal += "\\r";
+            break;
+        case '\t':
+            literal += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                literal += "\\u00";
+                literal += kHex[c >> 4];
+                literal += kHex[c & 0xf];
+            } else if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
+                && (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9)) {
+                // U+2028 and U+2029 end a line inside a string literal in older script engines.
+                literal += static_cast<unsigned char>(text[i + 2]) == 0xa8 ? "\\u2028" : "\\u2029";
+                i += 2;
+            } else {
+                literal += static_cast<char>(c);
+            }
+        }
+    }
+    literal += "\"";
+    return literal;
+}
+
 } // namespace Fennick
 } // namespace NQVideoEngine

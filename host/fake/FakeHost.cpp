@@ -1,4 +1,5 @@
 #include "FakeHost.h"
+#include "ScriptRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1156,9 +1157,28 @@ A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* lay
     });
 }
 
+A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
+{
+    return LayerCall("AEGP_GetLayerFlags", handle, [&](Layer& layer) {
+        static const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
+            {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
+            {"guide", AEGP_LayerFlag_GUIDE_LAYER}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
+            {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"collapse", AEGP_LayerFlag_COLLAPSE},
+            {"null", AEGP_LayerFlag_NULL_LAYER}};
+        *flags = 0;
+        for (const auto& bit : kBits) {
+            if (layer.flags.contains(bit.first)) {
+                *flags |= bit.second;
+            }
+        }
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
     GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
-    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID};
+    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID,
+    GetLayerFlags};
 
 // ---- Comp suite ----
 A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
@@ -1317,7 +1337,20 @@ A_Err GetFootagePath(AEGP_FootageH footage, A_long frame, A_long fileIndex, AEGP
     });
 }
 
-const AEGP_FootageSuite11 kFootageSuite11 = {GetMainFootageFromItem, GetFootageNumFiles, GetFootagePath};
+A_Err GetFootageSignature(AEGP_FootageH footage, AEGP_FootageSignature* signature)
+{
+    return Call("AEGP_GetFootageSignature", "", [&] {
+        const Item* item = Host().item(reinterpret_cast<AEGP_ItemH>(footage));
+        if (!item) {
+            return Bad();
+        }
+        *signature = AEGP_FootageSignature_FILE;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_FootageSuite11 kFootageSuite11
+    = {GetMainFootageFromItem, GetFootageNumFiles, GetFootagePath, GetFootageSignature};
 
 // ---- Item suite ----
 A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
@@ -1401,8 +1434,20 @@ A_Err GetItemName(AEGP_PluginID, AEGP_ItemH handle, AEGP_MemHandle* namePH)
     });
 }
 
-const AEGP_ItemSuite13 kItemSuite13
-    = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration, GetItemDimensions, GetItemName};
+// Every composition, solid and footage item has video; a footage item marked still is a still.
+A_Err GetItemFlags(AEGP_ItemH handle, AEGP_ItemFlags* flags)
+{
+    return ItemCall("AEGP_GetItemFlags", handle, [&](Item& item) {
+        *flags = item.type == "folder" ? 0 : AEGP_ItemFlag_HAS_VIDEO;
+        if (item.type == "footage" && item.still) {
+            *flags |= AEGP_ItemFlag_STILL;
+        }
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_ItemSuite13 kItemSuite13 = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration,
+    GetItemDimensions, GetItemName, GetItemFlags};
 
 // ---- Effect suite ----
 StreamNode* EffectParade(Layer& layer)
@@ -1669,6 +1714,7 @@ const SuiteEntry kSuites[] = {
     {kAEGPFootageSuite, 11, &kFootageSuite11},
     {kAEGPKeyframeSuite, 3, &kKeyframeSuite3},
     {kAEGPKeyframeSuite, 4, &kKeyframeSuite4},
+    {kAEGPLayerSuite, 11, &kLayerSuite13},
     {kAEGPLayerSuite, 12, &kLayerSuite13},
     {kAEGPLayerSuite, 13, &kLayerSuite13},
     {kAEGPCompSuite, 18, &kCompSuite18},
@@ -1821,6 +1867,40 @@ void WriteNames(QTextStream& out, const StreamNode& node, const QString& path)
     }
 }
 
+// <prop.map><prop.list><prop.pair><prop.list> holding two pairs, opacity stops then colour stops; each pair
+// holds <prop.list><prop.pair><prop.list> of stops, and a stop <prop.list><prop.pair><array> of floats.
+void WriteGradient(QTextStream& out, const GradientStops& gradient)
+{
+    const auto stops = [&](const std::vector<std::vector<double>>& list) {
+        out << "<prop.pair><prop.list><prop.pair><prop.list>\n";
+        for (const std::vector<double>& stop : list) {
+            out << "<prop.pair><prop.list><prop.pair><array>";
+            for (double number : stop) {
+                out << "<float>" << QString::number(number, 'g', 12) << "</float>";
+            }
+            out << "</array></prop.pair></prop.list></prop.pair>\n";
+        }
+        out << "</prop.list></prop.pair></prop.list></prop.pair>\n";
+    };
+    out << "<prop.map version=\"1\">\n<prop.list><prop.pair><prop.list>\n";
+    stops(gradient.opacities);
+    stops(gradient.colors);
+    out << "</prop.list></prop.pair></prop.list>\n</prop.map>\n";
+}
+
+// The structure of a layer's streams as the file holds it: each node's match name, then its name followed by
+// " LIST", then its children, and for a gradient its stops.
+void WriteStructure(QTextStream& out, const StreamNode& node)
+{
+    for (const StreamNode& child : node.children) {
+        out << child.matchName << "\n" << child.name << " LIST\n";
+        for (const GradientStops& gradient : child.gradients) {
+            WriteGradient(out, gradient);
+        }
+        WriteStructure(out, child);
+    }
+}
+
 } // namespace
 
 bool FakeHost::saveProject(const QString& path)
@@ -1837,6 +1917,13 @@ bool FakeHost::saveProject(const QString& path)
             const QString path = QString("item %1/layer %2").arg(item.id).arg(layer.id);
             out << path << " = " << layer.name << "\n";
             WriteNames(out, layer.streams, path);
+        }
+    }
+    for (const Item& item : mProject.items) {
+        out << "item " << item.id << "\n" << item.name << " LIST\n";
+        for (const Layer& layer : item.comp.layers) {
+            out << "layer " << layer.id << "\n" << layer.name << " LIST\n";
+            WriteStructure(out, layer.streams);
         }
     }
     ++mSaves;
@@ -2013,23 +2100,7 @@ bool FakeHost::runScript(const std::string& script, std::string* result, std::st
     if (mScriptHandler) {
         return mScriptHandler(script, result);
     }
-    QJSEngine engine;
-    QJSValue app = engine.newObject();
-    app.setProperty("version", mHostVersion);
-    QJSValue project = engine.newObject();
-    QJSValue file = engine.newObject();
-    file.setProperty("fsName", mProject.path);
-    project.setProperty("file", mProject.path.isEmpty() ? QJSValue(QJSValue::NullValue) : file);
-    project.setProperty("numItems", static_cast<int>(mProject.items.size()));
-    app.setProperty("project", project);
-    engine.globalObject().setProperty("app", app);
-    const QJSValue value = engine.evaluate(QString::fromStdString(script));
-    if (value.isError()) {
-        *error = value.toString().toStdString();
-        return false;
-    }
-    *result = value.isUndefined() ? std::string() : value.toString().toStdString();
-    return true;
+    return RunMockScript(mProject, mHostVersion, script, result, error);
 }
 
 bool FakeHost::shouldFail(const std::string& function, A_Err* err) const

@@ -270,6 +270,37 @@ public:
         return true;
     }
 
+    // [{"colors": [[position, midpoint, red, green, blue], ...], "opacities": [[position, midpoint, opacity], ...]}]
+    bool gradients(const QJsonValue& json, const QString& where, std::vector<GradientStops>* out)
+    {
+        if (!json.isArray()) {
+            return fail(where, "\"gradients\" is not an array");
+        }
+        for (const QJsonValue& entry : json.toArray()) {
+            const QJsonObject g = entry.toObject();
+            GradientStops stops;
+            const auto read = [&](const char* key, int size, std::vector<std::vector<double>>* list) {
+                for (const QJsonValue& stop : g.value(key).toArray()) {
+                    const QJsonArray numbers = stop.toArray();
+                    if (numbers.size() != size) {
+                        return false;
+                    }
+                    std::vector<double> values;
+                    for (const QJsonValue& number : numbers) {
+                        values.push_back(number.toDouble());
+                    }
+                    list->push_back(values);
+                }
+                return true;
+            };
+            if (!entry.isObject() || !read("colors", 5, &stops.colors) || !read("opacities", 3, &stops.opacities)) {
+                return fail(where, "a gradient is not {\"colors\": [[p, m, r, g, b]], \"opacities\": [[p, m, o]]}");
+            }
+            out->push_back(stops);
+        }
+        return true;
+    }
+
     bool stream(const QJsonObject& object, const QString& where, StreamNode* node)
     {
         if (!string(object, "match_name", where, &node->matchName, true) || !string(object, "name", where, &node->name)
@@ -303,6 +334,9 @@ public:
         }
         if (node->type == 0 || node->type == 7) {
             if (object.contains("value") && !hex(object.value("value"), where, &node->bytes)) {
+                return false;
+            }
+            if (object.contains("gradients") && !gradients(object.value("gradients"), where, &node->gradients)) {
                 return false;
             }
         } else if (node->type == 11) {
@@ -605,6 +639,11 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
         if (!item.file.isEmpty() && QFileInfo(item.file).isRelative()) {
             item.file = QDir(baseFolder).absoluteFilePath(item.file);
         }
+        const QJsonValue still = object.value("still");
+        if (!still.isUndefined() && !still.isBool()) {
+            return reader.fail(where, "\"still\" is not a boolean");
+        }
+        item.still = still.toBool();
         const QJsonValue files = object.value("files");
         if (!files.isUndefined()) {
             if (!files.isArray()) {

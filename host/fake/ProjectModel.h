@@ -40,6 +40,13 @@ struct Keyframe {
     std::vector<unsigned char> bytes; // types 0 and 7: the arbitrary-data block
 };
 
+// The stops of one shape gradient: colours as position, midpoint, red, green, blue; opacities as position,
+// midpoint, opacity. A saved project file holds them for the gradient reader script.
+struct GradientStops {
+    std::vector<std::vector<double>> colors;
+    std::vector<std::vector<double>> opacities;
+};
+
 // A node of a layer's stream tree: a named or indexed group, or a leaf with a value type.
 struct StreamNode {
     QString matchName;
@@ -51,6 +58,7 @@ struct StreamNode {
     std::vector<double> value; // the static value
     Outline outline; // the static outline of a mask path
     std::vector<unsigned char> bytes; // the static arbitrary-data block
+    std::vector<GradientStops> gradients; // a gradient's stops, one per key (one when static)
     bool isMask = false; // a mask atom, with its mode, inversion and id
     int maskMode = 1;
     bool maskInverted = false;
@@ -118,6 +126,7 @@ struct Item {
     QString file; // footage: absolute, or relative to the fixture's folder
     QStringList files; // footage: the files of an image sequence, in order (then `file` is not used)
     double color[3] = {0, 0, 0}; // solid
+    bool still = false; // footage: a still image
     Composition comp; // comp
 };
 

@@ -190,6 +190,9 @@ typedef A_long AEGP_StreamGroupingType;
 typedef A_long AEGP_DynStreamFlags;
 typedef A_long AEGP_ObjectType;
 typedef A_long AEGP_ItemType;
+typedef A_long AEGP_LayerFlags;
+typedef A_long AEGP_ItemFlags;
+typedef A_u_long AEGP_FootageSignature;
 typedef A_long AEGP_KeyframeIndex;
 typedef A_long AEGP_EffectIndex;
 typedef A_long PF_ParamIndex;
@@ -344,10 +347,12 @@ typedef struct AEGP_LayerSuite13 {
     A_Err (*AEGP_GetLayerName)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_MemHandle* utf_layer_namePH,
         AEGP_MemHandle* utf_source_namePH);
     A_Err (*AEGP_GetLayerFromLayerID)(AEGP_CompH parent_compH, AEGP_LayerIDVal id, AEGP_LayerH* layerPH);
+    A_Err (*AEGP_GetLayerFlags)(AEGP_LayerH layerH, AEGP_LayerFlags* layer_flagsP);
 } AEGP_LayerSuite13;
 
-// ---- "AEGP Layer Suite" 12: as 13 for what the plug-in calls ----
+// ---- "AEGP Layer Suite" 12 and 11: as 13 for what the plug-in calls ----
 typedef AEGP_LayerSuite13 AEGP_LayerSuite12;
+typedef AEGP_LayerSuite13 AEGP_LayerSuite11;
 
 // ---- "AEGP Comp Suite" 18 ----
 typedef struct AEGP_CompSuite18 {
@@ -377,6 +382,7 @@ typedef struct AEGP_FootageSuite11 {
     // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetFootagePath)(AEGP_FootageH footageH, A_long frame_numL, A_long file_indexL,
         AEGP_MemHandle* unicode_pathPH);
+    A_Err (*AEGP_GetFootageSignature)(AEGP_FootageH footageH, AEGP_FootageSignature* sigP);
 } AEGP_FootageSuite11;
 
 // ---- "AEGP Item Suite" 13 ----
@@ -389,6 +395,7 @@ typedef struct AEGP_ItemSuite13 {
     A_Err (*AEGP_GetItemDimensions)(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL);
     // The name comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetItemName)(AEGP_PluginID plugin_id, AEGP_ItemH itemH, AEGP_MemHandle* unicode_namePH);
+    A_Err (*AEGP_GetItemFlags)(AEGP_ItemH itemH, AEGP_ItemFlags* item_flagsP);
 } AEGP_ItemSuite13;
 
 // ---- "AEGP Effect Suite" 4 ----

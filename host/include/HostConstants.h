@@ -92,6 +92,27 @@
 #define AEGP_ItemType_SOLID 3
 #define AEGP_ItemType_FOOTAGE 4
 
+// Layer flags: the values the plug-in reads are given; audio, collapse and 3-D are ours.
+#define AEGP_LayerFlag_VIDEO_ACTIVE 0x00000001L
+#define AEGP_LayerFlag_AUDIO_ACTIVE 0x00000002L
+#define AEGP_LayerFlag_COLLAPSE 0x00000010L
+#define AEGP_LayerFlag_LOCKED 0x00000020L
+#define AEGP_LayerFlag_SHY 0x00000040L
+#define AEGP_LayerFlag_ADJUSTMENT_LAYER 0x00000200L
+#define AEGP_LayerFlag_LAYER_IS_3D 0x00000800L
+#define AEGP_LayerFlag_NULL_LAYER 0x00010000L
+#define AEGP_LayerFlag_GUIDE_LAYER 0x00040000L
+
+// Item flags.
+#define AEGP_ItemFlag_HAS_VIDEO 0x10
+#define AEGP_ItemFlag_HAS_AUDIO 0x20
+#define AEGP_ItemFlag_STILL 0x40
+
+// Footage signatures: a solid's is given, the file footage one is ours.
+#define AEGP_FootageSignature_NONE 0
+#define AEGP_FootageSignature_SOLID 0x536F6C69 /* 'Soli' */
+#define AEGP_FootageSignature_FILE 0x46696C65 /* 'File' */
+
 // The host's maximum match-name size, the terminating zero included.
 #define AEGP_MAX_STREAM_MATCH_NAME_SIZE 40
 

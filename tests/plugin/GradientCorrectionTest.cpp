@@ -3,12 +3,14 @@
 #include <memory>
 #include <string>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "PluginTestSupport.h"
 #include "Model/DOM.h"
 #include "Model/Stream/BaseStream.h"
 #include "Model/Stream/PropertyStream.h"
@@ -20,9 +22,29 @@ namespace {
 
 const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
 
-class GradientFixture : public ::testing::Test {
-protected:
-    void SetUp() override
+// Capturing a gradient runs a host script, which needs an application object (inside the host the plug-in
+// has made one) and reads the locale: every test runs in a child process of its own with one.
+class GradientFixture {
+public:
+    static void Run(void (GradientFixture::*body)())
+    {
+        PluginTest::RunInChild([&](const QString&) {
+            int argc = 0;
+            QCoreApplication application(argc, nullptr);
+            GradientFixture fixture;
+            fixture.SetUp();
+            if (!::testing::Test::HasFatalFailure()) {
+                (fixture.*body)();
+            }
+            fixture.TearDown();
+        });
+    }
+    void SavedProjectKeepsTheUserNames();
+    void UnsavedProjectIsNotSaved();
+    void FailureWhileReReadingStillRestoresTheNames();
+    void EmptyTableDoesNothing();
+
+    void SetUp()
     {
         QString error;
         ASSERT_TRUE(host.loadProject(kFixtures + "/gradient.json", &error)) << error.toStdString();
@@ -50,7 +72,7 @@ protected:
         dom.setToGradColorStreamMap(colours[1], "Gradient Stroke 1");
         host.clearCalls();
     }
-    void TearDown() override
+    void TearDown()
     {
         root.reset();
         EXPECT_EQ(host.liveStreamRefs(), 0);
@@ -74,7 +96,12 @@ protected:
     DOM dom {kDOMTypeJX2};
 };
 
-TEST_F(GradientFixture, SavedProjectKeepsTheUserNames)
+TEST(GradientFixture, SavedProjectKeepsTheUserNames)
+{
+    GradientFixture::Run(&GradientFixture::SavedProjectKeepsTheUserNames);
+}
+
+void GradientFixture::SavedProjectKeepsTheUserNames()
 {
     QFile(projectFile).open(QIODevice::WriteOnly); // a saved project
     dom.loadCorrectGradColor(host.pica(), 1);
@@ -101,7 +128,12 @@ TEST_F(GradientFixture, SavedProjectKeepsTheUserNames)
     EXPECT_EQ(colours[0]->keyframes().size(), 1u) << "re-read in place: one static value, not two";
 }
 
-TEST_F(GradientFixture, UnsavedProjectIsNotSaved)
+TEST(GradientFixture, UnsavedProjectIsNotSaved)
+{
+    GradientFixture::Run(&GradientFixture::UnsavedProjectIsNotSaved);
+}
+
+void GradientFixture::UnsavedProjectIsNotSaved()
 {
     dom.loadCorrectGradColor(host.pica(), 1);
     EXPECT_EQ(host.saves(), 0);
@@ -110,7 +142,12 @@ TEST_F(GradientFixture, UnsavedProjectIsNotSaved)
     EXPECT_EQ(host.countCalls("AEGP_EndUndoGroup"), 1);
 }
 
-TEST_F(GradientFixture, FailureWhileReReadingStillRestoresTheNames)
+TEST(GradientFixture, FailureWhileReReadingStillRestoresTheNames)
+{
+    GradientFixture::Run(&GradientFixture::FailureWhileReReadingStillRestoresTheNames);
+}
+
+void GradientFixture::FailureWhileReReadingStillRestoresTheNames()
 {
     QFile(projectFile).open(QIODevice::WriteOnly);
     host.refuseSuiteAfterCall(kAEGPLayerSuite, "AEGP_SaveProjectToPath");
@@ -122,7 +159,12 @@ TEST_F(GradientFixture, FailureWhileReReadingStillRestoresTheNames)
     EXPECT_EQ(host.countCalls("AEGP_EndUndoGroup"), 1);
 }
 
-TEST_F(GradientFixture, EmptyTableDoesNothing)
+TEST(GradientFixture, EmptyTableDoesNothing)
+{
+    GradientFixture::Run(&GradientFixture::EmptyTableDoesNothing);
+}
+
+void GradientFixture::EmptyTableDoesNothing()
 {
     DOM empty(kDOMTypeJX2);
     empty.loadCorrectGradColor(host.pica(), 1);

@@ -4,8 +4,15 @@
 #include <cstring>
 #include <memory>
 
+#include <QFile>
+
+#include <rapidjson/document.h>
+
+#include "Helper/ScriptHelper.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/DOM.h"
 #include "Model/Stream/PropertyStream.h"
+#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -149,6 +156,115 @@ public:
     }
 };
 
+// The colour stops of a shape gradient, read by the host script from the saved project file: one entry
+// per keyframe (one for a static stream), cached until clear.
+class GradientHandler : public ArbPropertyHandler {
+public:
+    ~GradientHandler() override { clear(); }
+
+    void* readStreamValue(SPBasicSuite* suite, int, int keyIndex, PropertyStream* stream) override
+    {
+        if (!mRead) {
+            mRead = true;
+            load(suite, stream);
+        }
+        if (mCache.empty()) {
+            return nullptr;
+        }
+        const bool valid = keyIndex >= 0 && static_cast<size_t>(keyIndex) < mCache.size();
+        return mCache[valid ? static_cast<size_t>(keyIndex) : 0];
+    }
+
+    void toJson(void* value, JsonWriter& writer) override
+    {
+        const auto* data = static_cast<const GradientData*>(value);
+        writer.StartObject();
+        writer.Key("c");
+        writer.StartArray();
+        for (size_t i = 0; i < data->colors.size(); ++i) {
+            const Core::ColorT<float>& color = data->colors[i];
+            for (float v : {data->colorPositions[i], color.r, color.g, color.b}) {
+                writer.Double(static_cast<double>(v));
+            }
+        }
+        writer.EndArray();
+        writer.Key("a");
+        writer.StartArray();
+        for (size_t i = 0; i < data->alphas.size(); ++i) {
+            writer.Double(static_cast<double>(data->alphaPositions[i]));
+            writer.Double(static_cast<double>(data->alphas[i]));
+        }
+        writer.EndArray();
+        writer.EndObject();
+    }
+
+    void clear() override
+    {
+        for (GradientData* data : mCache) {
+            delete data;
+        }
+        mCache.clear();
+        mRead = false;
+    }
+
+private:
+    void load(SPBasicSuite* suite, PropertyStream* stream)
+    {
+        QFile resource(":/scripts/GradientReader.jsx");
+        if (!resource.open(QIODevice::ReadOnly)) {
+            JXLogError("gradient reader script is missing");
+            return;
+        }
+        std::string script = resource.readAll().toStdString();
+        if (script.empty()) {
+            return;
+        }
+        // The path holds host match names: it enters the script only as a string literal.
+        DOM::ReplaceAllDistinct(script, "%1", ScriptHelper::StringLiteral(stream->streamFullPath()));
+        const std::string result = ScriptHelper::RunSriptAndGetStringResult(suite, script.c_str());
+        rapidjson::Document json;
+        json.Parse(result.c_str());
+        if (json.HasParseError() || !json.IsArray()) {
+            JXLogError("gradient reader gave no list for %s", stream->streamFullPath().c_str());
+            return;
+        }
+        for (const rapidjson::Value& element : json.GetArray()) {
+            auto* data = new GradientData();
+            if (element.IsObject()) {
+                const auto numbers = [&](const char* key, size_t group, const std::function<void(const float*)>& add) {
+                    const auto member = element.FindMember(key);
+                    if (member == element.MemberEnd() || !member->value.IsArray()) {
+                        return;
+                    }
+                    const auto& list = member->value;
+                    // An incomplete last group is left out.
+                    for (rapidjson::SizeType i = 0; i + group <= list.Size(); i += static_cast<rapidjson::SizeType>(group)) {
+                        float v[4] = {0, 0, 0, 0};
+                        for (size_t k = 0; k < group; ++k) {
+                            const rapidjson::Value& n = list[i + static_cast<rapidjson::SizeType>(k)];
+                            v[k] = n.IsNumber() ? static_cast<float>(n.GetDouble()) : 0.0f;
+                        }
+                        add(v);
+                    }
+                };
+                numbers("c", 4, [&](const float* v) {
+                    data->colorPositions.push_back(v[0]);
+                    data->colors.emplace_back(v[1], v[2], v[3], 1.0f);
+                });
+                numbers("o", 2, [&](const float* v) {
+                    data->alphaPositions.push_back(v[0]);
+                    data->alphas.push_back(v[1] * 100);
+                });
+            }
+            mCache.push_back(data);
+        }
+    }
+
+    std::vector<GradientData*> mCache;
+    bool mRead = false;
+};
+
+const std::vector<std::string> gradientHandlerMatchNames = {"ADBE Vector Grad Colors"};
 const std::vector<std::string> splineArbDataHandlerMatchNames = {"JX_Color_Curve-0003", "JX_Color_Studio-0014"};
 const std::vector<std::string> colorWheelHandlerMatchNames = {"JX_Color_Wheel-0001", "JX_Color_Studio-0106"};
 const std::vector<std::string> hslChannelRangeMatchNames = {"JX_Hue_Saturation_New-0002"};
@@ -161,6 +277,12 @@ template <typename Handler> struct ArbHelper {
     static ArbPropertyHandler* creatObjFunc() { return new Handler(); }
 };
 
+struct GradientHandlerArbHelper : ArbHelper<GradientHandler> {
+    GradientHandlerArbHelper()
+        : ArbHelper(gradientHandlerMatchNames)
+    {
+    }
+};
 struct SplineArbDataHandlerArbHelper : ArbHelper<SplineArbDataHandler> {
     SplineArbDataHandlerArbHelper()
         : ArbHelper(splineArbDataHandlerMatchNames)
@@ -180,6 +302,7 @@ struct HSLChannelRangeHandlerArbHelper : ArbHelper<HSLChannelRangeHandler> {
     }
 };
 
+GradientHandlerArbHelper sGradientHandlerArbHelper;
 SplineArbDataHandlerArbHelper sSplineArbDataHandlerArbHelper;
 ColorWheelHandlerArbHelper sColorWheelHandlerArbHelper;
 HSLChannelRangeHandlerArbHelper sHSLChannelRangeHandlerArbHelper;

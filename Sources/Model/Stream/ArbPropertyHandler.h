@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Model/Stream/BaseStream.h"
+#include "core/ColorT.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -35,6 +36,14 @@ public:
     static bool Support(const std::string& matchName);
     // A new handler owned by the caller, or null.
     static ArbPropertyHandler* Get(const std::string& matchName);
+};
+
+// The stops of one shape gradient: colours with alpha 1, and opacities in percent.
+struct GradientData {
+    std::vector<Core::ColorT<float>> colors;
+    std::vector<float> colorPositions;
+    std::vector<float> alphas;
+    std::vector<float> alphaPositions;
 };
 
 // Six floats: the block of a colour-wheel parameter.

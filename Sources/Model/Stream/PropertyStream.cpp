@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QFileInfo>
+
 #include "CommonUtils.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/DOM.h"
+#include "Model/DocumentModel.h"
+#include "Model/LayerModel.h"
 #include "Model/Stream/ArbPropertyHandler.h"
 #include "Model/Stream/MaskStream.h"
 
@@ -84,6 +89,53 @@ std::vector<float> Components(const PropertyValue* value)
     return reals ? std::vector<float>(reals, reals + value->realArrLength()) : std::vector<float>();
 }
 
+// A layer that is not a guide and shows a composition, or footage that is neither a solid nor a still and is
+// an image sequence, a video file or a gif.
+bool ShowsTimeBasedMedia(
+    SPBasicSuite* suite, const AEGP_LayerSuite13* layers, AEGP_LayerH layer, AEGP_LayerFlags layerFlags)
+{
+    if (layerFlags & AEGP_LayerFlag_GUIDE_LAYER) {
+        return false;
+    }
+    AEGP_ItemH item = nullptr;
+    layers->AEGP_GetLayerSourceItem(layer, &item);
+    if (!item) {
+        return false;
+    }
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    AEGP_ItemType type = AEGP_ItemType_NONE;
+    items->AEGP_GetItemType(item, &type);
+    if (type == AEGP_ItemType_COMP) {
+        return true;
+    }
+    if (type != AEGP_ItemType_FOOTAGE) {
+        return false;
+    }
+    {
+        SuiteScoper<AEGP_FootageSuite11> footage(suite, kAEGPFootageSuite, 11);
+        AEGP_FootageH main = nullptr;
+        footage->AEGP_GetMainFootageFromItem(item, &main);
+        AEGP_FootageSignature signature = AEGP_FootageSignature_NONE;
+        if (main) {
+            footage->AEGP_GetFootageSignature(main, &signature);
+        }
+        if (signature == AEGP_FootageSignature_SOLID) {
+            return false;
+        }
+    }
+    AEGP_ItemFlags itemFlags = 0;
+    items->AEGP_GetItemFlags(item, &itemFlags);
+    if (itemFlags & AEGP_ItemFlag_STILL) {
+        return false;
+    }
+    const QVector<QString> files = LayerModel::GetItemSourceFiles(suite, item);
+    if (files.isEmpty()) {
+        return false;
+    }
+    return files.size() > 1 || DocumentModel::IsSupportedVideoFormat(files.front())
+        || QFileInfo(files.front()).suffix() == "gif";
+}
+
 } // namespace
 
 void EaseData::get(EaseCurve& curve) const
@@ -150,6 +202,8 @@ PropertyStream::PropertyStream(
     mValueType = type;
     if (IsValueNeedHandler(mValueType)) {
         mHandler = ArbPropertyHandlerFactory::Get(mMatchName);
+        // The composition set re-reads gradients after saving the project under unique group names.
+        DocumentModel::DOM()->setToGradColorStreamMap(this, parent ? parent->name() : QString());
     }
     A_Boolean canVary = false;
     streams->AEGP_CanVaryOverTime(stream, &canVary);
@@ -690,8 +744,9 @@ void PropertyStream::contentToJson(JsonWriter& writer, bool keyframesInline)
     if (keyframesInline) {
         writer.Key("k");
         writer.StartArray();
+        const KeyTimeRule rule = keyTimeRule();
         for (KeyframeData* keyframe : mKeyframes) {
-            keyframeToJson(writer, keyframe);
+            keyframeToJson(writer, keyframe, rule);
         }
         writer.EndArray();
     } else {
@@ -710,21 +765,51 @@ void PropertyStream::animationToJson(JsonWriter& writer)
     writer.String(streamFullPath().c_str());
     writer.Key("k");
     writer.StartArray();
+    const KeyTimeRule rule = keyTimeRule();
     for (KeyframeData* keyframe : mKeyframes) {
-        keyframeToJson(writer, keyframe);
+        keyframeToJson(writer, keyframe, rule);
     }
     writer.EndArray();
     writer.EndObject();
 }
 
-void PropertyStream::keyframeToJson(JsonWriter& writer, KeyframeData* keyframe)
+PropertyStream::KeyTimeRule PropertyStream::keyTimeRule() const
 {
-    const double time = exportTimeMode(true) == StreamTimeModeComp ? keyframe->compTime : keyframe->layerTime;
+    KeyTimeRule rule;
+    SuiteScoper<AEGP_LayerSuite13> layers(mSuite, kAEGPLayerSuite, 13);
+    AEGP_ObjectType objectType = AEGP_ObjectType_NONE;
+    AEGP_LayerFlags flags = 0;
+    layers->AEGP_GetLayerObjectType(mLayer, &objectType);
+    layers->AEGP_GetLayerFlags(mLayer, &flags);
+    if (objectType != AEGP_ObjectType_AV) {
+        return rule;
+    }
+    if (ShowsTimeBasedMedia(mSuite, layers.get(), mLayer, flags)) {
+        rule.storedKey = true;
+        return rule;
+    }
+    SuiteScoper<AEGP_LayerSuite11> timing(mSuite, kAEGPLayerSuite, 11);
+    A_Time inPoint = {0, 1};
+    A_Time offset = {0, 1};
+    A_Ratio stretch = {1, 1};
+    timing->AEGP_GetLayerInPoint(mLayer, AEGP_LTimeMode_CompTime, &inPoint);
+    timing->AEGP_GetLayerOffset(mLayer, &offset);
+    timing->AEGP_GetLayerStretch(mLayer, &stretch);
+    const double ratio = stretch.den ? static_cast<double>(stretch.num) / stretch.den : 1.0;
+    // A zero stretch has no time to count from.
+    rule.shift = ratio != 0 ? (Seconds(inPoint) - Seconds(offset)) / ratio : 0.0;
+    return rule;
+}
+
+void PropertyStream::keyframeToJson(JsonWriter& writer, KeyframeData* keyframe, const KeyTimeRule& rule)
+{
+    const double time = (exportTimeMode(true) == StreamTimeModeComp ? keyframe->compTime : keyframe->layerTime)
+        - rule.shift;
     writer.StartObject();
     writer.Key("t");
     writer.Double(time);
     writer.Key("k");
-    writer.String(KeyText(time).c_str());
+    writer.String((rule.storedKey ? keyframe->key : KeyText(time)).c_str());
     writer.Key("f");
     writer.Int(keyframe->flags);
     writer.Key("i");

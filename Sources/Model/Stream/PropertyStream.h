@@ -107,7 +107,14 @@ private:
     void parseKeyframeSpatialTangent(SPBasicSuite* suite, const AEGP_KeyframeSuite4* keys, int pluginId);
     void parseKeyframeEase(const AEGP_KeyframeSuite4* keys, double stretch);
     void clearKeyframes();
-    void keyframeToJson(JsonWriter& writer, KeyframeData* keyframe);
+    // How the layer's keyframe times are written: an AV layer that shows no time-based media counts them
+    // from its in point; one that shows such media keeps each key's stored text.
+    struct KeyTimeRule {
+        bool storedKey = false;
+        double shift = 0;
+    };
+    KeyTimeRule keyTimeRule() const;
+    void keyframeToJson(JsonWriter& writer, KeyframeData* keyframe, const KeyTimeRule& rule);
 
     int mNumKeys = 0;
     int mValueType = 0;

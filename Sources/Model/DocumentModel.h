@@ -1,0 +1,32 @@
+// The one export in progress inside the plug-in: its composition set, and the file-format predicates.
+#pragma once
+
+#include <QString>
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+class DOM;
+
+class DocumentModel {
+public:
+    // The process-wide model, created on first use and never destroyed.
+    static DocumentModel* Current();
+    // The current model's composition set.
+    static class DOM* DOM();
+
+    // The lower-cased suffix of the file name is one of avi, mp4, mov, m4v, m4a, mkv, mp3, aac.
+    static bool IsSupportedVideoFormat(const QString& path);
+
+    virtual ~DocumentModel();
+    DocumentModel(const DocumentModel&) = delete;
+    DocumentModel& operator=(const DocumentModel&) = delete;
+
+private:
+    DocumentModel();
+
+    class DOM* mDOM;
+};
+
+} // namespace Fennick
+} // namespace NQVideoEngine
