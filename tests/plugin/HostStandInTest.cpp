@@ -84,6 +84,12 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
          " \"layers\": [{\"id\": 2, \"streams\": [{\"match_name\": \"D\", \"keys\": [{\"time\": 2, \"value\": 1},"
          " {\"time\": 1, \"value\": 2}]}]}]}}]}",
             "keys are not in time order"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"streams\": [{\"match_name\": \"G\", \"type\": 7, \"gradients\": [{\"colors\":"
+         " [[0, 0.5, 1, 0]]}]}]}]}}]}",
+            "streams[0]: a gradient is not"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"footage\", \"still\": 1}]}",
+            "items[0]: \"still\" is not a boolean"},
         {"{\"items\": [", "not JSON"},
     };
     for (const Case& c : cases) {
