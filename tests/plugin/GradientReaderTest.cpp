@@ -216,6 +216,30 @@ TEST(PluginGradientReader, ScriptResultsThatAreNoListGiveNoValue)
     });
 }
 
+TEST(PluginGradientReader, ElementsGiveTheirWholeGroupsOfNumbers)
+{
+    struct Case {
+        const char* result;
+        const char* values;
+    };
+    const Case cases[] = {
+        // Groups of four for colours, pairs for opacities (in percent); an incomplete last group is left out.
+        {"[{\"c\": [0, 1, 0, 0, 1, 0, 0], \"o\": [0, 1, 0.5]}]", "[{\"c\":[0.0,1.0,0.0,0.0],\"a\":[0.0,100.0]}]"},
+        {"[{}]", "[{\"c\":[],\"a\":[]}]"},
+        {"[3]", "[{\"c\":[],\"a\":[]}]"},
+        {"[{\"c\": [0, \"x\", 1, 1]}]", "[{\"c\":[0.0,0.0,1.0,1.0],\"a\":[]}]"},
+    };
+    InChild([&](GradientProject& project) {
+        for (const Case& c : cases) {
+            project.host.setScriptHandler([&](const std::string&, std::string* result) {
+                *result = c.result;
+                return true;
+            });
+            EXPECT_EQ(Values(Colors(project.capture(3), 0, "ADBE Vector Graphic - G-Fill")), c.values) << c.result;
+        }
+    });
+}
+
 TEST(PluginGradientReader, ReReadUnderUniqueGroupNamesGivesEachGroupItsOwnStops)
 {
     InChild([](GradientProject& project) {

@@ -1,0 +1,29 @@
+// The document model's file-format predicates.
+#include <gtest/gtest.h>
+
+#include "Model/DocumentModel.h"
+
+using namespace NQVideoEngine::Fennick;
+
+TEST(PluginDocumentModel, SupportedVideoFormatIsDecidedByTheLowerCasedSuffix)
+{
+    struct Case {
+        const char* path;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"/media/clip.MP4", true},
+        {"clip.mov", true},
+        {"song.mp3", true}, // audio suffixes are in the video list
+        {"voice.m4a", true},
+        {"voice.wav", false},
+        {"archive.tar.gz", false},
+        {"mp4", false},
+        {"/media/clip.mp4.txt", false},
+        {"anim.gif", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DocumentModel::IsSupportedVideoFormat(c.path), c.supported) << c.path;
+    }
+}
