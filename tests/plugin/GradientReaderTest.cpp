@@ -137,6 +137,8 @@ TEST(PluginGradientReader, StopsOfEachKeyframeComeFromTheSavedProject)
         // No stops of its own before the next gradient group: the default colours, not the next group's.
         {4, "ADBE Vector Graphic - G-Fill", std::string("[") + kDefault + "]"},
         {4, "ADBE Vector Graphic - G-Stroke", std::string("[") + kGreenToWhite + "]"},
+        // A layer named with non-ASCII letters is found by its UTF-8 bytes, not read from an earlier layer.
+        {8, "ADBE Vector Graphic - G-Fill", std::string("[") + kGreenToWhite + "]"},
     };
     InChild([&](GradientProject& project) {
         for (const Case& c : cases) {
