@@ -319,6 +319,26 @@ TEST_F(FaceEffectGLTest, SkinSmoothingKeepsTransparentPixelsTransparent)
     EXPECT_EQ(std::vector<int>(out.at(24, 16), out.at(24, 16) + 4), (std::vector<int>{200, 150, 120, 255}));
 }
 
+TEST_F(FaceEffectGLTest, SkinSmoothingRebuildsItsShaderOnlyForKernelOrOperationChanges)
+{
+    resize(16, 16);
+    const Texture input = upload(flatPicture(16, 16, 200, 150, 120));
+    FaceTouch effect(layer);
+    const struct {
+        float blur, whiten;
+        int builds;
+    } steps[] = {{9, 0, 1}, {9, 50, 2}, {9, 60, 2}, {9, 0.5f, 3}, {10, 0.5f, 4}, {10, 0.5f, 4}};
+    for (const auto& step : steps) {
+        effect.setBlurAmount(step.blur);
+        effect.setWhiten(step.whiten);
+        ASSERT_FALSE(drawInto(16, 16, [&] { return effect.draw(input, time); }).bytes.empty());
+        EXPECT_EQ(effect.buildCount(), step.builds) << "blur " << step.blur << " whiten " << step.whiten;
+    }
+    effect.unprepare();
+    ASSERT_FALSE(drawInto(16, 16, [&] { return effect.draw(input, time); }).bytes.empty());
+    EXPECT_EQ(effect.buildCount(), 5);
+}
+
 TEST_F(FaceEffectGLTest, SkinSmoothingBlursSkinHuesOnly)
 {
     resize(32, 32);

@@ -15,6 +15,8 @@
 #include "effects/face/FaceLandmarks.h"
 #include "effects/face/FaceReshape.h"
 #include "effects/face/FaceReshapeEffect.h"
+#include "effects/face/FaceSticker.h"
+#include "effects/face/FaceBeauty.h"
 #include "effects/face/FaceTouch.h"
 
 using namespace NQVideoEngine::Core;
@@ -349,6 +351,69 @@ TEST(BeautyAdjustFilterFaces, ShortFacesAreDroppedAndTheMaskProjectionMapsPixels
     EXPECT_FLOAT_EQ(m.m[10], 0.0005f);
     EXPECT_FLOAT_EQ(m.m[15], 1.0f);
     EXPECT_FLOAT_EQ(m.m[12], 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FaceStickerPlacement, TheAnchorLandsOnTheStickerCentreAndMissingSizesTakeTheTexture)
+{
+    const std::vector<float> points = facetest::pixelPairs(facetest::meshFace(0.5f, 0.5f, 0.8f, 468), 200, 100);
+    FaceSticker::FaceInfo face;
+    face.updateLandmark(points.data(), static_cast<unsigned long>(points.size()));
+    ASSERT_TRUE(face.valid);
+    const struct {
+        int width, height, textureWidth, textureHeight;
+        float aspect;
+    } cases[] = {{8, 4, 1, 1, 0.5f}, {0, 0, 6, 12, 2.0f}, {10, 0, 3, 3, 1.0f}};
+    for (const auto& c : cases) {
+        FaceSticker::FaceStickerInfo item;
+        item.width = c.width;
+        item.height = c.height;
+        item.texture.width = c.textureWidth;
+        item.texture.height = c.textureHeight;
+        item.baseScale = 0.5f;
+        FaceSticker::calculateCenterIndexs(&item);
+        FaceSticker::StickerUniforms u{};
+        ASSERT_TRUE(FaceSticker::placeSticker(item, face, 200, 100, u));
+        for (float a : u.affine) {
+            ASSERT_TRUE(std::isfinite(a)) << c.width << " x " << c.height;
+        }
+        // Anchor point 4 in clip space maps to the centre of the sticker square.
+        const Vec2T<float> anchor = face.getLandmark(4);
+        const float x = 2.0f * (anchor.x - 100.0f) / 200.0f;
+        const float y = -2.0f * (anchor.y - 50.0f) / 100.0f;
+        EXPECT_NEAR(u.affine[0] * x + u.affine[1] * y + u.affine[2], 0.0f, 1e-4);
+        EXPECT_NEAR(u.affine[3] * x + u.affine[4] * y + u.affine[5], 0.0f, 1e-4);
+        // The square is s wide in clip units (s = scale distance / w * baseScale) and aspect times as high
+        // (with the view's aspect).
+        const float s = std::hypot(face.getLandmark(127).x - face.getLandmark(356).x,
+                            face.getLandmark(127).y - face.getLandmark(356).y)
+            / 200.0f * 0.5f;
+        EXPECT_NEAR(1.0f / u.affine[0], s, 1e-4) << c.width << " x " << c.height;
+        EXPECT_NEAR(1.0f / u.affine[4], s * c.aspect * 2.0f, 1e-4) << c.width << " x " << c.height;
+    }
+}
+
+TEST(FaceBeautyCopy, KeepsTheIntensitiesNotTheSkinMaskFlag)
+{
+    FaceBeauty effect(nullptr);
+    effect.setComplexionIntensity(30);
+    effect.setColdWarmIntensity(-20);
+    effect.setAdjustIntensity(60);
+    effect.skinSegEnable = true;
+    const FaceBeauty copy(effect);
+    EXPECT_EQ(copy.complexionIntensity(), 30);
+    EXPECT_EQ(copy.coldWarmIntensity(), -20);
+    EXPECT_EQ(copy.adjustIntensity(), 60);
+    EXPECT_FALSE(copy.skinSegEnable);
+    EXPECT_NE(copy.complexionPass(), effect.complexionPass());
+    EXPECT_NE(copy.adjustPass(), effect.adjustPass());
+    EXPECT_EQ(copy.passes(), FaceBeauty::kComplexion | FaceBeauty::kAdjust);
+    FaceBeauty adjustOnly(nullptr);
+    adjustOnly.setAdjustIntensity(1);
+    EXPECT_EQ(adjustOnly.passes(), FaceBeauty::kAdjust);
 }
 
 } // namespace
