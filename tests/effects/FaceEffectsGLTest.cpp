@@ -238,6 +238,73 @@ TEST_F(FaceEffectGLTest, TwoFacesAreBothReshaped)
     }
 }
 
+// Sets strength number k (in the order of the setters) of a reshape effect.
+template <class Effect> void setStrength(Effect& effect, int k, float value)
+{
+    switch (k) {
+    case 0: effect.updateFaceShaveStrength(value); break;
+    case 1: effect.updateEyeEnlargeStrength(value); break;
+    case 2: effect.updateChinChangeStrength(value); break;
+    case 3: effect.updateFaceSlimStrength(value); break;
+    case 4: effect.updateMouthAdjustStrength(value); break;
+    case 5: effect.updateNoseAdjustStrength(value); break;
+    case 6: effect.updateNoseWidthStrength(value); break;
+    default: effect.updateForeHeadStrength(value); break;
+    }
+}
+
+const char* const kStrengthNames[8]
+    = {"face shave", "eyes", "chin", "face slim", "mouth", "nose length", "nose width", "forehead"};
+
+// How many pixels differ from the input inside and outside the box (view pixels, top-left origin).
+std::pair<int, int> changedPixels(const Picture& out, const Picture& in, float x0, float y0, float x1, float y1)
+{
+    int inside = 0, outside = 0;
+    for (int row = 0; row < out.height; ++row) {
+        for (int x = 0; x < out.width; ++x) {
+            const float y = out.height - (row + 0.5f);
+            const bool changed = std::memcmp(out.at(x, row), in.at(x, row), 4) != 0;
+            const bool inBox = x + 0.5f >= x0 && x + 0.5f <= x1 && y >= y0 && y <= y1;
+            (inBox ? inside : outside) += changed ? 1 : 0;
+        }
+    }
+    return {inside, outside};
+}
+
+TEST_F(FaceEffectGLTest, EveryReshapeStrengthWarpsAroundTheFaceOnly)
+{
+    const Picture picture = coordinatePicture(256);
+    const Texture input = upload(picture);
+    const FaceLandmarkKeyFrame frame = facetest::meshFace(0.5f, 0.5f, 0.4f);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (size_t i = 0; i < 468; ++i) {
+        x0 = std::min(x0, frame.landmarks[i * 3] * 256);
+        x1 = std::max(x1, frame.landmarks[i * 3] * 256);
+        y0 = std::min(y0, frame.landmarks[i * 3 + 1] * 256);
+        y1 = std::max(y1, frame.landmarks[i * 3 + 1] * 256);
+    }
+    const FaceReshape::FaceInfo info(frame, Vec2i(256, 256), AffineT<float>());
+    // The widest reach of a warp: 1.25 eye distances from its point.
+    const float reach = 1.3f * std::hypot(info.landmark3d[9] - info.landmark3d[6], info.landmark3d[10] - info.landmark3d[7]);
+    ASSERT_GT(x0 - reach, 0.0f);
+    ASSERT_GT(y0 - reach, 0.0f);
+    for (int k = 0; k < 8; ++k) {
+        for (float strength : {3.0f, -3.0f}) {
+            FaceReshape effect(layer);
+            effect.updateFaceData({frame}, Vec2i(256, 256), AffineT<float>());
+            // The eyes otherwise run at 0.01.
+            effect.updateEyeEnlargeStrength(k == 1 ? 0.0f : -1e-9f);
+            setStrength(effect, k, strength);
+            const Picture out = run(effect, input);
+            ASSERT_FALSE(out.bytes.empty());
+            const std::pair<int, int> changed
+                = changedPixels(out, picture, x0 - reach, y0 - reach, x1 + reach, y1 + reach);
+            EXPECT_GT(changed.first, 50) << kStrengthNames[k] << " " << strength;
+            EXPECT_EQ(changed.second, 0) << kStrengthNames[k] << " " << strength;
+        }
+    }
+}
+
 // 68 screen points of which only the eye corners matter (the other strengths stay 0).
 std::vector<float> legacyFace(float cx, float cy, float eyeHalfDistance)
 {
@@ -255,6 +322,67 @@ std::vector<float> legacyFace(float cx, float cy, float eyeHalfDistance)
     set(42, cx + eyeHalfDistance - 5, cy);
     set(45, cx + eyeHalfDistance + 5, cy);
     return points;
+}
+
+// A drawn 68-point face in the common layout (jaw 0-16, brows 17-26, nose 27-35, eyes 36-47, lips 48-67) of
+// size S pixels around (cx, cy).
+std::vector<float> drawnFace68(float cx, float cy, float S)
+{
+    std::vector<float> p(136);
+    auto set = [&](int i, float x, float y) {
+        p[i * 2] = cx + x * S;
+        p[i * 2 + 1] = cy + y * S;
+    };
+    const float pi = 3.14159265f;
+    for (int i = 0; i <= 16; ++i) {
+        set(i, -0.5f * std::cos(pi * i / 16), 0.1f + 0.5f * std::sin(pi * i / 16));
+    }
+    for (int i = 0; i < 5; ++i) {
+        set(17 + i, -0.4f + 0.075f * i, -0.25f);
+        set(22 + i, 0.1f + 0.075f * i, -0.25f);
+    }
+    for (int i = 0; i < 4; ++i) {
+        set(27 + i, 0.0f, -0.2f + 0.08f * i);
+    }
+    for (int i = 0; i < 5; ++i) {
+        set(31 + i, -0.08f + 0.04f * i, 0.1f);
+    }
+    for (int e = 0; e < 2; ++e) {
+        const float ex = e == 0 ? -0.2f : 0.2f;
+        for (int i = 0; i < 6; ++i) {
+            const float t = pi - pi * i / 3;
+            set(36 + 6 * e + i, ex + 0.08f * std::cos(t), -0.12f - 0.03f * std::sin(t));
+        }
+    }
+    for (int i = 0; i < 12; ++i) {
+        const float t = pi - 2 * pi * i / 12;
+        set(48 + i, 0.15f * std::cos(t), 0.28f - 0.06f * std::sin(t));
+    }
+    for (int i = 0; i < 8; ++i) {
+        const float t = pi - 2 * pi * i / 8;
+        set(60 + i, 0.1f * std::cos(t), 0.28f - 0.02f * std::sin(t));
+    }
+    return p;
+}
+
+TEST_F(FaceEffectGLTest, EveryLegacyStrengthWarpsAroundTheFaceOnly)
+{
+    const Picture picture = coordinatePicture(256);
+    const Texture input = upload(picture);
+    const std::vector<float> face = drawnFace68(128, 128, 110);
+    for (int k = 0; k < 8; ++k) {
+        for (float strength : {3.0f, -3.0f}) {
+            FaceReshapeEffect effect(layer);
+            effect.addFace(face.data(), 136);
+            setStrength(effect, k, strength);
+            const Picture out = run(effect, input);
+            ASSERT_FALSE(out.bytes.empty());
+            // The face spans 73..183 by 73..194; the farthest reach is 1.25 eye distances (0.4 S) from a point.
+            const std::pair<int, int> changed = changedPixels(out, picture, 20, 20, 236, 250);
+            EXPECT_GT(changed.first, 50) << kStrengthNames[k] << " " << strength;
+            EXPECT_EQ(changed.second, 0) << kStrengthNames[k] << " " << strength;
+        }
+    }
 }
 
 TEST_F(FaceEffectGLTest, LegacyReshapeWarpsOnlyTheFirstThreeFaces)
