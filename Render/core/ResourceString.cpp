@@ -161,9 +161,8 @@ std::vector<Vec2T<double>> meshHull()
     for (size_t i = 0; i < kFaceMeshPointCount; ++i) {
         points.push_back(standardUV(i));
     }
-    std::sort(points.begin(), points.end(), [](const Vec2T<double>& a, const Vec2T<double>& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
+    std::sort(points.begin(), points.end(),
+        [](const Vec2T<double>& a, const Vec2T<double>& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     auto cross = [](const Vec2T<double>& o, const Vec2T<double>& a, const Vec2T<double>& b) {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
     };
@@ -213,13 +212,12 @@ std::string faceMeshMask()
     const size_t eyes[2][4] = {{33, 133, 145, 159}, {263, 362, 374, 386}};
     for (const auto& eye : eyes) {
         const double half = std::fabs(standardUV(eye[0]).x - standardUV(eye[1]).x) / 2.0;
-        const Vec2T<double> centre((standardUV(eye[0]).x + standardUV(eye[1]).x) / 2.0,
-            (standardUV(eye[2]).y + standardUV(eye[3]).y) / 2.0);
+        const Vec2T<double> centre(
+            (standardUV(eye[0]).x + standardUV(eye[1]).x) / 2.0, (standardUV(eye[2]).y + standardUV(eye[3]).y) / 2.0);
         features.push_back({centre, half * 1.15, half * 0.6});
     }
     const double mouthHalf = std::fabs(standardUV(61).x - standardUV(291).x) / 2.0;
-    const Vec2T<double> mouth(
-        (standardUV(61).x + standardUV(291).x) / 2.0, (standardUV(0).y + standardUV(17).y) / 2.0);
+    const Vec2T<double> mouth((standardUV(61).x + standardUV(291).x) / 2.0, (standardUV(0).y + standardUV(17).y) / 2.0);
     features.push_back({mouth, mouthHalf * 1.1, std::fabs(standardUV(0).y - standardUV(17).y) * 0.65});
 
     return encodeJPEG(256, 256, [&](int x, int y, uint8_t rgba[4]) {

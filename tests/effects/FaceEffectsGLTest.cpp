@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "EffectTestFixture.h"
-#include "FloatReadback.h"
 #include "FaceTestFaces.h"
+#include "FloatReadback.h"
 #include "core/Base64.h"
 #include "core/FaceMeshTables.h"
 #include "effects/EffectFileAccess.h"
@@ -17,11 +17,11 @@
 #include "effects/face/FaceBeauty.h"
 #include "effects/face/FaceLandmarkDisplay.h"
 #include "effects/face/FaceLandmarkTessellation.h"
+#include "effects/face/FaceLandmarks.h"
 #include "effects/face/FaceReshape.h"
 #include "effects/face/FaceReshapeEffect.h"
 #include "effects/face/FaceSticker.h"
 #include "effects/face/FaceTouch.h"
-#include "effects/face/FaceLandmarks.h"
 
 using namespace NQVideoEngine::Core;
 using effecttest::Picture;
@@ -242,14 +242,30 @@ TEST_F(FaceEffectGLTest, TwoFacesAreBothReshaped)
 template <class Effect> void setStrength(Effect& effect, int k, float value)
 {
     switch (k) {
-    case 0: effect.updateFaceShaveStrength(value); break;
-    case 1: effect.updateEyeEnlargeStrength(value); break;
-    case 2: effect.updateChinChangeStrength(value); break;
-    case 3: effect.updateFaceSlimStrength(value); break;
-    case 4: effect.updateMouthAdjustStrength(value); break;
-    case 5: effect.updateNoseAdjustStrength(value); break;
-    case 6: effect.updateNoseWidthStrength(value); break;
-    default: effect.updateForeHeadStrength(value); break;
+    case 0:
+        effect.updateFaceShaveStrength(value);
+        break;
+    case 1:
+        effect.updateEyeEnlargeStrength(value);
+        break;
+    case 2:
+        effect.updateChinChangeStrength(value);
+        break;
+    case 3:
+        effect.updateFaceSlimStrength(value);
+        break;
+    case 4:
+        effect.updateMouthAdjustStrength(value);
+        break;
+    case 5:
+        effect.updateNoseAdjustStrength(value);
+        break;
+    case 6:
+        effect.updateNoseWidthStrength(value);
+        break;
+    default:
+        effect.updateForeHeadStrength(value);
+        break;
     }
 }
 
@@ -285,7 +301,8 @@ TEST_F(FaceEffectGLTest, EveryReshapeStrengthWarpsAroundTheFaceOnly)
     }
     const FaceReshape::FaceInfo info(frame, Vec2i(256, 256), AffineT<float>());
     // The widest reach of a warp: 1.25 eye distances from its point.
-    const float reach = 1.3f * std::hypot(info.landmark3d[9] - info.landmark3d[6], info.landmark3d[10] - info.landmark3d[7]);
+    const float reach
+        = 1.3f * std::hypot(info.landmark3d[9] - info.landmark3d[6], info.landmark3d[10] - info.landmark3d[7]);
     ASSERT_GT(x0 - reach, 0.0f);
     ASSERT_GT(y0 - reach, 0.0f);
     for (int k = 0; k < 8; ++k) {
@@ -541,7 +558,8 @@ TEST_F(FaceEffectGLTest, MeshSmoothingWithAFaceLeavesThePictureOutsideTheMask)
     const float cheekY = (0.5f + (0.5f - kFaceStandardUV[205 * 2 + 1]) * 0.5f) * 256;
     const int x = static_cast<int>(cheekX);
     const int row = 255 - static_cast<int>(cheekY);
-    EXPECT_LT(variance(out, 0, x - 6, row - 6, x + 6, row + 6), 0.5 * variance(picture, 0, x - 6, row - 6, x + 6, row + 6));
+    EXPECT_LT(
+        variance(out, 0, x - 6, row - 6, x + 6, row + 6), 0.5 * variance(picture, 0, x - 6, row - 6, x + 6, row + 6));
     EXPECT_EQ(variance(out, 0, 2, 2, 30, 30), variance(picture, 0, 2, 2, 30, 30));
 }
 
@@ -709,7 +727,8 @@ TEST_F(FaceStickerGLTest, PresetAnchorsAndScalePairsPlaceTheImage)
     } cases[] = {{1, {4}, 127, 356}, {3, {33, 133}, 33, 133}, {6, {13}, 57, 287}};
     for (const auto& c : cases) {
         FaceSticker sticker(layer);
-        load(sticker, "[{\"position\": " + std::to_string(c.position) + ", \"name\": \"" + folder
+        load(sticker,
+            "[{\"position\": " + std::to_string(c.position) + ", \"name\": \"" + folder
                 + "red.png\", \"width\": 8, \"height\": 8, \"baseScale\": 0.5, \"startIndex\": 1, \"endIndex\": 2, "
                   "\"duration\": 0}]");
         ASSERT_EQ(sticker.stickers().size(), 1u);
@@ -770,7 +789,8 @@ TEST_F(FaceStickerGLTest, DurationAndSequenceTiming)
     {
         // A skipped first sticker (missing file) does not hide the second.
         FaceSticker sticker(layer);
-        load(sticker, "[{\"name\": \"" + folder + "missing.png\", \"duration\": 0}, {\"name\": \"" + folder
+        load(sticker,
+            "[{\"name\": \"" + folder + "missing.png\", \"duration\": 0}, {\"name\": \"" + folder
                 + "b.png\", \"width\": 4, \"height\": 4, \"duration\": 0}]");
         ASSERT_EQ(sticker.stickers().size(), 2u);
         EXPECT_FALSE(sticker.stickers()[0]->loaded);
@@ -805,6 +825,30 @@ TEST_F(FaceStickerGLTest, ItemsWithPointsOutsideTheMeshAreDropped)
         sticker.addFace(shortFace.data(), shortFace.size(), Mat4T<float>());
         EXPECT_TRUE(sticker.faces().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FaceStickerGLTest, ImagesOutsideTheAllowedFoldersAreNotLoaded)
+{
+    const std::string outside
+        = std::string(NQ_TEST_WORK_DIR) + "/face_sticker_outside_" + std::to_string(getpid()) + ".png";
+    writePNG(outside, 4, 4, 0, 0, 0, 255);
+    writePNG(folder + "inside.png", 4, 4, 0, 0, 0, 255);
+    const struct {
+        std::string name;
+        bool loaded;
+    } cases[] = {{folder + "inside.png", true}, {outside, false},
+        {folder + "../face_sticker_outside_" + std::to_string(getpid()) + ".png", false}};
+    for (const auto& c : cases) {
+        FaceSticker sticker(layer);
+        load(sticker, "[{\"name\": \"" + c.name + "\"}]");
+        ASSERT_EQ(sticker.stickers().size(), 1u);
+        EXPECT_EQ(sticker.stickers()[0]->loaded, c.loaded) << c.name;
+    }
+    std::remove(outside.c_str());
 }
 
 } // namespace

@@ -12,11 +12,11 @@
 #include "core/ResourceString.h"
 #include "core/TimeUnit.h"
 #include "effects/face/BeautyAdjustFilter.h"
+#include "effects/face/FaceBeauty.h"
 #include "effects/face/FaceLandmarks.h"
 #include "effects/face/FaceReshape.h"
 #include "effects/face/FaceReshapeEffect.h"
 #include "effects/face/FaceSticker.h"
-#include "effects/face/FaceBeauty.h"
 #include "effects/face/FaceTouch.h"
 
 using namespace NQVideoEngine::Core;
@@ -142,9 +142,8 @@ TEST(FaceReshapeFaceInfo, AnchorsAndOffsetsOfAKnownFace)
     const FaceLandmarkKeyFrame frame = facetest::meshFace(0.5f, 0.5f, 0.8f);
     const Vec2i view(400, 300);
     const FaceReshape::FaceInfo face(frame, view, AffineT<float>());
-    auto P = [&](size_t i) {
-        return Vec3T<float>(frame.landmarks[i * 3] * 400, frame.landmarks[i * 3 + 1] * 300, 0.0f);
-    };
+    auto P
+        = [&](size_t i) { return Vec3T<float>(frame.landmarks[i * 3] * 400, frame.landmarks[i * 3 + 1] * 300, 0.0f); };
     ASSERT_EQ(face.landmark3d.size(), 54u);
     ASSERT_EQ(face.landmark2d.size(), 30u);
     EXPECT_TRUE(face.p_rotate.isIdentity());
@@ -277,8 +276,8 @@ TEST(FaceTouchKernel, SideFollowsTheBlurAmount)
     const struct {
         float amount;
         int side;
-    } cases[] = {{0, 0}, {0.9f, 0}, {1, 1}, {2, 1}, {3, 3}, {9, 9}, {10, 9}, {30, 29}, {45, 29}, {1000, 29},
-        {-5, 0}, {NAN, 0}};
+    } cases[] = {
+        {0, 0}, {0.9f, 0}, {1, 1}, {2, 1}, {3, 3}, {9, 9}, {10, 9}, {30, 29}, {45, 29}, {1000, 29}, {-5, 0}, {NAN, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(FaceTouch::kernelSide(c.amount), c.side) << c.amount;
     }

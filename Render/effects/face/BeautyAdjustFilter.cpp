@@ -215,7 +215,8 @@ void BeautyAdjustFilter::prepareForFrame(const TimeUnit& time)
         std::string bytes(text.size(), '\0');
         const int size = base64_decode(text.data(), static_cast<int>(text.size()), &bytes[0]);
         if (size > 0) {
-            UpdateImageTexture(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<unsigned long>(size), mFaceMask);
+            UpdateImageTexture(
+                reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<unsigned long>(size), mFaceMask);
         }
     }
 }

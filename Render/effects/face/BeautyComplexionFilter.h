@@ -35,7 +35,8 @@ public:
     Uniforms uniforms() const;
     // Base64 image texts used in place of the built-in lookups (an empty text keeps its built-in one); they are
     // loaded on the next prepareForFrame.
-    void setLookupImages(const std::string& skin, const std::string& bg, const std::string& min, const std::string& max);
+    void setLookupImages(
+        const std::string& skin, const std::string& bg, const std::string& min, const std::string& max);
     // Whether the four lookup images are loaded.
     bool lookupsLoaded() const { return mSkinLut.id != 0; }
 

@@ -196,8 +196,8 @@ FaceReshape::FaceInfo::FaceInfo(const FaceLandmarkKeyFrame& source, const Vec2i&
     const Vec3T<float> anchors[18] = {P(1), mean(P(17), P(152)),
         Vec3T<float>((P(33).x + P(133).x) / 2.0f, (P(145).y + P(159).y) / 2.0f, (P(145).z + P(159).z) / 2.0f),
         Vec3T<float>((P(263).x + P(362).x) / 2.0f, (P(374).y + P(386).y) / 2.0f, (P(374).z + P(386).z) / 2.0f),
-        Vec3T<float>((P(61).x + P(291).x) / 2.0f, (P(0).y + P(17).y) / 2.0f, (P(0).z + P(17).z) / 2.0f), P(195),
-        P(6), P(4), P(105), P(334), P(127), P(356), P(4), P(6), P(93), P(136), P(323), P(365)};
+        Vec3T<float>((P(61).x + P(291).x) / 2.0f, (P(0).y + P(17).y) / 2.0f, (P(0).z + P(17).z) / 2.0f), P(195), P(6),
+        P(4), P(105), P(334), P(127), P(356), P(4), P(6), P(93), P(136), P(323), P(365)};
     for (const Vec3T<float>& a : anchors) {
         landmark3d.insert(landmark3d.end(), {a.x, a.y, a.z});
     }

@@ -63,7 +63,7 @@ public:
     // The strengths as set (0 stays 0) and the number of faces warped.
     Uniforms uniforms() const;
 
-    void prepareForFrame(const TimeUnit&) override {}
+    void prepareForFrame(const TimeUnit&) override { }
     bool hasAnimation() override { return false; }
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
     void unprepare() override;

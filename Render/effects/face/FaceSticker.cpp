@@ -26,8 +26,8 @@ const char* const FaceSticker::kMatchName = "JX_Face_Sticker";
 namespace {
 
 constexpr long long kMaxImageBytes = 64ll * 1024 * 1024;
-const BlendMode kBlends[] = {
-    BlendNormal, BlendLighten, BlendMultiply, BlendAdd, BlendScreen, BlendSoftLight, BlendHardLight};
+const BlendMode kBlends[]
+    = {BlendNormal, BlendLighten, BlendMultiply, BlendAdd, BlendScreen, BlendSoftLight, BlendHardLight};
 
 std::string stickerProgram()
 {
@@ -205,25 +205,31 @@ void FaceSticker::calculateCenterIndexs(FaceStickerInfo* item)
     };
     switch (item->position) {
     case 1:
-        if (empty) item->centerIndexList = {4};
+        if (empty)
+            item->centerIndexList = {4};
         pair(127, 356);
         break;
     case 2:
-        if (empty) item->centerIndexList = {9};
+        if (empty)
+            item->centerIndexList = {9};
         break;
     case 3:
-        if (empty) item->centerIndexList = {33, 133};
+        if (empty)
+            item->centerIndexList = {33, 133};
         pair(33, 133);
         break;
     case 4:
-        if (empty) item->centerIndexList = {362, 263};
+        if (empty)
+            item->centerIndexList = {362, 263};
         pair(362, 263);
         break;
     case 5:
-        if (empty) item->centerIndexList = {4, 6};
+        if (empty)
+            item->centerIndexList = {4, 6};
         break;
     case 6:
-        if (empty) item->centerIndexList = {13};
+        if (empty)
+            item->centerIndexList = {13};
         pair(57, 287);
         break;
     default:
@@ -388,10 +394,10 @@ bool FaceSticker::placeSticker(const FaceStickerInfo& item, const FaceInfo& face
         o = Vec2T<float>(o.x * std::cos(f) - o.y * std::sin(f), o.x * std::sin(f) + o.y * std::cos(f));
     }
     // Without both image sizes the sticker takes the aspect of its texture.
-    const float iw = item.width > 0 && item.height > 0 ? static_cast<float>(item.width)
-                                                       : static_cast<float>(item.texture.width);
-    const float ih = item.width > 0 && item.height > 0 ? static_cast<float>(item.height)
-                                                       : static_cast<float>(item.texture.height);
+    const float iw
+        = item.width > 0 && item.height > 0 ? static_cast<float>(item.width) : static_cast<float>(item.texture.width);
+    const float ih
+        = item.width > 0 && item.height > 0 ? static_cast<float>(item.height) : static_cast<float>(item.texture.height);
     const float t = iw > 0.0f ? s * ih / iw : s;
     const float A = static_cast<float>(w) / static_cast<float>(h);
     const float g = a * 0.017453292f;
@@ -434,8 +440,8 @@ bool FaceSticker::drawSticker(FaceStickerInfo& item, const FaceInfo& face, int w
     if (!placeSticker(item, face, w, h, out)) {
         return false;
     }
-    JXLogDebug("inverseAffine %f   %f   %f   %f   %f   %f", out.affine[0], out.affine[1], out.affine[2],
-        out.affine[3], out.affine[4], out.affine[5]);
+    JXLogDebug("inverseAffine %f   %f   %f   %f   %f   %f", out.affine[0], out.affine[1], out.affine[2], out.affine[3],
+        out.affine[4], out.affine[5]);
     return true;
 }
 

@@ -122,7 +122,8 @@ std::string bilateral(float blurAmount)
     const int h = (side - 1) / 2;
     std::vector<float> k(static_cast<size_t>(side));
     for (int i = 0; i <= h; ++i) {
-        k[static_cast<size_t>(h + i)] = k[static_cast<size_t>(h - i)] = FaceTouch::normpdf(static_cast<float>(i), 10.0f);
+        k[static_cast<size_t>(h + i)] = k[static_cast<size_t>(h - i)]
+            = FaceTouch::normpdf(static_cast<float>(i), 10.0f);
     }
     s += "    vec2 xy = textureCoords;\n"
          "    vec3 sum = vec3(0.0);\n"
@@ -272,8 +273,8 @@ std::string FaceTouch::fragmentSource(float blurAmount, int operations)
 
 FaceTouch::Uniforms FaceTouch::uniforms() const
 {
-    return {mValues.skinColorRange / 100.0f, mValues.whiten / 100.0f, mValues.redden / 100.0f,
-        mValues.pinking / 100.0f, mSkinHue};
+    return {mValues.skinColorRange / 100.0f, mValues.whiten / 100.0f, mValues.redden / 100.0f, mValues.pinking / 100.0f,
+        mSkinHue};
 }
 
 void FaceTouch::prepareForFrame(const TimeUnit& time)
