@@ -9,10 +9,7 @@ namespace Core {
 // Built-in images and tables of the face filters, as standard base64 text of PNG or JPEG files, made when the
 // library is loaded.
 //
-// PLACEHOLDER CONTENT: the engine's tuned look-up images, face mask and face-mesh texture map are not part of
-// this code base. What stands here is generated with the layouts the filters read: identity colour cubes, a
-// soft elliptical face mask and an evenly spread point set. Nothing should assert on these contents beyond
-// their formats and sizes.
+// The look-up images are identity colour cubes; the face mask is drawn from the face-mesh texture map.
 class ResourceString {
 public:
     // PNG 512 x 512 RGBA: 64-level colour cube in 8 x 8 tiles of 64 x 64; blue level s is tile (s mod 8,
@@ -26,9 +23,9 @@ public:
     // PNG 289 x 17 RGB, the same layout. Placeholder: the identity cube.
     static const std::string MAX_LUT;
     // JPEG 256 x 256, three components, face-mesh texture space: green is the face weight, red the exclusion
-    // weight. Placeholder: a soft centred ellipse in green, no exclusion.
+    // weight: green over the mesh's texture area, red over the eyes and the mouth.
     static const std::string FACE_MASK;
-    // 478 (u, v) pairs in 0..1, landmark order. Placeholder: a sunflower spread over a centred ellipse.
+    // 478 (u, v) pairs in 0..1, v up, landmark order: kFaceStandardUV.
     static const std::vector<float> STANDARD_UV;
 };
 

@@ -1,6 +1,13 @@
 #include "effects/face/FaceLandmarkTessellation.h"
 
+#include "core/FaceMeshTables.h"
+#include "effects/face/FaceLandmarks.h"
+#include "effects/face/FaceWarpShader.h"
+#include "gl/GLShader.h"
+#include "gl/GLTexture.h"
+#include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,14 +18,128 @@ namespace {
 
 const EffectRegistrar<FaceLandmarkTessellation> registrar{FaceLandmarkTessellation::kMatchName};
 
+const char* const kVertex = "attribute vec3 position;\n"
+                            "uniform vec2 viewPort;\n"
+                            "uniform vec2 offset;\n"
+                            "uniform mat4 projection;\n"
+                            "uniform float flip;\n"
+                            "void main()\n"
+                            "{\n"
+                            "    vec2 v = vec2(position.x - viewPort.x * 0.5 + offset.x,\n"
+                            "        viewPort.y * 0.5 - position.y + offset.y);\n"
+                            "    gl_Position = projection * vec4(v, position.z, 1.0);\n"
+                            "    gl_Position.y *= flip;\n"
+                            "}\n";
+
+const char* const kFragment = "void main()\n"
+                              "{\n"
+                              "    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
+                              "}\n";
+
 } // namespace
 
 FaceLandmarkTessellation::FaceLandmarkTessellation(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+    : RenderEffect(host, kMatchName)
+{
+    RegisterFaceCopy(host);
+    GLShaderProperty property;
+    property.vertex = kVertex;
+    property.fragment = kFragment;
+    property.priority = GLShaderCachePriority2;
+    property.attributes = {{"position", 0}};
+    GLPassRunner::RegisterProgram(host, kMatchName, property);
+    mGeometry.mode = GL_LINES;
+    mGeometry.floatsPerVertex = 3;
+    mGeometry.attributes = {{0, 3, 0}};
+}
+
+FaceLandmarkTessellation::FaceLandmarkTessellation(const FaceLandmarkTessellation& other)
+    : RenderEffect(other)
+    , mFaces(other.mFaces)
+    , mLineWidth(other.mLineWidth)
+    , mGeometry(other.mGeometry)
 {
 }
 
-FaceLandmarkTessellation::FaceLandmarkTessellation(const FaceLandmarkTessellation& other) = default;
+FaceLandmarkTessellation::~FaceLandmarkTessellation() = default;
+
+void FaceLandmarkTessellation::updateFaceData(
+    const std::vector<FaceLandmarkKeyFrame>& frames, const Vec2i& viewSize, const AffineT<float>& affine)
+{
+    mFaces.clear();
+    for (const FaceLandmarkKeyFrame& frame : frames) {
+        mFaces.push_back(FaceLandmarksInView(frame.landmarks, viewSize, affine));
+    }
+}
+
+Mat4T<float> FaceLandmarkTessellation::Projection(const Vec2i& size)
+{
+    Mat4T<float> m;
+    for (float& v : m.m) {
+        v = 0.0f;
+    }
+    m.m[0] = 2.0f / static_cast<float>(size.x);
+    m.m[5] = 2.0f / static_cast<float>(size.y);
+    m.m[10] = -0.0001f;
+    m.m[15] = 1.0f;
+    return m;
+}
+
+bool FaceLandmarkTessellation::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+{
+    RenderLayer* host = parent();
+    if (!input || host == nullptr || mFaces.empty()) {
+        return false;
+    }
+    GLPass copy;
+    copy.program = kFaceCopyProgram;
+    copy.inputs = {GLPassInput("texture_j1x", input)};
+    if (!mRunner.draw(host, copy)) {
+        return false;
+    }
+    const Vec2i size = workingSize();
+    if (size.x <= 0 || size.y <= 0) {
+        return true;
+    }
+    if (size != mViewSize) {
+        mProjection = Projection(size);
+        mViewSize = size;
+    }
+    const Vec2T<float> offset = host->layerSizeExtendData().offset;
+    for (const std::vector<float>& face : mFaces) {
+        if (face.size() < kFaceMeshPointCount * 3) {
+            continue;
+        }
+        mGeometry.vertices.resize(kFaceLandmarkTessellationIndexCount * 3);
+        for (size_t i = 0; i < kFaceLandmarkTessellationIndexCount; ++i) {
+            const size_t p = kFaceLandmarkTessellationIndex[i] * 3;
+            mGeometry.vertices[i * 3] = face[p];
+            mGeometry.vertices[i * 3 + 1] = face[p + 1];
+            mGeometry.vertices[i * 3 + 2] = face[p + 2];
+        }
+        GLPass pass;
+        pass.program = kMatchName;
+        pass.clear = false;
+        pass.blend = true;
+        pass.geometry = &mGeometry;
+        pass.flipFromInput = false;
+        pass.flip = 1.0f;
+        pass.values = {GLPassValue::Float("offset", offset.x, -offset.y),
+            GLPassValue::Float("viewPort", static_cast<float>(size.x), static_cast<float>(size.y))};
+        const Mat4T<float> projection = mProjection;
+        pass.uniforms = [projection](GLShader& shader) { shader.setUniformMatrix4f("projection", projection); };
+        if (!mRunner.draw(host, pass)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FaceLandmarkTessellation::unprepare()
+{
+    mRunner.release();
+    RenderEffect::unprepare();
+}
 
 } // namespace Core
 } // namespace NQVideoEngine
