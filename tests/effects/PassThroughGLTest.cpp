@@ -118,7 +118,8 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_Chroma_Key", "JX_LUT", "ADBE Tint", "ADBE Tritone", "JX_Vignette", "JX_EdgeChokerEffect",
         "ADBE Remove Color Matting", "JX_Look_Up_Image", "JX_Bilateral_Blur", "CC Radial Blur", "ADBE Motion Blur",
         "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe",
-        "JX_Convolution3x3", "ADBE Shift Channels", "ADBE Threshold2", "JX_Relief", "JX_Sketch", "JX_Round_Corner", "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen"};
+        "JX_Convolution3x3", "ADBE Shift Channels", "ADBE Threshold2", "JX_Relief", "JX_Sketch", "JX_Round_Corner",
+        "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen"};
     EXPECT_EQ(notShells, drawn);
 }
 
