@@ -48,8 +48,9 @@ protected:
     Picture draw(float x, float y, const Vec2i& authored = Vec2i())
     {
         PageCurl effect(layer);
-        effect.rootStream()->getKeyframeStreamByMatchName("JX_Page_Curl-0001")->setDefaultValue(
-            PropertyValue(Vec2T<float>(x, y), true));
+        effect.rootStream()
+            ->getKeyframeStreamByMatchName("JX_Page_Curl-0001")
+            ->setDefaultValue(PropertyValue(Vec2T<float>(x, y), true));
         effect.setOriginalDataRatio(authored);
         return drawEffect(&effect, input);
     }

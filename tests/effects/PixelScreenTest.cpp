@@ -107,8 +107,15 @@ TEST_F(PixelScreenGLTest, InterlacingFollowsTheFrameParityOfItsCounter)
         int a, b;
         bool same;
     } cases[] = {
-        {16, 0, 1, false}, {16, 0, 2, true}, {16, 3, 5, true}, {3, 4, 5, false},
-        {2, 0, 1, true}, {2, 1, 2, false}, {2, 0, 4, true}, {1, 0, 1, true}, {1, 2, 7, true},
+        {16, 0, 1, false},
+        {16, 0, 2, true},
+        {16, 3, 5, true},
+        {3, 4, 5, false},
+        {2, 0, 1, true},
+        {2, 1, 2, false},
+        {2, 0, 4, true},
+        {1, 0, 1, true},
+        {1, 2, 7, true},
     };
     const Picture in = rows();
     for (const auto& c : cases) {

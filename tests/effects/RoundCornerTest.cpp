@@ -114,7 +114,8 @@ TEST_F(RoundCornerGLTest, EachStreamRoundsTheCornerItNames)
         const char* name;
         int stream;
         int x, y;
-    } cases[] = {{"Top Left", 0, 0, 15}, {"Top Right", 1, 15, 15}, {"Bottom Left", 2, 0, 0}, {"Bottom Right", 3, 15, 0}};
+    } cases[]
+        = {{"Top Left", 0, 0, 15}, {"Top Right", 1, 15, 15}, {"Bottom Left", 2, 0, 0}, {"Bottom Right", 3, 15, 0}};
     const Picture in = colours(16, 16);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,8 +61,8 @@ std::array<float, 10> sources(const uint8_t* t)
         }
         saturation = hi + lo <= 1 ? delta / (hi + lo) : delta / (2 - hi - lo);
     }
-    return {{a, c[0], c[1], c[2], 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], hue, (hi + lo) / 2, saturation,
-        1.0f, 0.0f}};
+    return {{a, c[0], c[1], c[2], 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2], hue, (hi + lo) / 2, saturation, 1.0f,
+        0.0f}};
 }
 
 class ShiftChannelsGLTest : public EffectGLTest {
@@ -135,7 +135,8 @@ TEST_F(ShiftChannelsGLTest, EachOutputChannelTakesItsChosenSourcePremultipliedBy
         SCOPED_TRACE(c.name);
         AdobeShiftChannelEffect effect(layer);
         for (int k = 0; k < 4; ++k) {
-            effecttest::setNumberStream(effect, effecttest::numberedStreamName("ADBE Shift Channels", k + 1), c.stored[k]);
+            effecttest::setNumberStream(
+                effect, effecttest::numberedStreamName("ADBE Shift Channels", k + 1), c.stored[k]);
         }
         const Picture out = drawEffect(&effect, input);
         ASSERT_EQ(out.width, width);

@@ -47,28 +47,29 @@ const char* const kVertex = "attribute vec2 position;\n"
                             "    uv22 = flipped(input_uv + dx - dy);\n"
                             "}\n";
 
-const char* const kFragment = "uniform sampler2D _MainTex;\n"
-                              "uniform mat3 convolutionMatrix;\n"
-                              "varying vec2 uv00;\n"
-                              "varying vec2 uv01;\n"
-                              "varying vec2 uv02;\n"
-                              "varying vec2 uv10;\n"
-                              "varying vec2 uv11;\n"
-                              "varying vec2 uv12;\n"
-                              "varying vec2 uv20;\n"
-                              "varying vec2 uv21;\n"
-                              "varying vec2 uv22;\n"
-                              "void main()\n"
-                              "{\n"
-                              "    mat3 m = convolutionMatrix;\n"
-                              "    vec4 centre = texture2D(_MainTex, uv11);\n"
-                              "    vec4 sum = m[0][0] * texture2D(_MainTex, uv00) + m[0][1] * texture2D(_MainTex, uv01)\n"
-                              "        + m[0][2] * texture2D(_MainTex, uv02) + m[1][0] * texture2D(_MainTex, uv10)\n"
-                              "        + m[1][1] * centre + m[1][2] * texture2D(_MainTex, uv12)\n"
-                              "        + m[2][0] * texture2D(_MainTex, uv20) + m[2][1] * texture2D(_MainTex, uv21)\n"
-                              "        + m[2][2] * texture2D(_MainTex, uv22);\n"
-                              "    gl_FragColor = vec4(sum.rgb, centre.a);\n"
-                              "}\n";
+const char* const kFragment
+    = "uniform sampler2D _MainTex;\n"
+      "uniform mat3 convolutionMatrix;\n"
+      "varying vec2 uv00;\n"
+      "varying vec2 uv01;\n"
+      "varying vec2 uv02;\n"
+      "varying vec2 uv10;\n"
+      "varying vec2 uv11;\n"
+      "varying vec2 uv12;\n"
+      "varying vec2 uv20;\n"
+      "varying vec2 uv21;\n"
+      "varying vec2 uv22;\n"
+      "void main()\n"
+      "{\n"
+      "    mat3 m = convolutionMatrix;\n"
+      "    vec4 centre = texture2D(_MainTex, uv11);\n"
+      "    vec4 sum = m[0][0] * texture2D(_MainTex, uv00) + m[0][1] * texture2D(_MainTex, uv01)\n"
+      "        + m[0][2] * texture2D(_MainTex, uv02) + m[1][0] * texture2D(_MainTex, uv10)\n"
+      "        + m[1][1] * centre + m[1][2] * texture2D(_MainTex, uv12)\n"
+      "        + m[2][0] * texture2D(_MainTex, uv20) + m[2][1] * texture2D(_MainTex, uv21)\n"
+      "        + m[2][2] * texture2D(_MainTex, uv22);\n"
+      "    gl_FragColor = vec4(sum.rgb, centre.a);\n"
+      "}\n";
 
 float& weight(Convolution3x3::Settings& settings, int index)
 {
@@ -163,8 +164,8 @@ Convolution3x3::Uniforms Convolution3x3::uniformsFor(const Settings& settings, c
     Uniforms u;
     u.matrix = settings.kernel;
     const float step = static_cast<float>(settings.step);
-    u.texelSize = Vec2T<float>(size.x > 0 ? step / static_cast<float>(size.x) : 0.0f,
-        size.y > 0 ? step / static_cast<float>(size.y) : 0.0f);
+    u.texelSize = Vec2T<float>(
+        size.x > 0 ? step / static_cast<float>(size.x) : 0.0f, size.y > 0 ? step / static_cast<float>(size.y) : 0.0f);
     return u;
 }
 

@@ -22,28 +22,27 @@ const char* const kVertex = "attribute vec2 position;\n"
                             "}\n";
 
 // t(x, y): 0.6 times the luma of the neighbour (x, y) steps away in the upright image.
-const char* const kFragment
-    = "varying vec2 uv_coord;\n"
-      "uniform sampler2D _MainTex;\n"
-      "uniform vec2 texelSize;\n"
-      "uniform vec4 color;\n"
-      "uniform float flip;\n"
-      "float t(float x, float y)\n"
-      "{\n"
-      "    vec2 p = uv_coord + texelSize * vec2(x, y);\n"
-      "    p.y = p.y * sign(flip) + step(flip, 0.0);\n"
-      "    return 0.6 * dot(texture2D(_MainTex, p).rgb, vec3(0.299, 0.587, 0.114));\n"
-      "}\n"
-      "void main()\n"
-      "{\n"
-      "    float gx = (t(1.0, -1.0) + 2.0 * t(1.0, 0.0) + t(1.0, 1.0))\n"
-      "        - (t(-1.0, -1.0) + 2.0 * t(-1.0, 0.0) + t(-1.0, 1.0));\n"
-      "    float gy = (t(-1.0, 1.0) + 2.0 * t(0.0, 1.0) + t(1.0, 1.0))\n"
-      "        - (t(-1.0, -1.0) + 2.0 * t(0.0, -1.0) + t(1.0, -1.0));\n"
-      "    float g = clamp(gx * gx + gy * gy, 0.0, 1.0);\n"
-      "    float e = smoothstep(0.01, 0.03, g);\n"
-      "    gl_FragColor = e > 0.1 ? vec4(color.rgb, 1.0) : vec4(1.0);\n"
-      "}\n";
+const char* const kFragment = "varying vec2 uv_coord;\n"
+                              "uniform sampler2D _MainTex;\n"
+                              "uniform vec2 texelSize;\n"
+                              "uniform vec4 color;\n"
+                              "uniform float flip;\n"
+                              "float t(float x, float y)\n"
+                              "{\n"
+                              "    vec2 p = uv_coord + texelSize * vec2(x, y);\n"
+                              "    p.y = p.y * sign(flip) + step(flip, 0.0);\n"
+                              "    return 0.6 * dot(texture2D(_MainTex, p).rgb, vec3(0.299, 0.587, 0.114));\n"
+                              "}\n"
+                              "void main()\n"
+                              "{\n"
+                              "    float gx = (t(1.0, -1.0) + 2.0 * t(1.0, 0.0) + t(1.0, 1.0))\n"
+                              "        - (t(-1.0, -1.0) + 2.0 * t(-1.0, 0.0) + t(-1.0, 1.0));\n"
+                              "    float gy = (t(-1.0, 1.0) + 2.0 * t(0.0, 1.0) + t(1.0, 1.0))\n"
+                              "        - (t(-1.0, -1.0) + 2.0 * t(0.0, -1.0) + t(1.0, -1.0));\n"
+                              "    float g = clamp(gx * gx + gy * gy, 0.0, 1.0);\n"
+                              "    float e = smoothstep(0.01, 0.03, g);\n"
+                              "    gl_FragColor = e > 0.1 ? vec4(color.rgb, 1.0) : vec4(1.0);\n"
+                              "}\n";
 
 } // namespace
 
@@ -86,8 +85,8 @@ Sketch::Uniforms Sketch::uniformsFor(const Settings& settings, const Vec2i& size
     Uniforms u;
     u.color = settings.lineColor;
     const float step = static_cast<float>(settings.step);
-    u.texelSize = Vec2T<float>(size.x > 0 ? step / static_cast<float>(size.x) : 0.0f,
-        size.y > 0 ? step / static_cast<float>(size.y) : 0.0f);
+    u.texelSize = Vec2T<float>(
+        size.x > 0 ? step / static_cast<float>(size.x) : 0.0f, size.y > 0 ? step / static_cast<float>(size.y) : 0.0f);
     return u;
 }
 
