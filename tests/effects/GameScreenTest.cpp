@@ -8,6 +8,7 @@
 
 #include "EffectTestFixture.h"
 #include "effects/image/GameScreenEffect.h"
+#include "runtime/RenderSettings.h"
 
 using namespace NQVideoEngine::Core;
 using effecttest::EffectGLTest;
@@ -149,6 +150,29 @@ TEST_F(GameScreenGLTest, ABlackImageGivesPaletteZeroWhereverTheDitherLevelIsBelo
             ASSERT_EQ(paletteIndex(out.at(x, y)), level == 255 ? 1 : 0) << x << ", " << y;
         }
     }
+}
+
+// The cells are counted in layer pixels: at half resolution the 80 x 60 layer still has 16 x 12 cells of five
+// layer pixels, each 2.5 output pixels wide.
+TEST_F(GameScreenGLTest, HalfResolutionKeepsTheNumberOfCells)
+{
+    resize(80, 60);
+    settings->renderSettings()->setResolutionRatio(0.5f);
+    const Picture half = draw(solid(40, 30, 0, 0, 0, 255), 1, 5);
+    settings->renderSettings()->setResolutionRatio(1.0f);
+    ASSERT_EQ(half.width, 40) << "the chain works at half size";
+    int lifted = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const int cellX = static_cast<int>((x + 0.5f) / 40 * 16);
+            const int cellY = static_cast<int>((1 - (y + 0.5f) / 30) * 12);
+            const int level = GameScreenEffect::kBayerColors[static_cast<size_t>((cellY % 8) * 8 + cellX % 8)];
+            const int index = paletteIndex(half.at(x, y));
+            ASSERT_EQ(index, level == 255 ? 1 : 0) << x << ", " << y;
+            lifted += index == 1;
+        }
+    }
+    EXPECT_EQ(lifted, 12) << "cells (0, 7) and (8, 7), 2 x 3 output pixels each";
 }
 
 // White with every dither level, in both orientations with cell counts that come out exact: every cell (the
