@@ -9,6 +9,7 @@
 #include "EffectTestFixture.h"
 #include "effects/image/Convolution3x3.h"
 #include "properties/KeyframeStream.h"
+#include "runtime/RenderSettings.h"
 #include "tree/RenderAVLayer.h"
 
 using namespace NQVideoEngine::Core;
@@ -265,4 +266,25 @@ TEST_F(Convolution3x3GLTest, AStepOfZeroWeighsTheCentreByTheKernelSum)
             o[3] = 1.0f;
         },
         1));
+}
+
+// The step is in rendered pixels: at half resolution the neighbours are still step output pixels away.
+TEST_F(Convolution3x3GLTest, AtHalfResolutionTheStepStaysInOutputPixels)
+{
+    resize(18, 18);
+    settings->renderSettings()->setResolutionRatio(0.5f);
+    Picture input(9, 9);
+    input.set(4, 6, 255, 255, 255, 255);
+    Convolution3x3 effect(layer);
+    effect.setStep(2);
+    setWeight(effect, 1, 1, 0.0f);
+    setWeight(effect, 0, 1, 1.0f);
+    const Picture out = drawEffect(&effect, upload(input));
+    settings->renderSettings()->setResolutionRatio(1.0f);
+    ASSERT_EQ(out.width, 9) << "the chain works at half size";
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            ASSERT_EQ(out.at(x, y)[0], x == 4 && y == 4 ? 255 : 0) << x << ", " << y;
+        }
+    }
 }
