@@ -1,10 +1,10 @@
 #include "edit/NQGenericConvolution3x3Effect.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "edit/NQVisualTrack.h"
 #include "effects/image/Convolution3x3.h"
-#include "properties/KeyframeStream.h"
 
 namespace NQEdit {
 
@@ -61,24 +61,12 @@ bool NQConvolution3x3Effect::applyAttribute(const std::string& name, NQJXVariant
     if (engine == nullptr) {
         return true;
     }
-    // The engine's streams: "Step", then "M00" to "M22" row by row.
-    const auto& streams = engine->declaredStreams();
-    if (streams.size() < 10) {
-        return true;
-    }
-    std::shared_ptr<KeyframeStream> stream;
-    double number = 0.0;
     if (name == "step") {
-        stream = streams[0];
-        number = static_cast<double>(std::max(1LL, static_cast<long long>(value.getInt())));
+        const long long step = value.getInt();
+        engine->setStep(static_cast<int>(std::max(-1LL, std::min(step, static_cast<long long>(INT_MAX)))));
     } else if (name.size() == 3 && name[0] == 'm' && name[1] >= '0' && name[1] <= '2' && name[2] >= '0'
         && name[2] <= '2') {
-        stream = streams[1 + (name[1] - '0') * 3 + (name[2] - '0')];
-        number = static_cast<double>(value.getFloat());
-    }
-    if (stream) {
-        stream->clearKeyframes();
-        stream->setDefaultValue(PropertyValue(number, PropertyValue::kOneD));
+        engine->setMatValue(name[1] - '0', name[2] - '0', value.getFloat());
     }
     return true;
 }

@@ -346,3 +346,15 @@ TEST_F(GLTest, GenericConvolutionWithItsDefaultsLeavesTheFrameUnchanged)
         EXPECT_TRUE(pixelNear(p, 32, y, top ? 255 : 0, 0, top ? 0 : 255, 255, 3)) << "row " << y;
     }
 }
+
+TEST_F(GLTest, GenericConvolutionDrawsItsKernelThroughTheEngine)
+{
+    BlurEdit edit;
+    ASSERT_NE(edit.track, nullptr);
+    NQJXGenericEffect* effect = edit.track->addGenericEffect(NQJXGenericEffectConvolution3x3, 10.0, -1);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(effect->setAttribute("m11", NQJXVariant(0.5)));
+    const drawtest::Picture p = drawAt(edit.comp, {edit.track}, 1.0);
+    EXPECT_TRUE(pixelNear(p, 32, 8, 128, 0, 0, 255, 3)) << "half the red of the top";
+    EXPECT_TRUE(pixelNear(p, 32, 56, 0, 0, 128, 255, 3)) << "half the blue of the bottom";
+}

@@ -145,11 +145,19 @@ Made colorStudio(RenderLayer* layer)
     return effect;
 }
 
+Made pageCurl(RenderLayer* layer)
+{
+    Made effect(RenderEffectManager::createEffect("JX_Page_Curl", layer));
+    effect->rootStream()->getKeyframeStreamByMatchName("JX_Page_Curl-0001")->setDefaultValue(
+        PropertyValue(Vec2T<float>(30, 20), true));
+    return effect;
+}
+
 } // namespace
 
-// Every drawing effect of the colour, keying, blur, glow and distance-field families gives the same picture
+// Every drawing effect of the colour, keying, blur, glow, distance-field and image families gives the same picture
 // whether its input texture holds its rows upright or stored flipped.
-TEST_F(FlippedInput, EveryColourKeyingBlurGlowAndStyleEffectDrawsAFlippedInputUpright)
+TEST_F(FlippedInput, EveryColourKeyingBlurGlowStyleAndImageEffectDrawsAFlippedInputUpright)
 {
     const FlipCase cases[] = {
         {"JX_Contrast", registered("JX_Contrast")},
@@ -187,6 +195,28 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowAndStyleEffectDrawsAFlippedInputUp
                 {{"JX_Layer_Styler-0003", 2}, {"JX_Layer_Styler-0036", 3}, {"JX_Layer_Styler-0040", 100},
                     {"JX_Layer_Styler-0057", 4}, {"JX_Layer_Styler-0059", 3}, {"JX_Layer_Styler-0062", 100}})},
     };
+    const FlipCase imageCases[] = {
+        {"JX_Convolution3x3",
+            withNumbers("JX_Convolution3x3",
+                {{"JX_Convolution3x3-0001", 2}, {"JX_Convolution3x3-0003", 1}, {"JX_Convolution3x3-0006", 0.5},
+                    {"JX_Convolution3x3-0010", -0.5}})},
+        {"ADBE Shift Channels",
+            withNumbers("ADBE Shift Channels",
+                {{"ADBE Shift Channels-0001", 9}, {"ADBE Shift Channels-0002", 3},
+                    {"ADBE Shift Channels-0004", 6}})},
+        {"ADBE Threshold2", withNumbers("ADBE Threshold2", {{"ADBE Threshold2-0001", 0.3}})},
+        {"JX_Relief", withNumbers("JX_Relief", {{"JX_Relief-0001", 60}, {"JX_Relief-0002", 2}})},
+        {"JX_Sketch", registered("JX_Sketch")},
+        {"JX_Round_Corner",
+            withNumbers("JX_Round_Corner", {{"JX_Round_Corner-0001", 100}, {"JX_Round_Corner-0004", 40}})},
+        {"JX_Page_Curl", pageCurl},
+        {"JX_Game_Screen 1", withNumbers("JX_Game_Screen", {{"JX_Game_Screen-0002", 1}})},
+        {"JX_Game_Screen 2", withNumbers("JX_Game_Screen", {{"JX_Game_Screen-0002", 2}})},
+        {"JX_Game_Screen 3", withNumbers("JX_Game_Screen", {{"JX_Game_Screen-0002", 3}})},
+        {"JX_Pixel_Screen", registered("JX_Pixel_Screen")},
+    };
+    std::vector<FlipCase> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(imageCases), std::end(imageCases));
     EffectFileAccess::allowFolder(NQ_TEST_WORK_DIR);
     struct Disallow {
         ~Disallow()
@@ -195,7 +225,7 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowAndStyleEffectDrawsAFlippedInputUp
             std::remove((std::string(NQ_TEST_WORK_DIR) + "/flip_lut_" + std::to_string(getpid()) + ".cube").c_str());
         }
     } disallow;
-    for (const FlipCase& c : cases) {
+    for (const FlipCase& c : all) {
         SCOPED_TRACE(c.name);
         Made a = c.make(layer);
         Made b = c.make(layer);

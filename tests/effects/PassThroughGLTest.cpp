@@ -119,7 +119,9 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "ADBE Remove Color Matting", "JX_Look_Up_Image", "JX_Bilateral_Blur", "CC Radial Blur", "ADBE Motion Blur",
         "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe",
         "JX_Face_Beauty", "JX_Face_Landmark_Display", "JX_Face_Landmark_Tessellation", "JX_Face_ReShape",
-        "JX_Face_ReShape_Mediapipe", "JX_Face_Touch"};
+        "JX_Face_ReShape_Mediapipe", "JX_Face_Touch",
+        "JX_Convolution3x3", "ADBE Shift Channels", "ADBE Threshold2", "JX_Relief", "JX_Sketch", "JX_Round_Corner",
+        "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen"};
     EXPECT_EQ(notShells, drawn);
 }
 
