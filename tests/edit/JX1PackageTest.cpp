@@ -100,17 +100,21 @@ struct Edit {
 
 } // namespace
 
-// Sticker, template and filter packages whose JX1 template is a full-frame green solid: each is built through
-// the JX1 loader and its green covers the middle of the frame (the filter over a red track).
+// Packages whose JX1 template shows green: a full-frame solid for the sticker, template and filter, a solid over
+// the left half of the track's picture for the video effect and the video animation. Each is built through the
+// JX1 loader; the red track is below the three effects.
 TEST_F(GLTest, JX1PackagesDrawTheirTemplate)
 {
     const struct {
         const char* kind;
         NQJXResourceType type;
+        bool rightGreen; // else the right half shows the red track through the template
     } cases[] = {
-        {"sticker", NQJXResourceTypeSticker},
-        {"template", NQJXResourceTypeTemplate},
-        {"filter", NQJXResourceTypeFilter},
+        {"sticker", NQJXResourceTypeSticker, true},
+        {"template", NQJXResourceTypeTemplate, true},
+        {"filter", NQJXResourceTypeFilter, true},
+        {"videoeffect", NQJXResourceTypeVideoEffect, false},
+        {"videoanim", NQJXResourceTypeVideoAnimation, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -118,25 +122,39 @@ TEST_F(GLTest, JX1PackagesDrawTheirTemplate)
         const NQJXResource resource(c.type, package(c.kind));
         ASSERT_TRUE(resource.isValid());
         NQJX_ERROR_CODE error = NQJX_ERROR;
-        std::string log;
         bool made = false;
-        log = nqtest::captureLog([&] {
-            if (c.type == NQJXResourceTypeFilter) {
-                made = edit.red()->addFilter(resource, 10.0, -1) != nullptr;
-                error = NQJX_NO_ERROR;
-            } else {
+        const std::string log = nqtest::captureLog([&] {
+            switch (c.type) {
+            case NQJXResourceTypeFilter:
+                made = edit.red()->addFilter(resource, 10.0, -1, &error) != nullptr;
+                break;
+            case NQJXResourceTypeVideoEffect:
+                made = edit.red()->addVideoEffect(resource, 10.0, -1, &error) != nullptr;
+                break;
+            case NQJXResourceTypeVideoAnimation:
+                made = edit.red()->addAnimation(resource, 10.0, -1, &error) != nullptr;
+                break;
+            default: {
                 NQJXTrack* track = c.type == NQJXResourceTypeSticker
                     ? static_cast<NQJXTrack*>(edit.session()->createStickerTrack(resource, 10.0, &error))
                     : static_cast<NQJXTrack*>(edit.session()->createTemplateTrack(resource, 0.0, false, &error));
                 made = track != nullptr && edit.session()->addGroupAtIndex(-1)->addTrack(track, 0.0);
+            }
             }
         });
         ASSERT_TRUE(made) << log;
         EXPECT_EQ(error, NQJX_NO_ERROR);
         EXPECT_EQ(log.find("template error"), std::string::npos) << log;
         ASSERT_TRUE(edit.draw(0));
-        EXPECT_TRUE(isGreen(edit.at(160, 120)));
         EXPECT_TRUE(isGreen(edit.at(20, 20)));
+        EXPECT_TRUE(isGreen(edit.at(100, 200)));
+        const uint8_t* right = edit.at(300, 120);
+        if (c.rightGreen) {
+            EXPECT_TRUE(isGreen(right));
+        } else {
+            EXPECT_TRUE(right[0] > 240 && right[1] < 15 && right[2] < 15)
+                << int(right[0]) << "," << int(right[1]) << "," << int(right[2]);
+        }
     }
 }
 
