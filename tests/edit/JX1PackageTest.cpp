@@ -7,6 +7,7 @@
 
 #include "ResourceTestSupport.h"
 #include "TrackTestSupport.h"
+#include "TransitionTestSupport.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQStickerTrackImpl.h"
 #include "edit/NQTemplateTrackImpl.h"
@@ -234,4 +235,29 @@ TEST_F(GLTest, JX1TrackAnimationPackageFadesTheTrack)
     const uint8_t* p = edit.at(160, 120);
     EXPECT_NEAR(p[0], 128, 4) << "half opacity over black";
     EXPECT_LT(p[1], 5);
+}
+
+// A red track ending at 5 s hands over to a blue one through a JX1 transition of 1 s that shows its second input
+// (the incoming track) during the first half and its first input (the outgoing one) during the second.
+TEST_F(GLTest, JX1TransitionPackageShowsItsInputsInTurn)
+{
+    Edit edit;
+    edit.session()->options()->setTransitionType(NQJXTransitionTypeAbut);
+    edittest::ColourTrack* a = edittest::addColourTrack(edit.session(), 0.0, 5.0, ColorT<float>(1, 0, 0, 1));
+    edittest::ColourTrack* b = edittest::addColourTrack(edit.session(), 5.0, 5.0, ColorT<float>(0, 0, 1, 1));
+    NQJX_ERROR_CODE error = NQJX_ERROR;
+    const std::string log = nqtest::captureLog([&] {
+        EXPECT_TRUE(a->setTransition(NQJXResource(NQJXResourceTypeTransition, package("transition")), 1.0, &error));
+    });
+    EXPECT_EQ(error, NQJX_NO_ERROR) << log;
+    NQJXTrackGroup* group = edit.session()->addGroupAtIndex(-1);
+    group->addTrack(a, 0.0);
+    group->addTrack(b, 5.0);
+    // The transition runs from 4.5 s to 5.5 s: frame 118 is 4.72 s, frame 130 is 5.2 s.
+    ASSERT_TRUE(edit.draw(118));
+    EXPECT_NEAR(edit.at(160, 120)[2], 255, 4) << "the incoming blue track first";
+    EXPECT_LT(edit.at(160, 120)[0], 5);
+    ASSERT_TRUE(edit.draw(130));
+    EXPECT_NEAR(edit.at(160, 120)[0], 255, 4) << "then the outgoing red one";
+    EXPECT_LT(edit.at(160, 120)[2], 5);
 }
