@@ -200,7 +200,7 @@ TEST_F(GLTest, JX1BubblePackageShowsItsTemplate)
 }
 
 // A JX1 text animation's animator holds the opacity of every character at 0: the text disappears.
-TEST_F(GLTest, JX1TextAnimationPackageAnimatesTheText)
+TEST_F(GLTest, JX1TextAnimationPackageHidesTheCharacters)
 {
     Edit edit;
     NQTextTrackImpl* track = edit.text();
