@@ -142,7 +142,7 @@ NQAnimationEffectImpl::RenderData* NQAnimationEffectImpl::createRender(
         return nullptr;
     }
     LoadedTemplateKind loaded;
-    if (!NQLoadPackageTemplate(render, config, "animation template error", loaded)) {
+    if (!NQLoadPackageTemplate(render, config, package->resourceUserData(), "animation template error", loaded)) {
         return nullptr;
     }
     auto* data = new RenderData();

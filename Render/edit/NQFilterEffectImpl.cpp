@@ -150,7 +150,7 @@ NQFilterEffectImpl::RenderData* NQFilterEffectImpl::createRender(const std::shar
         return nullptr;
     }
     LoadedTemplateKind loaded;
-    if (!NQLoadPackageTemplate(render, config, "filter template error", loaded)) {
+    if (!NQLoadPackageTemplate(render, config, package->resourceUserData(), "filter template error", loaded)) {
         return nullptr;
     }
     auto* data = new RenderData();

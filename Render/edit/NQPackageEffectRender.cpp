@@ -16,16 +16,25 @@ namespace NQEdit {
 
 using namespace NQVideoEngine::Core;
 
-bool NQLoadPackageTemplate(RenderManager* render, Config* config, const char* error, LoadedTemplateKind& loaded)
+bool NQPreparePackageTemplate(Config* config, const NQJXResourceUserData& user)
 {
-    if (config->configType() != ConfigTypeJX2) {
-        // Only JX2 templates can be built by this library.
+    if (config->configType() == ConfigTypeJX1) {
+        config->setKeyInterpolationOff(!user.interpolatorEnabled);
+        return true;
+    }
+    return config->configType() == ConfigTypeJX2;
+}
+
+bool NQLoadPackageTemplate(RenderManager* render, Config* config, const NQJXResourceUserData& user, const char* error,
+    LoadedTemplateKind& loaded, const std::string& mainSourceKey)
+{
+    if (!NQPreparePackageTemplate(config, user)) {
         JXLogError(error);
         return false;
     }
     if (!LoadTemplateKind(
             render, config, [render](const std::string& name) { return new RenderComp(render, name); },
-            Unique::GenerateID(), loaded)
+            mainSourceKey.empty() ? Unique::GenerateID() : mainSourceKey, loaded)
         || loaded.mainComp == nullptr) {
         JXLogError(error);
         return false;

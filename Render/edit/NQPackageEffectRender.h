@@ -54,9 +54,14 @@ std::shared_ptr<Package> NQPackageFromResource(
     return package;
 }
 
-// Loads config's template into render. False, with `error` logged, when it is not a JX2 template or does not load.
+// True when config's template is of a format the package loaders build (JX1 or JX2). A JX1 template's keyframes
+// are then made to hold unless the package's resource keeps interpolation on.
+bool NQPreparePackageTemplate(NQVideoEngine::Core::Config* config, const NQJXResourceUserData& user);
+// Loads config's template into render, its main comp shown by a source at mainSourceKey (a new id when empty).
+// False, with `error` logged, when it is neither JX1 nor JX2 or does not load.
 bool NQLoadPackageTemplate(NQVideoEngine::Core::RenderManager* render, NQVideoEngine::Core::Config* config,
-    const char* error, NQVideoEngine::Core::LoadedTemplateKind& loaded);
+    const NQJXResourceUserData& user, const char* error, NQVideoEngine::Core::LoadedTemplateKind& loaded,
+    const std::string& mainSourceKey = std::string());
 // Copies the loaded main comp, comp names and source keys into data.
 void NQTakeLoadedTemplate(const NQVideoEngine::Core::LoadedTemplateKind& loaded, NQPackageRender& data);
 // Sets the template's blend mode on every loaded comp and marks its content loaded.

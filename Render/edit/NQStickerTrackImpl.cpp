@@ -182,18 +182,12 @@ NQStickerTrackImpl::RenderData* NQStickerTrackImpl::createRender(NQStickerPackag
 {
     Config* config = package != nullptr ? package->configObject() : nullptr;
     RenderManager* render = renderManager();
-    // Only JX2 templates can be built by this library.
-    if (config == nullptr || !config->isValid() || config->folder().empty() || render == nullptr
-        || config->configType() != ConfigTypeJX2) {
+    if (config == nullptr || !config->isValid() || config->folder().empty() || render == nullptr) {
         JXLogError("sticker template error");
         return nullptr;
     }
     LoadedTemplateKind loaded;
-    if (!LoadTemplateKind(
-            render, config, [render](const std::string& name) { return new RenderComp(render, name); },
-            Unique::GenerateID(), loaded)
-        || loaded.mainComp == nullptr) {
-        JXLogError("sticker template error");
+    if (!NQLoadPackageTemplate(render, config, package->resourceUserData(), "sticker template error", loaded)) {
         return nullptr;
     }
     auto* data = new RenderData;

@@ -15,6 +15,7 @@
 #include "edit/NQErrorReport.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQOnScreenArea.h"
+#include "edit/NQPackageEffectRender.h"
 #include "edit/NQStickerTrackTime.h"
 #include "edit/NQTemplateConfigUtils.h"
 #include "edit/NQTemplateTrackTime.h"
@@ -25,6 +26,7 @@
 #include "template/Config.h"
 #include "template/ConfigType.h"
 #include "template/StickerData.h"
+#include "template/jx1/JX1_TemplateConstructor.h"
 #include "template/jx2/JX2_TemplateConstructor.h"
 #include "tree/RenderComp.h"
 
@@ -35,6 +37,34 @@ using namespace NQVideoEngine::Core;
 namespace {
 
 const char* const kTemplateError = "sticker template error";
+
+// Builds config's template into render, its main comp made by the factory; data records the main comp, the
+// comps registered and the sources made.
+template <class Constructor>
+void construct(RenderManager* render, Config* config, NQTemplateTrackImpl::RenderData& data)
+{
+    const typename Constructor::CompFactory factory = [&data](RenderManager* m, const std::string& name) {
+        auto* comp = new RenderComp(m, name);
+        if (!m->addComp(comp)) {
+            delete comp;
+            comp = nullptr;
+        }
+        data.mainComp = comp;
+        return comp;
+    };
+    const std::map<std::string, AVSource*> before = render->allSources();
+    Constructor constructor(render, config, factory);
+    for (const auto& entry : constructor.createdComps()) {
+        if (entry.second != nullptr && entry.second != render && render->comp(entry.first) == entry.second) {
+            data.compIds.push_back(entry.first);
+        }
+    }
+    for (const auto& entry : constructor.createdSources()) {
+        if (before.count(entry.first) == 0) {
+            data.sourceIds.push_back(entry.first);
+        }
+    }
+}
 
 } // namespace
 
@@ -111,37 +141,14 @@ NQTemplateTrackImpl::RenderData* NQTemplateTrackImpl::createRender(const std::sh
         JXLogError(kTemplateError);
         return nullptr;
     }
-    if (config->configType() == ConfigTypeJX1) {
-        // No JX1 tree builder exists in this library: such a template cannot be shown.
-        JXLogError(kTemplateError);
-        return nullptr;
-    }
-    if (config->configType() != ConfigTypeJX2) {
+    if (!NQPreparePackageTemplate(config, package->resourceUserData())) {
         return nullptr;
     }
     auto* data = new RenderData();
-    const JX2_TemplateConstructor::CompFactory factory = [data](RenderManager* m, const std::string& name) {
-        auto* comp = new RenderComp(m, name);
-        if (!m->addComp(comp)) {
-            delete comp;
-            comp = nullptr;
-        }
-        data->mainComp = comp;
-        return comp;
-    };
-    {
-        const std::map<std::string, AVSource*> before = render->allSources();
-        JX2_TemplateConstructor constructor(render, config, factory);
-        for (const auto& entry : constructor.createdComps()) {
-            if (entry.second != nullptr && entry.second != render && render->comp(entry.first) == entry.second) {
-                data->compIds.push_back(entry.first);
-            }
-        }
-        for (const auto& entry : constructor.createdSources()) {
-            if (before.count(entry.first) == 0) {
-                data->sourceIds.push_back(entry.first);
-            }
-        }
+    if (config->configType() == ConfigTypeJX1) {
+        construct<JX1_TemplateConstructor>(render, config, *data);
+    } else {
+        construct<JX2_TemplateConstructor>(render, config, *data);
     }
     if (data->mainComp != nullptr
         && std::find(data->compIds.begin(), data->compIds.end(), data->mainComp->name()) == data->compIds.end()) {

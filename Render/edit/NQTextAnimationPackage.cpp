@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/corelog.h"
 #include "edit/NQTextStylePackage.h"
 #include "effects/stylize/AdobeLinearWipe.h"
 #include "media/FolderResource.h"
@@ -15,6 +14,7 @@
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
 #include "template/Config.h"
+#include "template/jx1/JX1_TextConstructor.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_StreamConstructor.h"
 #include "template/jx2/JX2_ValueLoader.h"
@@ -33,9 +33,14 @@ const rapidjson::Value* at(const rapidjson::Value& value, const char* pointer)
     return rapidjson::Pointer(pointer).Get(value);
 }
 
+void loadJX1Animator(Config* config, TextAnimator* animator, const rapidjson::Value& value, float fps)
+{
+    JX1_TextConstructor::LoadTextAnimator(nullptr, config, animator, value, fps);
+}
+
 NQEditTextAnimatorGroup::JX1AnimatorLoader& loaderSlot()
 {
-    static NQEditTextAnimatorGroup::JX1AnimatorLoader loader;
+    static NQEditTextAnimatorGroup::JX1AnimatorLoader loader = loadJX1Animator;
     return loader;
 }
 
@@ -50,7 +55,7 @@ NQEditTextAnimatorGroup::NQEditTextAnimatorGroup(Config* config, const rapidjson
 
 void NQEditTextAnimatorGroup::setJX1AnimatorLoader(JX1AnimatorLoader loader)
 {
-    loaderSlot() = std::move(loader);
+    loaderSlot() = loader ? std::move(loader) : loadJX1Animator;
 }
 
 const NQEditTextAnimatorGroup::JX1AnimatorLoader& NQEditTextAnimatorGroup::jx1AnimatorLoader()
@@ -87,14 +92,9 @@ bool NQEditTextAnimatorGroup::loadFromJson(Config* config, const rapidjson::Valu
             return false;
         }
         const JX1AnimatorLoader& loader = jx1AnimatorLoader();
-        if (!loader) {
-            JXLogWarn("JX1 text animators are not read by this build: %s", config->folder().c_str());
-        }
         for (const rapidjson::Value& element : animators->GetArray()) {
             auto animator = std::make_shared<TextAnimator>();
-            if (loader) {
-                loader(config, animator.get(), element, fps);
-            }
+            loader(config, animator.get(), element, fps);
             addTextAnimator(animator, -1);
         }
         return true;

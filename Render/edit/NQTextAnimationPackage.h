@@ -29,7 +29,7 @@ public:
     // True only when JX1 animators were loaded.
     bool loadFromJson(NQVideoEngine::Core::Config* config, const rapidjson::Value& value);
 
-    // The reader of JX1 animators; without one, JX1 animators are added empty and a warning is logged.
+    // The reader of JX1 animators: the JX1 text constructor's unless another is set; null sets it back.
     static void setJX1AnimatorLoader(JX1AnimatorLoader loader);
     static const JX1AnimatorLoader& jx1AnimatorLoader();
 

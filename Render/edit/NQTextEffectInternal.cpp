@@ -22,6 +22,7 @@
 #include "runtime/TemplateKindLoader.h"
 #include "template/Config.h"
 #include "template/ConfigType.h"
+#include "template/jx1/JX1_ConfigUtils.h"
 #include "template/jx2/JX2_ConfigUtils.h"
 #include "text/TextAnimation.h"
 #include "text/TextAnimator.h"
@@ -48,6 +49,22 @@ void setWipeDefault(AdobeLinearWipe* wipe, const char* name, float value)
     if (std::shared_ptr<KeyframeStream> stream = streams ? streams->getKeyframeStreamByName(name) : nullptr) {
         stream->setDefaultValue(PropertyValue(static_cast<double>(value)));
     }
+}
+
+// True when the template's reader (JX1 or JX2) lists a text asset under key.
+bool isTextAsset(const Config* config, const std::string& key)
+{
+    if (const auto* jx2 = dynamic_cast<const JX2_ConfigUtils*>(config->configUtils())) {
+        const auto asset = jx2->assets().find(key);
+        return config->configType() == ConfigTypeJX2 && asset != jx2->assets().end() && asset->second
+            && asset->second->type == TemplateAsset::kText;
+    }
+    if (const auto* jx1 = dynamic_cast<const JX1_ConfigUtils*>(config->configUtils())) {
+        const auto asset = jx1->assets().find(key);
+        return config->configType() == ConfigTypeJX1 && asset != jx1->assets().end()
+            && asset->second.type == TemplateAsset::kText;
+    }
+    return false;
 }
 
 } // namespace
@@ -205,25 +222,19 @@ NQTextEffectInternal::TextRenderData* NQTextEffectInternal::createRender(
         return nullptr;
     }
     const std::string key = config->prefix() + std::string(source->GetString(), source->GetStringLength());
-    // Only JX2 templates can be built by this library.
-    const auto* reader = dynamic_cast<const JX2_ConfigUtils*>(config->configUtils());
-    if (config->configType() != ConfigTypeJX2 || reader == nullptr) {
-        JXLogError(
-            "text bubble template error: template kind %d cannot be built", static_cast<int>(config->configType()));
-        return nullptr;
-    }
-    const auto asset = reader->assets().find(key);
-    if (asset == reader->assets().end() || !asset->second || asset->second->type != TemplateAsset::kText) {
-        JXLogError("text bubble template error: no text asset %s", key.c_str());
+    if (!isTextAsset(config, key)) {
+        if (config->configType() != ConfigTypeJX1 && config->configType() != ConfigTypeJX2) {
+            JXLogError(
+                "text bubble template error: template kind %d cannot be built", static_cast<int>(config->configType()));
+        } else {
+            JXLogError("text bubble template error: no text asset %s", key.c_str());
+        }
         return nullptr;
     }
 
     LoadedTemplateKind loaded;
-    if (!LoadTemplateKind(
-            render, config, [render](const std::string& name) { return new RenderComp(render, name); },
-            "bubble_m_" + Unique::getUniqueCounter(), loaded)
-        || loaded.mainComp == nullptr) {
-        JXLogError("text bubble template error: template not built");
+    if (!NQLoadPackageTemplate(render, config, package->resourceUserData(),
+            "text bubble template error: template not built", loaded, "bubble_m_" + Unique::getUniqueCounter())) {
         return nullptr;
     }
     auto* data = new TextRenderData;

@@ -164,7 +164,7 @@ NQTransitionEffectImpl::RenderData* NQTransitionEffectImpl::createRender(
         return nullptr;
     }
     LoadedTemplateKind loaded;
-    if (!NQLoadPackageTemplate(render, config, "transition template error", loaded)) {
+    if (!NQLoadPackageTemplate(render, config, package->resourceUserData(), "transition template error", loaded)) {
         return nullptr;
     }
     auto* data = new RenderData();

@@ -177,7 +177,7 @@ NQVideoEffectImpl::RenderData* NQVideoEffectImpl::createRender(
         return nullptr;
     }
     LoadedTemplateKind loaded;
-    if (!NQLoadPackageTemplate(render, config, kTemplateError, loaded)) {
+    if (!NQLoadPackageTemplate(render, config, package->resourceUserData(), kTemplateError, loaded)) {
         return nullptr;
     }
     auto* data = new RenderData();

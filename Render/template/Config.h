@@ -105,6 +105,8 @@ public:
 
     // True when a JX2 main file turns key interpolation off ("interpolate_key" false).
     bool keyInterpolationOff() const { return mKeyInterpolationOff; }
+    // Set by the editing API before a JX1 package template is built: its keyframes then hold.
+    void setKeyInterpolationOff(bool off) { mKeyInterpolationOff = off; }
 
     // Replacement files, one record per path.
     void setReplaceableFilePaths(const std::vector<std::string>& paths, bool adaptVideo);

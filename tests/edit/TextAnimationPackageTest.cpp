@@ -222,16 +222,29 @@ TEST(TextAnimationPackageTest, FirstFormatAnimatorsThroughTheReader)
     EXPECT_EQ(calls.names.size(), 2u);
 }
 
-TEST(TextAnimationPackageTest, FirstFormatWithoutReaderWarns)
+TEST(TextAnimationPackageTest, FirstFormatAnimatorsAreReadByTheJX1TextReader)
 {
     Config config("{}", edittest::testDir(), NQVideoEngine::Core::ConfigTypeJX1);
-    const rapidjson::Document document = parse("{\"text_anim\": {\"animator\": [{}]}}");
+    const rapidjson::Document document
+        = parse("{\"fps\": 25, \"text_anim\": {\"animator\": [{\"opacity\": {\"index\": 10, \"value\": [0, 100]}}]}}");
     std::unique_ptr<NQEditTextAnimatorGroup> group;
     const std::string log
         = nqtest::captureLog([&] { group = std::make_unique<NQEditTextAnimatorGroup>(&config, document); });
-    EXPECT_NE(log.find("JX1 text animators are not read"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not read"), std::string::npos) << log;
     ASSERT_EQ(group->animationSize(), 1u);
-    EXPECT_FALSE(group->animations()[0]->isValid());
+    const std::shared_ptr<TextAnimator> animator = group->animations()[0];
+    ASSERT_TRUE(animator->isValid());
+    const std::shared_ptr<BaseAnimation> opacity = animator->getAnimation(BaseAnimation::kOpacity);
+    ASSERT_NE(opacity, nullptr);
+    std::vector<long long> times;
+    for (const auto& stream : opacity->streams()) {
+        if (stream->matchName() == "ADBE Text Opacity") {
+            for (const auto& key : stream->keyframes()) {
+                times.push_back(key.first);
+            }
+        }
+    }
+    EXPECT_EQ(times, (std::vector<long long>{400, 440})) << "frames 10 and 11 at 25 fps";
 }
 
 TEST(TextAnimationPackageTest, UnreadableConfigurationIsInvalid)

@@ -45,37 +45,8 @@ struct Rgb {
                                          << e.g << "," << e.b << ")";
 }
 
-// A visual track showing a solid colour, with the track's own transition handling.
-class ColourTrack : public NQRenderTrackImpl {
-public:
-    ColourTrack(NQCompositeImpl* composite, ColorT<float> colour)
-        : NQRenderTrackImpl(composite, NQJXTrackTypeSticker)
-    {
-        auto* render = composite->internalEditManager()->render();
-        setSourceID(
-            render->createSolidSource(colour, composite->width(), composite->height(), Unique::GenerateID(), ""), true);
-    }
-    bool isValid() override { return true; }
-    double trackSourceDuration() override { return 30.0; }
-    AVSource* layerOriginSource() override { return layerSource(); }
-    NQRenderTrackImpl* clone() override { return nullptr; }
-    void toJson(JsonWriter& writer) override
-    {
-        writer.StartObject();
-        NQRenderTrackImpl::toJson(writer);
-        writer.EndObject();
-    }
-};
-
-ColourTrack* addTrack(NQCompositeImpl* composite, double in, double d, ColorT<float> colour)
-{
-    auto* track = new ColourTrack(composite, colour);
-    track->setStartTime(0.0);
-    track->setDuration(d);
-    track->moveToTime(in);
-    composite->registerTrack(track);
-    return track;
-}
+using edittest::addColourTrack;
+using edittest::ColourTrack;
 
 struct Edit {
     Edit(NQJXTransitionType type, int width = 320, int height = 240)
@@ -135,8 +106,8 @@ TEST_F(GLTest, TransitionDrawsBothPicturesByItsProgressAroundTheCut)
         SCOPED_TRACE(c.frame);
         Edit edit(c.type);
         NQEditManagerInternal* s = edit.manager.internal();
-        ColourTrack* a = addTrack(s, 0.0, 5.0, kRed);
-        ColourTrack* b = addTrack(s, c.bIn, 10.0 - c.bIn, kBlue);
+        ColourTrack* a = addColourTrack(s, 0.0, 5.0, kRed);
+        ColourTrack* b = addColourTrack(s, c.bIn, 10.0 - c.bIn, kBlue);
         NQJX_ERROR_CODE err = NQJX_ERROR;
         ASSERT_TRUE(a->setTransition(NQJXResource(NQJXResourceTypeTransition, transitionPackage("tr")), 1.0, &err));
         EXPECT_EQ(err, NQJX_NO_ERROR);
@@ -180,7 +151,7 @@ TEST_F(GLTest, TransitionProgressFollowsThePairingTypeAndNeverLeavesItsRange)
     };
     for (const auto& c : cases) {
         Edit edit(c.type);
-        ColourTrack* a = addTrack(edit.manager.internal(), 0.0, 10.0, kRed);
+        ColourTrack* a = addColourTrack(edit.manager.internal(), 0.0, 10.0, kRed);
         ASSERT_TRUE(a->setTransition(NQJXResource(NQJXResourceTypeTransition, transitionPackage("tp")), c.duration));
         const double p = a->transitionEffect()->progress(c.t);
         EXPECT_FALSE(std::isnan(p));
@@ -192,8 +163,8 @@ TEST_F(GLTest, TransitionLayerIsStretchedFromTheTemplateSizeToTheComposition)
 {
     Edit edit(NQJXTransitionTypeAbut, 1920, 1080);
     NQEditManagerInternal* s = edit.manager.internal();
-    ColourTrack* a = addTrack(s, 0.0, 5.0, kRed);
-    ColourTrack* b = addTrack(s, 5.0, 5.0, kBlue);
+    ColourTrack* a = addColourTrack(s, 0.0, 5.0, kRed);
+    ColourTrack* b = addColourTrack(s, 5.0, 5.0, kBlue);
     ASSERT_TRUE(a->setTransition(NQJXResource(NQJXResourceTypeTransition, transitionPackage("big", 1280, 720)), 1.0));
     NQJXTrackGroup* group = s->addGroupAtIndex(-1);
     group->addTrack(a, 0.0);
@@ -221,7 +192,7 @@ TEST_F(GLTest, TransitionLayerIsStretchedFromTheTemplateSizeToTheComposition)
 TEST_F(GLTest, TransitionRefusesOtherResourcesAndKeepsItsDuration)
 {
     Edit edit(NQJXTransitionTypeAbut);
-    ColourTrack* a = addTrack(edit.manager.internal(), 0.0, 5.0, kRed);
+    ColourTrack* a = addColourTrack(edit.manager.internal(), 0.0, 5.0, kRed);
     ASSERT_TRUE(a->setTransition(NQJXResource(NQJXResourceTypeTransition, transitionPackage("keep")), 1.0));
     const std::string filterFolder = edittest::packageFolder("filter_pkg", 1024, 2);
     NQJX_ERROR_CODE err = NQJX_NO_ERROR;
@@ -239,7 +210,7 @@ TEST_F(GLTest, TransitionRoundTripsThroughTrackJson)
 {
     Edit edit(NQJXTransitionTypeAbut);
     NQEditManagerInternal* s = edit.manager.internal();
-    ColourTrack* a = addTrack(s, 0.0, 5.0, kRed);
+    ColourTrack* a = addColourTrack(s, 0.0, 5.0, kRed);
     const std::string folder = transitionPackage("json");
     ASSERT_TRUE(a->setTransition(NQJXResource(NQJXResourceTypeTransition, folder), 1.25));
     const std::string text = a->toJsonString();
@@ -249,14 +220,14 @@ TEST_F(GLTest, TransitionRoundTripsThroughTrackJson)
     EXPECT_TRUE(doc["base"]["tran"]["tran"]["pack"].IsString()) << text;
     EXPECT_EQ(text.find(folder), std::string::npos) << "the package is written as a link id";
 
-    ColourTrack* copy = addTrack(s, 0.0, 5.0, kBlue);
+    ColourTrack* copy = addColourTrack(s, 0.0, 5.0, kBlue);
     ASSERT_TRUE(copy->setTransitionFromJson(doc["base"]["tran"]));
     EXPECT_TRUE(copy->hasTransition());
     EXPECT_DOUBLE_EQ(copy->transitionDuration(), 1.25);
     EXPECT_EQ(copy->transitionResource().resourcePath(), a->transitionResource().resourcePath());
 
     // Loading the whole track reads "tran" too; without a transition none is written.
-    ColourTrack* loaded = addTrack(s, 0.0, 5.0, kBlue);
+    ColourTrack* loaded = addColourTrack(s, 0.0, 5.0, kBlue);
     loaded->loadTrackFromJson(doc);
     EXPECT_TRUE(loaded->hasTransition());
     a->removeTransition();
@@ -268,7 +239,7 @@ TEST_F(GLTest, TransitionRoundTripsThroughTrackJson)
 TEST_F(GLTest, TransitionDurationOutsideTheTrackIsRefused)
 {
     Edit edit(NQJXTransitionTypeAbut);
-    ColourTrack* a = addTrack(edit.manager.internal(), 0.0, 3.0, kRed);
+    ColourTrack* a = addColourTrack(edit.manager.internal(), 0.0, 3.0, kRed);
     const NQJXResource resource(NQJXResourceTypeTransition, transitionPackage("within"));
     ASSERT_TRUE(a->setTransition(resource, 1.0));
     for (double d : {-1.0, 10.0, 1e308, std::nan(""), std::numeric_limits<double>::infinity()}) {
@@ -292,7 +263,7 @@ TEST_F(GLTest, TransitionDurationOutsideTheTrackIsRefused)
 TEST_F(GLTest, TransitionOfATemplateThatCannotBeLoadedIsRefused)
 {
     Edit edit(NQJXTransitionTypeAbut);
-    ColourTrack* a = addTrack(edit.manager.internal(), 0.0, 5.0, kRed);
+    ColourTrack* a = addColourTrack(edit.manager.internal(), 0.0, 5.0, kRed);
     const std::string good = transitionPackage("good");
     ASSERT_TRUE(a->setTransition(NQJXResource(NQJXResourceTypeTransition, good), 1.0));
     const std::string broken = transitionPackage("broken");
@@ -314,7 +285,7 @@ TEST_F(GLTest, TransitionOfATemplateThatCannotBeLoadedIsRefused)
     EXPECT_DOUBLE_EQ(a->transitionDuration(), 1.0);
 
     // A new track given only the broken template has no transition.
-    ColourTrack* b = addTrack(edit.manager.internal(), 5.0, 5.0, kBlue);
+    ColourTrack* b = addColourTrack(edit.manager.internal(), 5.0, 5.0, kBlue);
     EXPECT_FALSE(b->setTransition(resource, 1.0, &err));
     EXPECT_EQ(err, NQJX_INVALID_RESOURCE);
     EXPECT_FALSE(b->hasTransition());

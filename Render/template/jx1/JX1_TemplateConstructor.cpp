@@ -22,6 +22,7 @@
 #include "template/Config.h"
 #include "template/FileCodec.h"
 #include "template/TemplateAsset.h"
+#include "template/TemplateConstructorSupport.h"
 #include "template/TemplateLoaderRegistration.h"
 #include "template/TemplateType.h"
 #include "template/VersionManager.h"
@@ -29,7 +30,6 @@
 #include "template/jx1/JX1_EffectConstructor.h"
 #include "template/jx1/JX1_LayerConstructor.h"
 #include "template/jx1/JX1_TextConstructor.h"
-#include "template/jx2/JX2_TemplateConstructor.h"
 #include "template/jx2/JX2_ValueLoader.h"
 #include "text/TextSourceProvider.h"
 #include "tree/RenderAVLayer.h"
@@ -75,16 +75,6 @@ JX1_TemplateConstructor::JX1_TemplateConstructor(
 
 JX1_TemplateConstructor::~JX1_TemplateConstructor() = default;
 
-template <class T> T* JX1_TemplateConstructor::adopt(T* comp)
-{
-    if (comp == nullptr || static_cast<RenderComp*>(comp) == mManager || mManager->addComp(comp)) {
-        return comp;
-    }
-    JXLogError("composition '%s' is already in the tree: this record is skipped", comp->name().c_str());
-    delete comp;
-    return nullptr;
-}
-
 void JX1_TemplateConstructor::constructTemplate(const CompFactory& mainCompProvider)
 {
     rapidjson::Document document;
@@ -110,7 +100,7 @@ void JX1_TemplateConstructor::constructTemplate(const CompFactory& mainCompProvi
                 if (text(*name) == mainName) {
                     comp = mainCompProvider ? mainCompProvider(mManager, mainName) : mManager;
                 } else {
-                    comp = adopt(new RenderComp(mManager, text(*name)));
+                    comp = AdoptTemplateComp(mManager, new RenderComp(mManager, text(*name)));
                 }
                 if (comp != nullptr) {
                     constructComp(comp, record);
@@ -149,12 +139,7 @@ void JX1_TemplateConstructor::constructTemplate(const CompFactory& mainCompProvi
 
 void JX1_TemplateConstructor::constructDynamic(const rapidjson::Value& root)
 {
-    // A player of a template is a render context; a bare render manager plays its role otherwise.
-    RenderComp* context = dynamic_cast<RenderContext*>(mManager);
-    if (context == nullptr) {
-        context = mManager;
-    }
-    context->setCompSize(mConfig->mainCompWidth(), mConfig->mainCompHeight());
+    RenderComp* context = DynamicTemplateHolder(mManager, *mConfig);
     const auto* reader = dynamic_cast<const JX1_ConfigUtils*>(mConfig->configUtils());
     const int fillType = reader != nullptr ? reader->fillType() : 0;
 
@@ -179,57 +164,38 @@ void JX1_TemplateConstructor::constructDynamic(const rapidjson::Value& root)
         }
     };
     each("sources", [&](const std::string& name) -> RenderComp* {
-        DynamicSourceComp* comp = adopt(new DynamicSourceComp(context, name));
+        DynamicSourceComp* comp = AdoptTemplateComp(mManager, new DynamicSourceComp(context, name));
         if (comp != nullptr) {
             comp->setFillType(fillType);
             mSourceComps.push_back(comp);
         }
         return comp;
     });
-    each("others", [&](const std::string& name) -> RenderComp* { return adopt(new RenderComp(context, name)); });
-    each("entrance", [&](const std::string& name) -> RenderComp* {
-        return mEntranceComp = adopt(new DynamicEntranceComp(context, name));
+    each("others", [&](const std::string& name) -> RenderComp* {
+        return AdoptTemplateComp(mManager, new RenderComp(context, name));
     });
-    each("exit",
-        [&](const std::string& name) -> RenderComp* { return mExitComp = adopt(new DynamicExitComp(context, name)); });
+    each("entrance", [&](const std::string& name) -> RenderComp* {
+        return mEntranceComp = AdoptTemplateComp(mManager, new DynamicEntranceComp(context, name));
+    });
+    each("exit", [&](const std::string& name) -> RenderComp* {
+        return mExitComp = AdoptTemplateComp(mManager, new DynamicExitComp(context, name));
+    });
     each("foreground", [&](const std::string& name) -> RenderComp* {
-        return mForegroundComp = adopt(new DynamicComp(context, name, DynamicElementForeground));
+        return mForegroundComp = AdoptTemplateComp(mManager, new DynamicComp(context, name, DynamicElementForeground));
     });
     each("background", [&](const std::string& name) -> RenderComp* {
-        return mBackgroundComp = adopt(new DynamicComp(context, name, DynamicElementBackground));
+        return mBackgroundComp = AdoptTemplateComp(mManager, new DynamicComp(context, name, DynamicElementBackground));
     });
     each("segments", [&](const std::string& name) -> RenderComp* {
-        DynamicSegmentComp* comp = adopt(new DynamicSegmentComp(context, name));
+        DynamicSegmentComp* comp = AdoptTemplateComp(mManager, new DynamicSegmentComp(context, name));
         if (comp != nullptr) {
             mSegmentComps.push_back(comp);
         }
         return comp;
     });
 
-    const rapidjson::Value* offsets = member(root, "offsets");
-    if (offsets == nullptr || !offsets->IsObject()) {
-        return;
-    }
-    for (const auto& entry : offsets->GetObject()) {
-        RenderComp* comp = mManager->comp(text(entry.name));
-        auto* dynamic = comp != nullptr && comp->isDynamic() ? dynamic_cast<DynamicComp*>(comp) : nullptr;
-        if (dynamic == nullptr) {
-            continue;
-        }
-        if (entry.value.IsInt()) {
-            dynamic->setEntranceDuration(entry.value.GetInt());
-        } else if (entry.value.IsObject()) {
-            for (const auto& field : entry.value.GetObject()) {
-                if (!field.value.IsInt()) {
-                    continue;
-                }
-                if (text(field.name) == "time") {
-                    dynamic->setEntranceDuration(field.value.GetInt());
-                } else if (text(field.name) == "style") {
-                    dynamic->setDynamicStyle(field.value.GetInt());
-                }
-            }
-        }
+    if (const rapidjson::Value* offsets = member(root, "offsets")) {
+        ApplyDynamicTemplateOffsets(mManager, *offsets);
     }
 }
 
@@ -307,20 +273,12 @@ void JX1_TemplateConstructor::constructAssets()
                     replacement = file->second;
                 }
             }
-            bool sequence = false;
             // Names from the template stay inside its asset folder.
-            const std::vector<std::string> paths
-                = JX2_TemplateConstructor::MediaFiles(*mConfig, asset, replacement, sequence);
-            if (paths.empty()) {
+            made = CreateTemplateMediaSource(mManager, *mConfig, key, asset, replacement);
+            if (made.empty()) {
                 JXLogError("jx1 asset '%s': no file to open", key.c_str());
                 break;
             }
-            if (sequence) {
-                made = mManager->createImageSequenceSource(paths, key, asset.fps, asset.assetJson);
-                break;
-            }
-            made = mManager->createAVFileSource(
-                paths.front(), key, replacement.empty() ? asset.fps : 0.0, asset.assetJson, true);
             AVSource* source = replacement.empty() ? nullptr : mManager->source(made);
             if (source != nullptr && source->isValid() && source->fileType() == AVFileTypeVideo) {
                 JxReplaceableAssetInfo info = source->sourceExtraAttribute();
@@ -349,11 +307,7 @@ void JX1_TemplateConstructor::constructAssets()
         if (made.empty()) {
             continue;
         }
-        AVSource* source = mManager->source(made);
-        mSources[made] = source;
-        if (source != nullptr && (source->width(nullptr) == 0 || source->height(nullptr) == 0)) {
-            source->setSize(Vec2i(asset.width, asset.height));
-        }
+        RecordTemplateSource(mManager, made, asset, mSources);
     }
 }
 

@@ -58,8 +58,6 @@ private:
     void constructComp(RenderComp* comp, const rapidjson::Value& compJson);
     void constructAssets();
     std::string constructText(const TemplateAsset& asset);
-    // comp registered in the manager's table; one the table refuses is logged and deleted, and null comes back.
-    template <class T> T* adopt(T* comp);
     // A layer showing a composition that is, or shows, the layer's own composition loses its source.
     void detachCyclicLayers();
 

@@ -23,6 +23,7 @@
 #include "template/Config.h"
 #include "template/FileCodec.h"
 #include "template/TemplateAsset.h"
+#include "template/TemplateConstructorSupport.h"
 #include "template/TemplateLoaderRegistration.h"
 #include "template/TemplatePath.h"
 #include "template/TemplateType.h"
@@ -128,16 +129,6 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
 
 JX2_TemplateConstructor::~JX2_TemplateConstructor() = default;
 
-template <class T> T* JX2_TemplateConstructor::adopt(T* comp)
-{
-    if (comp == nullptr || static_cast<RenderComp*>(comp) == mManager || mManager->addComp(comp)) {
-        return comp;
-    }
-    JXLogError("composition '%s' is already in the tree: this record is skipped", comp->name().c_str());
-    delete comp;
-    return nullptr;
-}
-
 bool JX2_TemplateConstructor::firstOfName(const std::string& name) const
 {
     if (mCompsByName.count(name) == 0) {
@@ -176,7 +167,7 @@ void JX2_TemplateConstructor::ConstructComps(const rapidjson::Document& document
         if (compName == mainName) {
             comp = compFactory ? compFactory(mManager, compName) : mManager;
         } else {
-            comp = adopt(new RenderComp(mManager, compName));
+            comp = AdoptTemplateComp(mManager, new RenderComp(mManager, compName));
         }
         if (comp == nullptr) {
             continue;
@@ -260,12 +251,7 @@ void JX2_TemplateConstructor::ConstructDynamicComps(
 
 void JX2_TemplateConstructor::ConstructDynamicComps(const rapidjson::Document& document)
 {
-    // A player of a template is a render context; a bare render manager plays its role otherwise.
-    RenderComp* context = dynamic_cast<RenderContext*>(mManager);
-    if (context == nullptr) {
-        context = mManager;
-    }
-    context->setCompSize(mConfig->mainCompWidth(), mConfig->mainCompHeight());
+    RenderComp* context = DynamicTemplateHolder(mManager, *mConfig);
     const auto* dynamicReader = dynamic_cast<const JX2_ConfigUtils_Dynamic*>(mConfig->configUtils());
     const int fillType = dynamicReader != nullptr ? dynamicReader->fillType() : 0;
     // A composition the table refuses is deleted at once and recorded nowhere.
@@ -283,49 +269,34 @@ void JX2_TemplateConstructor::ConstructDynamicComps(const rapidjson::Document& d
     };
 
     ConstructDynamicComps<DynamicSourceComp>(document, "sources", [&](const std::string& name) {
-        DynamicSourceComp* comp = adopt(new DynamicSourceComp(context, name));
+        DynamicSourceComp* comp = AdoptTemplateComp(mManager, new DynamicSourceComp(context, name));
         if (comp != nullptr) {
             comp->setFillType(fillType);
         }
         return append(mSourceComps, comp);
     });
-    ConstructDynamicComps<RenderComp>(
-        document, "others", [&](const std::string& name) { return adopt(new RenderComp(context, name)); });
-    ConstructDynamicComps<DynamicEntranceComp>(document, "entrance",
-        [&](const std::string& name) { return keep(mEntranceComp, adopt(new DynamicEntranceComp(context, name))); });
-    ConstructDynamicComps<DynamicExitComp>(document, "exit",
-        [&](const std::string& name) { return keep(mExitComp, adopt(new DynamicExitComp(context, name))); });
+    ConstructDynamicComps<RenderComp>(document, "others",
+        [&](const std::string& name) { return AdoptTemplateComp(mManager, new RenderComp(context, name)); });
+    ConstructDynamicComps<DynamicEntranceComp>(document, "entrance", [&](const std::string& name) {
+        return keep(mEntranceComp, AdoptTemplateComp(mManager, new DynamicEntranceComp(context, name)));
+    });
+    ConstructDynamicComps<DynamicExitComp>(document, "exit", [&](const std::string& name) {
+        return keep(mExitComp, AdoptTemplateComp(mManager, new DynamicExitComp(context, name)));
+    });
     ConstructDynamicComps<DynamicComp>(document, "foreground", [&](const std::string& name) {
-        return keep(mForegroundComp, adopt(new DynamicComp(context, name, DynamicElementForeground)));
+        return keep(
+            mForegroundComp, AdoptTemplateComp(mManager, new DynamicComp(context, name, DynamicElementForeground)));
     });
     ConstructDynamicComps<DynamicComp>(document, "background", [&](const std::string& name) {
-        return keep(mBackgroundComp, adopt(new DynamicComp(context, name, DynamicElementBackground)));
+        return keep(
+            mBackgroundComp, AdoptTemplateComp(mManager, new DynamicComp(context, name, DynamicElementBackground)));
     });
-    ConstructDynamicComps<DynamicSegmentComp>(document, "segments",
-        [&](const std::string& name) { return append(mSegmentComps, adopt(new DynamicSegmentComp(context, name))); });
+    ConstructDynamicComps<DynamicSegmentComp>(document, "segments", [&](const std::string& name) {
+        return append(mSegmentComps, AdoptTemplateComp(mManager, new DynamicSegmentComp(context, name)));
+    });
 
-    const rapidjson::Value* offsets = member(document, "offsets");
-    if (offsets == nullptr || !offsets->IsObject()) {
-        return;
-    }
-    for (const auto& entry : offsets->GetObject()) {
-        RenderComp* comp = mManager->comp(text(entry.name));
-        auto* dynamic = comp != nullptr && comp->isDynamic() ? dynamic_cast<DynamicComp*>(comp) : nullptr;
-        if (dynamic == nullptr) {
-            continue;
-        }
-        if (entry.value.IsInt()) {
-            dynamic->setEntranceDuration(entry.value.GetInt());
-        } else if (entry.value.IsObject()) {
-            const rapidjson::Value* time = member(entry.value, "time");
-            if (time != nullptr && time->IsInt()) {
-                dynamic->setEntranceDuration(time->GetInt());
-            }
-            const rapidjson::Value* style = member(entry.value, "style");
-            if (style != nullptr && style->IsInt()) {
-                dynamic->setDynamicStyle(style->GetInt());
-            }
-        }
+    if (const rapidjson::Value* offsets = member(document, "offsets")) {
+        ApplyDynamicTemplateOffsets(mManager, *offsets);
     }
 }
 
@@ -459,19 +430,9 @@ void JX2_TemplateConstructor::ConstructAssets()
         bool replaced = false;
         switch (asset.type) {
         case TemplateAsset::kMedia: {
-            bool sequence = false;
             const std::string replacement = asset.preset.empty() ? replacementPath(key) : std::string();
-            const std::vector<std::string> paths = MediaFiles(*mConfig, asset, replacement, sequence);
-            if (paths.empty()) {
-                break;
-            }
-            if (sequence) {
-                made = mManager->createImageSequenceSource(paths, key, asset.fps, asset.assetJson);
-            } else {
-                made = mManager->createAVFileSource(
-                    paths.front(), key, replacement.empty() ? asset.fps : 0.0, asset.assetJson, true);
-                replaced = !replacement.empty();
-            }
+            made = CreateTemplateMediaSource(mManager, *mConfig, key, asset, replacement);
+            replaced = !replacement.empty();
             break;
         }
         case TemplateAsset::kComposition: {
@@ -503,11 +464,7 @@ void JX2_TemplateConstructor::ConstructAssets()
         if (made.empty()) {
             continue;
         }
-        AVSource* source = mManager->source(made);
-        mSourcesByKey[made] = source;
-        if (source != nullptr && (source->width(nullptr) == 0 || source->height(nullptr) == 0)) {
-            source->setSize(Vec2i(asset.width, asset.height));
-        }
+        AVSource* source = RecordTemplateSource(mManager, made, asset, mSourcesByKey);
         // Audio of the template's own media plays at full volume; so does a replacing video's.
         if (source != nullptr && asset.audio
             && (!replaced || (source->isValid() && source->fileType() == AVFileTypeVideo))) {

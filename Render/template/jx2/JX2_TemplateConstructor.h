@@ -72,8 +72,6 @@ private:
     void ConstructAssets();
     // The source of a text asset, through the text layer of its key; empty without one.
     std::string ConstructTextSource(const TemplateAsset& asset);
-    // comp registered in the manager's table; one the table refuses is logged and deleted, and null comes back.
-    template <class T> T* adopt(T* comp);
     // True when no composition of that name was built yet; otherwise logs that the record is skipped.
     bool firstOfName(const std::string& name) const;
     void recordComp(RenderComp* comp, const rapidjson::Value& record, bool idIs64Bit);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../../tree/DrawTestUtil.h"
+#include "../ProcessUtil.h"
 #include "../TemplateTestUtil.h"
 #include "media/AVSource.h"
 #include "properties/KeyframeData.h"
@@ -260,79 +262,124 @@ TEST(JX1TemplateConstructorTest, TextAssetsGetTheirDataAndAdaptOnlyWithoutUi)
 
 namespace {
 
-// The frame at time of a template folder; empty when nothing was drawn.
-std::vector<unsigned char> frameOf(const std::string& folder, long long frame, std::string& log)
+// The picture at frame of a template folder; empty when nothing was drawn.
+drawtest::Picture frameOf(const std::string& folder, long long frame, std::string& log)
 {
     Loaded t = load(folder);
     log = t.log;
+    drawtest::Picture picture;
     if (!t.context->isValid()) {
-        return {};
+        return picture;
     }
     t.context->setCurrentCompTime(TimeUnit(frame, 25.0));
     int width = 0;
     int height = 0;
     unsigned char* pixels = nullptr;
-    nqtest::captureLog([&] { pixels = t.context->drawToMemory(width, height, true); });
+    log += nqtest::captureLog([&] { pixels = t.context->drawToMemory(width, height, true); });
     if (pixels == nullptr) {
-        return {};
+        return picture;
     }
-    std::vector<unsigned char> out(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    // drawToMemory gives the top row first, a picture holds the bottom row first.
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        std::copy(pixels + static_cast<size_t>(y) * width * 4, pixels + static_cast<size_t>(y + 1) * width * 4,
+            picture.rgba.begin() + static_cast<std::ptrdiff_t>(height - 1 - y) * width * 4);
+    }
     free(pixels);
-    return out;
+    return picture;
 }
 
 } // namespace
 
-// One composition written in both formats: a red solid under a nested composition that shows an image and a
-// green solid over half the frame.
+// One composition written in both formats: a red solid under a nested composition (a green solid over half the
+// frame and a blue image), a video that turns from yellow to magenta after one second, and a white text. Frames
+// 0 and 25 match their goldens, and the JX2 form draws the same pixels.
 TEST_F(JX1TemplateConstructorGLTest, TheSameCompositionRendersAsInJX2)
 {
     const std::string jx1 = normalTemplate("1.4.0",
         "{'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
-        " {'type': 1, 'source': 'red', 'range': [0, 0, 50]}, {'type': 4097, 'source': 'cpre', 'range': [0, 0, 50]}]},"
+        " {'type': 1, 'source': 'red', 'range': [0, 0, 50]}, {'type': 4097, 'source': 'cpre', 'range': [0, 0, 50]},"
+        " {'type': 1, 'source': 'clip', 'range': [0, 0, 50]}, {'type': 1, 'source': 'title', 'range': [0, 0, 50],"
+        " 'transform': {'a': [0, 0], 'p': [8, 40]}}]},"
         "{'name': 'pre', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
         " {'type': 1, 'source': 'green', 'range': [0, 0, 50]}, {'type': 1, 'source': 'photo', 'range': [0, 0, 50]}]}",
         "{'key': 'red', 'type': 4, 'name': '#FFFF0000', 'size': [64, 48]},"
         "{'key': 'green', 'type': 4, 'name': '#FF00FF00', 'size': [32, 48]},"
         "{'key': 'photo', 'type': 1, 'name': 'photo.png', 'size': [20, 10]},"
+        "{'key': 'clip', 'type': 1, 'name': 'clip.mp4', 'size': [16, 16]},"
+        "{'key': 'title', 'type': 6, 'name': 'title', 'text_anim': 'title.json'},"
         "{'key': 'cpre', 'type': 3, 'name': 'pre', 'size': [64, 48]}");
+    const std::string title
+        = "{'text_property': {'size': 16, 'fill': '#FFFFFFFF'}, 'document': {'value': [{'index': 0, 'value': 'T'}]}}";
     const std::string jx2
         = "{'config_v': 3, 'type': 1, 'fps': 25, 'size': [64, 48], 'duration': 50, 'main': 'main', 'comps': ["
           " {'name': 'main', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
           "  {'l': 0, 'f': 3, 'a': 1, 's': 'red', 'r': [0, 0, 50]}, {'l': 0, 'f': 3, 'a': 2, 's': 'cpre', 'r': [0, 0, "
-          "50]}]},"
+          "50]}, {'l': 0, 'f': 3, 'a': 5, 's': 'clip', 'r': [0, 0, 50]},"
+          "  {'l': 3, 'f': 3, 'a': 6, 's': 'title', 'r': [0, 0, 50], 'ss': {'m': 'ADBE Text Layer', 'g': 1, 'gs': ["
+          "   {'m': 'ADBE Transform Group', 'g': 1, 'gs': [{'m': 'ADBE Anchor Point', 'g': 0, 't': 1, 'v': [0, 0, 0]},"
+          "    {'m': 'ADBE Position', 'g': 0, 't': 1, 'v': [8, 40, 0]}]},"
+          "   {'m': 'ADBE Text Properties', 'g': 1, 'gs': [{'m': 'ADBE Text Document', 'g': 0, 't': 12,"
+          "    'v': {'c': 'T', 's': 16, 'fi': '#FFFFFFFF'}}]}]}}]},"
           " {'name': 'pre', 'fps': 25, 'duration': 50, 'size': [64, 48], 'layers': ["
           "  {'l': 0, 'f': 3, 'a': 3, 's': 'green', 'r': [0, 0, 50]}, {'l': 0, 'f': 3, 'a': 4, 's': 'photo', 'r': [0, "
           "0, 50]}]}],"
           " 'assets': [{'key': 'red', 'type': 4, 'name': '#ff0000', 'size': [64, 48]},"
           "  {'key': 'green', 'type': 4, 'name': '#00ff00', 'size': [32, 48]},"
           "  {'key': 'photo', 'type': 1, 'name': 'photo.png', 'size': [20, 10]},"
+          "  {'key': 'clip', 'type': 1, 'name': 'clip.mp4', 'size': [16, 16]},"
+          "  {'key': 'title', 'type': 6, 'name': 'title', 'size': [64, 48]},"
           "  {'key': 'cpre', 'type': 3, 'name': 'pre', 'size': [64, 48]}]}";
-    const std::string folder1 = writeTemplate("same_jx1", jx1, {}, {"photo.png"});
+    const std::string folder1 = writeTemplate("same_jx1", jx1, {{"title.json", title}}, {"photo.png"});
+    // Two seconds of 16 x 16 video: yellow, then magenta from 1 s on.
+    const nqtest::ProgramRun video = nqtest::runProgram("ffmpeg",
+        {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+            "color=c=yellow:s=16x16:r=25:d=2,drawbox=c=magenta:t=fill:enable='gte(t,1)'", "-c:v", "mpeg4", "-q:v", "1",
+            folder1 + "assets/clip.mp4"},
+        true);
+    ASSERT_EQ(video.status, 0) << video.out;
     const std::string folder2 = std::string(NQ_TEST_WORK_DIR) + "/jx1ctor_same_jx2/";
     std::filesystem::remove_all(folder2);
     std::filesystem::create_directories(folder2 + "assets");
     std::ofstream(folder2 + "jx.json") << q(jx2);
-    std::filesystem::copy_file(folder1 + "assets/photo.png", folder2 + "assets/photo.png");
-    for (long long frame : {0ll, 25ll}) {
+    for (const char* file : {"photo.png", "clip.mp4"}) {
+        std::filesystem::copy_file(folder1 + "assets/" + file, folder2 + "assets/" + file);
+    }
+    const struct {
+        long long frame;
+        const char* golden;
+        int videoColour[3];
+    } frames[] = {{0, "jx1_template_0.png", {255, 255, 0}}, {25, "jx1_template_25.png", {255, 0, 255}}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.golden);
         std::string log1;
         std::string log2;
-        const std::vector<unsigned char> a = frameOf(folder1, frame, log1);
-        const std::vector<unsigned char> b = frameOf(folder2, frame, log2);
-        ASSERT_FALSE(a.empty()) << log1;
-        ASSERT_EQ(a.size(), b.size()) << log2;
+        const drawtest::Picture a = frameOf(folder1, f.frame, log1);
+        const drawtest::Picture b = frameOf(folder2, f.frame, log2);
+        ASSERT_FALSE(a.rgba.empty()) << log1;
+        ASSERT_EQ(a.rgba.size(), b.rgba.size()) << log2;
+        EXPECT_TRUE(drawtest::matchesGolden(a, f.golden, 3));
         int worst = 0;
-        for (size_t i = 0; i < a.size(); ++i) {
-            worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        for (size_t i = 0; i < a.rgba.size(); ++i) {
+            worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
         }
-        EXPECT_LE(worst, 2) << "frame " << frame;
-        // All three sources show: the red solid, the green solid and the blue image.
-        for (int channel = 0; channel < 3; ++channel) {
-            bool seen = false;
-            for (size_t i = 0; i < a.size() && !seen; i += 4) {
-                seen = a[i + channel] > 200 && a[i + (channel + 1) % 3] < 50 && a[i + (channel + 2) % 3] < 50;
+        EXPECT_LE(worst, 3) << "the JX2 form draws the same pixels";
+        // Every source shows: red and green solids, the blue image, the video's colour of the moment, white text.
+        const auto seen = [&](int r, int g, int bl) {
+            for (size_t i = 0; i < a.rgba.size(); i += 4) {
+                if (std::abs(a.rgba[i] - r) < 40 && std::abs(a.rgba[i + 1] - g) < 40
+                    && std::abs(a.rgba[i + 2] - bl) < 40) {
+                    return true;
+                }
             }
-            EXPECT_TRUE(seen) << "channel " << channel << " at frame " << frame;
-        }
+            return false;
+        };
+        EXPECT_TRUE(seen(255, 0, 0)) << "red";
+        EXPECT_TRUE(seen(0, 255, 0)) << "green";
+        EXPECT_TRUE(seen(0, 0, 255)) << "blue";
+        EXPECT_TRUE(seen(f.videoColour[0], f.videoColour[1], f.videoColour[2])) << "video";
+        EXPECT_TRUE(seen(255, 255, 255)) << "text";
     }
 }

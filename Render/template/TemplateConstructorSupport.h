@@ -1,0 +1,51 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <map>
+#include <string>
+
+#include "core/corelog.h"
+#include "runtime/RenderManager.h"
+
+namespace NQVideoEngine {
+namespace Core {
+
+class AVSource;
+class Config;
+class RenderComp;
+class TemplateAsset;
+
+// What the JX1 and JX2 template constructors share while they fill a render manager.
+
+// comp registered in manager's table (the manager itself and null pass as they are); one the table refuses is
+// logged and deleted, and null comes back.
+template <class T> T* AdoptTemplateComp(RenderManager* manager, T* comp)
+{
+    if (comp == nullptr || static_cast<RenderComp*>(comp) == manager || manager->addComp(comp)) {
+        return comp;
+    }
+    JXLogError("composition '%s' is already in the tree: this record is skipped", comp->name().c_str());
+    delete comp;
+    return nullptr;
+}
+
+// The source of a media asset under its key: an image sequence or one file, from the user's replacement file
+// when given (its frame rate then comes from the file). Empty when the asset has no file to open.
+std::string CreateTemplateMediaSource(RenderManager* manager, const Config& config, const std::string& key,
+    const TemplateAsset& asset, const std::string& replacement);
+
+// Records the source made under key in sources and gives it the asset's size when it has none; the source.
+AVSource* RecordTemplateSource(RenderManager* manager, const std::string& key, const TemplateAsset& asset,
+    std::map<std::string, AVSource*>& sources);
+
+// The composition that holds a dynamic template's parts (the template's player, or the bare manager), sized to
+// the template.
+RenderComp* DynamicTemplateHolder(RenderManager* manager, const Config& config);
+
+// A dynamic template's "offsets": per composition name an entrance duration ("time", or the value itself) and a
+// style; names of compositions that are not dynamic are passed over.
+void ApplyDynamicTemplateOffsets(RenderManager* manager, const rapidjson::Value& offsets);
+
+} // namespace Core
+} // namespace NQVideoEngine
