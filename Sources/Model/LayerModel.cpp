@@ -477,12 +477,24 @@ QVector<QString> LayerModel::GetLayerSourceFiles(SPBasicSuite* suite, int plugin
 // ---- names ----
 QString LayerModel::GetLayerName(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
 {
+    QString name, sourceName;
+    GetLayerNames(suite, pluginId, layer, &name, &sourceName);
+    return name.isEmpty() ? sourceName : name;
+}
+
+void LayerModel::GetLayerNames(
+    SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, QString* layerName, QString* sourceName)
+{
     SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
     AEGP_MemHandle own = nullptr, source = nullptr;
     layers->AEGP_GetLayerName(pluginId, layer, &own, &source);
-    QString name = ReadUtf16(suite, own, true);
-    const QString sourceName = ReadUtf16(suite, source, name.isEmpty());
-    return name.isEmpty() ? sourceName : name;
+    *layerName = ReadUtf16(suite, own, true);
+    *sourceName = ReadUtf16(suite, source, layerName->isEmpty());
+}
+
+QString LayerModel::ReadUtf16Handle(SPBasicSuite* suite, AEGP_MemHandle handle)
+{
+    return ReadUtf16(suite, handle, true);
 }
 
 // ---- markers ----

@@ -63,6 +63,11 @@ public:
 
     // The layer name, else the source name.
     static QString GetLayerName(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
+    // The layer name, and the source name only when the layer name is empty (else the source name is empty).
+    static void GetLayerNames(
+        SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, QString* layerName, QString* sourceName);
+    // The zero-terminated UTF-16 text of a memory handle, which is freed; empty for a null handle.
+    static QString ReadUtf16Handle(SPBasicSuite* suite, AEGP_MemHandle handle);
 
     static int GetLayerNumMarkers(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
     // Empty for an index outside 0 .. count - 1.

@@ -1156,9 +1156,128 @@ A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* lay
     });
 }
 
+// ---- Layer suite: flags, mattes, transfer mode, label, parent, current time, world transform ----
+A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
+{
+    return LayerCall("AEGP_GetLayerFlags", handle, [&](Layer& layer) {
+        static const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
+            {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
+            {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
+            {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
+            {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};
+        *flags = 0;
+        for (const auto& bit : kBits) {
+            if (layer.flags.contains(bit.first)) {
+                *flags |= bit.second;
+            }
+        }
+        return A_Err_NONE;
+    });
+}
+
+// A layer is a track matte when the layer below it uses one.
+A_Err IsLayerUsedAsTrackMatte(AEGP_LayerH handle, A_Boolean, A_Boolean* used)
+{
+    return LayerCall("AEGP_IsLayerUsedAsTrackMatte", handle, [&](Layer& layer) {
+        const Item* comp = Host().compOf(&layer);
+        const size_t below = static_cast<size_t>(&layer - comp->comp.layers.data()) + 1;
+        *used = below < comp->comp.layers.size() && comp->comp.layers[below].trackMatte != 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerTransferMode(AEGP_LayerH handle, AEGP_LayerTransferMode* mode)
+{
+    return LayerCall("AEGP_GetLayerTransferMode", handle, [&](Layer& layer) {
+        mode->mode = layer.transferMode;
+        mode->flags = 0;
+        mode->track_matte = layer.trackMatte;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerLabel(AEGP_LayerH handle, AEGP_LabelID* label)
+{
+    return LayerCall("AEGP_GetLayerLabel", handle, [&](Layer& layer) {
+        *label = layer.label;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerParent(AEGP_LayerH handle, AEGP_LayerH* parent)
+{
+    *parent = nullptr;
+    return LayerCall("AEGP_GetLayerParent", handle, [&](Layer& layer) {
+        if (layer.parent != 0) {
+            for (Layer& candidate : Host().compOf(&layer)->comp.layers) {
+                if (candidate.id == layer.parent) {
+                    *parent = reinterpret_cast<AEGP_LayerH>(&candidate);
+                }
+            }
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerCurrentTime(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
+{
+    return LayerCall("AEGP_GetLayerCurrentTime", handle, [&](Layer& layer) {
+        const double comp = Host().compOf(&layer)->comp.currentTime;
+        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? comp : comp - layer.startTime());
+        return A_Err_NONE;
+    });
+}
+
+// The layer's own 2-D placement (parents are not followed), for row vectors: v * M, that is
+// translate(-anchor), scale, rotate about z (degrees, clockwise on screen), translate(position).
+A_Err GetLayerToWorldXform(AEGP_LayerH handle, const A_Time* compTime, A_Matrix4* matrix)
+{
+    return LayerCall("AEGP_GetLayerToWorldXform", handle, [&](Layer& layer) {
+        const double t = FakeHost::Seconds(*compTime) - layer.startTime();
+        auto value = [&](AEGP_LayerStream which, std::vector<double> fallback) {
+            StreamNode* parent = nullptr;
+            const StreamNode* node = FindLayerStream(layer, which, &parent);
+            std::vector<double> v = node ? node->valueAt(t, false) : fallback;
+            v.resize(std::max(v.size(), fallback.size()), 0.0);
+            return v;
+        };
+        const std::vector<double> a = value(AEGP_LayerStream_ANCHORPOINT, {0, 0});
+        const std::vector<double> p = value(AEGP_LayerStream_POSITION, {0, 0});
+        const std::vector<double> s = value(AEGP_LayerStream_SCALE, {100, 100});
+        const double r = value(AEGP_LayerStream_ROTATION, {0})[0] * M_PI / 180.0;
+        const double sx = s[0] / 100.0, sy = s[1] / 100.0, c = std::cos(r), n = std::sin(r);
+        std::memset(matrix, 0, sizeof(*matrix));
+        matrix->mat[0][0] = sx * c;
+        matrix->mat[0][1] = sx * n;
+        matrix->mat[1][0] = -sy * n;
+        matrix->mat[1][1] = sy * c;
+        matrix->mat[2][2] = 1;
+        matrix->mat[3][0] = p[0] - (a[0] * sx * c - a[1] * sy * n);
+        matrix->mat[3][1] = p[1] - (a[0] * sx * n + a[1] * sy * c);
+        matrix->mat[3][3] = 1;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
     GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
-    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID};
+    GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID,
+    GetLayerFlags, IsLayerUsedAsTrackMatte, GetLayerTransferMode, GetLayerLabel, GetLayerParent, GetLayerCurrentTime,
+    GetLayerToWorldXform};
+
+// ---- Light suite ----
+A_Err GetLightType(AEGP_LayerH handle, AEGP_LightType* type)
+{
+    return LayerCall("AEGP_GetLightType", handle, [&](Layer& layer) {
+        if (layer.objectType != "light") {
+            return Bad();
+        }
+        *type = layer.lightType;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_LightSuite2 kLightSuite2 = {GetLightType};
 
 // ---- Comp suite ----
 A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
@@ -1271,13 +1390,19 @@ A_Err SaveProjectToPath(AEGP_ProjectH project, const A_UTF16Char* path)
 
 const AEGP_ProjSuite9 kProjSuite9 = {GetProjectByIndex, GetProjectPath, SaveProjectToPath};
 
+template <typename Work> A_Err ItemCall(const char* function, AEGP_ItemH handle, Work&& work)
+{
+    Item* item = Host().item(handle);
+    return Call(function, item ? std::to_string(item->id) : "null", [&] { return item ? work(*item) : Bad(); });
+}
+
 // ---- Footage suite: the main footage of a footage item is the item itself ----
 A_Err GetMainFootageFromItem(AEGP_ItemH handle, AEGP_FootageH* footage)
 {
     return Call("AEGP_GetMainFootageFromItem", "", [&] {
         *footage = nullptr;
         Item* item = Host().item(handle);
-        if (!item || item->type != "footage") {
+        if (!item || (item->type != "footage" && item->type != "solid")) {
             return Bad();
         }
         *footage = reinterpret_cast<AEGP_FootageH>(item);
@@ -1317,7 +1442,46 @@ A_Err GetFootagePath(AEGP_FootageH footage, A_long frame, A_long fileIndex, AEGP
     });
 }
 
-const AEGP_FootageSuite11 kFootageSuite11 = {GetMainFootageFromItem, GetFootageNumFiles, GetFootagePath};
+A_Err GetFootageSignature(AEGP_FootageH footage, AEGP_FootageSignature* signature)
+{
+    return Call("AEGP_GetFootageSignature", "", [&] {
+        const Item* item = Host().item(reinterpret_cast<AEGP_ItemH>(footage));
+        if (!item) {
+            return Bad();
+        }
+        *signature = item->signature;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetFootageInterpretation(AEGP_ItemH handle, A_Boolean proxy, AEGP_FootageInterp* interp)
+{
+    return ItemCall("AEGP_GetFootageInterpretation", handle, [&](Item& item) {
+        if (item.type != "footage" || proxy) {
+            return Bad();
+        }
+        interp->native_fpsF = item.fps;
+        interp->conform_fpsF = item.conformFps;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetSolidFootageColor(AEGP_ItemH handle, A_Boolean, AEGP_ColorVal* color)
+{
+    return ItemCall("AEGP_GetSolidFootageColor", handle, [&](Item& item) {
+        if (item.type != "solid") {
+            return Bad();
+        }
+        color->alphaF = 1.0;
+        color->redF = item.color[0];
+        color->greenF = item.color[1];
+        color->blueF = item.color[2];
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_FootageSuite11 kFootageSuite11 = {GetMainFootageFromItem, GetFootageNumFiles, GetFootagePath,
+    GetFootageSignature, GetFootageInterpretation, GetSolidFootageColor};
 
 // ---- Item suite ----
 A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
@@ -1346,19 +1510,12 @@ A_Err GetNextProjItem(AEGP_ProjectH, AEGP_ItemH current, AEGP_ItemH* next)
     });
 }
 
-template <typename Work> A_Err ItemCall(const char* function, AEGP_ItemH handle, Work&& work)
-{
-    Item* item = Host().item(handle);
-    return Call(function, item ? std::to_string(item->id) : "null", [&] { return item ? work(*item) : Bad(); });
-}
-
 A_Err GetItemType(AEGP_ItemH handle, AEGP_ItemType* type)
 {
     return ItemCall("AEGP_GetItemType", handle, [&](Item& item) {
         *type = item.type == "comp" ? AEGP_ItemType_COMP
             : item.type == "folder" ? AEGP_ItemType_FOLDER
-            : item.type == "solid"  ? AEGP_ItemType_SOLID
-                                    : AEGP_ItemType_FOOTAGE;
+                                    : AEGP_ItemType_FOOTAGE; // a solid is footage with the 'Soli' signature
         return A_Err_NONE;
     });
 }
@@ -1401,8 +1558,18 @@ A_Err GetItemName(AEGP_PluginID, AEGP_ItemH handle, AEGP_MemHandle* namePH)
     });
 }
 
-const AEGP_ItemSuite13 kItemSuite13
-    = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration, GetItemDimensions, GetItemName};
+A_Err GetItemFlags(AEGP_ItemH handle, AEGP_ItemFlags* flags)
+{
+    return ItemCall("AEGP_GetItemFlags", handle, [&](Item& item) {
+        *flags = (item.itemFlags.contains("video") ? AEGP_ItemFlag_HAS_VIDEO : 0)
+            | (item.itemFlags.contains("audio") ? AEGP_ItemFlag_HAS_AUDIO : 0)
+            | (item.itemFlags.contains("still") ? AEGP_ItemFlag_STILL : 0);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_ItemSuite13 kItemSuite13 = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration,
+    GetItemDimensions, GetItemName, GetItemFlags};
 
 // ---- Effect suite ----
 StreamNode* EffectParade(Layer& layer)
@@ -1671,6 +1838,7 @@ const SuiteEntry kSuites[] = {
     {kAEGPKeyframeSuite, 4, &kKeyframeSuite4},
     {kAEGPLayerSuite, 12, &kLayerSuite13},
     {kAEGPLayerSuite, 13, &kLayerSuite13},
+    {kAEGPLightSuite, 2, &kLightSuite2},
     {kAEGPCompSuite, 18, &kCompSuite18},
     {kAEGPCompSuite, 21, &kCompSuite18},
     {kAEGPItemSuite, 13, &kItemSuite13},

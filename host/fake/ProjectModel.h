@@ -91,6 +91,7 @@ struct Layer {
     int transferMode = 0;
     int trackMatte = 0;
     int label = 0;
+    int lightType = 0;
     int sourceItem = 0;
     std::vector<Marker> markers;
     StreamNode streams; // the layer's root group
@@ -118,6 +119,10 @@ struct Item {
     QString file; // footage: absolute, or relative to the fixture's folder
     QStringList files; // footage: the files of an image sequence, in order (then `file` is not used)
     double color[3] = {0, 0, 0}; // solid
+    QStringList itemFlags = {"video"}; // of video, audio, still
+    double fps = 0; // footage: the native frame rate
+    double conformFps = 0; // footage: the conformed frame rate; default the native one
+    int signature = 0x46696C65; // footage: the footage signature ('File'); solids are 'Soli'
     Composition comp; // comp
 };
 

@@ -196,6 +196,22 @@ typedef A_long PF_ParamIndex;
 typedef A_long AEGP_LayerIDVal;
 typedef A_long AEGP_MaskIDVal;
 typedef A_long AEGP_LayerStream;
+typedef A_long AEGP_LayerFlags;
+typedef A_long AEGP_LabelID;
+typedef A_long AEGP_LightType;
+typedef A_long AEGP_ItemFlags;
+typedef A_long AEGP_FootageSignature;
+typedef A_long PF_TransferMode;
+typedef A_long AEGP_TransferFlags;
+typedef A_long AEGP_TrackMatte;
+typedef struct {
+    PF_TransferMode mode;
+    AEGP_TransferFlags flags;
+    AEGP_TrackMatte track_matte;
+} AEGP_LayerTransferMode;
+typedef struct {
+    A_FpLong mat[4][4];
+} A_Matrix4;
 
 typedef double AEGP_OneDVal;
 typedef struct {
@@ -344,7 +360,21 @@ typedef struct AEGP_LayerSuite13 {
     A_Err (*AEGP_GetLayerName)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_MemHandle* utf_layer_namePH,
         AEGP_MemHandle* utf_source_namePH);
     A_Err (*AEGP_GetLayerFromLayerID)(AEGP_CompH parent_compH, AEGP_LayerIDVal id, AEGP_LayerH* layerPH);
+    A_Err (*AEGP_GetLayerFlags)(AEGP_LayerH layerH, AEGP_LayerFlags* layer_flagsP);
+    A_Err (*AEGP_IsLayerUsedAsTrackMatte)(
+        AEGP_LayerH layerH, A_Boolean fill_must_be_activeB, A_Boolean* is_track_mattePB);
+    A_Err (*AEGP_GetLayerTransferMode)(AEGP_LayerH layerH, AEGP_LayerTransferMode* transfer_modeP);
+    A_Err (*AEGP_GetLayerLabel)(AEGP_LayerH layerH, AEGP_LabelID* labelP);
+    // Null when the layer has no parent.
+    A_Err (*AEGP_GetLayerParent)(AEGP_LayerH layerH, AEGP_LayerH* parent_layerPH);
+    A_Err (*AEGP_GetLayerCurrentTime)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* curr_timePT);
+    A_Err (*AEGP_GetLayerToWorldXform)(AEGP_LayerH aegp_layerH, const A_Time* comp_timeP, A_Matrix4* transform);
 } AEGP_LayerSuite13;
+
+// ---- "AEGP Light Suite" 2 ----
+typedef struct AEGP_LightSuite2 {
+    A_Err (*AEGP_GetLightType)(AEGP_LayerH light_layerH, AEGP_LightType* light_type);
+} AEGP_LightSuite2;
 
 // ---- "AEGP Layer Suite" 12: as 13 for what the plug-in calls ----
 typedef AEGP_LayerSuite13 AEGP_LayerSuite12;
@@ -371,12 +401,21 @@ typedef struct AEGP_ProjSuite9 {
 
 // ---- "AEGP Footage Suite" 11 ----
 typedef struct _AEGP_FootageH* AEGP_FootageH;
+// The parts of a footage interpretation the plug-in reads.
+typedef struct {
+    A_FpLong native_fpsF;
+    A_FpLong conform_fpsF;
+} AEGP_FootageInterp;
 typedef struct AEGP_FootageSuite11 {
     A_Err (*AEGP_GetMainFootageFromItem)(AEGP_ItemH itemH, AEGP_FootageH* footagePH);
     A_Err (*AEGP_GetFootageNumFiles)(AEGP_FootageH footageH, A_long* num_main_filesPL, A_long* files_per_framePL);
     // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetFootagePath)(AEGP_FootageH footageH, A_long frame_numL, A_long file_indexL,
         AEGP_MemHandle* unicode_pathPH);
+    A_Err (*AEGP_GetFootageSignature)(AEGP_FootageH footageH, AEGP_FootageSignature* sigP);
+    // The interpretation of an item's main footage (or of its proxy).
+    A_Err (*AEGP_GetFootageInterpretation)(AEGP_ItemH itemH, A_Boolean proxyB, AEGP_FootageInterp* interpP);
+    A_Err (*AEGP_GetSolidFootageColor)(AEGP_ItemH itemH, A_Boolean proxyB, AEGP_ColorVal* colorP);
 } AEGP_FootageSuite11;
 
 // ---- "AEGP Item Suite" 13 ----
@@ -389,6 +428,7 @@ typedef struct AEGP_ItemSuite13 {
     A_Err (*AEGP_GetItemDimensions)(AEGP_ItemH itemH, A_long* widthPL, A_long* heightPL);
     // The name comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetItemName)(AEGP_PluginID plugin_id, AEGP_ItemH itemH, AEGP_MemHandle* unicode_namePH);
+    A_Err (*AEGP_GetItemFlags)(AEGP_ItemH itemH, AEGP_ItemFlags* item_flagsP);
 } AEGP_ItemSuite13;
 
 // ---- "AEGP Effect Suite" 4 ----

@@ -92,6 +92,29 @@
 #define AEGP_ItemType_SOLID 3
 #define AEGP_ItemType_FOOTAGE 4
 
+// Layer flags.
+#define AEGP_LayerFlag_VIDEO_ACTIVE 0x1
+#define AEGP_LayerFlag_AUDIO_ACTIVE 0x2
+#define AEGP_LayerFlag_LOCKED 0x20
+#define AEGP_LayerFlag_SHY 0x40
+#define AEGP_LayerFlag_COLLAPSE 0x80
+#define AEGP_LayerFlag_ADJUSTMENT_LAYER 0x200
+#define AEGP_LayerFlag_LAYER_IS_3D 0x800
+#define AEGP_LayerFlag_LOOK_AT_POI 0x2000
+#define AEGP_LayerFlag_NULL_LAYER 0x10000
+#define AEGP_LayerFlag_GUIDE_LAYER 0x40000
+
+// Item flags.
+#define AEGP_ItemFlag_HAS_VIDEO 0x10
+#define AEGP_ItemFlag_HAS_AUDIO 0x20
+#define AEGP_ItemFlag_STILL 0x40
+
+// Footage signatures.
+#define AEGP_FootageSignature_NONE 0
+#define AEGP_FootageSignature_SOLID 0x536F6C69 // 'Soli'
+
+#define kAEGPLightSuite "AEGP Light Suite"
+
 // The host's maximum match-name size, the terminating zero included.
 #define AEGP_MAX_STREAM_MATCH_NAME_SIZE 40
 
