@@ -542,8 +542,28 @@ A_Err IsStreamLegal(AEGP_LayerH handle, AEGP_LayerStream which, A_Boolean* legal
     });
 }
 
+// The outline (400) of a mask: its "ADBE Mask Shape" child.
+A_Err GetNewMaskStream(AEGP_PluginID, AEGP_MaskRefH mask, AEGP_MaskStream which, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewMaskStream", std::to_string(which), [&] {
+        *stream = nullptr;
+        StreamRef* ref = Host().effectRef(reinterpret_cast<AEGP_EffectRefH>(mask));
+        if (!ref || which != AEGP_MaskStream_OUTLINE) {
+            return Bad();
+        }
+        for (StreamNode& child : ref->node->children) {
+            if (child.matchName == "ADBE Mask Shape") {
+                *stream = Host().newStreamRef(ref->layer, &child, ref->node, 3);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
 const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream, GetStreamName, GetStreamType,
-    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState, GetNewLayerStream, IsStreamLegal};
+    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState, GetNewLayerStream, IsStreamLegal,
+    GetNewMaskStream};
 
 // ---- Dynamic Stream suite ----
 A_Err GetNewStreamRefForLayer(AEGP_PluginID, AEGP_LayerH layerH, AEGP_StreamRefH* stream)
@@ -1683,8 +1703,28 @@ A_Err GetMaskID(AEGP_MaskRefH mask, AEGP_MaskIDVal* id)
     });
 }
 
+A_Err DeleteMaskFromLayer(AEGP_MaskRefH mask)
+{
+    return Call("AEGP_DeleteMaskFromLayer", "", [&] {
+        StreamRef* ref = Host().effectRef(reinterpret_cast<AEGP_EffectRefH>(mask));
+        StreamNode* parade = ref ? MaskParade(*ref->layer) : nullptr;
+        if (!parade) {
+            return Bad();
+        }
+        const StreamNode* node = ref->node;
+        Host().disposeEffectRef(reinterpret_cast<AEGP_EffectRefH>(mask));
+        for (auto it = parade->children.begin(); it != parade->children.end(); ++it) {
+            if (&*it == node) {
+                parade->children.erase(it);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
 const AEGP_LayerMaskSuite7 kLayerMaskSuite7
-    = {GetLayerNumMasks, GetLayerMaskByIndex, DisposeMask, GetMaskMode, GetMaskInvert, GetMaskID};
+    = {GetLayerNumMasks, GetLayerMaskByIndex, DisposeMask, GetMaskMode, GetMaskInvert, GetMaskID, DeleteMaskFromLayer};
 
 // ---- Mask Outline suite ----
 const Outline* OutlineOf(AEGP_MaskOutlineValH outline)

@@ -196,6 +196,7 @@ typedef A_long PF_ParamIndex;
 typedef A_long AEGP_LayerIDVal;
 typedef A_long AEGP_MaskIDVal;
 typedef A_long AEGP_LayerStream;
+typedef A_long AEGP_MaskStream;
 typedef A_long AEGP_LayerFlags;
 typedef A_long AEGP_LabelID;
 typedef A_long AEGP_LightType;
@@ -272,6 +273,8 @@ typedef struct AEGP_StreamSuite9 {
     A_Err (*AEGP_GetNewLayerStream)(
         AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_LayerStream which_stream, AEGP_StreamRefH* streamPH);
     A_Err (*AEGP_IsStreamLegal)(AEGP_LayerH layerH, AEGP_LayerStream which_stream, A_Boolean* is_legalP);
+    A_Err (*AEGP_GetNewMaskStream)(AEGP_PluginID aegp_plugin_id, struct _AEGP_MaskRefH* mask_refH,
+        AEGP_MaskStream which_stream, AEGP_StreamRefH* mask_streamPH);
 } AEGP_StreamSuite9;
 
 // ---- "AEGP Dynamic Stream Suite" 5 ----
@@ -450,6 +453,8 @@ typedef struct AEGP_LayerMaskSuite7 {
     A_Err (*AEGP_GetMaskMode)(AEGP_MaskRefH mask_refH, AEGP_MaskMode* modeP);
     A_Err (*AEGP_GetMaskInvert)(AEGP_MaskRefH mask_refH, A_Boolean* invertPB);
     A_Err (*AEGP_GetMaskID)(AEGP_MaskRefH mask_refH, AEGP_MaskIDVal* id_valP);
+    // Removes the mask from its layer; the reference is disposed by the call.
+    A_Err (*AEGP_DeleteMaskFromLayer)(AEGP_MaskRefH mask_refH);
 } AEGP_LayerMaskSuite7;
 
 // ---- "AEGP Mask Outline Suite" 5 ----

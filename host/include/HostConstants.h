@@ -115,6 +115,18 @@
 
 #define kAEGPLightSuite "AEGP Light Suite"
 
+// Mask streams (AEGP_GetNewMaskStream).
+#define AEGP_MaskStream_OUTLINE 400
+
+// Mask modes.
+#define PF_MaskMode_NONE 0
+#define PF_MaskMode_ADD 1
+#define PF_MaskMode_SUBTRACT 2
+#define PF_MaskMode_INTERSECT 3
+#define PF_MaskMode_LIGHTEN 4
+#define PF_MaskMode_DARKEN 5
+#define PF_MaskMode_DIFFERENCE 6
+
 // The host's maximum match-name size, the terminating zero included.
 #define AEGP_MAX_STREAM_MATCH_NAME_SIZE 40
 
