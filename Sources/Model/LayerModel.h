@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
 #include "HostAPI.h"
 #include "Model/Stream/BaseStream.h"
+#include "core/Mat4T.h"
 #include "gl/BlendModes.h"
 
 namespace NQVideoEngine {
@@ -81,11 +83,21 @@ public:
     static bool GetLayerMarkerLayerTimeByIndex(
         SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, int index, A_Time* time);
 
+    // The layer's placement in its composition at the layer's current time: anchor, position, scale (1 = 100 %),
+    // rotation in degrees and opacity (0 .. 1).
+    static void ReadLayerWorld2DTransform(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, QPointF& anchor,
+        QPointF& position, QPointF& scale, double& rotation, double& opacity);
+    // The layer's first "CC Power Pin" or "ADBE Corner Pin" effect; the caller disposes the reference.
+    static bool GetLayerCornerPinEffect(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, AEGP_EffectRefH* out);
+
     // Exactly one record as an object, else an array; the compact form trims equal records at both ends
     // and writes {"index": leading records removed, "value": [records]}.
     static void AnimationDataToJson(
         JsonWriter& writer, const std::vector<NormalAnimationData*>& records, bool compact);
 };
+
+// The host's matrix as the engine's, element by element in the same order.
+Core::Mat4T<float> ConvertAEMatrixToJXMatrix(const A_Matrix4& matrix);
 
 } // namespace Fennick
 } // namespace NQVideoEngine

@@ -1629,7 +1629,46 @@ A_Err DisposeEffect(AEGP_EffectRefH effect)
     return Call("AEGP_DisposeEffect", "", [&] { return Host().disposeEffectRef(effect) ? A_Err_NONE : Bad(); });
 }
 
-const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect};
+// Installed keys number the distinct effect match names of the project in the order they are first asked for.
+std::vector<std::string>& InstalledEffects()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+A_Err GetInstalledKeyFromLayerEffect(AEGP_EffectRefH effect, AEGP_InstalledEffectKey* key)
+{
+    return Call("AEGP_GetInstalledKeyFromLayerEffect", "", [&] {
+        const StreamRef* ref = Host().effectRef(effect);
+        if (!ref || !key) {
+            return Bad();
+        }
+        auto& names = InstalledEffects();
+        const std::string name = ref->node->matchName.toStdString();
+        auto it = std::find(names.begin(), names.end(), name);
+        if (it == names.end()) {
+            it = names.insert(names.end(), name);
+        }
+        *key = static_cast<AEGP_InstalledEffectKey>(it - names.begin()) + 1;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetEffectMatchName(AEGP_InstalledEffectKey key, A_char* name)
+{
+    return Call("AEGP_GetEffectMatchName", std::to_string(key), [&] {
+        const auto& names = InstalledEffects();
+        if (!name || key < 1 || key > static_cast<AEGP_InstalledEffectKey>(names.size())) {
+            return Bad();
+        }
+        std::strncpy(name, names[static_cast<size_t>(key - 1)].c_str(), AEGP_MAX_EFFECT_MATCH_NAME_SIZE - 1);
+        name[AEGP_MAX_EFFECT_MATCH_NAME_SIZE - 1] = 0;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect,
+    GetInstalledKeyFromLayerEffect, GetEffectMatchName};
 
 // ---- Layer Mask suite ----
 StreamNode* MaskParade(Layer& layer)

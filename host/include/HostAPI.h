@@ -197,6 +197,7 @@ typedef A_long AEGP_LayerIDVal;
 typedef A_long AEGP_MaskIDVal;
 typedef A_long AEGP_LayerStream;
 typedef A_long AEGP_MaskStream;
+typedef A_long AEGP_InstalledEffectKey;
 typedef A_long AEGP_LayerFlags;
 typedef A_long AEGP_LabelID;
 typedef A_long AEGP_LightType;
@@ -440,6 +441,9 @@ typedef struct AEGP_EffectSuite4 {
     A_Err (*AEGP_GetLayerEffectByIndex)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH,
         AEGP_EffectIndex layer_effect_indexL, AEGP_EffectRefH* effectPH);
     A_Err (*AEGP_DisposeEffect)(AEGP_EffectRefH effectH);
+    A_Err (*AEGP_GetInstalledKeyFromLayerEffect)(AEGP_EffectRefH effect_refH, AEGP_InstalledEffectKey* installed_keyP);
+    // Writes at most AEGP_MAX_EFFECT_MATCH_NAME_SIZE bytes, zero-terminated.
+    A_Err (*AEGP_GetEffectMatchName)(AEGP_InstalledEffectKey installed_key, A_char* matchnameZ);
 } AEGP_EffectSuite4;
 
 // ---- "AEGP Layer Mask Suite" 7 ----

@@ -115,6 +115,8 @@
 
 #define kAEGPLightSuite "AEGP Light Suite"
 
+#define AEGP_MAX_EFFECT_MATCH_NAME_SIZE 48 // ours
+
 // Mask streams (AEGP_GetNewMaskStream).
 #define AEGP_MaskStream_OUTLINE 400
 
