@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QTextStream>
 #include <QJSValue>
@@ -1408,7 +1409,23 @@ A_Err SaveProjectToPath(AEGP_ProjectH project, const A_UTF16Char* path)
     });
 }
 
-const AEGP_ProjSuite9 kProjSuite9 = {GetProjectByIndex, GetProjectPath, SaveProjectToPath};
+// The model stays; the project's path becomes the opened file's.
+A_Err OpenProjectFromPath(const A_UTF16Char* path, AEGP_ProjectH* project)
+{
+    const QString file = path ? QString::fromUtf16(reinterpret_cast<const char16_t*>(path)) : QString();
+    return Call("AEGP_OpenProjectFromPath", "\"" + file.toStdString() + "\"", [&] {
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            return Bad();
+        }
+        Host().project().path = file;
+        if (project) {
+            *project = ProjectHandle();
+        }
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_ProjSuite9 kProjSuite9 = {GetProjectByIndex, GetProjectPath, SaveProjectToPath, OpenProjectFromPath};
 
 template <typename Work> A_Err ItemCall(const char* function, AEGP_ItemH handle, Work&& work)
 {
@@ -1588,8 +1605,16 @@ A_Err GetItemFlags(AEGP_ItemH handle, AEGP_ItemFlags* flags)
     });
 }
 
+A_Err GetActiveItem(AEGP_ItemH* item)
+{
+    return Call("AEGP_GetActiveItem", "", [&] {
+        *item = Host().project().activeItem ? Host().itemHandle(Host().project().activeItem) : nullptr;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_ItemSuite13 kItemSuite13 = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration,
-    GetItemDimensions, GetItemName, GetItemFlags};
+    GetItemDimensions, GetItemName, GetItemFlags, GetActiveItem};
 
 // ---- Effect suite ----
 StreamNode* EffectParade(Layer& layer)
@@ -1920,6 +1945,7 @@ const SuiteEntry kSuites[] = {
     {kAEGPLightSuite, 2, &kLightSuite2},
     {kAEGPCompSuite, 18, &kCompSuite18},
     {kAEGPCompSuite, 21, &kCompSuite18},
+    {kAEGPItemSuite, 10, &kItemSuite13},
     {kAEGPItemSuite, 13, &kItemSuite13},
     {kAEGPEffectSuite, 4, &kEffectSuite4},
     {kAEGPLayerMaskSuite, 7, &kLayerMaskSuite7},

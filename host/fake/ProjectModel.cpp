@@ -567,7 +567,8 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
     }
     const QJsonObject root = document.object();
     Project result;
-    if (!reader.string(root, "path", "fixture", &result.path)) {
+    if (!reader.string(root, "path", "fixture", &result.path)
+        || !reader.integer(root, "active_item", "fixture", &result.activeItem)) {
         return false;
     }
     if (!result.path.isEmpty() && QFileInfo(result.path).isRelative()) {

@@ -128,6 +128,7 @@ struct Item {
 
 struct Project {
     QString path;
+    int activeItem = 0; // the id of the active item, 0 for none
     std::vector<Item> items;
 
     const Item* item(int id) const;

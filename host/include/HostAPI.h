@@ -401,6 +401,8 @@ typedef struct AEGP_ProjSuite9 {
     // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetProjectPath)(AEGP_ProjectH projH, AEGP_MemHandle* unicode_pathPH);
     A_Err (*AEGP_SaveProjectToPath)(AEGP_ProjectH projH, const A_UTF16Char* pathZ);
+    // Closes the open project and opens the one at the path.
+    A_Err (*AEGP_OpenProjectFromPath)(const A_UTF16Char* pathZ, AEGP_ProjectH* projectPH);
 } AEGP_ProjSuite9;
 
 // ---- "AEGP Footage Suite" 11 ----
@@ -433,7 +435,12 @@ typedef struct AEGP_ItemSuite13 {
     // The name comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetItemName)(AEGP_PluginID plugin_id, AEGP_ItemH itemH, AEGP_MemHandle* unicode_namePH);
     A_Err (*AEGP_GetItemFlags)(AEGP_ItemH itemH, AEGP_ItemFlags* item_flagsP);
+    // Null when no item is active.
+    A_Err (*AEGP_GetActiveItem)(AEGP_ItemH* itemPH);
 } AEGP_ItemSuite13;
+
+// ---- "AEGP Item Suite" 10: as 13 for what the plug-in calls ----
+typedef AEGP_ItemSuite13 AEGP_ItemSuite10;
 
 // ---- "AEGP Effect Suite" 4 ----
 typedef struct AEGP_EffectSuite4 {
