@@ -7,7 +7,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/Jx2LayerModel.h"
-#include "core/corelog.h"
+#include "Model/LayerModel.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -61,21 +61,33 @@ void CompModel::loadLayers(SPBasicSuite* suite, int pluginId, const std::functio
         SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
         layers->AEGP_GetCompNumLayers(mComp, &count);
     }
-    if (count > 0 && mDOM && mDOM->type() != kDOMTypeJX2) {
-        JXLogError("composition %d: layers of the older format are not captured yet", mAEID);
-        return;
-    }
+    const bool newer = !mDOM || mDOM->type() == kDOMTypeJX2;
     for (A_long i = 0; i < count; ++i) {
         AEGP_LayerH layer = nullptr;
         {
             SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
             layers->AEGP_GetCompLayerByIndex(mComp, i, &layer);
         }
-        if (layer) {
+        if (layer && newer) {
             int type = AEGP_ObjectType_NONE, flags = 0;
             LayerModel2::GetLayerTypeAndFlags(suite, layer, &type, &flags);
             mLayerModels2.emplace_back(new LayerModel2(mAssetsBin, mDOM, suite, pluginId, this, layer, type, flags));
             mLayers.push_back(mLayerModels2.back().get());
+        } else if (layer) {
+            AEGP_FootageInterp interp = {0, 0};
+            const int t = LayerModel::GetLayerType(suite, layer, nullptr, &interp);
+            if ((t & 0x102) == 0x2) {
+                mNonsupportLayers.push_back(2);
+            } else if ((t & 0x110) == 0x10) {
+                mNonsupportLayers.push_back(16);
+            } else if (t & 0xD6CC) {
+                mLayerModels1.emplace_back(new LayerModel(mAssetsBin, mDOM, suite, pluginId, this, layer, &interp, t));
+                mLayers.push_back(mLayerModels1.back().get());
+            } else if (t & 0x100) {
+                mLayerModels1.emplace_back(
+                    new LayerModel(mAssetsBin, mDOM, suite, pluginId, this, layer, ((t >> 16) & 1) != 0));
+                mLayers.push_back(mLayerModels1.back().get());
+            }
         }
         if (progress) {
             progress(static_cast<float>(i + 1) / static_cast<float>(count));

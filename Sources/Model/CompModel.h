@@ -16,6 +16,7 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+class LayerModel;
 class LayerModel2;
 
 class CompModel final : public BaseModel {
@@ -51,6 +52,7 @@ public:
     const std::vector<BaseLayerModel*>& layers() const { return mLayers; }
     // Appends a layer model below the ones already listed; not owned by the composition.
     void appendLayer(BaseLayerModel* layer) { mLayers.push_back(layer); }
+    // One code per layer the older format leaves out: 2 a light, 16 a shape layer.
     const std::vector<int>& nonsupportLayers() const { return mNonsupportLayers; }
 
     void addParentComp(CompModel* comp);
@@ -82,6 +84,7 @@ private:
     std::vector<int> mNonsupportLayers;
     std::vector<CompModel*> mParentComps;
     std::vector<std::unique_ptr<LayerModel2>> mLayerModels2;
+    std::vector<std::unique_ptr<LayerModel>> mLayerModels1;
 
     void updateLayerRelationships(SPBasicSuite* suite);
 };

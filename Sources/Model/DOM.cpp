@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include "Helper/SuiteScoper.h"
+#include "core/corelog.h"
 #include "Model/Stream/PropertyStream.h"
 
 #include "Model/AssetsBin.h"
@@ -562,6 +563,15 @@ bool DOM::GetItemsInProj(SPBasicSuite* suite, int, AEGP_ProjectH project, std::v
         AEGP_ItemH next = nullptr;
         items->AEGP_GetNextProjItem(project, item, &next);
         item = next;
+    }
+    return true;
+}
+
+bool DOM::writeDataFile(const QString& text, const QString& name, bool toCache) const
+{
+    if (!mDataFileWriter || !mDataFileWriter(text, name, toCache)) {
+        JXLogError("data file %s was not written", name.toUtf8().constData());
+        return false;
     }
     return true;
 }

@@ -78,6 +78,14 @@ public:
 
     // "data%1.json", numbered from 0 since construction or the last clear.
     QString getUniqueDataName();
+    // Where the separate data files of the export go: (text, file name, to the cache folder) -> written.
+    using DataFileWriter = std::function<bool(const QString& text, const QString& name, bool toCache)>;
+    void setDataFileWriter(DataFileWriter writer) { mDataFileWriter = std::move(writer); }
+    // False, with a logged error, when no writer is set or it fails.
+    bool writeDataFile(const QString& text, const QString& name, bool toCache) const;
+    // The export option bits of this export (2 advanced character animation, 4 old mask format, ...).
+    int exportOptions() const { return mExportOptions; }
+    void setExportOptions(int options) { mExportOptions = options; }
 
     // The display name of the first layer reached from the main composition (ascending host id) that shows
     // comp in the role of a dynamic template; empty when none does.
@@ -120,6 +128,8 @@ private:
     std::unique_ptr<CompModel> mOwnedMainComp;
     std::vector<CompModel*> mAllComps;
     MainCompScannerInModChecker* mModifyCheck = nullptr;
+    DataFileWriter mDataFileWriter;
+    int mExportOptions = 2;
     std::atomic<int> mDataCounter {0};
     QMap<QString, CompModel*> mPrecomps;
     std::vector<CompModel*> mReplacedComps;
