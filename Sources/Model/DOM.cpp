@@ -15,6 +15,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
+#include "Model/LayerModel.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -520,6 +521,18 @@ bool DOM::SaveAEProjectToPath(SPBasicSuite* suite, const QString& path)
     }
     AEGP_ProjectH opened = nullptr;
     projects->AEGP_OpenProjectFromPath(reinterpret_cast<const A_UTF16Char*>(file.c_str()), &opened);
+    return true;
+}
+
+bool DOM::ConvertLayerTimeToCompTime(SPBasicSuite* suite, const AEGP_LayerSuite13* layerSuite, LayerModel* layer,
+    A_Time layerTime, A_Time* compTime)
+{
+    if (layerSuite) {
+        layerSuite->AEGP_ConvertLayerToCompTime(layer->layerHandle(), &layerTime, compTime);
+        return true;
+    }
+    SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+    layers->AEGP_ConvertLayerToCompTime(layer->layerHandle(), &layerTime, compTime);
     return true;
 }
 

@@ -20,6 +20,7 @@ namespace Fennick {
 class AssetsBin;
 class BaseLayerModel;
 class CompModel;
+class LayerModel;
 class MainCompScannerInModChecker;
 class PropertyStream;
 
@@ -111,6 +112,10 @@ public:
     static bool GetCurrentComp(SPBasicSuite* suite, AEGP_CompH* out);
     // The project's items in the host's order; false for a null project.
     static bool GetItemsInProj(SPBasicSuite* suite, int pluginId, AEGP_ProjectH project, std::vector<AEGP_ItemH>* out);
+
+    // The composition time of a time in the layer's own time (the given layer suite, or one acquired).
+    static bool ConvertLayerTimeToCompTime(SPBasicSuite* suite, const AEGP_LayerSuite13* layerSuite,
+        LayerModel* layer, A_Time layerTime, A_Time* compTime);
 
     // Lookups by host id in project 0; false with a null handle when nothing matches.
     static bool GetItemFromID(SPBasicSuite* suite, AEGP_ItemH* out, int itemId);

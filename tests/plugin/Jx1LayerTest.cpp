@@ -186,6 +186,16 @@ TEST_F(PluginJx1Layer, OldMaskFormatWritesTheMaskInline)
     }
 }
 
+TEST_F(PluginJx1Layer, LayerTimeToCompositionTime)
+{
+    CompModel* comp = load(2);
+    A_Time compTime = {0, 1};
+    // Layer 7 starts at 0.5 s in its composition.
+    EXPECT_TRUE(DOM::ConvertLayerTimeToCompTime(host.pica(), nullptr, layer(comp, 7), FakeHost::ToTime(1), &compTime));
+    EXPECT_DOUBLE_EQ(FakeHost::Seconds(compTime), 1.5);
+    EXPECT_EQ(host.acquiredSuites(), 0);
+}
+
 TEST_F(PluginJx1Layer, EachWriteNamesNewDataFiles)
 {
     CompModel* comp = load(0);
