@@ -55,6 +55,14 @@ AssetModel* AssetModel::TextAsset(AssetsBin* bin, DOM*, AEGP_LayerH layer, int l
     return asset;
 }
 
+QString AssetModel::getName() const
+{
+    if ((mType == kTypeFile || mType == kTypeText) && !mFilePath.isEmpty()) {
+        return QString("%1.%2").arg(mName, QFileInfo(mFilePath).suffix());
+    }
+    return mName;
+}
+
 bool AssetModel::IsSupportedVideoFormat(const QString& suffix)
 {
     static const QStringList kSuffixes = {"avi", "mp4", "mov", "m4v", "m4a", "mkv", "mp3", "aac"};

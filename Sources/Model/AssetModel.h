@@ -51,7 +51,8 @@ public:
 
     int getAEID() const { return mAEID; }
     const QString& getKey() const { return mKey; }
-    const QString& getName() const { return mName; }
+    // The file name stem in the template; with the file's suffix for file and text assets that have a file.
+    QString getName() const;
     const QString& getDisplayName() const { return mDisplayName; }
     const QString& getFilePath() const { return mFilePath; }
     int getType() const { return mType; }

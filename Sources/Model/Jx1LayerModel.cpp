@@ -208,9 +208,15 @@ LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int plugin
             asset = mAssetsBin->addPreCompAsset(mDOM, item, id, this);
             AEGP_CompH source = nullptr;
             if (DOM::GetCompFromID(suite, &source, id)) {
-                std::unique_ptr<CompModel> model(new CompModel(mAssetsBin, mDOM, suite, pluginId, source));
-                model->loadLayers(suite, pluginId, nullptr);
-                mDOM->addComp(model.release());
+                auto* model = new CompModel(mAssetsBin, mDOM, suite, pluginId, source);
+                try {
+                    model->loadLayers(suite, pluginId, nullptr);
+                } catch (...) {
+                    // Its layer models may already be users of assets: the document keeps them.
+                    mDOM->addComp(model);
+                    throw;
+                }
+                mDOM->addComp(model);
             }
         } else if (t & kTypeSequence) {
             asset = mAssetsBin->addImageSequenceAsset(mDOM, item, id, this, rate);

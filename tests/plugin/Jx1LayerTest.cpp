@@ -196,6 +196,24 @@ TEST_F(PluginJx1Layer, LayerTimeToCompositionTime)
     EXPECT_EQ(host.acquiredSuites(), 0);
 }
 
+TEST_F(PluginJx1Layer, APrecompositionWhoseLoadingFailedStaysWithTheDocument)
+{
+    // The second solid of the inner composition cannot build its mask model: the first, complete, is a user
+    // of the solid's asset and must outlive the failed capture.
+    host.refuseSuiteAfterCall(kAEGPLayerMaskSuite, "AEGP_IsStreamLegal");
+    AEGP_CompH holder = nullptr;
+    ASSERT_TRUE(DOM::GetCompFromID(host.pica(), &holder, 5));
+    main.reset(new CompModel(&bin, &dom, host.pica(), 1, holder));
+    EXPECT_THROW(main->loadLayers(host.pica(), 1, nullptr), int);
+    CompModel* inner = dom.comp("6");
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->layers().size(), 1u);
+    AssetModel* solid = bin.getAsset(inner->layers()[0]->asset());
+    ASSERT_NE(solid, nullptr);
+    ASSERT_EQ(solid->getLayerModel().size(), 1u);
+    EXPECT_EQ(solid->getLayerModel()[0], inner->layers()[0]);
+}
+
 TEST_F(PluginJx1Layer, EachWriteNamesNewDataFiles)
 {
     CompModel* comp = load(0);

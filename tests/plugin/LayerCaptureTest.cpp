@@ -205,7 +205,7 @@ TEST_F(Jx2LayerCapture, SourceCompositionsAreModelledDepthFirstAndLinked)
     EXPECT_EQ(layer(comp, 107)->asset(), "ak6") << "two layers of one solid share its asset";
     EXPECT_EQ(bin.getAsset("ak6")->getLayerModel().size(), 2u);
     EXPECT_EQ(bin.getAsset("ak6")->getName(), "#ff0000");
-    EXPECT_EQ(bin.getAsset("ak8")->getName(), "a9");
+    EXPECT_EQ(bin.getAsset("ak8")->getName(), "a9.mp4");
     EXPECT_EQ(bin.getAsset("ak8")->fps(), 25.0);
     EXPECT_EQ(bin.getAsset("ak2")->getName(), "2");
 
