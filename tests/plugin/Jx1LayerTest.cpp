@@ -214,6 +214,20 @@ TEST_F(PluginJx1Layer, APrecompositionWhoseLoadingFailedStaysWithTheDocument)
     EXPECT_EQ(solid->getLayerModel()[0], inner->layers()[0]);
 }
 
+TEST_F(PluginJx1Layer, CompactTransformFormOfTheSampledRecords)
+{
+    // Frames 0 to 28: still up to frame 25, moving on 26 and 27, still again on 28.
+    CompModel* comp = load(2);
+    ASSERT_EQ(layer(comp, 7)->transformRecords().size(), 29u);
+    EXPECT_EQ(Json([&](JsonWriter& w) { layer(comp, 7)->animationDataToJson(w, true); }),
+        R"({"index":25,"value":[{"p":[0.0,0.0],"a":[0.0,0.0],"s":[1.0,1.0],"t":1.0,"r":0.0},)"
+        R"({"p":[4.0,2.0],"a":[0.0,0.0],"s":[1.0,1.0],"t":1.0,"r":0.0},)"
+        R"({"p":[8.0,4.0],"a":[0.0,0.0],"s":[1.0,1.0],"t":1.0,"r":0.0}]})");
+    EXPECT_EQ(Json([&](JsonWriter& w) { layer(comp, 6)->animationDataToJson(w, false); }),
+        R"({"p":[100.0,50.0],"a":[0.0,0.0],"s":[1.0,1.0],"t":1.0,"r":0.0})")
+        << "a single record is an object";
+}
+
 TEST_F(PluginJx1Layer, EachWriteNamesNewDataFiles)
 {
     CompModel* comp = load(0);
