@@ -10,8 +10,8 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
-AssetModel* AssetModel::AVfileAsset(AssetsBin* bin, DOM*, AEGP_ItemH item, int itemId, const QString& file,
-    const QString& itemName, double fps)
+AssetModel* AssetModel::AVfileAsset(
+    AssetsBin* bin, DOM*, AEGP_ItemH item, int itemId, const QString& file, const QString& itemName, double fps)
 {
     const QString key = AssetsBin::GetUniqueAssetKey();
     auto* asset = new AssetModel(bin, kTypeFile, itemId, key, AssetsBin::GetUniqueAssetName(), itemName, file);
@@ -46,8 +46,8 @@ AssetModel* AssetModel::PrecompAsset(
     return asset;
 }
 
-AssetModel* AssetModel::TextAsset(AssetsBin* bin, DOM*, AEGP_LayerH layer, int layerId, const QString& displayName,
-    const QString&)
+AssetModel* AssetModel::TextAsset(
+    AssetsBin* bin, DOM*, AEGP_LayerH layer, int layerId, const QString& displayName, const QString&)
 {
     const QString key = AssetsBin::GetUniqueAssetKey();
     auto* asset = new AssetModel(bin, kTypeText, layerId, key, AssetsBin::GetUniqueAssetName(), displayName, QString());

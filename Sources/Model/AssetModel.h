@@ -21,8 +21,8 @@ public:
     // Asset types, as the engine's source types.
     enum Type { kTypeFile = 1, kTypeComposition = 3, kTypeSolid = 4, kTypeText = 6 };
 
-    AssetModel(AssetsBin* bin, int type, int aeID, const QString& key, const QString& name,
-        const QString& displayName, const QString& filePath)
+    AssetModel(AssetsBin* bin, int type, int aeID, const QString& key, const QString& name, const QString& displayName,
+        const QString& filePath)
         : BaseModel(bin, nullptr)
         , mAEID(aeID)
         , mKey(key)

@@ -9,7 +9,7 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
-std::atomic<int> AssetsBin::kAssetCountor {0};
+std::atomic<int> AssetsBin::kAssetCountor{0};
 
 namespace {
 
@@ -98,8 +98,8 @@ AssetModel* AssetsBin::addAVFileAsset(DOM* dom, AEGP_ItemH item, int itemId, Bas
     if (files.size() != 1) {
         return nullptr;
     }
-    AssetModel* asset
-        = insertAsset(AssetModel::AVfileAsset(this, dom, item, itemId, files[0], ItemName(suite(), pluginId(), item), fps));
+    AssetModel* asset = insertAsset(
+        AssetModel::AVfileAsset(this, dom, item, itemId, files[0], ItemName(suite(), pluginId(), item), fps));
     SetItemSize(suite(), item, asset);
     AEGP_ItemFlags flags = 0;
     {
@@ -151,8 +151,8 @@ AssetModel* AssetsBin::addSolidColorAsset(DOM* dom, AEGP_ItemH item, int itemId,
     const QString name
         = QColor::fromRgbF(unit(colour.redF), unit(colour.greenF), unit(colour.blueF), unit(colour.alphaF))
               .name(QColor::HexRgb);
-    AssetModel* asset = insertAsset(
-        AssetModel::SolidColorAsset(this, dom, item, itemId, name, ItemName(suite(), pluginId(), item)));
+    AssetModel* asset
+        = insertAsset(AssetModel::SolidColorAsset(this, dom, item, itemId, name, ItemName(suite(), pluginId(), item)));
     SetItemSize(suite(), item, asset);
     return registered(asset, layer);
 }
@@ -188,7 +188,8 @@ AssetModel* AssetsBin::addTextAsset(
     if (AssetModel* existing = getAssetFromLayer(layerId)) {
         return registered(existing, layerModel);
     }
-    return registered(insertAsset(AssetModel::TextAsset(this, dom, layer, layerId, displayName, QString())), layerModel);
+    return registered(
+        insertAsset(AssetModel::TextAsset(this, dom, layer, layerId, displayName, QString())), layerModel);
 }
 
 void AssetsBin::clear()

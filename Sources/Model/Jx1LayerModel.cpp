@@ -156,8 +156,8 @@ int LayerModel::GetLayerBlendMode(SPBasicSuite* suite, AEGP_LayerH layer)
     return static_cast<int>(mode.mode);
 }
 
-LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, CompModel* comp,
-    AEGP_LayerH layer, AEGP_FootageInterp* interp, int type)
+LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, CompModel* comp, AEGP_LayerH layer,
+    AEGP_FootageInterp* interp, int type)
     : BaseLayerModel(bin, dom)
     , mComp(comp)
     , mLayer(layer)
@@ -261,8 +261,8 @@ LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int plugin
     }
 }
 
-LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, CompModel* comp,
-    AEGP_LayerH layer, bool is3D)
+LayerModel::LayerModel(
+    AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, CompModel* comp, AEGP_LayerH layer, bool is3D)
     : BaseLayerModel(bin, dom)
     , mComp(comp)
     , mLayer(layer)

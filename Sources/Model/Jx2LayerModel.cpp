@@ -157,8 +157,7 @@ void LayerModel2::loadSource(SPBasicSuite* suite, int pluginId, const AEGP_Layer
             } else if (itemFlags & AEGP_ItemFlag_STILL) {
                 asset = mAssetsBin->addAVFileAsset(mDOM, item, id, this, static_cast<float>(interp.conform_fpsF));
             } else if (files >= 2) {
-                asset = mAssetsBin->addImageSequenceAsset(
-                    mDOM, item, id, this, static_cast<float>(interp.native_fpsF));
+                asset = mAssetsBin->addImageSequenceAsset(mDOM, item, id, this, static_cast<float>(interp.native_fpsF));
             } else {
                 asset = mAssetsBin->addAVFileAsset(mDOM, item, id, this, static_cast<float>(interp.conform_fpsF));
             }

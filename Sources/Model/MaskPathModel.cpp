@@ -256,7 +256,7 @@ QPainterPath* MaskModel::CreatePathFromMask(
         const AEGP_StreamSuite9* streams;
         AEGP_StreamValue2* value;
         ~Disposer() { streams->AEGP_DisposeStreamValue(value); }
-    } disposer {streams.get(), &value};
+    } disposer{streams.get(), &value};
     A_Boolean open = false;
     A_long n = 0;
     outlines->AEGP_IsMaskOutlineOpen(value.val.mask, &open);
@@ -287,12 +287,13 @@ QPainterPath* MaskModel::CreatePathFromMask(
     return path;
 }
 
-int MaskModel::ConvertLayerMaskToCombinedPath(SPBasicSuite* suite, int pluginId, const QRect& rect,
-    AEGP_LayerH layer, bool oldFormat, std::vector<QPainterPath*>* out)
+int MaskModel::ConvertLayerMaskToCombinedPath(SPBasicSuite* suite, int pluginId, const QRect& rect, AEGP_LayerH layer,
+    bool oldFormat, std::vector<QPainterPath*>* out)
 {
     A_Time inPoint = {0, 1}, duration = {0, 1}, compDuration = {0, 1};
     double in = 0, length = 0, compSeconds = 0, fd = 0;
-    CommonUtils::GenerationLayerTime(suite, pluginId, layer, inPoint, duration, compDuration, in, length, compSeconds, fd);
+    CommonUtils::GenerationLayerTime(
+        suite, pluginId, layer, inPoint, duration, compDuration, in, length, compSeconds, fd);
 
     SuiteScoper<AEGP_LayerMaskSuite7> masks(suite, kAEGPLayerMaskSuite, 7);
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
@@ -312,7 +313,7 @@ int MaskModel::ConvertLayerMaskToCombinedPath(SPBasicSuite* suite, int pluginId,
                 masks->AEGP_DisposeMask(m.mask);
             }
         }
-    } release {masks.get(), streams.get(), &kept};
+    } release{masks.get(), streams.get(), &kept};
 
     const auto frameOf = [fd](double seconds) { return fd > 0 ? std::floor(seconds / fd + 0.001) : 0.0; };
     A_long count = 0;

@@ -78,8 +78,8 @@ public:
         SPBasicSuite* suite, int pluginId, AEGP_StreamRefH outline, const A_Time* time);
     // The area of every frame from the first (returned) to the last, in order; a frame where no mask
     // contributes gives an empty area, so that positions stay frame numbers. The caller owns the areas.
-    static int ConvertLayerMaskToCombinedPath(SPBasicSuite* suite, int pluginId, const QRect& rect,
-        AEGP_LayerH layer, bool oldFormat, std::vector<QPainterPath*>* out);
+    static int ConvertLayerMaskToCombinedPath(SPBasicSuite* suite, int pluginId, const QRect& rect, AEGP_LayerH layer,
+        bool oldFormat, std::vector<QPainterPath*>* out);
 
 private:
     QRect mRect;

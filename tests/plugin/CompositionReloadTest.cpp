@@ -58,7 +58,7 @@ protected:
 
     FakeHost host;
     AssetsBin bin;
-    DOM dom {kDOMTypeJX2};
+    DOM dom{kDOMTypeJX2};
 };
 
 using PluginCompositionReload = CompositionReloadFixture;

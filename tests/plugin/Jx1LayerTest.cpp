@@ -90,7 +90,7 @@ protected:
 
     FakeHost host;
     AssetsBin bin;
-    DOM dom {kDOMTypeJX1};
+    DOM dom{kDOMTypeJX1};
     std::unique_ptr<CompModel> main;
     std::map<std::string, std::string> files;
     bool cached = false;

@@ -71,9 +71,10 @@ TEST_F(PluginMaskPath, StraightOutlinesGiveLinesAndCurvedVerticesCubics)
 {
     EXPECT_EQ(capture(1), std::string(R"({"index":0,"data":[)") + kSquare10To60 + "]}");
     // The first vertex has an out tangent: its segment has four points, the others two.
-    EXPECT_EQ(capture(2), R"({"index":0,"data":[[{"hole":false,"open":false,"lines":[)"
-                          R"([[0.0,0.0],[20.0,0.0],[100.0,0.0],[100.0,0.0]],[[100.0,0.0],[100.0,100.0]],)"
-                          R"([[100.0,100.0],[0.0,100.0]],[[0.0,100.0],[0.0,0.0]]]}]]})");
+    EXPECT_EQ(capture(2),
+        R"({"index":0,"data":[[{"hole":false,"open":false,"lines":[)"
+        R"([[0.0,0.0],[20.0,0.0],[100.0,0.0],[100.0,0.0]],[[100.0,0.0],[100.0,100.0]],)"
+        R"([[100.0,100.0],[0.0,100.0]],[[0.0,100.0],[0.0,0.0]]]}]]})");
     QVector2D offset(-10, 5);
     const std::string shifted = R"({"index":0,"data":[[{"hole":false,"open":false,"lines":[[[0.0,15.0],[50.0,15.0]],)";
     EXPECT_EQ(capture(1, false, &offset).substr(0, shifted.size()), shifted) << "points shifted by the offset";
