@@ -562,6 +562,28 @@ bool DOM::GetCurrentComp(SPBasicSuite* suite, AEGP_CompH* out)
     return *out != nullptr;
 }
 
+bool DOM::GetSelectedLayers(SPBasicSuite* suite, int pluginId, AEGP_CompH comp, std::vector<AEGP_LayerH>& out)
+{
+    SuiteScoper<AEGP_CollectionSuite2> collections(suite, kAEGPCollectionSuite, 2);
+    SuiteScoper<AEGP_CompSuite18> comps(suite, kAEGPCompSuite, 18);
+    AEGP_Collection2H collection = nullptr;
+    comps->AEGP_GetNewCollectionFromCompSelection(pluginId, comp, &collection);
+    if (!collection) {
+        return true;
+    }
+    A_u_long count = 0;
+    collections->AEGP_GetCollectionNumItems(collection, &count);
+    for (A_u_long i = 0; i < count; ++i) {
+        AEGP_CollectionItemV2 item = {};
+        if (collections->AEGP_GetCollectionItemByIndex(collection, i, &item) == A_Err_NONE
+            && item.type == AEGP_CollectionItemType_LAYER) {
+            out.push_back(item.u.layer.layerH);
+        }
+    }
+    collections->AEGP_DisposeCollection(collection);
+    return true;
+}
+
 bool DOM::GetItemsInProj(SPBasicSuite* suite, int, AEGP_ProjectH project, std::vector<AEGP_ItemH>* out)
 {
     if (!project) {

@@ -110,6 +110,8 @@ public:
     // The active item, and its composition when it is one; false with a null handle otherwise.
     static bool GetCurrentItem(SPBasicSuite* suite, AEGP_ItemH* out);
     static bool GetCurrentComp(SPBasicSuite* suite, AEGP_CompH* out);
+    // Appends the layers of the composition's selection, in selection order. Always true.
+    static bool GetSelectedLayers(SPBasicSuite* suite, int pluginId, AEGP_CompH comp, std::vector<AEGP_LayerH>& out);
     // The project's items in the host's order; false for a null project.
     static bool GetItemsInProj(SPBasicSuite* suite, int pluginId, AEGP_ProjectH project, std::vector<AEGP_ItemH>* out);
 

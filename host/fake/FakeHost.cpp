@@ -1368,8 +1368,61 @@ A_Err GetCompBGColor(AEGP_CompH comp, AEGP_ColorVal* color)
     });
 }
 
-const AEGP_CompSuite18 kCompSuite18
-    = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate, GetCompBGColor};
+A_Err GetNewCollectionFromCompSelection(AEGP_PluginID, AEGP_CompH comp, AEGP_Collection2H* collection)
+{
+    return Call("AEGP_GetNewCollectionFromCompSelection", "", [&] {
+        Item* item = CompItem(comp);
+        if (!item || !collection) {
+            return Bad();
+        }
+        std::vector<AEGP_LayerH> selected;
+        for (Layer& layer : item->comp.layers) {
+            if (layer.selected) {
+                selected.push_back(reinterpret_cast<AEGP_LayerH>(&layer));
+            }
+        }
+        *collection = Host().newCollection(selected);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate,
+    GetCompBGColor, GetNewCollectionFromCompSelection};
+
+// ---- Collection suite: collections of layers ----
+A_Err DisposeCollection(AEGP_Collection2H collection)
+{
+    return Call("AEGP_DisposeCollection", "",
+        [&] { return Host().mCollections.erase(collection) == 1 ? A_Err_NONE : Bad(); });
+}
+
+A_Err GetCollectionNumItems(AEGP_Collection2H collection, A_u_long* count)
+{
+    return Call("AEGP_GetCollectionNumItems", "", [&] {
+        const auto it = Host().mCollections.find(collection);
+        if (it == Host().mCollections.end()) {
+            return Bad();
+        }
+        *count = static_cast<A_u_long>(it->second.size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetCollectionItemByIndex(AEGP_Collection2H collection, A_u_long index, AEGP_CollectionItemV2* item)
+{
+    return Call("AEGP_GetCollectionItemByIndex", std::to_string(index), [&] {
+        const auto it = Host().mCollections.find(collection);
+        if (it == Host().mCollections.end() || index >= it->second.size()) {
+            return Bad();
+        }
+        item->type = AEGP_CollectionItemType_LAYER;
+        item->u.layer.layerH = it->second[index];
+        item->stream_refH = nullptr;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_CollectionSuite2 kCollectionSuite2 = {DisposeCollection, GetCollectionNumItems, GetCollectionItemByIndex};
 
 // ---- Proj suite ----
 AEGP_ProjectH ProjectHandle()
@@ -1943,6 +1996,7 @@ const SuiteEntry kSuites[] = {
     {kAEGPLayerSuite, 12, &kLayerSuite13},
     {kAEGPLayerSuite, 13, &kLayerSuite13},
     {kAEGPLightSuite, 2, &kLightSuite2},
+    {kAEGPCollectionSuite, 2, &kCollectionSuite2},
     {kAEGPCompSuite, 18, &kCompSuite18},
     {kAEGPCompSuite, 21, &kCompSuite18},
     {kAEGPItemSuite, 10, &kItemSuite13},
@@ -2114,6 +2168,13 @@ bool FakeHost::saveProject(const QString& path)
     }
     ++mSaves;
     return true;
+}
+
+AEGP_Collection2H FakeHost::newCollection(std::vector<AEGP_LayerH> layers)
+{
+    auto handle = reinterpret_cast<AEGP_Collection2H>(mNextHandle++);
+    mCollections[handle] = std::move(layers);
+    return handle;
 }
 
 AEGP_MarkerValP FakeHost::newMarker()

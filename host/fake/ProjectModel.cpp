@@ -396,6 +396,11 @@ public:
             || !integer(object, "source_item", where, &layer->sourceItem)) {
             return false;
         }
+        const QJsonValue selected = object.value("selected");
+        if (!selected.isUndefined() && !selected.isBool()) {
+            return fail(where, "\"selected\" is not a boolean");
+        }
+        layer->selected = selected.toBool(false);
         if (!kObjectTypes.contains(layer->objectType)) {
             return fail(where, QString("unknown object_type \"%1\"").arg(layer->objectType));
         }

@@ -92,6 +92,7 @@ struct Layer {
     int trackMatte = 0;
     int label = 0;
     int lightType = 0;
+    bool selected = false; // in its composition's selection
     int sourceItem = 0;
     std::vector<Marker> markers;
     StreamNode streams; // the layer's root group

@@ -390,10 +390,33 @@ typedef struct AEGP_CompSuite18 {
     A_Err (*AEGP_GetCompFrameDuration)(AEGP_CompH compH, A_Time* timeP);
     A_Err (*AEGP_GetCompFramerate)(AEGP_CompH compH, A_FpLong* fpsPF);
     A_Err (*AEGP_GetCompBGColor)(AEGP_CompH compH, AEGP_ColorVal* bg_colorP);
+    // A new collection of the composition's selection; the caller disposes it.
+    A_Err (*AEGP_GetNewCollectionFromCompSelection)(
+        AEGP_PluginID plugin_id, AEGP_CompH compH, struct _AEGP_Collection2H** collectionPH);
 } AEGP_CompSuite18;
 
 // ---- "AEGP Comp Suite" 21: as 18 for what the plug-in calls ----
 typedef AEGP_CompSuite18 AEGP_CompSuite21;
+
+// ---- "AEGP Collection Suite" 2 ----
+typedef struct _AEGP_Collection2H* AEGP_Collection2H;
+typedef A_long AEGP_CollectionItemType;
+typedef struct {
+    AEGP_LayerH layerH;
+} AEGP_LayerCollectionItem;
+typedef struct {
+    AEGP_CollectionItemType type;
+    union {
+        AEGP_LayerCollectionItem layer;
+    } u;
+    AEGP_StreamRefH stream_refH;
+} AEGP_CollectionItemV2;
+typedef struct AEGP_CollectionSuite2 {
+    A_Err (*AEGP_DisposeCollection)(AEGP_Collection2H collectionH);
+    A_Err (*AEGP_GetCollectionNumItems)(AEGP_Collection2H collectionH, A_u_long* num_itemsPL);
+    A_Err (*AEGP_GetCollectionItemByIndex)(
+        AEGP_Collection2H collectionH, A_u_long indexL, AEGP_CollectionItemV2* collection_itemP);
+} AEGP_CollectionSuite2;
 
 // ---- "AEGP Proj Suite" 9 ----
 typedef struct AEGP_ProjSuite9 {

@@ -114,6 +114,13 @@
 #define AEGP_FootageSignature_SOLID 0x536F6C69 // 'Soli'
 
 #define kAEGPLightSuite "AEGP Light Suite"
+#define kAEGPCollectionSuite "AEGP Collection Suite"
+
+// Collection item types.
+#define AEGP_CollectionItemType_NONE 0 // ours
+#define AEGP_CollectionItemType_LAYER 1
+#define AEGP_CollectionItemType_MASK 2 // ours
+#define AEGP_CollectionItemType_STREAM 3 // ours
 
 #define AEGP_MAX_EFFECT_MATCH_NAME_SIZE 48 // ours
 

@@ -158,6 +158,18 @@ TEST_F(PluginCompositionReload, ActiveItemAndComposition)
     }
 }
 
+TEST_F(PluginCompositionReload, SelectedLayersInSelectionOrder)
+{
+    std::vector<AEGP_LayerH> layers = {nullptr};
+    EXPECT_TRUE(DOM::GetSelectedLayers(host.pica(), 1, comp(1), layers));
+    EXPECT_EQ(layers, std::vector<AEGP_LayerH>({nullptr, host.layerHandle(1, 103), host.layerHandle(1, 110)}))
+        << "appended";
+    layers.clear();
+    EXPECT_TRUE(DOM::GetSelectedLayers(host.pica(), 1, comp(2), layers));
+    EXPECT_TRUE(layers.empty());
+    EXPECT_EQ(host.liveCollections(), 0);
+}
+
 TEST_F(PluginCompositionReload, ProjectItemsAndSavingUnderAnotherPath)
 {
     std::vector<AEGP_ItemH> items;
