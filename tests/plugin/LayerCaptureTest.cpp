@@ -258,6 +258,21 @@ TEST_F(Jx2LayerCapture, EffectsOfTheCapturedTree)
     EXPECT_FALSE(backdrop->hasAnimation("ADBE Transform Group"));
 }
 
+TEST_F(Jx2LayerCapture, EditDataHolderLayerKeepsOnlyItsTransform)
+{
+    // Both layers have a transform and an effect; the holder of the designer's data is known by its source
+    // name, which it keeps since it has no name of its own.
+    std::unique_ptr<CompModel> data(model(10));
+    data->loadLayers(host.pica(), 1, nullptr);
+    LayerModel2* holder = layer(data.get(), 1001);
+    LayerModel2* ordinary = layer(data.get(), 1002);
+    EXPECT_EQ(holder->layerName(), "");
+    EXPECT_EQ(holder->sourceName(), "JX_EDIT_DATA_HOLDER");
+    EXPECT_EQ(holder->numEffects(), 0);
+    EXPECT_EQ(ordinary->numEffects(), 1);
+    EXPECT_NE(holder->layerStream()->getStream("ADBE Transform Group"), nullptr);
+}
+
 TEST_F(Jx2LayerCapture, AnimationComesFromTheNewerFormatsLayersInListOrder)
 {
     CompModel* comp = loadMain();
