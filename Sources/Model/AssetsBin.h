@@ -1,12 +1,14 @@
-// The replaceable assets of one export, by key. Registration from layer models, editor groups and
-// validation come with the asset bin's own work; this is the lookup the composition set uses.
+// The replaceable assets of one export, by key, and the registrations of the layer models' sources. Groups,
+// ordering, validation and the bin's JSON come with the asset bin's own work.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 
 #include <QString>
 
+#include "HostAPI.h"
 #include "Model/AssetModel.h"
 
 namespace NQVideoEngine {
@@ -15,8 +17,13 @@ namespace Fennick {
 class AssetsBin {
 public:
     AssetsBin() = default;
+    virtual ~AssetsBin() { clear(); }
     AssetsBin(const AssetsBin&) = delete;
     AssetsBin& operator=(const AssetsBin&) = delete;
+
+    // "a%1" and "ak%1", numbered from one process-wide counter.
+    static QString GetUniqueAssetName();
+    static QString GetUniqueAssetKey();
 
     // The asset with that key, or nullptr.
     AssetModel* getAsset(const QString& key) const
@@ -24,18 +31,48 @@ public:
         auto it = mAssets.find(key);
         return it == mAssets.end() ? nullptr : it->second.get();
     }
-    // Takes the asset, replacing one of the same key; numbered in insertion order.
+    // The first asset in key order made from the item, or nullptr.
+    AssetModel* getAssetFromItem(AEGP_ItemH item) const;
+    // The first asset in key order shown by a layer model of that host layer id, or nullptr.
+    AssetModel* getAssetFromLayer(int layerId) const;
+    // Takes the asset, replacing one of the same key; its index is the number of assets before it.
     AssetModel* insertAsset(AssetModel* asset)
     {
-        asset->setIndex(mNextIndex++);
+        asset->setIndex(mAssets.size());
         mAssets[asset->getKey()].reset(asset);
         return asset;
     }
-    void clear() { mAssets.clear(); }
+    int numAssets() const { return static_cast<int>(mAssets.size()); }
+
+    // Registrations: the asset of the source (an existing one of the same item, or of the same text layer,
+    // is reused), with the layer model added to its users; nullptr when the item is not of the kind.
+    AssetModel* addAVFileAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer, float fps);
+    AssetModel* addImageSequenceAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer, float fps);
+    AssetModel* addSolidColorAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer);
+    AssetModel* addPreCompAsset(DOM* dom, AEGP_ItemH item, int itemId, BaseLayerModel* layer);
+    AssetModel* addTextAsset(
+        DOM* dom, AEGP_LayerH layer, int layerId, BaseLayerModel* layerModel, const QString& displayName);
+
+    // Deletes every asset and restarts the process-wide numbering.
+    void clear();
+
+    // The host the registrations read; by default the plug-in's own basic suite and id.
+    void setHost(SPBasicSuite* suite, int pluginId)
+    {
+        mSuite = suite;
+        mPluginId = pluginId;
+    }
+    SPBasicSuite* suite() const;
+    int pluginId() const;
 
 private:
+    AssetModel* registered(AssetModel* asset, BaseLayerModel* layer);
+
+    SPBasicSuite* mSuite = nullptr;
+    int mPluginId = 0;
+
     std::map<QString, std::unique_ptr<AssetModel>> mAssets;
-    unsigned long long mNextIndex = 0;
+    static std::atomic<int> kAssetCountor;
 };
 
 } // namespace Fennick

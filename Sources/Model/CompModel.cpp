@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "Helper/SuiteScoper.h"
+#include "Model/AssetsBin.h"
 #include "Model/DOM.h"
+#include "Model/Jx2LayerModel.h"
+#include "Model/LayerModel.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -47,6 +50,127 @@ CompModel::CompModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId
     items->AEGP_GetItemDuration(item, &duration);
     const double seconds = duration.scale ? static_cast<double>(duration.value) / duration.scale : 0.0;
     mDurationInFrames = static_cast<int>(std::ceil(seconds * mFrameRate - 0.001));
+}
+
+CompModel::~CompModel() = default;
+
+void CompModel::loadLayers(SPBasicSuite* suite, int pluginId, const std::function<void(float)>& progress)
+{
+    A_long count = 0;
+    {
+        SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+        layers->AEGP_GetCompNumLayers(mComp, &count);
+    }
+    const bool newer = !mDOM || mDOM->type() == kDOMTypeJX2;
+    for (A_long i = 0; i < count; ++i) {
+        AEGP_LayerH layer = nullptr;
+        {
+            SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+            layers->AEGP_GetCompLayerByIndex(mComp, i, &layer);
+        }
+        if (layer && newer) {
+            int type = AEGP_ObjectType_NONE, flags = 0;
+            LayerModel2::GetLayerTypeAndFlags(suite, layer, &type, &flags);
+            mLayerModels2.emplace_back(new LayerModel2(mAssetsBin, mDOM, suite, pluginId, this, layer, type, flags));
+            mLayers.push_back(mLayerModels2.back().get());
+        } else if (layer) {
+            AEGP_FootageInterp interp = {0, 0};
+            const int t = LayerModel::GetLayerType(suite, layer, nullptr, &interp);
+            if ((t & 0x102) == 0x2) {
+                mNonsupportLayers.push_back(2);
+            } else if ((t & 0x110) == 0x10) {
+                mNonsupportLayers.push_back(16);
+            } else if (t & 0xD6CC) {
+                mLayerModels1.emplace_back(new LayerModel(mAssetsBin, mDOM, suite, pluginId, this, layer, &interp, t));
+                mLayers.push_back(mLayerModels1.back().get());
+            } else if (t & 0x100) {
+                mLayerModels1.emplace_back(
+                    new LayerModel(mAssetsBin, mDOM, suite, pluginId, this, layer, ((t >> 16) & 1) != 0));
+                mLayers.push_back(mLayerModels1.back().get());
+            }
+        }
+        if (progress) {
+            progress(static_cast<float>(i + 1) / static_cast<float>(count));
+        }
+    }
+    updateLayerRelationships(suite);
+}
+
+void CompModel::updateLayerRelationships(SPBasicSuite* suite)
+{
+    for (BaseLayerModel* layer : mLayers) {
+        AEGP_LayerH host = nullptr;
+        if (DOM::GetLayerFromID(suite, &host, layer->aeID(), -1)) {
+            SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+            AEGP_LayerH parent = nullptr;
+            layers->AEGP_GetLayerParent(host, &parent);
+            if (parent) {
+                A_long id = 0;
+                layers->AEGP_GetLayerID(parent, &id);
+                for (BaseLayerModel* candidate : mLayers) {
+                    if (candidate->aeID() == static_cast<int>(id)) {
+                        layer->setParentAEID(static_cast<int>(id));
+                        break;
+                    }
+                }
+            }
+        }
+        AssetModel* asset = mAssetsBin ? mAssetsBin->getAsset(layer->asset()) : nullptr;
+        if (asset && asset->getType() == AssetModel::kTypeComposition && mDOM) {
+            if (CompModel* source = mDOM->comp(asset->getName())) {
+                source->addParentComp(this);
+            }
+        }
+    }
+}
+
+namespace {
+
+// "source" followed by a decimal integer.
+bool IsSourceName(const QString& name)
+{
+    if (!name.startsWith(QLatin1String("source"))) {
+        return false;
+    }
+    bool ok = false;
+    name.mid(6).toInt(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
+bool CompModel::haveSource(bool recursive) const
+{
+    for (BaseLayerModel* layer : mLayers) {
+        AssetModel* asset = mAssetsBin ? mAssetsBin->getAsset(layer->asset()) : nullptr;
+        if (!asset) {
+            continue;
+        }
+        if (IsSourceName(asset->getDisplayName())) {
+            return true;
+        }
+        if (recursive && asset->getType() == AssetModel::kTypeComposition && mDOM) {
+            CompModel* source = mDOM->comp(asset->getName());
+            if (source && source != this && source->haveSource(true)) {
+                return true;
+            }
+        }
+        if (IsSourceName(layer->displayName())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CompModel::animationToJson(JsonWriter& writer)
+{
+    for (BaseLayerModel* layer : mLayers) {
+        if (layer->domType() == kDOMTypeJX2) {
+            if (auto* model = dynamic_cast<LayerModel2*>(layer)) {
+                model->animtionToJson(writer);
+            }
+        }
+    }
 }
 
 void CompModel::addParentComp(CompModel* comp)

@@ -2,6 +2,8 @@
 // models and the compositions that use it as a layer source.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,14 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+class LayerModel;
+class LayerModel2;
+
 class CompModel final : public BaseModel {
 public:
     // Reads the composition from the host; loads no layers.
     CompModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, AEGP_CompH comp);
-    ~CompModel() = default;
+    ~CompModel();
     CompModel(const CompModel&) = delete;
     CompModel& operator=(const CompModel&) = delete;
 
@@ -38,10 +43,16 @@ public:
         return mFrameRate > 0 ? static_cast<float>(mDurationInFrames) / static_cast<float>(mFrameRate) : 0.0f;
     }
 
-    // Top layer (host index 0) first. The models are not owned by the composition.
+    // Builds a layer model for every layer (top first; progress (i + 1) / n after each index), then links
+    // parents and parent compositions. The models live as long as the composition. Throws the host's error
+    // when a suite cannot be acquired.
+    void loadLayers(SPBasicSuite* suite, int pluginId, const std::function<void(float)>& progress);
+
+    // Top layer (host index 0) first.
     const std::vector<BaseLayerModel*>& layers() const { return mLayers; }
-    // Appends a layer model below the ones already listed.
+    // Appends a layer model below the ones already listed; not owned by the composition.
     void appendLayer(BaseLayerModel* layer) { mLayers.push_back(layer); }
+    // One code per layer the older format leaves out: 2 a light, 16 a shape layer.
     const std::vector<int>& nonsupportLayers() const { return mNonsupportLayers; }
 
     void addParentComp(CompModel* comp);
@@ -50,8 +61,14 @@ public:
     // The first layer whose UI key equals key; null for an empty key.
     BaseLayerModel* layerWithUIKey(const QString& key) const;
 
+    // Whether a layer (or, recursively, a composition a layer shows) has a replaceable source: an asset or a
+    // layer whose display name is "source" and a decimal number.
+    bool haveSource(bool recursive) const;
+
     // The composition object: layers bottom first, "camera" the position of the upper enabled camera.
     void toJson(JsonWriter& writer, bool flag);
+    // The animation of every layer of the newer format, in list order.
+    void animationToJson(JsonWriter& writer);
 
 private:
     int mAEID = 0;
@@ -66,6 +83,10 @@ private:
     std::vector<BaseLayerModel*> mLayers;
     std::vector<int> mNonsupportLayers;
     std::vector<CompModel*> mParentComps;
+    std::vector<std::unique_ptr<LayerModel2>> mLayerModels2;
+    std::vector<std::unique_ptr<LayerModel>> mLayerModels1;
+
+    void updateLayerRelationships(SPBasicSuite* suite);
 };
 
 } // namespace Fennick

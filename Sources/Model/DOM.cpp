@@ -1,16 +1,21 @@
 #include "Model/DOM.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
 #include "Helper/SuiteScoper.h"
+#include "core/corelog.h"
 #include "Model/Stream/PropertyStream.h"
 
 #include "Model/AssetsBin.h"
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
+#include "Model/LayerModel.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -42,6 +47,9 @@ DOM::~DOM()
 void DOM::clear()
 {
     mMainComp = nullptr;
+    mOwnedMainComp.reset();
+    mAllComps.clear();
+    mModifyCheck = nullptr;
     for (CompModel* comp : mPrecomps) {
         delete comp;
     }
@@ -64,6 +72,138 @@ void DOM::addComp(CompModel* comp)
         mReplacedComps.push_back(previous);
     }
     mPrecomps.insert(comp->getUniqueName(), comp);
+}
+
+bool DOM::reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float)>& progress)
+{
+    clear();
+    if (!comp) {
+        return true;
+    }
+    SPBasicSuite* suite = bin->suite();
+    const int pluginId = bin->pluginId();
+    mOwnedMainComp.reset(new CompModel(bin, this, suite, pluginId, comp));
+    mMainComp = mOwnedMainComp.get();
+    mMainComp->loadLayers(suite, pluginId, progress);
+    loadCorrectGradColor(suite, pluginId);
+    mAllComps = comps();
+    initAllLayerInPoint(mMainComp, bin, nullptr);
+    return true;
+}
+
+int DOM::width() const
+{
+    return mMainComp ? mMainComp->width() : 0;
+}
+
+int DOM::height() const
+{
+    return mMainComp ? mMainComp->height() : 0;
+}
+
+float DOM::frameRate() const
+{
+    return mMainComp ? static_cast<float>(mMainComp->frameRate()) : 0.0f;
+}
+
+int DOM::duration() const
+{
+    return mMainComp ? mMainComp->durationInFrames() : 0;
+}
+
+double DOM::durationInSeconds() const
+{
+    return mMainComp ? mMainComp->durationInSeconds() : 0.0;
+}
+
+void DOM::getLayersWithUIKey(const QString& key, std::vector<BaseLayerModel*>* out) const
+{
+    if (key.isEmpty()) {
+        return;
+    }
+    for (CompModel* comp : mAllComps) {
+        if (BaseLayerModel* layer = comp->layerWithUIKey(key)) {
+            out->push_back(layer);
+        }
+    }
+}
+
+int DOM::maxDurationForAsset(const QString& assetKey) const
+{
+    if (!mMainComp) {
+        return 0;
+    }
+    double longest = -1;
+    for (CompModel* comp : mAllComps) {
+        for (BaseLayerModel* layer : comp->layers()) {
+            if (layer->asset() == assetKey) {
+                longest = std::max(
+                    longest, std::max(std::fabs(layer->duration()), std::fabs(layer->outPoint() - layer->startTime())));
+            }
+        }
+    }
+    return longest < 0 ? 0 : static_cast<int>(std::ceil(longest * mMainComp->frameRate() - 0.001));
+}
+
+bool DOM::AssetIsImage(CompModel* comp, const QString& prefix, AssetsBin* bin) const
+{
+    static const QStringList kImages = {"png", "jpg", "jpeg", "bmp", "jp2", "j2k", "gif"};
+    std::map<int, BaseLayerModel*> layers;
+    getCompAllLayers(comp, layers);
+    for (const auto& entry : layers) {
+        const AssetModel* asset = bin ? bin->getAsset(entry.second->asset()) : nullptr;
+        if (asset && asset->getType() == AssetModel::kTypeFile && asset->getDisplayName().startsWith(prefix)
+            && kImages.contains(QFileInfo(asset->getFilePath()).suffix().toLower())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int DOM::TextLayerNum(AssetsBin* bin) const
+{
+    int count = 0;
+    for (CompModel* comp : comps()) {
+        std::map<int, BaseLayerModel*> layers;
+        getCompAllLayers(comp, layers);
+        for (const auto& entry : layers) {
+            const AssetModel* asset = bin ? bin->getAsset(entry.second->asset()) : nullptr;
+            count += asset && asset->getType() == AssetModel::kTypeText ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool DOM::TextHaveAnimation(SPBasicSuite* suite, int pluginId, BaseLayerModel* layer, AssetsBin* bin)
+{
+    const AssetModel* asset = layer && bin ? bin->getAsset(layer->asset()) : nullptr;
+    if (!asset || asset->getType() != AssetModel::kTypeText) {
+        return false;
+    }
+    AEGP_LayerH host = nullptr;
+    if (!GetLayerFromID(suite, &host, layer->aeID(), layer->getComp() ? layer->getComp()->aeID() : -1)) {
+        return false;
+    }
+    SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+    AEGP_StreamRefH root = nullptr, text = nullptr, animators = nullptr;
+    dynamic->AEGP_GetNewStreamRefForLayer(pluginId, host, &root);
+    if (root) {
+        dynamic->AEGP_GetNewStreamRefByMatchname(pluginId, root, "ADBE Text Properties", &text);
+    }
+    if (text) {
+        dynamic->AEGP_GetNewStreamRefByMatchname(pluginId, text, "ADBE Text Animators", &animators);
+    }
+    A_long count = 0;
+    if (animators) {
+        dynamic->AEGP_GetNumStreamsInGroup(animators, &count);
+    }
+    for (AEGP_StreamRefH stream : {animators, text, root}) {
+        if (stream) {
+            streams->AEGP_DisposeStream(stream);
+        }
+    }
+    return count > 0;
 }
 
 std::vector<CompModel*> DOM::comps() const
@@ -366,6 +506,108 @@ bool DOM::SaveAEProject(SPBasicSuite* suite)
     projects->AEGP_GetProjectByIndex(0, &project);
     const std::u16string path = file.toStdU16String();
     projects->AEGP_SaveProjectToPath(project, reinterpret_cast<const A_UTF16Char*>(path.c_str()));
+    return true;
+}
+
+bool DOM::SaveAEProjectToPath(SPBasicSuite* suite, const QString& path)
+{
+    SuiteScoper<AEGP_ProjSuite9> projects(suite, kAEGPProjSuite, 9);
+    AEGP_ProjectH project = nullptr;
+    projects->AEGP_GetProjectByIndex(0, &project);
+    const std::u16string file = path.toStdU16String();
+    projects->AEGP_SaveProjectToPath(project, reinterpret_cast<const A_UTF16Char*>(file.c_str()));
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        return false;
+    }
+    AEGP_ProjectH opened = nullptr;
+    projects->AEGP_OpenProjectFromPath(reinterpret_cast<const A_UTF16Char*>(file.c_str()), &opened);
+    return true;
+}
+
+bool DOM::ConvertLayerTimeToCompTime(SPBasicSuite* suite, const AEGP_LayerSuite13* layerSuite, LayerModel* layer,
+    A_Time layerTime, A_Time* compTime)
+{
+    if (layerSuite) {
+        layerSuite->AEGP_ConvertLayerToCompTime(layer->layerHandle(), &layerTime, compTime);
+        return true;
+    }
+    SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+    layers->AEGP_ConvertLayerToCompTime(layer->layerHandle(), &layerTime, compTime);
+    return true;
+}
+
+bool DOM::GetCurrentItem(SPBasicSuite* suite, AEGP_ItemH* out)
+{
+    *out = nullptr;
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    items->AEGP_GetActiveItem(out);
+    return *out != nullptr;
+}
+
+bool DOM::GetCurrentComp(SPBasicSuite* suite, AEGP_CompH* out)
+{
+    *out = nullptr;
+    AEGP_ItemH item = nullptr;
+    if (!GetCurrentItem(suite, &item)) {
+        return false;
+    }
+    SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 13);
+    AEGP_ItemType type = AEGP_ItemType_NONE;
+    items->AEGP_GetItemType(item, &type);
+    if (type != AEGP_ItemType_COMP) {
+        return false;
+    }
+    SuiteScoper<AEGP_CompSuite18> comps(suite, kAEGPCompSuite, 18);
+    comps->AEGP_GetCompFromItem(item, out);
+    return *out != nullptr;
+}
+
+bool DOM::GetSelectedLayers(SPBasicSuite* suite, int pluginId, AEGP_CompH comp, std::vector<AEGP_LayerH>& out)
+{
+    SuiteScoper<AEGP_CollectionSuite2> collections(suite, kAEGPCollectionSuite, 2);
+    SuiteScoper<AEGP_CompSuite18> comps(suite, kAEGPCompSuite, 18);
+    AEGP_Collection2H collection = nullptr;
+    comps->AEGP_GetNewCollectionFromCompSelection(pluginId, comp, &collection);
+    if (!collection) {
+        return true;
+    }
+    A_u_long count = 0;
+    collections->AEGP_GetCollectionNumItems(collection, &count);
+    for (A_u_long i = 0; i < count; ++i) {
+        AEGP_CollectionItemV2 item = {};
+        if (collections->AEGP_GetCollectionItemByIndex(collection, i, &item) == A_Err_NONE
+            && item.type == AEGP_CollectionItemType_LAYER) {
+            out.push_back(item.u.layer.layerH);
+        }
+    }
+    collections->AEGP_DisposeCollection(collection);
+    return true;
+}
+
+bool DOM::GetItemsInProj(SPBasicSuite* suite, int, AEGP_ProjectH project, std::vector<AEGP_ItemH>* out)
+{
+    if (!project) {
+        return false;
+    }
+    SuiteScoper<AEGP_ItemSuite10> items(suite, kAEGPItemSuite, 10);
+    out->clear();
+    AEGP_ItemH item = nullptr;
+    items->AEGP_GetFirstProjItem(project, &item);
+    while (item) {
+        out->push_back(item);
+        AEGP_ItemH next = nullptr;
+        items->AEGP_GetNextProjItem(project, item, &next);
+        item = next;
+    }
+    return true;
+}
+
+bool DOM::writeDataFile(const QString& text, const QString& name, bool toCache) const
+{
+    if (!mDataFileWriter || !mDataFileWriter(text, name, toCache)) {
+        JXLogError("data file %s was not written", name.toUtf8().constData());
+        return false;
+    }
     return true;
 }
 

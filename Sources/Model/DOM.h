@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QMap>
@@ -18,6 +20,8 @@ namespace Fennick {
 class AssetsBin;
 class BaseLayerModel;
 class CompModel;
+class LayerModel;
+class MainCompScannerInModChecker;
 class PropertyStream;
 
 class DOM {
@@ -29,19 +33,44 @@ public:
 
     DOMType type() const { return mType; }
 
-    // Forgets the main composition, deletes the precompositions, restarts the data-file counter.
+    // Forgets the main composition (deleting one that reload made), deletes the precompositions, restarts the
+    // data-file counter, forgets the snapshot.
     void clear();
+    // Captures comp as the main composition with the host of bin: its layers, the compositions they reach,
+    // the gradient colours, the list of all compositions and every layer's final in point. Always true.
+    // Throws the host's error when a suite cannot be acquired.
+    bool reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float)>& progress);
     // The composition the export was started from; not deleted by clear.
     void setMainComp(CompModel* comp) { mMainComp = comp; }
     // Stores a precomposition under its unique name, replacing one of the same name (kept alive until clear,
     // since its layers may still point at it).
     void addComp(CompModel* comp);
     void setToGradColorStreamMap(PropertyStream* stream, const QString& name) { mGradColorStreams[stream] = name; }
+    void setModefyCheckData(MainCompScannerInModChecker* snapshot) { mModifyCheck = snapshot; }
+    MainCompScannerInModChecker* getModifyCheckData() const { return mModifyCheck; }
 
     CompModel* mainComp() const { return mMainComp; }
     CompModel* comp(const QString& uniqueName) const { return mPrecomps.value(uniqueName, nullptr); }
     // Empty without a main composition; else the main composition, then the precompositions by unique name.
     std::vector<CompModel*> comps() const;
+
+    // The main composition's size, rate and duration; 0 without one.
+    int width() const;
+    int height() const;
+    float frameRate() const;
+    int duration() const;
+    double durationInSeconds() const;
+
+    // The layer of each composition of the last reload whose UI key is key.
+    void getLayersWithUIKey(const QString& key, std::vector<BaseLayerModel*>* out) const;
+    // The longest use of the asset by a layer of the last reload, in frames of the main composition.
+    int maxDurationForAsset(const QString& assetKey) const;
+    // A layer reached from comp shows a supported image file whose asset display name starts with prefix.
+    bool AssetIsImage(CompModel* comp, const QString& prefix, AssetsBin* bin) const;
+    // Over comps(): the text layers reached from each composition, counted once per composition.
+    int TextLayerNum(AssetsBin* bin) const;
+    // The layer shows text and its host layer has a text animator.
+    static bool TextHaveAnimation(SPBasicSuite* suite, int pluginId, BaseLayerModel* layer, AssetsBin* bin);
 
     // Every layer reached from comp, depth first, by host layer id; the first layer met keeps an id.
     void getCompAllLayers(CompModel* comp, std::map<int, BaseLayerModel*>& out) const;
@@ -50,6 +79,14 @@ public:
 
     // "data%1.json", numbered from 0 since construction or the last clear.
     QString getUniqueDataName();
+    // Where the separate data files of the export go: (text, file name, to the cache folder) -> written.
+    using DataFileWriter = std::function<bool(const QString& text, const QString& name, bool toCache)>;
+    void setDataFileWriter(DataFileWriter writer) { mDataFileWriter = std::move(writer); }
+    // False, with a logged error, when no writer is set or it fails.
+    bool writeDataFile(const QString& text, const QString& name, bool toCache) const;
+    // The export option bits of this export (2 advanced character animation, 4 old mask format, ...).
+    int exportOptions() const { return mExportOptions; }
+    void setExportOptions(int options) { mExportOptions = options; }
 
     // The display name of the first layer reached from the main composition (ascending host id) that shows
     // comp in the role of a dynamic template; empty when none does.
@@ -68,6 +105,20 @@ public:
     // Saves the project to its own file when that exists.
     static bool SaveAEProject(SPBasicSuite* suite);
 
+    // Saves the project to path and opens it from there when the file then exists.
+    static bool SaveAEProjectToPath(SPBasicSuite* suite, const QString& path);
+    // The active item, and its composition when it is one; false with a null handle otherwise.
+    static bool GetCurrentItem(SPBasicSuite* suite, AEGP_ItemH* out);
+    static bool GetCurrentComp(SPBasicSuite* suite, AEGP_CompH* out);
+    // Appends the layers of the composition's selection, in selection order. Always true.
+    static bool GetSelectedLayers(SPBasicSuite* suite, int pluginId, AEGP_CompH comp, std::vector<AEGP_LayerH>& out);
+    // The project's items in the host's order; false for a null project.
+    static bool GetItemsInProj(SPBasicSuite* suite, int pluginId, AEGP_ProjectH project, std::vector<AEGP_ItemH>* out);
+
+    // The composition time of a time in the layer's own time (the given layer suite, or one acquired).
+    static bool ConvertLayerTimeToCompTime(SPBasicSuite* suite, const AEGP_LayerSuite13* layerSuite,
+        LayerModel* layer, A_Time layerTime, A_Time* compTime);
+
     // Lookups by host id in project 0; false with a null handle when nothing matches.
     static bool GetItemFromID(SPBasicSuite* suite, AEGP_ItemH* out, int itemId);
     static bool GetCompFromID(SPBasicSuite* suite, AEGP_CompH* out, int itemId);
@@ -81,6 +132,11 @@ public:
 private:
     DOMType mType;
     CompModel* mMainComp = nullptr;
+    std::unique_ptr<CompModel> mOwnedMainComp;
+    std::vector<CompModel*> mAllComps;
+    MainCompScannerInModChecker* mModifyCheck = nullptr;
+    DataFileWriter mDataFileWriter;
+    int mExportOptions = 2;
     std::atomic<int> mDataCounter {0};
     QMap<QString, CompModel*> mPrecomps;
     std::vector<CompModel*> mReplacedComps;

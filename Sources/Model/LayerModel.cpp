@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "CommonUtils.h"
@@ -341,6 +342,13 @@ void LayerModel::ReadNormalAnimation(SPBasicSuite* suite, int pluginId, AEGP_Lay
         rotateY.reset(new LayerStream(suite, pluginId, layer, AEGP_LayerStream_ROTATE_Y));
         orientation.reset(new LayerStream(suite, pluginId, layer, AEGP_LayerStream_ORIENTATION));
     }
+    bool autoOrient = false;
+    if (isCamera) {
+        SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+        AEGP_LayerFlags flags = 0;
+        layers->AEGP_GetLayerFlags(layer, &flags);
+        autoOrient = (flags & AEGP_LayerFlag_LOOK_AT_POI) != 0;
+    }
     const int last = onlyFirst ? 0 : n;
     for (int j = 0; j <= last; ++j) {
         const A_Time t = FrameTime(w, j);
@@ -368,7 +376,17 @@ void LayerModel::ReadNormalAnimation(SPBasicSuite* suite, int pluginId, AEGP_Lay
             static_cast<float>(rz * kDegToRad), 1));
         q2.setWithEuler(Core::EulerT<float>(static_cast<float>(orient.x * kDegToRad),
             static_cast<float>(orient.y * kDegToRad), static_cast<float>(orient.z * kDegToRad), 1));
-        const Core::QuaternionT<float> q = q2 * q1;
+        Core::QuaternionT<float> q = q2 * q1;
+        if (autoOrient) {
+            // Towards the point of interest: the look-at rotation applied after the layer's own.
+            Core::Mat4T<float> look;
+            look.setLookAt(Core::Vec3T<float>(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z)),
+                Core::Vec3T<float>(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)),
+                Core::Vec3T<float>(0, 1, 0));
+            Core::QuaternionT<float> qL;
+            qL.setWithMat4(look);
+            q = qL * q;
+        }
         Core::Mat4T<float> m;
         m.setWithQuaternion(q);
         Core::EulerT<float> e;
@@ -474,15 +492,93 @@ QVector<QString> LayerModel::GetLayerSourceFiles(SPBasicSuite* suite, int plugin
     return GetItemSourceFiles(suite, item);
 }
 
+// ---- world transform, corner pin, matrices ----
+void LayerModel::ReadLayerWorld2DTransform(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, QPointF& anchor,
+    QPointF& position, QPointF& scale, double& rotation, double& opacity)
+{
+    SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+    SuiteScoper<AEGP_CompSuite18> comps(suite, kAEGPCompSuite, 18);
+    A_Time t = {0, 1};
+    layers->AEGP_GetLayerCurrentTime(layer, AEGP_LTimeMode_CompTime, &t);
+    {
+        LayerStream anchorStream(suite, pluginId, layer, AEGP_LayerStream_ANCHORPOINT);
+        LayerStream opacityStream(suite, pluginId, layer, AEGP_LayerStream_OPACITY);
+        const AEGP_ThreeDVal a = ValueAt(pluginId, anchorStream, t).three_d;
+        anchor = QPointF(a.x, a.y);
+        opacity = ValueAt(pluginId, opacityStream, t).one_d / 100.0;
+    }
+    A_Matrix4 world = {};
+    layers->AEGP_GetLayerToWorldXform(layer, &t, &world);
+    const Core::Mat4T<float> m = ConvertAEMatrixToJXMatrix(world);
+    Core::Vec3T<float> translation, size;
+    Core::QuaternionT<float> q;
+    m.decompose(Core::Vec3T<float>(static_cast<float>(anchor.x()), static_cast<float>(anchor.y()), 0), translation, q,
+        size);
+    position = QPointF(translation.x, translation.y);
+    scale = QPointF(size.x, size.y);
+    Core::Mat4T<float> r;
+    r.setWithQuaternion(q);
+    Core::EulerT<float> e;
+    e.setWithMat4(r, 1);
+    rotation = e.z * kRadToDeg;
+}
+
+bool LayerModel::GetLayerCornerPinEffect(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, AEGP_EffectRefH* out)
+{
+    *out = nullptr;
+    SuiteScoper<AEGP_EffectSuite4> effects(suite, kAEGPEffectSuite, 4);
+    A_long count = 0;
+    effects->AEGP_GetLayerNumEffects(layer, &count);
+    for (A_long i = 0; i < count; ++i) {
+        AEGP_EffectRefH effect = nullptr;
+        effects->AEGP_GetLayerEffectByIndex(pluginId, layer, i, &effect);
+        if (!effect) {
+            continue;
+        }
+        AEGP_InstalledEffectKey key = 0;
+        effects->AEGP_GetInstalledKeyFromLayerEffect(effect, &key);
+        A_char name[AEGP_MAX_EFFECT_MATCH_NAME_SIZE] = {0};
+        effects->AEGP_GetEffectMatchName(key, name);
+        name[AEGP_MAX_EFFECT_MATCH_NAME_SIZE - 1] = 0;
+        if (std::strcmp(name, "CC Power Pin") == 0 || std::strcmp(name, "ADBE Corner Pin") == 0) {
+            *out = effect;
+            return true;
+        }
+        effects->AEGP_DisposeEffect(effect);
+    }
+    return false;
+}
+
+Core::Mat4T<float> ConvertAEMatrixToJXMatrix(const A_Matrix4& matrix)
+{
+    float values[16];
+    for (int i = 0; i < 16; ++i) {
+        values[i] = static_cast<float>(matrix.mat[i / 4][i % 4]);
+    }
+    return Core::Mat4T<float>(values);
+}
+
 // ---- names ----
 QString LayerModel::GetLayerName(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
+{
+    QString name, sourceName;
+    GetLayerNames(suite, pluginId, layer, &name, &sourceName);
+    return name.isEmpty() ? sourceName : name;
+}
+
+void LayerModel::GetLayerNames(
+    SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, QString* layerName, QString* sourceName)
 {
     SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
     AEGP_MemHandle own = nullptr, source = nullptr;
     layers->AEGP_GetLayerName(pluginId, layer, &own, &source);
-    QString name = ReadUtf16(suite, own, true);
-    const QString sourceName = ReadUtf16(suite, source, name.isEmpty());
-    return name.isEmpty() ? sourceName : name;
+    *layerName = ReadUtf16(suite, own, true);
+    *sourceName = ReadUtf16(suite, source, layerName->isEmpty());
+}
+
+QString LayerModel::ReadUtf16Handle(SPBasicSuite* suite, AEGP_MemHandle handle)
+{
+    return ReadUtf16(suite, handle, true);
 }
 
 // ---- markers ----

@@ -17,6 +17,11 @@ public:
     void updateStyleSheet();
     QColor bgColor() const;
 
+    // The colour of a host label 0 .. 16 (clamped into that range).
+    static QColor labelColor(int label);
+    // The next of the 17 label colours, wrapping after the last; each call advances.
+    static QColor nextLabelColor();
+
 private:
     QColor mBgColor;
 };

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QTextStream>
 #include <QJSValue>
@@ -543,8 +544,28 @@ A_Err IsStreamLegal(AEGP_LayerH handle, AEGP_LayerStream which, A_Boolean* legal
     });
 }
 
+// The outline (400) of a mask: its "ADBE Mask Shape" child.
+A_Err GetNewMaskStream(AEGP_PluginID, AEGP_MaskRefH mask, AEGP_MaskStream which, AEGP_StreamRefH* stream)
+{
+    return Call("AEGP_GetNewMaskStream", std::to_string(which), [&] {
+        *stream = nullptr;
+        StreamRef* ref = Host().effectRef(reinterpret_cast<AEGP_EffectRefH>(mask));
+        if (!ref || which != AEGP_MaskStream_OUTLINE) {
+            return Bad();
+        }
+        for (StreamNode& child : ref->node->children) {
+            if (child.matchName == "ADBE Mask Shape") {
+                *stream = Host().newStreamRef(ref->layer, &child, ref->node, 3);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
 const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream, GetStreamName, GetStreamType,
-    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState, GetNewLayerStream, IsStreamLegal};
+    CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState, GetNewLayerStream, IsStreamLegal,
+    GetNewMaskStream};
 
 // ---- Dynamic Stream suite ----
 A_Err GetNewStreamRefForLayer(AEGP_PluginID, AEGP_LayerH layerH, AEGP_StreamRefH* stream)
@@ -1157,14 +1178,15 @@ A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* lay
     });
 }
 
+// ---- Layer suite: flags, mattes, transfer mode, label, parent, current time, world transform ----
 A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
 {
     return LayerCall("AEGP_GetLayerFlags", handle, [&](Layer& layer) {
         static const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
             {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
-            {"guide", AEGP_LayerFlag_GUIDE_LAYER}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
-            {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"collapse", AEGP_LayerFlag_COLLAPSE},
-            {"null", AEGP_LayerFlag_NULL_LAYER}};
+            {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
+            {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
+            {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};
         *flags = 0;
         for (const auto& bit : kBits) {
             if (layer.flags.contains(bit.first)) {
@@ -1175,10 +1197,109 @@ A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
     });
 }
 
+// A layer is a track matte when the layer below it uses one.
+A_Err IsLayerUsedAsTrackMatte(AEGP_LayerH handle, A_Boolean, A_Boolean* used)
+{
+    return LayerCall("AEGP_IsLayerUsedAsTrackMatte", handle, [&](Layer& layer) {
+        const Item* comp = Host().compOf(&layer);
+        const size_t below = static_cast<size_t>(&layer - comp->comp.layers.data()) + 1;
+        *used = below < comp->comp.layers.size() && comp->comp.layers[below].trackMatte != 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerTransferMode(AEGP_LayerH handle, AEGP_LayerTransferMode* mode)
+{
+    return LayerCall("AEGP_GetLayerTransferMode", handle, [&](Layer& layer) {
+        mode->mode = layer.transferMode;
+        mode->flags = 0;
+        mode->track_matte = layer.trackMatte;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerLabel(AEGP_LayerH handle, AEGP_LabelID* label)
+{
+    return LayerCall("AEGP_GetLayerLabel", handle, [&](Layer& layer) {
+        *label = layer.label;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerParent(AEGP_LayerH handle, AEGP_LayerH* parent)
+{
+    *parent = nullptr;
+    return LayerCall("AEGP_GetLayerParent", handle, [&](Layer& layer) {
+        if (layer.parent != 0) {
+            for (Layer& candidate : Host().compOf(&layer)->comp.layers) {
+                if (candidate.id == layer.parent) {
+                    *parent = reinterpret_cast<AEGP_LayerH>(&candidate);
+                }
+            }
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetLayerCurrentTime(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
+{
+    return LayerCall("AEGP_GetLayerCurrentTime", handle, [&](Layer& layer) {
+        const double comp = Host().compOf(&layer)->comp.currentTime;
+        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? comp : comp - layer.startTime());
+        return A_Err_NONE;
+    });
+}
+
+// The layer's own 2-D placement (parents are not followed), for row vectors: v * M, that is
+// translate(-anchor), scale, rotate about z (degrees, clockwise on screen), translate(position).
+A_Err GetLayerToWorldXform(AEGP_LayerH handle, const A_Time* compTime, A_Matrix4* matrix)
+{
+    return LayerCall("AEGP_GetLayerToWorldXform", handle, [&](Layer& layer) {
+        const double t = FakeHost::Seconds(*compTime) - layer.startTime();
+        auto value = [&](AEGP_LayerStream which, std::vector<double> fallback) {
+            StreamNode* parent = nullptr;
+            const StreamNode* node = FindLayerStream(layer, which, &parent);
+            std::vector<double> v = node ? node->valueAt(t, false) : fallback;
+            v.resize(std::max(v.size(), fallback.size()), 0.0);
+            return v;
+        };
+        const std::vector<double> a = value(AEGP_LayerStream_ANCHORPOINT, {0, 0});
+        const std::vector<double> p = value(AEGP_LayerStream_POSITION, {0, 0});
+        const std::vector<double> s = value(AEGP_LayerStream_SCALE, {100, 100});
+        const double r = value(AEGP_LayerStream_ROTATION, {0})[0] * M_PI / 180.0;
+        const double sx = s[0] / 100.0, sy = s[1] / 100.0, c = std::cos(r), n = std::sin(r);
+        std::memset(matrix, 0, sizeof(*matrix));
+        matrix->mat[0][0] = sx * c;
+        matrix->mat[0][1] = sx * n;
+        matrix->mat[1][0] = -sy * n;
+        matrix->mat[1][1] = sy * c;
+        matrix->mat[2][2] = 1;
+        matrix->mat[3][0] = p[0] - (a[0] * sx * c - a[1] * sy * n);
+        matrix->mat[3][1] = p[1] - (a[0] * sx * n + a[1] * sy * c);
+        matrix->mat[3][3] = 1;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
     GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
     GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID,
-    GetLayerFlags};
+    GetLayerFlags, IsLayerUsedAsTrackMatte, GetLayerTransferMode, GetLayerLabel, GetLayerParent, GetLayerCurrentTime,
+    GetLayerToWorldXform};
+
+// ---- Light suite ----
+A_Err GetLightType(AEGP_LayerH handle, AEGP_LightType* type)
+{
+    return LayerCall("AEGP_GetLightType", handle, [&](Layer& layer) {
+        if (layer.objectType != "light") {
+            return Bad();
+        }
+        *type = layer.lightType;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_LightSuite2 kLightSuite2 = {GetLightType};
 
 // ---- Comp suite ----
 A_Err GetCompFromItem(AEGP_ItemH handle, AEGP_CompH* comp)
@@ -1248,8 +1369,61 @@ A_Err GetCompBGColor(AEGP_CompH comp, AEGP_ColorVal* color)
     });
 }
 
-const AEGP_CompSuite18 kCompSuite18
-    = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate, GetCompBGColor};
+A_Err GetNewCollectionFromCompSelection(AEGP_PluginID, AEGP_CompH comp, AEGP_Collection2H* collection)
+{
+    return Call("AEGP_GetNewCollectionFromCompSelection", "", [&] {
+        Item* item = CompItem(comp);
+        if (!item || !collection) {
+            return Bad();
+        }
+        std::vector<AEGP_LayerH> selected;
+        for (Layer& layer : item->comp.layers) {
+            if (layer.selected) {
+                selected.push_back(reinterpret_cast<AEGP_LayerH>(&layer));
+            }
+        }
+        *collection = Host().newCollection(selected);
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate,
+    GetCompBGColor, GetNewCollectionFromCompSelection};
+
+// ---- Collection suite: collections of layers ----
+A_Err DisposeCollection(AEGP_Collection2H collection)
+{
+    return Call("AEGP_DisposeCollection", "",
+        [&] { return Host().mCollections.erase(collection) == 1 ? A_Err_NONE : Bad(); });
+}
+
+A_Err GetCollectionNumItems(AEGP_Collection2H collection, A_u_long* count)
+{
+    return Call("AEGP_GetCollectionNumItems", "", [&] {
+        const auto it = Host().mCollections.find(collection);
+        if (it == Host().mCollections.end()) {
+            return Bad();
+        }
+        *count = static_cast<A_u_long>(it->second.size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetCollectionItemByIndex(AEGP_Collection2H collection, A_u_long index, AEGP_CollectionItemV2* item)
+{
+    return Call("AEGP_GetCollectionItemByIndex", std::to_string(index), [&] {
+        const auto it = Host().mCollections.find(collection);
+        if (it == Host().mCollections.end() || index >= it->second.size()) {
+            return Bad();
+        }
+        item->type = AEGP_CollectionItemType_LAYER;
+        item->u.layer.layerH = it->second[index];
+        item->stream_refH = nullptr;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_CollectionSuite2 kCollectionSuite2 = {DisposeCollection, GetCollectionNumItems, GetCollectionItemByIndex};
 
 // ---- Proj suite ----
 AEGP_ProjectH ProjectHandle()
@@ -1289,7 +1463,29 @@ A_Err SaveProjectToPath(AEGP_ProjectH project, const A_UTF16Char* path)
     });
 }
 
-const AEGP_ProjSuite9 kProjSuite9 = {GetProjectByIndex, GetProjectPath, SaveProjectToPath};
+// The model stays; the project's path becomes the opened file's.
+A_Err OpenProjectFromPath(const A_UTF16Char* path, AEGP_ProjectH* project)
+{
+    const QString file = path ? QString::fromUtf16(reinterpret_cast<const char16_t*>(path)) : QString();
+    return Call("AEGP_OpenProjectFromPath", "\"" + file.toStdString() + "\"", [&] {
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            return Bad();
+        }
+        Host().project().path = file;
+        if (project) {
+            *project = ProjectHandle();
+        }
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_ProjSuite9 kProjSuite9 = {GetProjectByIndex, GetProjectPath, SaveProjectToPath, OpenProjectFromPath};
+
+template <typename Work> A_Err ItemCall(const char* function, AEGP_ItemH handle, Work&& work)
+{
+    Item* item = Host().item(handle);
+    return Call(function, item ? std::to_string(item->id) : "null", [&] { return item ? work(*item) : Bad(); });
+}
 
 // ---- Footage suite: the main footage of a footage item is the item itself ----
 A_Err GetMainFootageFromItem(AEGP_ItemH handle, AEGP_FootageH* footage)
@@ -1297,7 +1493,7 @@ A_Err GetMainFootageFromItem(AEGP_ItemH handle, AEGP_FootageH* footage)
     return Call("AEGP_GetMainFootageFromItem", "", [&] {
         *footage = nullptr;
         Item* item = Host().item(handle);
-        if (!item || item->type != "footage") {
+        if (!item || (item->type != "footage" && item->type != "solid")) {
             return Bad();
         }
         *footage = reinterpret_cast<AEGP_FootageH>(item);
@@ -1344,13 +1540,39 @@ A_Err GetFootageSignature(AEGP_FootageH footage, AEGP_FootageSignature* signatur
         if (!item) {
             return Bad();
         }
-        *signature = AEGP_FootageSignature_FILE;
+        *signature = item->signature;
         return A_Err_NONE;
     });
 }
 
-const AEGP_FootageSuite11 kFootageSuite11
-    = {GetMainFootageFromItem, GetFootageNumFiles, GetFootagePath, GetFootageSignature};
+A_Err GetFootageInterpretation(AEGP_ItemH handle, A_Boolean proxy, AEGP_FootageInterp* interp)
+{
+    return ItemCall("AEGP_GetFootageInterpretation", handle, [&](Item& item) {
+        if (item.type != "footage" || proxy) {
+            return Bad();
+        }
+        interp->native_fpsF = item.fps;
+        interp->conform_fpsF = item.conformFps;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetSolidFootageColor(AEGP_ItemH handle, A_Boolean, AEGP_ColorVal* color)
+{
+    return ItemCall("AEGP_GetSolidFootageColor", handle, [&](Item& item) {
+        if (item.type != "solid") {
+            return Bad();
+        }
+        color->alphaF = 1.0;
+        color->redF = item.color[0];
+        color->greenF = item.color[1];
+        color->blueF = item.color[2];
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_FootageSuite11 kFootageSuite11 = {GetMainFootageFromItem, GetFootageNumFiles, GetFootagePath,
+    GetFootageSignature, GetFootageInterpretation, GetSolidFootageColor};
 
 // ---- Item suite ----
 A_Err GetFirstProjItem(AEGP_ProjectH, AEGP_ItemH* item)
@@ -1379,19 +1601,12 @@ A_Err GetNextProjItem(AEGP_ProjectH, AEGP_ItemH current, AEGP_ItemH* next)
     });
 }
 
-template <typename Work> A_Err ItemCall(const char* function, AEGP_ItemH handle, Work&& work)
-{
-    Item* item = Host().item(handle);
-    return Call(function, item ? std::to_string(item->id) : "null", [&] { return item ? work(*item) : Bad(); });
-}
-
 A_Err GetItemType(AEGP_ItemH handle, AEGP_ItemType* type)
 {
     return ItemCall("AEGP_GetItemType", handle, [&](Item& item) {
         *type = item.type == "comp" ? AEGP_ItemType_COMP
             : item.type == "folder" ? AEGP_ItemType_FOLDER
-            : item.type == "solid"  ? AEGP_ItemType_SOLID
-                                    : AEGP_ItemType_FOOTAGE;
+                                    : AEGP_ItemType_FOOTAGE; // a solid is footage with the 'Soli' signature
         return A_Err_NONE;
     });
 }
@@ -1434,20 +1649,26 @@ A_Err GetItemName(AEGP_PluginID, AEGP_ItemH handle, AEGP_MemHandle* namePH)
     });
 }
 
-// Every composition, solid and footage item has video; a footage item marked still is a still.
 A_Err GetItemFlags(AEGP_ItemH handle, AEGP_ItemFlags* flags)
 {
     return ItemCall("AEGP_GetItemFlags", handle, [&](Item& item) {
-        *flags = item.type == "folder" ? 0 : AEGP_ItemFlag_HAS_VIDEO;
-        if (item.type == "footage" && item.still) {
-            *flags |= AEGP_ItemFlag_STILL;
-        }
+        *flags = (item.itemFlags.contains("video") ? AEGP_ItemFlag_HAS_VIDEO : 0)
+            | (item.itemFlags.contains("audio") ? AEGP_ItemFlag_HAS_AUDIO : 0)
+            | (item.itemFlags.contains("still") ? AEGP_ItemFlag_STILL : 0);
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetActiveItem(AEGP_ItemH* item)
+{
+    return Call("AEGP_GetActiveItem", "", [&] {
+        *item = Host().project().activeItem ? Host().itemHandle(Host().project().activeItem) : nullptr;
         return A_Err_NONE;
     });
 }
 
 const AEGP_ItemSuite13 kItemSuite13 = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration,
-    GetItemDimensions, GetItemName, GetItemFlags};
+    GetItemDimensions, GetItemName, GetItemFlags, GetActiveItem};
 
 // ---- Effect suite ----
 StreamNode* EffectParade(Layer& layer)
@@ -1487,7 +1708,46 @@ A_Err DisposeEffect(AEGP_EffectRefH effect)
     return Call("AEGP_DisposeEffect", "", [&] { return Host().disposeEffectRef(effect) ? A_Err_NONE : Bad(); });
 }
 
-const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect};
+// Installed keys number the distinct effect match names of the project in the order they are first asked for.
+std::vector<std::string>& InstalledEffects()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+A_Err GetInstalledKeyFromLayerEffect(AEGP_EffectRefH effect, AEGP_InstalledEffectKey* key)
+{
+    return Call("AEGP_GetInstalledKeyFromLayerEffect", "", [&] {
+        const StreamRef* ref = Host().effectRef(effect);
+        if (!ref || !key) {
+            return Bad();
+        }
+        auto& names = InstalledEffects();
+        const std::string name = ref->node->matchName.toStdString();
+        auto it = std::find(names.begin(), names.end(), name);
+        if (it == names.end()) {
+            it = names.insert(names.end(), name);
+        }
+        *key = static_cast<AEGP_InstalledEffectKey>(it - names.begin()) + 1;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetEffectMatchName(AEGP_InstalledEffectKey key, A_char* name)
+{
+    return Call("AEGP_GetEffectMatchName", std::to_string(key), [&] {
+        const auto& names = InstalledEffects();
+        if (!name || key < 1 || key > static_cast<AEGP_InstalledEffectKey>(names.size())) {
+            return Bad();
+        }
+        std::strncpy(name, names[static_cast<size_t>(key - 1)].c_str(), AEGP_MAX_EFFECT_MATCH_NAME_SIZE - 1);
+        name[AEGP_MAX_EFFECT_MATCH_NAME_SIZE - 1] = 0;
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect,
+    GetInstalledKeyFromLayerEffect, GetEffectMatchName};
 
 // ---- Layer Mask suite ----
 StreamNode* MaskParade(Layer& layer)
@@ -1561,8 +1821,28 @@ A_Err GetMaskID(AEGP_MaskRefH mask, AEGP_MaskIDVal* id)
     });
 }
 
+A_Err DeleteMaskFromLayer(AEGP_MaskRefH mask)
+{
+    return Call("AEGP_DeleteMaskFromLayer", "", [&] {
+        StreamRef* ref = Host().effectRef(reinterpret_cast<AEGP_EffectRefH>(mask));
+        StreamNode* parade = ref ? MaskParade(*ref->layer) : nullptr;
+        if (!parade) {
+            return Bad();
+        }
+        const StreamNode* node = ref->node;
+        Host().disposeEffectRef(reinterpret_cast<AEGP_EffectRefH>(mask));
+        for (auto it = parade->children.begin(); it != parade->children.end(); ++it) {
+            if (&*it == node) {
+                parade->children.erase(it);
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
 const AEGP_LayerMaskSuite7 kLayerMaskSuite7
-    = {GetLayerNumMasks, GetLayerMaskByIndex, DisposeMask, GetMaskMode, GetMaskInvert, GetMaskID};
+    = {GetLayerNumMasks, GetLayerMaskByIndex, DisposeMask, GetMaskMode, GetMaskInvert, GetMaskID, DeleteMaskFromLayer};
 
 // ---- Mask Outline suite ----
 const Outline* OutlineOf(AEGP_MaskOutlineValH outline)
@@ -1717,8 +1997,11 @@ const SuiteEntry kSuites[] = {
     {kAEGPLayerSuite, 11, &kLayerSuite13},
     {kAEGPLayerSuite, 12, &kLayerSuite13},
     {kAEGPLayerSuite, 13, &kLayerSuite13},
+    {kAEGPLightSuite, 2, &kLightSuite2},
+    {kAEGPCollectionSuite, 2, &kCollectionSuite2},
     {kAEGPCompSuite, 18, &kCompSuite18},
     {kAEGPCompSuite, 21, &kCompSuite18},
+    {kAEGPItemSuite, 10, &kItemSuite13},
     {kAEGPItemSuite, 13, &kItemSuite13},
     {kAEGPEffectSuite, 4, &kEffectSuite4},
     {kAEGPLayerMaskSuite, 7, &kLayerMaskSuite7},
@@ -1928,6 +2211,13 @@ bool FakeHost::saveProject(const QString& path)
     }
     ++mSaves;
     return true;
+}
+
+AEGP_Collection2H FakeHost::newCollection(std::vector<AEGP_LayerH> layers)
+{
+    auto handle = reinterpret_cast<AEGP_Collection2H>(mNextHandle++);
+    mCollections[handle] = std::move(layers);
+    return handle;
 }
 
 AEGP_MarkerValP FakeHost::newMarker()

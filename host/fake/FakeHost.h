@@ -65,6 +65,10 @@ public:
     StreamRef* effectRef(AEGP_EffectRefH handle);
     bool disposeEffectRef(AEGP_EffectRefH handle);
     int liveStreamRefs() const { return static_cast<int>(mStreamRefs.size()); }
+    // Collections of layers made by AEGP_GetNewCollectionFromCompSelection, until disposed.
+    std::map<AEGP_Collection2H, std::vector<AEGP_LayerH>> mCollections;
+    AEGP_Collection2H newCollection(std::vector<AEGP_LayerH> layers);
+    int liveCollections() const { return static_cast<int>(mCollections.size()); }
     int liveEffectRefs() const { return static_cast<int>(mEffectRefs.size()); }
     int liveStreamValues() const { return mLiveStreamValues; }
     int mLiveStreamValues = 0;

@@ -14,7 +14,9 @@ namespace {
 
 const QStringList kItemTypes = {"comp", "footage", "solid", "folder"};
 const QStringList kObjectTypes = {"av", "text", "shape", "camera", "light"};
-const QStringList kLayerFlags = {"video", "audio", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null"};
+const QStringList kLayerFlags
+    = {"video", "audio", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null", "auto_orient"};
+const QStringList kItemFlags = {"video", "audio", "still"};
 const QStringList kGroupings = {"leaf", "named", "indexed"};
 const QStringList kStreamFlags = {"hidden", "active_eyeball", "disabled", "elided"};
 const QStringList kInterpolations = {"linear", "hold", "bezier"};
@@ -424,9 +426,15 @@ public:
             || !integer(object, "transfer_mode", where, &layer->transferMode)
             || !integer(object, "track_matte", where, &layer->trackMatte)
             || !integer(object, "label", where, &layer->label)
+            || !integer(object, "light_type", where, &layer->lightType)
             || !integer(object, "source_item", where, &layer->sourceItem)) {
             return false;
         }
+        const QJsonValue selected = object.value("selected");
+        if (!selected.isUndefined() && !selected.isBool()) {
+            return fail(where, "\"selected\" is not a boolean");
+        }
+        layer->selected = selected.toBool(false);
         if (!kObjectTypes.contains(layer->objectType)) {
             return fail(where, QString("unknown object_type \"%1\"").arg(layer->objectType));
         }
@@ -598,7 +606,8 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
     }
     const QJsonObject root = document.object();
     Project result;
-    if (!reader.string(root, "path", "fixture", &result.path)) {
+    if (!reader.string(root, "path", "fixture", &result.path)
+        || !reader.integer(root, "active_item", "fixture", &result.activeItem)) {
         return false;
     }
     if (!result.path.isEmpty() && QFileInfo(result.path).isRelative()) {
@@ -623,8 +632,30 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
             || !reader.integer(object, "width", where, &item.width)
             || !reader.integer(object, "height", where, &item.height)
             || !reader.integer(object, "parent_folder", where, &item.parentFolder)
-            || !reader.string(object, "file", where, &item.file) || !reader.color(object, "color", where, item.color)) {
+            || !reader.string(object, "file", where, &item.file) || !reader.color(object, "color", where, item.color)
+            || !reader.number(object, "fps", where, &item.fps)
+            || !reader.number(object, "conform_fps", where, &item.conformFps)
+            || !reader.integer(object, "signature", where, &item.signature)) {
             return false;
+        }
+        if (item.conformFps == 0) {
+            item.conformFps = item.fps;
+        }
+        if (item.type == "solid") {
+            item.signature = 0x536F6C69;
+        }
+        const QJsonValue itemFlags = object.value("item_flags");
+        if (!itemFlags.isUndefined()) {
+            if (!itemFlags.isArray()) {
+                return reader.fail(where + ".item_flags", "not an array");
+            }
+            item.itemFlags.clear();
+            for (const QJsonValue& flag : itemFlags.toArray()) {
+                if (!flag.isString() || !kItemFlags.contains(flag.toString())) {
+                    return reader.fail(where + ".item_flags", "unknown item flag");
+                }
+                item.itemFlags << flag.toString();
+            }
         }
         if (item.id <= 0 || ids.contains(item.id)) {
             return reader.fail(where, QString("item id %1 is not positive or not unique").arg(item.id));
@@ -643,7 +674,9 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
         if (!still.isUndefined() && !still.isBool()) {
             return reader.fail(where, "\"still\" is not a boolean");
         }
-        item.still = still.toBool();
+        if (still.toBool() && !item.itemFlags.contains("still")) {
+            item.itemFlags << "still"; // the short form of "item_flags" [..., "still"]
+        }
         const QJsonValue files = object.value("files");
         if (!files.isUndefined()) {
             if (!files.isArray()) {

@@ -99,6 +99,8 @@ struct Layer {
     int transferMode = 0;
     int trackMatte = 0;
     int label = 0;
+    int lightType = 0;
+    bool selected = false; // in its composition's selection
     int sourceItem = 0;
     std::vector<Marker> markers;
     StreamNode streams; // the layer's root group
@@ -126,12 +128,16 @@ struct Item {
     QString file; // footage: absolute, or relative to the fixture's folder
     QStringList files; // footage: the files of an image sequence, in order (then `file` is not used)
     double color[3] = {0, 0, 0}; // solid
-    bool still = false; // footage: a still image
+    QStringList itemFlags = {"video"}; // of video, audio, still
+    double fps = 0; // footage: the native frame rate
+    double conformFps = 0; // footage: the conformed frame rate; default the native one
+    int signature = 0x46696C65; // footage: the footage signature ('File'); solids are 'Soli'
     Composition comp; // comp
 };
 
 struct Project {
     QString path;
+    int activeItem = 0; // the id of the active item, 0 for none
     std::vector<Item> items;
 
     const Item* item(int id) const;

@@ -199,6 +199,24 @@ typedef A_long PF_ParamIndex;
 typedef A_long AEGP_LayerIDVal;
 typedef A_long AEGP_MaskIDVal;
 typedef A_long AEGP_LayerStream;
+typedef A_long AEGP_MaskStream;
+typedef A_long AEGP_InstalledEffectKey;
+typedef A_long AEGP_LayerFlags;
+typedef A_long AEGP_LabelID;
+typedef A_long AEGP_LightType;
+typedef A_long AEGP_ItemFlags;
+typedef A_long AEGP_FootageSignature;
+typedef A_long PF_TransferMode;
+typedef A_long AEGP_TransferFlags;
+typedef A_long AEGP_TrackMatte;
+typedef struct {
+    PF_TransferMode mode;
+    AEGP_TransferFlags flags;
+    AEGP_TrackMatte track_matte;
+} AEGP_LayerTransferMode;
+typedef struct {
+    A_FpLong mat[4][4];
+} A_Matrix4;
 
 typedef double AEGP_OneDVal;
 typedef struct {
@@ -259,6 +277,8 @@ typedef struct AEGP_StreamSuite9 {
     A_Err (*AEGP_GetNewLayerStream)(
         AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH, AEGP_LayerStream which_stream, AEGP_StreamRefH* streamPH);
     A_Err (*AEGP_IsStreamLegal)(AEGP_LayerH layerH, AEGP_LayerStream which_stream, A_Boolean* is_legalP);
+    A_Err (*AEGP_GetNewMaskStream)(AEGP_PluginID aegp_plugin_id, struct _AEGP_MaskRefH* mask_refH,
+        AEGP_MaskStream which_stream, AEGP_StreamRefH* mask_streamPH);
 } AEGP_StreamSuite9;
 
 // ---- "AEGP Dynamic Stream Suite" 5 ----
@@ -348,7 +368,20 @@ typedef struct AEGP_LayerSuite13 {
         AEGP_MemHandle* utf_source_namePH);
     A_Err (*AEGP_GetLayerFromLayerID)(AEGP_CompH parent_compH, AEGP_LayerIDVal id, AEGP_LayerH* layerPH);
     A_Err (*AEGP_GetLayerFlags)(AEGP_LayerH layerH, AEGP_LayerFlags* layer_flagsP);
+    A_Err (*AEGP_IsLayerUsedAsTrackMatte)(
+        AEGP_LayerH layerH, A_Boolean fill_must_be_activeB, A_Boolean* is_track_mattePB);
+    A_Err (*AEGP_GetLayerTransferMode)(AEGP_LayerH layerH, AEGP_LayerTransferMode* transfer_modeP);
+    A_Err (*AEGP_GetLayerLabel)(AEGP_LayerH layerH, AEGP_LabelID* labelP);
+    // Null when the layer has no parent.
+    A_Err (*AEGP_GetLayerParent)(AEGP_LayerH layerH, AEGP_LayerH* parent_layerPH);
+    A_Err (*AEGP_GetLayerCurrentTime)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* curr_timePT);
+    A_Err (*AEGP_GetLayerToWorldXform)(AEGP_LayerH aegp_layerH, const A_Time* comp_timeP, A_Matrix4* transform);
 } AEGP_LayerSuite13;
+
+// ---- "AEGP Light Suite" 2 ----
+typedef struct AEGP_LightSuite2 {
+    A_Err (*AEGP_GetLightType)(AEGP_LayerH light_layerH, AEGP_LightType* light_type);
+} AEGP_LightSuite2;
 
 // ---- "AEGP Layer Suite" 12 and 11: as 13 for what the plug-in calls ----
 typedef AEGP_LayerSuite13 AEGP_LayerSuite12;
@@ -361,10 +394,33 @@ typedef struct AEGP_CompSuite18 {
     A_Err (*AEGP_GetCompFrameDuration)(AEGP_CompH compH, A_Time* timeP);
     A_Err (*AEGP_GetCompFramerate)(AEGP_CompH compH, A_FpLong* fpsPF);
     A_Err (*AEGP_GetCompBGColor)(AEGP_CompH compH, AEGP_ColorVal* bg_colorP);
+    // A new collection of the composition's selection; the caller disposes it.
+    A_Err (*AEGP_GetNewCollectionFromCompSelection)(
+        AEGP_PluginID plugin_id, AEGP_CompH compH, struct _AEGP_Collection2H** collectionPH);
 } AEGP_CompSuite18;
 
 // ---- "AEGP Comp Suite" 21: as 18 for what the plug-in calls ----
 typedef AEGP_CompSuite18 AEGP_CompSuite21;
+
+// ---- "AEGP Collection Suite" 2 ----
+typedef struct _AEGP_Collection2H* AEGP_Collection2H;
+typedef A_long AEGP_CollectionItemType;
+typedef struct {
+    AEGP_LayerH layerH;
+} AEGP_LayerCollectionItem;
+typedef struct {
+    AEGP_CollectionItemType type;
+    union {
+        AEGP_LayerCollectionItem layer;
+    } u;
+    AEGP_StreamRefH stream_refH;
+} AEGP_CollectionItemV2;
+typedef struct AEGP_CollectionSuite2 {
+    A_Err (*AEGP_DisposeCollection)(AEGP_Collection2H collectionH);
+    A_Err (*AEGP_GetCollectionNumItems)(AEGP_Collection2H collectionH, A_u_long* num_itemsPL);
+    A_Err (*AEGP_GetCollectionItemByIndex)(
+        AEGP_Collection2H collectionH, A_u_long indexL, AEGP_CollectionItemV2* collection_itemP);
+} AEGP_CollectionSuite2;
 
 // ---- "AEGP Proj Suite" 9 ----
 typedef struct AEGP_ProjSuite9 {
@@ -372,10 +428,17 @@ typedef struct AEGP_ProjSuite9 {
     // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetProjectPath)(AEGP_ProjectH projH, AEGP_MemHandle* unicode_pathPH);
     A_Err (*AEGP_SaveProjectToPath)(AEGP_ProjectH projH, const A_UTF16Char* pathZ);
+    // Closes the open project and opens the one at the path.
+    A_Err (*AEGP_OpenProjectFromPath)(const A_UTF16Char* pathZ, AEGP_ProjectH* projectPH);
 } AEGP_ProjSuite9;
 
 // ---- "AEGP Footage Suite" 11 ----
 typedef struct _AEGP_FootageH* AEGP_FootageH;
+// The parts of a footage interpretation the plug-in reads.
+typedef struct {
+    A_FpLong native_fpsF;
+    A_FpLong conform_fpsF;
+} AEGP_FootageInterp;
 typedef struct AEGP_FootageSuite11 {
     A_Err (*AEGP_GetMainFootageFromItem)(AEGP_ItemH itemH, AEGP_FootageH* footagePH);
     A_Err (*AEGP_GetFootageNumFiles)(AEGP_FootageH footageH, A_long* num_main_filesPL, A_long* files_per_framePL);
@@ -383,6 +446,9 @@ typedef struct AEGP_FootageSuite11 {
     A_Err (*AEGP_GetFootagePath)(AEGP_FootageH footageH, A_long frame_numL, A_long file_indexL,
         AEGP_MemHandle* unicode_pathPH);
     A_Err (*AEGP_GetFootageSignature)(AEGP_FootageH footageH, AEGP_FootageSignature* sigP);
+    // The interpretation of an item's main footage (or of its proxy).
+    A_Err (*AEGP_GetFootageInterpretation)(AEGP_ItemH itemH, A_Boolean proxyB, AEGP_FootageInterp* interpP);
+    A_Err (*AEGP_GetSolidFootageColor)(AEGP_ItemH itemH, A_Boolean proxyB, AEGP_ColorVal* colorP);
 } AEGP_FootageSuite11;
 
 // ---- "AEGP Item Suite" 13 ----
@@ -396,7 +462,12 @@ typedef struct AEGP_ItemSuite13 {
     // The name comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetItemName)(AEGP_PluginID plugin_id, AEGP_ItemH itemH, AEGP_MemHandle* unicode_namePH);
     A_Err (*AEGP_GetItemFlags)(AEGP_ItemH itemH, AEGP_ItemFlags* item_flagsP);
+    // Null when no item is active.
+    A_Err (*AEGP_GetActiveItem)(AEGP_ItemH* itemPH);
 } AEGP_ItemSuite13;
+
+// ---- "AEGP Item Suite" 10: as 13 for what the plug-in calls ----
+typedef AEGP_ItemSuite13 AEGP_ItemSuite10;
 
 // ---- "AEGP Effect Suite" 4 ----
 typedef struct AEGP_EffectSuite4 {
@@ -404,6 +475,9 @@ typedef struct AEGP_EffectSuite4 {
     A_Err (*AEGP_GetLayerEffectByIndex)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH,
         AEGP_EffectIndex layer_effect_indexL, AEGP_EffectRefH* effectPH);
     A_Err (*AEGP_DisposeEffect)(AEGP_EffectRefH effectH);
+    A_Err (*AEGP_GetInstalledKeyFromLayerEffect)(AEGP_EffectRefH effect_refH, AEGP_InstalledEffectKey* installed_keyP);
+    // Writes at most AEGP_MAX_EFFECT_MATCH_NAME_SIZE bytes, zero-terminated.
+    A_Err (*AEGP_GetEffectMatchName)(AEGP_InstalledEffectKey installed_key, A_char* matchnameZ);
 } AEGP_EffectSuite4;
 
 // ---- "AEGP Layer Mask Suite" 7 ----
@@ -417,6 +491,8 @@ typedef struct AEGP_LayerMaskSuite7 {
     A_Err (*AEGP_GetMaskMode)(AEGP_MaskRefH mask_refH, AEGP_MaskMode* modeP);
     A_Err (*AEGP_GetMaskInvert)(AEGP_MaskRefH mask_refH, A_Boolean* invertPB);
     A_Err (*AEGP_GetMaskID)(AEGP_MaskRefH mask_refH, AEGP_MaskIDVal* id_valP);
+    // Removes the mask from its layer; the reference is disposed by the call.
+    A_Err (*AEGP_DeleteMaskFromLayer)(AEGP_MaskRefH mask_refH);
 } AEGP_LayerMaskSuite7;
 
 // ---- "AEGP Mask Outline Suite" 5 ----

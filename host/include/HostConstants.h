@@ -92,26 +92,50 @@
 #define AEGP_ItemType_SOLID 3
 #define AEGP_ItemType_FOOTAGE 4
 
-// Layer flags: the values the plug-in reads are given; audio, collapse and 3-D are ours.
-#define AEGP_LayerFlag_VIDEO_ACTIVE 0x00000001L
-#define AEGP_LayerFlag_AUDIO_ACTIVE 0x00000002L
-#define AEGP_LayerFlag_COLLAPSE 0x00000010L
-#define AEGP_LayerFlag_LOCKED 0x00000020L
-#define AEGP_LayerFlag_SHY 0x00000040L
-#define AEGP_LayerFlag_ADJUSTMENT_LAYER 0x00000200L
-#define AEGP_LayerFlag_LAYER_IS_3D 0x00000800L
-#define AEGP_LayerFlag_NULL_LAYER 0x00010000L
-#define AEGP_LayerFlag_GUIDE_LAYER 0x00040000L
+// Layer flags.
+#define AEGP_LayerFlag_VIDEO_ACTIVE 0x1
+#define AEGP_LayerFlag_AUDIO_ACTIVE 0x2
+#define AEGP_LayerFlag_LOCKED 0x20
+#define AEGP_LayerFlag_SHY 0x40
+#define AEGP_LayerFlag_COLLAPSE 0x80
+#define AEGP_LayerFlag_ADJUSTMENT_LAYER 0x200
+#define AEGP_LayerFlag_LAYER_IS_3D 0x800
+#define AEGP_LayerFlag_LOOK_AT_POI 0x2000
+#define AEGP_LayerFlag_NULL_LAYER 0x10000
+#define AEGP_LayerFlag_GUIDE_LAYER 0x40000
 
 // Item flags.
 #define AEGP_ItemFlag_HAS_VIDEO 0x10
 #define AEGP_ItemFlag_HAS_AUDIO 0x20
 #define AEGP_ItemFlag_STILL 0x40
 
-// Footage signatures: a solid's is given, the file footage one is ours.
+// Footage signatures.
 #define AEGP_FootageSignature_NONE 0
-#define AEGP_FootageSignature_SOLID 0x536F6C69 /* 'Soli' */
-#define AEGP_FootageSignature_FILE 0x46696C65 /* 'File' */
+#define AEGP_FootageSignature_SOLID 0x536F6C69 // 'Soli'
+#define AEGP_FootageSignature_FILE 0x46696C65 // 'File', ours
+
+#define kAEGPLightSuite "AEGP Light Suite"
+#define kAEGPCollectionSuite "AEGP Collection Suite"
+
+// Collection item types.
+#define AEGP_CollectionItemType_NONE 0 // ours
+#define AEGP_CollectionItemType_LAYER 1
+#define AEGP_CollectionItemType_MASK 2 // ours
+#define AEGP_CollectionItemType_STREAM 3 // ours
+
+#define AEGP_MAX_EFFECT_MATCH_NAME_SIZE 48 // ours
+
+// Mask streams (AEGP_GetNewMaskStream).
+#define AEGP_MaskStream_OUTLINE 400
+
+// Mask modes.
+#define PF_MaskMode_NONE 0
+#define PF_MaskMode_ADD 1
+#define PF_MaskMode_SUBTRACT 2
+#define PF_MaskMode_INTERSECT 3
+#define PF_MaskMode_LIGHTEN 4
+#define PF_MaskMode_DARKEN 5
+#define PF_MaskMode_DIFFERENCE 6
 
 // The host's maximum match-name size, the terminating zero included.
 #define AEGP_MAX_STREAM_MATCH_NAME_SIZE 40

@@ -246,6 +246,40 @@ TEST_F(CompositionSetFixture, DynamicRoles)
     EXPECT_EQ(dom.compUsedAsDynamicSupportLayer(pre, "bg"), "");
 }
 
+TEST_F(CompositionSetFixture, ReplaceableSourceByAssetOrLayerName)
+{
+    // A footage asset with that display name, shown by a layer of that name.
+    auto footage = [&](const QString& key, const QString& displayName) {
+        bin.insertAsset(new AssetModel(&bin, AssetModel::kTypeFile, 9, key, "a1", displayName, "clip.mp4"));
+        return key;
+    };
+    const struct {
+        const char* assetName; // null: the layer has no asset
+        const char* layerName;
+        bool replaceable;
+    } cases[] = {{"source3", "Clip", true}, {"Source3", "Clip", false}, {"source", "Clip", false},
+        {"sourceA", "Clip", false}, {"clip.mp4", "source12", true}, {"clip.mp4", "Source12", false},
+        {nullptr, "source3", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        std::unique_ptr<CompModel> comp(model(3));
+        const QString key = QString("ak%1").arg(n++);
+        layer(comp.get(), 1, c.layerName, c.assetName ? footage(key, c.assetName) : QString());
+        EXPECT_EQ(comp->haveSource(false), c.replaceable)
+            << (c.assetName ? c.assetName : "(no asset)") << " / " << c.layerName;
+    }
+
+    // Through a precomposition only when asked to look inside.
+    main = model(1);
+    dom.setMainComp(main);
+    CompModel* pre = model(2);
+    dom.addComp(pre);
+    layer(pre, 1, "inner", footage("akInner", "source1"));
+    layer(main, 1, "Pre", compAsset("akPre", pre));
+    EXPECT_FALSE(main->haveSource(false));
+    EXPECT_TRUE(main->haveSource(true));
+}
+
 TEST_F(CompositionSetFixture, ReplaceAllDistinctNeverSearchesInsertedText)
 {
     std::string text = "aaa";
