@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "EffectTestFixture.h"
+#include "effects/stylize/DynamicFrame.h"
 #include "effects/stylize/NineSliceMesh.h"
 #include "effects/stylize/SuperFrame.h"
 #include "media/AVSourceTable.h"
+#include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderNullLayer.h"
 
@@ -267,6 +269,137 @@ TEST_F(FrameEffectsTest, MissingOrUnusableLayers)
     EXPECT_TRUE(drew);
     EXPECT_EQ(out.at(200, 150)[3], 0);
     EXPECT_EQ(out.at(5, 5)[3], 0);
+}
+
+// Margins (top, bottom, left, right) and insets of a dynamic frame; the stream values of its scale type and
+// order are one-based.
+std::unique_ptr<DynamicFrame> dynamicFrame(RenderLayer* layer, const std::string& frameId, const float margins[4],
+    const float insets[4], int scaleType, int order)
+{
+    auto effect = std::make_unique<DynamicFrame>(layer);
+    effect->rootStream()
+        ->getKeyframeStreamByMatchName("JX_Dynamic_Frame-0002")
+        ->setDefaultValue(PropertyValue(frameId));
+    const int marginIds[4] = {6, 7, 8, 9};
+    const int insetIds[4] = {12, 13, 14, 15};
+    for (int i = 0; i < 4; ++i) {
+        setNumberStream(*effect, numberedStreamName("JX_Dynamic_Frame", marginIds[i]), margins[i]);
+        setNumberStream(*effect, numberedStreamName("JX_Dynamic_Frame", insetIds[i]), insets[i]);
+    }
+    setNumberStream(*effect, "JX_Dynamic_Frame-0017", scaleType);
+    setNumberStream(*effect, "JX_Dynamic_Frame-0018", order);
+    return effect;
+}
+
+TEST_F(FrameEffectsTest, DynamicFrameGrowsTheLayerRecordByItsMargins)
+{
+    struct Case {
+        const char* name;
+        std::string frameId;
+        float margins[4];
+        float insets[4];
+        bool adjustment;
+        bool grows;
+        Vec2i size;
+        Vec2T<float> offset;
+    };
+    const Case cases[] = {
+        {"margins 40, insets 10", "frame", {40, 40, 40, 40}, {10, 10, 10, 10}, false, true, {360, 260}, {30, 30}},
+        {"the width stays, the content moves right", "frame", {0, 0, 20, 0}, {0, 0, 10, 10}, false, false, {300, 200},
+            {10, 0}},
+        {"no frame layer id", "", {40, 40, 40, 40}, {0, 0, 0, 0}, false, false, {300, 200}, {0, 0}},
+        {"an adjustment layer is not grown", "frame", {40, 40, 40, 40}, {0, 0, 0, 0}, true, false, {300, 200}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resize(300, 200);
+        layer->layerSizeExtendData().originSize = Vec2i(300, 200);
+        layer->layerSizeExtendData().offset = Vec2T<float>(0, 0);
+        layer->layerSizeExtendData().effectOffset = Vec2T<float>(0, 0);
+        if (c.adjustment) {
+            layer->addLayerFlags(RenderLayer::kFlagAdjustment);
+        }
+        auto effect = dynamicFrame(layer, c.frameId, c.margins, c.insets, 1, 1);
+        LayerSizeExtendData& record = layer->layerSizeExtendData();
+        EXPECT_EQ(effect->willExtendLayerSize(record, time), c.grows);
+        EXPECT_EQ(record.size.x, c.size.x);
+        EXPECT_EQ(record.size.y, c.size.y);
+        EXPECT_FLOAT_EQ(record.offset.x, c.offset.x);
+        EXPECT_FLOAT_EQ(record.offset.y, c.offset.y);
+        EXPECT_FLOAT_EQ(record.effectOffset.x, c.offset.x);
+        if (!c.frameId.empty()) {
+            EXPECT_FLOAT_EQ(effect->contentSize().x, 300);
+            EXPECT_FLOAT_EQ(effect->contentOrigin().x, c.margins[2] - c.insets[2]);
+        }
+        layer->removeLayerFlags(RenderLayer::kFlagAdjustment);
+    }
+}
+
+TEST_F(FrameEffectsTest, DynamicFrameDrawsTheFrameAroundTheLayerImage)
+{
+    resize(300, 200);
+    layer->layerSizeExtendData().originSize = Vec2i(300, 200);
+    input = upload(solid(300, 200, {9, 99, 199}));
+    imageLayer(frameImage(), "frame");
+    const float margins[4] = {10, 10, 20, 20};
+    const float insets[4] = {0, 0, 0, 0};
+    struct Probe {
+        int x, top;
+        Rgb colour;
+    };
+    const Rgb content{9, 99, 199};
+    struct Case {
+        const char* name;
+        int order;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Probe> border = {{5, 5, kTopLeft}, {335, 5, kTopRight}, {5, 215, kBottomLeft},
+        {335, 215, kBottomRight}, {170, 5, kTop}, {170, 215, kBottom}, {10, 110, kLeft}, {330, 110, kRight}};
+    const Case cases[] = {
+        {"content above the frame", 1, {{30, 20, content}, {170, 110, content}, {310, 200, content}}},
+        {"frame above the content", 2, {{100, 110, kCentreLight}, {250, 110, kCentreDark}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resize(300, 200);
+        layer->layerSizeExtendData().originSize = Vec2i(300, 200);
+        auto effect = dynamicFrame(layer, "frame", margins, insets, 1, c.order);
+        effect->prepareForFrame(time);
+        ASSERT_EQ(layer->layerSizeExtendData().size.x, 340);
+        ASSERT_EQ(layer->layerSizeExtendData().size.y, 220);
+        const Picture out = drawInto(340, 220, [&] { return effect->drawSelf(input, time); });
+        ASSERT_EQ(out.width, 340);
+        for (const Probe& p : border) {
+            EXPECT_TRUE(colourAt(out, p.x, p.top, p.colour));
+        }
+        for (const Probe& p : c.probes) {
+            EXPECT_TRUE(colourAt(out, p.x, p.top, p.colour));
+        }
+    }
+    // The order stream left at 0 clears the layer.
+    resize(300, 200);
+    layer->layerSizeExtendData().originSize = Vec2i(300, 200);
+    auto cleared = dynamicFrame(layer, "frame", margins, insets, 1, 0);
+    cleared->prepareForFrame(time);
+    const Picture out = drawInto(340, 220, [&] { return cleared->drawSelf(input, time); });
+    ASSERT_EQ(out.width, 340);
+    EXPECT_EQ(out.at(170, 110)[3], 0);
+    EXPECT_EQ(out.at(5, 5)[3], 0);
+}
+
+TEST_F(FrameEffectsTest, DynamicFrameTilesOneWay)
+{
+    const StretchInfo stretch{10, 10, 20, 20, 0, 0, 0, 0};
+    std::vector<float> mesh;
+    ASSERT_TRUE(
+        DynamicFrame::calculateVertexAndTextureCoords(stretch, 3, {0, 0, 370, 300}, Vec2T<float>(100, 80), mesh));
+    EXPECT_EQ(mesh.size(), 96u * 6u);
+    ASSERT_TRUE(
+        DynamicFrame::calculateVertexAndTextureCoords(stretch, 4, {0, 0, 370, 300}, Vec2T<float>(100, 80), mesh));
+    EXPECT_EQ(mesh.size(), 92u * 6u);
+    ASSERT_TRUE(
+        DynamicFrame::calculateVertexAndTextureCoords(stretch, 2, {0, 0, 370, 300}, Vec2T<float>(100, 80), mesh));
+    EXPECT_EQ(mesh.size(), 34u * 6u);
 }
 
 } // namespace

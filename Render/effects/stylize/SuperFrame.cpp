@@ -1,6 +1,7 @@
 #include "effects/stylize/SuperFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "effects/stylize/NineSliceMesh.h"
 #include "gl/GLFrameBufferManager.h"
@@ -191,18 +192,28 @@ std::vector<float> SuperFrame::contentQuad(const SuperFrameValues& v, const Vec2
     return quad;
 }
 
-Mat4T<float> SuperFrame::projectionFor(const Vec2i& viewport)
+Mat4T<float> SuperFrame::projectionFor(float w, float h)
 {
     Mat4T<float> m;
     for (float& e : m.m) {
         e = 0.0f;
     }
-    m.m[0] = 2.0f / static_cast<float>(viewport.x);
-    m.m[5] = 2.0f / static_cast<float>(viewport.y);
+    m.m[0] = 2.0f / w;
+    m.m[5] = 2.0f / h;
     m.m[10] = -2.0f / 101.0f;
     m.m[14] = -99.0f / 101.0f;
     m.m[15] = 1.0f;
     return m;
+}
+
+GLPassGeometry SuperFrame::meshGeometry(std::vector<float> vertices)
+{
+    GLPassGeometry geometry;
+    geometry.vertices = std::move(vertices);
+    geometry.mode = GL_TRIANGLE_STRIP;
+    geometry.floatsPerVertex = static_cast<int>(kNineSliceFloatsPerVertex);
+    geometry.attributes = {{0, 3, 0}, {1, 3, 3}};
+    return geometry;
 }
 
 bool SuperFrame::Image::usable() const
@@ -242,15 +253,11 @@ SuperFrame::Image SuperFrame::resolve(RenderLayer* layer, const std::shared_ptr<
 
 bool SuperFrame::drawMesh(const Image& image, const std::vector<float>& vertices, const Vec2i& viewport, bool blend)
 {
-    GLPassGeometry geometry;
-    geometry.vertices = vertices;
+    GLPassGeometry geometry = meshGeometry(vertices);
     for (size_t i = 0; i + 1 < geometry.vertices.size(); i += kNineSliceFloatsPerVertex) {
         geometry.vertices[i] = mParent->convertByResolutionRatio(geometry.vertices[i]);
         geometry.vertices[i + 1] = mParent->convertByResolutionRatio(geometry.vertices[i + 1]);
     }
-    geometry.mode = GL_TRIANGLE_STRIP;
-    geometry.floatsPerVertex = static_cast<int>(kNineSliceFloatsPerVertex);
-    geometry.attributes = {{0, 3, 0}, {1, 3, 3}};
     GLPass pass = inputPass(kMatchName, image.texture);
     pass.geometry = &geometry;
     pass.clear = false;
@@ -288,7 +295,7 @@ bool SuperFrame::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
         content = resolve(contentLayer, input, parentTime, layerSize);
     }
     if (viewport != mCachedViewport && viewport.x > 0 && viewport.y > 0) {
-        mProjection = projectionFor(viewport);
+        mProjection = projectionFor(static_cast<float>(viewport.x), static_cast<float>(viewport.y));
         mCachedViewport = viewport;
     }
     frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));

@@ -67,7 +67,10 @@ public:
     static std::vector<float> contentQuad(
         const SuperFrameValues& values, const Vec2i& layerSize, const Vec2i& contentSize);
     // The orthographic projection of a w x h output centred on the origin.
-    static Mat4T<float> projectionFor(const Vec2i& viewport);
+    static Mat4T<float> projectionFor(float w, float h);
+    // The vertices of a frame mesh as a triangle strip of six floats per vertex, position and texture coordinate
+    // three floats each.
+    static GLPassGeometry meshGeometry(std::vector<float> vertices);
 
     static const std::string& vertexSource();
     static const std::string& fragmentSource();
