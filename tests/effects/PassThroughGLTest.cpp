@@ -111,15 +111,15 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         EXPECT_FALSE(output->flipped);
         EXPECT_EQ(readTexture(gl(), *output), kPicture);
     }
-    const std::set<std::string> drawn
-        = {"JX_Fast_Blur", "JX_Gaussian_Blur", "ADBE Fast Blur", "ADBE Box Blur2", "ADBE Gaussian Blur 2",
-            "ADBE Gaussian Blur", "JX_Color_Channel_Adjustment", "JX_Level_Adjustment", "JX_Contrast", "JX_Gamma",
-            "JX_Hue_And_Saturation", "JX_ColorMatrix", "JX_Glow", "JX_Levels", "JX_Hue_Saturation_New",
-            "JX_Color_Wheel", "JX_Color_Curve", "JX_Color_Studio", "JX_Multi_Color_Adjust", "JX_Chroma_Key", "JX_LUT",
-            "ADBE Tint", "ADBE Tritone", "JX_Vignette", "JX_EdgeChokerEffect", "ADBE Remove Color Matting",
-            "JX_Look_Up_Image", "JX_Bilateral_Blur", "CC Radial Blur", "ADBE Motion Blur", "JX_God_Ray", "JX_Neon",
-            "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe", "ADBE Venetian Blinds",
-            "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit", "JX_Slicer"};
+    const std::set<std::string> drawn = {"JX_Fast_Blur", "JX_Gaussian_Blur", "ADBE Fast Blur", "ADBE Box Blur2",
+        "ADBE Gaussian Blur 2", "ADBE Gaussian Blur", "JX_Color_Channel_Adjustment", "JX_Level_Adjustment",
+        "JX_Contrast", "JX_Gamma", "JX_Hue_And_Saturation", "JX_ColorMatrix", "JX_Glow", "JX_Levels",
+        "JX_Hue_Saturation_New", "JX_Color_Wheel", "JX_Color_Curve", "JX_Color_Studio", "JX_Multi_Color_Adjust",
+        "JX_Chroma_Key", "JX_LUT", "ADBE Tint", "ADBE Tritone", "JX_Vignette", "JX_EdgeChokerEffect",
+        "ADBE Remove Color Matting", "JX_Look_Up_Image", "JX_Bilateral_Blur", "CC Radial Blur", "ADBE Motion Blur",
+        "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe",
+        "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
+        "JX_Slicer", "JX_Super_Pattern"};
     EXPECT_EQ(notShells, drawn);
 }
 
