@@ -131,6 +131,9 @@ TEST_F(AdobeLinearWipeTest, EmergenceSoftensTheEdgeOverItsWidth)
     EXPECT_EQ(out.at(60, 0)[3], 255);
     EXPECT_GT(out.at(50, 0)[3], 60);
     EXPECT_LT(out.at(50, 0)[3], 200);
+    for (int x = 1; x < width; ++x) {
+        EXPECT_GE(out.at(x, 0)[3], out.at(x - 1, 0)[3]) << "alpha rises monotonically, at x " << x;
+    }
 
     const Picture negative = drawByName(50, 90, -20);
     EXPECT_TRUE(matches(negative, keptBy(picture, [](int x, int) { return x >= 50 ? 1.0f : 0.0f; }), 1))

@@ -121,7 +121,9 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_Face_Beauty", "JX_Face_Landmark_Display", "JX_Face_Landmark_Tessellation", "JX_Face_ReShape",
         "JX_Face_ReShape_Mediapipe", "JX_Face_Touch",
         "JX_Convolution3x3", "ADBE Shift Channels", "ADBE Threshold2", "JX_Relief", "JX_Sketch", "JX_Round_Corner",
-        "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen"};
+        "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen",
+        "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
+        "JX_Slicer", "JX_Super_Pattern"};
     EXPECT_EQ(notShells, drawn);
 }
 

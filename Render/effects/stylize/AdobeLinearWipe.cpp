@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "core/ColorT.h"
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "effects/stylize/LineCorners.h"
 #include "gl/GLFrameBufferManager.h"
@@ -96,20 +94,16 @@ const StreamTable<AdobeLinearWipe, AdobeLinearWipe::Settings>& AdobeLinearWipe::
 }
 
 AdobeLinearWipe::AdobeLinearWipe(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedShaderEffect(host, kMatchName, "currTexture", EffectCoords::InputUv)
 {
     streamTable().create(*this);
     if (host != nullptr) {
-        GLShaderProperty program;
-        program.vertex = vertexSource();
-        program.fragment = fragmentSource();
-        program.priority = GLShaderCachePriority2;
-        GLPassRunner::RegisterProgram(host, kMatchName, program);
+        registerShader("", vertexSource(), fragmentSource());
     }
 }
 
 AdobeLinearWipe::AdobeLinearWipe(const AdobeLinearWipe& other)
-    : RenderEffect(other)
+    : StreamedShaderEffect(other)
     , mRect(other.mRect)
 {
     setMat(other.mMat);
@@ -133,34 +127,17 @@ void AdobeLinearWipe::setRect(const RectT<float>& r)
     }
 }
 
-void AdobeLinearWipe::prepareForFrame(const TimeUnit& time)
-{
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()), mSettings);
-    RenderEffect::prepareForFrame(time);
-}
-
-AdobeLinearWipe::Settings AdobeLinearWipe::settingsAt(long long time) const
-{
-    return streamTable().valuesAt(*this, time);
-}
-
 void AdobeLinearWipe::unprepare()
 {
-    mRunner.release();
     mGeometryChanged = true;
     mMissingShaderLogged = false;
-    RenderEffect::unprepare();
+    StreamedShaderEffect::unprepare();
 }
 
 void AdobeLinearWipe::CalculateCorner(
     float angle, const Vec2T<float>& size, const std::string& startPointName, const std::string& cornerName)
 {
-    LineCorners c;
-    if (!mShader || !lineCornersFor(angle, size.x, size.y, LineCornerStarts::HostWipe, c)) {
-        return;
-    }
-    mShader->setUniform2f(startPointName, c.startPoint.x, c.startPoint.y);
-    mShader->setUniform4f(cornerName, c.corner[0], c.corner[1], c.corner[2], c.corner[3]);
+    uploadLineCorners(mShader, angle, size, LineCornerStarts::HostWipe, startPointName, cornerName);
 }
 
 bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
@@ -169,7 +146,7 @@ bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const Ti
         return false;
     }
     std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
-    GLShader* program = settings ? mRunner.program(settings.get(), matchName()) : nullptr;
+    GLShader* program = settings ? this->program(matchName()) : nullptr;
     if (program == nullptr || !program->buildShader()) {
         if (!mMissingShaderLogged) {
             JXLogError(
@@ -178,7 +155,8 @@ bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const Ti
         }
         return false;
     }
-    const Vec2i size = workingSize();
+    // The drawing size is not converted by the resolution ratio: the rectangle and the matrix are in it.
+    const Vec2i size = outputSize(false);
     if (size.x <= 0 || size.y <= 0 || !mParent->frameBufferManager()) {
         return false;
     }
@@ -193,18 +171,18 @@ bool AdobeLinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const Ti
         mGeometryChanged = false;
     }
     // A negative or NaN band would invert the smoothstep; it is drawn as a hard edge.
-    const float emergence = std::max(0.0f, mParent->convertByResolutionRatio(mSettings.emergence * mEmergenceScale));
+    const float emergence = std::max(0.0f, mParent->convertByResolutionRatio(mValues.emergence * mEmergenceScale));
     GLPass pass;
     pass.shader = program;
     pass.geometry = &mQuad;
     pass.inputs = {GLPassInput("currTexture", *input, 0)};
     pass.values
         = {GLPassValue::Float("viewport", mRect.x, mRect.y, static_cast<float>(size.x), static_cast<float>(size.y)),
-            GLPassValue::Float("completion", mSettings.percent), GLPassValue::Float("wipeAngle", mSettings.angle),
+            GLPassValue::Float("completion", mValues.percent), GLPassValue::Float("wipeAngle", mValues.angle),
             GLPassValue::Float("emergence", emergence)};
     pass.uniforms = [this](GLShader& shader) {
         mShader = &shader;
-        CalculateCorner(mSettings.angle, mRect.size(), "startPoint", "corner");
+        CalculateCorner(mValues.angle, mRect.size(), "startPoint", "corner");
         shader.setUniformMatrix4f("mat", mMat);
         shader.setUniformMatrix4f("invertMat", mInvertMat);
     };

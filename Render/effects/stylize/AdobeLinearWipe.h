@@ -7,9 +7,7 @@
 #include "core/Mat4T.h"
 #include "core/RectT.h"
 #include "core/Vec2T.h"
-#include "gl/GLPassRunner.h"
-#include "properties/StreamTable.h"
-#include "tree/RenderEffect.h"
+#include "effects/ShaderEffect.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -17,12 +15,21 @@ namespace Core {
 class GLShader;
 class TextWipe;
 
+// The stream values of a frame of an AdobeLinearWipe.
+struct AdobeLinearWipeSettings {
+    // A fraction.
+    float percent = 0.0f;
+    float angle = 90.0f;
+    float emergence = 0.0f;
+};
+
 // Hides the layer behind a straight edge that sweeps across a rectangle at an angle, with an optional soft band
 // along the edge. It draws its own quad: the rectangle (the drawing area unless set) mapped through a matrix, so
 // the text engine can wipe a text's rectangle wherever the text layer places it.
-class AdobeLinearWipe : public RenderEffect {
+class AdobeLinearWipe : public StreamedShaderEffect<AdobeLinearWipe, AdobeLinearWipeSettings> {
 public:
     static const char* const kMatchName;
+    using Settings = AdobeLinearWipeSettings;
 
     // Registers the shader on the layer's shader manager; without a layer nothing is registered.
     explicit AdobeLinearWipe(RenderLayer* host);
@@ -30,8 +37,10 @@ public:
     AdobeLinearWipe(const AdobeLinearWipe& other);
     ~AdobeLinearWipe() override;
 
+    // False, drawing nothing, without input or a usable program registered under the match name on the
+    // drawing layer (a wipe made without a layer registers none).
     bool drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time) override;
-    void prepareForFrame(const TimeUnit& time) override;
+    // Also marks the geometry changed: the next draw refills the vertex buffer from the stored rectangle.
     void unprepare() override;
 
     // The matrix placing the rectangle in the drawing area; a singular one leaves the inverse at identity.
@@ -51,17 +60,10 @@ public:
     void CalculateCorner(
         float angle, const Vec2T<float>& size, const std::string& startPointName, const std::string& cornerName);
 
-    // The stream values of a frame.
-    struct Settings {
-        // A fraction.
-        float percent = 0.0f;
-        float angle = 90.0f;
-        float emergence = 0.0f;
-    };
     // The values at time (milliseconds).
-    Settings settingsAt(long long time) const;
+    Settings settingsAt(long long time) const { return valuesAt(time); }
     // The values loaded by the last preparation.
-    const Settings& settings() const { return mSettings; }
+    const Settings& settings() const { return values(); }
 
     static std::string vertexSource();
     static std::string fragmentSource();
@@ -72,9 +74,9 @@ public:
     static AdobeLinearWipe* effectOf(TextWipe* wipe);
 
 private:
+    friend class StreamedShaderEffect<AdobeLinearWipe, AdobeLinearWipeSettings>;
     static const StreamTable<AdobeLinearWipe, Settings>& streamTable();
 
-    GLPassRunner mRunner;
     // The wipe's program while a draw sets its uniforms.
     GLShader* mShader = nullptr;
     // The rectangle's corners, counter-clockwise from the top right (two floats each).
@@ -83,10 +85,8 @@ private:
     bool mGeometryChanged = true;
     Mat4T<float> mMat;
     Mat4T<float> mInvertMat;
-    Settings mSettings;
     float mEmergenceScale = 1.0f;
     bool mMissingShaderLogged = false;
-    std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 
 } // namespace Core

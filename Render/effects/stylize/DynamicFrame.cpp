@@ -1,6 +1,17 @@
 #include "effects/stylize/DynamicFrame.h"
 
+#include <cmath>
+#include <utility>
+
+#include "core/JxSeconds.h"
+#include "effects/stylize/NineSliceMesh.h"
+#include "effects/stylize/SuperFrame.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLShader.h"
+#include "gl/GLTexture.h"
+#include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/RenderLayer.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -11,27 +22,180 @@ namespace {
 
 const EffectRegistrar<DynamicFrame> registrar{DynamicFrame::kMatchName};
 
+constexpr bool kHold = true;
+constexpr bool kOneBased = true;
+
 } // namespace
 
-DynamicFrame::DynamicFrame(RenderLayer* host)
-    : PassThroughEffect(host, kMatchName)
+void StretchInfo::scale(const Vec2T<float>& size, Vec2T<float>& newSize, Vec2T<float>& offset) const
 {
-    declareStreams({
-        {"JX_Dynamic_Frame-0002", "Frame Layer", PropertyValue::kText, {}, kHoldOnly},
-        {"JX_Dynamic_Frame-0006", "Margin Top", PropertyValue::kOneD, {}},
-        {"JX_Dynamic_Frame-0007", "Margin Bottom", PropertyValue::kOneD, {}},
-        {"JX_Dynamic_Frame-0008", "Margin Left", PropertyValue::kOneD, {}},
-        {"JX_Dynamic_Frame-0009", "Margin Right", PropertyValue::kOneD, {}},
-        {"JX_Dynamic_Frame-0012", "Content Top", PropertyValue::kOneD, {}},
-        {"JX_Dynamic_Frame-0013", "Content Bottom", PropertyValue::kOneD, {}},
-        {"JX_Dynamic_Frame-0014", "Content Left", PropertyValue::kOneD, {}},
-        {"JX_Dynamic_Frame-0015", "Content Right", PropertyValue::kOneD, {}},
-        {"JX_Dynamic_Frame-0017", "Frame Scale Type", PropertyValue::kOneD, {}, kHoldOnly},
-        {"JX_Dynamic_Frame-0018", "Content Order", PropertyValue::kOneD, {}, kHoldOnly},
-    });
+    newSize.x = size.x + (marginLeft - contentLeft) + (marginRight - contentRight);
+    newSize.y = size.y + (marginTop - contentTop) + (marginBottom - contentBottom);
+    offset = Vec2T<float>(marginLeft - contentLeft, marginTop - contentTop);
 }
 
-DynamicFrame::DynamicFrame(const DynamicFrame& other) = default;
+const StreamTable<DynamicFrame, DynamicFrameValues>& DynamicFrame::streamTable()
+{
+    using E = DynamicFrame;
+    using V = DynamicFrameValues;
+    using Row = StreamTable<E, V>::Row;
+    const auto at = [](float StretchInfo::*field) { return [field](V& v) -> float& { return v.stretch.*field; }; };
+    static const StreamTable<E, V> table(&E::mStreams,
+        {
+            Row("JX_Dynamic_Frame-0002", "Frame Layer", PropertyValue::kText, {}, kHold).loads(&V::frameLayerId),
+            Row("JX_Dynamic_Frame-0006", "Margin Top", PropertyValue::kOneD).loadsAt(at(&StretchInfo::marginTop)),
+            Row("JX_Dynamic_Frame-0007", "Margin Bottom", PropertyValue::kOneD).loadsAt(at(&StretchInfo::marginBottom)),
+            Row("JX_Dynamic_Frame-0008", "Margin Left", PropertyValue::kOneD).loadsAt(at(&StretchInfo::marginLeft)),
+            Row("JX_Dynamic_Frame-0009", "Margin Right", PropertyValue::kOneD).loadsAt(at(&StretchInfo::marginRight)),
+            Row("JX_Dynamic_Frame-0012", "Content Top", PropertyValue::kOneD).loadsAt(at(&StretchInfo::contentTop)),
+            Row("JX_Dynamic_Frame-0013", "Content Bottom", PropertyValue::kOneD)
+                .loadsAt(at(&StretchInfo::contentBottom)),
+            Row("JX_Dynamic_Frame-0014", "Content Left", PropertyValue::kOneD).loadsAt(at(&StretchInfo::contentLeft)),
+            Row("JX_Dynamic_Frame-0015", "Content Right", PropertyValue::kOneD).loadsAt(at(&StretchInfo::contentRight)),
+            Row("JX_Dynamic_Frame-0017", "Frame Scale Type", PropertyValue::kOneD, {}, kHold)
+                .loads(&V::frameScaleType, kOneBased),
+            Row("JX_Dynamic_Frame-0018", "Content Order", PropertyValue::kOneD, {}, kHold)
+                .loads(&V::contentOrder, kOneBased),
+        });
+    return table;
+}
+
+DynamicFrame::DynamicFrame(RenderLayer* host)
+    : StreamedShaderEffect(host, kMatchName, "tex", EffectCoords::InputUv)
+{
+    streamTable().create(*this);
+    registerShader("", SuperFrame::vertexSource(), SuperFrame::fragmentSource());
+}
+
+DynamicFrame::DynamicFrame(const DynamicFrame& other)
+    : StreamedShaderEffect(other)
+{
+    streamTable().copy(*this, other);
+    mValues = other.mValues;
+}
+
+DynamicFrame::~DynamicFrame() = default;
+
+void DynamicFrame::prepareForFrame(const TimeUnit& time)
+{
+    if (mParent != nullptr) {
+        willExtendLayerSize(mParent->layerSizeExtendData(), time);
+    }
+    RenderEffect::prepareForFrame(time);
+}
+
+bool DynamicFrame::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit& time)
+{
+    mFrameSize = Vec2T<float>(0, 0);
+    const long long at = JxSeconds2Milli(time.seconds());
+    mValuesChanged = streamTable().load(*this, at, mValues);
+    if (mValues.frameLayerId.empty() || mParent == nullptr) {
+        return false;
+    }
+    Vec2i base = standalone() ? Vec2i(width(false), height(false)) : mParent->layerSizeExtendData().size;
+    if (base.isZero()) {
+        base = Vec2i(mParent->width(false), mParent->height(false));
+    }
+    const Vec2T<float> baseSize(static_cast<float>(base.x), static_cast<float>(base.y));
+    Vec2T<float> grown;
+    Vec2T<float> offset;
+    mValues.stretch.scale(baseSize, grown, offset);
+    mContentSize = baseSize;
+    mContentOrigin = offset;
+    mViewport = grown;
+    mProjection = SuperFrame::projectionFor(grown.x, grown.y);
+    if (mParent->isCollapse() || mParent->isAdjustmentLayer()) {
+        return false;
+    }
+    data.offset = Vec2T<float>(data.offset.x + offset.x, data.offset.y + offset.y);
+    data.effectOffset = offset;
+    const Vec2i size(static_cast<int>(grown.x), static_cast<int>(grown.y));
+    if (size.x == data.originSize.x && size.y == data.originSize.y) {
+        return false;
+    }
+    data.size = size;
+    return true;
+}
+
+void DynamicFrame::generateSourceTime(
+    const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
+{
+    forwardSourceTime(mStreams.empty() ? nullptr : mStreams.front(), time, sourceTimes, visitedLayers);
+}
+
+bool DynamicFrame::calculateVertexAndTextureCoords(const StretchInfo& s, int frameScaleType, const RectT<float>& rect,
+    const Vec2T<float>& frameSize, std::vector<float>& vertices)
+{
+    const NineSliceFill fill = frameScaleType < 3 ? NineSliceFill::Stretch
+        : frameScaleType == 3                     ? NineSliceFill::TileHorizontally
+        : frameScaleType == 4                     ? NineSliceFill::TileVertically
+                                                  : NineSliceFill::TileBoth;
+    const NineSliceFrame frame{frameSize.x, frameSize.y, s.marginTop, s.marginBottom, s.marginLeft, s.marginRight};
+    return buildNineSliceMesh(rect, frame, fill, vertices);
+}
+
+bool DynamicFrame::drawMesh(const std::shared_ptr<GLTexture>& texture, std::vector<float> vertices)
+{
+    const GLPassGeometry geometry = SuperFrame::meshGeometry(std::move(vertices));
+    GLPass pass = inputPass(kMatchName, texture);
+    pass.geometry = &geometry;
+    pass.clear = false;
+    pass.blend = true;
+    pass.values = {GLPassValue::Float("viewPort", mViewport.x, mViewport.y)};
+    const Mat4T<float> projection = mProjection;
+    pass.uniforms = [projection](GLShader& shader) { shader.setUniformMatrix4f("uxform", projection); };
+    return drawPass(pass);
+}
+
+bool DynamicFrame::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
+{
+    if (!input || !mParent || mValues.frameLayerId.empty()) {
+        return false;
+    }
+    std::shared_ptr<GLFrameBufferManager> frameBuffers = mParent->frameBufferManager();
+    if (!frameBuffers) {
+        return false;
+    }
+    // A missing, invisible or non audio-visual frame layer (or an inner effect) leaves the frame size at 0.
+    const EffectLayerImage frame = layerImage(mValues.frameLayerId, input, time);
+    if (frame.layer != nullptr && frame.texture) {
+        mFrameSize = Vec2T<float>(static_cast<float>(frame.texture->width), static_cast<float>(frame.texture->height));
+    }
+    frameBuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+    const bool contentUsable = mContentSize.x > 0 && mContentSize.y > 0;
+    const bool frameUsable = frame.texture && mFrameSize.x > 0 && mFrameSize.y > 0;
+    const auto drawFrame = [&] {
+        std::vector<float> mesh;
+        if (calculateVertexAndTextureCoords(mValues.stretch, mValues.frameScaleType,
+                RectT<float>(0, 0, mViewport.x, mViewport.y), mFrameSize, mesh)) {
+            drawMesh(frame.texture, std::move(mesh));
+        }
+    };
+    const auto drawContent = [&] {
+        std::vector<float> quad(4 * kNineSliceFloatsPerVertex);
+        const float x = mContentOrigin.x;
+        const float y = mContentOrigin.y;
+        const float w = mContentSize.x;
+        const float h = mContentSize.y;
+        DeSet2DBufferVertex(quad, 0, Vec2T<float>(x, y), Vec2T<float>(0, 1));
+        DeSet2DBufferVertex(quad, 1, Vec2T<float>(x + w, y), Vec2T<float>(1, 1));
+        DeSet2DBufferVertex(quad, 2, Vec2T<float>(x, y + h), Vec2T<float>(0, 0));
+        DeSet2DBufferVertex(quad, 3, Vec2T<float>(x + w, y + h), Vec2T<float>(1, 0));
+        drawMesh(input, std::move(quad));
+    };
+    if (contentUsable && mValues.contentOrder == 0) {
+        if (frameUsable) {
+            drawFrame();
+        }
+        drawContent();
+    } else if (contentUsable && mValues.contentOrder == 1) {
+        drawContent();
+        if (frameUsable) {
+            drawFrame();
+        }
+    }
+    return true;
+}
 
 } // namespace Core
 } // namespace NQVideoEngine

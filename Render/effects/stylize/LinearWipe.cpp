@@ -1,10 +1,6 @@
 #include "effects/stylize/LinearWipe.h"
 
-#include "core/JxSeconds.h"
-#include "core/TimeUnit.h"
-#include "effects/color/StagePassDrawing.h"
 #include "gl/GLShader.h"
-#include "gl/GLTexture.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 
@@ -146,49 +142,21 @@ const StreamTable<LinearWipe, LinearWipe::Settings>& LinearWipe::streamTable()
 }
 
 LinearWipe::LinearWipe(RenderLayer* host)
-    : RenderEffect(host, kMatchName)
+    : StreamedShaderEffect(host, kMatchName, "t0")
 {
     streamTable().create(*this);
     for (int kind = kFirstKind; kind <= kLastKind; ++kind) {
-        buildShader(kind);
+        registerShader(modeSuffix(kind), fragmentSource(kind));
     }
 }
 
 LinearWipe::LinearWipe(const LinearWipe& other)
-    : RenderEffect(other)
+    : StreamedShaderEffect(other)
 {
     streamTable().copy(*this, other);
 }
 
 LinearWipe::~LinearWipe() = default;
-
-LinearWipe::Settings LinearWipe::settingsAt(long long time) const
-{
-    return streamTable().valuesAt(*this, time);
-}
-
-void LinearWipe::buildShader(int kind)
-{
-    StagePassDrawing::registerProgram(mParent, std::string(kMatchName) + "_" + std::to_string(kind),
-        StagePassDrawing::kFlippingVertex, fragmentSource(kind));
-}
-
-void LinearWipe::prepareForFrame(const TimeUnit& time)
-{
-    streamTable().load(*this, JxSeconds2Milli(time.seconds()), mSettings);
-    if (shaderKey(mSettings.kind, mSettings.shapeSize) != mShaderKey) {
-        mShader.reset();
-    }
-    RenderEffect::prepareForFrame(time);
-}
-
-void LinearWipe::unprepare()
-{
-    mShader.reset();
-    mShaderKey.clear();
-    mSettings.kind = -1;
-    RenderEffect::unprepare();
-}
 
 bool LinearWipe::cornersFor(float angle, const Vec2i& size, Corners& out)
 {
@@ -198,35 +166,24 @@ bool LinearWipe::cornersFor(float angle, const Vec2i& size, Corners& out)
 void LinearWipe::calculateCorner(float angle, const Vec2i& size, const std::string& startPointName,
     const std::string& cornerName, const std::string& corner2Name)
 {
-    Corners c;
-    if (!mShader || !cornersFor(angle, size, c)) {
-        return;
-    }
-    mShader->setUniform2f(startPointName, c.startPoint.x, c.startPoint.y);
-    mShader->setUniform4f(cornerName, c.corner[0], c.corner[1], c.corner[2], c.corner[3]);
-    mShader->setUniform4f(corner2Name, c.corner2[0], c.corner2[1], c.corner2[2], c.corner2[3]);
+    uploadLineCorners(program(drawKey()), angle, Vec2T<float>(static_cast<float>(size.x), static_cast<float>(size.y)),
+        LineCornerStarts::Wipe, startPointName, cornerName, corner2Name);
 }
 
-bool LinearWipe::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
+std::string LinearWipe::drawKey() const
 {
-    if (!input || !mParent || mSettings.progress == 0.0f) {
-        return false;
-    }
-    const Vec2i size = mParent->convertByResolutionRatio(workingSize());
-    const std::string key = shaderKey(mSettings.kind, mSettings.shapeSize);
-    if (key != mShaderKey) {
-        mShader.reset();
-        mShaderKey = key;
-    }
-    const float feather = static_cast<float>(mParent->convertByResolutionRatio(mSettings.feather));
-    const float shapeSize = static_cast<float>(mParent->convertByResolutionRatio(mSettings.shapeSize));
-    return StagePassDrawing::draw(mParent, key, mShader, input, "t0", [&](GLShader& shader) {
-        calculateCorner(-mSettings.angle, size, "startPoint", "corner", "corner2");
-        shader.setUniform1f("completion", mSettings.progress);
-        shader.setUniform1f("angle", -mSettings.angle);
-        shader.setUniform1f("feather", feather);
-        shader.setUniform1f("featherSize", shapeSize);
-    });
+    return shaderKey(mValues.kind, mValues.shapeSize);
+}
+
+void LinearWipe::setUniforms(GLShader& shader, const Vec2i& viewPort) const
+{
+    uploadLineCorners(&shader, -mValues.angle,
+        Vec2T<float>(static_cast<float>(viewPort.x), static_cast<float>(viewPort.y)), LineCornerStarts::Wipe,
+        "startPoint", "corner", "corner2");
+    shader.setUniform1f("completion", mValues.progress);
+    shader.setUniform1f("angle", -mValues.angle);
+    shader.setUniform1f("feather", static_cast<float>(mParent->convertByResolutionRatio(mValues.feather)));
+    shader.setUniform1f("featherSize", static_cast<float>(mParent->convertByResolutionRatio(mValues.shapeSize)));
 }
 
 } // namespace Core
