@@ -157,9 +157,14 @@ CornerPinEffect::CornerPinEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
+    GLPassRunner::RegisterProgram(host, kMatchName, ProjectiveProgram());
+}
+
+GLShaderProperty CornerPinEffect::ProjectiveProgram()
+{
     GLShaderProperty property = GLPassRunner::QuadProgram(kFragment);
     property.vertex = kVertex;
-    GLPassRunner::RegisterProgram(host, kMatchName, property);
+    return property;
 }
 
 CornerPinEffect::CornerPinEffect(const CornerPinEffect& other)

@@ -59,6 +59,9 @@ public:
     static std::vector<float> BuildStrip(const CornerPinData& quad, float ratio, float rimWidth);
     // The rim width that is one output pixel under the layer transform m (column-major).
     static float RimWidth(const Mat4T<float>& m);
+    // The program that draws such strips: layer pixels (y down) placed by "offset" in a "viewPort" through
+    // "projection", attribute 0 the position, attribute 1 (u·q, v·q, q, coverage).
+    static GLShaderProperty ProjectiveProgram();
 
     void prepareForFrame(const TimeUnit& time) override;
     // False, drawing nothing, without input, GL settings or a quad.
