@@ -119,7 +119,7 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "ADBE Remove Color Matting", "JX_Look_Up_Image", "JX_Bilateral_Blur", "CC Radial Blur", "ADBE Motion Blur",
         "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe",
         "ADBE Corner Pin", "CC Power Pin", "JX_Corner_Pin", "ADBE Tile", "JX_Channel_Shift", "JX_Simple_Tile",
-        "JX_Displacement_Map", "VIDEOCOPILOT VCReflect", "ADBE BEZMESH", "JX_Bezier_Warp", "JX_Simple_Cylinder"};
+        "JX_Displacement_Map", "VIDEOCOPILOT VCReflect", "ADBE BEZMESH", "JX_Bezier_Warp", "JX_Simple_Cylinder", "JX_Simple_Box"};
     EXPECT_EQ(notShells, drawn);
 }
 
