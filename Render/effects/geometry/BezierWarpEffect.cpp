@@ -9,7 +9,9 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "effects/geometry/CornerPinEffect.h"
+#include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
+#include "gl/GLTexture.h"
 #include "gl/PolygonEdgeBuilder.h"
 #include "gl/passes/PassDrawing.h"
 #include "tree/LayerSizeExtendData.h"
@@ -240,6 +242,10 @@ bool BezierWarpEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const T
         mProjectionSize = extend.size;
     }
     const Mat4T<float> projection = mProjection;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
+    if (settings->mipmapEnabled()) {
+        input->enableMipmap(true, settings->anisotropicEnabled(), false);
+    }
     GLPassGeometry triangles;
     triangles.vertices = mMesh.triangles;
     triangles.mode = GL_TRIANGLES;

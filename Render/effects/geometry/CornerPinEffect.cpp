@@ -5,7 +5,10 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
+#include "gl/GLTexture.h"
+#include "gl/passes/PassDrawing.h"
 #include "gl/PolygonEdgeBuilder.h"
 #include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
@@ -259,6 +262,10 @@ bool CornerPinEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const Ti
         mProjectionSize = view;
     }
     const Vec2T<float> offset = mParent->convertByResolutionRatio(extend.offset);
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
+    if (settings && settings->mipmapEnabled()) {
+        input->enableMipmap(true, settings->anisotropicEnabled(), false);
+    }
     GLPassGeometry geometry;
     geometry.vertices = mVertices;
     geometry.mode = GL_TRIANGLE_STRIP;

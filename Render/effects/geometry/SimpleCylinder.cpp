@@ -249,6 +249,10 @@ bool SimpleCylinder::drawSelf(const std::shared_ptr<GLTexture>& input, const Tim
         ++mBuilds;
     }
     SortTriangles(mTorso, mvp);
+    // The shared transparent texture is left as it is.
+    if (texture->id != settings->emptyTexture().id && settings->mipmapEnabled()) {
+        texture->enableMipmap(true, settings->anisotropicEnabled(), false);
+    }
     GLPassGeometry triangles;
     triangles.mode = GL_TRIANGLES;
     triangles.floatsPerVertex = 5;

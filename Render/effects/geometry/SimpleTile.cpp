@@ -169,6 +169,9 @@ bool SimpleTile::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
     // A layer without a source tiles nothing visible.
     const std::shared_ptr<GLTexture> texture
         = source.hasTexture() ? source.texture : std::make_shared<GLTexture>(settings->emptyTexture());
+    if (source.hasTexture() && settings->mipmapEnabled()) {
+        texture->enableMipmap(true, settings->anisotropicEnabled(), false);
+    }
     const Vec2i view = workingSize();
     float affine[6];
     InverseAffine(mValues, affine);
