@@ -243,6 +243,22 @@ TEST_F(CornerPinGL, TheQuadFollowsTheInputLayoutWhenTheCornersStay)
     EXPECT_EQ(effect.quadBuilds(), 2);
 }
 
+TEST_F(CornerPinGL, TheRimFollowsTheLayersScale)
+{
+    CornerPinEffect effect(layer);
+    setCorners(effect, V2(0, 0), V2(kSide, 0), V2(0, kSide), V2(kSide, kSide));
+    drawEffect(&effect, texture);
+    ASSERT_EQ(effect.stripBuilds(), 1);
+    // The first rim vertex is the outer top-left corner, half the rim width outside.
+    EXPECT_NEAR(effect.vertices()[24], -0.505f, 1e-3);
+    drawEffect(&effect, texture);
+    EXPECT_EQ(effect.stripBuilds(), 1) << "nothing changed";
+    layer->setScale(Vec3T<float>(2, 2, 1));
+    drawEffect(&effect, texture);
+    EXPECT_EQ(effect.stripBuilds(), 2);
+    EXPECT_NEAR(effect.vertices()[24], -0.2525f, 1e-3) << "one output pixel at twice the scale";
+}
+
 TEST_F(CornerPinGL, NoInputDrawsNothing)
 {
     CornerPinEffect effect(layer);
