@@ -136,7 +136,8 @@ void BM_DisplaceFFmpeg(benchmark::State& state)
                 >= 0;
     }
     ok = ok
-        && avfilter_graph_create_filter(&displace, avfilter_get_by_name("displace"), "displace", "edge=blank", nullptr, graph)
+        && avfilter_graph_create_filter(
+               &displace, avfilter_get_by_name("displace"), "displace", "edge=blank", nullptr, graph)
             >= 0
         && avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph) >= 0;
     for (int i = 0; ok && i < 3; ++i) {

@@ -53,8 +53,8 @@ TEST(CornerPinQuad, PerspectiveWeightsOnlyForConvexQuads)
     for (const auto& c : cases) {
         const V3 t[4] = {{0, 1, 1}, {1, 1, 1}, {1, 0, 1}, {0, 0, 1}};
         V3 o[4] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
-        const bool wrote
-            = CornerPinEffect::UpdateQuadPack(c.p[0], c.p[1], c.p[2], c.p[3], t[0], t[1], t[2], t[3], o[0], o[1], o[2], o[3]);
+        const bool wrote = CornerPinEffect::UpdateQuadPack(
+            c.p[0], c.p[1], c.p[2], c.p[3], t[0], t[1], t[2], t[3], o[0], o[1], o[2], o[3]);
         EXPECT_EQ(wrote, c.w[0] != 0) << c.name;
         for (int i = 0; i < 4; ++i) {
             if (c.w[i] == 0) {

@@ -25,8 +25,8 @@ inline Picture uniquePicture(int w, int h)
 }
 
 // Whether every channel of got at (x, y) is within tolerance of want's pixel (wx, wy).
-inline ::testing::AssertionResult samePixel(const Picture& got, int x, int y, const Picture& want, int wx, int wy,
-    int tolerance = 2)
+inline ::testing::AssertionResult samePixel(
+    const Picture& got, int x, int y, const Picture& want, int wx, int wy, int tolerance = 2)
 {
     for (int c = 0; c < 4; ++c) {
         const int a = got.at(x, y)[c];
@@ -51,9 +51,8 @@ template <class Mapping>
             if (!from(x, y, wx, wy)) {
                 for (int c = 0; c < 4; ++c) {
                     if (got.at(x, y)[c] > tolerance) {
-                        return ::testing::AssertionFailure()
-                            << "pixel (" << x << ", " << y << ") channel " << c << " is " << int(got.at(x, y)[c])
-                            << ", not empty";
+                        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << c
+                                                             << " is " << int(got.at(x, y)[c]) << ", not empty";
                     }
                 }
                 continue;
@@ -93,8 +92,8 @@ protected:
     NQVideoEngine::Core::RenderAVLayer* imageLayer(const Picture& image, const std::string& id)
     {
         Texture source = upload(image);
-        const std::string key = table->createTextureSource(
-            source, NQVideoEngine::Core::ColorFormatRGBA, image.width, image.height, id);
+        const std::string key
+            = table->createTextureSource(source, NQVideoEngine::Core::ColorFormatRGBA, image.width, image.height, id);
         auto* other = new NQVideoEngine::Core::RenderAVLayer(comp.get());
         comp->addLayer(other, false, NQVideoEngine::Core::LayerGroupContent);
         other->setLayerId(id);

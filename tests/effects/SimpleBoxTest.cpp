@@ -60,9 +60,8 @@ TEST(SimpleBoxMesh, FoldedFacesCloseTheCubeAndUnfoldedOnesLieInACross)
     const float open[6] = {1, 1, 1, 1, 1, 1};
     const SimpleBox::Mesh net = SimpleBox::GenerateBox(30, open);
     // Face -> its x and z range in the net, all of it in the bottom face's plane y = -15.
-    const float cross[6][4] = {
-        {-15, 15, 15, 45}, {-15, 15, -45, -15}, {-15, 15, -75, -45}, {-15, 15, -15, 15}, {-45, -15, -15, 15},
-        {15, 45, -15, 15}};
+    const float cross[6][4] = {{-15, 15, 15, 45}, {-15, 15, -45, -15}, {-15, 15, -75, -45}, {-15, 15, -15, 15},
+        {-45, -15, -15, 15}, {15, 45, -15, 15}};
     for (int face = 0; face < 6; ++face) {
         const Extent e = faceExtent(net, face);
         EXPECT_NEAR(e.low[1], -15, 1e-3) << face;
@@ -93,8 +92,8 @@ protected:
             effect.layerStream(k)->setDefaultValue(PropertyValue(id));
         }
     }
-    static constexpr int kColours[6][3] = {
-        {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+    static constexpr int kColours[6][3]
+        = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
 };
 
 constexpr int SimpleBoxGL::kColours[6][3];

@@ -73,7 +73,12 @@ TEST(SimpleCylinderTorso, SegmentCountsRoundAndBelowOneGiveNothing)
         int rounded;
         bool triangles;
     } cases[] = {
-        {2.5f, 3, true}, {2.4f, 2, true}, {-2.5f, -3, false}, {-1, -1, false}, {0.4f, 0, false}, {1e20f, 1000000, false},
+        {2.5f, 3, true},
+        {2.4f, 2, true},
+        {-2.5f, -3, false},
+        {-1, -1, false},
+        {0.4f, 0, false},
+        {1e20f, 1000000, false},
     };
     for (const auto& c : cases) {
         const int radial = SimpleCylinder::RoundSegments(c.stored);
@@ -105,8 +110,7 @@ TEST(SimpleCylinderTorso, SortingPutsTheFarSideFirst)
     }
 }
 
-class SimpleCylinderGL : public ReferencingGLTest {
-};
+class SimpleCylinderGL : public ReferencingGLTest { };
 
 TEST_F(SimpleCylinderGL, TheDefaultCameraSeesTheFrontOfTheTextureAtTheCentre)
 {

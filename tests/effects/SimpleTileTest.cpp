@@ -75,8 +75,7 @@ TEST(SimpleTileAffine, OnlyTheMirrorModeMirrors)
     }
 }
 
-class SimpleTileGL : public ReferencingGLTest {
-};
+class SimpleTileGL : public ReferencingGLTest { };
 
 TEST_F(SimpleTileGL, CentredAtFullScaleReproducesTheCustomLayer)
 {

@@ -247,8 +247,7 @@ TEST(RenderFrameToolTest, GeometryEffectsDrawWhatTheirTemplateStreamsSay)
         {"render_geometry_maps", "1", {{16, 16, kBlack}, {24, 16, kWhite}}},
         // The tile names the green layer outside the frame; the reflection fades below the red square.
         {"render_geometry_maps", "1",
-            {{40, 4, kGreen}, {8, 48, kRed}, {8, 58, QColor(215, 0, 0)}, {8, 63, QColor(135, 0, 0)},
-                {24, 58, kBlack}}},
+            {{40, 4, kGreen}, {8, 48, kRed}, {8, 58, QColor(215, 0, 0)}, {8, 63, QColor(135, 0, 0)}, {24, 58, kBlack}}},
         // A regular Bezier patch spreads the red square over the top-left quarter; the box's green front face
         // fills the middle of the top-right one, its host's grey gone around it.
         {"render_geometry_solids", "0", {{16, 16, kRed}, {31, 31, kRed}, {48, 16, kGreen}, {40, 4, kBlack}}},

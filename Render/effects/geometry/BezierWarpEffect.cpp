@@ -27,8 +27,8 @@ namespace {
 
 const EffectRegistrar<BezierWarpEffect> registrar{BezierWarpEffect::kMatchName, "JX_Bezier_Warp"};
 
-Vec2T<float> bezier(const Vec2T<float>& p0, const Vec2T<float>& p1, const Vec2T<float>& p2, const Vec2T<float>& p3,
-    float t)
+Vec2T<float> bezier(
+    const Vec2T<float>& p0, const Vec2T<float>& p1, const Vec2T<float>& p2, const Vec2T<float>& p3, float t)
 {
     return Vec2T<float>(bezierPoint(p0.x, p1.x, p2.x, p3.x, t), bezierPoint(p0.y, p1.y, p2.y, p3.y, t));
 }
@@ -113,7 +113,8 @@ BezierWarpEffect::BezierWarpEffect(const BezierWarpEffect& other)
 
 BezierWarpEffect::~BezierWarpEffect() = default;
 
-BezierWarpEffect::Mesh BezierWarpEffect::Tessellate(const BezierWarpData& data, const Vec2i& authored, const Vec2i& input)
+BezierWarpEffect::Mesh BezierWarpEffect::Tessellate(
+    const BezierWarpData& data, const Vec2i& authored, const Vec2i& input)
 {
     constexpr int R = kSteps;
     constexpr int C = kSteps;

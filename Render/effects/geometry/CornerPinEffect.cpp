@@ -8,8 +8,8 @@
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
-#include "gl/passes/PassDrawing.h"
 #include "gl/PolygonEdgeBuilder.h"
+#include "gl/passes/PassDrawing.h"
 #include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
@@ -58,14 +58,14 @@ bool near(const Vec2T<float>& a, const Vec2T<float>& b)
 
 CornerPinEffect::CornerPinData::CornerPinData(
     const Vec2T<float>& bl, const Vec2T<float>& br, const Vec2T<float>& tr, const Vec2T<float>& tl)
-    : CornerPinData(bl, Vec3T<float>(0, 0, 1), br, Vec3T<float>(1, 0, 1), tr, Vec3T<float>(1, 1, 1), tl,
-        Vec3T<float>(0, 1, 1))
+    : CornerPinData(
+        bl, Vec3T<float>(0, 0, 1), br, Vec3T<float>(1, 0, 1), tr, Vec3T<float>(1, 1, 1), tl, Vec3T<float>(0, 1, 1))
 {
 }
 
-CornerPinEffect::CornerPinData::CornerPinData(const Vec2T<float>& bl, const Vec3T<float>& tBl,
-    const Vec2T<float>& br, const Vec3T<float>& tBr, const Vec2T<float>& tr, const Vec3T<float>& tTr,
-    const Vec2T<float>& tl, const Vec3T<float>& tTl)
+CornerPinEffect::CornerPinData::CornerPinData(const Vec2T<float>& bl, const Vec3T<float>& tBl, const Vec2T<float>& br,
+    const Vec3T<float>& tBr, const Vec2T<float>& tr, const Vec3T<float>& tTr, const Vec2T<float>& tl,
+    const Vec3T<float>& tTl)
     : corners{tl, tr, br, bl}
     , textureCoords{tTl, tTr, tBr, tBl}
 {
@@ -74,8 +74,8 @@ CornerPinEffect::CornerPinData::CornerPinData(const Vec2T<float>& bl, const Vec3
 
 void CornerPinEffect::CornerPinData::weigh()
 {
-    UpdateQuadPack(corners[0], corners[1], corners[2], corners[3], textureCoords[0], textureCoords[1],
-        textureCoords[2], textureCoords[3], textureCoords[0], textureCoords[1], textureCoords[2], textureCoords[3]);
+    UpdateQuadPack(corners[0], corners[1], corners[2], corners[3], textureCoords[0], textureCoords[1], textureCoords[2],
+        textureCoords[3], textureCoords[0], textureCoords[1], textureCoords[2], textureCoords[3]);
 }
 
 bool CornerPinEffect::UpdateQuadPack(const Vec2T<float>& p0, const Vec2T<float>& p1, const Vec2T<float>& p2,
@@ -144,13 +144,17 @@ const StreamTable<CornerPinEffect>& CornerPinEffect::streamTable()
     using E = CornerPinEffect;
     static const StreamTable<E> table(&E::mStreams,
         {
-            Row("ADBE Corner Pin-0001", "Upper Left", PropertyValue::kSpatial2D).also("CC Power Pin-0002")
+            Row("ADBE Corner Pin-0001", "Upper Left", PropertyValue::kSpatial2D)
+                .also("CC Power Pin-0002")
                 .loads(&E::mUpperLeft),
-            Row("ADBE Corner Pin-0002", "Upper Right", PropertyValue::kSpatial2D).also("CC Power Pin-0003")
+            Row("ADBE Corner Pin-0002", "Upper Right", PropertyValue::kSpatial2D)
+                .also("CC Power Pin-0003")
                 .loads(&E::mUpperRight),
-            Row("ADBE Corner Pin-0003", "Lower Left", PropertyValue::kSpatial2D).also("CC Power Pin-0004")
+            Row("ADBE Corner Pin-0003", "Lower Left", PropertyValue::kSpatial2D)
+                .also("CC Power Pin-0004")
                 .loads(&E::mLowerLeft),
-            Row("ADBE Corner Pin-0004", "Lower Right", PropertyValue::kSpatial2D).also("CC Power Pin-0005")
+            Row("ADBE Corner Pin-0004", "Lower Right", PropertyValue::kSpatial2D)
+                .also("CC Power Pin-0005")
                 .loads(&E::mLowerRight),
         });
     return table;

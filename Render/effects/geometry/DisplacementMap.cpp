@@ -183,8 +183,7 @@ const StreamTable<DisplacementMap, DisplacementMap::Values>& DisplacementMap::st
             Row("JX_Displacement_Map-0019", "Gamma", PropertyValue::kOneD, 1).loads(&V::gamma),
             Row("JX_Displacement_Map-0020", "Invert Map", PropertyValue::kOneD, 0, true).loads(&V::invert),
             Row("JX_Displacement_Map-0021", "Show Map", PropertyValue::kOneD, 0, true).loads(&V::show),
-            Row("JX_Displacement_Map-0024", "Reflect Displacement", PropertyValue::kOneD, 1, true)
-                .loads(&V::reflect),
+            Row("JX_Displacement_Map-0024", "Reflect Displacement", PropertyValue::kOneD, 1, true).loads(&V::reflect),
             Row("JX_Displacement_Map-0025", "Translate X", PropertyValue::kOneD, 0)
                 .loadsAt([](V& v) -> float& { return v.offset.x; }, true),
             Row("JX_Displacement_Map-0026", "Translate Y", PropertyValue::kOneD, 0)

@@ -48,11 +48,12 @@ GLShaderProperty LayerScene3D::Program()
     return property;
 }
 
-Mat4T<float> LayerScene3D::ModelMatrix(const Vec3T<float>& position, const Vec3T<float>& degrees, const Vec3T<float>& scale)
+Mat4T<float> LayerScene3D::ModelMatrix(
+    const Vec3T<float>& position, const Vec3T<float>& degrees, const Vec3T<float>& scale)
 {
     QuaternionT<float> q;
-    q.setWithEuler(EulerT<float>(degrees.x * 0.017453292f, degrees.y * 0.017453292f, degrees.z * 0.017453292f,
-        RotationOrderXYZ));
+    q.setWithEuler(
+        EulerT<float>(degrees.x * 0.017453292f, degrees.y * 0.017453292f, degrees.z * 0.017453292f, RotationOrderXYZ));
     Mat4T<float> m;
     m.setWithQuaternion(q);
     const float s[3] = {scale.x, scale.y, scale.z};
@@ -97,8 +98,7 @@ Mat4T<float> LayerScene3D::ViewProjection(
         camera.setFilmSize(film.x, film.y, true);
         camera.setFov(39.6f, true);
         camera.setTransform(Vec3T<float>(cw / 2.0f, ch / 2.0f, 0.0f),
-            Vec3T<float>(cw / 2.0f, ch / 2.0f, -camera.getZoomLength()), Vec3T<float>(0, 0, 0),
-            Vec3T<float>(1, 1, 1));
+            Vec3T<float>(cw / 2.0f, ch / 2.0f, -camera.getZoomLength()), Vec3T<float>(0, 0, 0), Vec3T<float>(1, 1, 1));
         world = camera.getWorldAETransformNoCollapse(parentTime, true);
     }
     Mat4T<float> view;

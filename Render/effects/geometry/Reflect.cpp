@@ -185,7 +185,8 @@ Reflect::Reflect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
-    for (const auto& stage : {std::make_pair("_reflect", kReflectFragment), std::make_pair("_origin", kOriginFragment)}) {
+    for (const auto& stage :
+        {std::make_pair("_reflect", kReflectFragment), std::make_pair("_origin", kOriginFragment)}) {
         GLShaderProperty property = GLPassRunner::QuadProgram(stage.second);
         property.vertex = kQuadVertex;
         GLPassRunner::RegisterProgram(host, programName(stage.first), property);
@@ -354,8 +355,7 @@ bool Reflect::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit& tim
 bool Reflect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
     mLastPasses = 0;
-    if (!input || mParent == nullptr || !PassDrawing::glSettings(mParent) || !mHasGeometry
-        || mGeometry.own.empty()) {
+    if (!input || mParent == nullptr || !PassDrawing::glSettings(mParent) || !mHasGeometry || mGeometry.own.empty()) {
         return false;
     }
     const LayerSizeExtendData& extend = mParent->layerSizeExtendData();

@@ -42,8 +42,8 @@ std::string streamId(int number)
 Mat4T<float> hinge(int axis, float angle, const Vec3T<float>& p)
 {
     QuaternionT<float> q;
-    q.setWithEuler(EulerT<float>(axis == 0 ? angle : 0.0f, axis == 1 ? angle : 0.0f, axis == 2 ? angle : 0.0f,
-        RotationOrderXYZ));
+    q.setWithEuler(
+        EulerT<float>(axis == 0 ? angle : 0.0f, axis == 1 ? angle : 0.0f, axis == 2 ? angle : 0.0f, RotationOrderXYZ));
     Mat4T<float> m;
     m.compose(p, p, q, Vec3T<float>(1, 1, 1));
     return m;
@@ -70,19 +70,32 @@ const StreamTable<SimpleBox, SimpleBox::Values>& SimpleBox::streamTable()
             const StreamDefault initial = value != 0 ? StreamDefault(value) : StreamDefault();
             rows.push_back(Row(streamId(id), name, PropertyValue::kOneD, initial).loadsAt(field, percent));
         };
-        number(34, "UV Offset X", 0, [](V& v) -> float& { return v.uvOffset.x; }, true);
-        number(35, "UV Offset Y", 0, [](V& v) -> float& { return v.uvOffset.y; }, true);
-        number(36, "UV Scale X", 100, [](V& v) -> float& { return v.uvScale.x; }, true);
-        number(37, "UV Scale Y", 100, [](V& v) -> float& { return v.uvScale.y; }, true);
-        number(40, "Position X", 0, [](V& v) -> float& { return v.position.x; }, false);
-        number(41, "Position Y", 0, [](V& v) -> float& { return v.position.y; }, false);
-        number(42, "Position Z", 0, [](V& v) -> float& { return v.position.z; }, false);
-        number(45, "Rotation X", 0, [](V& v) -> float& { return v.rotation.x; }, false);
-        number(46, "Rotation Y", 0, [](V& v) -> float& { return v.rotation.y; }, false);
-        number(47, "Rotation Z", 0, [](V& v) -> float& { return v.rotation.z; }, false);
-        number(50, "Scale X", 100, [](V& v) -> float& { return v.scale.x; }, true);
-        number(51, "Scale Y", 100, [](V& v) -> float& { return v.scale.y; }, true);
-        number(52, "Scale Z", 100, [](V& v) -> float& { return v.scale.z; }, true);
+        number(
+            34, "UV Offset X", 0, [](V& v) -> float& { return v.uvOffset.x; }, true);
+        number(
+            35, "UV Offset Y", 0, [](V& v) -> float& { return v.uvOffset.y; }, true);
+        number(
+            36, "UV Scale X", 100, [](V& v) -> float& { return v.uvScale.x; }, true);
+        number(
+            37, "UV Scale Y", 100, [](V& v) -> float& { return v.uvScale.y; }, true);
+        number(
+            40, "Position X", 0, [](V& v) -> float& { return v.position.x; }, false);
+        number(
+            41, "Position Y", 0, [](V& v) -> float& { return v.position.y; }, false);
+        number(
+            42, "Position Z", 0, [](V& v) -> float& { return v.position.z; }, false);
+        number(
+            45, "Rotation X", 0, [](V& v) -> float& { return v.rotation.x; }, false);
+        number(
+            46, "Rotation Y", 0, [](V& v) -> float& { return v.rotation.y; }, false);
+        number(
+            47, "Rotation Z", 0, [](V& v) -> float& { return v.rotation.z; }, false);
+        number(
+            50, "Scale X", 100, [](V& v) -> float& { return v.scale.x; }, true);
+        number(
+            51, "Scale Y", 100, [](V& v) -> float& { return v.scale.y; }, true);
+        number(
+            52, "Scale Z", 100, [](V& v) -> float& { return v.scale.z; }, true);
         return StreamTable<SimpleBox, V>(&SimpleBox::mStreams, rows);
     }();
     return table;

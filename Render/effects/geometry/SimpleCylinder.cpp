@@ -56,32 +56,45 @@ const StreamTable<SimpleCylinder, SimpleCylinder::Values>& SimpleCylinder::strea
             Row("JX_Simple_Cylinder-0005", "Height Segments", PropertyValue::kOneD, 3).loads(&V::heightSegments),
             Row("JX_Simple_Cylinder-0006", "Progress Start", PropertyValue::kOneD, 0).loads(&V::progressStart),
             Row("JX_Simple_Cylinder-0007", "Progress End", PropertyValue::kOneD, 100).loads(&V::progressEnd),
-            Row("JX_Simple_Cylinder-0009", "UV Offset X", PropertyValue::kOneD, 0)
-                .loadsAt([](V& v) -> float& { return v.uvOffset.x; }),
-            Row("JX_Simple_Cylinder-0010", "UV Offset Y", PropertyValue::kOneD, 0)
-                .loadsAt([](V& v) -> float& { return v.uvOffset.y; }),
-            Row("JX_Simple_Cylinder-0011", "UV Scale X", PropertyValue::kOneD, 100)
-                .loadsAt([](V& v) -> float& { return v.uvScale.x; }),
-            Row("JX_Simple_Cylinder-0012", "UV Scale Y", PropertyValue::kOneD, 100)
-                .loadsAt([](V& v) -> float& { return v.uvScale.y; }),
-            Row("JX_Simple_Cylinder-0015", "Position X", PropertyValue::kOneD, 0)
-                .loadsAt([](V& v) -> float& { return v.position.x; }),
-            Row("JX_Simple_Cylinder-0016", "Position Y", PropertyValue::kOneD, 0)
-                .loadsAt([](V& v) -> float& { return v.position.y; }),
-            Row("JX_Simple_Cylinder-0017", "Position Z", PropertyValue::kOneD, 0)
-                .loadsAt([](V& v) -> float& { return v.position.z; }),
-            Row("JX_Simple_Cylinder-0020", "Rotation X", PropertyValue::kOneD, 0)
-                .loadsAt([](V& v) -> float& { return v.rotation.x; }),
-            Row("JX_Simple_Cylinder-0021", "Rotation Y", PropertyValue::kOneD, 0)
-                .loadsAt([](V& v) -> float& { return v.rotation.y; }),
-            Row("JX_Simple_Cylinder-0022", "Rotation Z", PropertyValue::kOneD, 0)
-                .loadsAt([](V& v) -> float& { return v.rotation.z; }),
-            Row("JX_Simple_Cylinder-0025", "Scale X", PropertyValue::kOneD, 100)
-                .loadsAt([](V& v) -> float& { return v.scale.x; }),
-            Row("JX_Simple_Cylinder-0026", "Scale Y", PropertyValue::kOneD, 100)
-                .loadsAt([](V& v) -> float& { return v.scale.y; }),
-            Row("JX_Simple_Cylinder-0027", "Scale Z", PropertyValue::kOneD, 100)
-                .loadsAt([](V& v) -> float& { return v.scale.z; }),
+            Row("JX_Simple_Cylinder-0009", "UV Offset X", PropertyValue::kOneD, 0).loadsAt([](V& v) -> float& {
+                return v.uvOffset.x;
+            }),
+            Row("JX_Simple_Cylinder-0010", "UV Offset Y", PropertyValue::kOneD, 0).loadsAt([](V& v) -> float& {
+                return v.uvOffset.y;
+            }),
+            Row("JX_Simple_Cylinder-0011", "UV Scale X", PropertyValue::kOneD, 100).loadsAt([](V& v) -> float& {
+                return v.uvScale.x;
+            }),
+            Row("JX_Simple_Cylinder-0012", "UV Scale Y", PropertyValue::kOneD, 100).loadsAt([](V& v) -> float& {
+                return v.uvScale.y;
+            }),
+            Row("JX_Simple_Cylinder-0015", "Position X", PropertyValue::kOneD, 0).loadsAt([](V& v) -> float& {
+                return v.position.x;
+            }),
+            Row("JX_Simple_Cylinder-0016", "Position Y", PropertyValue::kOneD, 0).loadsAt([](V& v) -> float& {
+                return v.position.y;
+            }),
+            Row("JX_Simple_Cylinder-0017", "Position Z", PropertyValue::kOneD, 0).loadsAt([](V& v) -> float& {
+                return v.position.z;
+            }),
+            Row("JX_Simple_Cylinder-0020", "Rotation X", PropertyValue::kOneD, 0).loadsAt([](V& v) -> float& {
+                return v.rotation.x;
+            }),
+            Row("JX_Simple_Cylinder-0021", "Rotation Y", PropertyValue::kOneD, 0).loadsAt([](V& v) -> float& {
+                return v.rotation.y;
+            }),
+            Row("JX_Simple_Cylinder-0022", "Rotation Z", PropertyValue::kOneD, 0).loadsAt([](V& v) -> float& {
+                return v.rotation.z;
+            }),
+            Row("JX_Simple_Cylinder-0025", "Scale X", PropertyValue::kOneD, 100).loadsAt([](V& v) -> float& {
+                return v.scale.x;
+            }),
+            Row("JX_Simple_Cylinder-0026", "Scale Y", PropertyValue::kOneD, 100).loadsAt([](V& v) -> float& {
+                return v.scale.y;
+            }),
+            Row("JX_Simple_Cylinder-0027", "Scale Z", PropertyValue::kOneD, 100).loadsAt([](V& v) -> float& {
+                return v.scale.z;
+            }),
         });
     return table;
 }
