@@ -161,18 +161,22 @@ TEST_F(ReflectGL, AFloorAboveTheLayerGivesAnEmptyReflection)
 
 TEST_F(ReflectGL, AReflectionOfNoReachDrawsNothingOnTheLine)
 {
-    // The line runs through the centres of the layer's last row: there the fade would be 0 / 0.
+    // The line runs through, or just below, the centres of the layer's last row: there the fade would be 0 / 0
+    // or -x / 0.
     for (float falloff : {0.5f, 0.0f, 1.0f}) {
-        Reflect effect(layer);
-        effect.setFloorPosition(Vec2T<float>(0, kH - 0.5f));
-        effect.setDistance(0);
-        effect.setFalloff(falloff);
-        effect.setBlendStyle(Reflect::ReflectionOnly);
-        const Picture out = drawEffect(&effect, texture);
-        ASSERT_GT(out.height, kH) << falloff;
-        for (int row = 0; row < out.height; ++row) {
-            for (int x = 0; x < kW; ++x) {
-                ASSERT_EQ(fromTop(out, x, row)[3], 0) << "falloff " << falloff << " at " << x << ", " << row;
+        for (float line : {kH - 0.5f, kH - 0.45f}) {
+            Reflect effect(layer);
+            effect.setFloorPosition(Vec2T<float>(0, line));
+            effect.setDistance(0);
+            effect.setFalloff(falloff);
+            effect.setBlendStyle(Reflect::ReflectionOnly);
+            const Picture out = drawEffect(&effect, texture);
+            ASSERT_GT(out.height, kH) << falloff;
+            for (int row = 0; row < out.height; ++row) {
+                for (int x = 0; x < kW; ++x) {
+                    ASSERT_EQ(fromTop(out, x, row)[3], 0)
+                        << "falloff " << falloff << " line " << line << " at " << x << ", " << row;
+                }
             }
         }
     }
