@@ -139,6 +139,23 @@ TEST_F(SimpleBoxGL, TheDepthBufferFollowsTheLayerSize)
     EXPECT_EQ(effect.depthBufferSize(), Vec2i(0, 0));
 }
 
+TEST_F(SimpleBoxGL, TheEdgeIsHalfTheShorterSideAndRebuildsTheCube)
+{
+    SimpleBox effect(layer);
+    const struct {
+        int w, h;
+        int edge;
+    } cases[] = {{64, 64, 32}, {101, 60, 30}, {7, 64, 3}};
+    for (const auto& c : cases) {
+        resize(c.w, c.h);
+        effect.prepareForFrame(time);
+        EXPECT_EQ(effect.edge(), c.edge) << c.w << " x " << c.h;
+        drawEffect(&effect, texture);
+        ASSERT_EQ(effect.mesh().vertices.size(), 120u);
+        EXPECT_FLOAT_EQ(std::fabs(effect.mesh().vertices[0]), c.edge * 0.5f) << c.w << " x " << c.h;
+    }
+}
+
 TEST_F(SimpleBoxGL, FaceStreamsOutsideTheSixAreEmpty)
 {
     SimpleBox effect(layer);
