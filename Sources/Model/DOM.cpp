@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
+#include "Helper/ScriptHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "core/corelog.h"
 #include "Model/Stream/PropertyStream.h"
@@ -507,6 +509,22 @@ bool DOM::SaveAEProject(SPBasicSuite* suite)
     const std::u16string path = file.toStdU16String();
     projects->AEGP_SaveProjectToPath(project, reinterpret_cast<const A_UTF16Char*>(path.c_str()));
     return true;
+}
+
+std::string DOM::GetAEVersionString(SPBasicSuite* suite)
+{
+    QFile resource(":/scripts/GetJXVersion.jsx");
+    if (!resource.open(QIODevice::ReadOnly)) {
+        JXLogError("version script is missing");
+        return std::string();
+    }
+    const std::string script = resource.readAll().toStdString();
+    return script.empty() ? std::string() : ScriptHelper::RunSriptAndGetStringResult(suite, script.c_str());
+}
+
+QString DOM::AEVersion(SPBasicSuite* suite)
+{
+    return QString::fromStdString(GetAEVersionString(suite));
 }
 
 bool DOM::SaveAEProjectToPath(SPBasicSuite* suite, const QString& path)

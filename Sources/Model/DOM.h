@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QMap>
@@ -104,6 +105,10 @@ public:
     static QString ProjectRootFolder(SPBasicSuite* suite);
     // Saves the project to its own file when that exists.
     static bool SaveAEProject(SPBasicSuite* suite);
+
+    // The host application's version, as the built-in version script gives it; empty when it gives none.
+    static QString AEVersion(SPBasicSuite* suite);
+    static std::string GetAEVersionString(SPBasicSuite* suite);
 
     // Saves the project to path and opens it from there when the file then exists.
     static bool SaveAEProjectToPath(SPBasicSuite* suite, const QString& path);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "PluginTestSupport.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -196,3 +198,22 @@ TEST_F(PluginCompositionReload, ProjectItemsAndSavingUnderAnotherPath)
 }
 
 } // namespace
+
+// The version script runs in the host's script engine, which needs the application object the plug-in has made.
+TEST(PluginHostVersion, ComesFromTheVersionScriptAndIsEmptyWhenItGivesNone)
+{
+    PluginTest::RunInChild([](const QString&) {
+        int argc = 1;
+        char name[] = "test_plugin";
+        char* argv[] = {name, nullptr};
+        QCoreApplication application(argc, argv);
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixtures + "/jx2_project.json", &error)) << error.toStdString();
+        for (const QString& version : {QString("23.5.1"), QString("24.0 (Build 7)"), QString()}) {
+            host.setHostVersion(version);
+            EXPECT_EQ(DOM::AEVersion(host.pica()), version) << version.toStdString();
+        }
+        EXPECT_EQ(host.acquiredSuites(), 0);
+    });
+}

@@ -1,0 +1,4 @@
+// The host application's version, as text.
+(function () {
+    return String(app.version);
+})();
