@@ -117,7 +117,8 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_Hue_Saturation_New", "JX_Color_Wheel", "JX_Color_Curve", "JX_Color_Studio", "JX_Multi_Color_Adjust",
         "JX_Chroma_Key", "JX_LUT", "ADBE Tint", "ADBE Tritone", "JX_Vignette", "JX_EdgeChokerEffect",
         "ADBE Remove Color Matting", "JX_Look_Up_Image", "JX_Bilateral_Blur", "CC Radial Blur", "ADBE Motion Blur",
-        "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe"};
+        "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe",
+        "JX_SuperGrid", "JX_Glass", "JX_Camera_Blur", "CC Image Wipe", "ADBE Magnify"};
     EXPECT_EQ(notShells, drawn);
 }
 
