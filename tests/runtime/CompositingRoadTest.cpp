@@ -111,6 +111,34 @@ std::vector<std::string> templateFolders()
     return folders;
 }
 
+// A copy of the example editing document with the media its script makes, in the test's work folder.
+std::string editDocumentFolder()
+{
+    const std::string work = std::string(NQ_TEST_WORK_DIR) + "/compositing_road_edit";
+    const std::string example = std::string(NQ_SOURCE_DIR) + "/examples/edit_document";
+    if (std::filesystem::exists(work + "/clip.mp4") && std::filesystem::exists(work + "/card.png")) {
+        return work;
+    }
+    const std::string command = "rm -rf '" + work + "' && mkdir -p '" + work + "' && cp '" + example + "/edit.json' '"
+        + example + "/make_media.sh' '" + work + "/' && '" + work + "/make_media.sh'";
+    return std::system(command.c_str()) == 0 ? work : std::string();
+}
+
+// The editing document's frame `index` read back, premultiplied RGBA.
+Frame editFrame(NQEdit::NQJXEditManager& edit, long long index)
+{
+    Frame frame;
+    edit.setCurrentFrame(index);
+    edit.draw();
+    void* pixels = edit.drawToMemory(frame.width, frame.height, true);
+    if (pixels != nullptr) {
+        const auto* bytes = static_cast<const unsigned char*>(pixels);
+        frame.pixels.assign(bytes, bytes + static_cast<size_t>(frame.width) * frame.height * 4);
+        std::free(pixels);
+    }
+    return frame;
+}
+
 class CompositingRoadTest : public GLTest { };
 
 TEST_F(CompositingRoadTest, EveryExampleFixtureCorpusFileAndEditDrawsTheSameOnBothRoads)
@@ -160,12 +188,8 @@ TEST_F(CompositingRoadTest, EveryExampleFixtureCorpusFileAndEditDrawsTheSameOnBo
     }
     EXPECT_GT(drawn, static_cast<int>(files.size()) / 2);
 
-    const std::string work = std::string(NQ_TEST_WORK_DIR) + "/compositing_road_edit";
-    const std::string example = std::string(NQ_SOURCE_DIR) + "/examples/edit_document";
-    ASSERT_EQ(std::system(("rm -rf '" + work + "' && mkdir -p '" + work + "' && cp '" + example + "/edit.json' '"
-                              + example + "/make_media.sh' '" + work + "/' && '" + work + "/make_media.sh'")
-                              .c_str()),
-        0);
+    const std::string work = editDocumentFolder();
+    ASSERT_FALSE(work.empty()) << "the example's media cannot be made";
     const std::string document = nqlottie::readText(work + "/edit.json");
     NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(0, 0, 0), false, 0, -1);
     edit.setDocumentFolder(work);
@@ -173,49 +197,65 @@ TEST_F(CompositingRoadTest, EveryExampleFixtureCorpusFileAndEditDrawsTheSameOnBo
     const long long frames = edit.frames();
     ASSERT_GT(frames, 2);
     for (long long index : {0LL, frames / 2, frames - 1}) {
-        expectSameOnBothRoads("edit_document frame " + std::to_string(index), [&] {
-            Frame frame;
-            edit.setCurrentFrame(index);
-            edit.draw();
-            void* pixels = edit.drawToMemory(frame.width, frame.height, true);
-            if (pixels != nullptr) {
-                const auto* bytes = static_cast<const unsigned char*>(pixels);
-                frame.pixels.assign(bytes, bytes + static_cast<size_t>(frame.width) * frame.height * 4);
-                std::free(pixels);
-            }
-            return frame;
-        });
+        expectSameOnBothRoads(
+            "edit_document frame " + std::to_string(index), [&] { return editFrame(edit, index); });
     }
 }
 
-// The direct road exists to do less: fewer draws, fewer cleared and fewer shaded pixels for the same frames.
-TEST_F(CompositingRoadTest, DirectRoadDrawsTheTitleCardWithFewerDrawsClearsAndFragments)
+// The direct road exists to do less: fewer draws, fewer cleared and fewer shaded pixels for the same frames,
+// for a template and for the editing document.
+TEST_F(CompositingRoadTest, DirectRoadDrawsTheSameFramesWithFewerDrawsClearsAndFragments)
 {
-    auto workOf = [](bool direct) {
-        RoadScope road(direct);
-        nqtool::TemplateRenderer renderer;
-        std::string error;
-        EXPECT_TRUE(renderer.open(nqtest::GLEnvironment::context(), std::string(NQ_SOURCE_DIR) + "/examples/title_card",
-            0, 0, 0, error))
-            << error;
-        std::vector<unsigned char> rgba;
-        renderer.renderInto(0, rgba);
-        GLWorkCounter::reset();
-        GLWorkCounter::setEnabled(true);
-        for (int index : {10, 75, 140}) {
-            EXPECT_TRUE(renderer.renderInto(index, rgba));
-        }
-        GLWorkCounter::setEnabled(false);
-        return GLWorkCounter::counts();
+    const std::string work = editDocumentFolder();
+    ASSERT_FALSE(work.empty()) << "the example's media cannot be made";
+    const std::string document = nqlottie::readText(work + "/edit.json");
+    struct Case {
+        const char* name;
+        std::function<void()> drawThreeFrames;
     };
-    const GLWorkCounts isolated = workOf(false);
-    const GLWorkCounts direct = workOf(true);
-    ASSERT_GT(isolated.draws, 0);
-    ASSERT_GT(isolated.shadedFragments, 0);
-    EXPECT_LT(direct.draws, isolated.draws);
-    EXPECT_LT(direct.clears, isolated.clears);
-    EXPECT_LT(direct.clearedPixels, isolated.clearedPixels);
-    EXPECT_LT(direct.shadedFragments, isolated.shadedFragments);
+    nqtool::TemplateRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(nqtest::GLEnvironment::context(), std::string(NQ_SOURCE_DIR) + "/examples/title_card", 0,
+        0, 0, error))
+        << error;
+    NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(0, 0, 0), false, 0, -1);
+    edit.setDocumentFolder(work);
+    ASSERT_TRUE(edit.loadFromJson(document));
+    const Case cases[] = {
+        {"title_card",
+            [&] {
+                std::vector<unsigned char> rgba;
+                for (int index : {10, 75, 140}) {
+                    EXPECT_TRUE(renderer.renderInto(index, rgba));
+                }
+            }},
+        {"edit_document",
+            [&] {
+                for (long long index : {20LL, 45LL, 80LL}) {
+                    EXPECT_FALSE(editFrame(edit, index).pixels.empty());
+                }
+            }},
+    };
+    for (const Case& c : cases) {
+        auto workOf = [&](bool direct) {
+            RoadScope road(direct);
+            // A first pass makes the textures and programs, so that both roads are counted warm.
+            c.drawThreeFrames();
+            GLWorkCounter::reset();
+            GLWorkCounter::setEnabled(true);
+            c.drawThreeFrames();
+            GLWorkCounter::setEnabled(false);
+            return GLWorkCounter::counts();
+        };
+        const GLWorkCounts isolated = workOf(false);
+        const GLWorkCounts direct = workOf(true);
+        ASSERT_GT(isolated.draws, 0) << c.name;
+        ASSERT_GT(isolated.shadedFragments, 0) << c.name;
+        EXPECT_LT(direct.draws, isolated.draws) << c.name;
+        EXPECT_LT(direct.clears, isolated.clears) << c.name;
+        EXPECT_LT(direct.clearedPixels, isolated.clearedPixels) << c.name;
+        EXPECT_LT(direct.shadedFragments, isolated.shadedFragments) << c.name;
+    }
 }
 
 } // namespace
