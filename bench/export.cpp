@@ -20,9 +20,9 @@ extern "C" {
 #include <vector>
 
 #include "../tools/TemplateRender.h"
+#include "MediaBench.h"
 #include "gl/CompositingRoad.h"
 #include "gl/GLWorkCounter.h"
-#include "MediaBench.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Lottie animations through this engine against the rlottie reference renderer (CPU raster) in one process.
 // BM_LottieFile/<n>/<px>: one corpus file at its own size (px 0) or scaled so that its longer side is px; every
-// iteration loads it with both and draws 60 frames (spread over the animation) with both, read back into memory. Counters in milliseconds per iteration:
-// engine_load, ref_load, engine_render60, ref_render60, and the ratios engine / reference of each
-// (load_ratio, render_ratio); and per frame, counted over a few frames outside the timing, the GL draws, clears,
-// cleared and shaded megapixels. BM_SynthesisedLoad: a generated animation of 1,000 shape layers holding
+// iteration loads it with both and draws 60 frames (spread over the animation) with both, read back into memory.
+// Counters in milliseconds per iteration: engine_load, ref_load, engine_render60, ref_render60, and the ratios engine /
+// reference of each (load_ratio, render_ratio); and per frame, counted over a few frames outside the timing, the GL
+// draws, clears, cleared and shaded megapixels. BM_SynthesisedLoad: a generated animation of 1,000 shape layers holding
 // 20,000 keyframes in all, loaded (summary and render tree) by this engine.
 // Reads the corpus from NQ_LOTTIE_CORPUS, else the shared data beside the source folder. Run under xvfb-run.
 #include <benchmark/benchmark.h>

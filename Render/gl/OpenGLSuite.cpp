@@ -111,7 +111,8 @@ template <auto F> struct Counted {
 template <auto F> struct CountedDraw {
     template <class... Args> static void call(Args... args)
     {
-        QOpenGLContext* context = gCounting.load(std::memory_order_relaxed) ? QOpenGLContext::currentContext() : nullptr;
+        QOpenGLContext* context
+            = gCounting.load(std::memory_order_relaxed) ? QOpenGLContext::currentContext() : nullptr;
         if (context == nullptr) {
             forwarder(F)(args...);
             return;
@@ -133,20 +134,23 @@ template <auto F> struct CountedDraw {
 template <> struct Counted<&QOpenGLExtraFunctions::glDrawArrays> : CountedDraw<&QOpenGLExtraFunctions::glDrawArrays> {
 };
 template <>
-struct Counted<&QOpenGLExtraFunctions::glDrawElements> : CountedDraw<&QOpenGLExtraFunctions::glDrawElements> { };
+struct Counted<&QOpenGLExtraFunctions::glDrawElements> : CountedDraw<&QOpenGLExtraFunctions::glDrawElements> {
+};
 template <>
 struct Counted<&QOpenGLExtraFunctions::glDrawArraysInstanced>
-    : CountedDraw<&QOpenGLExtraFunctions::glDrawArraysInstanced> { };
+    : CountedDraw<&QOpenGLExtraFunctions::glDrawArraysInstanced> {
+};
 
 template <> struct Counted<&QOpenGLExtraFunctions::glClear> {
     static void call(GLbitfield mask)
     {
-        QOpenGLContext* context = gCounting.load(std::memory_order_relaxed) ? QOpenGLContext::currentContext() : nullptr;
+        QOpenGLContext* context
+            = gCounting.load(std::memory_order_relaxed) ? QOpenGLContext::currentContext() : nullptr;
         if (context != nullptr) {
             gClears.fetch_add(1, std::memory_order_relaxed);
             gClearedPixels.fetch_add(clearArea(context), std::memory_order_relaxed);
         }
-        forwarder(&QOpenGLExtraFunctions::glClear)(mask);
+        forwarder (&QOpenGLExtraFunctions::glClear)(mask);
     }
 };
 

@@ -215,8 +215,7 @@ void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const 
         && picture->height == mReadHeight) {
         // Over a transparent background the copy leaves the picture's pixels as they are.
         const ColorT<float> background = pass->backgroundColor();
-        const bool clearBackground
-            = background.r == 0 && background.g == 0 && background.b == 0 && background.a == 0;
+        const bool clearBackground = background.r == 0 && background.g == 0 && background.b == 0 && background.a == 0;
         if (outputPassDrawn() || clearBackground) {
             mPictureToRead = picture;
             mPictureRowsReversed = !outputPassDrawn() && pass->flip() != picture->flipped;

@@ -161,8 +161,7 @@ TEST_F(CompositingRoadTest, EveryExampleFixtureCorpusFileAndEditDrawsTheSameOnBo
         }
     }
 
-    const std::vector<std::filesystem::path> files
-        = nqlottie::corpusFiles(nqlottie::corpusFolder(NQ_SOURCE_DIR));
+    const std::vector<std::filesystem::path> files = nqlottie::corpusFiles(nqlottie::corpusFolder(NQ_SOURCE_DIR));
     ASSERT_FALSE(files.empty()) << "no Lottie corpus";
     int drawn = 0;
     for (const std::filesystem::path& path : files) {
@@ -180,10 +179,13 @@ TEST_F(CompositingRoadTest, EveryExampleFixtureCorpusFileAndEditDrawsTheSameOnBo
         ++drawn;
         for (double position : {0.0, 0.5, 1.0}) {
             const long long index = nqlottie::frameAt(position, summary.inPoint, summary.outPoint);
-            expectSameOnBothRoads(path.filename().string() + " frame " + std::to_string(index), [&] {
-                const nqlottie::Image image = engine.draw(index);
-                return Frame{image.width, image.height, image.pixels};
-            }, kChainedTolerance);
+            expectSameOnBothRoads(
+                path.filename().string() + " frame " + std::to_string(index),
+                [&] {
+                    const nqlottie::Image image = engine.draw(index);
+                    return Frame{image.width, image.height, image.pixels};
+                },
+                kChainedTolerance);
         }
     }
     EXPECT_GT(drawn, static_cast<int>(files.size()) / 2);
@@ -197,8 +199,7 @@ TEST_F(CompositingRoadTest, EveryExampleFixtureCorpusFileAndEditDrawsTheSameOnBo
     const long long frames = edit.frames();
     ASSERT_GT(frames, 2);
     for (long long index : {0LL, frames / 2, frames - 1}) {
-        expectSameOnBothRoads(
-            "edit_document frame " + std::to_string(index), [&] { return editFrame(edit, index); });
+        expectSameOnBothRoads("edit_document frame " + std::to_string(index), [&] { return editFrame(edit, index); });
     }
 }
 
@@ -215,8 +216,8 @@ TEST_F(CompositingRoadTest, DirectRoadDrawsTheSameFramesWithFewerDrawsClearsAndF
     };
     nqtool::TemplateRenderer renderer;
     std::string error;
-    ASSERT_TRUE(renderer.open(nqtest::GLEnvironment::context(), std::string(NQ_SOURCE_DIR) + "/examples/title_card", 0,
-        0, 0, error))
+    ASSERT_TRUE(renderer.open(
+        nqtest::GLEnvironment::context(), std::string(NQ_SOURCE_DIR) + "/examples/title_card", 0, 0, 0, error))
         << error;
     NQEdit::NQJXEditManager edit(NQEdit::NQJXOptions(0, 0, 0), false, 0, -1);
     edit.setDocumentFolder(work);
