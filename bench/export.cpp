@@ -21,10 +21,15 @@ extern "C" {
 
 #include "../tools/TemplateRender.h"
 #include "MediaBench.h"
+#include "gl/CompositingRoad.h"
+#include "gl/GLWorkCounter.h"
 
 namespace {
 
 using mediabench::workDir;
+using NQVideoEngine::Core::CompositingRoad;
+using NQVideoEngine::Core::GLWorkCounter;
+using NQVideoEngine::Core::GLWorkCounts;
 
 const std::string kExample = std::string(NQ_SOURCE_DIR) + "/examples/title_card";
 
@@ -140,7 +145,7 @@ void BM_ExportExample(benchmark::State& state)
         std::vector<unsigned char> rgba;
         start = std::chrono::steady_clock::now();
         for (int n = 0; n < renderer.frameCount(); ++n) {
-            renderer.render(n, rgba, false);
+            renderer.renderInto(n, rgba);
             benchmark::DoNotOptimize(rgba.data());
         }
         drawTotal += secondsSince(start);
@@ -161,6 +166,42 @@ void BM_ExportExample(benchmark::State& state)
 }
 
 BENCHMARK(BM_ExportExample)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The GL work of one frame of the example, averaged over all its frames: draw calls, clears, the megapixels the
+// clears covered and the megapixels of fragments the draws wrote. Argument: 1 on the direct compositing road,
+// 0 on the isolated one.
+void BM_ExampleGLWorkPerFrame(benchmark::State& state)
+{
+    const bool wasDirect = CompositingRoad::direct();
+    CompositingRoad::setDirect(state.range(0) != 0);
+    GLWorkCounts total;
+    long long frames = 0;
+    for (auto _ : state) {
+        nqtool::TemplateRenderer renderer;
+        openExample(renderer);
+        std::vector<unsigned char> rgba;
+        GLWorkCounter::reset();
+        GLWorkCounter::setEnabled(true);
+        for (int n = 0; n < renderer.frameCount(); ++n) {
+            renderer.renderInto(n, rgba);
+        }
+        GLWorkCounter::setEnabled(false);
+        const GLWorkCounts c = GLWorkCounter::counts();
+        total.draws += c.draws;
+        total.clears += c.clears;
+        total.clearedPixels += c.clearedPixels;
+        total.shadedFragments += c.shadedFragments;
+        frames += renderer.frameCount();
+    }
+    CompositingRoad::setDirect(wasDirect);
+    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+    state.counters["draws"] = static_cast<double>(total.draws) / n;
+    state.counters["clears"] = static_cast<double>(total.clears) / n;
+    state.counters["cleared_Mpx"] = static_cast<double>(total.clearedPixels) / n / 1e6;
+    state.counters["shaded_Mpx"] = static_cast<double>(total.shadedFragments) / n / 1e6;
+}
+
+BENCHMARK(BM_ExampleGLWorkPerFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

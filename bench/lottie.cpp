@@ -1,12 +1,14 @@
 // Lottie animations through this engine against the rlottie reference renderer (CPU raster) in one process.
-// BM_LottieFile/<n>: one corpus file at its own size; every iteration loads it with both and draws 60 frames
-// (spread over the animation) with both, read back into memory. Counters in milliseconds per iteration:
-// engine_load, ref_load, engine_render60, ref_render60, and the ratios engine / reference of each
-// (load_ratio, render_ratio). BM_SynthesisedLoad: a generated animation of 1,000 shape layers holding
+// BM_LottieFile/<n>/<px>: one corpus file at its own size (px 0) or scaled so that its longer side is px; every
+// iteration loads it with both and draws 60 frames (spread over the animation) with both, read back into memory.
+// Counters in milliseconds per iteration: engine_load, ref_load, engine_render60, ref_render60, and the ratios engine /
+// reference of each (load_ratio, render_ratio); and per frame, counted over a few frames outside the timing, the GL
+// draws, clears, cleared and shaded megapixels. BM_SynthesisedLoad: a generated animation of 1,000 shape layers holding
 // 20,000 keyframes in all, loaded (summary and render tree) by this engine.
 // Reads the corpus from NQ_LOTTIE_CORPUS, else the shared data beside the source folder. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -14,9 +16,13 @@
 #include <vector>
 
 #include "GLBenchMain.h"
+#include "gl/GLWorkCounter.h"
 #include "support/LottieReference.h"
 
 namespace {
+
+using NQVideoEngine::Core::GLWorkCounter;
+using NQVideoEngine::Core::GLWorkCounts;
 
 // From 128 x 128 to 800 x 800.
 const std::vector<std::string> kFiles
@@ -42,11 +48,15 @@ void BM_LottieFile(benchmark::State& state)
     }
     state.SetLabel(name);
     const nqlottie::Summary timing = nqlottie::summary(json);
+    const double side = std::max(timing.width, timing.height);
+    const float ratio = state.range(1) > 0 && side > 0 ? static_cast<float>(state.range(1) / side) : 1.0f;
     double engineLoad = 0, referenceLoad = 0, engineRender = 0, referenceRender = 0;
     int key = 0;
+    GLWorkCounts work;
+    long long counted = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        auto engine = std::make_unique<nqlottie::Engine>(json, folder, 1.0f);
+        auto engine = std::make_unique<nqlottie::Engine>(json, folder, ratio);
         engineLoad += millisecondsSince(start);
         if (!engine->isValid()) {
             state.SkipWithError("the engine does not load the file");
@@ -66,6 +76,19 @@ void BM_LottieFile(benchmark::State& state)
             benchmark::DoNotOptimize(image.pixels.data());
         }
         engineRender += millisecondsSince(start);
+        // The GL work of a few frames, counted outside the timing.
+        GLWorkCounter::reset();
+        GLWorkCounter::setEnabled(true);
+        for (size_t i = 0; i < frames.size(); i += frames.size() / 5) {
+            engine->draw(frames[i]);
+            ++counted;
+        }
+        GLWorkCounter::setEnabled(false);
+        const GLWorkCounts c = GLWorkCounter::counts();
+        work.draws += c.draws;
+        work.clears += c.clears;
+        work.clearedPixels += c.clearedPixels;
+        work.shadedFragments += c.shadedFragments;
         engine.reset();
 
         start = Clock::now();
@@ -90,9 +113,14 @@ void BM_LottieFile(benchmark::State& state)
     state.counters["ref_render60"] = referenceRender / n;
     state.counters["load_ratio"] = referenceLoad > 0 ? engineLoad / referenceLoad : 0;
     state.counters["render_ratio"] = referenceRender > 0 ? engineRender / referenceRender : 0;
+    const double perFrame = counted > 0 ? static_cast<double>(counted) : 1.0;
+    state.counters["draws"] = static_cast<double>(work.draws) / perFrame;
+    state.counters["clears"] = static_cast<double>(work.clears) / perFrame;
+    state.counters["cleared_Mpx"] = static_cast<double>(work.clearedPixels) / perFrame / 1e6;
+    state.counters["shaded_Mpx"] = static_cast<double>(work.shadedFragments) / perFrame / 1e6;
 }
 BENCHMARK(BM_LottieFile)
-    ->DenseRange(0, static_cast<int>(kFiles.size()) - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(kFiles.size()) - 1, 1), {0, 512}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

@@ -292,6 +292,21 @@ public:
         return true;
     }
 
+    // Frame `index` premultiplied straight into rgba of width() x height() x 4 bytes when the player draws at
+    // that size; otherwise as render() does. False when it cannot be drawn.
+    bool renderInto(int index, std::vector<unsigned char>& rgba)
+    {
+        if (!mPlayer) {
+            return false;
+        }
+        if (mConfig->outputWidth() != mWidth || mConfig->outputHeight() != mHeight) {
+            return render(index, rgba, false);
+        }
+        mPlayer->setCurrentCompTime(TimeUnit(static_cast<double>(index) / mFps, mTemplateFps));
+        rgba.resize(static_cast<size_t>(mWidth) * mHeight * 4);
+        return mPlayer->drawIntoMemory(rgba.data(), mWidth, mHeight, true);
+    }
+
 private:
     void copyRows(const QImage& image, std::vector<unsigned char>& rgba) const
     {
@@ -373,6 +388,14 @@ public:
         }
         mTaken.splice(mTaken.end(), mFree, mFree.begin());
         return &mTaken.back();
+    }
+
+    // Hands the buffer last taken back unused.
+    void giveBack()
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mFree.splice(mFree.end(), mTaken, mTaken.begin());
+        mChanged.notify_all();
     }
 
     // Queues the buffer last taken as the next frame.
@@ -512,23 +535,29 @@ inline bool exportVideo(
     {
         VideoEncodeQueue queue(path, width, height, renderer.fps(), frames);
         std::vector<unsigned char> rgba;
+        const bool evenSides = width == renderer.width() && height == renderer.height();
         for (int n = 0; n < frames && !queue.failed(); ++n) {
-            if (!renderer.render(n, rgba, false)) {
+            // Frames of the encoder's size are drawn straight into the queue's buffer.
+            std::vector<unsigned char>* buffer = evenSides ? queue.take() : nullptr;
+            if (evenSides && buffer == nullptr) {
+                break;
+            }
+            if (!(evenSides ? renderer.renderInto(n, *buffer) : renderer.render(n, rgba, false))) {
                 error = "frame " + std::to_string(n) + " cannot be drawn";
+                if (evenSides) {
+                    queue.giveBack();
+                }
                 break;
             }
             if (n == 0) {
                 queue.setAudio(renderer.prepareAudio());
             }
-            std::vector<unsigned char>* buffer = queue.take();
-            if (buffer == nullptr) {
-                break;
-            }
-            const size_t row = static_cast<size_t>(width) * 4;
-            if (width == renderer.width() && height == renderer.height()) {
-                buffer->swap(rgba);
-                rgba.resize(buffer->size());
-            } else {
+            if (!evenSides) {
+                buffer = queue.take();
+                if (buffer == nullptr) {
+                    break;
+                }
+                const size_t row = static_cast<size_t>(width) * 4;
                 for (int y = 0; y < height; ++y) {
                     std::memcpy(&(*buffer)[row * y], &rgba[static_cast<size_t>(y) * renderer.width() * 4], row);
                 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "core/JxSeconds.h"
 #include "core/Unique.h"
@@ -160,6 +161,11 @@ NQMediaTrackImpl::~NQMediaTrackImpl()
     mCropPass = nullptr;
     dropCrop();
     mPackage.reset();
+}
+
+bool NQMediaTrackImpl::readsBelowOnlyInComposite() const
+{
+    return typeid(*this) == typeid(NQMediaTrackImpl);
 }
 
 void NQMediaTrackImpl::removeMediaSource()

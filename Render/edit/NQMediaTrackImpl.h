@@ -35,6 +35,9 @@ public:
     NQMediaTrackImpl(NQCompositeImpl* composite, NQMediaTrackImpl* other);
     ~NQMediaTrackImpl() override;
 
+    // A media track reads the picture below only in its composite pass (a kind derived from it may not).
+    bool readsBelowOnlyInComposite() const override;
+
     // Builds the package and source; a duration of 0 means the media's own (3 s for a still image). A failure
     // (-201, -202) keeps the previous resource.
     bool setResource(const NQJXResource& resource, double duration, NQJX_ERROR_CODE* error);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "core/corelog.h"
 #include "gl/Driver.h"
@@ -194,8 +195,7 @@ unsigned char* RenderContext::drawToMemory(int& width, int& height, bool rgba)
     Config* cfg = config();
     width = cfg != nullptr ? cfg->outputWidth() : 0;
     height = cfg != nullptr ? cfg->outputHeight() : 0;
-    FullScreenRenderPass* pass = flipVerticalPass();
-    if (!isValid() || pass == nullptr || width <= 0 || height <= 0) {
+    if (!isValid() || flipVerticalPass() == nullptr || width <= 0 || height <= 0) {
         return nullptr;
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -203,42 +203,104 @@ unsigned char* RenderContext::drawToMemory(int& width, int& height, bool rgba)
         JXLogError("output of %d x %d cannot be read back", width, height);
         return nullptr;
     }
-    const size_t size = static_cast<size_t>(pixels) * 4;
-
-    pass->setFlip(true);
-    draw();
-    pass->setFlip(mFlipVertical);
-
-    beginReadContent();
-    auto* memory = static_cast<unsigned char*>(malloc(size));
-    OpenGLSuite* gl = Driver::GL();
-    const void* mapped = nullptr;
-    if (memory != nullptr) {
-        if (mPixelPackBuffer == 0) {
-            gl->glGenBuffers(1, &mPixelPackBuffer);
-        }
-        gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, mPixelPackBuffer);
-        // A larger or smaller output than the last one gets a buffer of its size.
-        if (mPixelPackSize != size) {
-            gl->glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_READ);
-            mPixelPackSize = size;
-        }
-        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl->glReadPixels(0, 0, width, height, rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        mapped = gl->glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(size), GL_MAP_READ_BIT);
-        if (mapped != nullptr) {
-            memcpy(memory, mapped, size);
-            gl->glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-        }
-        gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    }
-    endReadContent();
-    if (mapped == nullptr) {
+    auto* memory = static_cast<unsigned char*>(malloc(static_cast<size_t>(pixels) * 4));
+    if (memory == nullptr) {
         JXLogError("frame of %d x %d could not be read back", width, height);
+        return nullptr;
+    }
+    if (!drawIntoMemory(memory, width, height, rgba)) {
         free(memory);
         return nullptr;
     }
     return memory;
+}
+
+bool RenderContext::drawIntoMemory(unsigned char* out, int width, int height, bool rgba)
+{
+    Config* cfg = config();
+    FullScreenRenderPass* pass = flipVerticalPass();
+    if (!isValid() || pass == nullptr || cfg == nullptr || out == nullptr) {
+        JXLogError("the frame cannot be drawn into memory: no valid player");
+        return false;
+    }
+    if (width != cfg->outputWidth() || height != cfg->outputHeight() || width <= 0 || height <= 0) {
+        JXLogError("the frame of %d x %d cannot be read into memory of %d x %d", cfg->outputWidth(),
+            cfg->outputHeight(), width, height);
+        return false;
+    }
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (pixels > SIZE_MAX / 4 || pixels * 4 > static_cast<uint64_t>(PTRDIFF_MAX)) {
+        JXLogError("output of %d x %d cannot be read back", width, height);
+        return false;
+    }
+    const size_t size = static_cast<size_t>(pixels) * 4;
+
+    pass->setFlip(true);
+    mPictureToRead.reset();
+    mKeepPictureForReading = true;
+    mReadWidth = width;
+    mReadHeight = height;
+    draw();
+    mKeepPictureForReading = false;
+    pass->setFlip(mFlipVertical);
+    const std::shared_ptr<GLTexture> picture = std::move(mPictureToRead);
+    mPictureToRead.reset();
+
+    OpenGLSuite* gl = Driver::GL();
+    if (picture) {
+        // One read of the composed picture into the caller's memory; rows put the right way up in place.
+        std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+        if (!mPictureReader || mPictureReader->width() != width || mPictureReader->height() != height) {
+            mPictureReader = std::make_shared<GLRenderDestination>(picture);
+        } else {
+            mPictureReader->setTexture(picture);
+        }
+        framebuffers->pushDestination(mPictureReader);
+        framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl->glReadPixels(0, 0, width, height, rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, out);
+        framebuffers->popDestination();
+        mPictureReader->setTexture(nullptr);
+        if (mPictureRowsReversed) {
+            const size_t row = static_cast<size_t>(width) * 4;
+            std::vector<unsigned char>& line = mRowScratch;
+            line.resize(row);
+            for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+                unsigned char* a = out + row * static_cast<size_t>(top);
+                unsigned char* b = out + row * static_cast<size_t>(bottom);
+                memcpy(line.data(), a, row);
+                memcpy(a, b, row);
+                memcpy(b, line.data(), row);
+            }
+        }
+        return true;
+    }
+
+    beginReadContent();
+    const void* mapped = nullptr;
+    if (mPixelPackBuffer == 0) {
+        gl->glGenBuffers(1, &mPixelPackBuffer);
+    }
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, mPixelPackBuffer);
+    // A larger or smaller output than the last one gets a buffer of its size.
+    if (mPixelPackSize != size) {
+        gl->glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_READ);
+        mPixelPackSize = size;
+    }
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, width, height, rgba ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    mapped = gl->glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(size), GL_MAP_READ_BIT);
+    if (mapped != nullptr) {
+        memcpy(out, mapped, size);
+        gl->glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    endReadContent();
+    if (mapped == nullptr) {
+        JXLogError("frame of %d x %d could not be read back", width, height);
+        return false;
+    }
+    return true;
 }
 
 void RenderContext::beginReadContent()

@@ -61,6 +61,10 @@ public:
     // BGRA, premultiplied) from malloc that the caller frees. The sizes are the config's output size. Null on
     // an invalid context or when the frame cannot be read.
     unsigned char* drawToMemory(int& width, int& height, bool rgba);
+    // The same frame into the caller's memory of width x height x 4 bytes, which must be the config's output
+    // size; the composed picture is read straight into it when the output step would only copy it. False (a
+    // logged error) on an invalid context, another size or a failed read.
+    bool drawIntoMemory(unsigned char* out, int width, int height, bool rgba);
     // Binds the main composition's final destination for reading, without clearing; endReadContent restores
     // the previous one.
     void beginReadContent();
@@ -123,6 +127,8 @@ private:
     GLuint mPixelPackBuffer = 0;
     size_t mPixelPackSize = 0;
     bool mReadPushed = false;
+    std::shared_ptr<GLRenderDestination> mPictureReader;
+    std::vector<unsigned char> mRowScratch;
     std::map<std::string, AVSource*> mReplaceSources;
     FilterManager* mFilterManager = nullptr;
     StickerManager* mStickerManager = nullptr;

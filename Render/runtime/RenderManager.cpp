@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "gl/CompositingRoad.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -208,6 +209,18 @@ void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const 
     std::shared_ptr<GLTexture> picture = getDestination() ? getOutputTexture() : nullptr;
     if (!picture) {
         picture = std::make_shared<GLTexture>(mGLSettings->emptyTexture());
+    }
+    if (mKeepPictureForReading && !texture && !pass->useCustomOutputDestination() && CompositingRoad::direct()
+        && picture->width == width(true) && picture->height == height(true) && picture->width == mReadWidth
+        && picture->height == mReadHeight) {
+        // Over a transparent background the copy leaves the picture's pixels as they are.
+        const ColorT<float> background = pass->backgroundColor();
+        const bool clearBackground = background.r == 0 && background.g == 0 && background.b == 0 && background.a == 0;
+        if (outputPassDrawn() || clearBackground) {
+            mPictureToRead = picture;
+            mPictureRowsReversed = !outputPassDrawn() && pass->flip() != picture->flipped;
+            return;
+        }
     }
     std::shared_ptr<GLRenderDestination> destination;
     if (texture) {

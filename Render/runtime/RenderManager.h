@@ -215,6 +215,15 @@ public:
 protected:
     void setValid(bool valid) { mValid = valid; }
 
+    // Set around a draw that is read back into memory at mReadWidth x mReadHeight: when the output step would
+    // only copy the composed picture, of that size, unchanged, it keeps the picture in mPictureToRead instead
+    // (mPictureRowsReversed: its rows are upside down against the copy's) and draws nothing.
+    bool mKeepPictureForReading = false;
+    int mReadWidth = 0;
+    int mReadHeight = 0;
+    std::shared_ptr<GLTexture> mPictureToRead;
+    bool mPictureRowsReversed = false;
+
 private:
     // Copies the composed frame over the background into the given texture or the configured output.
     void drawOutput(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time);

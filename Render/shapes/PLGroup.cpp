@@ -6,6 +6,7 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
+#include "gl/CompositingRoad.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -510,6 +511,19 @@ std::shared_ptr<GLTexture> PLGroup::blend(const std::shared_ptr<GLTexture>& prev
 {
     std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(mLayer);
     std::shared_ptr<GLRenderDestination> destination = framebuffers->currentDestination();
+    if (mode == BlendNormal && previous && CompositingRoad::direct() && !PassDrawing::is3D(mLayer)) {
+        // The previous picture is this group's own: the drawn one goes over it in place.
+        destination->setTexture(previous);
+        mBlendPass->setViewSize(width, height);
+        mBlendPass->setSourceTextureSize(width, height);
+        mBlendPass->setBlendMode(BlendNormal);
+        mBlendPass->setBlendInPlace(true);
+        const bool drew = mBlendPass->draw(drawn, time);
+        mBlendPass->setBlendInPlace(false);
+        if (drew) {
+            return previous;
+        }
+    }
     std::shared_ptr<GLTexture> out = PassDrawing::generateTexture(mLayer, width, height);
     if (!out) {
         return previous;

@@ -66,6 +66,10 @@ public:
     virtual bool updatesSourceOnPrepare() const;
     // Whether the layer must be drawn on its own rather than inside a shared depth test.
     virtual bool break3DDepthTest();
+    // Whether drawing the layer reads the picture below it only in its composite pass, so that it may blend
+    // straight into its composition's target. True for this class itself; a kind that draws otherwise says
+    // so by overriding.
+    virtual bool readsBelowOnlyInComposite() const;
     // The four corners of the layer (top-left, top-right, bottom-right, bottom-left) in the parent
     // composition's pixels at time.
     virtual void getLayerTightBoundingBox(const TimeUnit& time, Vec2T<float>& topLeft, Vec2T<float>& topRight,

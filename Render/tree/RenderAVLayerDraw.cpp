@@ -3,6 +3,7 @@
 #include "tree/RenderAVLayer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "core/corelog.h"
 #include "gl/Driver.h"
@@ -157,6 +158,11 @@ void RenderAVLayer::finishComposite(const std::shared_ptr<GLTexture>& target, co
     if (styled) {
         endOfDrawStyle(target, localTime);
     }
+}
+
+bool RenderAVLayer::readsBelowOnlyInComposite() const
+{
+    return typeid(*this) == typeid(RenderAVLayer);
 }
 
 void RenderAVLayer::endFrame()

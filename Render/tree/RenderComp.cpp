@@ -9,6 +9,7 @@
 #include "core/LoopGuard.h"
 #include "core/Unique.h"
 #include "core/corelog.h"
+#include "gl/CompositingRoad.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -836,6 +837,7 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
     } else {
         mDestinationTexture = std::make_shared<GLTexture>(settings->emptyTexture());
     }
+    mDestinationTextureOwn = false;
     DrawList list;
     layersReserve(this, list, t);
     drawLayers(list, nullptr, t);
@@ -892,7 +894,9 @@ bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth)
     if (layer->isAdjustmentLayer() && (layer->numValidEffects() == 0 || !mDestinationTexture)) {
         return false;
     }
-    mDestination->setTexture(generateTexture(mDestination->width(), mDestination->height()));
+    const bool inPlace = !clearDepth && mDestinationTextureOwn && CompositingRoad::direct() && blendsInPlace(layer);
+    mDestination->setTexture(
+        inPlace ? mDestinationTexture : generateTexture(mDestination->width(), mDestination->height()));
     if (clearDepth) {
         std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
         OpenGLSuite* gl = Driver::GL();
@@ -908,7 +912,19 @@ bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth)
     }
     layer->draw(mDestinationTexture, t);
     mDestinationTexture = mDestination->texture();
+    mDestinationTextureOwn = true;
     return true;
+}
+
+bool RenderComp::blendsInPlace(RenderLayer* layer)
+{
+    auto* av = dynamic_cast<RenderAVLayer*>(layer);
+    if (av == nullptr || av->is3D() || av->isAdjustmentLayer() || av->isCollapse() || av->blendMode() != BlendNormal
+        || av->matteType() != RenderAVLayer::kMatteNone || av->numValidLayerStyle() > 0
+        || av->compositeBackgroundEnabled()) {
+        return false;
+    }
+    return av->readsBelowOnlyInComposite();
 }
 
 void RenderComp::drawLayers(const DrawList& group, RenderLayer* single, const TimeUnit& t)
@@ -1070,8 +1086,11 @@ void RenderComp::drawOutput()
     if (!pass->useCustomOutputDestination()) {
         pass->setJustCopy(false);
         mDestination->setTexture(generateTexture(mDestination->width(), mDestination->height()));
-        framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
-        pass->draw(mDestinationTexture, now);
+        // The pass clears to the background itself.
+        framebuffers->useCurrentDestination(!CompositingRoad::direct(), ColorT<float>(0, 0, 0, 0));
+        if (!pass->draw(mDestinationTexture, now) && CompositingRoad::direct()) {
+            framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+        }
         framebuffers->popDestination();
         mDestinationTexture = mDestination->texture();
         return;

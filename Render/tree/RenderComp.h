@@ -280,6 +280,9 @@ private:
     void init(const std::string& name, bool output, bool flipVertical, unsigned outputTexture, int outputFramebuffer);
     // False when the layer is skipped.
     bool drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth);
+    // Whether the layer can blend straight into the composition's target: a plain 2-D layer in normal mode
+    // whose drawing reads nothing of the picture below.
+    static bool blendsInPlace(RenderLayer* layer);
     void drawPeeled(const DrawList& group, const TimeUnit& t);
     void drawOutput();
     void releaseDrawing();
@@ -320,6 +323,8 @@ private:
 
     std::shared_ptr<GLRenderDestination> mDestination;
     std::shared_ptr<GLTexture> mDestinationTexture;
+    // Whether mDestinationTexture is a target this drawing made (layers may then blend into it in place).
+    bool mDestinationTextureOwn = false;
     DepthStencilBuffer mDepthStencil;
     std::vector<std::shared_ptr<GLTexture>> mOITDepthTextures;
     std::vector<std::shared_ptr<GLRenderDestination>> mOITDestinations;

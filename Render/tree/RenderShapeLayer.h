@@ -24,6 +24,7 @@ public:
     ~RenderShapeLayer() override;
 
     bool drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time) override;
+    bool readsBelowOnlyInComposite() const override { return true; }
     void unprepare() override;
     void prepareForFrame(const TimeUnit& time) override;
     Mat4T<float> mvpMatrix() override;

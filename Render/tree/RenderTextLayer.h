@@ -25,6 +25,7 @@ public:
     ~RenderTextLayer() override;
 
     bool drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time) override;
+    bool readsBelowOnlyInComposite() const override { return true; }
     void prepareForFrame(const TimeUnit& time) override;
     // Drops the text's glyph drawing and GL objects; the next frame lays the text out again.
     void unprepare() override;

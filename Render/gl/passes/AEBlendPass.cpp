@@ -3,6 +3,7 @@
 #include "core/TimeUnit.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
@@ -258,16 +259,37 @@ void AEBlendPass::drawBlended(const DrawParams& p)
 
 bool AEBlendPass::drawSelf(const std::shared_ptr<GLTexture>& texture, const TimeUnit&)
 {
-    if (!texture || !clearDestination(mParent)) {
+    if (!texture) {
         return false;
     }
-    const bool usePrevious = mPreviousTexture != nullptr;
+    std::shared_ptr<GLGlobalSettings> settings = PassDrawing::glSettings(mParent);
+    const bool inPlace = mBlendInPlace && mBlendMode == BlendNormal && settings;
+    if (inPlace) {
+        std::shared_ptr<GLFrameBufferManager> framebuffers = settings->frameBufferManager();
+        if (!framebuffers) {
+            return false;
+        }
+        framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+    } else if (!clearDestination(mParent)) {
+        return false;
+    }
+    const bool usePrevious = mPreviousTexture != nullptr && !inPlace;
     selectShader(mParent, variantKey(kMatchName, usePrevious, mBlendMode), mShader, mShaderKey,
         [&] { return buildShader(usePrevious, mBlendMode, false); });
     mShader->useProgram();
     const AffineT<float> affine = mFlipTransform * mTransform;
+    OpenGLSuite* gl = Driver::GL();
+    if (inPlace) {
+        gl->glEnable(GL_BLEND);
+        gl->glBlendEquation(GL_FUNC_ADD);
+        gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     drawBlended({mShader.get(), mVertexBuffer, &affine, &mProjection, mSourceWidth, mSourceHeight, mViewWidth,
-        mViewHeight, mAlpha, texture.get(), mPreviousTexture.get()});
+        mViewHeight, mAlpha, texture.get(), usePrevious ? mPreviousTexture.get() : nullptr});
+    // The settings' cached switch says what the blend state was before.
+    if (inPlace && !settings->blendEnabled()) {
+        gl->glDisable(GL_BLEND);
+    }
     return true;
 }
 

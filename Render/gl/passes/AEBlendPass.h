@@ -36,6 +36,9 @@ public:
     void setAlpha(float alpha) { mAlpha = alpha; }
     void setBlendMode(BlendMode mode) { mBlendMode = mode; }
     void setPreviousTexture(const std::shared_ptr<GLTexture>& texture) { mPreviousTexture = texture; }
+    // In place: the texture is drawn over what the current destination holds (premultiplied "over", normal
+    // mode only) instead of into a cleared one; the previous texture is then not read.
+    void setBlendInPlace(bool on) { mBlendInPlace = on; }
     void setFlip(bool horizontal, bool vertical);
 
     // registerOnly: registers the variant with the layer's shader manager and returns an empty pointer;
@@ -88,6 +91,7 @@ private:
     std::string mShaderKey;
     OwnVariants mOwnShaders;
     BlendMode mBlendMode = BlendNormal;
+    bool mBlendInPlace = false;
     bool mVerticalFlip = false;
     bool mHorizontalFlip = false;
     bool mFlipChanged = false;

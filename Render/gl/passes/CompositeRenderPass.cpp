@@ -7,6 +7,7 @@
 #include "core/TimeUnit.h"
 #include "core/Vec4T.h"
 #include "core/corelog.h"
+#include "gl/CompositingRoad.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -423,7 +424,25 @@ bool CompositeRenderPass::drawSelf(const std::shared_ptr<GLTexture>& previousTex
     std::shared_ptr<GLFrameBufferManager> framebuffers = settings->frameBufferManager();
     std::shared_ptr<GLRenderDestination> destination = framebuffers->currentDestination();
     const bool oit = mOITLastDepthTexture != 0;
-    if (oit) {
+    // The previous picture is the target itself: the layer blends over it in place (premultiplied "over",
+    // normal mode only), with nothing copied, cleared or read back.
+    const std::shared_ptr<GLTexture> drawn = destination ? destination->texture() : nullptr;
+    const bool inPlace = !oit && previous && drawn && drawn->id == previous->id;
+    if (inPlace && (mBlendMode != BlendNormal || !mDrawAsFinal || mOwner->composite3D())) {
+        JXLogError("%s: only a 2-D layer in normal mode can blend in place", kMatchName);
+        mMaskTexture.reset();
+        mMatteTexture.reset();
+        mSourceTexture.reset();
+        return false;
+    }
+    if (inPlace) {
+        destination->setDepthBufferEnable(false);
+        framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
+        gl->glEnable(GL_BLEND);
+        gl->glBlendEquation(GL_FUNC_ADD);
+        gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        previous.reset();
+    } else if (oit) {
         gl->glEnable(GL_BLEND);
         gl->glBlendEquation(GL_MAX);
         if (destination) {
@@ -442,8 +461,12 @@ bool CompositeRenderPass::drawSelf(const std::shared_ptr<GLTexture>& previousTex
             previous = destination->texture();
             destination->restore();
         }
-        if (mDrawAsFinal && previous && (mOwner->composite3D() || !checkFullScreenDraw())) {
+        const bool covers = !mOwner->composite3D() && checkFullScreenDraw();
+        if (mDrawAsFinal && previous && !covers) {
             mCopyPass->draw(previous, time);
+            clear = false;
+        } else if (covers && CompositingRoad::direct()) {
+            // The quad writes every pixel of the target.
             clear = false;
         }
         if (destination) {
@@ -483,6 +506,8 @@ bool CompositeRenderPass::drawSelf(const std::shared_ptr<GLTexture>& previousTex
         }
         gl->glDisable(GL_BLEND);
         gl->glBlendEquation(GL_FUNC_ADD);
+    } else if (inPlace && !settings->blendEnabled()) {
+        gl->glDisable(GL_BLEND);
     }
     if (destination) {
         destination->setDepthBufferEnable(false);

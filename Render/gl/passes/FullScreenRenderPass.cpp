@@ -2,6 +2,7 @@
 
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
+#include "gl/CompositingRoad.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -126,7 +127,12 @@ bool FullScreenRenderPass::drawSelf(const std::shared_ptr<GLTexture>& texture, c
         framebuffers->pushDestination(mDestination);
     }
     if (mJustCopy) {
-        framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
+        // The opaque full-target copy writes every pixel: no clear before it on the direct road.
+        const bool clear = !CompositingRoad::direct();
+        if (!clear) {
+            settings->disableBlend();
+        }
+        framebuffers->useCurrentDestination(clear, ColorT<float>(0, 0, 0, 0));
     } else {
         framebuffers->useCurrentDestination(true, mBackgroundColor);
         settings->enableBlend();

@@ -27,6 +27,7 @@ public:
     // Registers the pass's program with the layer's shader manager (shared by all passes of the template).
     void buildShader();
     void setBackgroundColor(const ColorT<float>& color) { mBackgroundColor = color; }
+    const ColorT<float>& backgroundColor() const { return mBackgroundColor; }
     void setJustCopy(bool justCopy) { mJustCopy = justCopy; }
     // Vertical flip of the output (the constructor's flag until changed).
     bool flip() const { return mFlip; }

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace NQVideoEngine {
+namespace Core {
+
+// GL work issued through the function table since the last reset: draw calls, clears, the pixels those clears
+// covered and the fragments the draws wrote (an occlusion query around each draw). Off by default; when off
+// each counted call costs one relaxed atomic load. For tests and benchmarks; render thread only while on.
+struct GLWorkCounts {
+    long long draws = 0;
+    long long clears = 0;
+    long long clearedPixels = 0;
+    long long shadedFragments = 0;
+};
+
+class GLWorkCounter {
+public:
+    static void setEnabled(bool on);
+    static bool enabled();
+    static GLWorkCounts counts();
+    static void reset();
+};
+
+} // namespace Core
+} // namespace NQVideoEngine
