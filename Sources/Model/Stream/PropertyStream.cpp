@@ -245,6 +245,7 @@ PropertyStream::PropertyStream(
 
 PropertyStream::~PropertyStream()
 {
+    DOM::ForgetGradColorStream(this);
     clearKeyframes();
     delete mHandler;
 }
