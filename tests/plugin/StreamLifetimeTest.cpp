@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "support/LogCapture.h"
 #include "PluginTestSupport.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
@@ -84,6 +85,29 @@ TEST(PluginStreamLifetime, CompositionSetsForgetTheLeavesOfADestroyedTree)
         EXPECT_TRUE(host.calls().empty()) << "no host call for a freed stream: " << host.calls().front();
         EXPECT_EQ(host.liveStreamRefs(), 0);
         EXPECT_EQ(host.undoDepth(), 0);
+    });
+}
+
+// A forked child, so that a destructor that lets the host's error out shows as a failure, not as the end of
+// the test program.
+TEST(PluginStreamLifetime, TreeDestroyedWhileTheHostRefusesTheStreamSuiteLogsWhatItKeeps)
+{
+    PluginTest::RunInChild([](const QString&) {
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixtures + "/property_streams.json", &error)) << error.toStdString();
+        std::unique_ptr<BaseStream> root = Capture(host, 20, 1);
+        const int refs = host.liveStreamRefs();
+        ASSERT_GT(refs, 1);
+        // The suite is refused once the first node has given its reference back.
+        host.refuseSuiteAfterCall(kAEGPStreamSuite, "AEGP_DisposeStream");
+        host.clearCalls();
+        const std::string log = nqtest::captureLog([&] { root.reset(); });
+        EXPECT_EQ(host.countCalls("AEGP_DisposeStream("), 1) << "released what the host allowed";
+        EXPECT_NE(log.find("was not released: the host refused the stream suite"), std::string::npos) << log;
+        EXPECT_EQ(host.liveStreamRefs(), refs - 1);
+        EXPECT_EQ(host.acquiredSuites(), 0) << "every suite acquired was released";
+        host.clearFailures();
     });
 }
 
