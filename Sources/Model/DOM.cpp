@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <QDateTime>
 #include <QDir>
@@ -34,16 +35,32 @@ AssetModel* CompositionAsset(const BaseLayerModel* layer, const AssetsBin* bin)
     return asset && asset->getType() == AssetModel::kTypeComposition ? asset : nullptr;
 }
 
+// The composition sets alive, all on the host's main thread.
+std::set<DOM*>& LiveDOMs()
+{
+    static std::set<DOM*> doms;
+    return doms;
+}
+
 } // namespace
 
 DOM::DOM(DOMType type)
     : mType(type)
 {
+    LiveDOMs().insert(this);
 }
 
 DOM::~DOM()
 {
+    LiveDOMs().erase(this);
     clear();
+}
+
+void DOM::ForgetGradColorStream(PropertyStream* stream)
+{
+    for (DOM* dom : LiveDOMs()) {
+        dom->mGradColorStreams.remove(stream);
+    }
 }
 
 void DOM::clear()

@@ -47,6 +47,10 @@ public:
     // since its layers may still point at it).
     void addComp(CompModel* comp);
     void setToGradColorStreamMap(PropertyStream* stream, const QString& name) { mGradColorStreams[stream] = name; }
+    bool hasGradColorStream(PropertyStream* stream) const { return mGradColorStreams.contains(stream); }
+    // Drops the stream from the gradient table of every composition set alive; a stream calls it when it is
+    // destroyed, so that no table keeps a freed stream.
+    static void ForgetGradColorStream(PropertyStream* stream);
     void setModefyCheckData(MainCompScannerInModChecker* snapshot) { mModifyCheck = snapshot; }
     MainCompScannerInModChecker* getModifyCheckData() const { return mModifyCheck; }
 

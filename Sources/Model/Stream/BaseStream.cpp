@@ -6,6 +6,7 @@
 
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
+#include "core/corelog.h"
 #include "Model/Stream/ArbPropertyHandler.h"
 #include "Model/Stream/MaskStream.h"
 #include "Model/Stream/PropertyStream.h"
@@ -82,10 +83,11 @@ BaseStream::BaseStream(SPBasicSuite* suite, int pluginId, int kind, GroupStream*
 BaseStream::~BaseStream()
 {
     if (mStream) {
+        // A destructor lets nothing out: without the suite the reference cannot be given back.
         try {
             DisposeStream(mSuite, mStream);
-        } catch (int) {
-            // The host no longer supplies the suite: nothing left to release through.
+        } catch (int err) {
+            JXLogError("stream %s was not released: the host refused the stream suite (error %d)", mPath.c_str(), err);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "Model/LayerModel.h"
 #include "Model/Stream/ArbPropertyHandler.h"
 #include "Model/Stream/MaskStream.h"
+#include "Model/TextDocument.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -159,6 +160,8 @@ PropertyValue::~PropertyValue()
         delete static_cast<MarkerValue*>(payload.p);
     } else if (type == 11) {
         delete static_cast<MaskOutlineData*>(payload.p);
+    } else if (type == AEGP_StreamType_TEXT_DOCUMENT) {
+        delete static_cast<TextDocument*>(payload.p);
     }
 }
 
@@ -245,6 +248,7 @@ PropertyStream::PropertyStream(
 
 PropertyStream::~PropertyStream()
 {
+    DOM::ForgetGradColorStream(this);
     clearKeyframes();
     delete mHandler;
 }
@@ -714,6 +718,8 @@ void PropertyStream::PropertyToJson(JsonWriter& writer, int, PropertyValue* valu
         static_cast<const MarkerValue*>(value->payload.p)->toJson(writer);
     } else if (value->type == 11) {
         static_cast<const MaskOutlineData*>(value->payload.p)->toJson(writer);
+    } else if (value->type == AEGP_StreamType_TEXT_DOCUMENT && value->payload.p) {
+        static_cast<TextDocument*>(value->payload.p)->toJson(writer);
     } else {
         writer.Null();
     }

@@ -12,7 +12,8 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 // One captured value. Its type numbering is the plug-in's: 1 three-dimensional, 2 three-dimensional
-// spatial, 3 two-dimensional, 4 two-dimensional spatial, 5 one-dimensional, 6 colour, 9 layer id, 10 mask id.
+// spatial, 3 two-dimensional, 4 two-dimensional spatial, 5 one-dimensional, 6 colour, 9 layer id, 10 mask id,
+// 12 text document.
 struct PropertyValue {
     union {
         int i;
@@ -23,7 +24,7 @@ struct PropertyValue {
     int type = 0;
 
     PropertyValue() { payload.d = 0; }
-    ~PropertyValue(); // frees an owned marker or outline
+    ~PropertyValue(); // frees an owned marker, outline or text document (type 12)
     PropertyValue(const PropertyValue&) = delete;
     PropertyValue& operator=(const PropertyValue&) = delete;
     const float* realArr() const { return (type >= 1 && type <= 4) || type == 6 ? payload.f : nullptr; }
