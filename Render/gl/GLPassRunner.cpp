@@ -263,6 +263,13 @@ bool GLPassRunner::draw(GLGlobalSettings* settings, const GLPass& pass)
     if (pass.blend) {
         settings->enableBlend();
     }
+    if (pass.depth) {
+        if (pass.clear) {
+            gl->glClearDepthf(1.0f);
+            gl->glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        settings->enableDepthTest();
+    }
 
     shader->useProgram();
     int vertexCount = 4;
@@ -331,6 +338,9 @@ bool GLPassRunner::draw(GLGlobalSettings* settings, const GLPass& pass)
     gl->glActiveTexture(GL_TEXTURE0);
     if (pass.blend && !blendWas) {
         settings->disableBlend();
+    }
+    if (pass.depth) {
+        settings->disableDepthTest();
     }
     if (scissor) {
         gl->glDisable(GL_SCISSOR_TEST);

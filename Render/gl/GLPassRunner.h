@@ -85,6 +85,8 @@ struct GLPass {
     ColorT<float> clearColor{0.0f, 0.0f, 0.0f, 0.0f};
     // Premultiplied "over" onto what the output holds.
     bool blend = false;
+    // Depth-tested against the destination's depth attachment, which the clear (when asked) also resets to 1.
+    bool depth = false;
     bool flipFromInput = true;
     float flip = 1.0f;
     // Null: the shared quad of the settings as a four-vertex triangle fan.

@@ -224,3 +224,42 @@ TEST(RenderFrameToolTest, BlurredAndGlowingLayersRenderEndToEnd)
     EXPECT_GT(frame.image.pixelColor(62, 32).red(), 10) << "glow reaches the layer's edge";
     EXPECT_TRUE(matches(frame.image, {30, 4, QColor(0, 0, 0)})) << "outside both layers";
 }
+
+TEST(RenderFrameToolTest, GeometryEffectsDrawWhatTheirTemplateStreamsSay)
+{
+    const QColor kBlack(0, 0, 0);
+    const QColor kGreen(0, 255, 0);
+    struct Case {
+        const char* folder;
+        const char* time;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        // Four half-size tiles of the dot: their centres at 0, 16 and 32, the dot itself no longer at 12.
+        {"render_geometry_pins", "0", {{16, 16, kWhite}, {1, 16, kWhite}, {12, 12, kBlack}, {8, 16, kBlack}}},
+        // The channel shift's distance goes from 0 to 8: red and blue leave the dot, green stays.
+        {"render_geometry_pins", "0", {{48, 16, kWhite}}},
+        {"render_geometry_pins", "1", {{48, 16, kGreen}, {56, 16, kBlack}}},
+        // The red square pinned through the power pin's ids to the whole bottom-left quarter.
+        {"render_geometry_pins", "1", {{8, 40, kRed}, {31, 63, kRed}, {40, 40, kBlack}}},
+        // A white map pushes the dot right by Translate X, 0 at first and 25 % of its width at 1 s.
+        {"render_geometry_maps", "0", {{16, 16, kWhite}, {24, 16, kBlack}}},
+        {"render_geometry_maps", "1", {{16, 16, kBlack}, {24, 16, kWhite}}},
+        // The tile names the green layer outside the frame; the reflection fades below the red square.
+        {"render_geometry_maps", "1",
+            {{40, 4, kGreen}, {8, 48, kRed}, {8, 58, QColor(215, 0, 0)}, {8, 63, QColor(135, 0, 0)}, {24, 58, kBlack}}},
+        // A regular Bezier patch spreads the red square over the top-left quarter; the box's green front face
+        // fills the middle of the top-right one, its host's grey gone around it.
+        {"render_geometry_solids", "0", {{16, 16, kRed}, {31, 31, kRed}, {48, 16, kGreen}, {40, 4, kBlack}}},
+        // The cylinder's angular range grows from nothing to a whole turn over the first second.
+        {"render_geometry_solids", "0", {{48, 48, kBlack}}},
+        {"render_geometry_solids", "1", {{48, 48, kBlue}, {33, 48, kBlack}}},
+    };
+    for (const Case& c : cases) {
+        const Frame frame = renderFrame(c.folder, c.time);
+        ASSERT_EQ(frame.status, 0) << c.folder << " " << frame.log;
+        for (const Probe& p : c.probes) {
+            EXPECT_TRUE(matches(frame.image, p)) << c.folder << " at " << c.time << " s";
+        }
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace NQVideoEngine {
+namespace Core {
+
+class GLTexture;
+class RenderAVLayer;
+class RenderEffect;
+class TimeUnit;
+
+// The image of a layer an effect names by id, at the host layer's parent time.
+struct ReferencedLayer {
+    // Null when no layer is usable (empty or unknown id, invisible layer, standalone effect).
+    RenderAVLayer* layer = nullptr;
+    // Null or without a GL name when the layer has no source; the effect's input for its own adjustment host.
+    std::shared_ptr<GLTexture> texture;
+    bool isHost = false;
+
+    // Looks the layer up for effect: another layer is prepared for that time first; the host layer itself gives
+    // its source, or input when it is an adjustment layer.
+    static ReferencedLayer Resolve(const RenderEffect& effect, const std::string& id, const TimeUnit& localTime,
+        const std::shared_ptr<GLTexture>& input);
+    // Whether texture can be sampled.
+    bool hasTexture() const;
+};
+
+} // namespace Core
+} // namespace NQVideoEngine

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EffectTestFixture.h"
+#include "core/TimeUnit.h"
+#include "media/AVSourceTable.h"
+
+namespace effecttest {
+
+// An opaque picture whose every pixel has its own colour: red encodes the column, green the row (both in steps
+// of four levels, so a side up to 64 stays unique), blue a fixed mid level.
+inline Picture uniquePicture(int w, int h)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            p.set(x, y, 2 + x * 4, 2 + y * 4, 128, 255);
+        }
+    }
+    return p;
+}
+
+// Whether every channel of got at (x, y) is within tolerance of want's pixel (wx, wy).
+inline ::testing::AssertionResult samePixel(
+    const Picture& got, int x, int y, const Picture& want, int wx, int wy, int tolerance = 2)
+{
+    for (int c = 0; c < 4; ++c) {
+        const int a = got.at(x, y)[c];
+        const int b = want.at(wx, wy)[c];
+        if (std::abs(a - b) > tolerance) {
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << c << ": " << a
+                                                 << " instead of " << b << " from (" << wx << ", " << wy << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether got equals want pixel for pixel, the source of (x, y) given by from (false: a pixel that must be
+// transparent black).
+template <class Mapping>
+::testing::AssertionResult mapsPixels(const Picture& got, const Picture& want, Mapping from, int tolerance = 2)
+{
+    for (int y = 0; y < got.height; ++y) {
+        for (int x = 0; x < got.width; ++x) {
+            int wx = 0;
+            int wy = 0;
+            if (!from(x, y, wx, wy)) {
+                for (int c = 0; c < 4; ++c) {
+                    if (got.at(x, y)[c] > tolerance) {
+                        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") channel " << c
+                                                             << " is " << int(got.at(x, y)[c]) << ", not empty";
+                    }
+                }
+                continue;
+            }
+            ::testing::AssertionResult same = samePixel(got, x, y, want, wx, wy, tolerance);
+            if (!same) {
+                return same;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A square layer showing uniquePicture, in a composition whose other layers an effect can name.
+class ReferencingGLTest : public EffectGLTest {
+protected:
+    void SetUp() override
+    {
+        width = side;
+        height = side;
+        EffectGLTest::SetUp();
+        table = std::make_shared<NQVideoEngine::Core::AVSourceTable>();
+        comp->setSourceTable(table);
+        layer->setLayerId("host");
+        input = uniquePicture(side, side);
+        texture = upload(input);
+    }
+    void TearDown() override
+    {
+        for (NQVideoEngine::Core::RenderLayer* extra : extras) {
+            comp->removeLayer(extra);
+            delete extra;
+        }
+        EffectGLTest::TearDown();
+    }
+    // A layer of the composition with the picture as its source, under id.
+    NQVideoEngine::Core::RenderAVLayer* imageLayer(const Picture& image, const std::string& id)
+    {
+        Texture source = upload(image);
+        const std::string key
+            = table->createTextureSource(source, NQVideoEngine::Core::ColorFormatRGBA, image.width, image.height, id);
+        auto* other = new NQVideoEngine::Core::RenderAVLayer(comp.get());
+        comp->addLayer(other, false, NQVideoEngine::Core::LayerGroupContent);
+        other->setLayerId(id);
+        other->setSourceID(key, true);
+        other->setLayerDuration(NQVideoEngine::Core::TimeUnit(10.0, 30.0));
+        extras.push_back(other);
+        return other;
+    }
+
+    int side = 64;
+    std::shared_ptr<NQVideoEngine::Core::AVSourceTable> table;
+    std::vector<NQVideoEngine::Core::RenderLayer*> extras;
+    Picture input;
+    Texture texture;
+};
+
+} // namespace effecttest
