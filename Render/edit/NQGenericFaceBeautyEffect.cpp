@@ -57,7 +57,11 @@ bool NQFaceBeautyEffect::applyAttribute(const std::string& name, NQJXVariant val
     if (engine == nullptr) {
         return true;
     }
-    // The engine's streams in order with the range each takes; "skin_hue" has no stream in the engine yet.
+    if (name == "skin_hue") {
+        engine->setSkinHue(value.getFloat());
+        return true;
+    }
+    // The engine's streams in order with the range each takes.
     static const struct {
         const char* name;
         double high;

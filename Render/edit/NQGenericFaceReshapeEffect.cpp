@@ -56,10 +56,26 @@ bool NQFaceReshapeEffect::applyAttribute(const std::string& name, NQJXVariant va
     if (engine == nullptr) {
         return true;
     }
-    // The engine class has no parameters yet: the value stays in the attribute table only.
-    (void)engine;
-    (void)name;
-    (void)value;
+    // Each attribute with its setter and the divisor that turns the user value into a strength.
+    static const struct {
+        const char* name;
+        void (FaceReshape::*set)(float);
+        float divisor;
+    } kStrengths[] = {
+        {"smallChin", &FaceReshape::updateFaceShaveStrength, 50.0f},
+        {"bigEye", &FaceReshape::updateEyeEnlargeStrength, 50.0f},
+        {"chinStrength", &FaceReshape::updateChinChangeStrength, 50.0f},
+        {"smallFace", &FaceReshape::updateFaceSlimStrength, 50.0f},
+        {"smallMouth", &FaceReshape::updateMouthAdjustStrength, 100.0f},
+        {"noseStrength", &FaceReshape::updateNoseAdjustStrength, 50.0f},
+        {"noseWidth", &FaceReshape::updateNoseWidthStrength, -50.0f},
+        {"foreHeadStrength", &FaceReshape::updateForeHeadStrength, 50.0f},
+    };
+    for (const auto& s : kStrengths) {
+        if (name == s.name) {
+            (engine->*s.set)(value.getFloat() / s.divisor);
+        }
+    }
     return true;
 }
 

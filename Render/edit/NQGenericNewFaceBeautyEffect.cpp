@@ -52,10 +52,15 @@ bool NQNewFaceBeautyEffect::applyAttribute(const std::string& name, NQJXVariant 
     if (engine == nullptr) {
         return true;
     }
-    // The engine class has no parameters yet: the value stays in the attribute table only.
-    (void)engine;
-    (void)name;
-    (void)value;
+    if (name == "adjust") {
+        engine->setAdjustIntensity(value.getInt());
+    } else if (name == "complexion") {
+        engine->setComplexionIntensity(value.getInt());
+    } else if (name == "coldwarm") {
+        engine->setColdWarmIntensity(value.getInt());
+    } else if (name == "skin_seg") {
+        engine->skinSegEnable = value.getBool();
+    }
     return true;
 }
 

@@ -13,15 +13,19 @@
 #include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
 #include "edit/NQErrorReport.h"
+#include "edit/NQGenericEffectManager.h"
 #include "edit/NQJXPackage.h"
 #include "edit/NQJXResourceImpl.h"
 #include "edit/NQUtilTools.h"
+#include "effects/face/FaceBeauty.h"
+#include "effects/face/FaceReshape.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/AEBlendPass.h"
 #include "media/AVSource.h"
 #include "media/AudioResource.h"
+#include "media/FaceLandmarkKeyFrame.h"
 #include "media/FileResource.h"
 #include "media/TimeRemapper.h"
 #include "media/VideoResource.h"
@@ -725,6 +729,20 @@ void NQMediaTrackImpl::preparePropertyForFrame(const TimeUnit& t)
             mMediaSource->removeFaceLandmarkDetection();
         }
     }
+    NQGenericEffectManager* effects = genericEffectManager();
+    FaceReshape* reshape = effects != nullptr ? effects->getFaceReshapeEffect() : nullptr;
+    FaceBeauty* beauty = effects != nullptr ? effects->getFaceBeautyEffect() : nullptr;
+    if (mMediaSource != nullptr) {
+        if (reshape != nullptr || beauty != nullptr) {
+            if (!mMediaSource->hasFaceLandmarkGraph()) {
+                const std::shared_ptr<GLTexture> shown = mMediaSource->glTexture();
+                mMediaSource->addFaceLandmarkDetection(shown && shown->flipped, 1);
+            }
+        } else if (mMediaSource->hasFaceLandmarkGraph()) {
+            mMediaSource->removeFaceLandmarkDetection();
+        }
+        mMediaSource->setSkinSegEnable(beauty != nullptr && beauty->skinSegEnable);
+    }
     updateSpeedCurveData();
     NQCompositeImpl* nested = nestedComposite();
     if (nested != nullptr && nested->renderComp() != nullptr) {
@@ -747,6 +765,19 @@ void NQMediaTrackImpl::preparePropertyForFrame(const TimeUnit& t)
     }
     if (mMediaSource != nullptr) {
         prepareForFrameWith(t, true, true, false);
+        if (reshape != nullptr || beauty != nullptr) {
+            const std::vector<FaceLandmarkKeyFrame> faces = mMediaSource->getCurrentFaceLandmark();
+            const Vec2i size(mMediaSource->width(nullptr), mMediaSource->height(nullptr));
+            const float* r = mCropTransform;
+            const AffineT<float> crop(r[0], r[1], r[2], r[3], r[4], r[5]);
+            if (reshape != nullptr) {
+                reshape->updateFaceData(faces, size, crop);
+            }
+            if (beauty != nullptr) {
+                beauty->updateFaceData(faces, size, crop);
+                beauty->setGanTexture(mMediaSource->getSkinSegMask(this, mMediaSource->glTexture()));
+            }
+        }
     }
     // The group stays switched as set: the engine layer consults its enable flag when it draws the masked image.
     NQRenderTrackImpl::preparePropertyForFrame(t);

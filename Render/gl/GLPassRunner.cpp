@@ -269,6 +269,8 @@ bool GLPassRunner::draw(GLGlobalSettings* settings, const GLPass& pass)
             gl->glClear(GL_DEPTH_BUFFER_BIT);
         }
         settings->enableDepthTest();
+        // The engine's depth function: a later draw at equal depth wins.
+        gl->glDepthFunc(GL_LEQUAL);
     }
 
     shader->useProgram();

@@ -6,6 +6,9 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "effects/blur/GaussianBlurEffect.h"
+#include "effects/face/FaceBeauty.h"
+#include "effects/face/FaceReshape.h"
+#include "effects/face/FaceTouch.h"
 #include "media/AVSource.h"
 #include "media/BaseVideoSourceProvider.h"
 #include "runtime/RenderContext.h"
@@ -440,19 +443,32 @@ std::vector<RenderEffect*> CameraTemplateManager::keepEffect(const char* matchNa
 
 void CameraTemplateManager::updateEffectParams()
 {
-    // The effect classes take their parameters from these settings once they read them; here the effects are
-    // kept on the camera layers.
     if ((mDirtyFlags & DirtyChromaKey) != 0) {
         mDirtyFlags &= ~DirtyChromaKey;
         keepEffect(kChromaKey, mChromaKey.enabled, false);
     }
     if ((mDirtyFlags & DirtyFaceTouch) != 0) {
         mDirtyFlags &= ~DirtyFaceTouch;
-        keepEffect(kFaceTouch, mFaceBeauty.enabled, false);
+        for (RenderEffect* effect : keepEffect(kFaceTouch, mFaceBeauty.enabled, false)) {
+            if (auto* touch = dynamic_cast<FaceTouch*>(effect)) {
+                touch->setBlurAmount(static_cast<float>(mFaceBeauty.blurAmount));
+                touch->setWhiten(static_cast<float>(mFaceBeauty.whiten));
+                touch->setRedden(static_cast<float>(mFaceBeauty.redden));
+                touch->setPinking(static_cast<float>(mFaceBeauty.pinking));
+                touch->setSkinColorRange(static_cast<float>(mFaceBeauty.skinColorRange));
+                touch->setSkinHue(static_cast<float>(mFaceBeauty.skinHue) / 100.0f);
+            }
+        }
     }
     if ((mDirtyFlags & DirtyFaceBeauty) != 0) {
         mDirtyFlags &= ~DirtyFaceBeauty;
-        keepEffect(kFaceBeauty, mFaceBeauty2.enabled, true);
+        for (RenderEffect* effect : keepEffect(kFaceBeauty, mFaceBeauty2.enabled, true)) {
+            if (auto* beauty = dynamic_cast<FaceBeauty*>(effect)) {
+                beauty->setAdjustIntensity(mFaceBeauty2.adjust);
+                beauty->setComplexionIntensity(mFaceBeauty2.complexion);
+                beauty->setColdWarmIntensity(mFaceBeauty2.coldWarm);
+            }
+        }
     }
     if ((mDirtyFlags & DirtyFaceReshape) != 0) {
         mDirtyFlags &= ~DirtyFaceReshape;
@@ -462,7 +478,19 @@ void CameraTemplateManager::updateEffectParams()
                 camera->removeFaceLandmarkDetection();
             }
         }
-        keepEffect(kFaceReshape, mFaceReshape.enabled, true);
+        for (RenderEffect* effect : keepEffect(kFaceReshape, mFaceReshape.enabled, true)) {
+            if (auto* reshape = dynamic_cast<FaceReshape*>(effect)) {
+                const FaceReshapeSettings& r = mFaceReshape;
+                reshape->updateFaceShaveStrength(static_cast<float>(r.faceShave) / 50.0f);
+                reshape->updateEyeEnlargeStrength(static_cast<float>(r.eyeEnlarge) / 50.0f);
+                reshape->updateChinChangeStrength(static_cast<float>(r.chinChange) / 50.0f);
+                reshape->updateFaceSlimStrength(static_cast<float>(r.faceSlim) / 50.0f);
+                reshape->updateMouthAdjustStrength(static_cast<float>(r.mouthAdjust) / 100.0f);
+                reshape->updateNoseAdjustStrength(static_cast<float>(r.noseAdjust) / 50.0f);
+                reshape->updateNoseWidthStrength(static_cast<float>(r.noseWidth) / -50.0f);
+                reshape->updateForeHeadStrength(static_cast<float>(r.forehead) / 50.0f);
+            }
+        }
     }
     mReshapeFaces.clear();
     if (!mFaceReshape.enabled) {
@@ -472,11 +500,18 @@ void CameraTemplateManager::updateEffectParams()
     if (camera == nullptr) {
         return;
     }
+    bool read = false;
+    const Vec2i size(camera->width(nullptr), camera->height(nullptr));
     for (RenderAVLayer* layer : mCameraLayers) {
-        if (layer->getEffectByName(kFaceReshape) != nullptr) {
-            mReshapeFaces = camera->getCurrentFaceLandmark();
-            break;
+        auto* reshape = dynamic_cast<FaceReshape*>(layer->getEffectByName(kFaceReshape));
+        if (reshape == nullptr) {
+            continue;
         }
+        if (!read) {
+            mReshapeFaces = camera->getCurrentFaceLandmark();
+            read = true;
+        }
+        reshape->updateFaceData(mReshapeFaces, size, AffineT<float>());
     }
 }
 

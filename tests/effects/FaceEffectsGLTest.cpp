@@ -852,3 +852,52 @@ TEST_F(FaceStickerGLTest, ImagesOutsideTheAllowedFoldersAreNotLoaded)
 }
 
 } // namespace
+
+TEST_F(FaceEffectGLTest, OverlappingFacesInTheSmoothingMaskKeepTheNearerOne)
+{
+    // Face a's mouth (left unsmoothed by the mask) lies over face b's cheek (smoothed); a is drawn first.
+    const float size = 0.5f;
+    const float shift = 0.1f;
+    const auto faceAt = [size](float cx, float z) {
+        FaceLandmarkKeyFrame frame = facetest::meshFace(cx, 0.5f, size);
+        for (size_t i = 2; i < frame.landmarks.size(); i += 3) {
+            frame.landmarks[i] = z;
+        }
+        return frame;
+    };
+    const float mouthU = (kFaceStandardUV[13 * 2] + kFaceStandardUV[14 * 2]) * 0.5f;
+    const float mouthV = (kFaceStandardUV[13 * 2 + 1] + kFaceStandardUV[14 * 2 + 1]) * 0.5f;
+    const int x = static_cast<int>((0.5f + (mouthU - 0.5f) * size) * 256);
+    const int row = 255 - static_cast<int>((0.5f + (0.5f - mouthV) * size) * 256);
+
+    const Picture picture = noisyPicture(256, 200, 150, 120, 6);
+    const Texture input = upload(picture);
+    const double before = variance(picture, 0, x - 3, row - 3, x + 4, row + 4);
+    const struct {
+        const char* name;
+        float zA;
+        float zB;
+        bool smoothed;
+    } cases[] = {
+        {"first face nearer", -0.1f, 0.1f, false},
+        {"second face nearer", 0.1f, -0.1f, true},
+        {"first face alone", -0.1f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        FaceBeauty effect(layer);
+        effect.setAdjustIntensity(100);
+        std::vector<FaceLandmarkKeyFrame> faces{faceAt(0.5f, c.zA)};
+        if (c.zB != 0.0f) {
+            faces.push_back(faceAt(0.5f + shift, c.zB));
+        }
+        effect.updateFaceData(faces, Vec2i(256, 256), AffineT<float>());
+        const Picture out = drawEffect(&effect, input);
+        ASSERT_FALSE(out.bytes.empty()) << c.name;
+        const double after = variance(out, 0, x - 3, row - 3, x + 4, row + 4);
+        if (c.smoothed) {
+            EXPECT_LT(after, 0.5 * before) << c.name;
+        } else {
+            EXPECT_NEAR(after, before, 1.0) << c.name;
+        }
+    }
+}

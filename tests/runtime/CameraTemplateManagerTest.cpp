@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "effects/FaceTestFaces.h"
+#include "effects/face/FaceBeauty.h"
+#include "effects/face/FaceReshape.h"
+#include "effects/face/FaceTouch.h"
 #include "gl/GLTexture.h"
 #include "media/AVSource.h"
 #include "media/AVSourceFaceHooks.h"
@@ -309,4 +314,122 @@ TEST_F(GLTest, FaceReshapeGetsTheHostTrackersFaces)
     EXPECT_TRUE(camera->reshapeFaceData().empty());
     host->faceCount = nullptr;
     host->faceLandmark = nullptr;
+}
+
+namespace {
+
+void* const kMeshHandle = reinterpret_cast<void*>(0x5678);
+
+int32_t oneFace(void* handle)
+{
+    return handle == kMeshHandle ? 1 : 0;
+}
+
+// A 478-point face in the middle of the picture, normalised as a tracker gives it.
+void meshFaceOf(void* handle, int32_t, float** points, int32_t* count, void** extra)
+{
+    if (handle != kMeshHandle) {
+        return;
+    }
+    const std::vector<float> landmarks = facetest::meshFace(0.5f, 0.5f, 0.6f).landmarks;
+    *count = static_cast<int32_t>(landmarks.size());
+    *points = static_cast<float*>(malloc(landmarks.size() * sizeof(float)));
+    std::copy(landmarks.begin(), landmarks.end(), *points);
+    *extra = nullptr;
+}
+
+} // namespace
+
+TEST_F(GLTest, CameraFaceEffectsReceiveTheirSettingsScaled)
+{
+    Config player(16, 8, 25.0, 50, "main", TemplateTypeNormal);
+    RenderContext context(&player, false, 0, -1);
+    CameraTemplateManager* camera = context.cameraTemplateManager();
+    camera->setProvider(std::make_shared<ColourCamera>(4, 4, 0, 255, 0));
+
+    FaceBeautySettings touch{true, 7, 20, 35, 45, 55, 25};
+    FaceBeautySettings2 beauty{true, 30, 60, -40};
+    FaceReshapeSettings reshape{true, 10, 20, 30, 40, 50, 60, 70, 80};
+    camera->setFaceBeautySettings(touch);
+    camera->setFaceBeautySettings2(beauty);
+    camera->setFaceReshapeSettings(reshape);
+    context.draw();
+    RenderAVLayer* layer = camera->defaultCameraLayer();
+
+    auto* touchEffect = dynamic_cast<FaceTouch*>(effectNamed(layer, "JX_Face_Touch"));
+    ASSERT_NE(touchEffect, nullptr);
+    EXPECT_FLOAT_EQ(touchEffect->getBlurAmount(), 7.0f);
+    EXPECT_FLOAT_EQ(touchEffect->getSkinColorRange(), 20.0f);
+    EXPECT_FLOAT_EQ(touchEffect->getWhiten(), 35.0f);
+    EXPECT_FLOAT_EQ(touchEffect->getRedden(), 45.0f);
+    EXPECT_FLOAT_EQ(touchEffect->getPinking(), 55.0f);
+    EXPECT_FLOAT_EQ(touchEffect->skinHue(), 0.25f);
+
+    auto* beautyEffect = dynamic_cast<FaceBeauty*>(effectNamed(layer, "JX_Face_Beauty"));
+    ASSERT_NE(beautyEffect, nullptr);
+    EXPECT_EQ(beautyEffect->complexionIntensity(), 30);
+    EXPECT_EQ(beautyEffect->adjustIntensity(), 60);
+    EXPECT_EQ(beautyEffect->coldWarmIntensity(), -40);
+
+    auto* reshapeEffect = dynamic_cast<FaceReshape*>(effectNamed(layer, "JX_Face_ReShape_Mediapipe"));
+    ASSERT_NE(reshapeEffect, nullptr);
+    const FaceReshape::Uniforms u = reshapeEffect->uniforms();
+    const std::vector<std::pair<float, float>> strengths = {
+        {u.faceShaveStrength, 0.2f},
+        {u.eyeEnlargeStrength, 0.4f},
+        {u.chinChangeStrength, 0.6f},
+        {u.faceSlimStrength, 0.8f},
+        {u.mouthAdjustStrength, 0.5f},
+        {u.noseLengthStrength, 1.2f},
+        {u.noseWidthStrength, -1.4f},
+        {u.foreHeadEnlargeStrength, 1.6f},
+    };
+    for (size_t k = 0; k < strengths.size(); ++k) {
+        EXPECT_FLOAT_EQ(strengths[k].first, strengths[k].second) << "strength " << k;
+    }
+
+    // A later change reaches the effect already on the layer.
+    reshape.noseWidth = -25;
+    camera->setFaceReshapeSettings(reshape);
+    context.draw();
+    EXPECT_EQ(effectNamed(layer, "JX_Face_ReShape_Mediapipe"), reshapeEffect);
+    EXPECT_FLOAT_EQ(reshapeEffect->uniforms().noseWidthStrength, 0.5f);
+}
+
+TEST_F(GLTest, CameraFacesReachTheReshapeEffectInCameraPixels)
+{
+    MediaFlowFunc* host = MediaFlowFunc::instance();
+    host->faceCount = oneFace;
+    host->faceLandmark = meshFaceOf;
+
+    Config player(16, 8, 25.0, 50, "main", TemplateTypeNormal);
+    RenderContext context(&player, false, 0, -1);
+    CameraTemplateManager* camera = context.cameraTemplateManager();
+    camera->setProvider(std::make_shared<ColourCamera>(64, 32, 0, 255, 0));
+    AVSource* source = context.source(camera->cameraSourceKey());
+    ASSERT_NE(source, nullptr);
+    source->setLiveLandmarkHandle(kMeshHandle);
+
+    FaceReshapeSettings reshape;
+    reshape.enabled = true;
+    reshape.eyeEnlarge = 50;
+    camera->setFaceReshapeSettings(reshape);
+    context.draw();
+    auto* effect = dynamic_cast<FaceReshape*>(effectNamed(camera->defaultCameraLayer(), "JX_Face_ReShape_Mediapipe"));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->faces().size(), 1u);
+    const std::vector<float> given = facetest::meshFace(0.5f, 0.5f, 0.6f).landmarks;
+    const std::vector<float>& shown = effect->faces()[0].frame.landmarks;
+    ASSERT_EQ(shown.size(), given.size());
+    for (size_t i : {size_t(0), size_t(33 * 3), size_t(263 * 3)}) {
+        EXPECT_NEAR(shown[i], given[i] * 64.0f, 1e-3f) << "point " << i / 3;
+        EXPECT_NEAR(shown[i + 1], given[i + 1] * 32.0f, 1e-3f) << "point " << i / 3;
+    }
+
+    // Every frame takes the tracker's current faces: none now, none on the effect.
+    host->faceCount = nullptr;
+    context.draw();
+    EXPECT_TRUE(effect->faces().empty());
+    host->faceLandmark = nullptr;
+    source->setLiveLandmarkHandle(nullptr);
 }

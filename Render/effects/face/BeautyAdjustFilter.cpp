@@ -6,7 +6,9 @@
 #include "core/FaceMeshTables.h"
 #include "core/ResourceString.h"
 #include "effects/face/FaceLandmarks.h"
+#include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLRenderDestination.h"
 #include "gl/GLShader.h"
 #include "tree/RenderLayer.h"
 
@@ -242,6 +244,14 @@ bool BeautyAdjustFilter::drawSelf(const std::shared_ptr<GLTexture>& input, const
     std::shared_ptr<GLTexture> mask;
     if (!mFaces.empty() && mFaceMask.id != 0) {
         mask = GLPassRunner::Texture(host, c.x, c.y);
+        // With the owner's depth buffer, overlapping faces and triangles keep the nearest.
+        std::shared_ptr<GLRenderDestination> destination
+            = mDepthBuffer != 0 ? host->glGlobalSettings()->frameBufferManager()->currentDestination() : nullptr;
+        if (destination) {
+            destination->save();
+            destination->setAttachment(GLRenderDestination::DepthAttachment, static_cast<int>(mDepthBuffer), false);
+            destination->setDepthBufferEnable(true);
+        }
         const Mat4T<float> projection = mProjection;
         for (size_t f = 0; f < mFaces.size(); ++f) {
             const std::vector<float>& face = mFaces[f];
@@ -260,13 +270,20 @@ bool BeautyAdjustFilter::drawSelf(const std::shared_ptr<GLTexture>& input, const
             pass.output = mask;
             pass.clear = f == 0;
             pass.geometry = &mMesh;
+            pass.depth = destination != nullptr;
             pass.inputs = {GLPassInput("maskTexture", mFaceMask, 0)};
             pass.values = {GLPassValue::Float("viewPort", static_cast<float>(size.x), static_cast<float>(size.y)),
                 GLPassValue::Float("maskFlip", mFaceMask.flipped ? -1.0f : 1.0f)};
             pass.uniforms = [projection](GLShader& shader) { shader.setUniformMatrix4f("projection", projection); };
             if (!mRunner.draw(host, pass)) {
+                if (destination) {
+                    destination->restore();
+                }
                 return false;
             }
+        }
+        if (destination) {
+            destination->restore();
         }
     }
 

@@ -36,7 +36,10 @@ FaceBeauty::FaceBeauty(const FaceBeauty& other)
     makePasses(parent());
 }
 
-FaceBeauty::~FaceBeauty() = default;
+FaceBeauty::~FaceBeauty()
+{
+    mDepth.release();
+}
 
 void FaceBeauty::makePasses(RenderLayer* host)
 {
@@ -102,6 +105,8 @@ bool FaceBeauty::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
         return true;
     }
     mAdjustPass->setAdjustIntensity(static_cast<unsigned int>(mAdjust));
+    const Vec2i pixels = host->convertByResolutionRatio(size);
+    mAdjustPass->setDepthBuffer(mDepth.resize(pixels.x, pixels.y) ? mDepth.id() : 0);
     if (run == kAdjust) {
         mAdjustPass->draw(input, time);
         return true;
@@ -128,6 +133,8 @@ void FaceBeauty::unprepare()
     mAdjustPass->setGanTexture(nullptr);
     mComplexionPass->unprepare();
     mAdjustPass->unprepare();
+    mAdjustPass->setDepthBuffer(0);
+    mDepth.release();
     RenderEffect::unprepare();
 }
 

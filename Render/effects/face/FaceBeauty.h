@@ -5,6 +5,7 @@
 
 #include "core/AffineT.h"
 #include "core/Vec2i.h"
+#include "gl/GLDepthBuffer.h"
 #include "media/FaceLandmarkKeyFrame.h"
 #include "tree/RenderEffect.h"
 
@@ -60,6 +61,8 @@ private:
     int mColdWarm = 0;
     int mAdjust = 0;
     std::shared_ptr<GLTexture> mSkinMask;
+    // The depth of the smoothing pass's face mask, at the size of that pass.
+    GLDepthBuffer mDepth;
 };
 
 } // namespace Core
