@@ -67,8 +67,7 @@ double maxErrorPixels(const std::vector<float>& map, float limit)
     std::vector<std::pair<int, int>> seeds;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            if (opaque(x, y)
-                && (!opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1))) {
+            if (opaque(x, y) && (!opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1))) {
                 seeds.emplace_back(x, y);
             }
         }

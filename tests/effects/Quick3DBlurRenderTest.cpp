@@ -36,8 +36,7 @@ struct Blur {
     const char* tap;
 };
 
-template <class R>
-Blur face(const char* name, R& r, GLShaderType type, const char* tap)
+template <class R> Blur face(const char* name, R& r, GLShaderType type, const char* tap)
 {
     return {name, [&r](float s) { r.setBlurScale(s); }, [&r] { return static_cast<long long>(r.sampleRadius()); },
         [&r] { return r.sigma(); }, [&r] { return r.radius(); }, [&r] { return r.getVertexFunction(); },
@@ -68,8 +67,16 @@ TEST(Quick3DBlurRenderRules, RadiusRuleAndRoundingForEveryRenderer)
         long long radius;
         float sigma;
     } cases[] = {
-        {1, 4, 1}, {2.4f, 6, 2}, {1.6f, 6, 2}, {2.5f, 8, 3}, {3, 8, 3}, {4, 10, 4}, {10, 22, 10}, {16, 30, 16},
-        {30, 46, 30}, {0.4f, 0, 0},
+        {1, 4, 1},
+        {2.4f, 6, 2},
+        {1.6f, 6, 2},
+        {2.5f, 8, 3},
+        {3, 8, 3},
+        {4, 10, 4},
+        {10, 22, 10},
+        {16, 30, 16},
+        {30, 46, 30},
+        {0.4f, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -137,13 +144,12 @@ namespace {
 
 class Quick3DBlurRenderDrawing : public EffectGLTest {
 protected:
-    template <class R>
-    Picture blur(R& renderer, const Picture& input, bool flipped = false)
+    template <class R> Picture blur(R& renderer, const Picture& input, bool flipped = false)
     {
         Texture texture = upload(input);
         texture->flipped = flipped;
-        return drawInto(input.width, input.height,
-            [&] { return renderer.draw(layer, Vec2i(input.width, input.height), texture); });
+        return drawInto(
+            input.width, input.height, [&] { return renderer.draw(layer, Vec2i(input.width, input.height), texture); });
     }
 };
 
@@ -203,8 +209,8 @@ TEST_F(Quick3DBlurRenderDrawing, FullBlurMatchesTheCpuConvolutionUprightForFlipp
         const Picture got = blur(renderer, input, c.flipped);
         ASSERT_EQ(got.width, input.width);
         FloatImage source(input);
-        const FloatImage want = gaussianReference(c.flipped ? source.mirrored() : source, renderer.sampleRadius(),
-            renderer.sigma());
+        const FloatImage want
+            = gaussianReference(c.flipped ? source.mirrored() : source, renderer.sampleRadius(), renderer.sigma());
         EXPECT_TRUE(matches(got, want.formula(), 2));
     }
 }

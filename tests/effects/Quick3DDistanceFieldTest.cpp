@@ -36,8 +36,7 @@ std::vector<float> bruteForce(const Picture& p)
     std::vector<std::pair<int, int>> seeds;
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
-            if (opaque(x, y)
-                && (!opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1))) {
+            if (opaque(x, y) && (!opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1))) {
                 seeds.emplace_back(x, y);
             }
         }
@@ -104,8 +103,7 @@ TEST_F(Quick3DDistanceFieldTest, BoundsGiveMapScaleSourceSizeOriginAndViewSize)
             Vec2i(20, 10)},
         {RectT<float>(0, 0, 20, 10), Vec2T<float>(30, 20), -3, 1, Vec2T<float>(30, 20), Vec2T<float>(0, 0),
             Vec2i(20, 10)},
-        {RectT<float>(-5, 9, 30, 13), Vec2T<float>(30, 22), 7, 4, Vec2T<float>(8, 6), Vec2T<float>(-2, 2),
-            Vec2i(8, 4)},
+        {RectT<float>(-5, 9, 30, 13), Vec2T<float>(30, 22), 7, 4, Vec2T<float>(8, 6), Vec2T<float>(-2, 2), Vec2i(8, 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -143,8 +141,8 @@ TEST_F(Quick3DDistanceFieldTest, JumpLevelsAndPassCountsFollowTheDistanceAndScal
         float distance;
         int scale;
         int maxLevel;
-    } cases[] = {{1024, 1, 10}, {1024, 2, 9}, {1024, 3, 9}, {1024, 4, 8}, {5, 1, 3}, {8, 1, 3}, {9, 1, 4},
-        {2000, 1, 11}};
+    } cases[]
+        = {{1024, 1, 10}, {1024, 2, 9}, {1024, 3, 9}, {1024, 4, 8}, {5, 1, 3}, {8, 1, 3}, {9, 1, 4}, {2000, 1, 11}};
     const Picture disc = whiteDisc(64, 20);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << " at scale " << c.scale);

@@ -72,7 +72,7 @@ int uniformInt(GLShader& shader, const std::string& name)
     return v;
 }
 
-class Quick3DMapLayerDataTest : public EffectGLTest {};
+class Quick3DMapLayerDataTest : public EffectGLTest { };
 
 } // namespace
 
@@ -105,9 +105,8 @@ TEST(Quick3DMapLayerDataRules, ReadKeepsTheLayerPlacementAndEdgeType)
 
 TEST(Quick3DMapLayerDataRules, MapChoicesNameTheirSlot)
 {
-    const std::pair<int, const char*> cases[] = {
-        {0, "mapData[0]"}, {1, "mapData[0]"}, {2, "mapData[1]"}, {3, "mapData[2]"}, {4, "mapData[3]"},
-        {9, "mapData[0]"}, {-1, "mapData[0]"}};
+    const std::pair<int, const char*> cases[] = {{0, "mapData[0]"}, {1, "mapData[0]"}, {2, "mapData[1]"},
+        {3, "mapData[2]"}, {4, "mapData[3]"}, {9, "mapData[0]"}, {-1, "mapData[0]"}};
     for (const auto& c : cases) {
         EXPECT_EQ(Quick3DMapLayerData::IndexToMapLayerName(c.first), c.second) << c.first;
     }

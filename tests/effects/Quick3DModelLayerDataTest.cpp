@@ -53,8 +53,7 @@ void expectRect(const RectT<float>& got, const RectT<float>& want)
 class Quick3DModelLayerDataTest : public EffectGLTest {
 protected:
     // A layer of the composition, sized, that the test keeps.
-    template <class L, class... A>
-    L* add(int w, int h, A&&... args)
+    template <class L, class... A> L* add(int w, int h, A&&... args)
     {
         auto* made = new L(comp.get(), std::forward<A>(args)...);
         comp->addLayer(made, false, LayerGroupContent);
@@ -147,8 +146,8 @@ TEST_F(Quick3DModelLayerDataTest, ContentBoundsWithMarginSnapToTheMapGrid)
             RectT<float>(88, 38, 222, 122), -1, 1},
         {"shape moved by the matrix", RenderLayer::kKindShape, RectT<float>(0, 0, 50, 40),
             Mat4T<float>::translation(300, 200, 0), 5, 0, RectT<float>(295, 195, 60, 50), 0, 0},
-        {"cut at the right edge and at 0", RenderLayer::kKindText, RectT<float>(-30, 10, 1990, 20), Mat4T<float>(),
-            10, 0, RectT<float>(0, 0, 1920, 40), 960 - 965, 20 - 20},
+        {"cut at the right edge and at 0", RenderLayer::kKindText, RectT<float>(-30, 10, 1990, 20), Mat4T<float>(), 10,
+            0, RectT<float>(0, 0, 1920, 40), 960 - 965, 20 - 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,15 +70,15 @@ TEST(Quick3DStreamsTest, TheEffectCreatesEveryStreamOnceInBlockOrder)
 
     // Block boundaries: index of the first stream of each block and its match name.
     const std::vector<std::pair<size_t, std::string>> starts = {
-        {0, "JX_Quick3D-0004"},    // model 1
-        {36, "JX_Quick3D-0067"},   // model 2
-        {72, "JX_Quick3D-0308"},   // link layers
-        {74, "JX_Quick3D-0134"},   // model layer 1
-        {80, "JX_Quick3D-0142"},   // model layer 2
-        {86, "JX_Quick3D-0152"},   // material 1
-        {128, "JX_Quick3D-0207"},  // material 2
-        {170, "JX_Quick3D-0264"},  // map layer 1
-        {194, "JX_Quick3D-0297"},  // render and blend settings
+        {0, "JX_Quick3D-0004"}, // model 1
+        {36, "JX_Quick3D-0067"}, // model 2
+        {72, "JX_Quick3D-0308"}, // link layers
+        {74, "JX_Quick3D-0134"}, // model layer 1
+        {80, "JX_Quick3D-0142"}, // model layer 2
+        {86, "JX_Quick3D-0152"}, // material 1
+        {128, "JX_Quick3D-0207"}, // material 2
+        {170, "JX_Quick3D-0264"}, // map layer 1
+        {194, "JX_Quick3D-0297"}, // render and blend settings
     };
     for (const auto& start : starts) {
         EXPECT_EQ(created[start.first], start.second) << "at " << start.first;

@@ -32,7 +32,8 @@ public:
     // The ambient colour and the three light arrays; only (1, 1, 1) ambient when no light of a listed kind.
     void submit(const std::shared_ptr<GLShader>& shader);
     // prefix + "Count", then up to four elements prefix + "s[i]."...
-    void submit(const std::shared_ptr<GLShader>& shader, const std::string& prefix, const std::vector<LightData*>& list);
+    void submit(
+        const std::shared_ptr<GLShader>& shader, const std::string& prefix, const std::vector<LightData*>& list);
 
     // The shadow softness submitted for a light's shadow diffusion.
     static float ShadowDiffusion(float diffusion);

@@ -121,10 +121,8 @@ std::string Quick3DGaussianBlurRender::getFragmentFunction() const
     if (pairs > GaussianBlurRender::kVaryingPairs) {
         s += "    highp vec2 singlStepOffset = texelOffset / viewSize;\n";
         for (long long p = GaussianBlurRender::kVaryingPairs; p < pairs; ++p) {
-            const std::string weight
-                = GaussianBlurRender::FormatNumber(kernel.pairWeights[static_cast<size_t>(p)], 6);
-            const std::string offset
-                = GaussianBlurRender::FormatNumber(kernel.pairOffsets[static_cast<size_t>(p)], 6);
+            const std::string weight = GaussianBlurRender::FormatNumber(kernel.pairWeights[static_cast<size_t>(p)], 6);
+            const std::string offset = GaussianBlurRender::FormatNumber(kernel.pairOffsets[static_cast<size_t>(p)], 6);
             s += "    sum += (texture(videoTexture, blurCoordinates[0] + singlStepOffset * " + offset
                 + ") + texture(videoTexture, blurCoordinates[0] - singlStepOffset * " + offset + ")) * " + weight
                 + ";\n";
@@ -162,7 +160,8 @@ bool Quick3DGaussianBlurRender::draw(RenderLayer* layer, const Vec2i& size, cons
         // One pass: a second would premultiply again.
         return mRunner.draw(settings.get(), copy);
     }
-    std::shared_ptr<GLTexture> temp = mTempTexture ? mTempTexture : GLPassRunner::Texture(settings.get(), size.x, size.y);
+    std::shared_ptr<GLTexture> temp
+        = mTempTexture ? mTempTexture : GLPassRunner::Texture(settings.get(), size.x, size.y);
     if (!temp) {
         return false;
     }

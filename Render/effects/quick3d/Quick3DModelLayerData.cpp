@@ -42,8 +42,8 @@ void Quick3DModelLayerData::read(const Parm& parm)
     mLayerSize = Vec2T<float>(0.0f, 0.0f);
     mModelLayer = parm.layer;
     if (parm.layer) {
-        mLayerSize = Vec2T<float>(
-            static_cast<float>(parm.layer->width(false)), static_cast<float>(parm.layer->height(false)));
+        mLayerSize
+            = Vec2T<float>(static_cast<float>(parm.layer->width(false)), static_cast<float>(parm.layer->height(false)));
     }
     mQuality = parm.quality;
     mSmooth = std::isfinite(parm.smooth) ? std::round(parm.smooth) : 0.0f;
