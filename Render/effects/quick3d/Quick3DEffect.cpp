@@ -1,5 +1,8 @@
 #include "effects/quick3d/Quick3DEffect.h"
 
+#include <string>
+
+#include "effects/quick3d/Quick3DStreams.h"
 #include "tree/RenderEffectManager.h"
 
 namespace NQVideoEngine {
@@ -16,209 +19,37 @@ const EffectRegistrar<Quick3DEffect> registrar{Quick3DEffect::kMatchName};
 Quick3DEffect::Quick3DEffect(RenderLayer* host)
     : PassThroughEffect(host, kMatchName)
 {
-    declareStreams({
-        {"JX_Quick3D-0004", "Material", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0005", "Model Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0006", "Model Layer", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0008", "Extrude Depth", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0009", "Enable Hole", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0010", "Hole Thickness", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0012", "Radius", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0013", "Width", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0014", "Height", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0015", "Depth", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0016", "Thickness", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0018", "Front Bevel Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0019", "Front Bevel Radius", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0020", "Back Bevel Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0021", "Back Bevel Radius", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0022", "Face Height", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0023", "Face Gamma", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0026", "Enable Bevel Twist", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0027", "Bend Axis", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0028", "Bend Radius", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0029", "Bend Rotation", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0030", "Twist Angle", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0033", "Enable Decay", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0034", "Decay Level", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0035", "Decay Range", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0036", "Decay Value", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0037", "Decay Seed", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0055", "Translate X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0056", "Translate Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0057", "Translate Z", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0058", "Rotate X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0059", "Rotate Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0060", "Rotate Z", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0061", "Scale X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0062", "Scale Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0063", "Scale Z", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0067", "Material", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0068", "Model Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0069", "Model Layer", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0071", "Extrude Depth", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0072", "Enable Hole", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0073", "Hole Thickness", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0075", "Radius", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0076", "Width", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0077", "Height", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0078", "Depth", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0079", "Thickness", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0081", "Front Bevel Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0082", "Front Bevel Radius", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0083", "Back Bevel Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0084", "Back Bevel Radius", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0085", "Face Height", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0086", "Face Gamma", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0089", "Enable Bevel Twist", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0090", "Bend Axis", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0091", "Bend Radius", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0092", "Bend Rotation", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0093", "Twist Angle", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0096", "Enable Decay", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0097", "Decay Level", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0098", "Decay Range", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0099", "Decay Value", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0100", "Decay Seed", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0118", "Translate X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0119", "Translate Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0120", "Translate Z", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0121", "Rotate X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0122", "Rotate Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0123", "Rotate Z", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0124", "Scale X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0125", "Scale Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0126", "Scale Z", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0308", "Link Layer1", PropertyValue::kText, {}},
-        {"JX_Quick3D-0309", "Link Layer2", PropertyValue::kText, {}},
-        {"JX_Quick3D-0134", "ML1 Layer", PropertyValue::kText, {}},
-        {"JX_Quick3D-0135", "ML1 Quality", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0136", "ML1 Smooth", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0137", "ML1 Face Channel", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0138", "ML1 Face Edge Mix Width", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0139", "ML1 Face Smooth", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0142", "ML2 Layer", PropertyValue::kText, {}},
-        {"JX_Quick3D-0143", "ML2 Quality", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0144", "ML2 Smooth", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0145", "ML2 Face Channel", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0146", "ML2 Face Edge Mix Width", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0147", "ML2 Face Smooth", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0152", "UV Mapping", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0154", "Material Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0155", "Base Color Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0156", "Base Color", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0157", "Metallic Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0158", "Metallic", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0159", "Roughness Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0160", "Roughness", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0161", "Ambient", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0162", "Shininess", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0170", "Enable", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0171", "Depth Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0172", "Gradient Coords Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0173", "Center", PropertyValue::kSpatial3D, {}},
-        {"JX_Quick3D-0174", "Direction X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0175", "Direction Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0176", "Direction Z", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0177", "Start Distance", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0178", "End Distance", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0179", "Color Count", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0180", "Color1", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0181", "Color Stop1", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0182", "Color2", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0183", "Color Stop2", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0184", "Color3", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0185", "Color Stop3", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0186", "Color4", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0187", "Color Stop4", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0188", "Color5", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0189", "Color Stop5", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0190", "Color6", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0191", "Color Stop6", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0192", "Color7", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0193", "Color Stop7", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0194", "Color8", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0195", "Color Stop8", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0196", "Intensity", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0199", "Enable", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0200", "Color", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0201", "Scale", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0202", "Factor", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0203", "Intensity", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0207", "UV Mapping", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0209", "Material Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0210", "Base Color Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0211", "Base Color", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0212", "Metallic Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0213", "Metallic", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0214", "Roughness Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0215", "Roughness", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0216", "Ambient", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0217", "Shininess", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0225", "Enable", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0226", "Depth Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0227", "Gradient Coords Type", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0228", "Center", PropertyValue::kSpatial3D, {}},
-        {"JX_Quick3D-0229", "Direction X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0230", "Direction Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0231", "Direction Z", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0232", "Start Distance", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0233", "End Distance", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0234", "Color Count", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0235", "Color1", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0236", "Color Stop1", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0237", "Color2", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0238", "Color Stop2", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0239", "Color3", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0240", "Color Stop3", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0241", "Color4", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0242", "Color Stop4", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0243", "Color5", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0244", "Color Stop5", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0245", "Color6", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0246", "Color Stop6", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0247", "Color7", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0248", "Color Stop7", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0249", "Color8", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0250", "Color Stop8", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0251", "Intensity", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0254", "Enable", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0255", "Color", PropertyValue::kColor, {}},
-        {"JX_Quick3D-0256", "Scale", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0257", "Factor", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0258", "Intensity", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0264", "L1", PropertyValue::kText, {}},
-        {"JX_Quick3D-0265", "L1 Mode", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0266", "L1 Scale X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0267", "L1 Scale Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0268", "L1 Offset X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0269", "L1 Offset Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0272", "L2", PropertyValue::kText, {}},
-        {"JX_Quick3D-0273", "L2 Mode", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0274", "L2 Scale X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0275", "L2 Scale Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0276", "L2 Offset X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0277", "L2 Offset Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0280", "L3", PropertyValue::kText, {}},
-        {"JX_Quick3D-0281", "L3 Mode", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0282", "L3 Scale X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0283", "L3 Scale Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0284", "L3 Offset X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0285", "L3 Offset Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0288", "L4", PropertyValue::kText, {}},
-        {"JX_Quick3D-0289", "L4 Mode", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0290", "L4 Scale X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0291", "L4 Scale Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0292", "L4 Offset X", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0293", "L4 Offset Y", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0297", "Anti-Alias", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0298", "Render Precision", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0129", "Model Blend", PropertyValue::kOneD, {}},
-        {"JX_Quick3D-0130", "Model Blend Factor", PropertyValue::kOneD, {}},
-    });
+    setupStreamData();
 }
 
-Quick3DEffect::Quick3DEffect(const Quick3DEffect& other) = default;
+Quick3DEffect::Quick3DEffect(const Quick3DEffect& other)
+    : PassThroughEffect(other)
+{
+    bindStreamReferences();
+}
+
+void Quick3DEffect::setupStreamData()
+{
+    declareStreams(Quick3DStreams::declarations());
+    bindStreamReferences();
+}
+
+void Quick3DEffect::bindStreamReferences()
+{
+    auto find = [this](int number) { return rootStream()->getKeyframeStreamByMatchName(Quick3DStreams::id(number)); };
+    mModelLayerStreams.clear();
+    for (int number : Quick3DStreams::modelLayerNumbers()) {
+        mModelLayerStreams.push_back(find(number));
+    }
+    mMapLayerStreams.clear();
+    for (int number : Quick3DStreams::mapLayerNumbers()) {
+        mMapLayerStreams.push_back(find(number));
+    }
+    mAntiAlias = find(Quick3DStreams::kAntiAlias);
+    mRenderPrecision = find(Quick3DStreams::kRenderPrecision);
+    mModelBlend = find(Quick3DStreams::kModelBlend);
+    mModelBlendFactor = find(Quick3DStreams::kModelBlendFactor);
+}
 
 bool Quick3DEffect::deviceDetect()
 {
