@@ -1,7 +1,5 @@
 #include "effects/quick3d/Quick3DMapLayerData.h"
 
-#include <qopengl.h>
-
 #include <algorithm>
 #include <cstdint>
 
