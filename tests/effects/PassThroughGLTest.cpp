@@ -123,7 +123,8 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_Convolution3x3", "ADBE Shift Channels", "ADBE Threshold2", "JX_Relief", "JX_Sketch", "JX_Round_Corner",
         "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen",
         "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
-        "JX_Slicer", "JX_Super_Pattern"};
+        "JX_Slicer", "JX_Super_Pattern",
+        "JX_Half_Tone"};
     EXPECT_EQ(notShells, drawn);
 }
 
