@@ -215,6 +215,7 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowStyleAndImageEffectDrawsAFlippedIn
         {"JX_Game_Screen 3", withNumbers("JX_Game_Screen", {{"JX_Game_Screen-0002", 3}})},
         {"JX_Pixel_Screen", registered("JX_Pixel_Screen")},
         {"JX_Half_Tone", withNumbers("JX_Half_Tone", {{"JX_Half_Tone-0001", 6}, {"JX_Half_Tone-0002", 30}})},
+        {"JX_Lego", withNumbers("JX_Lego", {{"JX_Lego-0001", 7}})},
     };
     std::vector<FlipCase> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(imageCases), std::end(imageCases));
