@@ -217,6 +217,7 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowStyleAndImageEffectDrawsAFlippedIn
         {"JX_Half_Tone", withNumbers("JX_Half_Tone", {{"JX_Half_Tone-0001", 6}, {"JX_Half_Tone-0002", 30}})},
         {"JX_Lego", withNumbers("JX_Lego", {{"JX_Lego-0001", 7}})},
         {"JX_Fill", withNumbers("JX_Fill", {{"JX_Fill-0001", 2}, {"JX_Fill-0011", 1}, {"JX_Fill-0020", 100}})},
+        {"JX_Money_Filter", registered("JX_Money_Filter")},
     };
     std::vector<FlipCase> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(imageCases), std::end(imageCases));

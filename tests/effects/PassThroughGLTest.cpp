@@ -124,14 +124,14 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen",
         "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
         "JX_Slicer", "JX_Super_Pattern",
-        "JX_Half_Tone", "JX_Lego", "JX_Fill"};
+        "JX_Half_Tone", "JX_Lego", "JX_Fill", "JX_Money_Filter"};
     EXPECT_EQ(notShells, drawn);
 }
 
 TEST_F(ShellDrawing, AFlippedInputComesOutTheRightWayUp)
 {
     input->flipped = true;
-    std::shared_ptr<GLTexture> output = drawWith(RenderEffectManager::createEffect("JX_Money_Filter", layer));
+    std::shared_ptr<GLTexture> output = drawWith(RenderEffectManager::createEffect("JX_Super_Mosaic", layer));
     ASSERT_TRUE(output);
     EXPECT_FALSE(output->flipped);
     const size_t row = static_cast<size_t>(kWidth) * 4;
