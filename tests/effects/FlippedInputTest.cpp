@@ -218,6 +218,8 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowStyleAndImageEffectDrawsAFlippedIn
         {"JX_Lego", withNumbers("JX_Lego", {{"JX_Lego-0001", 7}})},
         {"JX_Fill", withNumbers("JX_Fill", {{"JX_Fill-0001", 2}, {"JX_Fill-0011", 1}, {"JX_Fill-0020", 100}})},
         {"JX_Money_Filter", registered("JX_Money_Filter")},
+        {"JX_Shape_Echo",
+            withNumbers("JX_Shape_Echo", {{"JX_Shape_Echo-0001", 5}, {"JX_Shape_Echo-0002", 12}, {"JX_Shape_Echo-0003", 6}})},
     };
     std::vector<FlipCase> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(imageCases), std::end(imageCases));

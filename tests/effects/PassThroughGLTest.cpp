@@ -124,7 +124,8 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen",
         "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
         "JX_Slicer", "JX_Super_Pattern",
-        "JX_Half_Tone", "JX_Lego", "JX_Fill", "JX_Money_Filter"};
+        "JX_Half_Tone", "JX_Lego", "JX_Fill", "JX_Money_Filter",
+        "JX_Shape_Echo"};
     EXPECT_EQ(notShells, drawn);
 }
 
