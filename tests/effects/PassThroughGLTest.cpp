@@ -125,7 +125,7 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
         "JX_Slicer", "JX_Super_Pattern",
         "JX_Half_Tone", "JX_Lego", "JX_Fill", "JX_Money_Filter",
-        "JX_Shape_Echo"};
+        "JX_Shape_Echo", "JX_Super_Glitch"};
     EXPECT_EQ(notShells, drawn);
 }
 
