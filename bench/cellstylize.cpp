@@ -1,4 +1,4 @@
-// The halftone and the brick stylize at 1920 x 1080 on the GL context, against FFmpeg's pixelize with cells of
+// The super mosaic, the halftone and the brick stylize at 1920 x 1080 on the GL context, against FFmpeg's pixelize with cells of
 // the same size (the nearest job FFmpeg does: one colour per grid cell) on the same RGBA frame.
 
 #include "GLBenchMain.h"
@@ -10,6 +10,7 @@
 
 #include "effects/stylize/HalfTone.h"
 #include "effects/stylize/Lego.h"
+#include "effects/stylize/SuperMosaic.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 
@@ -26,6 +27,17 @@ void set(RenderEffect& effect, const std::string& id, double value)
         stream->setDefaultValue(PropertyValue(value, PropertyValue::kOneD));
     }
 }
+
+// The default 10 px square cells.
+void BM_SuperMosaicGL(benchmark::State& state)
+{
+    BenchSupport::GLScene scene(kWidth, kHeight, BenchSupport::patternFrame(kWidth, kHeight));
+    SuperMosaic effect(&scene.layer);
+    BenchSupport::timeDraws(
+        state, scene, [&] { return effect.draw(scene.source, scene.time); }, "the mosaic did not draw");
+    BenchSupport::pixelRate(state, kWidth, kHeight);
+}
+BENCHMARK(BM_SuperMosaicGL)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Cells of 25 px turned by 30 degrees, dots on the background colour.
 void BM_HalfToneGL(benchmark::State& state)
@@ -65,7 +77,7 @@ void BM_PixelizeFFmpeg(benchmark::State& state)
     BenchSupport::runFilterChain(state, run);
     BenchSupport::pixelRate(state, kWidth, kHeight);
 }
-BENCHMARK(BM_PixelizeFFmpeg)->Arg(25)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelizeFFmpeg)->Arg(10)->Arg(25)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

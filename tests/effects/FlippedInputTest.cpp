@@ -222,6 +222,7 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowStyleAndImageEffectDrawsAFlippedIn
             withNumbers("JX_Shape_Echo", {{"JX_Shape_Echo-0001", 5}, {"JX_Shape_Echo-0002", 12}, {"JX_Shape_Echo-0003", 6}})},
         {"JX_Super_Glitch 1", registered("JX_Super_Glitch")},
         {"JX_Super_Glitch 2", withNumbers("JX_Super_Glitch", {{"JX_Super_Glitch-0001", 2}})},
+        {"JX_Super_Mosaic", withNumbers("JX_Super_Mosaic", {{"JX_Super_Mosaic-0002", 7}, {"JX_Super_Mosaic-0010", 30}})},
     };
     std::vector<FlipCase> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(imageCases), std::end(imageCases));

@@ -125,14 +125,25 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
         "JX_Slicer", "JX_Super_Pattern",
         "JX_Half_Tone", "JX_Lego", "JX_Fill", "JX_Money_Filter",
-        "JX_Shape_Echo", "JX_Super_Glitch"};
+        "JX_Shape_Echo", "JX_Super_Glitch", "JX_Super_Mosaic"};
     EXPECT_EQ(notShells, drawn);
 }
 
 TEST_F(ShellDrawing, AFlippedInputComesOutTheRightWayUp)
 {
     input->flipped = true;
-    std::shared_ptr<GLTexture> output = drawWith(RenderEffectManager::createEffect("JX_Super_Mosaic", layer));
+    // Any effect that is still a shell.
+    RenderEffect* shell = nullptr;
+    for (const effecttest::RegisteredRow& row : effecttest::registeredRows()) {
+        shell = RenderEffectManager::createEffect(row.matchName, layer);
+        if (dynamic_cast<PassThroughEffect*>(shell) != nullptr) {
+            break;
+        }
+        delete shell;
+        shell = nullptr;
+    }
+    ASSERT_TRUE(shell);
+    std::shared_ptr<GLTexture> output = drawWith(shell);
     ASSERT_TRUE(output);
     EXPECT_FALSE(output->flipped);
     const size_t row = static_cast<size_t>(kWidth) * 4;
