@@ -214,6 +214,15 @@ TEST_F(FlippedInput, EveryColourKeyingBlurGlowStyleAndImageEffectDrawsAFlippedIn
         {"JX_Game_Screen 2", withNumbers("JX_Game_Screen", {{"JX_Game_Screen-0002", 2}})},
         {"JX_Game_Screen 3", withNumbers("JX_Game_Screen", {{"JX_Game_Screen-0002", 3}})},
         {"JX_Pixel_Screen", registered("JX_Pixel_Screen")},
+        {"JX_Half_Tone", withNumbers("JX_Half_Tone", {{"JX_Half_Tone-0001", 6}, {"JX_Half_Tone-0002", 30}})},
+        {"JX_Lego", withNumbers("JX_Lego", {{"JX_Lego-0001", 7}})},
+        {"JX_Fill", withNumbers("JX_Fill", {{"JX_Fill-0001", 2}, {"JX_Fill-0011", 1}, {"JX_Fill-0020", 100}})},
+        {"JX_Money_Filter", registered("JX_Money_Filter")},
+        {"JX_Shape_Echo",
+            withNumbers("JX_Shape_Echo", {{"JX_Shape_Echo-0001", 5}, {"JX_Shape_Echo-0002", 12}, {"JX_Shape_Echo-0003", 6}})},
+        {"JX_Super_Glitch 1", registered("JX_Super_Glitch")},
+        {"JX_Super_Glitch 2", withNumbers("JX_Super_Glitch", {{"JX_Super_Glitch-0001", 2}})},
+        {"JX_Super_Mosaic", withNumbers("JX_Super_Mosaic", {{"JX_Super_Mosaic-0002", 7}, {"JX_Super_Mosaic-0010", 30}})},
     };
     std::vector<FlipCase> all(std::begin(cases), std::end(cases));
     all.insert(all.end(), std::begin(imageCases), std::end(imageCases));

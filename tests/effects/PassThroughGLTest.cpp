@@ -124,7 +124,9 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen",
         "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
         "JX_Slicer", "JX_Super_Pattern",
-        "JX_SuperGrid", "JX_Glass", "JX_Camera_Blur", "CC Image Wipe", "ADBE Magnify"};
+        "JX_SuperGrid", "JX_Glass", "JX_Camera_Blur", "CC Image Wipe", "ADBE Magnify",
+        "JX_Half_Tone", "JX_Lego", "JX_Fill", "JX_Money_Filter", "JX_Shape_Echo", "JX_Super_Glitch",
+        "JX_Super_Mosaic"};
     const std::set<std::string> geometry = {"ADBE Corner Pin", "CC Power Pin", "JX_Corner_Pin", "ADBE BEZMESH",
         "JX_Bezier_Warp", "ADBE Tile", "JX_Channel_Shift", "VIDEOCOPILOT VCReflect", "JX_Simple_Box",
         "JX_Simple_Cylinder", "JX_Displacement_Map", "JX_Simple_Tile"};
@@ -136,7 +138,18 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
 TEST_F(ShellDrawing, AFlippedInputComesOutTheRightWayUp)
 {
     input->flipped = true;
-    std::shared_ptr<GLTexture> output = drawWith(RenderEffectManager::createEffect("JX_Money_Filter", layer));
+    // Any effect that is still a shell.
+    RenderEffect* shell = nullptr;
+    for (const effecttest::RegisteredRow& row : effecttest::registeredRows()) {
+        shell = RenderEffectManager::createEffect(row.matchName, layer);
+        if (dynamic_cast<PassThroughEffect*>(shell) != nullptr) {
+            break;
+        }
+        delete shell;
+        shell = nullptr;
+    }
+    ASSERT_TRUE(shell);
+    std::shared_ptr<GLTexture> output = drawWith(shell);
     ASSERT_TRUE(output);
     EXPECT_FALSE(output->flipped);
     const size_t row = static_cast<size_t>(kWidth) * 4;
