@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EffectTestFixture.h"
+#include "Quick3DModelDataText.h"
 #include "effects/quick3d/Quick3DCurveSpace.h"
 #include "effects/quick3d/Quick3DEffect.h"
 #include "effects/quick3d/Quick3DGeometryData.h"
@@ -423,47 +424,9 @@ TEST(Quick3DGeometryDataRules, LinkLayerIdThatNamesNoLayerLeavesIdentity)
 
 namespace {
 
-const char* const kVertex = "in vec2 position;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "}\n";
-
 // The model uniforms of the scene program, every field in use.
-const char* const kFragment
-    = "struct ModelData {\n"
-      "    int index;\n"
-      "    bool enable;\n"
-      "    vec3 minBounds;\n"
-      "    vec3 maxBounds;\n"
-      "    int materialIndex;\n"
-      "    vec2 heightMapSrcSize;\n"
-      "    vec4 heightMapBounds;\n"
-      "    float depth;\n"
-      "    float shapeRange;\n"
-      "    float enableHole;\n"
-      "    float holeThickness;\n"
-      "    float faceHeight;\n"
-      "    float faceGamma;\n"
-      "    float frontCorner;\n"
-      "    float frontType;\n"
-      "    float backCorner;\n"
-      "    float backType;\n"
-      "    float modelRadius;\n"
-      "    vec3 modelSize;\n"
-      "    float modelThickness;\n"
-      "    vec3 bendData;\n"
-      "    int erosionLevel;\n"
-      "    float erosionRadius;\n"
-      "    float erosionValue;\n"
-      "    float erosionSeed;\n"
-      "    mat4 transform;\n"
-      "    mat4 transformInverse;\n"
-      "};\n"
-      "uniform ModelData model1;\n"
-      "uniform ModelData model2;\n"
-      "uniform sampler2D modelMap[2];\n"
-      "out vec4 colourOut;\n"
+const std::string kFragment = std::string(quick3dtest::kModelData)
+    + "out vec4 colourOut;\n"
       "float use(ModelData m)\n"
       "{\n"
       "    return float(m.index + m.materialIndex + m.erosionLevel) + (m.enable ? 1.0 : 0.0) + m.minBounds.x\n"
@@ -489,7 +452,7 @@ protected:
     void SetUp() override
     {
         EffectGLTest::SetUp();
-        shader = std::make_shared<GLShader>(kVertex, kFragment, GLShaderTypeGLSL3);
+        shader = std::make_shared<GLShader>(quick3dtest::kVertex, kFragment, GLShaderTypeGLSL3);
         shader->addAttributeBinding("position", 0);
         ASSERT_TRUE(shader->buildShader());
         ASSERT_TRUE(shader->useProgram());
