@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "EffectTestFixture.h"
 #include "Quick3DModelDataText.h"
+#include "effects/quick3d/Quick3DCurveSpace.h"
 #include "effects/quick3d/Quick3DSceneShader.h"
 #include "effects/quick3d/Quick3DShaderLib.h"
 #include "gl/GLShader.h"
@@ -108,5 +110,180 @@ TEST(Quick3DSceneShaderRules, LayerModelsUseTheVariantOfTheirHoleFlag)
         EXPECT_NE(built.find(expected), std::string::npos);
         EXPECT_EQ(built.find(other), std::string::npos);
         EXPECT_NE(expected, other);
+    }
+}
+
+namespace {
+
+// Draws a program into one float pixel per call and reads (pure, model data) distances back.
+class Quick3DDistanceProbeTest : public EffectGLTest {
+protected:
+    void SetUp() override
+    {
+        EffectGLTest::SetUp();
+        QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
+        gl->glGenTextures(1, &texture);
+        gl->glBindTexture(GL_TEXTURE_2D, texture);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+        gl->glGenFramebuffers(1, &fbo);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        ASSERT_EQ(gl->glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        gl->glGenVertexArrays(1, &vao);
+        gl->glBindVertexArray(vao);
+        gl->glGenBuffers(1, &vbo);
+        gl->glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl->glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+        gl->glEnableVertexAttribArray(0);
+        gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    void TearDown() override
+    {
+        QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl->glDeleteFramebuffers(1, &fbo);
+        gl->glDeleteTextures(1, &texture);
+        gl->glDeleteBuffers(1, &vbo);
+        gl->glDeleteVertexArrays(1, &vao);
+        EffectGLTest::TearDown();
+    }
+    std::shared_ptr<GLShader> build(const Quick3DSceneShader::ModelState& state)
+    {
+        Quick3DSceneShader scene;
+        scene.setModelState(0, state);
+        auto shader = std::make_shared<GLShader>(quick3dtest::kVertex, probeProgram(scene), GLShaderTypeGLSL3);
+        shader->addAttributeBinding("position", 0);
+        EXPECT_TRUE(shader->buildShader());
+        EXPECT_TRUE(shader->useProgram());
+        shader->setUniformMatrix4f("model1.transform", Mat4T<float>());
+        return shader;
+    }
+    std::pair<float, float> at(GLShader& shader, const Vec3T<float>& p)
+    {
+        QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
+        shader.useProgram();
+        shader.setUniform3f("probe", p);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl->glViewport(0, 0, 1, 1);
+        gl->glBindVertexArray(vao);
+        gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        float v[4] = {-999, -999, -999, -999};
+        gl->glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, v);
+        return {v[0], v[1]};
+    }
+
+    GLuint texture = 0;
+    GLuint fbo = 0;
+    GLuint vbo = 0;
+    GLuint vao = 0;
+};
+
+} // namespace
+
+TEST_F(Quick3DDistanceProbeTest, PrimitiveDistancesBySignAndSize)
+{
+    const struct {
+        const char* name;
+        int type;
+        Vec3T<float> p;
+        float distance;
+    } cases[] = {
+        {"sphere outside", 3, {80, 0, 0}, 30},
+        {"sphere centre", 3, {0, 0, 0}, -50},
+        {"box face", 4, {15, 0, 0}, 5},
+        {"box centre", 4, {0, 0, 0}, -10},
+        {"box edge", 4, {15, 25, 0}, 7.0710678f},
+        {"cylinder cap", 5, {0, 25, 0}, 5},
+        {"cylinder side", 5, {50, 0, 0}, 0},
+        {"torus tube centre", 6, {50, 0, 0}, -5},
+        {"torus hole", 6, {0, 0, 0}, 45},
+        {"quad above", 2, {0, 7, 0}, 7},
+        {"quad beside", 2, {25, 0, 0}, 5},
+        {"pyramid apex", 7, {0, 30, 0}, 10},
+        {"pyramid below", 7, {0, -5, 0}, 5},
+        {"prism front", 8, {0, 0, 40}, 10},
+        {"prism under the base", 8, {0, -30, 0}, 10},
+        {"prism above the apex", 8, {0, 70, 0}, 30},
+        {"no model", 0, {0, 0, 0}, 20000},
+        {"unknown type", 9, {0, 0, 0}, 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quick3DSceneShader::ModelState state;
+        state.type = c.type;
+        std::shared_ptr<GLShader> shader = build(state);
+        // Radius 50 and thickness 5; the size by type: quad 40 on x by 10 on z, box half-extents, cylinder
+        // half-height, pyramid base and height, prism inradius 20 and half-depth 30.
+        shader->setUniform1f("model1.modelRadius", 50.0f);
+        shader->setUniform1f("model1.modelThickness", 5.0f);
+        const Vec3T<float> sizes[] = {{0, 0, 0}, {0, 0, 0}, {40, 10, 0}, {0, 0, 0}, {10, 20, 30}, {0, 20, 0},
+            {0, 0, 0}, {20, 20, 0}, {40, 30, 0}, {0, 0, 0}};
+        shader->setUniform3f("model1.modelSize", sizes[c.type]);
+        const std::pair<float, float> d = at(*shader, c.p);
+        EXPECT_NEAR(d.first, c.distance, 1e-3f);
+        EXPECT_NEAR(d.second, c.distance, 1e-3f) << "the pure function under the model-data name";
+    }
+}
+
+TEST_F(Quick3DDistanceProbeTest, DecayOfValueZeroOnlyRoundsEdgesByTheSmallRadius)
+{
+    const struct {
+        const char* name;
+        int type;
+        Vec3T<float> size;
+        Vec3T<float> p;
+        float pure;
+        float decayed;
+    } cases[] = {
+        {"box face", 4, {10, 20, 30}, {15, 0, 0}, 5, 5},
+        {"box edge", 4, {10, 20, 30}, {15, 25, 0}, 7.0710678f, 7.0813883f},
+        {"cylinder rim", 5, {0, 20, 0}, {55, 25, 0}, 7.0710678f, 7.0813883f},
+        {"sphere", 3, {0, 0, 0}, {80, 0, 0}, 30, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quick3DSceneShader::ModelState state;
+        state.type = c.type;
+        state.edgeDecay = true;
+        std::shared_ptr<GLShader> shader = build(state);
+        shader->setUniform1f("model1.modelRadius", 50.0f);
+        shader->setUniform3f("model1.modelSize", c.size);
+        shader->setUniform1i("model1.erosionLevel", 3);
+        shader->setUniform1f("model1.erosionRadius", 8.0f);
+        shader->setUniform1f("model1.erosionValue", 0.0f);
+        shader->setUniform1f("model1.erosionSeed", 2.5f);
+        const std::pair<float, float> d = at(*shader, c.p);
+        EXPECT_NEAR(d.first, c.pure, 1e-3f);
+        EXPECT_NEAR(d.second, c.decayed, 1e-3f);
+    }
+}
+
+TEST_F(Quick3DDistanceProbeTest, SceneBendWarpMatchesTheCpuWarpWithoutTwist)
+{
+    // A sphere of radius 0 reads the length of the warped point.
+    const struct {
+        int axis;
+        float amount;
+        float degrees;
+        Vec3T<float> p;
+    } cases[] = {{0, 4, 0, {30, 40, -20}}, {1, -6, 30, {-50, 20, 10}}, {2, 8, -45, {10, -30, 60}},
+        {1, 0, 0, {25, 35, 45}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "axis " << c.axis << " amount " << c.amount);
+        Quick3DSceneShader::ModelState state;
+        state.type = 3;
+        state.bend = true;
+        state.bendAxis = c.axis;
+        std::shared_ptr<GLShader> shader = build(state);
+        shader->setUniform1f("model1.modelRadius", 0.0f);
+        const float k = c.amount / 1024.0f;
+        shader->setUniform3f("model1.bendData", k, c.degrees * static_cast<float>(M_PI / 180.0), 0.0f);
+        const Vec3T<float> cpu = opCurveSpaceAxis(c.p, Vec3T<float>(k, c.degrees, 0.0f), c.axis);
+        const float expected = std::sqrt(cpu.x * cpu.x + cpu.y * cpu.y + cpu.z * cpu.z);
+        EXPECT_NEAR(at(*shader, c.p).first, expected, 0.05f);
+        if (c.amount == 0) {
+            EXPECT_NEAR(expected, std::sqrt(25.0f * 25 + 35 * 35 + 45 * 45), 0.05f) << "no curvature is almost no bend";
+        }
     }
 }
