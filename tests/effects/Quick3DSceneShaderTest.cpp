@@ -287,3 +287,55 @@ TEST_F(Quick3DDistanceProbeTest, SceneBendWarpMatchesTheCpuWarpWithoutTwist)
         }
     }
 }
+
+TEST_F(Quick3DDistanceProbeTest, LayerShapeSolidAndHoleWallsFollowTheOutline)
+{
+    const struct {
+        const char* name;
+        bool hole;
+        float corner;
+        float outline;
+        Vec3T<float> p;
+        float distance;
+    } cases[] = {
+        {"solid inside the outline", false, 0, -10, {0, 0, -20}, 0},
+        {"solid side wall", false, 0, 10, {0, 0, -20}, 10},
+        {"solid behind the back", false, 0, -10, {0, 0, -50}, 10},
+        {"solid in front of a flat face", false, 0, -10, {0, 0, 7}, 7},
+        {"hole wall centre", true, 5, 0, {0, 0, -25}, -5},
+        {"hole wall outside", true, 5, 10, {0, 0, -25}, 5},
+        {"hole wall inside", true, 5, -10, {0, 0, -25}, 5},
+    };
+    QOpenGLExtraFunctions* gl = nqtest::GLEnvironment::gl();
+    GLuint map = 0;
+    gl->glGenTextures(1, &map);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A height map of one distance to the outline and no relief.
+        const float texel[16] = {c.outline / 1024.0f, 0, 0, 1, c.outline / 1024.0f, 0, 0, 1, c.outline / 1024.0f, 0,
+            0, 1, c.outline / 1024.0f, 0, 0, 1};
+        gl->glActiveTexture(GL_TEXTURE0);
+        gl->glBindTexture(GL_TEXTURE_2D, map);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 2, 2, 0, GL_RGBA, GL_FLOAT, texel);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        Quick3DSceneShader::ModelState state;
+        state.type = 1;
+        state.hole = c.hole;
+        std::shared_ptr<GLShader> shader = build(state);
+        shader->setUniform1i("model1.index", 0);
+        shader->setUniform1i("modelMap[0]", 0);
+        shader->setUniform4f("model1.heightMapBounds", 0.0f, 0.0f, 100.0f, 100.0f);
+        shader->setUniform1f("model1.shapeRange", 1024.0f);
+        shader->setUniform1f("model1.depth", 40.0f);
+        shader->setUniform1f("model1.frontCorner", c.corner);
+        shader->setUniform1f("model1.backCorner", c.corner);
+        shader->setUniform1f("model1.frontType", 1.0f);
+        shader->setUniform1f("model1.backType", 1.0f);
+        shader->setUniform1f("model1.holeThickness", 0.0f);
+        shader->setUniform1f("model1.faceHeight", 0.0f);
+        shader->setUniform1f("model1.faceGamma", 1.0f);
+        EXPECT_NEAR(at(*shader, c.p).first, c.distance, 1e-3f);
+    }
+    gl->glDeleteTextures(1, &map);
+}
