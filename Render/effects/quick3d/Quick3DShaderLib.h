@@ -14,6 +14,9 @@ extern const char* const JFFragmentJump;
 extern const char* const JFFragmentOutputDefine;
 extern const char* const JFFragmentOutputStart;
 
+// The scene library's model distance primitives, value noise and the bend warp with its axis variants.
+extern const char* const SceneFragmentFunc;
+
 } // namespace Quick3DShaderLib
 
 } // namespace Core
