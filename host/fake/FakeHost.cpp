@@ -363,6 +363,11 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     } else if (node.type == AEGP_StreamType_MARKER) {
         std::memset(&out->val, 0, sizeof(out->val));
         out->val.markerP = key ? reinterpret_cast<AEGP_MarkerValP>(const_cast<MarkerData*>(&key->marker)) : nullptr;
+    } else if (node.type == AEGP_StreamType_TEXT_DOCUMENT) {
+        // A text document is the model's text of the key in force, read through the Text Document suite.
+        std::memset(&out->val, 0, sizeof(out->val));
+        const QString* text = key ? &key->text : &node.text;
+        out->val.text_documentH = reinterpret_cast<AEGP_TextDocumentH>(const_cast<QString*>(text));
     } else if (node.type == AEGP_StreamType_ARB || node.type == AEGP_StreamType_NO_DATA) {
         std::memset(&out->val, 0, sizeof(out->val));
         out->val.arbH = Host().arbHandle(key ? &key->bytes : &node.bytes);
@@ -491,6 +496,7 @@ const char* LayerStreamMatchName(AEGP_LayerStream which)
     case AEGP_LayerStream_ROTATE_Y: return "ADBE Rotate Y";
     case AEGP_LayerStream_ORIENTATION: return "ADBE Orientation";
     case AEGP_LayerStream_ZOOM: return "ADBE Camera Zoom";
+    case AEGP_LayerStream_SOURCE_TEXT: return "ADBE Text Document";
     default: return nullptr;
     }
 }
@@ -1946,6 +1952,22 @@ A_Err SetMarkerString(AEGP_MarkerValP marker, AEGP_MarkerStringType type, const 
 const AEGP_MarkerSuite2 kMarkerSuite2 = {
     GetMarkerString, GetMarkerDuration, NewMarker, DisposeMarker, SetMarkerString};
 
+// ---- Text Document suite ----
+A_Err GetNewText(AEGP_PluginID, AEGP_TextDocumentH document, AEGP_MemHandle* unicodePH)
+{
+    return Call("AEGP_GetNewText", "", [&] {
+        *unicodePH = nullptr;
+        if (!document) {
+            return Bad();
+        }
+        const std::u16string text = reinterpret_cast<const QString*>(document)->toStdU16String();
+        *unicodePH = Host().newMemHandle("text", text.c_str(), (text.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_TextDocumentSuite1 kTextDocumentSuite1 = {GetNewText};
+
 // ---- PF Handle suite ----
 void* HostLockHandle(PF_Handle handle)
 {
@@ -2007,6 +2029,7 @@ const SuiteEntry kSuites[] = {
     {kAEGPLayerMaskSuite, 7, &kLayerMaskSuite7},
     {kAEGPMaskOutlineSuite, 5, &kMaskOutlineSuite5},
     {kAEGPMarkerSuite, 2, &kMarkerSuite2},
+    {kAEGPTextDocumentSuite, 1, &kTextDocumentSuite1},
     {kPFHandleSuite, 2, &kHandleSuite2},
 };
 

@@ -255,6 +255,11 @@ public:
                 if (!outline(k.value("value"), at, &keyframe.outline)) {
                     return false;
                 }
+            } else if (type == 12) {
+                if (!k.value("value").isString()) {
+                    return fail(at, "\"value\" is not a text");
+                }
+                keyframe.text = k.value("value").toString();
             } else if (type == 8) {
                 const QJsonObject m = k.value("value").toObject();
                 keyframe.marker.comment = m.value("comment").toString();
@@ -345,6 +350,16 @@ public:
             if (object.contains("value") && !outline(object.value("value"), where, &node->outline)) {
                 return false;
             }
+        } else if (node->type == 12) {
+            if (object.contains("value") && !object.value("value").isString()) {
+                return fail(where, "\"value\" is not a text");
+            }
+            node->text = object.value("value").toString();
+            const QJsonValue document = object.value("document");
+            if (!document.isUndefined() && !document.isObject()) {
+                return fail(where, "\"document\" is not an object");
+            }
+            node->document = document.toObject();
         } else if (object.contains("value") && !value(object.value("value"), node->type, where, &node->value)) {
             return false;
         }
@@ -435,6 +450,18 @@ public:
             return fail(where, "\"selected\" is not a boolean");
         }
         layer->selected = selected.toBool(false);
+        const QJsonValue sourceRect = object.value("source_rect");
+        if (!sourceRect.isUndefined()) {
+            if (!sourceRect.isArray() || sourceRect.toArray().size() != 4) {
+                return fail(where, "\"source_rect\" is not four numbers");
+            }
+            for (const QJsonValue& v : sourceRect.toArray()) {
+                if (!v.isDouble()) {
+                    return fail(where, "\"source_rect\" is not four numbers");
+                }
+                layer->sourceRect.push_back(v.toDouble());
+            }
+        }
         if (!kObjectTypes.contains(layer->objectType)) {
             return fail(where, QString("unknown object_type \"%1\"").arg(layer->objectType));
         }

@@ -528,4 +528,11 @@ typedef struct PF_HandleSuite2 {
     void (*host_unlock_handle)(PF_Handle pf_handle);
 } PF_HandleSuite2;
 
+// ---- "AEGP Text Document Suite" 1 ----
+typedef struct AEGP_TextDocumentSuite1 {
+    // The characters come back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetNewText)(
+        AEGP_PluginID aegp_plugin_id, AEGP_TextDocumentH text_documentH, AEGP_MemHandle* unicodePH);
+} AEGP_TextDocumentSuite1;
+
 } // extern "C"
