@@ -13,6 +13,7 @@
 #include "Helper/ScriptHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
+#include "Model/MaskPathModel.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -167,7 +168,135 @@ bool Pair(const rapidjson::Value& object, const char* key, double* first, double
     return true;
 }
 
+// Switches the stream's expression off and deletes all its keyframes.
+void RemoveStreamKeyframes(SPBasicSuite* suite, int pluginId, AEGP_StreamRefH stream)
+{
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+    SuiteScoper<AEGP_KeyframeSuite3> keys(suite, kAEGPKeyframeSuite, 3);
+    streams->AEGP_SetExpressionState(pluginId, stream, false);
+    A_long count = 0;
+    keys->AEGP_GetStreamNumKFs(stream, &count);
+    for (A_long i = 0; i < count; ++i) {
+        keys->AEGP_DeleteKeyframe(stream, 0);
+    }
+}
+
+// A layer stream, disposed of at the end of the scope.
+class LayerStream {
+public:
+    LayerStream(const AEGP_StreamSuite9* streams, int pluginId, AEGP_LayerH layer, AEGP_LayerStream which)
+        : mStreams(streams)
+    {
+        mStreams->AEGP_GetNewLayerStream(pluginId, layer, which, &mStream);
+    }
+    ~LayerStream()
+    {
+        if (mStream) {
+            mStreams->AEGP_DisposeStream(mStream);
+        }
+    }
+    LayerStream(const LayerStream&) = delete;
+    LayerStream& operator=(const LayerStream&) = delete;
+
+    AEGP_StreamRefH get() const { return mStream; }
+
+private:
+    const AEGP_StreamSuite9* mStreams;
+    AEGP_StreamRefH mStream = nullptr;
+};
+
+// Deletes a temporary layer at the end of the scope, also when a host call throws, so the user's project is
+// left as it was.
+class TemporaryLayer {
+public:
+    TemporaryLayer(SPBasicSuite* suite, AEGP_LayerH layer)
+        : mSuite(suite)
+        , mLayer(layer)
+    {
+    }
+    ~TemporaryLayer()
+    {
+        if (!mLayer) {
+            return;
+        }
+        try {
+            SuiteScoper<AEGP_LayerSuite13> layers(mSuite, kAEGPLayerSuite, 13);
+            layers->AEGP_DeleteLayer(mLayer);
+        } catch (int) {
+            JXLogError("a temporary text layer could not be deleted");
+        }
+    }
+    TemporaryLayer(const TemporaryLayer&) = delete;
+    TemporaryLayer& operator=(const TemporaryLayer&) = delete;
+
+    AEGP_LayerH release()
+    {
+        AEGP_LayerH layer = mLayer;
+        mLayer = nullptr;
+        return layer;
+    }
+
+private:
+    SPBasicSuite* mSuite;
+    AEGP_LayerH mLayer;
+};
+
+QRect Corners(const A_FloatRect& rect)
+{
+    QRect bounds;
+    bounds.setCoords(static_cast<int>(std::floor(rect.left)), static_cast<int>(std::floor(rect.top)),
+        static_cast<int>(std::ceil(rect.right)), static_cast<int>(std::ceil(rect.bottom)));
+    return bounds;
+}
+
 } // namespace
+
+void TextDocument::DuplicateFormatTextLayer(
+    SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, AEGP_LayerH* duplicate)
+{
+    *duplicate = nullptr;
+    SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+    AEGP_LayerH copy = nullptr;
+    layers->AEGP_DuplicateLayer(layer, &copy);
+    if (!copy) {
+        JXLogError("a text layer could not be duplicated");
+        return;
+    }
+    TemporaryLayer guard(suite, copy);
+    layers->AEGP_SetLayerFlag(copy, AEGP_LayerFlag_LAYER_IS_3D, false);
+    layers->AEGP_ReorderLayer(copy, AEGP_REORDER_LAYER_TO_END_OF_LAYERS);
+    for (AEGP_LayerStream which : {AEGP_LayerStream_ANCHORPOINT, AEGP_LayerStream_POSITION}) {
+        LayerStream stream(streams.get(), pluginId, copy, which);
+        if (stream.get()) {
+            RemoveStreamKeyframes(suite, pluginId, stream.get());
+        }
+    }
+    struct Neutral {
+        AEGP_LayerStream which;
+        double value[3];
+    };
+    const Neutral neutral[] = {{AEGP_LayerStream_SCALE, {100, 100, 100}}, {AEGP_LayerStream_OPACITY, {100, 0, 0}},
+        {AEGP_LayerStream_ROTATION, {0, 0, 0}}};
+    for (const Neutral& n : neutral) {
+        LayerStream stream(streams.get(), pluginId, copy, n.which);
+        if (!stream.get()) {
+            continue;
+        }
+        RemoveStreamKeyframes(suite, pluginId, stream.get());
+        AEGP_StreamValue2 value;
+        std::memset(&value, 0, sizeof(value));
+        value.streamH = stream.get();
+        if (n.which == AEGP_LayerStream_SCALE) {
+            value.val.three_d = {n.value[0], n.value[1], n.value[2]};
+        } else {
+            value.val.one_d = n.value[0];
+        }
+        streams->AEGP_SetStreamValue(pluginId, stream.get(), &value);
+    }
+    MaskModel::RemoveLayerMasks(suite, pluginId, copy);
+    *duplicate = guard.release();
+}
 
 A_Time TextDocument::SampleLayerTime(double seconds, A_u_long currentTimeScale)
 {
@@ -270,7 +399,21 @@ void TextDocument::loadValue(SPBasicSuite* suite, int pluginId, AEGP_LayerH laye
             rect->value[3].GetDouble()};
     }
 
-    if (boxText) {
+    if (!boxText) {
+        SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+        A_FloatRect rect = {0, 0, 0, 0};
+        if (MaskModel::DoesLayerHasMasks(suite, pluginId, layer)) {
+            AEGP_LayerH copy = nullptr;
+            DuplicateFormatTextLayer(suite, pluginId, layer, &copy);
+            TemporaryLayer guard(suite, copy);
+            if (copy) {
+                layers->AEGP_GetLayerMaskedBounds(copy, AEGP_LTimeMode_CompTime, &compTime, &rect);
+            }
+        } else {
+            layers->AEGP_GetLayerMaskedBounds(layer, AEGP_LTimeMode_CompTime, &compTime, &rect);
+        }
+        bounds = Corners(rect);
+    } else {
         const double top = boxPosition.y - baselineShift;
         bounds.setCoords(static_cast<int>(std::floor(std::min(sourceRect.left, boxPosition.x))),
             static_cast<int>(std::floor(std::min(sourceRect.top, top))),

@@ -569,9 +569,39 @@ A_Err GetNewMaskStream(AEGP_PluginID, AEGP_MaskRefH mask, AEGP_MaskStream which,
     });
 }
 
+A_Err SetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean enabled)
+{
+    return Call("AEGP_SetExpressionState", StreamText(stream) + ", " + std::to_string(int(enabled)), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        ref->node->expressionEnabled = enabled != 0;
+        return A_Err_NONE;
+    });
+}
+
+// The static value of a leaf of numbers; a stream with keyframes refuses it.
+A_Err SetStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_StreamValue2* value)
+{
+    return Call("AEGP_SetStreamValue", StreamText(stream), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !value || !ref->node->keys.empty()) {
+            return Bad();
+        }
+        static const int kDimensions[] = {0, 3, 3, 2, 2, 1, 4};
+        const int type = ref->node->type;
+        if (type < 1 || type > 6) {
+            return Bad();
+        }
+        ref->node->value.assign(value->val.four_d, value->val.four_d + kDimensions[type]);
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream, GetStreamName, GetStreamType,
     CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState, GetNewLayerStream, IsStreamLegal,
-    GetNewMaskStream};
+    GetNewMaskStream, SetExpressionState, SetStreamValue};
 
 // ---- Dynamic Stream suite ----
 A_Err GetNewStreamRefForLayer(AEGP_PluginID, AEGP_LayerH layerH, AEGP_StreamRefH* stream)
@@ -849,7 +879,22 @@ A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIn
     });
 }
 
-const AEGP_KeyframeSuite3 kKeyframeSuite3 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue};
+A_Err DeleteKeyframe(AEGP_StreamRefH stream, AEGP_KeyframeIndex index)
+{
+    return Call("AEGP_DeleteKeyframe", StreamText(stream) + ", " + std::to_string(index), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!Key(ref, index)) {
+            return Bad();
+        }
+        ref->node->keys.erase(ref->node->keys.begin() + index);
+        if (ref->node->hasKeyCount) {
+            ref->node->keyCount = std::max(0, ref->node->keyCount - 1);
+        }
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_KeyframeSuite3 kKeyframeSuite3 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue, DeleteKeyframe};
 
 A_Err GetKeyframeFlags(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeFlags* flags)
 {
@@ -1185,14 +1230,15 @@ A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* lay
 }
 
 // ---- Layer suite: flags, mattes, transfer mode, label, parent, current time, world transform ----
+const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
+    {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
+    {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
+    {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
+    {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};
+
 A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
 {
     return LayerCall("AEGP_GetLayerFlags", handle, [&](Layer& layer) {
-        static const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
-            {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
-            {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
-            {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
-            {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};
         *flags = 0;
         for (const auto& bit : kBits) {
             if (layer.flags.contains(bit.first)) {
@@ -1287,11 +1333,86 @@ A_Err GetLayerToWorldXform(AEGP_LayerH handle, const A_Time* compTime, A_Matrix4
     });
 }
 
+A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode, const A_Time*, A_FloatRect* bounds)
+{
+    return LayerCall("AEGP_GetLayerMaskedBounds", handle, [&](Layer& layer) {
+        const std::vector<double>& b = layer.maskedBounds;
+        *bounds = b.size() == 4 ? A_FloatRect{static_cast<float>(b[0]), static_cast<float>(b[1]),
+                                      static_cast<float>(b[2]), static_cast<float>(b[3])}
+                                : A_FloatRect{0, 0, 0, 0};
+        return A_Err_NONE;
+    });
+}
+
+// The copy goes to the end of the composition's layers with a new id. A composition has room for eight
+// layers more than its fixture gives, so that no handle moves; beyond that the call fails.
+A_Err DuplicateLayer(AEGP_LayerH handle, AEGP_LayerH* duplicate)
+{
+    return LayerCall("AEGP_DuplicateLayer", handle, [&](Layer& layer) {
+        *duplicate = nullptr;
+        Item* comp = Host().compOf(&layer);
+        std::vector<Layer>& layers = comp->comp.layers;
+        if (layers.size() == layers.capacity()) {
+            return Bad();
+        }
+        int id = 0;
+        for (const Item& item : Host().project().items) {
+            for (const Layer& other : item.comp.layers) {
+                id = std::max(id, other.id);
+            }
+        }
+        Layer copy = layer;
+        copy.id = id + 1;
+        layers.push_back(copy);
+        *duplicate = reinterpret_cast<AEGP_LayerH>(&layers.back());
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetLayerFlag(AEGP_LayerH handle, AEGP_LayerFlags flag, A_Boolean value)
+{
+    return LayerCall("AEGP_SetLayerFlag", handle, [&](Layer& layer) {
+        for (const auto& bit : kBits) {
+            if (bit.second == flag) {
+                layer.flags.removeAll(bit.first);
+                if (value) {
+                    layer.flags.append(bit.first);
+                }
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
+// Only a move to the end is supported, and only for the last layer (where a duplicate is), so no handle moves.
+A_Err ReorderLayer(AEGP_LayerH handle, A_long index)
+{
+    return LayerCall("AEGP_ReorderLayer", handle, [&](Layer& layer) {
+        const Item* comp = Host().compOf(&layer);
+        const bool last = &layer == &comp->comp.layers.back();
+        return last && (index == AEGP_REORDER_LAYER_TO_END_OF_LAYERS
+                           || index == static_cast<A_long>(comp->comp.layers.size()) - 1)
+            ? A_Err_NONE
+            : Bad();
+    });
+}
+
+// The handles of the layers below a deleted layer move up by one.
+A_Err DeleteLayer(AEGP_LayerH handle)
+{
+    return LayerCall("AEGP_DeleteLayer", handle, [&](Layer& layer) {
+        Item* comp = Host().compOf(&layer);
+        comp->comp.layers.erase(comp->comp.layers.begin() + (&layer - comp->comp.layers.data()));
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
     GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
     GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID,
     GetLayerFlags, IsLayerUsedAsTrackMatte, GetLayerTransferMode, GetLayerLabel, GetLayerParent, GetLayerCurrentTime,
-    GetLayerToWorldXform};
+    GetLayerToWorldXform, GetLayerMaskedBounds, DuplicateLayer, SetLayerFlag, ReorderLayer, DeleteLayer};
 
 // ---- Light suite ----
 A_Err GetLightType(AEGP_LayerH handle, AEGP_LightType* type)
@@ -2268,7 +2389,14 @@ PF_Handle FakeHost::arbHandle(const std::vector<unsigned char>* bytes)
 
 bool FakeHost::loadProject(const QString& fixture, QString* error)
 {
-    return ReadProjectFixture(fixture, &mProject, error);
+    if (!ReadProjectFixture(fixture, &mProject, error)) {
+        return false;
+    }
+    // Room for duplicate layers that leaves every layer handle where it is.
+    for (Item& item : mProject.items) {
+        item.comp.layers.reserve(item.comp.layers.size() + 8);
+    }
+    return true;
 }
 
 void FakeHost::refuseSuite(const std::string& name, int version)

@@ -450,6 +450,18 @@ public:
             return fail(where, "\"selected\" is not a boolean");
         }
         layer->selected = selected.toBool(false);
+        const QJsonValue maskedBounds = object.value("masked_bounds");
+        if (!maskedBounds.isUndefined()) {
+            if (!maskedBounds.isArray() || maskedBounds.toArray().size() != 4) {
+                return fail(where, "\"masked_bounds\" is not four numbers");
+            }
+            for (const QJsonValue& v : maskedBounds.toArray()) {
+                if (!v.isDouble()) {
+                    return fail(where, "\"masked_bounds\" is not four numbers");
+                }
+                layer->maskedBounds.push_back(v.toDouble());
+            }
+        }
         const QJsonValue sourceRect = object.value("source_rect");
         if (!sourceRect.isUndefined()) {
             if (!sourceRect.isArray() || sourceRect.toArray().size() != 4) {

@@ -109,6 +109,7 @@ struct Layer {
     std::vector<Marker> markers;
     StreamNode streams; // the layer's root group
     std::vector<double> sourceRect; // left, top, width, height of a text layer's source rectangle (scripts)
+    std::vector<double> maskedBounds; // left, top, right, bottom (AEGP_GetLayerMaskedBounds); empty is zeros
 
     double startTime() const { return offset; } // composition time of layer time 0
 };

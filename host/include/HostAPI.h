@@ -173,6 +173,7 @@ typedef struct PF_OutData {
 
 // ---- project references, times and stream values ----
 typedef double A_FpLong;
+typedef float A_FpShort;
 typedef struct {
     A_long num;
     A_u_long den;
@@ -214,6 +215,12 @@ typedef struct {
 typedef struct {
     A_FpLong mat[4][4];
 } A_Matrix4;
+typedef struct {
+    A_FpShort left;
+    A_FpShort top;
+    A_FpShort right;
+    A_FpShort bottom;
+} A_FloatRect;
 
 typedef double AEGP_OneDVal;
 typedef struct {
@@ -276,6 +283,9 @@ typedef struct AEGP_StreamSuite9 {
     A_Err (*AEGP_IsStreamLegal)(AEGP_LayerH layerH, AEGP_LayerStream which_stream, A_Boolean* is_legalP);
     A_Err (*AEGP_GetNewMaskStream)(AEGP_PluginID aegp_plugin_id, struct _AEGP_MaskRefH* mask_refH,
         AEGP_MaskStream which_stream, AEGP_StreamRefH* mask_streamPH);
+    A_Err (*AEGP_SetExpressionState)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, A_Boolean enabledB);
+    // Sets the static value of a stream without keyframes.
+    A_Err (*AEGP_SetStreamValue)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP);
 } AEGP_StreamSuite9;
 
 // ---- "AEGP Dynamic Stream Suite" 5 ----
@@ -310,6 +320,7 @@ typedef struct AEGP_KeyframeSuite3 {
         AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_LTimeMode time_mode, A_Time* timePT);
     A_Err (*AEGP_GetNewKeyframeValue)(
         AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_StreamValue2* valueP);
+    A_Err (*AEGP_DeleteKeyframe)(AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index);
 } AEGP_KeyframeSuite3;
 
 // ---- "AEGP Keyframe Suite" 4 ----
@@ -373,6 +384,13 @@ typedef struct AEGP_LayerSuite13 {
     A_Err (*AEGP_GetLayerParent)(AEGP_LayerH layerH, AEGP_LayerH* parent_layerPH);
     A_Err (*AEGP_GetLayerCurrentTime)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* curr_timePT);
     A_Err (*AEGP_GetLayerToWorldXform)(AEGP_LayerH aegp_layerH, const A_Time* comp_timeP, A_Matrix4* transform);
+    A_Err (*AEGP_GetLayerMaskedBounds)(
+        AEGP_LayerH layerH, AEGP_LTimeMode time_mode, const A_Time* timePT, A_FloatRect* boundsPR);
+    // The duplicate is placed above the original; the caller deletes it with AEGP_DeleteLayer.
+    A_Err (*AEGP_DuplicateLayer)(AEGP_LayerH orig_layerH, AEGP_LayerH* duplicate_layerPH);
+    A_Err (*AEGP_SetLayerFlag)(AEGP_LayerH layerH, AEGP_LayerFlags single_flag, A_Boolean valueB);
+    A_Err (*AEGP_ReorderLayer)(AEGP_LayerH layerH, A_long layer_indexL);
+    A_Err (*AEGP_DeleteLayer)(AEGP_LayerH layerH);
 } AEGP_LayerSuite13;
 
 // ---- "AEGP Light Suite" 2 ----

@@ -185,3 +185,4 @@
 // ---- text documents ----
 #define AEGP_LayerStream_SOURCE_TEXT 12
 #define kAEGPTextDocumentSuite "AEGP Text Document Suite"
+#define AEGP_REORDER_LAYER_TO_END_OF_LAYERS (-1)

@@ -95,7 +95,7 @@ TEST_F(PluginTextDocumentLoad, ScriptGetsTheCompositionIdLayerNumberAndTime)
     std::string script;
     loadWith(6, "{}", 1.23456789, &script);
     ASSERT_FALSE(script.empty());
-    EXPECT_NE(script.find("})(3, 2, 1.23457);"), std::string::npos) << script.substr(script.size() - 40);
+    EXPECT_NE(script.find("})(3, 3, 1.23457);"), std::string::npos) << script.substr(script.size() - 40);
     EXPECT_EQ(script.find("%1"), std::string::npos);
     EXPECT_EQ(script.find("%3"), std::string::npos);
 }
@@ -265,4 +265,103 @@ TEST_F(PluginTextDocumentLoad, HostScriptGivesFillAlignmentAndDirection)
     unfilled.loadValue(host.pica(), 1, host.layerHandle(3, 5), 0);
     EXPECT_FALSE(unfilled.applyFill);
     EXPECT_EQ(unfilled.fillColor, QColor(Qt::black));
+}
+
+namespace {
+
+const HostStandIn::StreamNode* Child(const HostStandIn::StreamNode& node, const char* matchName)
+{
+    for (const HostStandIn::StreamNode& child : node.children) {
+        if (child.matchName == matchName) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PluginTextDocumentLoad, DuplicateIsANeutralTwoDimensionalCopyAtTheEnd)
+{
+    std::vector<HostStandIn::Layer>& layers = host.project().items[0].comp.layers;
+    const size_t count = layers.size();
+    AEGP_LayerH duplicate = nullptr;
+    TextDocument::DuplicateFormatTextLayer(host.pica(), 1, host.layerHandle(3, 8), &duplicate);
+    ASSERT_NE(duplicate, nullptr);
+    ASSERT_EQ(layers.size(), count + 1);
+    const HostStandIn::Layer& copy = layers.back();
+    EXPECT_EQ(reinterpret_cast<const void*>(&copy), reinterpret_cast<const void*>(duplicate));
+    EXPECT_FALSE(copy.flags.contains("3d"));
+    ASSERT_NE(Child(copy.streams, "ADBE Mask Parade"), nullptr);
+    EXPECT_TRUE(Child(copy.streams, "ADBE Mask Parade")->children.empty()) << "the masks are removed";
+
+    const HostStandIn::StreamNode* transform = Child(copy.streams, "ADBE Transform Group");
+    ASSERT_NE(transform, nullptr);
+    struct Case {
+        const char* matchName;
+        std::vector<double> value; // empty: the value the host leaves
+    };
+    const Case cases[] = {
+        {"ADBE Anchor Point", {}},
+        {"ADBE Position", {}},
+        {"ADBE Scale", {100, 100, 100}},
+        {"ADBE Opacity", {100}},
+        {"ADBE Rotate Z", {0}},
+    };
+    for (const Case& c : cases) {
+        const HostStandIn::StreamNode* node = Child(*transform, c.matchName);
+        ASSERT_NE(node, nullptr) << c.matchName;
+        EXPECT_TRUE(node->keys.empty()) << c.matchName;
+        EXPECT_FALSE(node->expressionEnabled) << c.matchName;
+        if (!c.value.empty()) {
+            EXPECT_EQ(node->value, c.value) << c.matchName;
+        }
+    }
+
+    // The original is untouched.
+    const HostStandIn::Layer& original = layers[1];
+    EXPECT_TRUE(original.flags.contains("3d"));
+    EXPECT_EQ(Child(original.streams, "ADBE Mask Parade")->children.size(), 1u);
+    EXPECT_EQ(Child(*Child(original.streams, "ADBE Transform Group"), "ADBE Scale")->keys.size(), 2u);
+    EXPECT_TRUE(Child(*Child(original.streams, "ADBE Transform Group"), "ADBE Position")->expressionEnabled);
+
+    const void* suite = nullptr;
+    host.pica()->AcquireSuite(kAEGPLayerSuite, 13, &suite);
+    static_cast<const AEGP_LayerSuite13*>(suite)->AEGP_DeleteLayer(duplicate);
+    host.pica()->ReleaseSuite(kAEGPLayerSuite, 13);
+    EXPECT_EQ(layers.size(), count);
+}
+
+TEST_F(PluginTextDocumentLoad, PointBoundsAreTheMaskedBoundsRoundedOutward)
+{
+    const size_t count = host.project().items[0].comp.layers.size();
+    const QRect plain = loadWith(6, "{}").bounds;
+    EXPECT_EQ(plain, QRect(QPoint(0, -1), QPoint(11, 20))) << "from the layer itself: it has no masks";
+
+    const size_t calls = host.calls().size();
+    const QRect masked = loadWith(8, "{}").bounds;
+    EXPECT_EQ(masked, QRect(QPoint(-11, -21), QPoint(101, 31)));
+    EXPECT_EQ(host.project().items[0].comp.layers.size(), count) << "the duplicate is gone";
+    bool fromDuplicate = false;
+    for (size_t i = calls; i < host.calls().size(); ++i) {
+        if (host.calls()[i].rfind("AEGP_GetLayerMaskedBounds(", 0) == 0) {
+            EXPECT_EQ(host.calls()[i].rfind("AEGP_GetLayerMaskedBounds(9)", 0), 0u) << host.calls()[i];
+            fromDuplicate = true;
+        }
+    }
+    EXPECT_TRUE(fromDuplicate) << "a masked layer is measured on its neutral duplicate";
+}
+
+TEST_F(PluginTextDocumentLoad, DuplicateIsDeletedWhenTheHostFailsPartOfTheWay)
+{
+    const size_t count = host.project().items[0].comp.layers.size();
+    // The mask suite goes away once the duplicate exists: removing its masks throws.
+    host.refuseSuiteAfterCall("AEGP Layer Mask Suite", "AEGP_DuplicateLayer");
+    host.setScriptHandler([](const std::string&, std::string* out) {
+        *out = "{}";
+        return true;
+    });
+    TextDocument document;
+    EXPECT_THROW(document.loadValue(host.pica(), 1, host.layerHandle(3, 8), 0), int);
+    EXPECT_EQ(host.project().items[0].comp.layers.size(), count) << "the user's project is left as it was";
 }
