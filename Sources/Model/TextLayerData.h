@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include "Model/TextDocument.h"
+#include "core/AffineT.h"
 #include "core/Mat4T.h"
 
 namespace NQVideoEngine {
@@ -21,6 +22,19 @@ public:
     TextLayerData(const TextLayerData& other);
     TextLayerData& operator=(const TextLayerData& other);
     virtual ~TextLayerData();
+
+    // Reads the document at the layer's current time and the outlines of its glyphs. The last argument is not
+    // used.
+    void load(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, bool unused = false);
+
+    // The glyph outlines of the layer; a 3-D layer is outlined from its neutral 2-D duplicate, deleted after.
+    static QPainterPath* collectTextOutline(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
+    // The outlines at the first frame that shows at least one, else at the last frame examined, mapped back
+    // through the inverse of that frame's 2-D layer-to-world transform.
+    static QPainterPath* collect2DTextPath(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
+    // The closed outlines of three vertices or more as one winding path, each point through `transform`.
+    static QPainterPath* convertTextOutlineToPath(
+        SPBasicSuite* suite, AEGP_TextOutlinesH outlines, const Core::AffineT<float>& transform);
 
     // The character count that fits `size` (the box, or 1000 x 1000 for point text, when the size is empty)
     // in lines of the document's font size; the text length + 10 when the text is already longer.

@@ -245,7 +245,18 @@ A_Err EndUndoGroup()
 }
 
 const AEGP_UtilitySuite11 kUtilitySuite11 = {ExecuteScript, CauseIdleRoutinesToBeCalled, StartUndoGroup, EndUndoGroup};
-const AEGP_UtilitySuite13 kUtilitySuite13 = {ExecuteScript, CauseIdleRoutinesToBeCalled, GetPluginPaths};
+A_Err StartQuietErrors(AEGP_ErrReportState*)
+{
+    return Call("AEGP_StartQuietErrors", "", [] { return A_Err_NONE; });
+}
+
+A_Err EndQuietErrors(A_Boolean report, AEGP_ErrReportState*)
+{
+    return Call("AEGP_EndQuietErrors", std::to_string(int(report)), [] { return A_Err_NONE; });
+}
+
+const AEGP_UtilitySuite13 kUtilitySuite13
+    = {ExecuteScript, CauseIdleRoutinesToBeCalled, GetPluginPaths, StartQuietErrors, EndQuietErrors};
 
 // ---- Memory suite ----
 std::string HandleText(AEGP_MemHandle handle)
@@ -2089,6 +2100,111 @@ A_Err GetNewText(AEGP_PluginID, AEGP_TextDocumentH document, AEGP_MemHandle* uni
 
 const AEGP_TextDocumentSuite1 kTextDocumentSuite1 = {GetNewText};
 
+// ---- Text Layer suite and PF Path Data suite ----
+// A record of the outlines in force at a layer time; a path is a pointer to the model's outline.
+struct TextOutlines {
+    std::vector<const Outline*> paths;
+};
+
+A_Err GetNewTextOutlines(AEGP_LayerH handle, const A_Time* time, AEGP_TextOutlinesH* outlines)
+{
+    return LayerCall("AEGP_GetNewTextOutlines", handle, [&](Layer& layer) {
+        auto* record = new TextOutlines();
+        const double seconds = FakeHost::Seconds(*time);
+        const TextOutlineFrame* shown = nullptr;
+        for (const TextOutlineFrame& frame : layer.textOutlines) {
+            if (frame.time <= seconds + 1e-9) {
+                shown = &frame;
+            }
+        }
+        if (shown) {
+            for (const Outline& path : shown->paths) {
+                record->paths.push_back(&path);
+            }
+        }
+        ++Host().mLiveTextOutlines;
+        *outlines = reinterpret_cast<AEGP_TextOutlinesH>(record);
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeTextOutlines(AEGP_TextOutlinesH outlines)
+{
+    return Call("AEGP_DisposeTextOutlines", "", [&] {
+        if (!outlines) {
+            return Bad();
+        }
+        delete reinterpret_cast<TextOutlines*>(outlines);
+        --Host().mLiveTextOutlines;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNumTextOutlines(AEGP_TextOutlinesH outlines, A_long* count)
+{
+    return Call("AEGP_GetNumTextOutlines", "", [&] {
+        if (!outlines) {
+            return Bad();
+        }
+        *count = static_cast<A_long>(reinterpret_cast<TextOutlines*>(outlines)->paths.size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetIndexedTextOutline(AEGP_TextOutlinesH outlines, A_long index, PF_PathOutlinePtr* path)
+{
+    return Call("AEGP_GetIndexedTextOutline", std::to_string(index), [&] {
+        const auto* record = reinterpret_cast<TextOutlines*>(outlines);
+        if (!record || index < 0 || index >= static_cast<A_long>(record->paths.size())) {
+            return Bad();
+        }
+        *path = reinterpret_cast<PF_PathOutlinePtr>(const_cast<Outline*>(record->paths[static_cast<size_t>(index)]));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_TextLayerSuite1 kTextLayerSuite1
+    = {GetNewTextOutlines, DisposeTextOutlines, GetNumTextOutlines, GetIndexedTextOutline};
+
+A_Err PathIsOpen(void*, PF_PathOutlinePtr path, A_Boolean* open)
+{
+    return Call("PF_PathIsOpen", "", [&] {
+        if (!path) {
+            return Bad();
+        }
+        *open = !reinterpret_cast<const Outline*>(path)->closed;
+        return A_Err_NONE;
+    });
+}
+
+// One segment per vertex.
+A_Err PathNumSegments(void*, PF_PathOutlinePtr path, A_long* count)
+{
+    return Call("PF_PathNumSegments", "", [&] {
+        if (!path) {
+            return Bad();
+        }
+        *count = static_cast<A_long>(reinterpret_cast<const Outline*>(path)->vertices.size());
+        return A_Err_NONE;
+    });
+}
+
+// The fixture's tangents are offsets from the vertex; the suite gives them as points.
+A_Err PathVertexInfo(void*, PF_PathOutlinePtr path, A_long which, PF_PathVertex* vertex)
+{
+    return Call("PF_PathVertexInfo", std::to_string(which), [&] {
+        const auto* outline = reinterpret_cast<const Outline*>(path);
+        if (!outline || which < 0 || which >= static_cast<A_long>(outline->vertices.size())) {
+            return Bad();
+        }
+        const std::array<double, 6>& v = outline->vertices[static_cast<size_t>(which)];
+        *vertex = {v[0], v[1], v[0] + v[2], v[1] + v[3], v[0] + v[4], v[1] + v[5]};
+        return A_Err_NONE;
+    });
+}
+
+const PF_PathDataSuite1 kPathDataSuite1 = {PathIsOpen, PathNumSegments, PathVertexInfo};
+
 // ---- PF Handle suite ----
 void* HostLockHandle(PF_Handle handle)
 {
@@ -2151,6 +2267,8 @@ const SuiteEntry kSuites[] = {
     {kAEGPMaskOutlineSuite, 5, &kMaskOutlineSuite5},
     {kAEGPMarkerSuite, 2, &kMarkerSuite2},
     {kAEGPTextDocumentSuite, 1, &kTextDocumentSuite1},
+    {kAEGPTextLayerSuite, 1, &kTextLayerSuite1},
+    {kPFPathDataSuite, 1, &kPathDataSuite1},
     {kPFHandleSuite, 2, &kHandleSuite2},
 };
 

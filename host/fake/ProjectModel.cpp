@@ -450,6 +450,29 @@ public:
             return fail(where, "\"selected\" is not a boolean");
         }
         layer->selected = selected.toBool(false);
+        const QJsonValue textOutlines = object.value("text_outlines");
+        if (!textOutlines.isUndefined()) {
+            if (!textOutlines.isArray()) {
+                return fail(where, "\"text_outlines\" is not an array");
+            }
+            int i = 0;
+            for (const QJsonValue& entry : textOutlines.toArray()) {
+                const QString at = where + QString(".text_outlines[%1]").arg(i++);
+                const QJsonObject o = entry.toObject();
+                TextOutlineFrame frame;
+                if (!entry.isObject() || !number(o, "time", at, &frame.time, true) || !o.value("paths").isArray()) {
+                    return fail(at, "not an object of \"time\" and \"paths\"");
+                }
+                for (const QJsonValue& path : o.value("paths").toArray()) {
+                    Outline outline;
+                    if (!this->outline(path, at, &outline)) {
+                        return false;
+                    }
+                    frame.paths.push_back(outline);
+                }
+                layer->textOutlines.push_back(frame);
+            }
+        }
         const QJsonValue maskedBounds = object.value("masked_bounds");
         if (!maskedBounds.isUndefined()) {
             if (!maskedBounds.isArray() || maskedBounds.toArray().size() != 4) {

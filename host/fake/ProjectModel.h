@@ -88,6 +88,12 @@ struct StreamNode {
     const StreamNode* child(const QString& matchName) const;
 };
 
+// The glyph outlines a text layer shows from a layer time on.
+struct TextOutlineFrame {
+    double time = 0;
+    std::vector<Outline> paths;
+};
+
 struct Layer {
     int id = 0;
     int index = 0;
@@ -109,6 +115,7 @@ struct Layer {
     std::vector<Marker> markers;
     StreamNode streams; // the layer's root group
     std::vector<double> sourceRect; // left, top, width, height of a text layer's source rectangle (scripts)
+    std::vector<TextOutlineFrame> textOutlines; // in time order; none before the first
     std::vector<double> maskedBounds; // left, top, right, bottom (AEGP_GetLayerMaskedBounds); empty is zeros
 
     double startTime() const { return offset; } // composition time of layer time 0

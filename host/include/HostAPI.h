@@ -100,7 +100,13 @@ typedef struct AEGP_UtilitySuite13 {
     // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetPluginPaths)(
         AEGP_PluginID aegp_plugin_id, AEGP_GetPathTypes path_type, AEGP_MemHandle* unicode_pathPH);
+    // Error reports between the two calls are held back; EndQuietErrors shows them when asked to.
+    A_Err (*AEGP_StartQuietErrors)(struct AEGP_ErrReportState* err_stateP);
+    A_Err (*AEGP_EndQuietErrors)(A_Boolean report_quieted_errorsB, struct AEGP_ErrReportState* err_stateP);
 } AEGP_UtilitySuite13;
+typedef struct AEGP_ErrReportState {
+    A_long opaque[4];
+} AEGP_ErrReportState;
 
 // ---- "AEGP Memory Suite" 1 ----
 typedef struct AEGP_MemorySuite1 {
@@ -552,5 +558,32 @@ typedef struct AEGP_TextDocumentSuite1 {
     A_Err (*AEGP_GetNewText)(
         AEGP_PluginID aegp_plugin_id, AEGP_TextDocumentH text_documentH, AEGP_MemHandle* unicodePH);
 } AEGP_TextDocumentSuite1;
+
+// ---- "AEGP Text Layer Suite" 1 ----
+typedef struct _AEGP_TextOutlines* AEGP_TextOutlinesH;
+typedef struct _PF_PathOutline* PF_PathOutlinePtr;
+typedef struct AEGP_TextLayerSuite1 {
+    // The glyph outlines of a text layer at a layer time; the caller disposes of them.
+    A_Err (*AEGP_GetNewTextOutlines)(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_TextOutlinesH* outlinesP);
+    A_Err (*AEGP_DisposeTextOutlines)(AEGP_TextOutlinesH outlinesH);
+    A_Err (*AEGP_GetNumTextOutlines)(AEGP_TextOutlinesH outlinesH, A_long* num_outlinesPL);
+    A_Err (*AEGP_GetIndexedTextOutline)(AEGP_TextOutlinesH outlinesH, A_long path_index, PF_PathOutlinePtr* pathPP);
+} AEGP_TextLayerSuite1;
+
+// ---- "PF Path Data Suite" 1 ----
+// A vertex of a path with its in and out tangents, all as points in the path's space.
+typedef struct {
+    A_FpLong x;
+    A_FpLong y;
+    A_FpLong tan_in_x;
+    A_FpLong tan_in_y;
+    A_FpLong tan_out_x;
+    A_FpLong tan_out_y;
+} PF_PathVertex;
+typedef struct PF_PathDataSuite1 {
+    A_Err (*PF_PathIsOpen)(void* effect_ref, PF_PathOutlinePtr pathP, A_Boolean* openPB);
+    A_Err (*PF_PathNumSegments)(void* effect_ref, PF_PathOutlinePtr pathP, A_long* num_segmentsPL);
+    A_Err (*PF_PathVertexInfo)(void* effect_ref, PF_PathOutlinePtr pathP, A_long which_pointL, PF_PathVertex* vertexP);
+} PF_PathDataSuite1;
 
 } // extern "C"

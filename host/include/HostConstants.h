@@ -186,3 +186,5 @@
 #define AEGP_LayerStream_SOURCE_TEXT 12
 #define kAEGPTextDocumentSuite "AEGP Text Document Suite"
 #define AEGP_REORDER_LAYER_TO_END_OF_LAYERS (-1)
+#define kAEGPTextLayerSuite "AEGP Text Layer Suite"
+#define kPFPathDataSuite "PF Path Data Suite"

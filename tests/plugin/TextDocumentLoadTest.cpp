@@ -1,6 +1,7 @@
 // Loading a text document value from the host: characters from the Text Document suite at the right time, the
 // style from the text-layer script's JSON, the box bounds, the render-order flag, and the script itself run
 // against the mock host.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -338,6 +339,11 @@ TEST_F(PluginTextDocumentLoad, PointBoundsAreTheMaskedBoundsRoundedOutward)
     const QRect plain = loadWith(6, "{}").bounds;
     EXPECT_EQ(plain, QRect(QPoint(0, -1), QPoint(11, 20))) << "from the layer itself: it has no masks";
 
+    int nextId = 0;
+    for (const HostStandIn::Layer& layer : host.project().items[0].comp.layers) {
+        nextId = std::max(nextId, layer.id + 1);
+    }
+    const std::string fromCopy = "AEGP_GetLayerMaskedBounds(" + std::to_string(nextId) + ")";
     const size_t calls = host.calls().size();
     const QRect masked = loadWith(8, "{}").bounds;
     EXPECT_EQ(masked, QRect(QPoint(-11, -21), QPoint(101, 31)));
@@ -345,7 +351,7 @@ TEST_F(PluginTextDocumentLoad, PointBoundsAreTheMaskedBoundsRoundedOutward)
     bool fromDuplicate = false;
     for (size_t i = calls; i < host.calls().size(); ++i) {
         if (host.calls()[i].rfind("AEGP_GetLayerMaskedBounds(", 0) == 0) {
-            EXPECT_EQ(host.calls()[i].rfind("AEGP_GetLayerMaskedBounds(9)", 0), 0u) << host.calls()[i];
+            EXPECT_EQ(host.calls()[i].rfind(fromCopy, 0), 0u) << host.calls()[i];
             fromDuplicate = true;
         }
     }

@@ -3,8 +3,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include "FakeHost.h"
 #include "Model/TextLayerData.h"
 
 using namespace NQVideoEngine::Fennick;
@@ -123,4 +127,108 @@ TEST(PluginTextLayerData, HostMatrixKeepsItsElementOrder)
     for (int i = 0; i < 16; ++i) {
         EXPECT_FLOAT_EQ(converted.m[i], i + 0.5f) << i;
     }
+}
+
+namespace {
+
+class PluginTextOutline : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/text_layers.json", &error))
+            << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(host.acquiredSuites(), 0);
+        EXPECT_EQ(host.liveTextOutlines(), 0) << "every outline record is disposed of";
+        EXPECT_EQ(host.liveStreamRefs(), 0);
+    }
+
+    std::unique_ptr<QPainterPath> outline(int layerId)
+    {
+        return std::unique_ptr<QPainterPath>(
+            TextLayerData::collectTextOutline(host.pica(), 1, host.layerHandle(3, layerId)));
+    }
+
+    HostStandIn::FakeHost host;
+};
+
+} // namespace
+
+TEST_F(PluginTextOutline, FirstFrameWithGlyphsGivesClosedContoursInLayerSpace)
+{
+    const std::unique_ptr<QPainterPath> path = outline(10);
+    EXPECT_EQ(path->fillRule(), Qt::WindingFill);
+    // The square and the curved contour of the 1 s frame; the open and the two-vertex outlines are left out,
+    // and the larger triangle of 2 s is not reached. Position 100, 50 and scale 200 % are mapped back.
+    QVector<QPainterPath::ElementType> types;
+    for (int i = 0; i < path->elementCount(); ++i) {
+        types.push_back(path->elementAt(i).type);
+    }
+    using E = QPainterPath::ElementType;
+    const QVector<E> expected = {E::MoveToElement, E::LineToElement, E::LineToElement, E::LineToElement,
+        E::LineToElement, // the square, closed by a line back to its start
+        // the curved contour: a curve where the first vertex has a tangent, lines where no end has one
+        E::MoveToElement, E::CurveToElement, E::CurveToDataElement, E::CurveToDataElement, E::LineToElement,
+        E::LineToElement};
+    EXPECT_EQ(types, expected);
+    EXPECT_EQ(path->elementAt(0).x, 0);
+    EXPECT_EQ(path->elementAt(0).y, 0);
+    EXPECT_EQ(path->elementAt(2).x, 10);
+    EXPECT_EQ(path->elementAt(2).y, 10);
+    // The out tangent of the curve's first vertex, a point 4 to its right: (144 - 100) / 2.
+    EXPECT_EQ(path->elementAt(6).x, 22);
+    EXPECT_EQ(path->elementAt(6).y, 0);
+    EXPECT_EQ(path->boundingRect(), QRectF(0, 0, 25, 10));
+}
+
+TEST_F(PluginTextOutline, LayerThatNeverShowsGlyphsGivesAnEmptyPath)
+{
+    EXPECT_TRUE(outline(11)->isEmpty());
+}
+
+TEST_F(PluginTextOutline, ThreeDimensionalLayerIsOutlinedFromItsDuplicate)
+{
+    const size_t count = host.project().items[0].comp.layers.size();
+    int nextId = 0;
+    for (const HostStandIn::Layer& layer : host.project().items[0].comp.layers) {
+        nextId = std::max(nextId, layer.id + 1);
+    }
+    const std::string fromCopy = "AEGP_GetNewTextOutlines(" + std::to_string(nextId) + ")";
+    const size_t calls = host.calls().size();
+    const std::unique_ptr<QPainterPath> path = outline(12);
+    EXPECT_EQ(path->boundingRect(), QRectF(0, 0, 10, 10));
+    EXPECT_EQ(host.project().items[0].comp.layers.size(), count) << "the duplicate is gone";
+    bool fromDuplicate = false;
+    for (size_t i = calls; i < host.calls().size(); ++i) {
+        if (host.calls()[i].rfind("AEGP_GetNewTextOutlines(", 0) == 0) {
+            EXPECT_EQ(host.calls()[i].rfind(fromCopy, 0), 0u) << host.calls()[i];
+            fromDuplicate = true;
+        }
+    }
+    EXPECT_TRUE(fromDuplicate);
+}
+
+TEST_F(PluginTextOutline, NullOutlinesGiveAnEmptyPath)
+{
+    const std::unique_ptr<QPainterPath> path(
+        TextLayerData::convertTextOutlineToPath(host.pica(), nullptr, NQVideoEngine::Core::AffineT<float>()));
+    EXPECT_TRUE(path->isEmpty());
+    EXPECT_EQ(path->fillRule(), Qt::WindingFill);
+}
+
+TEST_F(PluginTextOutline, LoadTakesTheDocumentAndTheOutline)
+{
+    host.setScriptHandler([](const std::string&, std::string* out) {
+        *out = "{\"fontSize\": 20}";
+        return true;
+    });
+    TextLayerData data(nullptr, true);
+    data.load(host.pica(), 1, host.layerHandle(3, 12));
+    EXPECT_EQ(data.fontSize, 20);
+    ASSERT_NE(data.outline(), nullptr);
+    EXPECT_EQ(data.outline()->boundingRect(), QRectF(0, 0, 10, 10));
 }
