@@ -47,8 +47,7 @@ public:
     // Makes a neutral duplicate of a text layer in its composition: 2-D, at the end of the layers, anchor point
     // and position without keyframes or expressions, scale 100 %, opacity 100, rotation 0, no masks. The caller
     // deletes it with AEGP_DeleteLayer. When a host call throws part of the way, the duplicate is deleted first.
-    static void DuplicateFormatTextLayer(
-        SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, AEGP_LayerH* duplicate);
+    static void DuplicateFormatTextLayer(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, AEGP_LayerH* duplicate);
 
     // Writes the one JSON object of the value. Replaces every CR and every LF of the text by LF first, so
     // the stored text keeps that form; bounds and source rectangle are not written.

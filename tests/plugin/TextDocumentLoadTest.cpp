@@ -71,10 +71,7 @@ TEST_F(PluginTextDocumentLoad, SampleTimeUsesTheLayerScaleOr6000)
         A_u_long sampleScale;
     };
     const Case cases[] = {
-        {1.5, 600, 9000, 6000},
-        {1.5, 1000, 1500, 1000},
-        {1.5, 999, 9000, 6000},
-        {0.33335, 1000000, 333350, 1000000},
+        {1.5, 600, 9000, 6000}, {1.5, 1000, 1500, 1000}, {1.5, 999, 9000, 6000}, {0.33335, 1000000, 333350, 1000000},
         {1.99999, 1000, 1999, 1000}, // truncated, not rounded
     };
     for (const Case& c : cases) {
@@ -189,8 +186,8 @@ TEST_F(PluginTextDocumentLoad, BoxBoundsJoinTheBoxAndTheSourceRectangle)
              "sourcerect": [12, 18, 50, 30]})",
             10, 16, 111, 67},
         // The source rectangle reaches past the box on every side.
-        {R"({"boxText": true, "boxTextPos": [0, 0], "boxTextSize": [10, 10], "sourcerect": [-5.5, -7.2, 30, 40]})",
-            -6, -8, 25, 33},
+        {R"({"boxText": true, "boxTextPos": [0, 0], "boxTextSize": [10, 10], "sourcerect": [-5.5, -7.2, 30, 40]})", -6,
+            -8, 25, 33},
     };
     for (const Case& c : cases) {
         const TextDocument document = loadWith(6, c.json);
@@ -232,9 +229,9 @@ TEST_F(PluginTextDocumentLoad, HostScriptGivesFillAlignmentAndDirection)
         {"LEFT_JUSTIFY", {0, 0, 200, 0}, 0, 0},
         {"RIGHT_JUSTIFY", {0, 0, 200, 10}, 1, 0},
         {"FULL_JUSTIFY_LASTLINE_RIGHT", {0, 0, 200, 0}, 1, 0},
-        {"CENTER_JUSTIFY", {0, 0, 0, 300}, 2, 1},                       // a line with no horizontal extent
+        {"CENTER_JUSTIFY", {0, 0, 0, 300}, 2, 1}, // a line with no horizontal extent
         {"FULL_JUSTIFY_LASTLINE_CENTER", {0, 0, 10, 30, 0, 0, 10, 0}, 2, 1}, // mean slope 1.5
-        {"FULL_JUSTIFY_LASTLINE_LEFT", {0, 0, 10, 10, 0, 0, 10, 5}, 3, 0},   // mean slope 0.75
+        {"FULL_JUSTIFY_LASTLINE_LEFT", {0, 0, 10, 10, 0, 0, 10, 5}, 3, 0}, // mean slope 0.75
         {"FULL_JUSTIFY_LASTLINE_FULL", {4e38, 0, 4e38, 50, 0, 0, 10, 0}, 3, 0}, // the first line is skipped
         {"LEFT_JUSTIFY", {}, 0, 0},
     };

@@ -66,8 +66,8 @@ TEST(PluginTextLayerData, EveryCopyOwnsItsOutlineOrHasNone)
             const TextLayerData* copy;
             bool origin;
         };
-        const Case cases[] = {{"from a pointer", &fromPointer, false}, {"copy", &copied, true},
-            {"assignment", &assigned, true}};
+        const Case cases[]
+            = {{"from a pointer", &fromPointer, false}, {"copy", &copied, true}, {"assignment", &assigned, true}};
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (withOutline ? " with outline" : " without outline"));
             EXPECT_EQ(c.copy->text, "Hello");
