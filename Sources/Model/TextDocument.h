@@ -10,6 +10,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "HostAPI.h"
+
 namespace NQVideoEngine {
 namespace Fennick {
 
@@ -32,6 +34,20 @@ public:
         double width;
         double height;
     };
+
+    // Fills the value from the host for the layer at a time in seconds of layer time: the characters from the
+    // Text Document suite, the style from the text-layer host script, the bounds. A script that fails or gives
+    // no JSON object leaves the style fields as they were. A suite that is missing throws its integer error.
+    void loadValue(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, double time);
+
+    // The sample time of loadValue: the layer's current-time scale, 6000 when that is below 1000, and the
+    // seconds on it truncated.
+    static A_Time SampleLayerTime(double seconds, A_u_long currentTimeScale);
+
+    // Makes a neutral duplicate of a text layer in its composition: 2-D, at the end of the layers, anchor point
+    // and position without keyframes or expressions, scale 100 %, opacity 100, rotation 0, no masks. The caller
+    // deletes it with AEGP_DeleteLayer. When a host call throws part of the way, the duplicate is deleted first.
+    static void DuplicateFormatTextLayer(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, AEGP_LayerH* duplicate);
 
     // Writes the one JSON object of the value. Replaces every CR and every LF of the text by LF first, so
     // the stored text keeps that form; bounds and source rectangle are not written.

@@ -245,7 +245,18 @@ A_Err EndUndoGroup()
 }
 
 const AEGP_UtilitySuite11 kUtilitySuite11 = {ExecuteScript, CauseIdleRoutinesToBeCalled, StartUndoGroup, EndUndoGroup};
-const AEGP_UtilitySuite13 kUtilitySuite13 = {ExecuteScript, CauseIdleRoutinesToBeCalled, GetPluginPaths};
+A_Err StartQuietErrors(AEGP_ErrReportState*)
+{
+    return Call("AEGP_StartQuietErrors", "", [] { return A_Err_NONE; });
+}
+
+A_Err EndQuietErrors(A_Boolean report, AEGP_ErrReportState*)
+{
+    return Call("AEGP_EndQuietErrors", std::to_string(int(report)), [] { return A_Err_NONE; });
+}
+
+const AEGP_UtilitySuite13 kUtilitySuite13
+    = {ExecuteScript, CauseIdleRoutinesToBeCalled, GetPluginPaths, StartQuietErrors, EndQuietErrors};
 
 // ---- Memory suite ----
 std::string HandleText(AEGP_MemHandle handle)
@@ -363,6 +374,11 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     } else if (node.type == AEGP_StreamType_MARKER) {
         std::memset(&out->val, 0, sizeof(out->val));
         out->val.markerP = key ? reinterpret_cast<AEGP_MarkerValP>(const_cast<MarkerData*>(&key->marker)) : nullptr;
+    } else if (node.type == AEGP_StreamType_TEXT_DOCUMENT) {
+        // A text document is the model's text of the key in force, read through the Text Document suite.
+        std::memset(&out->val, 0, sizeof(out->val));
+        const QString* text = key ? &key->text : &node.text;
+        out->val.text_documentH = reinterpret_cast<AEGP_TextDocumentH>(const_cast<QString*>(text));
     } else if (node.type == AEGP_StreamType_ARB || node.type == AEGP_StreamType_NO_DATA) {
         std::memset(&out->val, 0, sizeof(out->val));
         out->val.arbH = Host().arbHandle(key ? &key->bytes : &node.bytes);
@@ -491,6 +507,7 @@ const char* LayerStreamMatchName(AEGP_LayerStream which)
     case AEGP_LayerStream_ROTATE_Y: return "ADBE Rotate Y";
     case AEGP_LayerStream_ORIENTATION: return "ADBE Orientation";
     case AEGP_LayerStream_ZOOM: return "ADBE Camera Zoom";
+    case AEGP_LayerStream_SOURCE_TEXT: return "ADBE Text Document";
     default: return nullptr;
     }
 }
@@ -563,9 +580,39 @@ A_Err GetNewMaskStream(AEGP_PluginID, AEGP_MaskRefH mask, AEGP_MaskStream which,
     });
 }
 
+A_Err SetExpressionState(AEGP_PluginID, AEGP_StreamRefH stream, A_Boolean enabled)
+{
+    return Call("AEGP_SetExpressionState", StreamText(stream) + ", " + std::to_string(int(enabled)), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref) {
+            return Bad();
+        }
+        ref->node->expressionEnabled = enabled != 0;
+        return A_Err_NONE;
+    });
+}
+
+// The static value of a leaf of numbers; a stream with keyframes refuses it.
+A_Err SetStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_StreamValue2* value)
+{
+    return Call("AEGP_SetStreamValue", StreamText(stream), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!ref || !value || !ref->node->keys.empty()) {
+            return Bad();
+        }
+        static const int kDimensions[] = {0, 3, 3, 2, 2, 1, 4};
+        const int type = ref->node->type;
+        if (type < 1 || type > 6) {
+            return Bad();
+        }
+        ref->node->value.assign(value->val.four_d, value->val.four_d + kDimensions[type]);
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream, GetStreamName, GetStreamType,
     CanVaryOverTime, GetNewStreamValue, DisposeStreamValue, GetExpressionState, GetNewLayerStream, IsStreamLegal,
-    GetNewMaskStream};
+    GetNewMaskStream, SetExpressionState, SetStreamValue};
 
 // ---- Dynamic Stream suite ----
 A_Err GetNewStreamRefForLayer(AEGP_PluginID, AEGP_LayerH layerH, AEGP_StreamRefH* stream)
@@ -843,7 +890,22 @@ A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_KeyframeIn
     });
 }
 
-const AEGP_KeyframeSuite3 kKeyframeSuite3 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue};
+A_Err DeleteKeyframe(AEGP_StreamRefH stream, AEGP_KeyframeIndex index)
+{
+    return Call("AEGP_DeleteKeyframe", StreamText(stream) + ", " + std::to_string(index), [&] {
+        StreamRef* ref = Host().streamRef(stream);
+        if (!Key(ref, index)) {
+            return Bad();
+        }
+        ref->node->keys.erase(ref->node->keys.begin() + index);
+        if (ref->node->hasKeyCount) {
+            ref->node->keyCount = std::max(0, ref->node->keyCount - 1);
+        }
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_KeyframeSuite3 kKeyframeSuite3 = {GetStreamNumKFs, GetKeyframeTime, GetNewKeyframeValue, DeleteKeyframe};
 
 A_Err GetKeyframeFlags(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_KeyframeFlags* flags)
 {
@@ -1179,14 +1241,15 @@ A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* lay
 }
 
 // ---- Layer suite: flags, mattes, transfer mode, label, parent, current time, world transform ----
+const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
+    {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
+    {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
+    {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
+    {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};
+
 A_Err GetLayerFlags(AEGP_LayerH handle, AEGP_LayerFlags* flags)
 {
     return LayerCall("AEGP_GetLayerFlags", handle, [&](Layer& layer) {
-        static const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
-            {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
-            {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
-            {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
-            {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};
         *flags = 0;
         for (const auto& bit : kBits) {
             if (layer.flags.contains(bit.first)) {
@@ -1281,11 +1344,86 @@ A_Err GetLayerToWorldXform(AEGP_LayerH handle, const A_Time* compTime, A_Matrix4
     });
 }
 
+A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode, const A_Time*, A_FloatRect* bounds)
+{
+    return LayerCall("AEGP_GetLayerMaskedBounds", handle, [&](Layer& layer) {
+        const std::vector<double>& b = layer.maskedBounds;
+        *bounds = b.size() == 4 ? A_FloatRect{static_cast<float>(b[0]), static_cast<float>(b[1]),
+                                      static_cast<float>(b[2]), static_cast<float>(b[3])}
+                                : A_FloatRect{0, 0, 0, 0};
+        return A_Err_NONE;
+    });
+}
+
+// The copy goes to the end of the composition's layers with a new id. A composition has room for eight
+// layers more than its fixture gives, so that no handle moves; beyond that the call fails.
+A_Err DuplicateLayer(AEGP_LayerH handle, AEGP_LayerH* duplicate)
+{
+    return LayerCall("AEGP_DuplicateLayer", handle, [&](Layer& layer) {
+        *duplicate = nullptr;
+        Item* comp = Host().compOf(&layer);
+        std::vector<Layer>& layers = comp->comp.layers;
+        if (layers.size() == layers.capacity()) {
+            return Bad();
+        }
+        int id = 0;
+        for (const Item& item : Host().project().items) {
+            for (const Layer& other : item.comp.layers) {
+                id = std::max(id, other.id);
+            }
+        }
+        Layer copy = layer;
+        copy.id = id + 1;
+        layers.push_back(copy);
+        *duplicate = reinterpret_cast<AEGP_LayerH>(&layers.back());
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetLayerFlag(AEGP_LayerH handle, AEGP_LayerFlags flag, A_Boolean value)
+{
+    return LayerCall("AEGP_SetLayerFlag", handle, [&](Layer& layer) {
+        for (const auto& bit : kBits) {
+            if (bit.second == flag) {
+                layer.flags.removeAll(bit.first);
+                if (value) {
+                    layer.flags.append(bit.first);
+                }
+                return A_Err_NONE;
+            }
+        }
+        return Bad();
+    });
+}
+
+// Only a move to the end is supported, and only for the last layer (where a duplicate is), so no handle moves.
+A_Err ReorderLayer(AEGP_LayerH handle, A_long index)
+{
+    return LayerCall("AEGP_ReorderLayer", handle, [&](Layer& layer) {
+        const Item* comp = Host().compOf(&layer);
+        const bool last = &layer == &comp->comp.layers.back();
+        return last && (index == AEGP_REORDER_LAYER_TO_END_OF_LAYERS
+                           || index == static_cast<A_long>(comp->comp.layers.size()) - 1)
+            ? A_Err_NONE
+            : Bad();
+    });
+}
+
+// The handles of the layers below a deleted layer move up by one.
+A_Err DeleteLayer(AEGP_LayerH handle)
+{
+    return LayerCall("AEGP_DeleteLayer", handle, [&](Layer& layer) {
+        Item* comp = Host().compOf(&layer);
+        comp->comp.layers.erase(comp->comp.layers.begin() + (&layer - comp->comp.layers.data()));
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_LayerSuite13 kLayerSuite13 = {GetCompNumLayers, GetCompLayerByIndex, GetLayerIndex, GetLayerID,
     GetLayerObjectType, GetLayerParentComp, GetLayerInPoint, GetLayerDuration, GetLayerOffset, GetLayerStretch,
     GetLayerSourceItem, ConvertLayerToCompTime, ConvertCompToLayerTime, GetLayerName, GetLayerFromLayerID,
     GetLayerFlags, IsLayerUsedAsTrackMatte, GetLayerTransferMode, GetLayerLabel, GetLayerParent, GetLayerCurrentTime,
-    GetLayerToWorldXform};
+    GetLayerToWorldXform, GetLayerMaskedBounds, DuplicateLayer, SetLayerFlag, ReorderLayer, DeleteLayer};
 
 // ---- Light suite ----
 A_Err GetLightType(AEGP_LayerH handle, AEGP_LightType* type)
@@ -1946,6 +2084,127 @@ A_Err SetMarkerString(AEGP_MarkerValP marker, AEGP_MarkerStringType type, const 
 const AEGP_MarkerSuite2 kMarkerSuite2 = {
     GetMarkerString, GetMarkerDuration, NewMarker, DisposeMarker, SetMarkerString};
 
+// ---- Text Document suite ----
+A_Err GetNewText(AEGP_PluginID, AEGP_TextDocumentH document, AEGP_MemHandle* unicodePH)
+{
+    return Call("AEGP_GetNewText", "", [&] {
+        *unicodePH = nullptr;
+        if (!document) {
+            return Bad();
+        }
+        const std::u16string text = reinterpret_cast<const QString*>(document)->toStdU16String();
+        *unicodePH = Host().newMemHandle("text", text.c_str(), (text.size() + 1) * sizeof(char16_t));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_TextDocumentSuite1 kTextDocumentSuite1 = {GetNewText};
+
+// ---- Text Layer suite and PF Path Data suite ----
+// A record of the outlines in force at a layer time; a path is a pointer to the model's outline.
+struct TextOutlines {
+    std::vector<const Outline*> paths;
+};
+
+A_Err GetNewTextOutlines(AEGP_LayerH handle, const A_Time* time, AEGP_TextOutlinesH* outlines)
+{
+    return LayerCall("AEGP_GetNewTextOutlines", handle, [&](Layer& layer) {
+        auto* record = new TextOutlines();
+        const double seconds = FakeHost::Seconds(*time);
+        const TextOutlineFrame* shown = nullptr;
+        for (const TextOutlineFrame& frame : layer.textOutlines) {
+            if (frame.time <= seconds + 1e-9) {
+                shown = &frame;
+            }
+        }
+        if (shown) {
+            for (const Outline& path : shown->paths) {
+                record->paths.push_back(&path);
+            }
+        }
+        ++Host().mLiveTextOutlines;
+        *outlines = reinterpret_cast<AEGP_TextOutlinesH>(record);
+        return A_Err_NONE;
+    });
+}
+
+A_Err DisposeTextOutlines(AEGP_TextOutlinesH outlines)
+{
+    return Call("AEGP_DisposeTextOutlines", "", [&] {
+        if (!outlines) {
+            return Bad();
+        }
+        delete reinterpret_cast<TextOutlines*>(outlines);
+        --Host().mLiveTextOutlines;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNumTextOutlines(AEGP_TextOutlinesH outlines, A_long* count)
+{
+    return Call("AEGP_GetNumTextOutlines", "", [&] {
+        if (!outlines) {
+            return Bad();
+        }
+        *count = static_cast<A_long>(reinterpret_cast<TextOutlines*>(outlines)->paths.size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetIndexedTextOutline(AEGP_TextOutlinesH outlines, A_long index, PF_PathOutlinePtr* path)
+{
+    return Call("AEGP_GetIndexedTextOutline", std::to_string(index), [&] {
+        const auto* record = reinterpret_cast<TextOutlines*>(outlines);
+        if (!record || index < 0 || index >= static_cast<A_long>(record->paths.size())) {
+            return Bad();
+        }
+        *path = reinterpret_cast<PF_PathOutlinePtr>(const_cast<Outline*>(record->paths[static_cast<size_t>(index)]));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_TextLayerSuite1 kTextLayerSuite1
+    = {GetNewTextOutlines, DisposeTextOutlines, GetNumTextOutlines, GetIndexedTextOutline};
+
+A_Err PathIsOpen(void*, PF_PathOutlinePtr path, A_Boolean* open)
+{
+    return Call("PF_PathIsOpen", "", [&] {
+        if (!path) {
+            return Bad();
+        }
+        *open = !reinterpret_cast<const Outline*>(path)->closed;
+        return A_Err_NONE;
+    });
+}
+
+// One segment per vertex.
+A_Err PathNumSegments(void*, PF_PathOutlinePtr path, A_long* count)
+{
+    return Call("PF_PathNumSegments", "", [&] {
+        if (!path) {
+            return Bad();
+        }
+        *count = static_cast<A_long>(reinterpret_cast<const Outline*>(path)->vertices.size());
+        return A_Err_NONE;
+    });
+}
+
+// The fixture's tangents are offsets from the vertex; the suite gives them as points.
+A_Err PathVertexInfo(void*, PF_PathOutlinePtr path, A_long which, PF_PathVertex* vertex)
+{
+    return Call("PF_PathVertexInfo", std::to_string(which), [&] {
+        const auto* outline = reinterpret_cast<const Outline*>(path);
+        if (!outline || which < 0 || which >= static_cast<A_long>(outline->vertices.size())) {
+            return Bad();
+        }
+        const std::array<double, 6>& v = outline->vertices[static_cast<size_t>(which)];
+        *vertex = {v[0], v[1], v[0] + v[2], v[1] + v[3], v[0] + v[4], v[1] + v[5]};
+        return A_Err_NONE;
+    });
+}
+
+const PF_PathDataSuite1 kPathDataSuite1 = {PathIsOpen, PathNumSegments, PathVertexInfo};
+
 // ---- PF Handle suite ----
 void* HostLockHandle(PF_Handle handle)
 {
@@ -2007,6 +2266,9 @@ const SuiteEntry kSuites[] = {
     {kAEGPLayerMaskSuite, 7, &kLayerMaskSuite7},
     {kAEGPMaskOutlineSuite, 5, &kMaskOutlineSuite5},
     {kAEGPMarkerSuite, 2, &kMarkerSuite2},
+    {kAEGPTextDocumentSuite, 1, &kTextDocumentSuite1},
+    {kAEGPTextLayerSuite, 1, &kTextLayerSuite1},
+    {kPFPathDataSuite, 1, &kPathDataSuite1},
     {kPFHandleSuite, 2, &kHandleSuite2},
 };
 
@@ -2245,7 +2507,14 @@ PF_Handle FakeHost::arbHandle(const std::vector<unsigned char>* bytes)
 
 bool FakeHost::loadProject(const QString& fixture, QString* error)
 {
-    return ReadProjectFixture(fixture, &mProject, error);
+    if (!ReadProjectFixture(fixture, &mProject, error)) {
+        return false;
+    }
+    // Room for duplicate layers that leaves every layer handle where it is.
+    for (Item& item : mProject.items) {
+        item.comp.layers.reserve(item.comp.layers.size() + 8);
+    }
+    return true;
 }
 
 void FakeHost::refuseSuite(const std::string& name, int version)

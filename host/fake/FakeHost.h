@@ -99,6 +99,7 @@ public:
 
     // ---- call log: every suite call in order, "Name(arguments) -> result" ----
     const std::vector<std::string>& calls() const { return mCalls; }
+    int liveTextOutlines() const { return mLiveTextOutlines; }
     void clearCalls() { mCalls.clear(); }
     void log(const std::string& call, A_Err result);
     // True when the call occurs, and the names in `order` occur in that order (each entry matches the start
@@ -156,6 +157,7 @@ public:
     AEGP_Command mNextCommand = 1;
     int mIdleRequests = 0;
     bool mTabShown = false;
+    int mLiveTextOutlines = 0; // text outline records handed out and not disposed of
     bool mFrontmost = false;
 
 private:

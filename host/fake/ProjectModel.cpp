@@ -255,6 +255,11 @@ public:
                 if (!outline(k.value("value"), at, &keyframe.outline)) {
                     return false;
                 }
+            } else if (type == 12) {
+                if (!k.value("value").isString()) {
+                    return fail(at, "\"value\" is not a text");
+                }
+                keyframe.text = k.value("value").toString();
             } else if (type == 8) {
                 const QJsonObject m = k.value("value").toObject();
                 keyframe.marker.comment = m.value("comment").toString();
@@ -345,6 +350,16 @@ public:
             if (object.contains("value") && !outline(object.value("value"), where, &node->outline)) {
                 return false;
             }
+        } else if (node->type == 12) {
+            if (object.contains("value") && !object.value("value").isString()) {
+                return fail(where, "\"value\" is not a text");
+            }
+            node->text = object.value("value").toString();
+            const QJsonValue document = object.value("document");
+            if (!document.isUndefined() && !document.isObject()) {
+                return fail(where, "\"document\" is not an object");
+            }
+            node->document = document.toObject();
         } else if (object.contains("value") && !value(object.value("value"), node->type, where, &node->value)) {
             return false;
         }
@@ -435,6 +450,53 @@ public:
             return fail(where, "\"selected\" is not a boolean");
         }
         layer->selected = selected.toBool(false);
+        const QJsonValue textOutlines = object.value("text_outlines");
+        if (!textOutlines.isUndefined()) {
+            if (!textOutlines.isArray()) {
+                return fail(where, "\"text_outlines\" is not an array");
+            }
+            int i = 0;
+            for (const QJsonValue& entry : textOutlines.toArray()) {
+                const QString at = where + QString(".text_outlines[%1]").arg(i++);
+                const QJsonObject o = entry.toObject();
+                TextOutlineFrame frame;
+                if (!entry.isObject() || !number(o, "time", at, &frame.time, true) || !o.value("paths").isArray()) {
+                    return fail(at, "not an object of \"time\" and \"paths\"");
+                }
+                for (const QJsonValue& path : o.value("paths").toArray()) {
+                    Outline outline;
+                    if (!this->outline(path, at, &outline)) {
+                        return false;
+                    }
+                    frame.paths.push_back(outline);
+                }
+                layer->textOutlines.push_back(frame);
+            }
+        }
+        const QJsonValue maskedBounds = object.value("masked_bounds");
+        if (!maskedBounds.isUndefined()) {
+            if (!maskedBounds.isArray() || maskedBounds.toArray().size() != 4) {
+                return fail(where, "\"masked_bounds\" is not four numbers");
+            }
+            for (const QJsonValue& v : maskedBounds.toArray()) {
+                if (!v.isDouble()) {
+                    return fail(where, "\"masked_bounds\" is not four numbers");
+                }
+                layer->maskedBounds.push_back(v.toDouble());
+            }
+        }
+        const QJsonValue sourceRect = object.value("source_rect");
+        if (!sourceRect.isUndefined()) {
+            if (!sourceRect.isArray() || sourceRect.toArray().size() != 4) {
+                return fail(where, "\"source_rect\" is not four numbers");
+            }
+            for (const QJsonValue& v : sourceRect.toArray()) {
+                if (!v.isDouble()) {
+                    return fail(where, "\"source_rect\" is not four numbers");
+                }
+                layer->sourceRect.push_back(v.toDouble());
+            }
+        }
         if (!kObjectTypes.contains(layer->objectType)) {
             return fail(where, QString("unknown object_type \"%1\"").arg(layer->objectType));
         }

@@ -1,6 +1,7 @@
 // The in-memory host project, read from a JSON fixture (schema in README.md).
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -38,6 +39,7 @@ struct Keyframe {
     Outline outline; // type 11
     MarkerData marker; // type 8
     std::vector<unsigned char> bytes; // types 0 and 7: the arbitrary-data block
+    QString text; // type 12: the text document's characters
 };
 
 // The stops of one shape gradient: colours as position, midpoint, red, green, blue; opacities as position,
@@ -59,6 +61,8 @@ struct StreamNode {
     Outline outline; // the static outline of a mask path
     std::vector<unsigned char> bytes; // the static arbitrary-data block
     std::vector<GradientStops> gradients; // a gradient's stops, one per key (one when static)
+    QString text; // the static characters of a text document (type 12)
+    QJsonObject document; // a text document's style, as the host's script objects give it (type 12)
     bool isMask = false; // a mask atom, with its mode, inversion and id
     int maskMode = 1;
     bool maskInverted = false;
@@ -84,6 +88,12 @@ struct StreamNode {
     const StreamNode* child(const QString& matchName) const;
 };
 
+// The glyph outlines a text layer shows from a layer time on.
+struct TextOutlineFrame {
+    double time = 0;
+    std::vector<Outline> paths;
+};
+
 struct Layer {
     int id = 0;
     int index = 0;
@@ -104,6 +114,9 @@ struct Layer {
     int sourceItem = 0;
     std::vector<Marker> markers;
     StreamNode streams; // the layer's root group
+    std::vector<double> sourceRect; // left, top, width, height of a text layer's source rectangle (scripts)
+    std::vector<TextOutlineFrame> textOutlines; // in time order; none before the first
+    std::vector<double> maskedBounds; // left, top, right, bottom (AEGP_GetLayerMaskedBounds); empty is zeros
 
     double startTime() const { return offset; } // composition time of layer time 0
 };

@@ -15,11 +15,47 @@ namespace {
 const char* const kPrelude = R"(
 var PropertyType = {PROPERTY: 1, INDEXED_GROUP: 2, NAMED_GROUP: 3};
 function Property() {}
+function AVLayer() {}
 Property.prototype.property = function (i) {
+    if (typeof i === "string") {
+        for (var k = 0; k < this._children.length; k++) {
+            if (this._children[k].matchName === i || this._children[k].name === i) {
+                return this._children[k];
+            }
+        }
+        return null;
+    }
     return i >= 1 && i <= this._children.length ? this._children[i - 1] : null;
 };
-function AVLayer() {}
+var ParagraphJustification = {LEFT_JUSTIFY: 7413, RIGHT_JUSTIFY: 7414, CENTER_JUSTIFY: 7415,
+    FULL_JUSTIFY_LASTLINE_LEFT: 7416, FULL_JUSTIFY_LASTLINE_RIGHT: 7417, FULL_JUSTIFY_LASTLINE_CENTER: 7418,
+    FULL_JUSTIFY_LASTLINE_FULL: 7419};
+function TextDocument() {}
+// A text document leaf: its style and the characters of the key in force at the time.
+Property.prototype.valueAtTime = function (time, preExpression) {
+    if (!this._document) {
+        return undefined;
+    }
+    var doc = new TextDocument();
+    for (var key in this._document) {
+        doc[key] = this._document[key];
+    }
+    if (typeof doc.justification === "string") {
+        doc.justification = ParagraphJustification[doc.justification];
+    }
+    doc.text = this._text;
+    for (var k = 0; k < this._keys.length; k++) {
+        if (k === 0 || this._keys[k][0] <= time) {
+            doc.text = this._keys[k][1];
+        }
+    }
+    return doc;
+};
 AVLayer.prototype = Object.create(Property.prototype);
+AVLayer.prototype.sourceRectAtTime = function (time, extents) {
+    var r = this._sourceRect;
+    return {left: r[0], top: r[1], width: r[2], height: r[3]};
+};
 function CompItem() {}
 CompItem.prototype.layer = function (i) {
     return i >= 1 && i <= this._layers.length ? this._layers[i - 1] : null;
@@ -59,6 +95,18 @@ QJSValue PropertyObject(QJSEngine& engine, const StreamNode& node, int index, co
     }
     property.setProperty("_children", children);
     property.setProperty("numProperties", static_cast<int>(node.children.size()));
+    if (node.type == 12 && node.grouping == "leaf") {
+        property.setProperty("_document", engine.toScriptValue(node.document.toVariantMap()));
+        property.setProperty("_text", node.text);
+        QJSValue keys = engine.newArray(static_cast<uint>(node.keys.size()));
+        for (size_t i = 0; i < node.keys.size(); ++i) {
+            QJSValue key = engine.newArray(2);
+            key.setProperty(0, node.keys[i].time);
+            key.setProperty(1, node.keys[i].text);
+            keys.setProperty(static_cast<quint32>(i), key);
+        }
+        property.setProperty("_keys", keys);
+    }
     return property;
 }
 
@@ -77,6 +125,11 @@ QJSValue ItemObject(QJSEngine& engine, const Item& item)
             object.setProperty("name", layer.name);
             object.setProperty("index", static_cast<int>(i) + 1);
             object.setProperty("id", layer.id);
+            QJSValue rect = engine.newArray(4);
+            for (quint32 k = 0; k < 4; ++k) {
+                rect.setProperty(k, k < layer.sourceRect.size() ? layer.sourceRect[k] : 0.0);
+            }
+            object.setProperty("_sourceRect", rect);
             layers.setProperty(static_cast<quint32>(i), object);
         }
         object.setProperty("_layers", layers);

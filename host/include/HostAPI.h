@@ -100,7 +100,13 @@ typedef struct AEGP_UtilitySuite13 {
     // The path comes back as zero-terminated UTF-16 in a new memory handle that the caller frees.
     A_Err (*AEGP_GetPluginPaths)(
         AEGP_PluginID aegp_plugin_id, AEGP_GetPathTypes path_type, AEGP_MemHandle* unicode_pathPH);
+    // Error reports between the two calls are held back; EndQuietErrors shows them when asked to.
+    A_Err (*AEGP_StartQuietErrors)(struct AEGP_ErrReportState* err_stateP);
+    A_Err (*AEGP_EndQuietErrors)(A_Boolean report_quieted_errorsB, struct AEGP_ErrReportState* err_stateP);
 } AEGP_UtilitySuite13;
+typedef struct AEGP_ErrReportState {
+    A_long opaque[4];
+} AEGP_ErrReportState;
 
 // ---- "AEGP Memory Suite" 1 ----
 typedef struct AEGP_MemorySuite1 {
@@ -173,6 +179,7 @@ typedef struct PF_OutData {
 
 // ---- project references, times and stream values ----
 typedef double A_FpLong;
+typedef float A_FpShort;
 typedef struct {
     A_long num;
     A_u_long den;
@@ -214,6 +221,12 @@ typedef struct {
 typedef struct {
     A_FpLong mat[4][4];
 } A_Matrix4;
+typedef struct {
+    A_FpShort left;
+    A_FpShort top;
+    A_FpShort right;
+    A_FpShort bottom;
+} A_FloatRect;
 
 typedef double AEGP_OneDVal;
 typedef struct {
@@ -276,6 +289,9 @@ typedef struct AEGP_StreamSuite9 {
     A_Err (*AEGP_IsStreamLegal)(AEGP_LayerH layerH, AEGP_LayerStream which_stream, A_Boolean* is_legalP);
     A_Err (*AEGP_GetNewMaskStream)(AEGP_PluginID aegp_plugin_id, struct _AEGP_MaskRefH* mask_refH,
         AEGP_MaskStream which_stream, AEGP_StreamRefH* mask_streamPH);
+    A_Err (*AEGP_SetExpressionState)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, A_Boolean enabledB);
+    // Sets the static value of a stream without keyframes.
+    A_Err (*AEGP_SetStreamValue)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_StreamValue2* valueP);
 } AEGP_StreamSuite9;
 
 // ---- "AEGP Dynamic Stream Suite" 5 ----
@@ -310,6 +326,7 @@ typedef struct AEGP_KeyframeSuite3 {
         AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_LTimeMode time_mode, A_Time* timePT);
     A_Err (*AEGP_GetNewKeyframeValue)(
         AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index, AEGP_StreamValue2* valueP);
+    A_Err (*AEGP_DeleteKeyframe)(AEGP_StreamRefH streamH, AEGP_KeyframeIndex key_index);
 } AEGP_KeyframeSuite3;
 
 // ---- "AEGP Keyframe Suite" 4 ----
@@ -373,6 +390,13 @@ typedef struct AEGP_LayerSuite13 {
     A_Err (*AEGP_GetLayerParent)(AEGP_LayerH layerH, AEGP_LayerH* parent_layerPH);
     A_Err (*AEGP_GetLayerCurrentTime)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* curr_timePT);
     A_Err (*AEGP_GetLayerToWorldXform)(AEGP_LayerH aegp_layerH, const A_Time* comp_timeP, A_Matrix4* transform);
+    A_Err (*AEGP_GetLayerMaskedBounds)(
+        AEGP_LayerH layerH, AEGP_LTimeMode time_mode, const A_Time* timePT, A_FloatRect* boundsPR);
+    // The duplicate is placed above the original; the caller deletes it with AEGP_DeleteLayer.
+    A_Err (*AEGP_DuplicateLayer)(AEGP_LayerH orig_layerH, AEGP_LayerH* duplicate_layerPH);
+    A_Err (*AEGP_SetLayerFlag)(AEGP_LayerH layerH, AEGP_LayerFlags single_flag, A_Boolean valueB);
+    A_Err (*AEGP_ReorderLayer)(AEGP_LayerH layerH, A_long layer_indexL);
+    A_Err (*AEGP_DeleteLayer)(AEGP_LayerH layerH);
 } AEGP_LayerSuite13;
 
 // ---- "AEGP Light Suite" 2 ----
@@ -527,5 +551,39 @@ typedef struct PF_HandleSuite2 {
     void* (*host_lock_handle)(PF_Handle pf_handle);
     void (*host_unlock_handle)(PF_Handle pf_handle);
 } PF_HandleSuite2;
+
+// ---- "AEGP Text Document Suite" 1 ----
+typedef struct AEGP_TextDocumentSuite1 {
+    // The characters come back as zero-terminated UTF-16 in a new memory handle that the caller frees.
+    A_Err (*AEGP_GetNewText)(
+        AEGP_PluginID aegp_plugin_id, AEGP_TextDocumentH text_documentH, AEGP_MemHandle* unicodePH);
+} AEGP_TextDocumentSuite1;
+
+// ---- "AEGP Text Layer Suite" 1 ----
+typedef struct _AEGP_TextOutlines* AEGP_TextOutlinesH;
+typedef struct _PF_PathOutline* PF_PathOutlinePtr;
+typedef struct AEGP_TextLayerSuite1 {
+    // The glyph outlines of a text layer at a layer time; the caller disposes of them.
+    A_Err (*AEGP_GetNewTextOutlines)(AEGP_LayerH layerH, const A_Time* layer_time, AEGP_TextOutlinesH* outlinesP);
+    A_Err (*AEGP_DisposeTextOutlines)(AEGP_TextOutlinesH outlinesH);
+    A_Err (*AEGP_GetNumTextOutlines)(AEGP_TextOutlinesH outlinesH, A_long* num_outlinesPL);
+    A_Err (*AEGP_GetIndexedTextOutline)(AEGP_TextOutlinesH outlinesH, A_long path_index, PF_PathOutlinePtr* pathPP);
+} AEGP_TextLayerSuite1;
+
+// ---- "PF Path Data Suite" 1 ----
+// A vertex of a path with its in and out tangents, all as points in the path's space.
+typedef struct {
+    A_FpLong x;
+    A_FpLong y;
+    A_FpLong tan_in_x;
+    A_FpLong tan_in_y;
+    A_FpLong tan_out_x;
+    A_FpLong tan_out_y;
+} PF_PathVertex;
+typedef struct PF_PathDataSuite1 {
+    A_Err (*PF_PathIsOpen)(void* effect_ref, PF_PathOutlinePtr pathP, A_Boolean* openPB);
+    A_Err (*PF_PathNumSegments)(void* effect_ref, PF_PathOutlinePtr pathP, A_long* num_segmentsPL);
+    A_Err (*PF_PathVertexInfo)(void* effect_ref, PF_PathOutlinePtr pathP, A_long which_pointL, PF_PathVertex* vertexP);
+} PF_PathDataSuite1;
 
 } // extern "C"

@@ -181,3 +181,10 @@
 #define kAEGPProjSuite "AEGP Proj Suite"
 #define kAEGPFootageSuite "AEGP Footage Suite"
 #define AEGP_FOOTAGE_MAIN_FILE_INDEX 0
+
+// ---- text documents ----
+#define AEGP_LayerStream_SOURCE_TEXT 12
+#define kAEGPTextDocumentSuite "AEGP Text Document Suite"
+#define AEGP_REORDER_LAYER_TO_END_OF_LAYERS (-1)
+#define kAEGPTextLayerSuite "AEGP Text Layer Suite"
+#define kPFPathDataSuite "PF Path Data Suite"

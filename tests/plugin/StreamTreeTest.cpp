@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,9 @@ using PluginStreamTree = StreamTreeFixture;
 
 TEST_F(PluginStreamTree, TextLayerTreeEqualsGolden)
 {
+    // The source text's style comes from the host script, which needs an application object to run.
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
     std::unique_ptr<BaseStream> root = capture(7);
     ASSERT_NE(dynamic_cast<TextLayerStream*>(root.get()), nullptr) << "the root is the text layer preset";
     EXPECT_EQ(Ss(root.get()), Golden("ss_text_layer.json"));

@@ -684,8 +684,21 @@ PropertyValue* PropertyStream::ReadPrimitiveValue(
         value->payload.i = stream->mValueType == AEGP_StreamType_LAYER_ID ? v->layer_id : v->mask_id;
         return value;
     }
+    case AEGP_StreamType_TEXT_DOCUMENT: {
+        // The document is read from the layer's source text at the sample time, not from the record.
+        auto* document = new TextDocument();
+        try {
+            document->loadValue(suite, pluginId, stream->layer(), layerSeconds);
+        } catch (...) {
+            delete document;
+            throw;
+        }
+        auto* value = new PropertyValue();
+        value->type = AEGP_StreamType_TEXT_DOCUMENT;
+        value->payload.p = document;
+        return value;
+    }
     default:
-        // Text documents have a value model of their own, not captured here.
         return nullptr;
     }
 }
