@@ -371,6 +371,12 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     } else {
         FillValue(node.valueAt(seconds, preExpression), out);
     }
+    if (node.type == AEGP_StreamType_LAYER_ID || node.type == AEGP_StreamType_MASK_ID) {
+        // Layer and mask ids are integers in the value record.
+        const A_long id = static_cast<A_long>(out->val.four_d[0]);
+        std::memset(&out->val, 0, sizeof(out->val));
+        out->val.layer_id = id;
+    }
 }
 
 // ---- Stream suite ----
