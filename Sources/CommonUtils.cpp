@@ -254,8 +254,8 @@ bool CommonUtils::CollectColorFunc(SPBasicSuite* basic, int pluginId, AEGP_Strea
     return Collect(basic, pluginId, stream, timeBase, start, length, compSeconds, frameSeconds, out);
 }
 
-bool CommonUtils::CollectParameterValueFunc(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream,
-    A_Time timeBase, double start, double length, double compSeconds, double frameSeconds, unsigned int& startFrame,
+bool CommonUtils::CollectParameterValueFunc(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time timeBase,
+    double start, double length, double compSeconds, double frameSeconds, unsigned int& startFrame,
     std::vector<ParameterValue>& values)
 {
     values.clear();

@@ -31,6 +31,13 @@ std::vector<std::string>& ProbeVersions()
     return versions;
 }
 
+// The data-folder flag each probe converter's toJson was given, in call order.
+std::vector<bool>& ProbeFlags()
+{
+    static std::vector<bool> flags;
+    return flags;
+}
+
 // Reads parameter 1 at layer time 0 and writes {"amount": value, "display": the effect's display name}.
 template <int Version> class ProbeEffect : public EffectModel {
 public:
@@ -48,8 +55,9 @@ public:
             streams->AEGP_DisposeStream(stream);
         }
     }
-    void toJson(JsonWriter& writer, bool) override
+    void toJson(JsonWriter& writer, bool dataToCache) override
     {
+        ProbeFlags().push_back(dataToCache);
         writer.StartObject();
         writer.Key("amount");
         writer.Double(mAmount);
@@ -57,6 +65,7 @@ public:
         writer.String(mEffectName.c_str());
         writer.EndObject();
     }
+
 private:
     float mAmount = 0;
 };
@@ -214,6 +223,19 @@ TEST_F(PluginEffectManager, MaximumVersionComparesComponentsAsNumbers)
     EffectModelManager::constructors().erase("Test Convert");
     EffectModelManager::constructors().erase("Test Newer");
     EXPECT_EQ(EffectModelManager::ExportEffectMaximumVersion(&dom), "2.0.0");
+}
+
+// exportEffects hands its data-folder flag to every converter; exportEffect always hands false.
+TEST_F(PluginEffectManager, TheDataFolderFlagReachesTheConverters)
+{
+    for (bool toCache : {true, false}) {
+        ProbeFlags().clear();
+        effects(1, toCache);
+        EXPECT_EQ(ProbeFlags(), std::vector<bool>(3, toCache)) << toCache;
+    }
+    ProbeFlags().clear();
+    Json([&](JsonWriter& w) { layer(1)->effectToJson(w, "Test Newer"); });
+    EXPECT_EQ(ProbeFlags(), std::vector<bool>{false});
 }
 
 TEST_F(PluginEffectManager, InstalledEffectsAreFrozenAfterTheFirstNonEmptyAnswer)

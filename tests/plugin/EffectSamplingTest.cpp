@@ -123,8 +123,8 @@ TEST_F(PluginParameterSampling, SamplerWindows)
             ASSERT_NE(stream, nullptr) << c.what;
             unsigned int startFrame = 99;
             std::vector<ParameterValue> values(3);
-            EXPECT_EQ(CommonUtils::CollectParameterValueFunc(host.pica(), 1, stream, compDuration, start, length,
-                          comp, frame, startFrame, values),
+            EXPECT_EQ(CommonUtils::CollectParameterValueFunc(
+                          host.pica(), 1, stream, compDuration, start, length, comp, frame, startFrame, values),
                 c.ranged)
                 << c.what;
             EXPECT_EQ(startFrame, c.startFrame) << c.what;

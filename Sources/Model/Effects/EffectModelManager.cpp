@@ -117,8 +117,8 @@ bool EffectModelManager::hasEffect(const QString& matchName) const
     return found;
 }
 
-void EffectModelManager::writeMembers(JsonWriter& writer, EffectModel& converter, const char* matchName,
-    const std::string& name, bool dataToCache) const
+void EffectModelManager::writeMembers(
+    JsonWriter& writer, EffectModel& converter, const char* matchName, const std::string& name, bool dataToCache) const
 {
     converter.mBasicSuite = mBasicSuite;
     converter.mPluginId = mPluginId;
@@ -131,9 +131,8 @@ void EffectModelManager::writeMembers(JsonWriter& writer, EffectModel& converter
     writer.Key("effect_version");
     const std::string version = converter.coreVersion();
     writer.String(version.c_str(), static_cast<rapidjson::SizeType>(version.size()));
-    AssetModel* asset = mLayerModel && mLayerModel->assetsBin()
-        ? mLayerModel->assetsBin()->getAsset(mLayerModel->asset())
-        : nullptr;
+    AssetModel* asset
+        = mLayerModel && mLayerModel->assetsBin() ? mLayerModel->assetsBin()->getAsset(mLayerModel->asset()) : nullptr;
     if (asset) {
         int width = asset->width();
         int height = asset->height();

@@ -15,8 +15,8 @@ struct EffectSampling::Streams::Suite {
     SuiteScoper<AEGP_StreamSuite9> streams;
 };
 
-bool EffectSampling::IsAnimated(SPBasicSuite* basic, int pluginId, AEGP_LayerH layer, AEGP_EffectRefH effect,
-    std::vector<int> checkedIndices)
+bool EffectSampling::IsAnimated(
+    SPBasicSuite* basic, int pluginId, AEGP_LayerH layer, AEGP_EffectRefH effect, std::vector<int> checkedIndices)
 {
     std::sort(checkedIndices.begin(), checkedIndices.end());
     for (int index : checkedIndices) {

@@ -18,8 +18,8 @@ class DOM;
 class EffectSampling {
 public:
     // True as soon as one of the parameters, asked in ascending order, has a keyframe or an enabled expression.
-    static bool IsAnimated(SPBasicSuite* basic, int pluginId, AEGP_LayerH layer, AEGP_EffectRefH effect,
-        std::vector<int> checkedIndices);
+    static bool IsAnimated(
+        SPBasicSuite* basic, int pluginId, AEGP_LayerH layer, AEGP_EffectRefH effect, std::vector<int> checkedIndices);
 
     // The streams of an effect's parameters (null where the effect has none), with the Stream suite held; all
     // are disposed of, then the suite released, at the end of the object's life.
