@@ -273,6 +273,22 @@ TEST_F(PluginEffectManager, ARefusedEffectSuiteThrowsAndReleases)
     }
 }
 
+// A failed host call leaves its output as set before the call: no count, no reference, no flags, no name.
+TEST_F(PluginEffectManager, FailedHostCallsSkipTheEffects)
+{
+    for (const char* call : {"AEGP_GetLayerNumEffects", "AEGP_GetLayerEffectByIndex", "AEGP_GetEffectFlags",
+             "AEGP_GetInstalledKeyFromLayerEffect", "AEGP_GetEffectMatchName"}) {
+        host.clearFailures();
+        host.failCall(call, 1);
+        EXPECT_EQ(effects(1), "[]") << call;
+        EXPECT_FALSE(layer(1)->hasEffect("Test Convert")) << call;
+        EXPECT_EQ(host.liveEffectRefs(), 0) << call;
+    }
+    host.clearFailures();
+    host.failCall("AEGP_GetEffectName", 1);
+    EXPECT_NE(effects(1).find("\"display\":\"\""), std::string::npos) << effects(1);
+}
+
 // A converter whose suite is refused mid-export: the exception leaves, the effect reference is disposed.
 TEST_F(PluginEffectManager, AConverterExceptionDisposesTheEffectReference)
 {
