@@ -182,7 +182,7 @@ TEST_F(PluginParameterSampling, SamplesOfEveryTypeComeFromTheHost)
 {
     const struct {
         int param;
-        std::vector<float> slots;
+        std::vector<float> expected;
     } cases[] = {
         {5, {0.2f, 0.4f, 0.6f, 0.8f}},
         {6, {1, 2, 3, 0}},
@@ -206,7 +206,7 @@ TEST_F(PluginParameterSampling, SamplesOfEveryTypeComeFromTheHost)
                 continue;
             }
             const auto& c = cases[i < 3 ? i : 3];
-            EXPECT_EQ(std::vector<float>(values[0].f, values[0].f + 4), c.slots) << c.param;
+            EXPECT_EQ(std::vector<float>(values[0].f, values[0].f + 4), c.expected) << c.param;
         }
     });
 }
