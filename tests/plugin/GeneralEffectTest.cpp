@@ -156,7 +156,7 @@ TEST_F(PluginGeneralEffect, ColoursAndLayerReferences)
 {
     const rapidjson::Document effects = exported();
     ASSERT_TRUE(effects.IsArray());
-    ASSERT_GE(effects.Size(), 5u);
+    ASSERT_EQ(effects.Size(), 9u);
     const auto& colour = effects[1];
     EXPECT_STREQ(colour["effect_version"].GetString(), "2.1.0");
     EXPECT_EQ(colour["define_version"].GetDouble(), 2.0);
@@ -171,7 +171,8 @@ TEST_F(PluginGeneralEffect, ColoursAndLayerReferences)
         unsigned effect;
         const char* uuid;
         const char* what;
-    } references[] = {{2, "2", "an exported layer"}, {3, "", "no layer"}, {4, "", "an id not in the composition"}};
+    } references[] = {{2, "2", "an exported layer"}, {3, "", "no layer"}, {4, "", "an id not in the composition"},
+        {8, "", "a light, which is not exported"}};
     for (const auto& r : references) {
         EXPECT_STREQ(effects[r.effect]["data"][0]["value"].GetString(), r.uuid) << r.what;
     }
@@ -208,7 +209,7 @@ TEST_F(PluginGeneralEffect, MismatchedAndMissingParameters)
     const rapidjson::Document effects = exported();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("effect parameter 2 (B) is not on the host effect; skipped"), std::string::npos) << log;
-    ASSERT_EQ(effects.Size(), 8u) << text;
+    ASSERT_EQ(effects.Size(), 9u) << text;
     const auto& mismatch = effects[6];
     EXPECT_STREQ(mismatch["name"].GetString(), "Test Mismatch");
     ASSERT_TRUE(mismatch["data"].IsArray());
