@@ -7,6 +7,7 @@
 
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/Effects/GeneralEffectParam.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -19,6 +20,22 @@ double Seconds(const A_Time& time)
 }
 
 enum class SampleMode { Static, EveryFrame, Keyframed };
+
+// A parameter value with the stream type it is converted by.
+struct TypedParameterValue {
+    int type = AEGP_StreamType_NO_DATA;
+    ParameterValue value;
+};
+
+template <typename T> void FromRecord(const AEGP_StreamValue2& record, T* value)
+{
+    StreamHelper::FromStreamValue(record.val, value);
+}
+
+void FromRecord(const AEGP_StreamValue2& record, TypedParameterValue* value)
+{
+    GeneralEffectParam1::ValueFromStreamValue(value->value, record, value->type);
+}
 
 // Reads values of one stream in composition time, with the suites held for the whole sampling.
 class StreamSampler {
@@ -72,7 +89,7 @@ public:
         std::memset(&record, 0, sizeof(record));
         const A_Err err
             = mStreams->AEGP_GetNewStreamValue(mPluginId, mStream, AEGP_LTimeMode_CompTime, &time, false, &record);
-        StreamHelper::FromStreamValue(record.val, value);
+        FromRecord(record, value);
         if (err == A_Err_NONE) {
             mStreams->AEGP_DisposeStreamValue(&record);
         }
@@ -102,9 +119,10 @@ template <> void Finish(Core::ColorT<float>* value)
     Clamp(value);
 }
 
+// Every sample starts as a copy of blank.
 template <typename T>
 bool Collect(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time timeBase, double start, double length,
-    double compSeconds, double frameSeconds, std::pair<unsigned int, std::vector<T>>& out)
+    double compSeconds, double frameSeconds, std::pair<unsigned int, std::vector<T>>& out, const T& blank = T{})
 {
     StreamSampler sampler(basic, pluginId, stream, timeBase.scale);
     out.second.clear();
@@ -112,7 +130,7 @@ bool Collect(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time t
     long long last = -1;
     switch (sampler.mode()) {
     case SampleMode::Static: {
-        T value{};
+        T value = blank;
         sampler.read(A_Time{0, timeBase.scale}, &value);
         Finish(&value);
         out.first = static_cast<unsigned int>(CommonUtils::FrameOf(start, frameSeconds));
@@ -140,7 +158,7 @@ bool Collect(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time t
         out.second.reserve(static_cast<size_t>(last - first + 1));
     }
     for (long long frame = first; frame <= last; ++frame) {
-        T value{};
+        T value = blank;
         sampler.read(sampler.frameTime(frame, frameSeconds), &value);
         Finish(&value);
         out.second.push_back(value);
@@ -234,6 +252,29 @@ bool CommonUtils::CollectColorFunc(SPBasicSuite* basic, int pluginId, AEGP_Strea
     std::pair<unsigned int, std::vector<Core::ColorT<float>>>& out)
 {
     return Collect(basic, pluginId, stream, timeBase, start, length, compSeconds, frameSeconds, out);
+}
+
+bool CommonUtils::CollectParameterValueFunc(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time timeBase,
+    double start, double length, double compSeconds, double frameSeconds, unsigned int& startFrame,
+    std::vector<ParameterValue>& values)
+{
+    values.clear();
+    TypedParameterValue blank;
+    {
+        SuiteScoper<AEGP_StreamSuite9> streams(basic, kAEGPStreamSuite, 9);
+        AEGP_StreamType type = AEGP_StreamType_NO_DATA;
+        streams->AEGP_GetStreamType(stream, &type);
+        blank.type = static_cast<int>(type);
+    }
+    std::pair<unsigned int, std::vector<TypedParameterValue>> samples;
+    const bool ranged
+        = Collect(basic, pluginId, stream, timeBase, start, length, compSeconds, frameSeconds, samples, blank);
+    startFrame = samples.first;
+    values.reserve(samples.second.size());
+    for (const TypedParameterValue& sample : samples.second) {
+        values.push_back(sample.value);
+    }
+    return ranged;
 }
 
 bool CommonUtils::CollectTypeFunc(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time timeBase,

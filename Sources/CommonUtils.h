@@ -12,6 +12,8 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+struct ParameterValue;
+
 class CommonUtils {
 public:
     // The layer's sampling window: in point, duration and composition duration as the host gives them, and
@@ -43,6 +45,11 @@ public:
     static bool CollectColorFunc(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time timeBase,
         double start, double length, double compSeconds, double frameSeconds,
         std::pair<unsigned int, std::vector<Core::ColorT<float>>>& out);
+    // As CollectFloatFunc, each sample converted by the stream's type (GeneralEffectParam1::ValueFromStreamValue);
+    // values is cleared first.
+    static bool CollectParameterValueFunc(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time timeBase,
+        double start, double length, double compSeconds, double frameSeconds, unsigned int& startFrame,
+        std::vector<ParameterValue>& values);
     // (frame, value) pairs; keyframed streams give one pair per keyframe frame, the last key of a frame winning.
     static bool CollectTypeFunc(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time timeBase,
         double start, double length, double compSeconds, double frameSeconds,

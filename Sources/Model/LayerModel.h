@@ -109,6 +109,7 @@ public:
     AEGP_LayerH layerHandle() const { return mLayer; }
     int layerIndex() const { return mLayerIndex; }
     int layerType() const { return mLayerType; }
+    EffectModelManager* effects() const { return mEffects; }
     int getBlendMode() const { return mBlendMode; }
     void setBlendMode(int mode) { mBlendMode = mode; }
     int trackMatte() const { return mTrackMatte; }

@@ -387,6 +387,12 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     } else {
         FillValue(node.valueAt(seconds, preExpression), out);
     }
+    if (node.type == AEGP_StreamType_LAYER_ID || node.type == AEGP_StreamType_MASK_ID) {
+        // Layer and mask ids are integers in the value record.
+        const A_long id = static_cast<A_long>(out->val.four_d[0]);
+        std::memset(&out->val, 0, sizeof(out->val));
+        out->val.layer_id = id;
+    }
 }
 
 // ---- Stream suite ----
@@ -1884,8 +1890,75 @@ A_Err GetEffectMatchName(AEGP_InstalledEffectKey key, A_char* name)
     });
 }
 
+A_Err GetEffectFlags(AEGP_EffectRefH effect, AEGP_EffectFlags* flags)
+{
+    return Call("AEGP_GetEffectFlags", "", [&] {
+        const StreamRef* ref = Host().effectRef(effect);
+        if (!ref || !flags) {
+            return Bad();
+        }
+        *flags = ref->node->effectFlags;
+        return A_Err_NONE;
+    });
+}
+
+// The display name of an installed effect: the name of the first applied effect of that match name in the
+// project, else the match name.
+QString InstalledEffectName(const std::string& matchName)
+{
+    for (Item& item : Host().project().items) {
+        for (Layer& layer : item.comp.layers) {
+            const StreamNode* parade = EffectParade(layer);
+            for (const StreamNode& effect : parade ? parade->children : std::vector<StreamNode>()) {
+                if (effect.matchName.toStdString() == matchName && !effect.name.isEmpty()) {
+                    return effect.name;
+                }
+            }
+        }
+    }
+    return QString::fromStdString(matchName);
+}
+
+A_Err GetEffectName(AEGP_InstalledEffectKey key, A_char* name)
+{
+    return Call("AEGP_GetEffectName", std::to_string(key), [&] {
+        const auto& names = InstalledEffects();
+        if (!name || key < 1 || key > static_cast<AEGP_InstalledEffectKey>(names.size())) {
+            return Bad();
+        }
+        const QByteArray text = InstalledEffectName(names[static_cast<size_t>(key - 1)]).toUtf8();
+        std::strncpy(name, text.constData(), AEGP_MAX_EFFECT_NAME_SIZE - 1);
+        name[AEGP_MAX_EFFECT_NAME_SIZE - 1] = 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNumInstalledEffects(A_long* count)
+{
+    return Call("AEGP_GetNumInstalledEffects", "", [&] {
+        if (!count) {
+            return Bad();
+        }
+        *count = static_cast<A_long>(InstalledEffects().size());
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetNextInstalledEffect(AEGP_InstalledEffectKey key, AEGP_InstalledEffectKey* next)
+{
+    return Call("AEGP_GetNextInstalledEffect", std::to_string(key), [&] {
+        if (!next) {
+            return Bad();
+        }
+        const auto size = static_cast<AEGP_InstalledEffectKey>(InstalledEffects().size());
+        *next = key >= 0 && key < size ? key + 1 : AEGP_InstalledEffectKey_NONE;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_EffectSuite4 kEffectSuite4 = {GetLayerNumEffects, GetLayerEffectByIndex, DisposeEffect,
-    GetInstalledKeyFromLayerEffect, GetEffectMatchName};
+    GetInstalledKeyFromLayerEffect, GetEffectMatchName, GetEffectFlags, GetEffectName, GetNumInstalledEffects,
+    GetNextInstalledEffect};
 
 // ---- Layer Mask suite ----
 StreamNode* MaskParade(Layer& layer)
@@ -2381,6 +2454,19 @@ StreamRef* FakeHost::streamRef(AEGP_StreamRefH handle)
 bool FakeHost::disposeStreamRef(AEGP_StreamRefH handle)
 {
     return mStreamRefs.erase(handle) == 1;
+}
+
+void FakeHost::installEffect(const std::string& matchName)
+{
+    auto& names = InstalledEffects();
+    if (std::find(names.begin(), names.end(), matchName) == names.end()) {
+        names.push_back(matchName);
+    }
+}
+
+void FakeHost::clearInstalledEffects()
+{
+    InstalledEffects().clear();
 }
 
 AEGP_EffectRefH FakeHost::newEffectRef(Layer* layer, StreamNode* node)

@@ -64,6 +64,9 @@ public:
     AEGP_EffectRefH newEffectRef(Layer* layer, StreamNode* node);
     StreamRef* effectRef(AEGP_EffectRefH handle);
     bool disposeEffectRef(AEGP_EffectRefH handle);
+    // Installed effects (process-wide, like their keys): adds a match name at the end of the list, or empties it.
+    static void installEffect(const std::string& matchName);
+    static void clearInstalledEffects();
     int liveStreamRefs() const { return static_cast<int>(mStreamRefs.size()); }
     // Collections of layers made by AEGP_GetNewCollectionFromCompSelection, until disposed.
     std::map<AEGP_Collection2H, std::vector<AEGP_LayerH>> mCollections;

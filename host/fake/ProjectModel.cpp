@@ -363,6 +363,9 @@ public:
         } else if (object.contains("value") && !value(object.value("value"), node->type, where, &node->value)) {
             return false;
         }
+        if (object.contains("effect_flags") && !integer(object, "effect_flags", where, &node->effectFlags)) {
+            return false;
+        }
         const QJsonValue mask = object.value("mask");
         if (!mask.isUndefined()) {
             const QJsonObject m = mask.toObject();

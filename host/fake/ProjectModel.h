@@ -80,6 +80,7 @@ struct StreamNode {
     bool dimensionsSeparated = false;
     QStringList followers;
     int separationDimension = -1; // a follower's dimension, else -1
+    int effectFlags = 1; // an effect's flags (1 active, 8 missing)
 
     // The keyframe in force at a time (the last at or before it, else the first); null without keys.
     const Keyframe* keyAt(double layerTime) const;

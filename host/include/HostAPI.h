@@ -208,6 +208,7 @@ typedef A_long AEGP_MaskIDVal;
 typedef A_long AEGP_LayerStream;
 typedef A_long AEGP_MaskStream;
 typedef A_long AEGP_InstalledEffectKey;
+typedef A_long AEGP_EffectFlags;
 typedef A_long AEGP_LabelID;
 typedef A_long AEGP_LightType;
 typedef A_long PF_TransferMode;
@@ -499,6 +500,12 @@ typedef struct AEGP_EffectSuite4 {
     A_Err (*AEGP_GetInstalledKeyFromLayerEffect)(AEGP_EffectRefH effect_refH, AEGP_InstalledEffectKey* installed_keyP);
     // Writes at most AEGP_MAX_EFFECT_MATCH_NAME_SIZE bytes, zero-terminated.
     A_Err (*AEGP_GetEffectMatchName)(AEGP_InstalledEffectKey installed_key, A_char* matchnameZ);
+    A_Err (*AEGP_GetEffectFlags)(AEGP_EffectRefH effect_refH, AEGP_EffectFlags* effect_flagsP);
+    // Writes at most AEGP_MAX_EFFECT_NAME_SIZE bytes, zero-terminated.
+    A_Err (*AEGP_GetEffectName)(AEGP_InstalledEffectKey installed_key, A_char* nameZ);
+    A_Err (*AEGP_GetNumInstalledEffects)(A_long* num_installed_effectsPL);
+    // The key after installed_key (AEGP_InstalledEffectKey_NONE for the first); NONE after the last.
+    A_Err (*AEGP_GetNextInstalledEffect)(AEGP_InstalledEffectKey installed_key, AEGP_InstalledEffectKey* next_keyP);
 } AEGP_EffectSuite4;
 
 // ---- "AEGP Layer Mask Suite" 7 ----

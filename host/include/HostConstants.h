@@ -124,6 +124,11 @@
 #define AEGP_CollectionItemType_STREAM 3 // ours
 
 #define AEGP_MAX_EFFECT_MATCH_NAME_SIZE 48 // ours
+#define AEGP_MAX_EFFECT_NAME_SIZE 48 // ours
+// Applied-effect flags and the installed-effect key before the first.
+#define AEGP_EffectFlags_ACTIVE 1
+#define AEGP_EffectFlags_MISSING 8
+#define AEGP_InstalledEffectKey_NONE 0
 
 // Mask streams (AEGP_GetNewMaskStream).
 #define AEGP_MaskStream_OUTLINE 400

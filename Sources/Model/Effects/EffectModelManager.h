@@ -1,6 +1,11 @@
-// The effects of one layer of the older document format. The converters that turn an effect into the
-// engine's JSON come with the effect converters; without one for a match name the effect is not exported.
+// The effects of one layer of the older document format: which are exported, their converters, and the
+// installed-effect and version services. Without a registered converter for a match name the effect is not
+// exported.
 #pragma once
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include <QString>
 
@@ -10,32 +15,63 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+class DOM;
+class EffectModel;
 class LayerModel;
 
 class EffectModelManager {
 public:
-    EffectModelManager(LayerModel* owner, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
-        : mOwner(owner)
-        , mSuite(suite)
+    // Creates a new converter of an applied effect; the caller owns it (an EffectModel).
+    using CreateFunc = void* (*)(LayerModel* layerModel, AEGP_EffectRefH effect);
+
+    EffectModelManager(LayerModel* layerModel, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
+        : mBasicSuite(suite)
         , mPluginId(pluginId)
-        , mLayer(layer)
+        , mLayerHandle(layer)
+        , mLayerModel(layerModel)
     {
     }
 
-    // The number of effects applied to the layer.
+    // The number of effects applied to the layer, active or not.
     int numEffects() const;
-    // An effect of the layer has the match name.
+    // An active, installed effect of the layer has the match name (case-sensitive).
     bool hasEffect(const QString& matchName) const;
-    // The effect's object; {} when no converter exports it.
+    // The object of the first active, installed effect of the match name; {} when there is none or it has
+    // no converter.
     void exportEffect(JsonWriter& writer, const char* matchName) const;
     // The array of the exported effects, in the layer's order.
-    void exportEffects(JsonWriter& writer, bool preview) const;
+    void exportEffects(JsonWriter& writer, bool dataToCache) const;
+    // The greatest coreVersion() of the layer's converted effects, at least "2.0.0".
+    std::string maximumVersion() const;
+    // The match names (or display names) of the active, installed effects without a converter.
+    std::vector<QString> findUnsupportEffects(bool useMatchName) const;
+
+    // The match names of the installed effects; fixed after the first call that finds any.
+    static void GetInstalledEffect(SPBasicSuite* suite, int pluginId, std::vector<QString>& out);
+    // The greatest effect version over every layer of the document's main composition, nested ones included.
+    static std::string ExportEffectMaximumVersion(DOM* dom);
+
+    // The registry of converters by match name (compared byte for byte).
+    static std::map<std::string, CreateFunc>& constructors();
+    // Enters or replaces the creation function of a match name.
+    static void registerEffect(std::string matchName, CreateFunc create);
+    // A new converter, or null when the match name is not registered.
+    static EffectModel* createEffect(LayerModel* layerModel, const std::string& matchName, AEGP_EffectRefH effect);
+
+    static std::vector<QString> kInstalledEffects;
 
 private:
-    LayerModel* mOwner;
-    SPBasicSuite* mSuite;
+    struct Applied;
+    // Calls visit for each active, installed effect in host order, until it returns false.
+    template <typename Visit> void forEachEffect(bool withDisplayName, Visit&& visit) const;
+    // The members of one effect object.
+    void writeMembers(JsonWriter& writer, EffectModel& converter, const char* matchName, const std::string& name,
+        bool dataToCache) const;
+
+    SPBasicSuite* mBasicSuite;
     int mPluginId;
-    AEGP_LayerH mLayer;
+    AEGP_LayerH mLayerHandle;
+    LayerModel* mLayerModel;
 };
 
 } // namespace Fennick
