@@ -7,7 +7,6 @@
 
 #include "EffectTestFixture.h"
 #include "core/TimeUnit.h"
-#include "media/AVSourceTable.h"
 
 namespace effecttest {
 
@@ -67,45 +66,19 @@ template <class Mapping>
 }
 
 // A square layer showing uniquePicture, in a composition whose other layers an effect can name.
-class ReferencingGLTest : public EffectGLTest {
+class ReferencingGLTest : public LayerTableGLTest {
 protected:
     void SetUp() override
     {
         width = side;
         height = side;
-        EffectGLTest::SetUp();
-        table = std::make_shared<NQVideoEngine::Core::AVSourceTable>();
-        comp->setSourceTable(table);
+        LayerTableGLTest::SetUp();
         layer->setLayerId("host");
         input = uniquePicture(side, side);
         texture = upload(input);
     }
-    void TearDown() override
-    {
-        for (NQVideoEngine::Core::RenderLayer* extra : extras) {
-            comp->removeLayer(extra);
-            delete extra;
-        }
-        EffectGLTest::TearDown();
-    }
-    // A layer of the composition with the picture as its source, under id.
-    NQVideoEngine::Core::RenderAVLayer* imageLayer(const Picture& image, const std::string& id)
-    {
-        Texture source = upload(image);
-        const std::string key
-            = table->createTextureSource(source, NQVideoEngine::Core::ColorFormatRGBA, image.width, image.height, id);
-        auto* other = new NQVideoEngine::Core::RenderAVLayer(comp.get());
-        comp->addLayer(other, false, NQVideoEngine::Core::LayerGroupContent);
-        other->setLayerId(id);
-        other->setSourceID(key, true);
-        other->setLayerDuration(NQVideoEngine::Core::TimeUnit(10.0, 30.0));
-        extras.push_back(other);
-        return other;
-    }
 
     int side = 64;
-    std::shared_ptr<NQVideoEngine::Core::AVSourceTable> table;
-    std::vector<NQVideoEngine::Core::RenderLayer*> extras;
     Picture input;
     Texture texture;
 };
