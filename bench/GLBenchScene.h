@@ -137,6 +137,20 @@ inline void copyRGBA(AVFrame* input, const std::vector<unsigned char>& pixels)
     }
 }
 
+// Copies a packed RGBA frame of the input's size into the four planes of a GBRAP frame (green, blue, red, alpha).
+inline void copyRGBAToGBRAP(AVFrame* input, const std::vector<unsigned char>& pixels)
+{
+    const int from[4] = {1, 2, 0, 3};
+    for (int plane = 0; plane < 4; ++plane) {
+        for (int y = 0; y < input->height; ++y) {
+            unsigned char* row = input->data[plane] + y * input->linesize[plane];
+            for (int x = 0; x < input->width; ++x) {
+                row[x] = pixels[(static_cast<size_t>(y) * input->width + x) * 4 + from[plane]];
+            }
+        }
+    }
+}
+
 // Runs the buffer -> steps -> buffersink chain of libavfilter on one frame per iteration (default thread count).
 inline void runFilterChain(benchmark::State& state, const FilterChainRun& run)
 {
