@@ -108,18 +108,12 @@ TEST(BezierWarpMesh, DataReadsTwelvePairsOrNothing)
     }
 }
 
-class BezierWarpGL : public EffectGLTest {
+class BezierWarpGL : public UniquePictureGLTest {
 protected:
-    void SetUp() override
+    BezierWarpGL()
+        : UniquePictureGLTest(kSide, kSide)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = uniquePicture(kSide, kSide);
-        texture = upload(input);
     }
-    Picture input;
-    Texture texture;
 };
 
 TEST_F(BezierWarpGL, RegularPatchReproducesTheImage)

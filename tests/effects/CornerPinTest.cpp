@@ -101,18 +101,12 @@ TEST(CornerPinQuad, StripIsTheInteriorThenTheRim)
     EXPECT_FLOAT_EQ(strip[29], 0.0f);
 }
 
-class CornerPinGL : public EffectGLTest {
+class CornerPinGL : public UniquePictureGLTest {
 protected:
-    void SetUp() override
+    CornerPinGL()
+        : UniquePictureGLTest(kSide, kSide)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = uniquePicture(kSide, kSide);
-        texture = upload(input);
     }
-    Picture input;
-    Texture texture;
 };
 
 TEST_F(CornerPinGL, BothMatchNamesAddressTheSameStream)

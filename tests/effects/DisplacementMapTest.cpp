@@ -135,13 +135,7 @@ TEST_F(DisplacementMapGL, WithoutTheMapLayerAReflectedMapPullsByTheFullNegativeS
 
 TEST_F(DisplacementMapGL, SemiTransparentPixelsAreNotDarkened)
 {
-    Picture soft(side, side);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const int a = 255 - x * 4;
-            soft.set(x, y, a * y / 49, a / 2, a, a);
-        }
-    }
+    const Picture soft = translucentPicture(side, 4);
     DisplacementMap effect(layer);
     const Picture out = drawEffect(&effect, upload(soft));
     ASSERT_EQ(out.width, side);

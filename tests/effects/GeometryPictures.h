@@ -23,6 +23,20 @@ inline Picture uniquePicture(int w, int h)
     return p;
 }
 
+// A side by side premultiplied picture whose coverage falls by alphaStep levels a column from opaque at the left,
+// with red rising down the rows, green at half the coverage and blue at full coverage.
+inline Picture translucentPicture(int side, int alphaStep)
+{
+    Picture p(side, side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = 255 - x * alphaStep;
+            p.set(x, y, a * y / (side - 1), a / 2, a, a);
+        }
+    }
+    return p;
+}
+
 // Whether every channel of got at (x, y) is within tolerance of want's pixel (wx, wy).
 inline ::testing::AssertionResult samePixel(
     const Picture& got, int x, int y, const Picture& want, int wx, int wy, int tolerance = 2)
@@ -64,6 +78,30 @@ template <class Mapping>
     }
     return ::testing::AssertionSuccess();
 }
+
+// A layer of w x h pixels whose input is uniquePicture(w, h), uploaded in SetUp.
+class UniquePictureGLTest : public EffectGLTest {
+protected:
+    UniquePictureGLTest(int w, int h)
+        : mWidth(w)
+        , mHeight(h)
+    {
+    }
+    void SetUp() override
+    {
+        width = mWidth;
+        height = mHeight;
+        EffectGLTest::SetUp();
+        input = uniquePicture(mWidth, mHeight);
+        texture = upload(input);
+    }
+    Picture input;
+    Texture texture;
+
+private:
+    int mWidth;
+    int mHeight;
+};
 
 // A square layer showing uniquePicture, in a composition whose other layers an effect can name.
 class ReferencingGLTest : public LayerTableGLTest {

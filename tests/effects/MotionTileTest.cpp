@@ -42,18 +42,12 @@ TEST(MotionTilePhase, PhaseBecomesAFractionOfTwoTiles)
     }
 }
 
-class MotionTileGL : public EffectGLTest {
+class MotionTileGL : public UniquePictureGLTest {
 protected:
-    void SetUp() override
+    MotionTileGL()
+        : UniquePictureGLTest(kSide, kSide)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = uniquePicture(kSide, kSide);
-        texture = upload(input);
     }
-    Picture input;
-    Texture texture;
 };
 
 TEST_F(MotionTileGL, OutputSizeKeepsTheInputCentred)
