@@ -77,6 +77,19 @@ inline Picture whiteDisc(int side, float radius)
     return p;
 }
 
+// The picture with its rows in the opposite order, as a texture flagged flipped stores it.
+inline Picture upsideDown(const Picture& in)
+{
+    Picture out(in.width, in.height);
+    for (int y = 0; y < in.height; ++y) {
+        for (int x = 0; x < in.width; ++x) {
+            const uint8_t* p = in.at(x, in.height - 1 - y);
+            out.set(x, y, p[0], p[1], p[2], p[3]);
+        }
+    }
+    return out;
+}
+
 // "<prefix>-NNNN": the match name of an effect's stream of that number.
 inline std::string numberedStreamName(const std::string& prefix, int number)
 {

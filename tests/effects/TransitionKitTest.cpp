@@ -191,13 +191,7 @@ TEST_F(TransitionKitTest, LayerModesHandleTheAreaOutsideTheImage)
 
 TEST_F(TransitionKitTest, FlippedInputAndCloneDrawTheSame)
 {
-    Picture stored(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = picture.at(x, height - 1 - y);
-            stored.set(x, y, p[0], p[1], p[2], p[3]);
-        }
-    }
+    Picture stored = upsideDown(picture);
     Texture flipped = upload(stored);
     flipped->flipped = true;
     auto effect = kit(30, 3, "", false);
