@@ -111,11 +111,7 @@ TEST_F(ChannelShiftGL, DefaultsKeepSemiTransparentColourAsItWas)
     ChannelShift effect(layer);
     const Picture out = drawEffect(&effect, upload(soft));
     ASSERT_EQ(out.width, kSide);
-    EXPECT_TRUE(mapsPixels(out, soft, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, soft));
 }
 
 TEST_F(ChannelShiftGL, LevelsPushChannelsToBlackOrWhite)

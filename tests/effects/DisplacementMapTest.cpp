@@ -66,11 +66,7 @@ TEST_F(DisplacementMapGL, DefaultsReproduceTheImage)
     DisplacementMap effect(layer);
     const Picture out = drawEffect(&effect, texture);
     ASSERT_EQ(out.width, side);
-    EXPECT_TRUE(mapsPixels(out, input, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, input));
 }
 
 TEST_F(DisplacementMapGL, AWhiteMapWithTranslateTenShiftsByTenPercent)
@@ -139,11 +135,7 @@ TEST_F(DisplacementMapGL, SemiTransparentPixelsAreNotDarkened)
     DisplacementMap effect(layer);
     const Picture out = drawEffect(&effect, upload(soft));
     ASSERT_EQ(out.width, side);
-    EXPECT_TRUE(mapsPixels(out, soft, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, soft));
 }
 
 } // namespace

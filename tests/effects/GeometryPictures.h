@@ -79,6 +79,19 @@ template <class Mapping>
     return ::testing::AssertionSuccess();
 }
 
+// Whether got equals want pixel for pixel.
+inline ::testing::AssertionResult samePicture(const Picture& got, const Picture& want, int tolerance = 2)
+{
+    return mapsPixels(
+        got, want,
+        [](int x, int y, int& wx, int& wy) {
+            wx = x;
+            wy = y;
+            return true;
+        },
+        tolerance);
+}
+
 // A layer of w x h pixels whose input is uniquePicture(w, h), uploaded in SetUp.
 class UniquePictureGLTest : public EffectGLTest {
 protected:

@@ -87,11 +87,7 @@ TEST_F(MotionTileGL, DefaultsAboutTheLayerCentreReproduceTheImage)
     const Picture out = drawEffect(&effect, texture);
     ASSERT_EQ(out.width, kSide);
     ASSERT_EQ(out.height, kSide);
-    EXPECT_TRUE(mapsPixels(out, input, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, input));
 }
 
 TEST_F(MotionTileGL, DoubleOutputWidthRepeatsTheImageBesideItself)
