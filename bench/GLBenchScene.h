@@ -14,6 +14,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,6 +136,40 @@ inline void copyRGBA(AVFrame* input, const std::vector<unsigned char>& pixels)
     for (int y = 0; y < input->height; ++y) {
         std::copy(pixels.begin() + static_cast<long>(y) * input->width * 4,
             pixels.begin() + static_cast<long>(y + 1) * input->width * 4, input->data[0] + y * input->linesize[0]);
+    }
+}
+
+// Copies a packed RGBA frame of the input's size into the four planes of a GBRAP frame (green, blue, red, alpha).
+inline void copyRGBAToGBRAP(AVFrame* input, const std::vector<unsigned char>& pixels)
+{
+    const int from[4] = {1, 2, 0, 3};
+    for (int plane = 0; plane < 4; ++plane) {
+        for (int y = 0; y < input->height; ++y) {
+            unsigned char* row = input->data[plane] + y * input->linesize[plane];
+            for (int x = 0; x < input->width; ++x) {
+                row[x] = pixels[(static_cast<size_t>(y) * input->width + x) * 4 + from[plane]];
+            }
+        }
+    }
+}
+
+// Converts a packed RGBA frame of the input's size into a YUVA444P frame: limited-range BT.709, alpha as it is.
+inline void copyRGBAToYUVA444(AVFrame* input, const std::vector<unsigned char>& pixels)
+{
+    for (int y = 0; y < input->height; ++y) {
+        for (int x = 0; x < input->width; ++x) {
+            const unsigned char* p = pixels.data() + (static_cast<size_t>(y) * input->width + x) * 4;
+            const float r = p[0] / 255.0f;
+            const float g = p[1] / 255.0f;
+            const float b = p[2] / 255.0f;
+            const float luma = 0.182586f * r + 0.614231f * g + 0.062007f * b + 0.062745f;
+            const float cb = -0.100644f * r - 0.338572f * g + 0.439216f * b + 0.501961f;
+            const float cr = 0.439216f * r - 0.398942f * g - 0.040274f * b + 0.501961f;
+            input->data[0][y * input->linesize[0] + x] = static_cast<uint8_t>(std::lround(luma * 255));
+            input->data[1][y * input->linesize[1] + x] = static_cast<uint8_t>(std::lround(cb * 255));
+            input->data[2][y * input->linesize[2] + x] = static_cast<uint8_t>(std::lround(cr * 255));
+            input->data[3][y * input->linesize[3] + x] = p[3];
+        }
     }
 }
 

@@ -98,18 +98,7 @@ void BM_PerspectiveFFmpeg(benchmark::State& state)
     const std::string right = std::to_string(static_cast<int>(kWidth - kInset));
     run.steps = {{"perspective", "pin",
         "x0=" + inset + ":y0=0:x1=" + right + ":y1=0:x2=0:y2=H:x3=W:y3=H:sense=destination:interpolation=linear"}};
-    run.fill = [&](AVFrame* input) {
-        // GBRAP planes: green, blue, red, alpha.
-        const int channel[4] = {1, 2, 0, 3};
-        for (int plane = 0; plane < 4; ++plane) {
-            for (int y = 0; y < kHeight; ++y) {
-                unsigned char* row = input->data[plane] + y * input->linesize[plane];
-                for (int x = 0; x < kWidth; ++x) {
-                    row[x] = pixels[(static_cast<size_t>(y) * kWidth + x) * 4 + channel[plane]];
-                }
-            }
-        }
-    };
+    run.fill = [&](AVFrame* input) { BenchSupport::copyRGBAToGBRAP(input, pixels); };
     run.setUpError = "the perspective graph could not be set up";
     run.frameError = "perspective did not return a frame";
     BenchSupport::runFilterChain(state, run);

@@ -64,18 +64,7 @@ void BM_BoxBlurFFmpeg(benchmark::State& state)
     run.outputFormat = AV_PIX_FMT_GBRAP;
     run.steps = {{"boxblur", "boxblur", "luma_radius=20:luma_power=1:chroma_radius=20:chroma_power=1:"
                                         "alpha_radius=20:alpha_power=1"}};
-    run.fill = [&](AVFrame* input) {
-        // Planes 0, 1, 2 and 3 of GBRAP hold green, blue, red and alpha.
-        const int from[4] = {1, 2, 0, 3};
-        for (int plane = 0; plane < 4; ++plane) {
-            for (int y = 0; y < kHeight; ++y) {
-                unsigned char* row = input->data[plane] + y * input->linesize[plane];
-                for (int x = 0; x < kWidth; ++x) {
-                    row[x] = pixels[(static_cast<size_t>(y) * kWidth + x) * 4 + from[plane]];
-                }
-            }
-        }
-    };
+    run.fill = [&](AVFrame* input) { BenchSupport::copyRGBAToGBRAP(input, pixels); };
     run.setUpError = "the boxblur graph could not be set up";
     run.frameError = "boxblur did not return a frame";
     BenchSupport::runFilterChain(state, run);

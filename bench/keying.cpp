@@ -109,25 +109,11 @@ void runFilter(benchmark::State& state, const char* filter, const std::string& f
     run.inputFormat = format;
     run.steps = {{filter, "work", filterArgs}};
     run.fill = [&](AVFrame* input) {
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const unsigned char* p = pixels.data() + (static_cast<size_t>(y) * kWidth + x) * 4;
-                if (format == AV_PIX_FMT_RGBA) {
-                    std::copy(p, p + 4, input->data[0] + y * input->linesize[0] + x * 4);
-                } else {
-                    // Limited-range BT.709, the same rows the key's chroma uses.
-                    const float r = p[0] / 255.0f;
-                    const float g = p[1] / 255.0f;
-                    const float b = p[2] / 255.0f;
-                    const float luma = 0.182586f * r + 0.614231f * g + 0.062007f * b + 0.062745f;
-                    const float cb = -0.100644f * r - 0.338572f * g + 0.439216f * b + 0.501961f;
-                    const float cr = 0.439216f * r - 0.398942f * g - 0.040274f * b + 0.501961f;
-                    input->data[0][y * input->linesize[0] + x] = static_cast<uint8_t>(std::lround(luma * 255));
-                    input->data[1][y * input->linesize[1] + x] = static_cast<uint8_t>(std::lround(cb * 255));
-                    input->data[2][y * input->linesize[2] + x] = static_cast<uint8_t>(std::lround(cr * 255));
-                    input->data[3][y * input->linesize[3] + x] = p[3];
-                }
-            }
+        if (format == AV_PIX_FMT_RGBA) {
+            BenchSupport::copyRGBA(input, pixels);
+        } else {
+            // The same rows the key's chroma uses.
+            BenchSupport::copyRGBAToYUVA444(input, pixels);
         }
     };
     BenchSupport::runFilterChain(state, run);

@@ -11,6 +11,7 @@ A cut ending on a layout edge makes an absolute point; one ending on an earlier 
 that cut's vector. The table keeps the identifiers N-M in order and checks the bounds the engine relies on.
 
 Usage: grid_layouts.py [output directory]   (default: Render/effects/image next to this script)
+Writes SuperGridLayouts.json there; the build compiles it in (cmake/EmbedGridLayouts.cmake).
 """
 import itertools
 import json
@@ -296,27 +297,6 @@ def main():
     text = json.dumps(table(), indent=2, sort_keys=True) + "\n"
     with open(os.path.join(out_dir, "SuperGridLayouts.json"), "w") as f:
         f.write(text)
-    # Raw literals of at most 12,000 bytes each, cut at line ends.
-    pieces, cur = [], ""
-    for line in text.splitlines(keepends=True):
-        if len(cur) + len(line) > 12000:
-            pieces.append(cur)
-            cur = ""
-        cur += line
-    pieces.append(cur)
-    with open(os.path.join(out_dir, "SuperGridLayoutTable.cpp"), "w") as f:
-        f.write("// Written by tools/grid_layouts.py from its split rules; edit the rules, not this file.\n")
-        f.write('#include "effects/image/SuperGridLayout.h"\n\n#include <mutex>\n\n')
-        f.write("namespace NQVideoEngine {\nnamespace Core {\n\nnamespace {\n\n")
-        f.write("const char* const kGridLayoutPieces[] = {\n")
-        for p in pieces:
-            f.write('R"GRID(' + p + ')GRID",\n')
-        f.write("};\n\n} // namespace\n\n")
-        f.write("const std::string& GetGridLayoutDefineContent()\n{\n")
-        f.write("    static std::string kGridLayoutDefine;\n    static std::once_flag once;\n")
-        f.write("    std::call_once(once, [] {\n        for (const char* piece : kGridLayoutPieces)\n"
-                "            kGridLayoutDefine += piece;\n    });\n    return kGridLayoutDefine;\n}\n\n")
-        f.write("} // namespace Core\n} // namespace NQVideoEngine\n")
 
 
 if __name__ == "__main__":

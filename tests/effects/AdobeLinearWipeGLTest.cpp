@@ -163,13 +163,7 @@ TEST_F(AdobeLinearWipeTest, EmergenceScaleWidensTheBandAndAClonesStartsAtOne)
 
 TEST_F(AdobeLinearWipeTest, FlippedInputComesOutUpright)
 {
-    Picture reversed(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = picture.at(x, height - 1 - y);
-            reversed.set(x, y, p[0], p[1], p[2], p[3]);
-        }
-    }
+    Picture reversed = upsideDown(picture);
     input = upload(reversed);
     input->flipped = true;
     const Picture out = drawByName(50, 0, 0);

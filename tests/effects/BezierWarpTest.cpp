@@ -108,18 +108,12 @@ TEST(BezierWarpMesh, DataReadsTwelvePairsOrNothing)
     }
 }
 
-class BezierWarpGL : public EffectGLTest {
+class BezierWarpGL : public UniquePictureGLTest {
 protected:
-    void SetUp() override
+    BezierWarpGL()
+        : UniquePictureGLTest(kSide, kSide)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = uniquePicture(kSide, kSide);
-        texture = upload(input);
     }
-    Picture input;
-    Texture texture;
 };
 
 TEST_F(BezierWarpGL, RegularPatchReproducesTheImage)
@@ -129,11 +123,7 @@ TEST_F(BezierWarpGL, RegularPatchReproducesTheImage)
     const Picture out = drawEffect(&effect, texture);
     ASSERT_EQ(out.width, kSide);
     ASSERT_EQ(out.height, kSide);
-    EXPECT_TRUE(mapsPixels(out, input, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, input));
 }
 
 TEST_F(BezierWarpGL, GrowthIsThePatchsBoundingBox)

@@ -76,18 +76,12 @@ TEST(ChannelShiftUniforms, TransformsScaleAboutTheCentreAndShiftAlongTheAngle)
     }
 }
 
-class ChannelShiftGL : public EffectGLTest {
+class ChannelShiftGL : public UniquePictureGLTest {
 protected:
-    void SetUp() override
+    ChannelShiftGL()
+        : UniquePictureGLTest(kSide, kSide)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = uniquePicture(kSide, kSide);
-        texture = upload(input);
     }
-    Picture input;
-    Texture texture;
 };
 
 TEST_F(ChannelShiftGL, DistanceTenMovesRedRightAndBlueLeftWrappingAtTheEdges)
@@ -113,21 +107,11 @@ TEST_F(ChannelShiftGL, DistanceTenMovesRedRightAndBlueLeftWrappingAtTheEdges)
 TEST_F(ChannelShiftGL, DefaultsKeepSemiTransparentColourAsItWas)
 {
     // Premultiplied pixels of several coverages: the defaults must not multiply them by their alpha again.
-    Picture soft(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const int a = 255 - x * 3;
-            soft.set(x, y, a * y / 63, a / 2, a, a);
-        }
-    }
+    const Picture soft = translucentPicture(kSide, 3);
     ChannelShift effect(layer);
     const Picture out = drawEffect(&effect, upload(soft));
     ASSERT_EQ(out.width, kSide);
-    EXPECT_TRUE(mapsPixels(out, soft, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, soft));
 }
 
 TEST_F(ChannelShiftGL, LevelsPushChannelsToBlackOrWhite)

@@ -101,18 +101,12 @@ TEST(CornerPinQuad, StripIsTheInteriorThenTheRim)
     EXPECT_FLOAT_EQ(strip[29], 0.0f);
 }
 
-class CornerPinGL : public EffectGLTest {
+class CornerPinGL : public UniquePictureGLTest {
 protected:
-    void SetUp() override
+    CornerPinGL()
+        : UniquePictureGLTest(kSide, kSide)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = uniquePicture(kSide, kSide);
-        texture = upload(input);
     }
-    Picture input;
-    Texture texture;
 };
 
 TEST_F(CornerPinGL, BothMatchNamesAddressTheSameStream)
@@ -171,11 +165,7 @@ TEST_F(CornerPinGL, IdentityQuadReproducesTheImage)
     const Picture out = drawEffect(&effect, texture);
     ASSERT_EQ(out.width, kSide);
     ASSERT_EQ(out.height, kSide);
-    EXPECT_TRUE(mapsPixels(out, input, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, input));
 }
 
 TEST_F(CornerPinGL, ACornerOutsideGrowsTheOutputWithTheMatchingOffset)

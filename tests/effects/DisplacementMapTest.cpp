@@ -66,11 +66,7 @@ TEST_F(DisplacementMapGL, DefaultsReproduceTheImage)
     DisplacementMap effect(layer);
     const Picture out = drawEffect(&effect, texture);
     ASSERT_EQ(out.width, side);
-    EXPECT_TRUE(mapsPixels(out, input, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, input));
 }
 
 TEST_F(DisplacementMapGL, AWhiteMapWithTranslateTenShiftsByTenPercent)
@@ -135,21 +131,11 @@ TEST_F(DisplacementMapGL, WithoutTheMapLayerAReflectedMapPullsByTheFullNegativeS
 
 TEST_F(DisplacementMapGL, SemiTransparentPixelsAreNotDarkened)
 {
-    Picture soft(side, side);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const int a = 255 - x * 4;
-            soft.set(x, y, a * y / 49, a / 2, a, a);
-        }
-    }
+    const Picture soft = translucentPicture(side, 4);
     DisplacementMap effect(layer);
     const Picture out = drawEffect(&effect, upload(soft));
     ASSERT_EQ(out.width, side);
-    EXPECT_TRUE(mapsPixels(out, soft, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, soft));
 }
 
 } // namespace

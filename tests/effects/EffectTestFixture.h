@@ -19,6 +19,7 @@
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
 #include "gl/GLTextureManager.h"
+#include "media/AVSourceTable.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
 #include "support/GLTestFixture.h"
@@ -74,6 +75,19 @@ inline Picture whiteDisc(int side, float radius)
         }
     }
     return p;
+}
+
+// The picture with its rows in the opposite order, as a texture flagged flipped stores it.
+inline Picture upsideDown(const Picture& in)
+{
+    Picture out(in.width, in.height);
+    for (int y = 0; y < in.height; ++y) {
+        for (int x = 0; x < in.width; ++x) {
+            const uint8_t* p = in.at(x, in.height - 1 - y);
+            out.set(x, y, p[0], p[1], p[2], p[3]);
+        }
+    }
+    return out;
 }
 
 // "<prefix>-NNNN": the match name of an effect's stream of that number.
@@ -227,6 +241,44 @@ protected:
     NQVideoEngine::Core::RenderAVLayer* layer = nullptr;
     std::shared_ptr<NQVideoEngine::Core::GLRenderDestination> destination;
     std::vector<Texture> uploaded;
+};
+
+// An EffectGLTest whose composition has a source table, so a test can add layers showing pictures that an effect
+// names by id; the added layers are removed and deleted at tear-down.
+class LayerTableGLTest : public EffectGLTest {
+protected:
+    void SetUp() override
+    {
+        EffectGLTest::SetUp();
+        table = std::make_shared<NQVideoEngine::Core::AVSourceTable>();
+        comp->setSourceTable(table);
+    }
+    void TearDown() override
+    {
+        for (NQVideoEngine::Core::RenderLayer* extra : extras) {
+            comp->removeLayer(extra);
+            delete extra;
+        }
+        extras.clear();
+        EffectGLTest::TearDown();
+    }
+    // A layer of the composition with the picture as its source, under id, lasting ten seconds.
+    NQVideoEngine::Core::RenderAVLayer* imageLayer(const Picture& image, const std::string& id)
+    {
+        Texture source = upload(image);
+        const std::string key
+            = table->createTextureSource(source, NQVideoEngine::Core::ColorFormatRGBA, image.width, image.height, id);
+        auto* other = new NQVideoEngine::Core::RenderAVLayer(comp.get());
+        comp->addLayer(other, false, NQVideoEngine::Core::LayerGroupContent);
+        other->setLayerId(id);
+        other->setSourceID(key, true);
+        other->setLayerDuration(NQVideoEngine::Core::TimeUnit(10.0, 30.0));
+        extras.push_back(other);
+        return other;
+    }
+
+    std::shared_ptr<NQVideoEngine::Core::AVSourceTable> table;
+    std::vector<NQVideoEngine::Core::RenderLayer*> extras;
 };
 
 // A square layer of side pixels whose input texture is whiteDisc(side, radius), uploaded in SetUp.

@@ -59,13 +59,7 @@ protected:
         height = kH;
         EffectGLTest::SetUp();
         const Picture upright = asymmetric();
-        Picture rows(kW, kH);
-        for (int y = 0; y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) {
-                const uint8_t* p = upright.at(x, y);
-                rows.set(x, kH - 1 - y, p[0], p[1], p[2], p[3]);
-            }
-        }
+        Picture rows = upsideDown(upright);
         straight = upload(upright);
         flipped = upload(rows);
         flipped->flipped = true;

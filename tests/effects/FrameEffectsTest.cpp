@@ -64,39 +64,16 @@ Picture solid(int w, int h, const Rgb& c)
     return p;
 }
 
-class FrameEffectsTest : public EffectGLTest {
+class FrameEffectsTest : public LayerTableGLTest {
 protected:
     void SetUp() override
     {
         width = 400;
         height = 300;
-        EffectGLTest::SetUp();
-        table = std::make_shared<AVSourceTable>();
-        comp->setSourceTable(table);
+        LayerTableGLTest::SetUp();
         layer->setLayerId("framed");
         layer->setLayerDuration(TimeUnit(10.0, 30.0));
         input = upload(solid(width, height, {1, 2, 3}));
-    }
-    void TearDown() override
-    {
-        for (RenderLayer* extra : extras) {
-            comp->removeLayer(extra);
-            delete extra;
-        }
-        EffectGLTest::TearDown();
-    }
-
-    RenderAVLayer* imageLayer(const Picture& image, const std::string& id)
-    {
-        Texture texture = upload(image);
-        const std::string key = table->createTextureSource(texture, ColorFormatRGBA, image.width, image.height, id);
-        auto* other = new RenderAVLayer(comp.get());
-        comp->addLayer(other, false, LayerGroupContent);
-        other->setLayerId(id);
-        other->setSourceID(key, true);
-        other->setLayerDuration(TimeUnit(10.0, 30.0));
-        extras.push_back(other);
-        return other;
     }
 
     std::unique_ptr<SuperFrame> superFrame(const std::string& frameId, const std::string& contentId, int scaleType,
@@ -146,8 +123,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::shared_ptr<AVSourceTable> table;
-    std::vector<RenderLayer*> extras;
     Texture input;
 };
 

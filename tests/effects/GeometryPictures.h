@@ -7,7 +7,6 @@
 
 #include "EffectTestFixture.h"
 #include "core/TimeUnit.h"
-#include "media/AVSourceTable.h"
 
 namespace effecttest {
 
@@ -19,6 +18,20 @@ inline Picture uniquePicture(int w, int h)
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             p.set(x, y, 2 + x * 4, 2 + y * 4, 128, 255);
+        }
+    }
+    return p;
+}
+
+// A side by side premultiplied picture whose coverage falls by alphaStep levels a column from opaque at the left,
+// with red rising down the rows, green at half the coverage and blue at full coverage.
+inline Picture translucentPicture(int side, int alphaStep)
+{
+    Picture p(side, side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = 255 - x * alphaStep;
+            p.set(x, y, a * y / (side - 1), a / 2, a, a);
         }
     }
     return p;
@@ -66,46 +79,57 @@ template <class Mapping>
     return ::testing::AssertionSuccess();
 }
 
+// Whether got equals want pixel for pixel.
+inline ::testing::AssertionResult samePicture(const Picture& got, const Picture& want, int tolerance = 2)
+{
+    return mapsPixels(
+        got, want,
+        [](int x, int y, int& wx, int& wy) {
+            wx = x;
+            wy = y;
+            return true;
+        },
+        tolerance);
+}
+
+// A layer of w x h pixels whose input is uniquePicture(w, h), uploaded in SetUp.
+class UniquePictureGLTest : public EffectGLTest {
+protected:
+    UniquePictureGLTest(int w, int h)
+        : mWidth(w)
+        , mHeight(h)
+    {
+    }
+    void SetUp() override
+    {
+        width = mWidth;
+        height = mHeight;
+        EffectGLTest::SetUp();
+        input = uniquePicture(mWidth, mHeight);
+        texture = upload(input);
+    }
+    Picture input;
+    Texture texture;
+
+private:
+    int mWidth;
+    int mHeight;
+};
+
 // A square layer showing uniquePicture, in a composition whose other layers an effect can name.
-class ReferencingGLTest : public EffectGLTest {
+class ReferencingGLTest : public LayerTableGLTest {
 protected:
     void SetUp() override
     {
         width = side;
         height = side;
-        EffectGLTest::SetUp();
-        table = std::make_shared<NQVideoEngine::Core::AVSourceTable>();
-        comp->setSourceTable(table);
+        LayerTableGLTest::SetUp();
         layer->setLayerId("host");
         input = uniquePicture(side, side);
         texture = upload(input);
     }
-    void TearDown() override
-    {
-        for (NQVideoEngine::Core::RenderLayer* extra : extras) {
-            comp->removeLayer(extra);
-            delete extra;
-        }
-        EffectGLTest::TearDown();
-    }
-    // A layer of the composition with the picture as its source, under id.
-    NQVideoEngine::Core::RenderAVLayer* imageLayer(const Picture& image, const std::string& id)
-    {
-        Texture source = upload(image);
-        const std::string key
-            = table->createTextureSource(source, NQVideoEngine::Core::ColorFormatRGBA, image.width, image.height, id);
-        auto* other = new NQVideoEngine::Core::RenderAVLayer(comp.get());
-        comp->addLayer(other, false, NQVideoEngine::Core::LayerGroupContent);
-        other->setLayerId(id);
-        other->setSourceID(key, true);
-        other->setLayerDuration(NQVideoEngine::Core::TimeUnit(10.0, 30.0));
-        extras.push_back(other);
-        return other;
-    }
 
     int side = 64;
-    std::shared_ptr<NQVideoEngine::Core::AVSourceTable> table;
-    std::vector<NQVideoEngine::Core::RenderLayer*> extras;
     Picture input;
     Texture texture;
 };

@@ -14,7 +14,7 @@
 #include "tree/RenderComp.h"
 
 using namespace NQVideoEngine::Core;
-using effecttest::EffectGLTest;
+using effecttest::LayerTableGLTest;
 using effecttest::Picture;
 
 namespace {
@@ -42,39 +42,18 @@ Picture ramp()
     return p;
 }
 
-class ImageWipeGLTest : public EffectGLTest {
+class ImageWipeGLTest : public LayerTableGLTest {
 protected:
     void SetUp() override
     {
         width = 11;
         height = 2;
-        EffectGLTest::SetUp();
-        table = std::make_shared<AVSourceTable>();
-        comp->setSourceTable(table);
+        LayerTableGLTest::SetUp();
         Picture white(width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 white.set(x, y, 255, 255, 255, 255);
         input = upload(white);
-    }
-    void TearDown() override
-    {
-        for (RenderLayer* extra : extras) {
-            comp->removeLayer(extra);
-            delete extra;
-        }
-        EffectGLTest::TearDown();
-    }
-    void gradientLayer(const Picture& image, const std::string& id)
-    {
-        Texture texture = upload(image);
-        const std::string key = table->createTextureSource(texture, ColorFormatRGBA, image.width, image.height, id);
-        auto* other = new RenderAVLayer(comp.get());
-        comp->addLayer(other, false, LayerGroupContent);
-        other->setLayerId(id);
-        other->setSourceID(key, true);
-        other->setLayerDuration(TimeUnit(10.0, 30.0));
-        extras.push_back(other);
     }
     // The wipe of the ramp's red channel at completion c with the softness.
     std::unique_ptr<AdobeCCImageWipeEffect> wipe(double completion, double softness = 0.0)
@@ -86,14 +65,12 @@ protected:
         effecttest::setNumberStream(*effect, kSoftness, softness);
         return effect;
     }
-    std::shared_ptr<AVSourceTable> table;
     Texture input;
-    std::vector<RenderLayer*> extras;
 };
 
 TEST_F(ImageWipeGLTest, CompletionZeroKeepsTheInput)
 {
-    gradientLayer(ramp(), "g");
+    imageLayer(ramp(), "g");
     for (double c : {0.0, -0.5}) {
         auto effect = wipe(c);
         EXPECT_EQ(drawEffect(effect.get(), input).width, 0) << c;
@@ -102,7 +79,7 @@ TEST_F(ImageWipeGLTest, CompletionZeroKeepsTheInput)
 
 TEST_F(ImageWipeGLTest, HardEdgeRemovesPixelsOnceCompletionReachesTheirValue)
 {
-    gradientLayer(ramp(), "g");
+    imageLayer(ramp(), "g");
     // Column 5 holds 125 / 255 = 0.490.
     const struct {
         double completion;
@@ -123,7 +100,7 @@ TEST_F(ImageWipeGLTest, HardEdgeRemovesPixelsOnceCompletionReachesTheirValue)
 
 TEST_F(ImageWipeGLTest, SoftnessFadesAroundEachValueClampedAtOne)
 {
-    gradientLayer(ramp(), "g");
+    imageLayer(ramp(), "g");
     for (double completion : {0.3, 0.45, 0.5, 0.55, 0.7, 0.95}) {
         SCOPED_TRACE(completion);
         auto effect = wipe(completion, 0.2);
@@ -144,7 +121,7 @@ TEST_F(ImageWipeGLTest, EachChannelOfTheGradientCanDriveTheWipe)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 11; ++x)
             colour.set(x, y, 200, 100, 50, 255);
-    gradientLayer(colour, "g");
+    imageLayer(colour, "g");
     const float r = 200 / 255.0f, g = 100 / 255.0f, b = 50 / 255.0f;
     const float values[8] = {r, g, b, 1.0f, 0.30386f * r + 0.52994f * g + 0.16621f * b, (r + g + b) / 3.0f,
                              (g - b) / (r - b) / 6.0f, r - b};
@@ -177,7 +154,7 @@ TEST_F(ImageWipeGLTest, WithoutAGradientLayerEveryPixelGoesAtOnceOrLastWhenInver
 
 TEST_F(ImageWipeGLTest, BlurScaleFollowsTheBlurParameter)
 {
-    gradientLayer(ramp(), "g");
+    imageLayer(ramp(), "g");
     auto effect = wipe(0.5);
     effecttest::setNumberStream(*effect, kBlur, 10);
     ASSERT_EQ(drawEffect(effect.get(), input).width, width);

@@ -124,13 +124,7 @@ TEST_F(LegoTest, FlatPartsOfEachBrickShowItsCornerColourAndAlpha)
 TEST_F(LegoTest, FlippedInputAndCloneDrawTheSame)
 {
     const Picture upright = regions();
-    Picture rows(kW, kH);
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            const uint8_t* p = upright.at(x, y);
-            rows.set(x, kH - 1 - y, p[0], p[1], p[2], p[3]);
-        }
-    }
+    Picture rows = upsideDown(upright);
     Texture flipped = upload(rows);
     flipped->flipped = true;
     std::unique_ptr<RenderEffect> effect(RenderEffectManager::createEffect(Lego::kMatchName, layer));

@@ -224,13 +224,7 @@ TEST_F(LinearWipeTest, FlippedInputAndCloneDrawTheSameImage)
     const Picture upright = drawEffect(wipe(50, 30, 10), texture);
     ASSERT_EQ(upright.width, width);
 
-    Picture mirrored(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = input.at(x, height - 1 - y);
-            mirrored.set(x, y, p[0], p[1], p[2], p[3]);
-        }
-    }
+    Picture mirrored = upsideDown(input);
     Texture flipped = upload(mirrored);
     flipped->flipped = true;
     EXPECT_EQ(drawEffect(wipe(50, 30, 10), flipped).bytes, upright.bytes);

@@ -15,7 +15,7 @@
 #include "tree/RenderNullLayer.h"
 
 using namespace NQVideoEngine::Core;
-using effecttest::EffectGLTest;
+using effecttest::LayerTableGLTest;
 using effecttest::FloatImage;
 using effecttest::Picture;
 
@@ -76,40 +76,17 @@ Picture swatches(int w, int h)
     return picture;
 }
 
-class LookUpImageTest : public EffectGLTest {
+class LookUpImageTest : public LayerTableGLTest {
 protected:
     void SetUp() override
     {
         width = 16;
         height = 8;
-        EffectGLTest::SetUp();
-        table = std::make_shared<AVSourceTable>();
-        comp->setSourceTable(table);
+        LayerTableGLTest::SetUp();
         picture = swatches(width, height);
         input = upload(picture);
         in = std::make_shared<FloatImage>(picture);
         layer->setLayerId("graded");
-    }
-    void TearDown() override
-    {
-        for (RenderLayer* extra : extras) {
-            comp->removeLayer(extra);
-            delete extra;
-        }
-        EffectGLTest::TearDown();
-    }
-    // A layer of the composition showing the image as its source.
-    RenderAVLayer* imageLayer(const Picture& image, const std::string& id)
-    {
-        Texture texture = upload(image);
-        const std::string key = table->createTextureSource(texture, ColorFormatRGBA, image.width, image.height, id);
-        auto* lookUp = new RenderAVLayer(comp.get());
-        comp->addLayer(lookUp, false, LayerGroupContent);
-        lookUp->setLayerId(id);
-        lookUp->setSourceID(key, true);
-        lookUp->setLayerDuration(TimeUnit(10.0, 30.0));
-        extras.push_back(lookUp);
-        return lookUp;
     }
     // mix(c, grade(c), intensity) for the straight colour c.
     effecttest::Expected graded(const Grade& grade, float intensity)
@@ -133,11 +110,9 @@ protected:
     {
         effect.rootStream()->getKeyframeStreamByMatchName(id)->setDefaultValue(value);
     }
-    std::shared_ptr<AVSourceTable> table;
     Picture picture;
     Texture input;
     std::shared_ptr<FloatImage> in;
-    std::vector<RenderLayer*> extras;
 };
 
 } // namespace

@@ -42,18 +42,12 @@ TEST(MotionTilePhase, PhaseBecomesAFractionOfTwoTiles)
     }
 }
 
-class MotionTileGL : public EffectGLTest {
+class MotionTileGL : public UniquePictureGLTest {
 protected:
-    void SetUp() override
+    MotionTileGL()
+        : UniquePictureGLTest(kSide, kSide)
     {
-        width = kSide;
-        height = kSide;
-        EffectGLTest::SetUp();
-        input = uniquePicture(kSide, kSide);
-        texture = upload(input);
     }
-    Picture input;
-    Texture texture;
 };
 
 TEST_F(MotionTileGL, OutputSizeKeepsTheInputCentred)
@@ -93,11 +87,7 @@ TEST_F(MotionTileGL, DefaultsAboutTheLayerCentreReproduceTheImage)
     const Picture out = drawEffect(&effect, texture);
     ASSERT_EQ(out.width, kSide);
     ASSERT_EQ(out.height, kSide);
-    EXPECT_TRUE(mapsPixels(out, input, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, input));
 }
 
 TEST_F(MotionTileGL, DoubleOutputWidthRepeatsTheImageBesideItself)

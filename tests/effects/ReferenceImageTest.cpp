@@ -30,7 +30,7 @@
 // NQ_UPDATE_GOLDENS=1 to write the pictures instead (only when a change of the output is intended).
 
 using namespace NQVideoEngine::Core;
-using effecttest::EffectGLTest;
+using effecttest::LayerTableGLTest;
 using effecttest::Picture;
 
 namespace {
@@ -137,31 +137,25 @@ ColorCurveProperty::SplineData spline(std::vector<Vec2T<double>> points)
     return data;
 }
 
-class EffectReferenceImage : public EffectGLTest {
+class EffectReferenceImage : public LayerTableGLTest {
 protected:
     void SetUp() override
     {
         width = kSide;
         height = kSide;
-        EffectGLTest::SetUp();
+        LayerTableGLTest::SetUp();
         folder = std::string(NQ_TEST_WORK_DIR) + "/reference_" + std::to_string(getpid());
         mkdir(NQ_TEST_WORK_DIR, 0755);
         mkdir(folder.c_str(), 0755);
         EffectFileAccess::allowFolder(folder);
-        table = std::make_shared<AVSourceTable>();
-        comp->setSourceTable(table);
         layer->setLayerId("graded");
         layer->setLayerDuration(TimeUnit(10.0, 30.0));
         input = upload(testCard());
     }
     void TearDown() override
     {
-        for (RenderLayer* extra : extras) {
-            comp->removeLayer(extra);
-            delete extra;
-        }
         EffectFileAccess::disallowFolder(folder);
-        EffectGLTest::TearDown();
+        LayerTableGLTest::TearDown();
     }
 
     std::string write(const std::string& name, const std::string& content)
@@ -169,20 +163,6 @@ protected:
         const std::string path = folder + "/" + name;
         std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
         return path;
-    }
-
-    // A layer of the composition showing picture as its source.
-    void imageLayer(const Picture& picture, const std::string& id)
-    {
-        Texture texture = upload(picture);
-        const std::string key
-            = table->createTextureSource(texture, ColorFormatRGBA, picture.width, picture.height, id);
-        auto* extra = new RenderAVLayer(comp.get());
-        comp->addLayer(extra, false, LayerGroupContent);
-        extra->setLayerId(id);
-        extra->setSourceID(key, true);
-        extra->setLayerDuration(TimeUnit(10.0, 30.0));
-        extras.push_back(extra);
     }
 
     // Writes the picture as the reference, or compares it byte for byte with the stored one.
@@ -221,8 +201,6 @@ protected:
     }
 
     std::string folder;
-    std::shared_ptr<AVSourceTable> table;
-    std::vector<RenderLayer*> extras;
     Texture input;
 };
 

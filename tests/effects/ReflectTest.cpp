@@ -59,20 +59,14 @@ TEST(ReflectGeometry, FloorSkewAndBlurShapeTheBox)
     }
 }
 
-class ReflectGL : public EffectGLTest {
+class ReflectGL : public UniquePictureGLTest {
 protected:
-    void SetUp() override
+    ReflectGL()
+        : UniquePictureGLTest(kW, kH)
     {
-        width = kW;
-        height = kH;
-        EffectGLTest::SetUp();
-        input = uniquePicture(kW, kH);
-        texture = upload(input);
     }
     // The output pixel at (x, row) counted from the top of the output.
     static const uint8_t* fromTop(const Picture& out, int x, int row) { return out.at(x, out.height - 1 - row); }
-    Picture input;
-    Texture texture;
 };
 
 TEST_F(ReflectGL, FloorUnderTheLayerGrowsItAndMirrorsTheImageBelow)

@@ -106,18 +106,6 @@ Picture pattern(int w, int h)
 }
 
 // The same picture stored upside down.
-Picture upsideDown(const Picture& in)
-{
-    Picture out(in.width, in.height);
-    for (int y = 0; y < in.height; ++y) {
-        for (int x = 0; x < in.width; ++x) {
-            const uint8_t* p = in.at(x, in.height - 1 - y);
-            out.set(x, y, p[0], p[1], p[2], p[3]);
-        }
-    }
-    return out;
-}
-
 void animate(RenderEffect& effect, const std::string& stream, double from, double to)
 {
     std::shared_ptr<KeyframeStream> s = effect.rootStream()->getKeyframeStreamByMatchName(stream);

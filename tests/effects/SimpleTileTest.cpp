@@ -86,11 +86,7 @@ TEST_F(SimpleTileGL, CentredAtFullScaleReproducesTheCustomLayer)
     setPoint(effect, 3, 32, 32);
     const Picture out = drawEffect(&effect, upload(Picture(side, side)));
     ASSERT_EQ(out.width, side);
-    EXPECT_TRUE(mapsPixels(out, input, [](int x, int y, int& wx, int& wy) {
-        wx = x;
-        wy = y;
-        return true;
-    }));
+    EXPECT_TRUE(samePicture(out, input));
 }
 
 TEST_F(SimpleTileGL, HalfScaleGivesFourTilesAndModeTwoMirrorsThem)

@@ -95,13 +95,7 @@ TEST_F(SlicerTest, OffsetsSlideSlicesAndEdgeTypesFillTheGaps)
 
 TEST_F(SlicerTest, FlippedInputAndCloneDrawTheSame)
 {
-    Picture stored(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = picture.at(x, height - 1 - y);
-            stored.set(x, y, p[0], p[1], p[2], p[3]);
-        }
-    }
+    Picture stored = upsideDown(picture);
     Texture flipped = upload(stored);
     flipped->flipped = true;
     auto effect = slicer(6, 20, 40, 25, 3, true);

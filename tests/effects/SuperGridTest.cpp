@@ -14,7 +14,7 @@
 #include "tree/RenderComp.h"
 
 using namespace NQVideoEngine::Core;
-using effecttest::EffectGLTest;
+using effecttest::LayerTableGLTest;
 using effecttest::Picture;
 
 namespace {
@@ -135,38 +135,16 @@ TEST(SuperGridTest, ImagePlacementFitsScalesAndOffsetsTheImage)
     }
 }
 
-class SuperGridGLTest : public EffectGLTest {
+class SuperGridGLTest : public LayerTableGLTest {
 protected:
     void SetUp() override
     {
         width = 200;
         height = 100;
-        EffectGLTest::SetUp();
-        table = std::make_shared<AVSourceTable>();
-        comp->setSourceTable(table);
+        LayerTableGLTest::SetUp();
         input = upload(solid(width, height, 0, 0, 255));
         imageLayer(solid(100, 100, 255, 0, 0), "left");
         imageLayer(solid(100, 100, 0, 255, 0), "right");
-    }
-    void TearDown() override
-    {
-        for (RenderLayer* extra : extras) {
-            comp->removeLayer(extra);
-            delete extra;
-        }
-        EffectGLTest::TearDown();
-    }
-    RenderAVLayer* imageLayer(const Picture& image, const std::string& id)
-    {
-        Texture texture = upload(image);
-        const std::string key = table->createTextureSource(texture, ColorFormatRGBA, image.width, image.height, id);
-        auto* other = new RenderAVLayer(comp.get());
-        comp->addLayer(other, false, LayerGroupContent);
-        other->setLayerId(id);
-        other->setSourceID(key, true);
-        other->setLayerDuration(TimeUnit(10.0, 30.0));
-        extras.push_back(other);
-        return other;
     }
     // Red, green, blue and alpha at (x, y).
     static std::vector<int> rgba(const Picture& p, int x, int y)
@@ -174,9 +152,7 @@ protected:
         const uint8_t* c = p.at(x, y);
         return {c[0], c[1], c[2], c[3]};
     }
-    std::shared_ptr<AVSourceTable> table;
     Texture input;
-    std::vector<RenderLayer*> extras;
 };
 
 const std::vector<int> kRed{255, 0, 0, 255};

@@ -18,6 +18,7 @@ using namespace NQVideoEngine::Core;
 using effecttest::EffectGLTest;
 using effecttest::FloatImage;
 using effecttest::Picture;
+using effecttest::upsideDown;
 
 namespace {
 
@@ -228,10 +229,7 @@ TEST_F(TintsAndMattesTest, VignetteFallsOffAroundTheCentre)
 
 TEST_F(TintsAndMattesTest, VignetteLandsOnTheSameImagePointForAFlippedInput)
 {
-    Picture mirrored(width, height);
-    for (int y = 0; y < height; ++y) {
-        std::copy(picture.at(0, y), picture.at(0, y) + width * 4, mirrored.at(0, height - 1 - y));
-    }
+    Picture mirrored = upsideDown(picture);
     Texture flipped = upload(mirrored);
     flipped->flipped = true;
     VignetteEffect upright(layer);

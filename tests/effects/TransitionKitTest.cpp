@@ -84,27 +84,17 @@ Picture quadrants(int w, int h)
     return p;
 }
 
-class TransitionKitTest : public EffectGLTest {
+class TransitionKitTest : public LayerTableGLTest {
 protected:
     void SetUp() override
     {
         width = 40;
         height = 20;
-        EffectGLTest::SetUp();
-        table = std::make_shared<AVSourceTable>();
-        comp->setSourceTable(table);
+        LayerTableGLTest::SetUp();
         layer->setLayerId("self");
         layer->setLayerDuration(TimeUnit(10.0, 30.0));
         picture = quadrants(width, height);
         input = upload(picture);
-    }
-    void TearDown() override
-    {
-        for (RenderLayer* extra : extras) {
-            comp->removeLayer(extra);
-            delete extra;
-        }
-        EffectGLTest::TearDown();
     }
 
     std::unique_ptr<TransitionKit> kit(double progress, double layerMode, const std::string& target, bool centred)
@@ -123,18 +113,6 @@ protected:
         return effect;
     }
 
-    void targetLayer(const Picture& image, const std::string& id)
-    {
-        Texture texture = upload(image);
-        const std::string key = table->createTextureSource(texture, ColorFormatRGBA, image.width, image.height, id);
-        auto* other = new RenderAVLayer(comp.get());
-        comp->addLayer(other, false, LayerGroupContent);
-        other->setLayerId(id);
-        other->setSourceID(key, true);
-        other->setLayerDuration(TimeUnit(10.0, 30.0));
-        extras.push_back(other);
-    }
-
     // Whether (x, top) from the top-left has the colour (opaque), or is transparent for a null colour.
     static ::testing::AssertionResult at(const Picture& p, int x, int top, const Rgb* c)
     {
@@ -149,15 +127,13 @@ protected:
                                              << " " << int(px[2]) << " " << int(px[3]);
     }
 
-    std::shared_ptr<AVSourceTable> table;
-    std::vector<RenderLayer*> extras;
     Picture picture;
     Texture input;
 };
 
 TEST_F(TransitionKitTest, ProgressZeroShowsThePreviousSideAndOneTheNext)
 {
-    targetLayer(quadrants(width, height), "next");
+    imageLayer(quadrants(width, height), "next");
     const Picture start = drawEffect(kit(0, 0, "next", true).get(), input);
     ASSERT_EQ(start.width, width);
     EXPECT_TRUE(matches(
@@ -176,7 +152,7 @@ TEST_F(TransitionKitTest, ProgressZeroShowsThePreviousSideAndOneTheNext)
             mirrored.set(x, y, p[0], p[1], p[2], p[3]);
         }
     }
-    targetLayer(mirrored, "other");
+    imageLayer(mirrored, "other");
     const Picture end = drawEffect(kit(100, 0, "other", true).get(), input);
     ASSERT_EQ(end.width, width);
     EXPECT_TRUE(at(end, 5, 5, &kQuadrants[0][1]));
@@ -215,13 +191,7 @@ TEST_F(TransitionKitTest, LayerModesHandleTheAreaOutsideTheImage)
 
 TEST_F(TransitionKitTest, FlippedInputAndCloneDrawTheSame)
 {
-    Picture stored(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = picture.at(x, height - 1 - y);
-            stored.set(x, y, p[0], p[1], p[2], p[3]);
-        }
-    }
+    Picture stored = upsideDown(picture);
     Texture flipped = upload(stored);
     flipped->flipped = true;
     auto effect = kit(30, 3, "", false);

@@ -29,18 +29,6 @@ Picture ramp(int w, int h)
     return p;
 }
 
-Picture upsideDown(const Picture& in)
-{
-    Picture out(in.width, in.height);
-    for (int y = 0; y < in.height; ++y) {
-        for (int x = 0; x < in.width; ++x) {
-            const uint8_t* p = in.at(x, in.height - 1 - y);
-            out.set(x, y, p[0], p[1], p[2], p[3]);
-        }
-    }
-    return out;
-}
-
 // The input kept (1) or removed (0) per pixel; x and y in GL order (bottom row 0), at pixel centres.
 Expected keptWhere(const Picture& in, const std::function<bool(float x, float y)>& keep)
 {

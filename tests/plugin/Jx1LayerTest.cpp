@@ -3,9 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -15,6 +14,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/LayerModel.h"
+#include "PluginTestSupport.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -25,14 +25,7 @@ const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
 
 std::string Canonical(const std::string& text)
 {
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    EXPECT_FALSE(document.HasParseError()) << text;
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.SetMaxDecimalPlaces(6);
-    document.Accept(writer);
-    return buffer.GetString();
+    return PluginTest::CanonicalJson(text, 6);
 }
 
 class Jx1LayerFixture : public ::testing::Test {
@@ -81,11 +74,7 @@ protected:
     }
     template <typename Write> static std::string Json(Write&& write)
     {
-        rapidjson::StringBuffer buffer;
-        JsonWriter writer(buffer);
-        writer.SetMaxDecimalPlaces(3);
-        write(writer);
-        return buffer.GetString();
+        return PluginTest::JsonText(std::forward<Write>(write), 3);
     }
 
     FakeHost host;
@@ -100,9 +89,7 @@ using PluginJx1Layer = Jx1LayerFixture;
 
 std::string Golden(const QString& name)
 {
-    QFile file(kFixtures + "/" + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return Canonical(file.readAll().toStdString());
+    return Canonical(PluginTest::ReadFixture(name));
 }
 
 // The composition object of an export without advanced character animation, with every data file its layers

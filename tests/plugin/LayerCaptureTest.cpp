@@ -2,9 +2,8 @@
 // they register, the compositions their sources bring in, and the composition and layer objects.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -14,6 +13,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/Jx2LayerModel.h"
+#include "PluginTestSupport.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -25,21 +25,12 @@ const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
 // JSON text rewritten by the document's writer (three decimal places), so that layout does not count.
 std::string Canonical(const std::string& text)
 {
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    EXPECT_FALSE(document.HasParseError()) << text;
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.SetMaxDecimalPlaces(3);
-    document.Accept(writer);
-    return buffer.GetString();
+    return PluginTest::CanonicalJson(text, 3);
 }
 
 std::string Golden(const QString& name)
 {
-    QFile file(kFixtures + "/" + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return Canonical(file.readAll().toStdString());
+    return Canonical(PluginTest::ReadFixture(name));
 }
 
 class LayerCaptureFixture : public ::testing::Test {
@@ -87,11 +78,7 @@ protected:
     }
     template <typename Write> static std::string Json(Write&& write)
     {
-        rapidjson::StringBuffer buffer;
-        JsonWriter writer(buffer);
-        writer.SetMaxDecimalPlaces(3);
-        write(writer);
-        return buffer.GetString();
+        return PluginTest::JsonText(std::forward<Write>(write), 3);
     }
 
     FakeHost host;

@@ -8,9 +8,11 @@
 #include <exception>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 namespace PluginTest {
 
@@ -93,6 +95,21 @@ std::string FromHex(const std::string& hex)
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     }
     return bytes;
+}
+
+std::string ReadFixture(const QString& name)
+{
+    QFile file(QString(NQ_TEST_DATA_DIR) + "/plugin/" + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll().trimmed().toStdString();
+}
+
+std::string CanonicalJson(const std::string& text, int maxDecimals)
+{
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    EXPECT_FALSE(document.HasParseError()) << text;
+    return JsonText([&](rapidjson::Writer<rapidjson::StringBuffer>& writer) { document.Accept(writer); }, maxDecimals);
 }
 
 } // namespace PluginTest

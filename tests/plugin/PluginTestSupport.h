@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 namespace PluginTest {
 
 // Runs body in a forked child process and expects it to end without a test failure. The plug-in's
@@ -20,5 +23,22 @@ int RunCommand(const std::string& command, std::string* output);
 // The bytes as lower-case hex, and back.
 std::string ToHex(const unsigned char* data, size_t size);
 std::string FromHex(const std::string& hex);
+
+// The text of a file in the plug-in tests' data folder, without surrounding white space.
+std::string ReadFixture(const QString& name);
+
+// JSON text rewritten compactly with at most maxDecimals decimal places, so that layout does not count; a
+// test failure when it does not parse.
+std::string CanonicalJson(const std::string& text, int maxDecimals);
+
+// What write puts through a compact JSON writer of at most maxDecimals decimal places.
+template <typename Write> std::string JsonText(Write&& write, int maxDecimals)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.SetMaxDecimalPlaces(maxDecimals);
+    write(writer);
+    return buffer.GetString();
+}
 
 } // namespace PluginTest

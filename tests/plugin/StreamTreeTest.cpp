@@ -11,6 +11,7 @@
 #include "Model/Stream/BaseStream.h"
 #include "Model/Stream/GroupStreamPresets.h"
 #include "Model/Stream/PropertyStream.h"
+#include "PluginTestSupport.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -21,9 +22,7 @@ const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
 
 std::string Golden(const QString& name)
 {
-    QFile file(kFixtures + "/" + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll().trimmed().toStdString();
+    return PluginTest::ReadFixture(name);
 }
 
 class StreamTreeFixture : public ::testing::Test {

@@ -2,24 +2,19 @@
 // float forms, and the property value of a text-document leaf.
 #include <string>
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include "Model/Stream/PropertyStream.h"
 #include "Model/TextDocument.h"
+#include "PluginTestSupport.h"
 
 using namespace NQVideoEngine::Fennick;
 
 namespace {
 
-const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
-
 std::string Golden(const QString& name)
 {
-    QFile file(kFixtures + "/" + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll().trimmed().toStdString();
+    return PluginTest::ReadFixture(name);
 }
 
 std::string Json(TextDocument& document, int maxDecimals = -1)

@@ -136,21 +136,9 @@ void main()
 }
 )";
 
-const char* const kFlatFragment = "varying vec2 textureCoords;\n"
-                                  "uniform sampler2D texture_j1x;\n"
-                                  "void main()\n"
-                                  "{\n"
-                                  "    gl_FragColor = texture2D(texture_j1x, textureCoords);\n"
-                                  "}\n";
-
 std::string warpProgram()
 {
     return std::string(FaceReshape::kMatchName) + "_firstShader";
-}
-
-std::string flatProgram()
-{
-    return std::string(FaceReshape::kMatchName) + "_flatShader";
 }
 
 void registerPrograms(RenderLayer* host)
@@ -160,7 +148,7 @@ void registerPrograms(RenderLayer* host)
     warp.fragment = std::string(kFaceWarpFunctions) + kWarpBody;
     warp.priority = GLShaderCachePriority2;
     GLPassRunner::RegisterProgram(host, warpProgram(), warp);
-    GLPassRunner::RegisterProgram(host, flatProgram(), kFlatFragment);
+    RegisterFaceCopy(host);
 }
 
 // The x and y of m times (v, 1).
@@ -228,14 +216,7 @@ FaceReshape::FaceReshape(RenderLayer* host)
 
 FaceReshape::FaceReshape(const FaceReshape& other)
     : RenderEffect(other)
-    , mFaceShave(other.mFaceShave)
-    , mEyeEnlarge(other.mEyeEnlarge)
-    , mChinChange(other.mChinChange)
-    , mFaceSlim(other.mFaceSlim)
-    , mMouthAdjust(other.mMouthAdjust)
-    , mNoseLength(other.mNoseLength)
-    , mNoseWidth(other.mNoseWidth)
-    , mForeHead(other.mForeHead)
+    , FaceReshapeStrengths(other)
 {
 }
 
@@ -266,7 +247,7 @@ bool FaceReshape::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     }
     if (mFaces.empty()) {
         GLPass copy;
-        copy.program = flatProgram();
+        copy.program = kFaceCopyProgram;
         copy.inputs = {GLPassInput("texture_j1x", input)};
         return mRunner.draw(host, copy);
     }

@@ -8,6 +8,7 @@
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
 #include "core/Vec3T.h"
+#include "effects/face/FaceReshapeStrengths.h"
 #include "gl/GLPassRunner.h"
 #include "media/FaceLandmarkKeyFrame.h"
 #include "tree/RenderEffect.h"
@@ -16,7 +17,7 @@ namespace NQVideoEngine {
 namespace Core {
 
 // Warps the layer around each face of the current frame with eight strengths, one full-screen pass per face.
-class FaceReshape : public RenderEffect {
+class FaceReshape : public RenderEffect, public FaceReshapeStrengths {
 public:
     static const char* const kMatchName;
     // Frames with no more floats are skipped by updateFaceData.
@@ -58,15 +59,6 @@ public:
     FaceReshape(const FaceReshape& other);
     ~FaceReshape() override;
 
-    void updateFaceShaveStrength(float value) { mFaceShave = value; }
-    void updateEyeEnlargeStrength(float value) { mEyeEnlarge = value; }
-    void updateChinChangeStrength(float value) { mChinChange = value; }
-    void updateFaceSlimStrength(float value) { mFaceSlim = value; }
-    void updateMouthAdjustStrength(float value) { mMouthAdjust = value; }
-    void updateNoseAdjustStrength(float value) { mNoseLength = value; }
-    void updateNoseWidthStrength(float value) { mNoseWidth = value; }
-    void updateForeHeadStrength(float value) { mForeHead = value; }
-
     // Replaces the faces: one record per frame of more than 935 floats that holds points up to 400.
     void updateFaceData(
         const std::vector<FaceLandmarkKeyFrame>& frames, const Vec2i& viewSize, const AffineT<float>& affine);
@@ -79,14 +71,6 @@ public:
     void unprepare() override;
 
 private:
-    float mFaceShave = 0.0f;
-    float mEyeEnlarge = 0.0f;
-    float mChinChange = 0.0f;
-    float mFaceSlim = 0.0f;
-    float mMouthAdjust = 0.0f;
-    float mNoseLength = 0.0f;
-    float mNoseWidth = 0.0f;
-    float mForeHead = 0.0f;
     std::vector<FaceInfo> mFaces;
     GLPassRunner mRunner;
 };

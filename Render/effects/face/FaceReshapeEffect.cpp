@@ -159,11 +159,6 @@ std::string warpProgram()
     return std::string(FaceReshapeEffect::kMatchName) + "_shader";
 }
 
-std::string flatProgram()
-{
-    return std::string(FaceReshapeEffect::kMatchName) + "_flatShader";
-}
-
 } // namespace
 
 void FaceReshapeEffect::FaceInfo::updateLandmark(const float* values, unsigned long count)
@@ -205,25 +200,12 @@ FaceReshapeEffect::FaceReshapeEffect(RenderLayer* host)
 {
     GLShaderProperty warp = GLPassRunner::QuadProgram(std::string(kFaceWarpFunctions) + kWarpBody);
     GLPassRunner::RegisterProgram(host, warpProgram(), warp);
-    GLPassRunner::RegisterProgram(host, flatProgram(),
-        "varying vec2 textureCoords;\n"
-        "uniform sampler2D texture_j1x;\n"
-        "void main()\n"
-        "{\n"
-        "    gl_FragColor = texture2D(texture_j1x, textureCoords);\n"
-        "}\n");
+    RegisterFaceCopy(host);
 }
 
 FaceReshapeEffect::FaceReshapeEffect(const FaceReshapeEffect& other)
     : RenderEffect(other)
-    , mFaceShave(other.mFaceShave)
-    , mEyeEnlarge(other.mEyeEnlarge)
-    , mChinChange(other.mChinChange)
-    , mFaceSlim(other.mFaceSlim)
-    , mMouthAdjust(other.mMouthAdjust)
-    , mNoseLength(other.mNoseLength)
-    , mNoseWidth(other.mNoseWidth)
-    , mForeHead(other.mForeHead)
+    , FaceReshapeStrengths(other)
 {
 }
 
@@ -254,7 +236,7 @@ bool FaceReshapeEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const 
     GLPass pass;
     pass.inputs = {GLPassInput("texture_j1x", input)};
     if (mFaces.empty()) {
-        pass.program = flatProgram();
+        pass.program = kFaceCopyProgram;
         return mRunner.draw(host, pass);
     }
     pass.program = warpProgram();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Vec2T.h"
+#include "effects/face/FaceReshapeStrengths.h"
 #include "gl/GLPassRunner.h"
 #include "tree/RenderEffect.h"
 
@@ -11,7 +12,7 @@ namespace NQVideoEngine {
 namespace Core {
 
 // Warps up to three faces of 68 screen points in one pass with the eight strengths of FaceReshape.
-class FaceReshapeEffect : public RenderEffect {
+class FaceReshapeEffect : public RenderEffect, public FaceReshapeStrengths {
 public:
     static const char* const kMatchName;
     static constexpr size_t kMaxFaces = 3;
@@ -48,15 +49,6 @@ public:
     FaceReshapeEffect(const FaceReshapeEffect& other);
     ~FaceReshapeEffect() override;
 
-    void updateFaceShaveStrength(float value) { mFaceShave = value; }
-    void updateEyeEnlargeStrength(float value) { mEyeEnlarge = value; }
-    void updateChinChangeStrength(float value) { mChinChange = value; }
-    void updateFaceSlimStrength(float value) { mFaceSlim = value; }
-    void updateMouthAdjustStrength(float value) { mMouthAdjust = value; }
-    void updateNoseAdjustStrength(float value) { mNoseLength = value; }
-    void updateNoseWidthStrength(float value) { mNoseWidth = value; }
-    void updateForeHeadStrength(float value) { mForeHead = value; }
-
     void addFace(const float* points, unsigned long count);
     void clearFaces() { mFaces.clear(); }
     const std::vector<std::unique_ptr<FaceInfo>>& faces() const { return mFaces; }
@@ -69,14 +61,6 @@ public:
     void unprepare() override;
 
 private:
-    float mFaceShave = 0.0f;
-    float mEyeEnlarge = 0.0f;
-    float mChinChange = 0.0f;
-    float mFaceSlim = 0.0f;
-    float mMouthAdjust = 0.0f;
-    float mNoseLength = 0.0f;
-    float mNoseWidth = 0.0f;
-    float mForeHead = 0.0f;
     std::vector<std::unique_ptr<FaceInfo>> mFaces;
     GLPassRunner mRunner;
 };

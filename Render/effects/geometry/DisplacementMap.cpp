@@ -269,12 +269,8 @@ void DisplacementMap::generateSourceTime(
     const TimeUnit& time, std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visited)
 {
     const Values v = streamTable().valuesAt(*this, JxSeconds2Milli(time.seconds()), mValues);
-    if (v.mapType != MapLayer || v.mapLayer.empty()) {
-        return;
-    }
-    RenderAVLayer* other = getLayerFromParam(v.mapLayer, time);
-    if (other != nullptr && other != mParent) {
-        other->generateSourceTime(time, sourceTimes, visited);
+    if (v.mapType == MapLayer) {
+        ReferencedLayer::GenerateSourceTime(*this, v.mapLayer, time, sourceTimes, visited);
     }
 }
 

@@ -32,6 +32,15 @@ ReferencedLayer ReferencedLayer::Resolve(const RenderEffect& effect, const std::
     return result;
 }
 
+void ReferencedLayer::GenerateSourceTime(const RenderEffect& effect, const std::string& id, const TimeUnit& time,
+    std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers)
+{
+    RenderAVLayer* other = id.empty() ? nullptr : effect.getLayerFromParam(id, time);
+    if (other != nullptr && other != effect.parent()) {
+        other->generateSourceTime(time, sourceTimes, visitedLayers);
+    }
+}
+
 bool ReferencedLayer::hasTexture() const
 {
     return texture && texture->id != 0;

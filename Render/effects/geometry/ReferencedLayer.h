@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace NQVideoEngine {
 namespace Core {
@@ -23,6 +26,9 @@ struct ReferencedLayer {
     // its source, or input when it is an adjustment layer.
     static ReferencedLayer Resolve(const RenderEffect& effect, const std::string& id, const TimeUnit& localTime,
         const std::shared_ptr<GLTexture>& input);
+    // Collects the source times of the layer effect names by id at time, unless that is the host layer itself.
+    static void GenerateSourceTime(const RenderEffect& effect, const std::string& id, const TimeUnit& time,
+        std::map<std::string, std::vector<double>>& sourceTimes, std::set<std::string>& visitedLayers);
     // Whether texture can be sampled.
     bool hasTexture() const;
 };

@@ -218,10 +218,7 @@ void SimpleCylinder::generateSourceTime(
     if (!mStreams.empty()) {
         KeyframeStream::LoadValueForTime(mStreams[0], JxSeconds2Milli(time.seconds()), &id);
     }
-    RenderAVLayer* other = id.empty() ? nullptr : getLayerFromParam(id, time);
-    if (other != nullptr && other != mParent) {
-        other->generateSourceTime(time, sourceTimes, visited);
-    }
+    ReferencedLayer::GenerateSourceTime(*this, id, time, sourceTimes, visited);
 }
 
 bool SimpleCylinder::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit& time)
