@@ -58,18 +58,19 @@ Quick3DMapLayerData::Parm parm(RenderLayer* layer, int edge, float scaleX, float
     return p;
 }
 
+// The first component of the uniform; room for a whole vector or matrix, whatever its type.
 float uniformFloat(GLShader& shader, const std::string& name)
 {
-    float v = -999.0f;
-    nqtest::GLEnvironment::gl()->glGetUniformfv(shader.program(), shader.getUniformLocation(name), &v);
-    return v;
+    float v[16] = {-999.0f};
+    nqtest::GLEnvironment::gl()->glGetUniformfv(shader.program(), shader.getUniformLocation(name), v);
+    return v[0];
 }
 
 int uniformInt(GLShader& shader, const std::string& name)
 {
-    int v = -999;
-    nqtest::GLEnvironment::gl()->glGetUniformiv(shader.program(), shader.getUniformLocation(name), &v);
-    return v;
+    int v[16] = {-999};
+    nqtest::GLEnvironment::gl()->glGetUniformiv(shader.program(), shader.getUniformLocation(name), v);
+    return v[0];
 }
 
 class Quick3DMapLayerDataTest : public EffectGLTest { };
