@@ -10,6 +10,7 @@
 
 #include "FakeHost.h"
 #include "Model/TextLayerData.h"
+#include "PluginTestSupport.h"
 
 using namespace NQVideoEngine::Fennick;
 
@@ -88,33 +89,35 @@ TEST(PluginTextLayerData, EveryCopyOwnsItsOutlineOrHasNone)
     }
 }
 
+// Fonts need a GUI application, which lives in a child process of its own.
 TEST(PluginTextLayerData, SuggestedMaxCharCount)
 {
-    int argc = 0;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, nullptr);
-    TextLayerData data(nullptr, true);
-    data.fontSize = 40;
-    QFont font;
-    font.setPixelSize(40);
-    const int h = QFontMetrics(font).height();
-    ASSERT_GT(h, 0);
+    PluginTest::RunInChild([](const QString&) {
+        int argc = 0;
+        QGuiApplication application(argc, nullptr);
+        TextLayerData data(nullptr, true);
+        data.fontSize = 40;
+        QFont font;
+        font.setPixelSize(40);
+        const int h = QFontMetrics(font).height();
+        ASSERT_GT(h, 0);
 
-    // A size of 10 x 4 lines holds 40 characters; a part of a line does not count.
-    EXPECT_EQ(data.getSuggestedMaxCharCount(QSize(10 * h, 4 * h)), 40);
-    EXPECT_EQ(data.getSuggestedMaxCharCount(QSize(10 * h + h / 2, 4 * h)), 42);
-    // An empty size on point text is 1000 x 1000.
-    EXPECT_EQ(data.getSuggestedMaxCharCount(QSize()), data.getSuggestedMaxCharCount(QSize(1000, 1000)));
-    EXPECT_EQ(data.getSuggestedMaxCharCount(QSize(0, 500)), data.getSuggestedMaxCharCount(QSize(1000, 1000)));
-    // ... and the box on box text.
-    data.boxText = true;
-    data.boxSize = {3.0 * h, 2.0 * h};
-    EXPECT_EQ(data.getSuggestedMaxCharCount(QSize()), 6);
-    // A text already longer than the count gets its length + 10; one as long gets the count.
-    data.text = QString(6, 'x');
-    EXPECT_EQ(data.getSuggestedMaxCharCount(QSize()), 6);
-    data.text = QString(7, 'x');
-    EXPECT_EQ(data.getSuggestedMaxCharCount(QSize()), 17);
+        // A size of 10 x 4 lines holds 40 characters; a part of a line does not count.
+        EXPECT_EQ(data.getSuggestedMaxCharCount(QSize(10 * h, 4 * h)), 40);
+        EXPECT_EQ(data.getSuggestedMaxCharCount(QSize(10 * h + h / 2, 4 * h)), 42);
+        // An empty size on point text is 1000 x 1000.
+        EXPECT_EQ(data.getSuggestedMaxCharCount(QSize()), data.getSuggestedMaxCharCount(QSize(1000, 1000)));
+        EXPECT_EQ(data.getSuggestedMaxCharCount(QSize(0, 500)), data.getSuggestedMaxCharCount(QSize(1000, 1000)));
+        // ... and the box on box text.
+        data.boxText = true;
+        data.boxSize = {3.0 * h, 2.0 * h};
+        EXPECT_EQ(data.getSuggestedMaxCharCount(QSize()), 6);
+        // A text already longer than the count gets its length + 10; one as long gets the count.
+        data.text = QString(6, 'x');
+        EXPECT_EQ(data.getSuggestedMaxCharCount(QSize()), 6);
+        data.text = QString(7, 'x');
+        EXPECT_EQ(data.getSuggestedMaxCharCount(QSize()), 17);
+    });
 }
 
 TEST(PluginTextLayerData, HostMatrixKeepsItsElementOrder)
