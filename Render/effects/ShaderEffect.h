@@ -40,6 +40,16 @@ public:
     // The common vertex stage: the position through, the coordinates of the named attribute to the textureCoords
     // and uv varyings, mirrored vertically when the uniform "flip" is negative.
     static std::string vertexSource(EffectCoords coords);
+    // A vertex stage for effects that mirror per sampler: the position through, "input_uv" to the uv varying
+    // unchanged.
+    static constexpr const char* kUnflippedVertex = "attribute vec2 position;\n"
+                                                    "attribute vec2 input_uv;\n"
+                                                    "varying vec2 uv;\n"
+                                                    "void main()\n"
+                                                    "{\n"
+                                                    "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                                                    "    uv = input_uv;\n"
+                                                    "}\n";
     // An underscore and the mode in decimal: the suffix of a mode's program.
     static std::string modeSuffix(int mode);
 

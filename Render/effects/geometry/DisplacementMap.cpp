@@ -4,6 +4,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "effects/ShaderEffect.h"
 #include "effects/geometry/ReferencedLayer.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
@@ -20,17 +21,6 @@ const char* const DisplacementMap::kMatchName = "JX_Displacement_Map";
 namespace {
 
 const EffectRegistrar<DisplacementMap> registrar{DisplacementMap::kMatchName};
-
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-}
-)";
 
 // The map value a at uv, for the pattern of soft random cells.
 const char* const kPatternMap = R"(
@@ -227,7 +217,7 @@ DisplacementMap::DisplacementMap(RenderLayer* host)
     const char* const maps[2] = {kPatternMap, kLayerMap};
     for (int type = Pattern; type <= MapLayer; ++type) {
         GLShaderProperty property = GLPassRunner::QuadProgram(fragment(maps[type]));
-        property.vertex = kVertex;
+        property.vertex = ShaderEffect::kUnflippedVertex;
         property.attributes = {{"position", 0}, {"input_uv", 1}};
         GLPassRunner::RegisterProgram(host, ProgramName(type), property);
     }

@@ -4,6 +4,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "effects/ShaderEffect.h"
 #include "effects/geometry/ReferencedLayer.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
@@ -20,17 +21,6 @@ const char* const SimpleTile::kMatchName = "JX_Simple_Tile";
 namespace {
 
 const EffectRegistrar<SimpleTile> registrar{SimpleTile::kMatchName};
-
-const char* const kVertex = R"(
-attribute vec2 position;
-attribute vec2 input_uv;
-varying vec2 uv;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    uv = input_uv;
-}
-)";
 
 const char* const kFragment = R"(
 varying vec2 uv;
@@ -89,7 +79,7 @@ SimpleTile::SimpleTile(RenderLayer* host)
 {
     streamTable().create(*this);
     GLShaderProperty property = GLPassRunner::QuadProgram(kFragment);
-    property.vertex = kVertex;
+    property.vertex = ShaderEffect::kUnflippedVertex;
     property.attributes = {{"position", 0}, {"input_uv", 1}};
     GLPassRunner::RegisterProgram(host, kMatchName, property);
 }

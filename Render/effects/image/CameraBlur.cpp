@@ -21,15 +21,6 @@ namespace {
 
 const EffectRegistrar<CameraBlur> registrar{CameraBlur::kMatchName};
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "varying vec2 uv;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv = input_uv;\n"
-                            "}\n";
-
 // Rows of the kernel are summed from the prefix-sum map t1 (sums of colour - 0.5 along each row).
 const char* const kFragment
     = "varying vec2 uv;\n"
@@ -129,7 +120,7 @@ CameraBlur::CameraBlur(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "t0", EffectCoords::InputUv)
 {
     streamTable().create(*this);
-    registerShader("", kVertex, kFragment);
+    registerShader("", kUnflippedVertex, kFragment);
 }
 
 CameraBlur::CameraBlur(const CameraBlur& other)

@@ -37,15 +37,6 @@ namespace {
 
 } // namespace
 
-const char* const GlassShaderLib::GlassVertexShader = "attribute vec2 position;\n"
-                                                      "attribute vec2 input_uv;\n"
-                                                      "varying vec2 uv;\n"
-                                                      "void main()\n"
-                                                      "{\n"
-                                                      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                                      "    uv = input_uv;\n"
-                                                      "}\n";
-
 const char* const GlassShaderLib::AcrylicFragmentShader = GLASS_COMMON GLASS_GRAIN GLASS_TINT
     "uniform sampler2D blur;\n"
     "void main()\n"

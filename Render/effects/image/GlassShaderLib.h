@@ -3,9 +3,8 @@
 namespace NQVideoEngine {
 namespace Core {
 
-// The GLSL 1.00 sources of the glass looks: one vertex stage for all, one fragment stage per look.
+// The GLSL 1.00 fragment stages of the glass looks, one per look (drawn with ShaderEffect::kUnflippedVertex).
 struct GlassShaderLib {
-    static const char* const GlassVertexShader;
     static const char* const AcrylicFragmentShader;
     static const char* const NoiseFragmentShader;
     static const char* const FrostedFragmentShader;

@@ -22,14 +22,7 @@ constexpr bool kOneBased = true;
 
 const std::string& Slicer::vertexSource()
 {
-    static const std::string source = "attribute vec2 position;\n"
-                                      "attribute vec2 input_uv;\n"
-                                      "varying vec2 uv;\n"
-                                      "void main()\n"
-                                      "{\n"
-                                      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                      "    uv = input_uv;\n"
-                                      "}\n";
+    static const std::string source = ShaderEffect::kUnflippedVertex;
     return source;
 }
 

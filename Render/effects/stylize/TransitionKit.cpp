@@ -233,14 +233,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 const std::string& TransitionKit::vertexSource()
 {
-    static const std::string source = "attribute vec2 position;\n"
-                                      "attribute vec2 input_uv;\n"
-                                      "varying vec2 uv;\n"
-                                      "void main()\n"
-                                      "{\n"
-                                      "    uv = input_uv;\n"
-                                      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                      "}\n";
+    static const std::string source = ShaderEffect::kUnflippedVertex;
     return source;
 }
 
