@@ -272,4 +272,33 @@ TEST_F(PluginEffectTemplate, ParametersTheHostEffectLacksAreSkippedWithALogLine)
     EXPECT_DOUBLE_EQ(Stream(loaded[0], "Opacity")->defaultValue()->number(), 100) << "the engine's default stays";
 }
 
+// The built-in rows on their own: a static slider control gives the one parameter object of its file (the
+// engine has no effect of that name and skips it); the radial blur reads "radial_blur.json", whose parameters
+// have no engine match names.
+TEST_F(PluginEffectTemplate, BuiltInRowsOfAControlAndOfTheRadialBlur)
+{
+    ASSERT_NO_FATAL_FAILURE(exportComp(3));
+    const std::string effects = text.substr(text.find("\"effects\":") + 10);
+    EXPECT_EQ(effects.substr(0, effects.find("},{\"name\":\"CC Radial Blur\"") + 1),
+        "[{\"name\":\"ADBE Slider Control\",\"effect_version\":\"\",\"original_size\":[64,36],"
+        "\"data\":[{\"name\":\"Slider\",\"match_name\":\"ADBE Slider Control-0001\",\"start_frame\":0,\"type\":5,"
+        "\"param_index\":1,\"frames\":1,\"value\":50.0}],\"define_version\":1.0}");
+    const rapidjson::Value& radial = comp["layers"][0]["effects"][1];
+    EXPECT_STREQ(radial["effect_version"].GetString(), "2.2.9");
+    ASSERT_EQ(radial["data"].Size(), 4u) << text;
+    const char* const names[] = {"type", "amount", "quality", "center"};
+    for (unsigned i = 0; i < 4; ++i) {
+        EXPECT_STREQ(radial["data"][i]["name"].GetString(), names[i]);
+        EXPECT_STREQ(radial["data"][i]["match_name"].GetString(), "");
+    }
+
+    const std::vector<Core::RenderEffect*> loaded = load();
+    ASSERT_EQ(loaded.size(), 1u);
+    ASSERT_EQ(loaded[0]->matchName(), "CC Radial Blur");
+    EXPECT_DOUBLE_EQ(Stream(loaded[0], "type")->defaultValue()->number(), 2);
+    EXPECT_DOUBLE_EQ(Stream(loaded[0], "amount")->defaultValue()->number(), 35);
+    EXPECT_DOUBLE_EQ(Stream(loaded[0], "quality")->defaultValue()->number(), 20);
+    EXPECT_EQ(Stream(loaded[0], "center")->defaultValue()->vec2(), Core::Vec2T<float>(32, 18));
+}
+
 } // namespace
