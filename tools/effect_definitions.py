@@ -4,8 +4,9 @@
 Reads, from the Markdown document given as the first argument, the summary table of the definition files
 (rows "| FILE.json | "match" | core version | ... |") and the parameter lists that follow it
 ("- FILE.json: "Name" id (type T) [-NNNN]; ..."), including the block form of JX_Quick3D.json, then writes one
-JSON definition per file. Every file is checked against its summary row (parameter count, index range, counts
-per type code, engine match names) before anything is written.
+JSON definition per file; the summary row decides "core_version" and whether parameters carry engine match
+names. Every file's parameters are checked against its row (count, index range, count per type code) before
+anything is written.
 
 Usage: effect_definitions.py DOCUMENT [output directory]
        (default output: Resources/effectDefines/effects next to this script's parent folder)
@@ -151,7 +152,10 @@ def engine_numbers(text):
 
 def parse(text):
     lines = text.splitlines()
-    start = next(i for i, line in enumerate(lines) if line.startswith("# ") and "Built-in effect definitions" in line)
+    start = next((i for i, line in enumerate(lines) if line.startswith("# ") and "Built-in effect definitions" in line),
+                 None)
+    if start is None:
+        raise SpecError("no heading naming the built-in effect definitions")
     lines = lines[start + 1:]
     end = next((i for i, line in enumerate(lines) if line.startswith("# ")), len(lines))
     lines = lines[:end]
@@ -229,6 +233,8 @@ def main(argv):
         os.path.dirname(os.path.abspath(__file__)), os.pardir, "Resources", "effectDefines", "effects")
     with open(argv[1], encoding="utf-8") as source:
         rows, params, versions = parse(source.read())
+    if not rows:
+        raise SpecError("no summary rows found")
     if set(rows) != set(params):
         raise SpecError("files without a list: %s; lists without a row: %s"
                         % (sorted(set(rows) - set(params)), sorted(set(params) - set(rows))))
