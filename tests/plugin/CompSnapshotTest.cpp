@@ -12,7 +12,12 @@
 #include <QTemporaryDir>
 
 #include "FakeHost.h"
+#include "Model/AssetsBin.h"
+#include "Model/CompModel.h"
+#include "Model/CompModifyChecker/CompModifyChecker.h"
 #include "Model/CompModifyChecker/MainCompScannerInModChecker.h"
+#include "Model/DOM.h"
+#include "Model/DocumentModel.h"
 #include "PluginTestSupport.h"
 
 using HostStandIn::FakeHost;
@@ -324,4 +329,134 @@ TEST(PluginCompSnapshot, JsonFormKeepsTheKeyOrderAndReadsBackEqual)
     const auto tooBig = Parse<LayerScannerInModChecker>(R"({"mLayerId":4294967296,"mSourceId":-2,"mProps":{}})");
     EXPECT_EQ(tooBig->mLayerId, 0);
     EXPECT_EQ(tooBig->mSourceId, -2);
+}
+
+namespace {
+
+// A document whose main composition is the fixture's, with the snapshot taken at load. The layers are not
+// captured: the test changes the host model under them.
+class ModificationCheck {
+public:
+    explicit ModificationCheck(FakeHost& host)
+        : mHost(host)
+    {
+        mBin.setHost(host.pica(), kPluginId);
+        host.project().activeItem = 1;
+        AEGP_CompH comp = nullptr;
+        EXPECT_TRUE(DOM::GetCompFromID(host.pica(), &comp, 1));
+        DocumentModel::DOM()->clear();
+        mMain = std::make_unique<CompModel>(&mBin, DocumentModel::DOM(), host.pica(), kPluginId, comp);
+        DocumentModel::DOM()->setMainComp(mMain.get());
+        CompModifyChecker::ScanCompWhenUpdate(host.pica(), kPluginId);
+    }
+    ~ModificationCheck()
+    {
+        DocumentModel::DOM()->clear();
+        mMain.reset();
+        mBin.clear();
+    }
+    bool unchanged() { return CompModifyChecker::ScanCompWhenExport(mHost.pica(), kPluginId); }
+
+private:
+    FakeHost& mHost;
+    AssetsBin mBin;
+    std::unique_ptr<CompModel> mMain;
+};
+
+} // namespace
+
+TEST(PluginModificationCheck, ExportIsRefusedOnlyWhenLoadedContentWasDeletedOrTheProjectMoved)
+{
+    QTemporaryDir folder;
+    const QString saved = folder.filePath("saved.aep");
+    const QString other = folder.filePath("other.aep");
+    for (const QString& path : {saved, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto title = [](FakeHost& host) { return &FindLayer(host, 1, 13)->streams; };
+    struct Row {
+        const char* what;
+        std::function<void(FakeHost&)> change;
+        bool unchanged;
+    };
+    const std::vector<Row> rows = {
+        {"a layer and an effect added",
+            [&](FakeHost& host) {
+                HostStandIn::Layer layer;
+                layer.id = 18;
+                layer.name = "New";
+                layer.duration = 4;
+                host.item(host.itemHandle(1))->comp.layers.push_back(layer);
+                HostStandIn::StreamNode effect;
+                effect.matchName = "ADBE Glow";
+                effect.grouping = "named";
+                Child(*title(host), "ADBE Effect Parade")->children.push_back(effect);
+            },
+            true},
+        {"a nested layer deleted", [](FakeHost& host) { host.item(host.itemHandle(3))->comp.layers.clear(); }, false},
+        {"one of two effects of a kind deleted",
+            [&](FakeHost& host) {
+                auto& effects = Child(*title(host), "ADBE Effect Parade")->children;
+                effects.erase(effects.begin() + 1);
+            },
+            false},
+        {"a layer renamed and two reordered",
+            [](FakeHost& host) {
+                FindLayer(host, 1, 14)->name = "Renamed";
+                auto& layers = host.item(host.itemHandle(1))->comp.layers;
+                std::swap(layers[3], layers[4]);
+            },
+            true},
+        {"a visible stream hidden",
+            [&](FakeHost& host) { Child(*title(host), "ADBE Shown")->flags = QStringList{"hidden"}; }, false},
+        {"a hidden stream shown", [&](FakeHost& host) { Child(*title(host), "ADBE Extra")->flags.clear(); }, true},
+        {"unsaved and still unsaved", [](FakeHost&) {}, true},
+        {"saved under a new path", [&](FakeHost& host) { host.project().path = saved; }, false},
+        {"the data-holder layer deleted",
+            [](FakeHost& host) {
+                auto& layers = host.item(host.itemHandle(1))->comp.layers;
+                layers.erase(layers.begin());
+            },
+            true},
+        {"the main composition no longer found", [](FakeHost& host) { host.project().items[0].id = 99; }, false},
+    };
+    for (const Row& row : rows) {
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixture, &error)) << error.toStdString();
+        ModificationCheck check(host);
+        ASSERT_NE(DocumentModel::DOM()->getModifyCheckData(), nullptr) << row.what;
+        row.change(host);
+        EXPECT_EQ(check.unchanged(), row.unchanged) << row.what;
+    }
+
+    // A project saved before the load and moved after it.
+    FakeHost host;
+    QString error;
+    ASSERT_TRUE(host.loadProject(kFixture, &error)) << error.toStdString();
+    host.project().path = saved;
+    {
+        ModificationCheck check(host);
+        EXPECT_EQ(DocumentModel::DOM()->getModifyCheckData()->mProjectRootFile, saved.toLocal8Bit().toStdString());
+        EXPECT_TRUE(check.unchanged());
+        host.project().path = other;
+        EXPECT_FALSE(check.unchanged());
+    }
+    EXPECT_EQ(host.acquiredSuites(), 0);
+}
+
+TEST(PluginModificationCheck, WithoutAnActiveCompositionTheHostAlertIsShownAndNothingIsStored)
+{
+    FakeHost host;
+    QString error;
+    ASSERT_TRUE(host.loadProject(kFixture, &error)) << error.toStdString();
+    for (int active : {0, 4}) {
+        host.project().activeItem = active;
+        CompModifyChecker::ScanCompWhenUpdate(host.pica(), kPluginId);
+        EXPECT_EQ(DocumentModel::DOM()->getModifyCheckData(), nullptr) << active;
+    }
+    EXPECT_EQ(host.countCalls("AEGP_ReportInfo(7, \"please check\")"), 2);
+    // Nothing loaded: the check does not pass.
+    EXPECT_FALSE(CompModifyChecker::ScanCompWhenExport(host.pica(), kPluginId));
 }
