@@ -244,7 +244,13 @@ A_Err EndUndoGroup()
     });
 }
 
-const AEGP_UtilitySuite11 kUtilitySuite11 = {ExecuteScript, CauseIdleRoutinesToBeCalled, StartUndoGroup, EndUndoGroup};
+A_Err ReportInfo(AEGP_PluginID pluginId, const A_char* text)
+{
+    return Call("AEGP_ReportInfo", std::to_string(pluginId) + ", " + Quote(text), [] { return A_Err_NONE; });
+}
+
+const AEGP_UtilitySuite11 kUtilitySuite11
+    = {ExecuteScript, CauseIdleRoutinesToBeCalled, StartUndoGroup, EndUndoGroup, ReportInfo};
 A_Err StartQuietErrors(AEGP_ErrReportState*)
 {
     return Call("AEGP_StartQuietErrors", "", [] { return A_Err_NONE; });
