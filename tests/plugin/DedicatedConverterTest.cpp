@@ -137,6 +137,38 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
         {4, "look-up of a layer not in the composition", "{\"layer\":\"\",\"type\":1,\"intensity\":0.75}", nullptr},
         {5, "vignette centred on 1920x1080", "[960.0,540.0,0.0,0.0,0.0,1.0,0.25,0.75,0.5,0.5]", nullptr},
         {6, "vignette on a layer without a source", "[960.0,540.0,0.0,0.0,0.0,1.0,0.25,0.75,0.0,0.0]", nullptr},
+        {7, "static reflection: 16 values, tint as red, green, blue, alpha",
+            "[960.0,800.0,0.0,100.0,0.5,0.0,1.0,0.0,0.0,0.5,80.0,2,5.0,0.0,0.5,3]", nullptr},
+        {7, "static venetian blinds", "[50.0,0.0,30.0,0.0]", nullptr},
+        {7, "venetian blinds with one keyframe", "[50.0,0.0,30.0,0.0]", nullptr},
+        {7, "mosaic without streams", "[1,10,1.0,0.0,1,0,0.0,0,1,0.0,0,0.0,1]", nullptr},
+        {7, "glitch without streams", "[1,1.0]", nullptr},
+        {7, "glitch keys rounding to one frame: one pair, the later value", "[4,2.0]", nullptr},
+        {8, "reflection floor keyed from frame 10", "\"data3.json\"",
+            "{\"floor_pos\":{\"index\":9,\"value\":[[100.0,200.0],[100.0,200.0],[110.0,200.0],[110.0,200.0]]},"
+            "\"angle\":{\"index\":0,\"value\":[0.0]},\"distance\":{\"index\":0,\"value\":[100.0]},"
+            "\"falloff\":{\"index\":0,\"value\":[0.5]},\"skew\":{\"index\":0,\"value\":[0.0]},"
+            "\"color\":{\"index\":0,\"value\":[[1.0,1.0,1.0,1.0]]},\"alpha\":{\"index\":0,\"value\":[100.0]},"
+            "\"blur_type\":{\"index\":0,\"value\":[1]},\"blur_amount\":{\"index\":0,\"value\":[0.0]},"
+            "\"blur_offset\":{\"index\":0,\"value\":[0.0]},\"blur_falloff\":{\"index\":0,\"value\":[0.5]},"
+            "\"blend_style\":{\"index\":0,\"value\":[1]}}"},
+        {8, "venetian completion keyed at frames 0 and 2", "\"data4.json\"",
+            "{\"completion\":{\"index\":0,\"value\":[0.0,50.0,100.0,100.0]},\"direction\":{\"index\":0,\"value\":[0.0]}"
+            ","
+            "\"width\":{\"index\":0,\"value\":[30.0]},\"feather\":{\"index\":0,\"value\":[0.0]}}"},
+        {8, "mosaic shape keyed at frames 0 and 12", "\"data5.json\"",
+            "{\"shape_type\":{\"index\":0,\"value\":[{\"index\":0,\"value\":2},{\"index\":12,\"value\":3}]},"
+            "\"size\":{\"index\":0,\"value\":[10]},\"ratio\":{\"index\":0,\"value\":[1.0]},"
+            "\"size_random\":{\"index\":0,\"value\":[0.0]},\"size_level\":{\"index\":0,\"value\":[1]},"
+            "\"size_random_seed\":{\"index\":0,\"value\":[0]},\"dissolve\":{\"index\":0,\"value\":[0.0]},"
+            "\"dissolve_random_seed\":{\"index\":0,\"value\":[0]},"
+            "\"transition_type\":{\"index\":0,\"value\":[{\"index\":0,\"value\":1}]},"
+            "\"transition_progress\":{\"index\":0,\"value\":[0.0]},\"feather\":{\"index\":0,\"value\":[0]},"
+            "\"direction\":{\"index\":0,\"value\":[0.0]},\"use_alpha\":{\"index\":0,\"value\":[{\"index\":0,\"value\":"
+            "1}]}}"},
+        {8, "glitch type keyed at frames 0 and 12", "\"data6.json\"",
+            "{\"type\":{\"index\":0,\"value\":[{\"index\":0,\"value\":2},{\"index\":12,\"value\":5}]},"
+            "\"speed\":{\"index\":0,\"value\":[1.5]}}"},
     };
     std::map<int, rapidjson::Document> layers;
     std::map<int, rapidjson::SizeType> next;
@@ -159,7 +191,7 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
     for (const auto& entry : layers) {
         EXPECT_EQ(entry.second.Size(), next[entry.first]) << "effects of layer " << entry.first;
     }
-    EXPECT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.size(), 7u);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include "Model/Effects/BlurEffects.h"
 #include "Model/Effects/ColorEffects.h"
 #include "Model/Effects/LookUpImageEffect.h"
+#include "Model/Effects/Reflect.h"
+#include "Model/Effects/SuperGlitch.h"
+#include "Model/Effects/SuperMosaic.h"
+#include "Model/Effects/VenetianBlinds.h"
 #include "Model/Effects/VignetteEffect.h"
 
 namespace NQVideoEngine {
@@ -40,8 +44,12 @@ NQ_DEDICATED_CONVERTER(
 NQ_DEDICATED_CONVERTER(VignetteEffectHelper, VignetteEffecthelper, VignetteEffect, "JX_Vignette")
 NQ_DEDICATED_CONVERTER(TintEffectHelper, TintEffecthelper, TintEffect, "ADBE Tint")
 NQ_DEDICATED_CONVERTER(TritoneEffectHelper, TritoneEffecthelper, TritoneEffect, "ADBE Tritone")
+NQ_DEDICATED_CONVERTER(ReflectHelper, Reflecthelper, Reflect, "VIDEOCOPILOT VCReflect")
 NQ_DEDICATED_CONVERTER(
     DirectionalBlurEffectHelper, DirectionalBlurEffecthelper, DirectionalBlurEffect, "ADBE Motion Blur")
+NQ_DEDICATED_CONVERTER(SuperMosaicHelper, SuperMosaichelper, SuperMosaic, "JX_Super_Mosaic")
+NQ_DEDICATED_CONVERTER(SuperGlitchHelper, SuperGlitchhelper, SuperGlitch, "JX_Super_Glitch")
+NQ_DEDICATED_CONVERTER(VenetianBlindsHelper, VenetianBlindshelper, VenetianBlinds, "ADBE Venetian Blinds")
 
 #undef NQ_DEDICATED_CONVERTER
 
