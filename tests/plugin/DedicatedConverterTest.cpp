@@ -11,6 +11,10 @@
 #include <typeinfo>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -23,6 +27,14 @@
 #include "Model/Effects/EffectModelManager.h"
 #include "Model/Effects/GeneralEffect.h"
 #include "Model/LayerModel.h"
+#include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
+#include "properties/PropertyValue.h"
+#include "template/Config.h"
+#include "template/jx1/JX1_EffectConstructor.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+#include "tree/RenderEffect.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -131,6 +143,8 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
         {3, "look-up with keyed intensity", "{\"layer\":\"2\",\"type\":1,\"intensity\":\"data1.json\"}",
             "[0.0,0.2,0.4,0.6,0.8,1.0]"},
         {3, "keyed gamma", "\"data2.json\"", "[0.0,0.4,0.8,1.2,1.6,2.0]"},
+        {3, "look-up with keyed type and layer: read once at layer time 0",
+            "{\"layer\":\"2\",\"type\":1,\"intensity\":0.5}", nullptr},
         {4, "look-up type 2.9, layer present but not exported", "{\"layer\":\"\",\"type\":2,\"intensity\":0.5}",
             nullptr},
         {4, "look-up of an exported layer", "{\"layer\":\"2\",\"type\":1,\"intensity\":0.75}", nullptr},
@@ -193,6 +207,213 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
         EXPECT_EQ(entry.second.Size(), next[entry.first]) << "effects of layer " << entry.first;
     }
     EXPECT_EQ(files.size(), 7u);
+}
+
+// A suite the host refuses, up front or part of the way through, ends the export with the host's error; every
+// stream, value and suite the converters took is given back (checked after each test).
+TEST_F(PluginDedicatedConverter, ARefusedSuiteThrowsAndGivesEverythingBack)
+{
+    const char* const suites[]
+        = {kAEGPStreamSuite, kAEGPKeyframeSuite, kAEGPDynamicStreamSuite, kAEGPLayerSuite, kAEGPItemSuite};
+    for (int id = 1; id <= 8; ++id) {
+        for (const char* suite : suites) {
+            for (bool midway : {false, true}) {
+                host.clearFailures();
+                if (midway) {
+                    host.refuseSuiteAfterCall(suite, "AEGP_GetNewEffectStreamByIndex");
+                } else {
+                    host.refuseSuite(suite);
+                }
+                rapidjson::StringBuffer buffer;
+                JsonWriter writer(buffer);
+                int error = 0;
+                try {
+                    layer(id)->effects()->exportEffects(writer, false);
+                } catch (int err) {
+                    error = err;
+                }
+                // Only the per-parameter track converters (layers 7 and 8) hold the Dynamic Stream suite.
+                const bool used = std::string(suite) != kAEGPDynamicStreamSuite || id >= 7;
+                EXPECT_EQ(error, used ? 13 : 0) << id << " " << suite << " " << midway;
+                EXPECT_EQ(host.liveStreamRefs(), 0) << id << " " << suite << " " << midway;
+                EXPECT_EQ(host.liveStreamValues(), 0) << id << " " << suite << " " << midway;
+                EXPECT_EQ(host.liveEffectRefs(), 0) << id << " " << suite << " " << midway;
+                EXPECT_EQ(host.acquiredSuites(), 0) << id << " " << suite << " " << midway;
+            }
+        }
+    }
+    host.clearFailures();
+}
+
+using PluginConvertedEffectLoad = DedicatedConverterFixture;
+
+// The components of a value: a number, a point's x and y, or a colour's red, green, blue and alpha.
+std::vector<double> Components(const NQVideoEngine::Core::PropertyValue& value)
+{
+    using NQVideoEngine::Core::PropertyValue;
+    if (value.type() == PropertyValue::kColor) {
+        const auto c = value.color();
+        return {c.r, c.g, c.b, c.a};
+    }
+    if (PropertyValue::isVectorType(value.type())) {
+        const auto v = value.vec2();
+        return {v.x, v.y};
+    }
+    return {value.number()};
+}
+
+// The fixture's composition exported as a template (main file and data files), opened by the engine: each
+// converted effect of a layer is built by the engine's loader and its streams hold the exported values.
+TEST_F(PluginConvertedEffectLoad, ExportedEffectsLoadWithTheirValues)
+{
+    using namespace NQVideoEngine::Core;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath("datas"));
+    dom.setDataFileWriter([&](const QString& text, const QString& name, bool) {
+        QFile file(folder.filePath("datas/" + name));
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+    });
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.SetMaxDecimalPlaces(3);
+    writer.StartObject();
+    writer.Key("config_v");
+    writer.Int(2);
+    writer.Key("type");
+    writer.Int(1);
+    writer.Key("fps");
+    writer.Int(25);
+    writer.Key("size");
+    writer.StartArray();
+    writer.Int(1920);
+    writer.Int(1080);
+    writer.EndArray();
+    writer.Key("main");
+    writer.String(main->getUniqueName().toUtf8().constData());
+    writer.Key("duration");
+    writer.Int(50);
+    writer.Key("comps");
+    writer.StartArray();
+    main->toJson(writer, false);
+    writer.EndArray();
+    writer.Key("assets");
+    writer.StartArray();
+    writer.EndArray();
+    writer.EndObject();
+    {
+        QFile file(folder.filePath("config.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(buffer.GetString());
+    }
+
+    Config config(QDir(folder.path()).absolutePath().toStdString() + "/", false);
+    ASSERT_TRUE(config.isValid());
+    rapidjson::Document document;
+    document.Parse(config.configContent().c_str());
+    ASSERT_TRUE(document.IsObject());
+    const rapidjson::Value& layers = document["comps"][0]["layers"];
+    RenderComp comp(nullptr, 1920, 1080, 50, "main");
+    comp.setFrameRate(25);
+    // The engine effects of each exported layer, by the layer's host id (its "uuid"), in the layer's order.
+    std::map<int, std::vector<std::shared_ptr<RenderEffect>>> effects;
+    std::vector<std::unique_ptr<RenderAVLayer>> owners;
+    for (const rapidjson::Value& layerJson : layers.GetArray()) {
+        if (!layerJson.HasMember("effects") || !layerJson.HasMember("uuid")) {
+            continue;
+        }
+        owners.emplace_back(new RenderAVLayer(&comp));
+        auto& list = effects[std::stoi(layerJson["uuid"].GetString())];
+        for (const rapidjson::Value& effect : layerJson["effects"].GetArray()) {
+            list.emplace_back(JX1_EffectConstructor::ConstructEffect(owners.back().get(), &config, effect));
+        }
+    }
+
+    const struct {
+        int layer;
+        size_t position;
+        const char* stream;
+        int frame;
+        std::vector<double> expected;
+    } cases[] = {
+        {1, 0, "ADBE Tint-0001", 0, {0, 0, 0, 1}},
+        {1, 0, "ADBE Tint-0003", 0, {100}}, // the fraction back in percent
+        {1, 1, "ADBE Tint-0002", 0, {1, 0.5, 0, 0.5}},
+        {1, 1, "ADBE Tint-0003", 0, {0}},
+        {1, 2, "ADBE Tritone-0003", 0, {0, 0.25, 0, 1}},
+        {1, 2, "ADBE Tritone-0001", 0, {1, 0.75, 0.5, 1}},
+        {1, 2, "ADBE Tritone-0004", 0, {33}},
+        {1, 3, "JX_Gamma-0001", 0, {1.5}},
+        {1, 4, "JX_Contrast-0001", 0, {20}},
+        {1, 4, "JX_Contrast-0002", 0, {-10}},
+        {1, 5, "JX_Hue_And_Saturation-0001", 0, {45}},
+        {1, 5, "JX_Hue_And_Saturation-0002", 0, {0.5}},
+        {1, 6, "ADBE Remove Color Matting-0001", 0, {0.25, 0.5, 0.75, 1}},
+        {2, 0, "JX_Gaussian_Blur-0001", 0, {12}},
+        {2, 2, "JX_Gaussian_Blur-0001", 0, {33}},
+        {2, 6, "JX_Bilateral_Blur-0001", 0, {4}},
+        {3, 0, "ADBE Motion Blur-0001", 3, {6}},
+        {3, 0, "ADBE Motion Blur-0001", 5, {10}},
+        {3, 0, "ADBE Motion Blur-0002", 2, {10}},
+        {3, 1, "JX_Look_Up_Image-0001", 0, {1}},
+        {3, 1, "JX_Look_Up_Image-0003", 2, {0.4}},
+        {3, 2, "JX_Gamma-0001", 4, {1.6}},
+        {4, 0, "JX_Look_Up_Image-0001", 0, {2}},
+        {4, 0, "JX_Look_Up_Image-0003", 0, {0.5}},
+        {5, 0, "JX_Vignette-0001", 0, {960, 540}},
+        {5, 0, "JX_Vignette-0002", 0, {0, 0, 0, 1}},
+        {5, 0, "JX_Vignette-0003", 0, {0.25}},
+        {5, 0, "JX_Vignette-0004", 0, {0.75}},
+        {5, 0, "JX_Vignette-0050", 0, {0.5, 0.5}},
+        {6, 0, "JX_Vignette-0050", 0, {0, 0}},
+        {7, 0, "VIDEOCOPILOT VCReflect-0001", 0, {960, 800}},
+        {7, 0, "VIDEOCOPILOT VCReflect-0006", 0, {1, 0, 0, 0.5}},
+        {7, 0, "VIDEOCOPILOT VCReflect-0007", 0, {80}},
+        {7, 0, "VIDEOCOPILOT VCReflect-0008", 0, {2}},
+        {7, 0, "VIDEOCOPILOT VCReflect-0012", 0, {3}},
+        {7, 1, "ADBE Venetian Blinds-0001", 0, {50}},
+        {7, 1, "ADBE Venetian Blinds-0003", 0, {30}},
+        {7, 3, "JX_Super_Mosaic-0002", 0, {10}},
+        {7, 5, "JX_Super_Glitch-0001", 0, {4}},
+        {7, 5, "JX_Super_Glitch-0002", 0, {2}},
+        {8, 0, "VIDEOCOPILOT VCReflect-0001", 9, {100, 200}},
+        {8, 0, "VIDEOCOPILOT VCReflect-0001", 11, {110, 200}},
+        {8, 0, "VIDEOCOPILOT VCReflect-0003", 5, {100}},
+        {8, 1, "ADBE Venetian Blinds-0001", 1, {50}},
+        {8, 1, "ADBE Venetian Blinds-0003", 1, {30}},
+        {8, 2, "JX_Super_Mosaic-0001", 0, {2}},
+        {8, 2, "JX_Super_Mosaic-0001", 12, {3}},
+        {8, 3, "JX_Super_Glitch-0001", 12, {5}},
+        {8, 3, "JX_Super_Glitch-0002", 6, {1.5}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.layer) + "/" + std::to_string(c.position) + " " + c.stream + " @"
+            + std::to_string(c.frame);
+        ASSERT_LT(c.position, effects[c.layer].size()) << what;
+        const auto& effect = effects[c.layer][c.position];
+        ASSERT_NE(effect, nullptr) << what;
+        const auto stream = effect->rootStream()->getKeyframeStreamByMatchName(c.stream);
+        ASSERT_NE(stream, nullptr) << what;
+        std::shared_ptr<PropertyValue> made;
+        const std::vector<double> actual = Components(stream->valueAt(c.frame * 40LL, made));
+        ASSERT_EQ(actual.size(), c.expected.size()) << what;
+        for (size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_NEAR(actual[i], c.expected[i], 1e-3) << what << " [" << i << "]";
+        }
+    }
+    // The look-up layer reference is text: the exported layer's id, or empty.
+    const struct {
+        int layer;
+        size_t position;
+        const char* text;
+    } references[] = {{3, 1, "2"}, {4, 0, ""}, {4, 1, "2"}};
+    for (const auto& r : references) {
+        const auto stream
+            = effects[r.layer][r.position]->rootStream()->getKeyframeStreamByMatchName("JX_Look_Up_Image-0002");
+        ASSERT_NE(stream, nullptr) << r.layer << "/" << r.position;
+        std::shared_ptr<PropertyValue> made;
+        EXPECT_EQ(stream->valueAt(0, made).text(), r.text) << r.layer << "/" << r.position;
+    }
 }
 
 using PluginConverterRegistry = DedicatedConverterFixture;
