@@ -429,9 +429,13 @@ std::string ClassName(const EffectModel& converter)
     return colon == std::string::npos ? text : text.substr(colon + 2);
 }
 
+// Set once the registrations marked registeredElsewhere are all in this tree: every row is then required.
+constexpr bool kAllRegistrationsMerged = false;
+
 // Every registration: its match name creates its converter class (a definition-driven one with its
-// definition file), and the registry holds nothing else. Rows marked registeredElsewhere are registered by
-// other work on the registry: while one of them is absent it is listed in the output, not failed.
+// definition file), and the registry holds nothing else. A row marked registeredElsewhere comes with other
+// work on the registry: until kAllRegistrationsMerged, such a row that is absent is listed in the output, not
+// failed.
 TEST_F(PluginConverterRegistry, EveryRowCreatesItsConverter)
 {
     const struct {
@@ -526,7 +530,7 @@ TEST_F(PluginConverterRegistry, EveryRowCreatesItsConverter)
     std::vector<std::string> absent;
     for (const auto& r : rows) {
         std::unique_ptr<EffectModel> converter(EffectModelManager::createEffect(nullptr, r.matchName, nullptr));
-        if (!converter && r.registeredElsewhere) {
+        if (!converter && r.registeredElsewhere && !kAllRegistrationsMerged) {
             absent.push_back(r.matchName);
             continue;
         }
