@@ -145,6 +145,11 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
         {3, "keyed gamma", "\"data2.json\"", "[0.0,0.4,0.8,1.2,1.6,2.0]"},
         {3, "look-up with keyed type and layer: read once at layer time 0",
             "{\"layer\":\"2\",\"type\":1,\"intensity\":0.5}", nullptr},
+        {3, "tritone with only the midtones keyed: every parameter per frame", "\"data3.json\"",
+            "[[0.0,0.0,0.0,1.0,0.0,0.0,0.0,1.0,1.0,1.0,1.0,1.0,0.5],[0.0,0.0,0.0,1.0,0.2,0.2,0.2,1.0,1.0,1.0,1.0,1.0,0."
+            "5],[0.0,0.0,0.0,1.0,0.4,0.4,0.4,1.0,1.0,1.0,1.0,1.0,0.5],[0.0,0.0,0.0,1.0,0.6,0.6,0.6,1.0,1.0,1.0,1.0,1.0,"
+            "0.5],[0.0,0.0,0.0,1.0,0.8,0.8,0.8,1.0,1.0,1.0,1.0,1.0,0.5],[0.0,0.0,0.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1."
+            "0,0.5]]"},
         {4, "look-up type 2.9, layer present but not exported", "{\"layer\":\"\",\"type\":2,\"intensity\":0.5}",
             nullptr},
         {4, "look-up of an exported layer", "{\"layer\":\"2\",\"type\":1,\"intensity\":0.75}", nullptr},
@@ -159,7 +164,7 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
         {7, "mosaic without streams", "[1,10,1.0,0.0,1,0,0.0,0,1,0.0,0,0.0,1]", nullptr},
         {7, "glitch without streams", "[1,1.0]", nullptr},
         {7, "glitch keys rounding to one frame: one pair, the later value", "[4,2.0]", nullptr},
-        {8, "reflection floor keyed from frame 10", "\"data3.json\"",
+        {8, "reflection floor keyed from frame 10", "\"data4.json\"",
             "{\"floor_pos\":{\"index\":9,\"value\":[[100.0,200.0],[100.0,200.0],[110.0,200.0],[110.0,200.0]]},"
             "\"angle\":{\"index\":0,\"value\":[0.0]},\"distance\":{\"index\":0,\"value\":[100.0]},"
             "\"falloff\":{\"index\":0,\"value\":[0.5]},\"skew\":{\"index\":0,\"value\":[0.0]},"
@@ -167,11 +172,11 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
             "\"blur_type\":{\"index\":0,\"value\":[1]},\"blur_amount\":{\"index\":0,\"value\":[0.0]},"
             "\"blur_offset\":{\"index\":0,\"value\":[0.0]},\"blur_falloff\":{\"index\":0,\"value\":[0.5]},"
             "\"blend_style\":{\"index\":0,\"value\":[1]}}"},
-        {8, "venetian completion keyed at frames 0 and 2", "\"data4.json\"",
+        {8, "venetian completion keyed at frames 0 and 2", "\"data5.json\"",
             "{\"completion\":{\"index\":0,\"value\":[0.0,50.0,100.0,100.0]},\"direction\":{\"index\":0,\"value\":[0.0]}"
             ","
             "\"width\":{\"index\":0,\"value\":[30.0]},\"feather\":{\"index\":0,\"value\":[0.0]}}"},
-        {8, "mosaic shape keyed at frames 0 and 12", "\"data5.json\"",
+        {8, "mosaic shape keyed at frames 0 and 12", "\"data6.json\"",
             "{\"shape_type\":{\"index\":0,\"value\":[{\"index\":0,\"value\":2},{\"index\":12,\"value\":3}]},"
             "\"size\":{\"index\":0,\"value\":[10]},\"ratio\":{\"index\":0,\"value\":[1.0]},"
             "\"size_random\":{\"index\":0,\"value\":[0.0]},\"size_level\":{\"index\":0,\"value\":[1]},"
@@ -181,7 +186,7 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
             "\"transition_progress\":{\"index\":0,\"value\":[0.0]},\"feather\":{\"index\":0,\"value\":[0]},"
             "\"direction\":{\"index\":0,\"value\":[0.0]},\"use_alpha\":{\"index\":0,\"value\":[{\"index\":0,\"value\":"
             "1}]}}"},
-        {8, "glitch type keyed at frames 0 and 12", "\"data6.json\"",
+        {8, "glitch type keyed at frames 0 and 12", "\"data7.json\"",
             "{\"type\":{\"index\":0,\"value\":[{\"index\":0,\"value\":2},{\"index\":12,\"value\":5}]},"
             "\"speed\":{\"index\":0,\"value\":[1.5]}}"},
     };
@@ -206,7 +211,7 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
     for (const auto& entry : layers) {
         EXPECT_EQ(entry.second.Size(), next[entry.first]) << "effects of layer " << entry.first;
     }
-    EXPECT_EQ(files.size(), 7u);
+    EXPECT_EQ(files.size(), 8u);
 }
 
 // A suite the host refuses, up front or part of the way through, ends the export with the host's error; every
@@ -358,6 +363,8 @@ TEST_F(PluginConvertedEffectLoad, ExportedEffectsLoadWithTheirValues)
         {3, 1, "JX_Look_Up_Image-0001", 0, {1}},
         {3, 1, "JX_Look_Up_Image-0003", 2, {0.4}},
         {3, 2, "JX_Gamma-0001", 4, {1.6}},
+        {3, 4, "ADBE Tritone-0002", 3, {0.6, 0.6, 0.6, 1}},
+        {3, 4, "ADBE Tritone-0004", 3, {50}},
         {4, 0, "JX_Look_Up_Image-0001", 0, {2}},
         {4, 0, "JX_Look_Up_Image-0003", 0, {0.5}},
         {5, 0, "JX_Vignette-0001", 0, {960, 540}},
