@@ -556,4 +556,45 @@ TEST_F(PluginConverterRegistry, EveryRowCreatesItsConverter)
     }
 }
 
+// The Gaussian converter reads the applied effect's match name when it is made and takes that name's factor;
+// a refused Effect suite makes the creation throw the host's error.
+TEST_F(PluginConverterRegistry, GaussianConverterTakesTheFactorOfTheAppliedEffect)
+{
+    const struct {
+        A_long index; // on layer 2
+        const char* matchName;
+        float factor;
+    } cases[] = {
+        {0, "ADBE Fast Blur", 0.5f},
+        {1, "ADBE Gaussian Blur 2", 0.33f},
+        {4, "ADBE Box Blur2", 1.0f},
+        {5, "JX_Gaussian_Blur", 1.0f},
+        {7, "ADBE Gaussian Blur", 0.33f},
+    };
+    const void* suite = nullptr;
+    ASSERT_EQ(host.pica()->AcquireSuite(kAEGPEffectSuite, 4, &suite), 0);
+    const auto* effects = static_cast<const AEGP_EffectSuite4*>(suite);
+    for (const auto& c : cases) {
+        AEGP_EffectRefH effect = nullptr;
+        effects->AEGP_GetLayerEffectByIndex(1, layer(2)->layerHandle(), c.index, &effect);
+        ASSERT_NE(effect, nullptr) << c.matchName;
+        std::unique_ptr<EffectModel> converter(EffectModelManager::createEffect(layer(2), c.matchName, effect));
+        const auto* blur = dynamic_cast<const GaussianBlurEffect*>(converter.get());
+        ASSERT_NE(blur, nullptr) << c.matchName;
+        EXPECT_EQ(blur->factor(), c.factor) << c.matchName;
+        EXPECT_EQ(blur->effectMatchName(), "JX_Gaussian_Blur") << c.matchName;
+        host.refuseSuite(kAEGPEffectSuite);
+        int error = 0;
+        try {
+            std::unique_ptr<EffectModel> refused(EffectModelManager::createEffect(layer(2), c.matchName, effect));
+        } catch (int err) {
+            error = err;
+        }
+        EXPECT_EQ(error, 13) << c.matchName;
+        host.clearFailures();
+        effects->AEGP_DisposeEffect(effect);
+    }
+    host.pica()->ReleaseSuite(kAEGPEffectSuite, 4);
+}
+
 } // namespace
