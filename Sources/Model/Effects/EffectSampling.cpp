@@ -91,14 +91,22 @@ void EffectSampling::WriteRecords(JsonWriter& writer, DOM* dom, bool dataToCache
         writeRecord(writer, 0);
         return;
     }
+    WriteDataFile(writer, dom, dataToCache, [&](JsonWriter& data) {
+        data.StartArray();
+        for (size_t i = 0; i < count; ++i) {
+            writeRecord(data, i);
+        }
+        data.EndArray();
+    });
+}
+
+void EffectSampling::WriteDataFile(
+    JsonWriter& writer, DOM* dom, bool dataToCache, const std::function<void(JsonWriter&)>& writeValue)
+{
     rapidjson::StringBuffer buffer;
     JsonWriter data(buffer);
     data.SetMaxDecimalPlaces(3);
-    data.StartArray();
-    for (size_t i = 0; i < count; ++i) {
-        writeRecord(data, i);
-    }
-    data.EndArray();
+    writeValue(data);
     const QString name = dom ? dom->getUniqueDataName() : QString();
     if (dom) {
         dom->writeDataFile(QString::fromUtf8(buffer.GetString()), name, dataToCache);

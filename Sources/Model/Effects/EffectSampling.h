@@ -57,6 +57,10 @@ public:
     // decimals, into the next data file of dom, and its name into writer.
     static void WriteRecords(JsonWriter& writer, DOM* dom, bool dataToCache, size_t count,
         const std::function<void(JsonWriter&, size_t)>& writeRecord);
+    // The value writeValue writes, in a compact text with at most 3 decimals, into the next data file of dom,
+    // and its name into writer.
+    static void WriteDataFile(
+        JsonWriter& writer, DOM* dom, bool dataToCache, const std::function<void(JsonWriter&)>& writeValue);
 
     // A sample number; a value that is not finite (which JSON cannot hold) is written 0.
     static void WriteNumber(JsonWriter& writer, double value);

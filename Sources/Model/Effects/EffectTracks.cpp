@@ -1,0 +1,43 @@
+#include "Model/Effects/EffectTracks.h"
+
+#include "Helper/StreamHelper.h"
+#include "Model/LayerModel.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+DOM* EffectTracks::OwnerDom(LayerModel* layer)
+{
+    return layer ? layer->dom() : nullptr;
+}
+
+void EffectTracks::ReadPoints(SPBasicSuite* basic, int pluginId, const EffectSampling::Streams& streams, size_t first,
+    size_t count, EffectSampling::Time time, float* out)
+{
+    for (size_t i = 0; i < count; ++i) {
+        Vec2T<float> point(0, 0);
+        if (AEGP_StreamRefH stream = streams[first + i]) {
+            StreamHelper::ReadStreamValue(basic, pluginId, stream, &time.time, time.timeMode, &point);
+        }
+        out[2 * i] = point.x;
+        out[2 * i + 1] = point.y;
+    }
+}
+
+void EffectTracks::WriteTrack(
+    JsonWriter& writer, unsigned int index, size_t count, const std::function<void(JsonWriter&, size_t)>& writeValue)
+{
+    writer.StartObject();
+    writer.Key("index");
+    writer.Uint(index);
+    writer.Key("value");
+    writer.StartArray();
+    for (size_t i = 0; i < count; ++i) {
+        writeValue(writer, i);
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine
