@@ -53,7 +53,7 @@ void ChannelShift::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH
         A_Time zero = {0, compDuration.scale};
         float order = 0;
         StreamHelper::ReadStreamValue(suite, pluginId, streams[0], &zero, AEGP_LTimeMode_CompTime, &order);
-        mOrder = static_cast<int>(order);
+        mOrder = EffectTracks::ToInt(order);
     }
     if (collect(1, mAngle) && mAngle.second.size() > 1) {
         mAnimated = true;

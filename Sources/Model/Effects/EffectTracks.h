@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -57,6 +58,12 @@ public:
             merged.second.push_back(std::move(values));
         }
         return merged;
+    }
+
+    // The value truncated to an integer, held inside the integer range; 0 when it is not finite.
+    static int ToInt(double value)
+    {
+        return std::isfinite(value) ? static_cast<int>(std::max(-2147483648.0, std::min(2147483647.0, value))) : 0;
     }
 
     // {"index": index, "value": [count values]}.

@@ -1,7 +1,5 @@
 #include "Model/Effects/SuperFrame.h"
 
-#include <cmath>
-
 #include "CommonUtils.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
@@ -26,7 +24,7 @@ int FirstOf(const Track<int>& track)
 // A float component written as an integer, truncated.
 void WriteTruncated(JsonWriter& writer, float value)
 {
-    writer.Int(std::isfinite(value) ? static_cast<int>(value) : 0);
+    writer.Int(EffectTracks::ToInt(value));
 }
 
 void WriteInts(JsonWriter& writer, const Track<int>& track, int factor)
