@@ -206,6 +206,51 @@ TEST_F(PluginDedicatedConverter, MotionTileSizeCheck)
     }
 }
 
+// A suite the host refuses throws its error out of the export, with every suite, stream and effect released.
+TEST_F(PluginDedicatedConverter, ARefusedSuiteThrowsAndReleasesEverything)
+{
+    const struct {
+        int layer;
+        const char* suite;
+    } cases[] = {
+        {1, kAEGPStreamSuite},
+        {3, kAEGPStreamSuite},
+        {6, kAEGPStreamSuite},
+        {8, kAEGPStreamSuite},
+        {13, kAEGPKeyframeSuite},
+        {13, kAEGPDynamicStreamSuite},
+        {15, kAEGPLayerSuite},
+        {16, kAEGPStreamSuite},
+    };
+    for (const auto& c : cases) {
+        LayerModel* model = layer(c.layer);
+        ASSERT_NE(model, nullptr);
+        host.clearFailures();
+        host.refuseSuite(c.suite);
+        int error = 0;
+        try {
+            Json([&](JsonWriter& w) { model->effects()->exportEffects(w, false); });
+        } catch (int e) {
+            error = e;
+        }
+        EXPECT_EQ(error, 13) << c.layer << " " << c.suite;
+        EXPECT_EQ(host.acquiredSuites(), 0) << c.layer << " " << c.suite;
+        EXPECT_EQ(host.liveStreamRefs(), 0) << c.layer << " " << c.suite;
+        EXPECT_EQ(host.liveStreamValues(), 0) << c.layer << " " << c.suite;
+        EXPECT_EQ(host.liveEffectRefs(), 0) << c.layer << " " << c.suite;
+    }
+    host.clearFailures();
+    for (const char* suite : {kAEGPDynamicStreamSuite, kAEGPStreamSuite}) {
+        host.clearFailures();
+        host.refuseSuite(suite);
+        LayerStyleManager styles(layer(23), host.pica(), 1, host.layerHandle(1, 23));
+        EXPECT_THROW(Json([&](JsonWriter& w) { styles.exportLayerStyles(w, false); }), int) << suite;
+        EXPECT_EQ(host.acquiredSuites(), 0) << suite;
+        EXPECT_EQ(host.liveStreamRefs(), 0) << suite;
+    }
+    host.clearFailures();
+}
+
 using PluginLayerStyleConverter = DedicatedConverterFixture;
 
 TEST_F(PluginLayerStyleConverter, StylesGiveTheDataText)

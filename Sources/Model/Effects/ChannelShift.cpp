@@ -1,6 +1,5 @@
 #include "Model/Effects/ChannelShift.h"
 
-#include "CommonUtils.h"
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/Effects/EffectSampling.h"
@@ -36,21 +35,12 @@ void ChannelShift::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH
 {
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
     SuiteScoper<AEGP_KeyframeSuite3> keys(suite, kAEGPKeyframeSuite, 3);
-    A_Time inPoint, duration, compDuration;
-    double start = 0, length = 0, compSeconds = 0, frameSeconds = 0;
-    CommonUtils::GenerationLayerTime(
-        suite, pluginId, layer, inPoint, duration, compDuration, start, length, compSeconds, frameSeconds);
+    const EffectTracks::Window window = EffectTracks::LayerWindow(suite, pluginId, layer);
     const EffectSampling::Streams streams(suite, pluginId, mEffectRef, kParams);
-    const auto collect = [&](size_t n, Track<double>& out) {
-        if (!streams[n]) {
-            return false;
-        }
-        CommonUtils::CollectDoubleFunc(
-            suite, pluginId, streams[n], compDuration, start, length, compSeconds, frameSeconds, out);
-        return true;
-    };
+    const auto collect
+        = [&](size_t n, Track<double>& out) { return EffectTracks::Collect(suite, pluginId, streams[n], window, out); };
     if (streams[0]) {
-        A_Time zero = {0, compDuration.scale};
+        A_Time zero = {0, window.compDuration.scale};
         float order = 0;
         StreamHelper::ReadStreamValue(suite, pluginId, streams[0], &zero, AEGP_LTimeMode_CompTime, &order);
         mOrder = EffectTracks::ToInt(order);

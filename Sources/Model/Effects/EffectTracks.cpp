@@ -1,10 +1,46 @@
 #include "Model/Effects/EffectTracks.h"
 
+#include "CommonUtils.h"
 #include "Helper/StreamHelper.h"
 #include "Model/LayerModel.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+EffectTracks::Window EffectTracks::LayerWindow(SPBasicSuite* basic, int pluginId, AEGP_LayerH layer)
+{
+    Window w;
+    A_Time inPoint, duration;
+    CommonUtils::GenerationLayerTime(
+        basic, pluginId, layer, inPoint, duration, w.compDuration, w.start, w.length, w.compSeconds, w.frameSeconds);
+    return w;
+}
+
+bool EffectTracks::Collect(
+    SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<double>& out)
+{
+    return stream
+        && (CommonUtils::CollectDoubleFunc(
+                basic, pluginId, stream, w.compDuration, w.start, w.length, w.compSeconds, w.frameSeconds, out),
+            true);
+}
+
+bool EffectTracks::Collect(
+    SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<float>& out)
+{
+    return stream
+        && (CommonUtils::CollectFloatFunc(
+                basic, pluginId, stream, w.compDuration, w.start, w.length, w.compSeconds, w.frameSeconds, out),
+            true);
+}
+
+bool EffectTracks::Collect(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<int>& out)
+{
+    return stream
+        && (CommonUtils::CollectIntFunc(
+                basic, pluginId, stream, w.compDuration, w.start, w.length, w.compSeconds, w.frameSeconds, out),
+            true);
+}
 
 DOM* EffectTracks::OwnerDom(LayerModel* layer)
 {

@@ -21,6 +21,17 @@ class LayerModel;
 
 class EffectTracks {
 public:
+    // The layer's sampling window (CommonUtils::GenerationLayerTime).
+    struct Window {
+        A_Time compDuration = {0, 1};
+        double start = 0, length = 0, compSeconds = 0, frameSeconds = 0;
+    };
+    static Window LayerWindow(SPBasicSuite* basic, int pluginId, AEGP_LayerH layer);
+    // The stream sampled over the window by the CommonUtils samplers; false, out unchanged, without a stream.
+    static bool Collect(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<double>& out);
+    static bool Collect(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<float>& out);
+    static bool Collect(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<int>& out);
+
     // The document of a converter's layer model; null without one.
     static DOM* OwnerDom(LayerModel* layer);
 

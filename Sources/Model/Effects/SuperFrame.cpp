@@ -1,6 +1,5 @@
 #include "Model/Effects/SuperFrame.h"
 
-#include "CommonUtils.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
@@ -99,10 +98,7 @@ void SuperFrame::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH l
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
     SuiteScoper<AEGP_KeyframeSuite3> keys(suite, kAEGPKeyframeSuite, 3);
     SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
-    A_Time inPoint, duration, compDuration;
-    double start = 0, length = 0, compSeconds = 0, frameSeconds = 0;
-    CommonUtils::GenerationLayerTime(
-        suite, pluginId, layer, inPoint, duration, compDuration, start, length, compSeconds, frameSeconds);
+    const EffectTracks::Window window = EffectTracks::LayerWindow(suite, pluginId, layer);
     const EffectSampling::Streams streams(suite, pluginId, mEffectRef, kParams);
     if (streams[kFrameLayer]) {
         mFrameLayerId = readLayerId(suite, pluginId, layer, streams[kFrameLayer]);
@@ -113,9 +109,7 @@ void SuperFrame::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH l
     const std::pair<Slot, Track<int>*> ints[]
         = {{kFrameType, &mFrameScaleType}, {kContentType, &mContentScaleType}, {kOrder, &mContentOrder}};
     for (const auto& entry : ints) {
-        if (streams[entry.first]) {
-            CommonUtils::CollectIntFunc(suite, pluginId, streams[entry.first], compDuration, start, length, compSeconds,
-                frameSeconds, *entry.second);
+        if (EffectTracks::Collect(suite, pluginId, streams[entry.first], window, *entry.second)) {
             mAnimated = mAnimated || entry.second->second.size() > 1;
         }
     }
@@ -126,10 +120,7 @@ void SuperFrame::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH l
         }
         std::vector<Track<float>> components(4, Track<float>{0, {0.0f}});
         for (size_t c = 0; c < 4; ++c) {
-            if (AEGP_StreamRefH stream = streams[entry.first + c]) {
-                CommonUtils::CollectFloatFunc(
-                    suite, pluginId, stream, compDuration, start, length, compSeconds, frameSeconds, components[c]);
-            }
+            EffectTracks::Collect(suite, pluginId, streams[entry.first + c], window, components[c]);
         }
         *entry.second = EffectTracks::Merge(components);
         mAnimated = mAnimated || entry.second->second.size() > 1;
