@@ -236,6 +236,20 @@ TEST(PluginConverterRender, ExportedEffectsDrawAsTheEngineEffectsSetByHand)
         const std::vector<std::vector<float>> pin = {{20, 10}, {300, 30}, {0, 170}, {280, 150}};
         const auto setPin = [&](RenderEffect& e) { SetPoints(e, "ADBE Corner Pin", pin); };
         const float w = kWidth, h = kHeight;
+        const auto setMesh = [&](RenderEffect& e) {
+            SetPoints(e, "ADBE BEZMESH",
+                {{0, 0}, {w / 3, 40}, {2 * w / 3, 40}, {w, 0}, {w, h / 3}, {w, 2 * h / 3}, {300, 160}, {2 * w / 3, h},
+                    {w / 3, h}, {0, h}, {0, 2 * h / 3}, {0, h / 3}});
+        };
+        const auto setShift = [&](RenderEffect& e) {
+            const std::pair<const char*, double> values[]
+                = {{"JX_Channel_Shift-0001", 1}, {"JX_Channel_Shift-0002", 30}, {"JX_Channel_Shift-0003", 12},
+                    {"JX_Channel_Shift-0005", 100}, {"JX_Channel_Shift-0006", 100}, {"JX_Channel_Shift-0007", 100},
+                    {"JX_Channel_Shift-0010", 0}, {"JX_Channel_Shift-0011", 0}, {"JX_Channel_Shift-0012", 0}};
+            for (const auto& v : values) {
+                Set(e, v.first, PropertyValue(v.second));
+            }
+        };
         // The frame effect's frame and content layers, with the host ids the converter names.
         const std::string frameLayers = "{\"type\": 1, \"uuid\": \"52\", \"source\": \"picture\", \"range\": [0, 0, "
                                         "50]}, {\"type\": 1, \"uuid\": \"51\", \"source\": \"frame\", \"range\": "
@@ -249,12 +263,8 @@ TEST(PluginConverterRender, ExportedEffectsDrawAsTheEngineEffectsSetByHand)
             {43, "corner pin", setPin},
             {44, "corner pin from a data file", setPin},
             {45, "power pin", setPin},
-            {40, "Bezier warp",
-                [&](RenderEffect& e) {
-                    SetPoints(e, "ADBE BEZMESH",
-                        {{0, 0}, {w / 3, 40}, {2 * w / 3, 40}, {w, 0}, {w, h / 3}, {w, 2 * h / 3}, {300, 160},
-                            {2 * w / 3, h}, {w / 3, h}, {0, h}, {0, 2 * h / 3}, {0, h / 3}});
-                }},
+            {40, "Bezier warp", setMesh},
+            {47, "system Bezier warp", setMesh},
             {41, "motion tile",
                 [&](RenderEffect& e) {
                     SetPoints(e, "ADBE Tile", {{160, 90}});
@@ -266,16 +276,8 @@ TEST(PluginConverterRender, ExportedEffectsDrawAsTheEngineEffectsSetByHand)
                     Set(e, "ADBE Tile-0006", PropertyValue(true));
                     Set(e, "ADBE Tile-0008", PropertyValue(true));
                 }},
-            {42, "channel shift",
-                [&](RenderEffect& e) {
-                    const std::pair<const char*, double> values[] = {{"JX_Channel_Shift-0001", 1},
-                        {"JX_Channel_Shift-0002", 30}, {"JX_Channel_Shift-0003", 12}, {"JX_Channel_Shift-0005", 100},
-                        {"JX_Channel_Shift-0006", 100}, {"JX_Channel_Shift-0007", 100}, {"JX_Channel_Shift-0010", 0},
-                        {"JX_Channel_Shift-0011", 0}, {"JX_Channel_Shift-0012", 0}};
-                    for (const auto& v : values) {
-                        Set(e, v.first, PropertyValue(v.second));
-                    }
-                }},
+            {42, "channel shift", setShift},
+            {48, "channel shift from a keyed data file", setShift},
             {50, "frame",
                 [&](RenderEffect& e) {
                     Set(e, "JX_Super_Frame-0002", PropertyValue(std::string("51")));
