@@ -7,6 +7,21 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+namespace {
+
+template <typename Sampler, typename T>
+bool CollectWith(Sampler sampler, SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream,
+    const EffectTracks::Window& w, Track<T>& out)
+{
+    if (!stream) {
+        return false;
+    }
+    sampler(basic, pluginId, stream, w.compDuration, w.start, w.length, w.compSeconds, w.frameSeconds, out);
+    return true;
+}
+
+} // namespace
+
 EffectTracks::Window EffectTracks::LayerWindow(SPBasicSuite* basic, int pluginId, AEGP_LayerH layer)
 {
     Window w;
@@ -19,27 +34,18 @@ EffectTracks::Window EffectTracks::LayerWindow(SPBasicSuite* basic, int pluginId
 bool EffectTracks::Collect(
     SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<double>& out)
 {
-    return stream
-        && (CommonUtils::CollectDoubleFunc(
-                basic, pluginId, stream, w.compDuration, w.start, w.length, w.compSeconds, w.frameSeconds, out),
-            true);
+    return CollectWith(CommonUtils::CollectDoubleFunc, basic, pluginId, stream, w, out);
 }
 
 bool EffectTracks::Collect(
     SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<float>& out)
 {
-    return stream
-        && (CommonUtils::CollectFloatFunc(
-                basic, pluginId, stream, w.compDuration, w.start, w.length, w.compSeconds, w.frameSeconds, out),
-            true);
+    return CollectWith(CommonUtils::CollectFloatFunc, basic, pluginId, stream, w, out);
 }
 
 bool EffectTracks::Collect(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, const Window& w, Track<int>& out)
 {
-    return stream
-        && (CommonUtils::CollectIntFunc(
-                basic, pluginId, stream, w.compDuration, w.start, w.length, w.compSeconds, w.frameSeconds, out),
-            true);
+    return CollectWith(CommonUtils::CollectIntFunc, basic, pluginId, stream, w, out);
 }
 
 DOM* EffectTracks::OwnerDom(LayerModel* layer)
