@@ -38,8 +38,9 @@ protected:
         main.reset(new CompModel(&bin, &dom, host.pica(), 1, comp));
         dom.setMainComp(main.get());
         main->loadLayers(host.pica(), 1, nullptr);
-        dom.setDataFileWriter([this](const QString& text, const QString& name, bool) {
+        dom.setDataFileWriter([this](const QString& text, const QString& name, bool toCache) {
             files[name.toStdString()] = text.toStdString();
+            cacheFlags.push_back(toCache);
             return true;
         });
     }
@@ -83,6 +84,7 @@ protected:
     DOM dom{kDOMTypeJX1};
     std::unique_ptr<CompModel> main;
     std::map<std::string, std::string> files;
+    std::vector<bool> cacheFlags; // the data-folder flag of each data file written
 };
 
 // The effect object the manager writes around a converter's data (every layer shows the 200 x 100 solid).
@@ -174,6 +176,14 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheDataText)
                 "{\"f_scale_t\":{\"index\":0,\"value\":[3]},\"frame_id\":\"\",\"content_id\":\"\",\"margin\":"
                     + frameZero + ",\"c_scale_t\":{\"index\":0,\"value\":[1]},\"c_inset\":" + frameZero
                     + ",\"c_order\":{\"index\":0,\"value\":[1,1,2,2]}}"}}},
+        {17, "keys only on margin component 3: the other components repeat over its frames",
+            "[" + Effect("JX_Super_Frame", "2.2.3", "\"data0.json\"") + "]",
+            {{"data0.json",
+                "{\"f_scale_t\":{\"index\":0,\"value\":[3]},\"frame_id\":\"\",\"content_id\":\"\",\"margin\":"
+                "{\"index\":0,\"value\":["
+                    + Repeat("[1,2,5,4]", 3) + "," + Repeat("[1,2,9,4]", 2)
+                    + "]},\"c_scale_t\":{\"index\":0,\"value\":[1]}," + "\"c_inset\":" + frameZero
+                    + ",\"c_order\":{\"index\":0,\"value\":[1]}}"}}},
     };
     for (const auto& c : cases) {
         restart();
@@ -249,6 +259,20 @@ TEST_F(PluginDedicatedConverter, ARefusedSuiteThrowsAndReleasesEverything)
         EXPECT_EQ(host.liveStreamRefs(), 0) << suite;
     }
     host.clearFailures();
+}
+
+// The export's data-folder flag reaches every data file, the effects' and the styles'.
+TEST_F(PluginDedicatedConverter, TheDataFolderFlagReachesTheDataFiles)
+{
+    for (bool toCache : {true, false}) {
+        cacheFlags.clear();
+        for (int id : {4, 6, 11, 13, 16}) {
+            Json([&](JsonWriter& w) { layer(id)->effects()->exportEffects(w, toCache); });
+        }
+        LayerStyleManager styles(layer(23), host.pica(), 1, host.layerHandle(1, 23));
+        Json([&](JsonWriter& w) { styles.exportLayerStyles(w, toCache); });
+        EXPECT_EQ(cacheFlags, std::vector<bool>(6, toCache)) << toCache;
+    }
 }
 
 using PluginLayerStyleConverter = DedicatedConverterFixture;
