@@ -7,12 +7,6 @@ namespace Fennick {
 
 namespace {
 
-void WriteString(JsonWriter& writer, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    writer.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
-}
-
 void LoopToJson(JsonWriter& writer, const TemplateLoopSettings& loop)
 {
     writer.Key("loop_type");
@@ -49,7 +43,7 @@ void KeyToJson(JsonWriter& writer, const char* key, const AssetModel* asset)
 {
     if (asset) {
         writer.Key(key);
-        WriteString(writer, asset->getKey());
+        WriteJsonString(writer, asset->getKey());
     }
 }
 
@@ -125,7 +119,7 @@ void CameraTemplateZudezodaExtraData::toJson(const std::vector<AssetModel*>&, DO
     writer.Int(filling);
     LoopToJson(writer, timing);
     writer.Key("camera_Key");
-    WriteString(writer, cameraKey);
+    WriteJsonString(writer, cameraKey);
     IntervalToJson(writer);
     writer.EndObject();
 }

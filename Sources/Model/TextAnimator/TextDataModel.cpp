@@ -18,12 +18,6 @@ namespace Fennick {
 
 namespace {
 
-void WriteString(JsonWriter& writer, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    writer.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
-}
-
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -162,7 +156,7 @@ void TextDataModelManager::exportTextData(DOM* dom, JsonWriter& writer, bool pre
         return;
     }
     const QString name = dom->getUniqueDataName();
-    WriteString(writer, name);
+    WriteJsonString(writer, name);
     rapidjson::StringBuffer buffer;
     JsonWriter data(buffer);
     exportTextDataPrivate(data, preview);
@@ -282,25 +276,24 @@ void TextDataModelManager::textDataToJson(JsonWriter& writer, bool preview)
     }
     data->text.replace(kLineBreak, "\n");
     writer.Key("default");
-    WriteString(writer, data->text);
+    WriteJsonString(writer, data->text);
     writer.Key("max");
     writer.Int(data->maxCharacters);
     writer.Key("adapt");
     writer.Bool(data->adapt);
     writer.Key("font");
-    WriteString(writer, data->font);
+    WriteJsonString(writer, data->font);
     writer.Key("font_style");
-    WriteString(writer, data->fontStyle);
+    WriteJsonString(writer, data->fontStyle);
     writer.Key("font_family");
-    WriteString(writer, data->fontFamily);
+    WriteJsonString(writer, data->fontFamily);
     writer.Key("font_file");
     if (preview) {
-        WriteString(writer, data->fontLocation);
+        WriteJsonString(writer, data->fontLocation);
         writer.Key("full_font_path");
         writer.Bool(true);
     } else {
-        const QString& path = data->fontLocation;
-        WriteString(writer, path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1));
+        WriteJsonString(writer, TextDocument::FontFileName(data->fontLocation));
     }
     writer.Key("size");
     writer.Int(data->fontSize);
@@ -311,9 +304,9 @@ void TextDataModelManager::textDataToJson(JsonWriter& writer, bool preview)
     writer.Key("apply_fill");
     writer.Bool(data->applyFill);
     writer.Key("fill");
-    WriteString(writer, data->fillColor.name(QColor::HexRgb));
+    WriteJsonString(writer, data->fillColor.name(QColor::HexRgb));
     writer.Key("stroke");
-    WriteString(writer, data->strokeColor.name(QColor::HexRgb));
+    WriteJsonString(writer, data->strokeColor.name(QColor::HexRgb));
     writer.Key("width");
     writer.Double(static_cast<double>(data->strokeWidth));
     writer.Key("strokeOverFill");

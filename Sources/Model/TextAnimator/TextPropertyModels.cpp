@@ -147,33 +147,6 @@ QString UnifiedLineEnds(QString text)
     return text.replace(kLineBreak, "\n");
 }
 
-// The characters of a text document value at a time; empty when the host gives none.
-QString TextAt(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time& time)
-{
-    SuiteScoper<AEGP_StreamSuite9> streams(basic, kAEGPStreamSuite, 9);
-    SuiteScoper<AEGP_TextDocumentSuite1> documents(basic, kAEGPTextDocumentSuite, 1);
-    SuiteScoper<AEGP_MemorySuite1> memory(basic, kAEGPMemorySuite, 1);
-    AEGP_StreamValue2 value;
-    std::memset(&value, 0, sizeof(value));
-    QString text;
-    if (streams->AEGP_GetNewStreamValue(pluginId, stream, mode, &time, false, &value) != A_Err_NONE) {
-        return text;
-    }
-    AEGP_MemHandle characters = nullptr;
-    documents->AEGP_GetNewText(pluginId, value.val.text_documentH, &characters);
-    if (characters) {
-        void* data = nullptr;
-        memory->AEGP_LockMemHandle(characters, &data);
-        if (data) {
-            text = QString::fromUtf16(static_cast<const char16_t*>(data));
-        }
-        memory->AEGP_UnlockMemHandle(characters);
-        memory->AEGP_FreeMemHandle(characters);
-    }
-    streams->AEGP_DisposeStreamValue(&value);
-    return text;
-}
-
 double Seconds(const A_Time& time)
 {
     return time.scale ? static_cast<double>(time.value) / time.scale : 0.0;
@@ -379,14 +352,16 @@ void TextDocumentModel::readData(SPBasicSuite* basic, int pluginId, AEGP_LayerH 
         const long long last = CommonUtils::FrameOf(w.start + w.length, w.frame) + 1;
         for (long long i = first; i <= last; ++i) {
             const A_Time time = {static_cast<A_long>(std::trunc(static_cast<double>(i) * w.frame * scale)), scale};
-            store(static_cast<int>(i), TextAt(basic, pluginId, mStream, AEGP_LTimeMode_CompTime, time));
+            store(
+                static_cast<int>(i), TextDocument::StreamText(basic, pluginId, mStream, AEGP_LTimeMode_CompTime, time));
         }
         return;
     }
     A_long count = 0;
     keys->AEGP_GetStreamNumKFs(mStream, &count);
     if (count < 2) {
-        const QString text = TextAt(basic, pluginId, mStream, AEGP_LTimeMode_LayerTime, A_Time{0, scale});
+        const QString text
+            = TextDocument::StreamText(basic, pluginId, mStream, AEGP_LTimeMode_LayerTime, A_Time{0, scale});
         mKeyFrames.push_back({0, UnifiedLineEnds(text)});
         return;
     }
@@ -394,7 +369,7 @@ void TextDocumentModel::readData(SPBasicSuite* basic, int pluginId, AEGP_LayerH 
         A_Time time = {0, scale};
         keys->AEGP_GetKeyframeTime(mStream, i, AEGP_LTimeMode_CompTime, &time);
         const int frame = w.frame > 0 ? static_cast<int>(std::round(Seconds(time) / w.frame)) : 0;
-        store(frame, TextAt(basic, pluginId, mStream, AEGP_LTimeMode_CompTime, time));
+        store(frame, TextDocument::StreamText(basic, pluginId, mStream, AEGP_LTimeMode_CompTime, time));
     }
 }
 
@@ -411,8 +386,7 @@ void TextDocumentModel::toJson(JsonWriter& writer, bool)
         writer.Key("index");
         writer.Int(key.frame);
         writer.Key("value");
-        const QByteArray utf8 = key.text.toUtf8();
-        writer.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
+        WriteJsonString(writer, key.text);
         writer.EndObject();
     }
     writer.EndArray();
