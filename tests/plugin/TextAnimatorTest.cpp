@@ -31,7 +31,8 @@ enum LayerId {
     kRepeatedTexts = 14,
     kLight = 15,
     kStillText = 16,
-    kIndexSelector = 17
+    kIndexSelector = 17,
+    kExpressionText = 18
 };
 
 std::string Member(const std::string& json, const char* key)
@@ -130,6 +131,9 @@ TEST_F(PluginTextAnimators, RepeatedSourceTextsGiveOneRecordPerChange)
 {
     EXPECT_EQ(Member(textAnim(kRepeatedTexts), "document"),
         R"({"index":2,"value":[{"index":2,"value":"A"},{"index":6,"value":"B"}]})");
+    EXPECT_EQ(Member(textAnim(kExpressionText), "document"),
+        R"({"index":2,"value":[{"index":2,"value":"X"},{"index":3,"value":"Y"},{"index":8,"value":"Z"}]})")
+        << "an expression is sampled from one frame before the in point to one after the out point";
     EXPECT_EQ(Member(textAnim(kStillText), "document"), R"({"index":0,"value":[{"index":0,"value":"Still\n\nhere"}]})");
 }
 
