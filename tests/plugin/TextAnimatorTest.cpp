@@ -212,6 +212,35 @@ TEST_F(PluginTextAnimators, DataFileHoldsTheInlineObject)
     EXPECT_EQ(CanonicalJson(files["data1.json"].first.toStdString(), 3), textAnim(kAnimated, true));
 }
 
+TEST_F(PluginTextAnimators, MissingSuiteThrowsAndLeavesNoStreamBehind)
+{
+    struct Case {
+        const char* suite;
+        const char* afterCall; // refused from the start when empty
+    };
+    const Case cases[] = {
+        {"AEGP Text Document Suite", ""},
+        {"AEGP Keyframe Suite", ""},
+        {"AEGP Keyframe Suite", "AEGP_GetNewStreamRefByIndex"},
+        {"AEGP Dynamic Stream Suite", "AEGP_GetNewStreamRefByIndex"},
+    };
+    for (const Case& c : cases) {
+        if (*c.afterCall) {
+            host.refuseSuiteAfterCall(c.suite, c.afterCall);
+        } else {
+            host.refuseSuite(c.suite);
+        }
+        auto m = manager(kAnimated);
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer(buffer);
+        EXPECT_THROW(m->exportTextDataPrivate(writer, false), int) << c.suite << " " << c.afterCall;
+        EXPECT_EQ(host.liveStreamRefs(), 0) << c.suite << " " << c.afterCall;
+        EXPECT_EQ(host.liveStreamValues(), 0) << c.suite << " " << c.afterCall;
+        EXPECT_EQ(host.acquiredSuites(), 0) << c.suite << " " << c.afterCall;
+        host.clearFailures();
+    }
+}
+
 TEST_F(PluginTextAnimators, AnimationFlagIsComputedOnce)
 {
     auto m = manager(kSwitchedOff);
