@@ -11,7 +11,6 @@
 #include "Model/DOM.h"
 #include "Model/TextAnimator/TextModelStreams.h"
 #include "Model/TextLayerData.h"
-#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {

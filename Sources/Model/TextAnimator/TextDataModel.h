@@ -59,8 +59,8 @@ public:
 
     // Computed once, on the first call, and kept.
     bool hasAnimation();
-    // Writes "text_anim": the object inline, else the name of a new data file of the document's set that holds
-    // it (written to the cache data folder when preview). A data file that cannot be written is logged.
+    // Writes "text_anim": the object inline (also without a composition set), else the name of a new data file of
+    // the set that holds it (written to the cache data folder when preview). A file not written is logged.
     void exportTextData(DOM* dom, JsonWriter& writer, bool preview, bool inlineData);
     // Writes the "text_anim" object; true when the layer carries text animation. Limits the writer to three
     // decimal places, and leaves it so.

@@ -1,7 +1,7 @@
 #include "Model/TextAnimator/TextPropertyModels.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <QRegularExpression>
 
