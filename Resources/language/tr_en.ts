@@ -23,5 +23,25 @@
         <source>This folder does not exist!</source>
         <translation>This folder does not exist!</translation>
     </message>
+    <message>
+        <source>C Normal templates</source>
+        <translation>Standard Template</translation>
+    </message>
+    <message>
+        <source>C Dynamic templates</source>
+        <translation>Dynamic Template</translation>
+    </message>
+    <message>
+        <source>C Filter templates</source>
+        <translation>Filter Template</translation>
+    </message>
+    <message>
+        <source>C Sticker templates</source>
+        <translation>Sticker Template</translation>
+    </message>
+    <message>
+        <source>C Camera templates</source>
+        <translation>Camera Template</translation>
+    </message>
 </context>
 </TS>
