@@ -184,6 +184,32 @@ template <typename View> void SetUpItemView(View* view)
     view->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
+// A release on blank space with clear-on-blank-click clears the selection; true when it did.
+template <typename View> bool ClearOnBlank(View* view, bool on, const QModelIndex& index)
+{
+    if (index.isValid() || !on) {
+        return false;
+    }
+    view->clearSelection();
+    emit view->signal_unCheckedItem();
+    return true;
+}
+
+template <typename View> void ReportDelete(View* view, QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        emit view->signal_keyDelete();
+    }
+}
+
+template <typename View> void ClearOnMouseFocusOut(View* view, bool on, QFocusEvent* event)
+{
+    if (on && event->reason() == Qt::MouseFocusReason) {
+        view->clearSelection();
+        emit view->signal_unCheckedItem();
+    }
+}
+
 } // namespace
 
 CListWidget::CListWidget(QWidget* parent)
@@ -195,11 +221,7 @@ CListWidget::CListWidget(QWidget* parent)
 
 void CListWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->pos());
-    if (!index.isValid() && mClickBlankClear) {
-        clearSelection();
-        emit signal_unCheckedItem();
-    } else if (event->button() == Qt::LeftButton) {
+    if (!ClearOnBlank(this, mClickBlankClear, indexAt(event->pos())) && event->button() == Qt::LeftButton) {
         emit signal_selectedItem(itemAt(event->pos()));
     }
     QListView::mouseReleaseEvent(event);
@@ -208,9 +230,7 @@ void CListWidget::mouseReleaseEvent(QMouseEvent* event)
 void CListWidget::keyPressEvent(QKeyEvent* event)
 {
     QListWidget::keyPressEvent(event);
-    if (event->key() == Qt::Key_Delete) {
-        emit signal_keyDelete();
-    }
+    ReportDelete(this, event);
 }
 
 void CListWidget::showEvent(QShowEvent*)
@@ -232,10 +252,7 @@ void CListWidget::enterEvent(QEvent*)
 
 void CListWidget::focusOutEvent(QFocusEvent* event)
 {
-    if (mFocusOutClear && event->reason() == Qt::MouseFocusReason) {
-        clearSelection();
-        emit signal_unCheckedItem();
-    }
+    ClearOnMouseFocusOut(this, mFocusOutClear, event);
 }
 
 CListView::CListView(QWidget* parent)
@@ -248,10 +265,7 @@ CListView::CListView(QWidget* parent)
 void CListView::mouseReleaseEvent(QMouseEvent* event)
 {
     QModelIndex index = indexAt(event->pos());
-    if (!index.isValid() && mClickBlankClear) {
-        clearSelection();
-        emit signal_unCheckedItem();
-    } else if (event->button() == Qt::LeftButton) {
+    if (!ClearOnBlank(this, mClickBlankClear, index) && event->button() == Qt::LeftButton) {
         emit signal_selectedItem(index);
     }
     QListView::mouseReleaseEvent(event);
@@ -260,9 +274,7 @@ void CListView::mouseReleaseEvent(QMouseEvent* event)
 void CListView::keyPressEvent(QKeyEvent* event)
 {
     QListView::keyPressEvent(event);
-    if (event->key() == Qt::Key_Delete) {
-        emit signal_keyDelete();
-    }
+    ReportDelete(this, event);
 }
 
 void CListView::showEvent(QShowEvent*)
@@ -289,10 +301,7 @@ void CListView::enterEvent(QEvent*)
 
 void CListView::focusOutEvent(QFocusEvent* event)
 {
-    if (mFocusOutClear && event->reason() == Qt::MouseFocusReason) {
-        clearSelection();
-        emit signal_unCheckedItem();
-    }
+    ClearOnMouseFocusOut(this, mFocusOutClear, event);
 }
 
 CTableWidget::CTableWidget(QWidget* parent)
@@ -303,28 +312,19 @@ CTableWidget::CTableWidget(QWidget* parent)
 
 void CTableWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->pos());
-    if (!index.isValid() && mClickBlankClear) {
-        clearSelection();
-        emit signal_unCheckedItem();
-    }
+    ClearOnBlank(this, mClickBlankClear, indexAt(event->pos()));
     QAbstractItemView::mouseReleaseEvent(event);
 }
 
 void CTableWidget::keyPressEvent(QKeyEvent* event)
 {
     QTableWidget::keyPressEvent(event);
-    if (event->key() == Qt::Key_Delete) {
-        emit signal_keyDelete();
-    }
+    ReportDelete(this, event);
 }
 
 void CTableWidget::focusOutEvent(QFocusEvent* event)
 {
-    if (mFocusOutClear && event->reason() == Qt::MouseFocusReason) {
-        clearSelection();
-        emit signal_unCheckedItem();
-    }
+    ClearOnMouseFocusOut(this, mFocusOutClear, event);
 }
 
 // ---- combo boxes ----

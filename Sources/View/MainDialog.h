@@ -41,6 +41,8 @@ public:
     InitWidget* startPage() const { return initWidget; }
     DesignerAccountWidget* accountPage() const { return accountWidget; }
     MainMenuBar* mainMenu() const { return mainMenuBar; }
+    // The menu of the menu bar's and tool bars' right click: "Designer Logout" when signed in, else none.
+    QMenu* createPopupMenu() override;
 
 signals:
     void checkVersionFinished(QJsonObject reply, bool isfalse);
@@ -68,7 +70,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    QMenu* createPopupMenu() override;
 
 private:
     void initMainWindows();

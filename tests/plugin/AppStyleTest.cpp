@@ -9,10 +9,12 @@
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "PluginTestSupport.h"
+#include "support/UiTestKit.h"
 #include "View/StyleSheet.h"
 
 using HostStandIn::FakeHost;
 using NQVideoEngine::Fennick::StyleSheet;
+using PluginTest::MakeApplication;
 using PluginTest::RunInChild;
 
 namespace {
@@ -26,12 +28,6 @@ PF_App_Color Host16(int red, int green, int blue)
 QColor Expected(const PF_App_Color& c)
 {
     return QColor::fromRgbF(c.red * 1.5259e-5, c.green * 1.5259e-5, c.blue * 1.5259e-5, 1.0);
-}
-
-QApplication* MakeApplication()
-{
-    static int argc = 0;
-    return new QApplication(argc, nullptr);
 }
 
 class SubclassedButton : public QPushButton {

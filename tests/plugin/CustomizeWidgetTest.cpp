@@ -8,18 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
+#include "support/UiTestKit.h"
 #include "View/CustomizeWidget.h"
 
 using namespace NQVideoEngine::Fennick;
+using PluginTest::MakeApplication;
 using PluginTest::RunInChild;
 
 namespace {
-
-QApplication* MakeApplication()
-{
-    static int argc = 0;
-    return new QApplication(argc, nullptr);
-}
 
 void Wheel(QWidget* widget)
 {

@@ -1,6 +1,8 @@
 // The main window: opened by the host menu command, page switching, closing, and the update check.
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
 #include <QJsonObject>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -10,11 +12,14 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "PluginTestSupport.h"
+#include "View/AboutDialog.h"
 #include "View/DesignerAccountWidget.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
 #include "View/InitWidget.h"
@@ -22,6 +27,7 @@
 #include "View/MainMenuBar.h"
 #include "View/TemplateListView.h"
 #include "View/TemplateSDK/BaseTemplateWidget.h"
+#include "core/corelog.h"
 #include "support/UiTestKit.h"
 
 using HostStandIn::FakeHost;
@@ -322,5 +328,63 @@ TEST(MainWindow, GoToUpdateAndTheBannerOpenTheirConfiguredPages)
         ASSERT_EQ(urls.urls().size(), 2u);
         EXPECT_EQ(urls.urls()[1].toString(QUrl::FullyEncoded),
             "https://community.example/page/article_detail?id=219&hmsr=JX%20Zudezoda&hmpl=&hmcu=&hmkw=&hmci=");
+    });
+}
+
+TEST(MainWindow, ToolBarMenuOffersLogoutOnlyWhenSignedInAndCancelKeepsEverything)
+{
+    RunInChild([](const QString&) {
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        MainDialog* window = OpenWindow(host);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->createPopupMenu(), nullptr) << "signed out: no menu";
+
+        window->designerLoginFinished();
+        window->addFilterTemplateWidget();
+        std::unique_ptr<QMenu> menu(window->createPopupMenu());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().at(0)->text(), "Designer Logout");
+
+        MessageBoxCatcher boxes(QMessageBox::Cancel);
+        QWidget* page = window->centralWidget();
+        menu->actions().at(0)->trigger();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].title, "Designer Logout");
+        EXPECT_EQ(boxes.boxes()[0].text,
+            "Are you sure you want to logout?\nYour current template will be cleared if logout!");
+        EXPECT_EQ(window->centralWidget(), page);
+        EXPECT_GT(window->mainMenu()->actions().size(), 1);
+
+        boxes.setAnswer(QMessageBox::Ok);
+        menu->actions().at(0)->trigger();
+        EXPECT_EQ(window->centralWidget(), window->accountPage());
+        EXPECT_EQ(window->accountPage()->state(), 1);
+        EXPECT_EQ(window->mainMenu()->actions().size(), 1) << "signed out: Help only";
+        EXPECT_EQ(window->createPopupMenu(), nullptr);
+    });
+}
+
+TEST(MainWindow, AboutBoxShowsPluginAndEngineVersionsAndHighlightedLinks)
+{
+    RunInChild([](const QString&) {
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        SettingsSandbox settings;
+        settings.set(MainDialog::kMakerSiteKey, "https://maker.example/");
+        NQVideoEngine::Fennick::AboutDialog about(nullptr);
+        QStringList texts;
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        EXPECT_EQ(about.windowTitle(), "About");
+        EXPECT_EQ(about.width(), 400);
+        EXPECT_TRUE(texts.contains("3.6.4.release"));
+        EXPECT_TRUE(texts.contains("Core SDK: " + QString::fromStdString(NQVideoEngine::Core::NQVersion())));
+        EXPECT_TRUE(texts.contains("Company Name"));
+        EXPECT_TRUE(texts.contains(
+            "JX Website<a style='color: #2b88cd;' href=\"https://maker.example/\">https://maker.example/</a>"))
+            << texts.join(" | ").toStdString();
     });
 }

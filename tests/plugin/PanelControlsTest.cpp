@@ -9,19 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
+#include "support/UiTestKit.h"
 #include "View/ClickableListWidget.h"
 #include "View/ParamPanel.h"
 
 using namespace NQVideoEngine::Fennick;
+using PluginTest::MakeApplication;
 using PluginTest::RunInChild;
 
 namespace {
-
-QApplication* MakeApplication()
-{
-    static int argc = 0;
-    return new QApplication(argc, nullptr);
-}
 
 QPixmap Solid(const QColor& colour)
 {

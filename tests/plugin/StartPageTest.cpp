@@ -18,16 +18,11 @@
 #include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
+using PluginTest::MakeApplication;
 using PluginTest::RunInChild;
 using PluginTest::SettingsSandbox;
 
 namespace {
-
-QApplication* MakeApplication()
-{
-    static int argc = 0;
-    return new QApplication(argc, nullptr);
-}
 
 void LoadCatalogue(const char* name)
 {

@@ -13,6 +13,13 @@
 
 namespace PluginTest {
 
+QApplication* MakeApplication()
+{
+    // The application keeps a reference to the count.
+    static int argc = 0;
+    return new QApplication(argc, nullptr);
+}
+
 MessageBoxCatcher::MessageBoxCatcher(QMessageBox::StandardButton answer)
     : mAnswer(answer)
 {

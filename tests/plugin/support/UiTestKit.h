@@ -18,7 +18,12 @@ namespace HostStandIn {
 class FakeHost;
 }
 
+class QApplication;
+
 namespace PluginTest {
+
+// The widget tests' application (offscreen in a child process); lives until the process ends.
+QApplication* MakeApplication();
 
 // Records every message box that opens while it lives and closes it with the button it is told to press
 // (the box's escape button when that is not offered).
