@@ -18,6 +18,9 @@
 
 #include "FakeHost.h"
 #include "Fennick.h"
+#include "Model/CompModel.h"
+#include "Model/DOM.h"
+#include "Model/DocumentModel.h"
 #include "PluginTestSupport.h"
 #include "View/AboutDialog.h"
 #include "View/DesignerAccountWidget.h"
@@ -386,5 +389,38 @@ TEST(MainWindow, AboutBoxShowsPluginAndEngineVersionsAndHighlightedLinks)
         EXPECT_TRUE(texts.contains(
             "JX Website<a style='color: #2b88cd;' href=\"https://maker.example/\">https://maker.example/</a>"))
             << texts.join(" | ").toStdString();
+    });
+}
+
+TEST(MainWindow, OpenStartWindowAsksOnlyWithALoadedComposition)
+{
+    RunInChild([](const QString&) {
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        MainDialog* window = OpenWindow(host);
+        ASSERT_NE(window, nullptr);
+        window->designerLoginFinished();
+        MessageBoxCatcher boxes(QMessageBox::Cancel);
+
+        window->addNormalTemplateWidget2();
+        window->showStartWindow();
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(window->centralWidget(), window->startPage());
+
+        NQVideoEngine::Fennick::DOM* dom = NQVideoEngine::Fennick::DocumentModel::DOM();
+        NQVideoEngine::Fennick::CompModel main(nullptr, dom, host.pica(), 1, nullptr);
+        dom->setMainComp(&main);
+        window->addNormalTemplateWidget2();
+        QWidget* page = window->centralWidget();
+        window->showStartWindow();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].title, "Unload template");
+        EXPECT_EQ(boxes.boxes()[0].text, "Are you sure you want to clear template and open start window?");
+        EXPECT_EQ(window->centralWidget(), page) << "Cancel changes nothing";
+
+        boxes.setAnswer(QMessageBox::Ok);
+        window->showStartWindow();
+        EXPECT_EQ(window->centralWidget(), window->startPage());
+        dom->setMainComp(nullptr);
     });
 }

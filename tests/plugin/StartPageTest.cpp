@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTest>
@@ -265,5 +266,56 @@ TEST(MenuBar, SecondHistoryInstallReplacesTheUndoRedoPair)
         EXPECT_EQ(bar.undoAction->shortcut(), QKeySequence(QKeySequence::Undo));
         EXPECT_EQ(bar.redoAction->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         EXPECT_FALSE(bar.undoAction->isEnabled());
+    });
+}
+
+TEST(KindChooser, HoveredEntryIsFilledLightWithItsActiveIconAndTheGapStaysEmpty)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        TemplateListView view;
+        TemplateEntryList* list = view.templateList();
+        auto* painter = dynamic_cast<TemplateEntryListItemPainter*>(list->itemDelegate());
+        ASSERT_NE(painter, nullptr);
+        const QModelIndex index = list->model()->index(1, 0);
+        EXPECT_EQ(painter->sizeHint(QStyleOptionViewItem(), index), QSize(270, 60));
+        for (bool hovered : {false, true}) {
+            SCOPED_TRACE(hovered ? "hovered" : "not hovered");
+            QImage image(270, 60, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            QPainter p(&image);
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 270, 60);
+            option.state = hovered ? QStyle::State_MouseOver : QStyle::State_None;
+            painter->paint(&p, option, index);
+            p.end();
+            EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red)) << "the 15-pixel gap is not painted";
+            EXPECT_EQ(image.pixelColor(200, 40), hovered ? QColor(138, 138, 138) : QColor(35, 35, 35));
+            const QImage icon = (hovered ? list->activeIconPixmaps() : list->iconPixmaps()).at(1).toImage();
+            EXPECT_EQ(image.pixelColor(26, 34), icon.pixelColor(8, 8));
+        }
+    });
+}
+
+TEST(KindChooser, HeaderBoxesStayCentredOnTheMiddleWhateverTheWidth)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        for (int width : {800, 1200, 600}) {
+            SCOPED_TRACE("width " + std::to_string(width));
+            InitHeaderWidget header;
+            header.resize(width, 45);
+            QImage image(width, 45, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            header.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const int middle = width / 2;
+            const QColor box(51, 51, 51);
+            EXPECT_EQ(image.pixelColor(middle - 14, 22), box);
+            EXPECT_EQ(image.pixelColor(middle - 11, 22), QColor(Qt::red)) << "left box ends 12 px left of the middle";
+            EXPECT_EQ(image.pixelColor(middle + 11, 22), QColor(Qt::red));
+            EXPECT_EQ(image.pixelColor(middle + 14, 22), box) << "right box begins 12 px right of the middle";
+            EXPECT_EQ(image.pixelColor(middle - 282 + 2, 3), box);
+            EXPECT_EQ(image.pixelColor(middle - 282 - 2, 22), QColor(Qt::red));
+        }
     });
 }
