@@ -1,5 +1,6 @@
 // The main window: opened by the host menu command, page switching, closing, and the update check.
 #include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,7 @@
 
 #include "FakeHost.h"
 #include "Fennick.h"
+#include "Helper/IdleQueue.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
@@ -105,6 +107,18 @@ MainDialog* OpenWindow(FakeHost& host)
     return Fennick::MainDialog();
 }
 
+// Runs body in a child with the plug-in started over the host and its main window opened.
+void WithMainWindow(const std::function<void(FakeHost& host, MainDialog* window)>& body)
+{
+    RunInChild([&body](const QString&) {
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        MainDialog* window = OpenWindow(host);
+        ASSERT_NE(window, nullptr);
+        body(host, window);
+    });
+}
+
 void DeleteLater()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -133,11 +147,7 @@ TEST(MainWindow, MenuCommandOpensSignInPageAndSignInLandsOnTheStartPage)
 
 TEST(MainWindow, KindsSwitchPagesDeletingTheOldPageButNeverTheStartPage)
 {
-    RunInChild([](const QString&) {
-        FakeHost host;
-        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        MainDialog* window = OpenWindow(host);
-        ASSERT_NE(window, nullptr);
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
         window->designerLoginFinished();
         QPointer<QWidget> startPage = window->startPage();
         QPointer<QWidget> accountPage = window->accountPage();
@@ -199,11 +209,7 @@ TEST(MainWindow, KindsSwitchPagesDeletingTheOldPageButNeverTheStartPage)
 
 TEST(MainWindow, ClosingAndRunningTheCommandAgainKeepsPageAndTitle)
 {
-    RunInChild([](const QString&) {
-        FakeHost host;
-        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        MainDialog* window = OpenWindow(host);
-        ASSERT_NE(window, nullptr);
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
         window->designerLoginFinished();
         window->addDynamicTemplateWidget();
         QPointer<QWidget> page = window->centralWidget();
@@ -336,11 +342,7 @@ TEST(MainWindow, GoToUpdateAndTheBannerOpenTheirConfiguredPages)
 
 TEST(MainWindow, ToolBarMenuOffersLogoutOnlyWhenSignedInAndCancelKeepsEverything)
 {
-    RunInChild([](const QString&) {
-        FakeHost host;
-        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        MainDialog* window = OpenWindow(host);
-        ASSERT_NE(window, nullptr);
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
         EXPECT_EQ(window->createPopupMenu(), nullptr) << "signed out: no menu";
 
         window->designerLoginFinished();
@@ -394,11 +396,7 @@ TEST(MainWindow, AboutBoxShowsPluginAndEngineVersionsAndHighlightedLinks)
 
 TEST(MainWindow, OpenStartWindowAsksOnlyWithALoadedComposition)
 {
-    RunInChild([](const QString&) {
-        FakeHost host;
-        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        MainDialog* window = OpenWindow(host);
-        ASSERT_NE(window, nullptr);
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
         window->designerLoginFinished();
         MessageBoxCatcher boxes(QMessageBox::Cancel);
 
@@ -422,5 +420,21 @@ TEST(MainWindow, OpenStartWindowAsksOnlyWithALoadedComposition)
         window->showStartWindow();
         EXPECT_EQ(window->centralWidget(), window->startPage());
         dom->setMainComp(nullptr);
+    });
+}
+
+TEST(PluginTestKit, ChildHasItsOwnTempFolderAndIdlePumpRunsOnePostedTaskPerCall)
+{
+    RunInChild([](const QString& folder) {
+        EXPECT_EQ(QDir::tempPath(), QDir(folder).filePath("tmp"));
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        int ran = 0;
+        Fennick::IdleQueue()->async([&ran] { ++ran; });
+        Fennick::IdleQueue()->async([&ran] { ++ran; });
+        PluginTest::PumpIdle(host, 1);
+        EXPECT_EQ(ran, 1);
+        PluginTest::PumpIdle(host, 2);
+        EXPECT_EQ(ran, 2);
     });
 }

@@ -1,7 +1,5 @@
 #include "UiTestKit.h"
 
-#include <cstdlib>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
@@ -98,25 +96,6 @@ void SettingsSandbox::set(const QString& key, const QVariant& value)
     }
     settings->setValue(key, value);
     settings->sync();
-}
-
-TempDirScope::TempDirScope()
-{
-    const char* previous = std::getenv("TMPDIR");
-    mHadPrevious = previous != nullptr;
-    if (previous) {
-        mPrevious = previous;
-    }
-    setenv("TMPDIR", mDir.path().toUtf8().constData(), 1);
-}
-
-TempDirScope::~TempDirScope()
-{
-    if (mHadPrevious) {
-        setenv("TMPDIR", mPrevious.constData(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
 }
 
 UrlCatcher::UrlCatcher()

@@ -1,5 +1,5 @@
 // Helpers of the plug-in's widget tests: message boxes answered and recorded, the host's idle calls,
-// settings put back, a private temporary folder and the system browser replaced by a recorder.
+// settings put back and the system browser replaced by a recorder.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
@@ -67,19 +66,6 @@ public:
 
 private:
     std::map<QString, QVariant> mPrevious;
-};
-
-// TMPDIR points at a fresh folder while it lives.
-class TempDirScope {
-public:
-    TempDirScope();
-    ~TempDirScope();
-    QString path() const { return mDir.path(); }
-
-private:
-    QTemporaryDir mDir;
-    QByteArray mPrevious;
-    bool mHadPrevious = false;
 };
 
 // Takes the place of the system browser for http and https addresses and records what it was asked to open.
