@@ -363,3 +363,32 @@ TEST(CustomizeWidget, LabelLeftBeforeOneSecondGivesNoTimedHover)
         EXPECT_EQ(clicked.count(), 1);
     });
 }
+
+TEST(CustomizeWidget, FocusLostByMouseClearsTheSelectionButTabKeepsIt)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        const struct {
+            const char* name;
+            Qt::FocusReason reason;
+            bool flag;
+            bool cleared;
+        } cases[] = {
+            {"mouse, flag on", Qt::MouseFocusReason, true, true},
+            {"tab, flag on", Qt::TabFocusReason, true, false},
+            {"mouse, flag off", Qt::MouseFocusReason, false, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            CListWidget list;
+            list.addItems({"one", "two"});
+            list.setCurrentRow(1);
+            list.setFocusOutClear(c.flag);
+            QSignalSpy unchecked(&list, &CListWidget::signal_unCheckedItem);
+            QFocusEvent event(QEvent::FocusOut, c.reason);
+            QApplication::sendEvent(&list, &event);
+            EXPECT_EQ(list.selectedItems().isEmpty(), c.cleared);
+            EXPECT_EQ(unchecked.count(), c.cleared ? 1 : 0);
+        }
+    });
+}

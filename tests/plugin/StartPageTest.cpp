@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeHost.h"
+#include "Fennick.h"
 #include "PluginTestSupport.h"
 #include "View/CustomizeWidget.h"
 #include "View/InitWidget.h"
@@ -272,7 +274,9 @@ TEST(MenuBar, SecondHistoryInstallReplacesTheUndoRedoPair)
 TEST(KindChooser, HoveredEntryIsFilledLightWithItsActiveIconAndTheGapStaysEmpty)
 {
     RunInChild([](const QString&) {
-        MakeApplication();
+        HostStandIn::FakeHost host;
+        host.setAppBgColor(PF_App_Color{0x4040, 0x5050, 0x6060});
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
         TemplateListView view;
         TemplateEntryList* list = view.templateList();
         auto* painter = dynamic_cast<TemplateEntryListItemPainter*>(list->itemDelegate());
@@ -290,7 +294,8 @@ TEST(KindChooser, HoveredEntryIsFilledLightWithItsActiveIconAndTheGapStaysEmpty)
             painter->paint(&p, option, index);
             p.end();
             EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red)) << "the 15-pixel gap is not painted";
-            EXPECT_EQ(image.pixelColor(200, 40), hovered ? QColor(138, 138, 138) : QColor(35, 35, 35));
+            EXPECT_EQ(image.pixelColor(262, 40), hovered ? QColor(138, 138, 138) : QColor(64, 80, 96))
+                << "otherwise the host's background";
             const QImage icon = (hovered ? list->activeIconPixmaps() : list->iconPixmaps()).at(1).toImage();
             EXPECT_EQ(image.pixelColor(26, 34), icon.pixelColor(8, 8));
         }
@@ -316,6 +321,36 @@ TEST(KindChooser, HeaderBoxesStayCentredOnTheMiddleWhateverTheWidth)
             EXPECT_EQ(image.pixelColor(middle + 14, 22), box) << "right box begins 12 px right of the middle";
             EXPECT_EQ(image.pixelColor(middle - 282 + 2, 3), box);
             EXPECT_EQ(image.pixelColor(middle - 282 - 2, 22), QColor(Qt::red));
+        }
+    });
+}
+
+TEST(StartPage, SelectedSectionIsDrawnOnTheHostBackgroundWithItsSelectedIcon)
+{
+    RunInChild([](const QString&) {
+        HostStandIn::FakeHost host;
+        host.setAppBgColor(PF_App_Color{0x4040, 0x5050, 0x6060});
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        SettingsSandbox settings;
+        settings.set("user/UILanguage", 1);
+        InitWidget page;
+        ASSERT_NE(page.sectionList(), nullptr);
+        QAbstractItemDelegate* painter = page.sectionList()->itemDelegate();
+        const QModelIndex index = page.sectionList()->model()->index(2, 0);
+        EXPECT_EQ(painter->sizeHint(QStyleOptionViewItem(), index), QSize(132, 75));
+        for (bool selected : {false, true}) {
+            SCOPED_TRACE(selected ? "selected" : "not selected");
+            QImage image(132, 75, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            QPainter p(&image);
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 132, 75);
+            option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+            painter->paint(&p, option, index);
+            p.end();
+            EXPECT_EQ(image.pixelColor(5, 5), selected ? QColor(64, 80, 96) : QColor(51, 51, 54));
+            const QImage icon = (selected ? page.sectionActiveIcons() : page.sectionIcons()).at(2).toImage();
+            EXPECT_EQ(image.pixelColor(14 + 4, 28 + 4), icon.pixelColor(8, 8));
         }
     });
 }
