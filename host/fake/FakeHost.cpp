@@ -332,12 +332,20 @@ const AEGP_WorkspacePanelSuite1 kWorkspacePanelSuite1 = {IsShown};
 A_Err AppGetBgColor(PF_App_Color* color)
 {
     return Call("PF_AppGetBgColor", "", [&] {
-        color->red = color->green = color->blue = 0x2323;
+        *color = Host().appBgColor();
         return A_Err_NONE;
     });
 }
 
-const PF_AppSuite4 kAppSuite4 = {AppGetBgColor};
+A_Err AppGetColor(PF_App_ColorType type, PF_App_Color* color)
+{
+    return Call("PF_AppGetColor", std::to_string(type), [&] {
+        *color = Host().appColor(type);
+        return A_Err_NONE;
+    });
+}
+
+const PF_AppSuite4 kAppSuite4 = {AppGetBgColor, AppGetColor};
 
 // ---- project references ----
 std::string StreamText(AEGP_StreamRefH stream)
@@ -2727,6 +2735,17 @@ MenuCommand* FakeHost::menuCommand(AEGP_Command id)
         }
     }
     return nullptr;
+}
+
+PF_App_Color FakeHost::appColor(PF_App_ColorType type) const
+{
+    const auto found = mAppColors.find(type);
+    if (found != mAppColors.end()) {
+        return found->second;
+    }
+    const auto n = static_cast<A_u_short>(type);
+    return PF_App_Color{static_cast<A_u_short>(n * 257u), static_cast<A_u_short>(n * 131u),
+        static_cast<A_u_short>(n * 61u)};
 }
 
 void FakeHost::setPanelShown(bool tabShown, bool frontmost)

@@ -133,6 +133,13 @@ public:
     void setAppPath(const QString& path) { mAppPath = path; }
     void setHostVersion(const QString& version) { mHostVersion = version; }
     QString appPath() const { return mAppPath; }
+
+    // ---- "PF App Suite" colours: the background and every colour type come from one table ----
+    // A type without an entry reads as the type's number spread over the three components.
+    void setAppBgColor(const PF_App_Color& color) { mAppBgColor = color; }
+    void setAppColor(PF_App_ColorType type, const PF_App_Color& color) { mAppColors[type] = color; }
+    PF_App_Color appBgColor() const { return mAppBgColor; }
+    PF_App_Color appColor(PF_App_ColorType type) const;
     QString hostVersion() const { return mHostVersion; }
 
     // ---- used by the suite functions ----
@@ -162,6 +169,8 @@ public:
     bool mTabShown = false;
     int mLiveTextOutlines = 0; // text outline records handed out and not disposed of
     bool mFrontmost = false;
+    PF_App_Color mAppBgColor{0x2323, 0x2323, 0x2323};
+    std::map<PF_App_ColorType, PF_App_Color> mAppColors;
 
 private:
     SPBasicSuite mPica;

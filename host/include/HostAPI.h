@@ -154,8 +154,11 @@ typedef struct {
     A_u_short blue;
 } PF_App_Color;
 
+typedef A_short PF_App_ColorType;
+
 typedef struct PF_AppSuite4 {
     A_Err (*PF_AppGetBgColor)(PF_App_Color* bg_colorP);
+    A_Err (*PF_AppGetColor)(PF_App_ColorType color_type, PF_App_Color* app_colorP);
 } PF_AppSuite4;
 
 // ---- effect-API input and output records (only what the suite helpers use) ----
