@@ -410,6 +410,17 @@ int ClampJumpFloodFactor(int factor)
     return std::min(std::max(factor, 1), 4);
 }
 
+Vec2i JumpFloodMapSize(const RenderLayer* layer, const Vec2T<float>& size, int factor)
+{
+    return mapSizeFor(layer, size, factor);
+}
+
+void SmoothJumpFloodMap(GaussianBlurRender& blur, RenderLayer* layer, JumpFloodTextures& textures,
+    const Vec2T<float>& size, int factor, float scale)
+{
+    smooth(blur, layer, textures, size, factor, scale);
+}
+
 void JumpFloodRenderer::releaseResources()
 {
     mTextures.release();

@@ -48,6 +48,15 @@ int CalculateJumpFloodIteration(int a, int b);
 // The downscale factor limited to 1..4.
 int ClampJumpFloodFactor(int factor);
 
+// The map of a picture of size (layer pixels) at 1 / factor (factors below 1 count as 1), converted by the
+// layer's resolution ratio; at least 1 x 1.
+Vec2i JumpFloodMapSize(const RenderLayer* layer, const Vec2T<float>& size, int factor);
+
+// Blurs the read texture of the pair in place at the given blur scale, borrowing the write texture for the first
+// pass; the blur converts the unconverted map size of (size, factor) itself. Nothing without a render destination.
+void SmoothJumpFloodMap(GaussianBlurRender& blur, RenderLayer* layer, JumpFloodTextures& textures,
+    const Vec2T<float>& size, int factor, float scale);
+
 // The shaders, ping-pong textures and pass count shared by the jump-flood renderers.
 class JumpFloodRenderer {
 public:
