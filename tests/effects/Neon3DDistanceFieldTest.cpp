@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EffectTestFixture.h"
 #include "FloatReadback.h"
+#include "PassUniformCheck.h"
 #include "effects/quick3d/Neon3DDistanceField.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
@@ -142,15 +144,8 @@ TEST_F(Neon3DDistanceFieldTest, EveryUniformAndSamplerThePassesSetExistsInItsPro
     const std::vector<GLPass> passes = f.passes(source, Vec2T<float>(48, 32), 1, 2049);
     ASSERT_EQ(passes.size(), 14u);
     for (size_t i = 0; i < passes.size(); ++i) {
-        GLShader* shader = passes[i].shader;
-        ASSERT_TRUE(shader);
-        ASSERT_TRUE(shader->buildShader()) << "pass " << i;
-        for (const GLPassValue& value : passes[i].values) {
-            EXPECT_NE(shader->getUniformLocation(value.name), -1) << "pass " << i << ": " << value.name;
-        }
-        for (const GLPassInput& input : passes[i].inputs) {
-            EXPECT_NE(shader->getUniformLocation(input.sampler), -1) << "pass " << i << ": " << input.sampler;
-        }
+        ASSERT_TRUE(passes[i].shader);
+        expectPassUniformsExist(*passes[i].shader, passes[i], "pass " + std::to_string(i));
     }
     EXPECT_NE(passes.front().shader->getUniformLocation("flip"), -1) << "the seed pass flips the source";
     EXPECT_NE(passes.back().shader->getUniformLocation("flip"), -1) << "the output pass flips the source";

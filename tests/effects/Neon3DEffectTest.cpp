@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EffectTestFixture.h"
+#include "PassUniformCheck.h"
 #include "core/EulerT.h"
 #include "core/QuaternionT.h"
 #include "effects/quick3d/Neon3DDistanceField.h"
@@ -314,18 +315,12 @@ TEST_F(Neon3DSceneGLTest, EveryUniformTheScenePassSetsExistsInTheProgram)
     Neon3DEffect effect(layer);
     std::shared_ptr<GLShader> program = PassDrawing::registeredProgram(layer, "JX_3D_Neon");
     ASSERT_TRUE(program);
-    ASSERT_TRUE(program->buildShader());
     Neon3DEffect::Settings s;
     s.zCopies = 20;
     const Neon3DEffect::Uniforms u = Neon3DEffect::UniformsFor(s, Vec2i(width, height), {});
     const GLPass pass = Neon3DEffect::ScenePass(u, upload(Picture(4, 4)));
     EXPECT_EQ(pass.program, "JX_3D_Neon");
-    for (const GLPassValue& value : pass.values) {
-        EXPECT_NE(program->getUniformLocation(value.name), -1) << value.name;
-    }
-    for (const GLPassInput& input : pass.inputs) {
-        EXPECT_NE(program->getUniformLocation(input.sampler), -1) << input.sampler;
-    }
+    expectPassUniformsExist(*program, pass, "scene pass");
     // What the pass's callback sets.
     std::vector<std::string> names = {"userColors", "cameraRotation"};
     for (int i = 0; i < 20; ++i) {

@@ -120,15 +120,10 @@ void main()
 }
 )";
 
-GLShaderProperty program(const char* vertex, const char* fragment)
+void registerProgram(RenderLayer* layer, const char* name, const char* vertex, const char* fragment)
 {
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = vertex;
-    property.fragment = fragment;
-    property.priority = GLShaderCachePriority2;
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
-    return property;
+    PassDrawing::registerProgram(
+        layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 GLPassValue size2(const char* name, const Vec2T<float>& v)
@@ -142,9 +137,9 @@ Neon3DDistanceField::Neon3DDistanceField(RenderLayer* layer)
     : JumpFloodRenderer(layer)
     , mBlur(new Neon3DGaussianBlurRender(false))
 {
-    GLPassRunner::RegisterProgram(layer, kSeedProgram, program(kFlipVertex, kSeedFragment));
-    GLPassRunner::RegisterProgram(layer, kJumpProgram, program(kPlainVertex, kJumpFragment));
-    GLPassRunner::RegisterProgram(layer, kOutputProgram, program(kPlainVertex, kOutputFragment));
+    registerProgram(layer, kSeedProgram, kFlipVertex, kSeedFragment);
+    registerProgram(layer, kJumpProgram, kPlainVertex, kJumpFragment);
+    registerProgram(layer, kOutputProgram, kPlainVertex, kOutputFragment);
 }
 
 Neon3DDistanceField::~Neon3DDistanceField()
@@ -213,12 +208,7 @@ void Neon3DDistanceField::draw(
     }
     // Seed positions are read exactly, never blended.
     mTextures.setFilter(GL_NEAREST);
-    for (const GLPass& pass : list) {
-        if (!mRunner.draw(settings.get(), pass)) {
-            break;
-        }
-        ++mPasses;
-    }
+    mPasses = mRunner.run(settings.get(), list) ? static_cast<int>(list.size()) : 0;
     mTextures.setFilter(GL_LINEAR);
     const float sigma = mLayer->convertByResolutionRatio(blur);
     if (sigma >= 1.0f) {

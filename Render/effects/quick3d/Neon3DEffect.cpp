@@ -275,13 +275,8 @@ Neon3DEffect::Neon3DEffect(RenderLayer* host)
 {
     mCamera->setNearFar(0.5f, 20000.0f, true);
     streamTable().create(*this);
-    GLShaderProperty property;
-    property.type = GLShaderTypeES2;
-    property.vertex = kVertex;
-    property.fragment = kFragment;
-    property.priority = GLShaderCachePriority2;
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
-    GLPassRunner::RegisterProgram(host, kMatchName, property);
+    PassDrawing::registerProgram(
+        host, kMatchName, kVertex, kFragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 Neon3DEffect::Neon3DEffect(const Neon3DEffect& other)
