@@ -415,6 +415,19 @@ Vec2i JumpFloodMapSize(const RenderLayer* layer, const Vec2T<float>& size, int f
     return mapSizeFor(layer, size, factor);
 }
 
+GLPass& AppendJumpFloodPass(std::vector<GLPass>& list, JumpFloodTextures& textures, GLShader* shader,
+    const std::shared_ptr<GLTexture>& input)
+{
+    GLPass pass;
+    pass.shader = shader;
+    pass.inputs = {GLPassInput("t0", input, 0)};
+    pass.output = textures.writeTexture();
+    pass.flipFromInput = false;
+    list.push_back(pass);
+    textures.flip();
+    return list.back();
+}
+
 void SmoothJumpFloodMap(GaussianBlurRender& blur, RenderLayer* layer, JumpFloodTextures& textures,
     const Vec2T<float>& size, int factor, float scale)
 {

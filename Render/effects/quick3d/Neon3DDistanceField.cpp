@@ -172,14 +172,7 @@ std::vector<GLPass> Neon3DDistanceField::passes(
 
     std::vector<GLPass> list;
     auto add = [this, &list](GLShader* shader, const std::shared_ptr<GLTexture>& input) -> GLPass& {
-        GLPass pass;
-        pass.shader = shader;
-        pass.inputs = {GLPassInput("t0", input, 0)};
-        pass.output = mTextures.writeTexture();
-        pass.flipFromInput = false;
-        list.push_back(pass);
-        mTextures.flip();
-        return list.back();
+        return AppendJumpFloodPass(list, mTextures, shader, input);
     };
     add(mSeed.get(), source).flip = flip;
     for (int level = 0; level <= mMaxLevel; ++level) {
