@@ -71,8 +71,8 @@ protected:
         EffectGLTest::SetUp();
     }
 
-    std::vector<float> field(Neon3DDistanceField& f, const Picture& picture, int scale, float distance, float blur,
-        bool flipped = false)
+    std::vector<float> field(
+        Neon3DDistanceField& f, const Picture& picture, int scale, float distance, float blur, bool flipped = false)
     {
         Texture source = upload(flipped ? upsideDown(picture) : picture);
         source->flipped = flipped;

@@ -187,8 +187,8 @@ TEST_F(Neon3DEffectTest, CopiesStepByTheSecondTransform)
     const Neon3DEffect::Uniforms u = Neon3DEffect::UniformsFor(s, Vec2i(64, 32), {});
     ASSERT_EQ(u.transforms.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const Vec3T<float> back = u.transforms[i].transformPoint(
-            Neon3DEffect::CopyModel(s, i).transformPoint(Vec3T<float>(3, -7, 2)));
+        const Vec3T<float> back
+            = u.transforms[i].transformPoint(Neon3DEffect::CopyModel(s, i).transformPoint(Vec3T<float>(3, -7, 2)));
         EXPECT_NEAR(back.x, 3.0f, 1e-3);
         EXPECT_NEAR(back.y, -7.0f, 1e-3);
         EXPECT_NEAR(back.z, 2.0f, 1e-3);
@@ -233,8 +233,7 @@ TEST_F(Neon3DEffectTest, CameraWorldMatrixCentresTheCompositionWithYUpAndZToward
     ASSERT_TRUE(a.getInverse(aInverse));
     const Mat4T<float> flipY = Mat4T<float>::scaling(1, -1, 1);
     const Mat4T<float> flipYZ = Mat4T<float>::scaling(1, -1, -1);
-    const Mat4T<float> want
-        = a * c0 * aInverse * flipY * Mat4T<float>::translation(-w / 2.0f, -h / 2.0f, 0) * flipYZ;
+    const Mat4T<float> want = a * c0 * aInverse * flipY * Mat4T<float>::translation(-w / 2.0f, -h / 2.0f, 0) * flipYZ;
     const Mat4T<float> got = Neon3DEffect::cameraWorldMatrix(c0, w, h);
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(got.data()[i], want.data()[i], 1e-3) << i;
@@ -348,8 +347,7 @@ TEST_F(Neon3DSceneGLTest, ARingGivesBrightPixelsOnTheRingAndNoAlphaFarFromIt)
     for (const auto& p : onRing) {
         SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
         EXPECT_GT(out.channel(p[0], p[1], 3), 0.95f);
-        EXPECT_GT(std::max({out.channel(p[0], p[1], 0), out.channel(p[0], p[1], 1), out.channel(p[0], p[1], 2)}),
-            0.8f);
+        EXPECT_GT(std::max({out.channel(p[0], p[1], 0), out.channel(p[0], p[1], 1), out.channel(p[0], p[1], 2)}), 0.8f);
     }
     // The hole, far away, and where the ring would lie if the picture came out upside down.
     const int away[][2] = {{48, 80}, {120, 8}, {100, 100}, {110, 20}, {48, 21}};
@@ -360,7 +358,8 @@ TEST_F(Neon3DSceneGLTest, ARingGivesBrightPixelsOnTheRingAndNoAlphaFarFromIt)
 
 TEST_F(Neon3DSceneGLTest, CopiesTakeLoopGradientOrLayerColours)
 {
-    // Five copies side by side, 22 units apart, each a small ring whose tube at (25 + 22 i, 16) is hit head on.
+    // Copies side by side, 22 units apart, each a small ring whose tube at (25 + 22 i, 16) is hit head on; where
+    // fewer than five are drawn the places of the others stay empty.
     resize(128, 32);
     Texture input = upload(ring(128, 32, 20, 16, 4, 6, 255, 128, 0));
     const ColorT<float> c1(0.2745f, 0.7843f, 1.0f, 1.0f);
@@ -373,18 +372,20 @@ TEST_F(Neon3DSceneGLTest, CopiesTakeLoopGradientOrLayerColours)
     const struct {
         const char* name;
         int menu;
+        int count;
         ColorT<float> copies[5];
     } cases[] = {
-        {"loop", 1, {c1, c2, c3, c1, c2}},
-        {"gradient", 3, {c1, mid(c1, c2), c2, mid(c2, c3), c3}},
-        {"layer colour", 4, {layerColour, layerColour, layerColour, layerColour, layerColour}},
+        {"loop", 1, 5, {c1, c2, c3, c1, c2}},
+        {"gradient", 3, 5, {c1, mid(c1, c2), c2, mid(c2, c3), c3}},
+        {"gradient of one copy", 3, 1, {c1}},
+        {"layer colour", 4, 5, {layerColour, layerColour, layerColour, layerColour, layerColour}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* effect = new Neon3DEffect(layer);
         setNumberStream(*effect, neonId(5), 1);
         setNumberStream(*effect, neonId(2), 2);
-        setNumberStream(*effect, neonId(3), 5);
+        setNumberStream(*effect, neonId(3), c.count);
         setNumberStream(*effect, neonId(8), 1);
         setNumberStream(*effect, neonId(9), 0);
         setNumberStream(*effect, neonId(12), c.menu);
@@ -397,6 +398,10 @@ TEST_F(Neon3DSceneGLTest, CopiesTakeLoopGradientOrLayerColours)
         for (int i = 0; i < 5; ++i) {
             const int x = 25 + 22 * i;
             SCOPED_TRACE(i);
+            if (i >= c.count) {
+                EXPECT_LT(out.channel(x, 16, 3), 0.02f) << "no such copy";
+                continue;
+            }
             ASSERT_GT(out.channel(x, 16, 3), 0.95f);
             EXPECT_NEAR(out.channel(x, 16, 0), c.copies[i].r, 0.04f);
             EXPECT_NEAR(out.channel(x, 16, 1), c.copies[i].g, 0.04f);

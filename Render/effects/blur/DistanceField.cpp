@@ -415,8 +415,8 @@ Vec2i JumpFloodMapSize(const RenderLayer* layer, const Vec2T<float>& size, int f
     return mapSizeFor(layer, size, factor);
 }
 
-GLPass& AppendJumpFloodPass(std::vector<GLPass>& list, JumpFloodTextures& textures, GLShader* shader,
-    const std::shared_ptr<GLTexture>& input)
+GLPass& AppendJumpFloodPass(
+    std::vector<GLPass>& list, JumpFloodTextures& textures, GLShader* shader, const std::shared_ptr<GLTexture>& input)
 {
     GLPass pass;
     pass.shader = shader;

@@ -55,8 +55,8 @@ Vec2i JumpFloodMapSize(const RenderLayer* layer, const Vec2T<float>& size, int f
 
 // Appends to list a pass of shader sampling input as "t0" on unit 0 (coordinates not flipped) that writes the
 // pair's write texture, then swaps the pair; returns the pass for its further settings.
-GLPass& AppendJumpFloodPass(std::vector<GLPass>& list, JumpFloodTextures& textures, GLShader* shader,
-    const std::shared_ptr<GLTexture>& input);
+GLPass& AppendJumpFloodPass(
+    std::vector<GLPass>& list, JumpFloodTextures& textures, GLShader* shader, const std::shared_ptr<GLTexture>& input);
 
 // Blurs the read texture of the pair in place at the given blur scale, borrowing the write texture for the first
 // pass; the blur converts the unconverted map size of (size, factor) itself. Nothing without a render destination.

@@ -122,8 +122,7 @@ void main()
 
 void registerProgram(RenderLayer* layer, const char* name, const char* vertex, const char* fragment)
 {
-    PassDrawing::registerProgram(
-        layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
+    PassDrawing::registerProgram(layer, name, vertex, fragment, GLShaderTypeES2, GLShaderCachePriority2, "input_uv");
 }
 
 GLPassValue size2(const char* name, const Vec2T<float>& v)

@@ -30,8 +30,8 @@ public:
     // size: the layer size in pixels; scale: the downscale factor; distance: the layer pixels that map to 1;
     // blur: the smoothing sigma in layer pixels (converted by the resolution ratio; below 1 nothing is blurred).
     // Nothing without source, GL settings or a render destination.
-    void draw(const std::shared_ptr<GLTexture>& source, const Vec2T<float>& size, int scale, float distance,
-        float blur);
+    void draw(
+        const std::shared_ptr<GLTexture>& source, const Vec2T<float>& size, int scale, float distance, float blur);
     // The seed, jump and output passes of a draw, each writing one of the pair in turn; makes the textures at the
     // view size and sets the map scale, the level and the limit for them. Empty without source.
     std::vector<GLPass> passes(

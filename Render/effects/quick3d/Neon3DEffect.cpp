@@ -333,8 +333,8 @@ void Neon3DEffect::prepareForFrame(const TimeUnit& time)
 Mat4T<float> Neon3DEffect::CopyModel(const Settings& s, int i)
 {
     const float f = static_cast<float>(i);
-    const Vec3T<float> translation(
-        s.translate1.x + f * s.translate2.x, -(s.translate1.y + f * s.translate2.y), s.translate1.z + f * s.translate2.z);
+    const Vec3T<float> translation(s.translate1.x + f * s.translate2.x, -(s.translate1.y + f * s.translate2.y),
+        s.translate1.z + f * s.translate2.z);
     const Vec3T<float> degrees(
         -(s.rotate1.x + f * s.rotate2.x), s.rotate1.y + f * s.rotate2.y, -(s.rotate1.z + f * s.rotate2.z));
     const Vec3T<float> scale(static_cast<float>(s.scale1.x * std::pow(static_cast<double>(s.scale2.x), i)),

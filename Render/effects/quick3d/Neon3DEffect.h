@@ -31,8 +31,8 @@ struct Neon3DSettings {
     // 0 loop, 1 random, 2 gradient, 3 the layer's own colour.
     int colorType = 0;
     int colorCount = 1;
-    ColorT<float> colors[8]{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},
-        {1, 1, 1, 1}, {1, 1, 1, 1}};
+    ColorT<float> colors[8]{
+        {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
     int randomSeed = 0;
     // The first copy's transform and the step from one copy to the next.
     Vec3T<float> translate1;
