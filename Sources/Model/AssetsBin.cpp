@@ -58,6 +58,13 @@ QString AssetsBin::GetUniqueAssetKey()
     return QString("ak%1").arg(kAssetCountor++);
 }
 
+QString AssetsBin::SolidColorName(const AEGP_ColorVal& colour)
+{
+    auto unit = [](double v) { return std::min(1.0, std::max(0.0, v)); };
+    return QColor::fromRgbF(unit(colour.redF), unit(colour.greenF), unit(colour.blueF), unit(colour.alphaF))
+        .name(QColor::HexRgb);
+}
+
 SPBasicSuite* AssetsBin::suite() const
 {
     return mSuite ? mSuite : Fennick::Pica();
@@ -156,10 +163,7 @@ AssetModel* AssetsBin::addSolidColorAsset(DOM* dom, AEGP_ItemH item, int itemId,
         }
         footage->AEGP_GetSolidFootageColor(item, false, &colour);
     }
-    auto unit = [](double v) { return std::min(1.0, std::max(0.0, v)); };
-    const QString name
-        = QColor::fromRgbF(unit(colour.redF), unit(colour.greenF), unit(colour.blueF), unit(colour.alphaF))
-              .name(QColor::HexRgb);
+    const QString name = SolidColorName(colour);
     AssetModel* asset
         = insertAsset(AssetModel::SolidColorAsset(this, dom, item, itemId, name, ItemName(suite(), pluginId(), item)));
     SetItemSize(suite(), item, asset);

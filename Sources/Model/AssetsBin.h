@@ -26,6 +26,8 @@ public:
     // "a%1" and "ak%1", numbered from one process-wide counter.
     static QString GetUniqueAssetName();
     static QString GetUniqueAssetKey();
+    // A host colour's name, a hash sign and six lower-case hex digits (channels clamped to 0..1).
+    static QString SolidColorName(const AEGP_ColorVal& colour);
 
     // The asset with that key, or nullptr.
     AssetModel* getAsset(const QString& key) const

@@ -19,6 +19,7 @@
 #include "Helper/IdleQueue.h"
 #include "Helper/PathGuard.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
 #include "Model/LayerModel.h"
@@ -213,9 +214,7 @@ void DecorationImageModel::readSelectedLayer(SPBasicSuite* pica, int pluginId)
         SuiteScoper<AEGP_FootageSuite11> footage(pica, kAEGPFootageSuite, 11);
         AEGP_ColorVal colour = {1, 0, 0, 0};
         footage->AEGP_GetSolidFootageColor(item, false, &colour);
-        auto unit = [](double v) { return std::min(1.0, std::max(0.0, v)); };
-        mContent = QColor::fromRgbF(unit(colour.redF), unit(colour.greenF), unit(colour.blueF), unit(colour.alphaF))
-                       .name();
+        mContent = AssetsBin::SolidColorName(colour);
         mSize = itemSize();
         mContentType = kContentColor;
     } else if (kind & kKindComposition) {
