@@ -1,5 +1,9 @@
 #include "Model/DocumentFolders.h"
 
+#include "Fennick.h"
+#include "Model/DOM.h"
+#include "core/corelog.h"
+
 namespace NQVideoEngine {
 namespace Fennick {
 
@@ -36,7 +40,19 @@ QString DocumentFolders::decorationFolder()
 
 QString DocumentFolders::projectFolder()
 {
-    return Installed().project ? Installed().project() : QString();
+    if (Installed().project) {
+        return Installed().project();
+    }
+    SPBasicSuite* pica = Fennick::Pica();
+    if (!pica) {
+        return QString();
+    }
+    try {
+        return DOM::ProjectRootFolder(pica);
+    } catch (int err) {
+        JXLogError("the project folder could not be read (host error %d)", err);
+        return QString();
+    }
 }
 
 } // namespace Fennick

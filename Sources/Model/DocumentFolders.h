@@ -18,7 +18,7 @@ public:
     static QString cacheFolder();
     // Where the document's decoration images are kept.
     static QString decorationFolder();
-    // The folder of the host project's file.
+    // The folder of the host project's file: the installed lookup's, else the plug-in's host project's.
     static QString projectFolder();
 };
 

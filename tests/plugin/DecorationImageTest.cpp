@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "Fennick.h"
 #include "PluginTestSupport.h"
 #include "Helper/IdleQueue.h"
 #include "Model/DecorationImageModel.h"
@@ -301,6 +302,36 @@ TEST_F(PluginDecorationLayer, TaskOfADestroyedDecorationIsSkipped)
         EXPECT_EQ(other.contentType(), DecorationImageModel::kContentNone);
         EXPECT_EQ(host.countCalls("AEGP_GetNewCollectionFromCompSelection"), 0);
         EXPECT_NE(log.find("destroyed before its layer was loaded"), std::string::npos) << log;
+    });
+}
+
+TEST(PluginDecorationHost, PluginQueueLoadsTheSelectionAndTheHostProjectFolderHoldsStoredImages)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixtures + "/decorations.json", &error)) << error.toStdString();
+        host.project().path = temp + "/project/decorations.aep";
+        WriteFile(host.project().path, "project");
+        WriteImage(temp + "/project/bg.png");
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        for (auto& layer : host.project().items[0].comp.layers) {
+            layer.selected = layer.id == 11;
+        }
+
+        DecorationImageModel decoration;
+        bool done = false;
+        decoration.loadFromLayer([&] { done = true; });
+        EXPECT_FALSE(done);
+        host.pumpIdle(1);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(decoration.content(), "#0000ff");
+
+        DecorationImageModel stored;
+        stored.fromJson(QJsonObject{{"I", 1}, {"C", temp + "/project/bg.png"}});
+        EXPECT_EQ(stored.contentType(), DecorationImageModel::kContentImage);
+        stored.fromJson(QJsonObject{{"I", 1}, {"C", kFixtures + "/render_pixels.png"}});
+        EXPECT_EQ(stored.contentType(), DecorationImageModel::kContentNone) << "outside the host project's folder";
     });
 }
 
