@@ -23,5 +23,9 @@
         <source>This folder does not exist!</source>
         <translation>This folder does not exist!</translation>
     </message>
+    <message>
+        <source>Frame rate is too high</source>
+        <translation>Framerate is too high</translation>
+    </message>
 </context>
 </TS>

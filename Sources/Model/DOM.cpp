@@ -18,6 +18,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
+#include "Model/CompModifyChecker/MainCompScannerInModChecker.h"
 #include "Model/LayerModel.h"
 
 namespace NQVideoEngine {
@@ -68,6 +69,7 @@ void DOM::clear()
     mMainComp = nullptr;
     mOwnedMainComp.reset();
     mAllComps.clear();
+    delete mModifyCheck;
     mModifyCheck = nullptr;
     for (CompModel* comp : mPrecomps) {
         delete comp;
@@ -79,6 +81,14 @@ void DOM::clear()
     mReplacedComps.clear();
     mDataCounter = 0;
     mGradColorStreams.clear();
+}
+
+void DOM::setModefyCheckData(MainCompScannerInModChecker* snapshot)
+{
+    if (snapshot != mModifyCheck) {
+        delete mModifyCheck;
+        mModifyCheck = snapshot;
+    }
 }
 
 void DOM::addComp(CompModel* comp)

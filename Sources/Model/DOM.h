@@ -51,7 +51,8 @@ public:
     // Drops the stream from the gradient table of every composition set alive; a stream calls it when it is
     // destroyed, so that no table keeps a freed stream.
     static void ForgetGradColorStream(PropertyStream* stream);
-    void setModefyCheckData(MainCompScannerInModChecker* snapshot) { mModifyCheck = snapshot; }
+    // Takes the snapshot, replacing (and destroying) an earlier one.
+    void setModefyCheckData(MainCompScannerInModChecker* snapshot);
     MainCompScannerInModChecker* getModifyCheckData() const { return mModifyCheck; }
 
     CompModel* mainComp() const { return mMainComp; }

@@ -245,7 +245,13 @@ A_Err EndUndoGroup()
     });
 }
 
-const AEGP_UtilitySuite11 kUtilitySuite11 = {ExecuteScript, CauseIdleRoutinesToBeCalled, StartUndoGroup, EndUndoGroup};
+A_Err ReportInfo(AEGP_PluginID pluginId, const A_char* text)
+{
+    return Call("AEGP_ReportInfo", std::to_string(pluginId) + ", " + Quote(text), [] { return A_Err_NONE; });
+}
+
+const AEGP_UtilitySuite11 kUtilitySuite11
+    = {ExecuteScript, CauseIdleRoutinesToBeCalled, StartUndoGroup, EndUndoGroup, ReportInfo};
 A_Err StartQuietErrors(AEGP_ErrReportState*)
 {
     return Call("AEGP_StartQuietErrors", "", [] { return A_Err_NONE; });
@@ -378,6 +384,9 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     } else if (node.type == AEGP_StreamType_TEXT_DOCUMENT) {
         // A text document is the model's text of the key in force, read through the Text Document suite.
         std::memset(&out->val, 0, sizeof(out->val));
+        if (!keyValue && !preExpression && node.expressionEnabled && !node.expressionValues.empty()) {
+            key = node.expressionValueAt(seconds);
+        }
         const QString* text = key ? &key->text : &node.text;
         out->val.text_documentH = reinterpret_cast<AEGP_TextDocumentH>(const_cast<QString*>(text));
     } else if (node.type == AEGP_StreamType_ARB || node.type == AEGP_StreamType_NO_DATA) {

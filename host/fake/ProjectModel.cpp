@@ -615,7 +615,9 @@ private:
 
 } // namespace
 
-const Keyframe* StreamNode::keyAt(double layerTime) const
+namespace {
+
+const Keyframe* HeldAt(const std::vector<Keyframe>& keys, double layerTime)
 {
     const Keyframe* found = keys.empty() ? nullptr : &keys.front();
     for (const Keyframe& key : keys) {
@@ -624,6 +626,18 @@ const Keyframe* StreamNode::keyAt(double layerTime) const
         }
     }
     return found;
+}
+
+} // namespace
+
+const Keyframe* StreamNode::keyAt(double layerTime) const
+{
+    return HeldAt(keys, layerTime);
+}
+
+const Keyframe* StreamNode::expressionValueAt(double layerTime) const
+{
+    return HeldAt(expressionValues, layerTime);
 }
 
 std::vector<double> StreamNode::valueAt(double layerTime, bool preExpression) const

@@ -91,6 +91,8 @@ typedef struct AEGP_UtilitySuite11 {
     A_Err (*AEGP_CauseIdleRoutinesToBeCalled)(void);
     A_Err (*AEGP_StartUndoGroup)(const A_char* undo_nameZ);
     A_Err (*AEGP_EndUndoGroup)(void);
+    // Shows the host's information alert with the text.
+    A_Err (*AEGP_ReportInfo)(AEGP_PluginID aegp_plugin_id, const A_char* info_stringZ);
 } AEGP_UtilitySuite11;
 
 typedef struct AEGP_UtilitySuite13 {

@@ -1,0 +1,295 @@
+// The built-in effect definitions and the converter registry's definition-driven rows: every file in the
+// resource bundle against its summary, selected entries of the lists, and lookups by match name.
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include "Model/Effects/EffectModelManager.h"
+#include "Model/Effects/EffectRegistry.h"
+#include "Model/Effects/GeneralEffect.h"
+
+using namespace NQVideoEngine::Fennick;
+
+namespace {
+
+const QString kPrefix = QStringLiteral(":/effectDefines/effects/");
+constexpr int kTypeCodes[] = {1, 3, 5, 6, 9};
+
+struct Summary {
+    const char* file;
+    const char* matchName;
+    const char* coreVersion; // null: no "core_version"
+    int params;
+    int lowIndex;
+    int highIndex;
+    std::array<int, 5> perType; // parameters of type 1, 3, 5, 6 and 9
+    bool engineNames;
+};
+
+const Summary kSummaries[] = {
+    {"ADBE_Angle_Control.json", "ADBE Angle Control", nullptr, 1, 1, 1, {0, 0, 1, 0, 0}, true},
+    {"ADBE_Checkbox_Control.json", "ADBE Checkbox Control", nullptr, 1, 1, 1, {0, 0, 1, 0, 0}, true},
+    {"ADBE_Color_Control.json", "ADBE Color Control", nullptr, 1, 1, 1, {0, 0, 0, 1, 0}, true},
+    {"ADBE_Layer_Control.json", "ADBE Layer Control", nullptr, 1, 1, 1, {0, 0, 0, 0, 1}, true},
+    {"ADBE_Linear_Wipe.json", "ADBE Linear Wipe", "2.4.4", 3, 1, 3, {0, 0, 3, 0, 0}, false},
+    {"ADBE_Magnify.json", "ADBE Magnify", "3.6.4", 10, 1, 12, {0, 1, 9, 0, 0}, false},
+    {"ADBE_Point3D_Control.json", "ADBE Point3D Control", nullptr, 1, 1, 1, {1, 0, 0, 0, 0}, true},
+    {"ADBE_Point_Control.json", "ADBE Point Control", nullptr, 1, 1, 1, {0, 1, 0, 0, 0}, true},
+    {"ADBE_Shift_Channels.json", "ADBE Shift Channels", nullptr, 4, 1, 4, {0, 0, 4, 0, 0}, true},
+    {"ADBE_Slider_Control.json", "ADBE Slider Control", nullptr, 1, 1, 1, {0, 0, 1, 0, 0}, true},
+    {"ADBE_Threshold2.json", "ADBE Threshold2", nullptr, 1, 1, 1, {0, 0, 1, 0, 0}, true},
+    {"CC_Image_Wipe.json", "CC Image Wipe", nullptr, 7, 1, 8, {0, 0, 6, 0, 1}, true},
+    {"CC_Light_Wipe.json", "CC Light Wipe", nullptr, 8, 1, 8, {0, 1, 6, 1, 0}, false},
+    {"CC_Radial_ScaleWipe.json", "CC Radial ScaleWipe", nullptr, 3, 1, 3, {0, 1, 2, 0, 0}, false},
+    {"radial_blur.json", "CC Radial Blur", "2.2.9", 4, 1, 4, {0, 1, 3, 0, 0}, false},
+    {"JX_3D_Bevel.json", "JX_3D_Bevel", nullptr, 28, 3, 37, {0, 4, 20, 3, 1}, true},
+    {"JX_3D_Neon.json", "JX_3D_Neon", nullptr, 35, 3, 44, {0, 0, 27, 8, 0}, true},
+    {"JX_Camera_Blur.json", "JX_Camera_Blur", nullptr, 14, 1, 16, {0, 1, 12, 0, 1}, true},
+    {"JX_Chroma_Key.json", "JX_Chroma_Key", "2.0.2", 4, 1, 4, {0, 0, 3, 1, 0}, false},
+    {"JX_Color_Curve.json", "JX_Color_Curve", nullptr, 4, 1, 6, {0, 0, 4, 0, 0}, true},
+    {"JX_Color_Studio.json", "JX_Color_Studio", nullptr, 68, 2, 109, {0, 0, 67, 1, 0}, true},
+    {"JX_Color_Wheel.json", "JX_Color_Wheel", nullptr, 3, 2, 4, {0, 0, 3, 0, 0}, true},
+    {"JX_Convolution3x3.json", "JX_Convolution3x3", nullptr, 10, 1, 10, {0, 0, 10, 0, 0}, true},
+    {"JX_Displacement_Map.json", "JX_Displacement_Map", "2.2.6", 27, 2, 34, {0, 0, 26, 0, 1}, false},
+    {"JX_Dynamic_Frame.json", "JX_Dynamic_Frame", nullptr, 14, 1, 18, {0, 0, 13, 0, 1}, true},
+    {"JX_Face_Touch.json", "JX_Face_Touch", "2.0.1", 5, 1, 5, {0, 0, 5, 0, 0}, false},
+    {"JX_Fast_Blur.json", "JX_Fast_Blur", "2.2.11", 2, 1, 2, {0, 0, 2, 0, 0}, false},
+    {"JX_Fill.json", "JX_Fill", "2.1.2", 44, 1, 65, {0, 4, 28, 12, 0}, false},
+    {"JX_Game_Screen.json", "JX_Game_Screen", nullptr, 2, 2, 3, {0, 0, 2, 0, 0}, true},
+    {"JX_Glass.json", "JX_Glass", nullptr, 34, 2, 38, {0, 0, 31, 1, 2}, true},
+    {"JX_Glow.json", "JX_Glow", "2.2.11", 4, 1, 4, {0, 0, 4, 0, 0}, false},
+    {"JX_God_Ray.json", "JX_God_Ray", nullptr, 7, 1, 7, {0, 1, 6, 0, 0}, true},
+    {"JX_Half_Tone.json", "JX_Half_Tone", "2.0.1", 9, 1, 9, {0, 1, 6, 2, 0}, false},
+    {"JX_Hue_Saturation_New.json", "JX_Hue_Saturation_New", nullptr, 26, 1, 41, {0, 0, 26, 0, 0}, true},
+    {"JX_Layer_Styler.json", "JX_Layer_Styler", "3.0.0", 53, 1, 72, {0, 3, 39, 10, 1}, false},
+    {"JX_Lego.json", "JX_Lego", "2.0.1", 1, 1, 1, {0, 0, 1, 0, 0}, false},
+    {"JX_Levels.json", "JX_Levels", nullptr, 28, 1, 39, {0, 0, 28, 0, 0}, true},
+    {"JX_Linear_Wipe.json", "JX_Linear_Wipe", "2.4.2", 5, 1, 5, {0, 0, 5, 0, 0}, false},
+    {"JX_Money_Filter.json", "JX_Money_Filter", "2.0.1", 7, 1, 7, {0, 1, 5, 1, 0}, false},
+    {"JX_Neon.json", "JX_Neon", "2.4.2", 26, 2, 33, {0, 0, 18, 8, 0}, false},
+    {"JX_Page_Curl.json", "JX_Page_Curl", nullptr, 1, 1, 1, {0, 1, 0, 0, 0}, true},
+    {"JX_Pixel_Screen.json", "JX_Pixel_Screen", nullptr, 7, 2, 8, {0, 0, 7, 0, 0}, true},
+    {"JX_Quick3D.json", "JX_Quick3D", nullptr, 240, 4, 318, {12, 0, 200, 20, 8}, true},
+    {"JX_Relief.json", "JX_Relief", nullptr, 2, 1, 2, {0, 0, 2, 0, 0}, true},
+    {"JX_Shape_Echo.json", "JX_Shape_Echo", "2.0.1", 23, 1, 26, {0, 1, 20, 2, 0}, false},
+    {"JX_Simple_Box.json", "JX_Simple_Box", "2.2.3", 31, 3, 52, {0, 0, 25, 0, 6}, false},
+    {"JX_Simple_Cylinder.json", "JX_Simple_Cylinder", "2.1.1", 20, 1, 27, {0, 0, 19, 0, 1}, false},
+    {"JX_Simple_Tile.json", "JX_Simple_Tile", nullptr, 9, 1, 9, {0, 2, 6, 0, 1}, true},
+    {"JX_Sketch.json", "JX_Sketch", nullptr, 2, 1, 2, {0, 0, 1, 1, 0}, true},
+    {"JX_Slicer.json", "JX_Slicer", "2.4.3", 11, 1, 11, {0, 0, 10, 0, 1}, false},
+    {"JX_Star_Glow.json", "JX_Star_Glow", nullptr, 5, 1, 5, {0, 0, 5, 0, 0}, true},
+    {"JX_Super_Pattern.json", "JX_Super_Pattern", "2.1.2", 33, 1, 46, {0, 0, 31, 1, 1}, false},
+    {"JX_SuperGrid.json", "JX_SuperGrid", nullptr, 75, 2, 98, {0, 24, 42, 0, 9}, true},
+    {"JX_Transition_Kit.json", "JX_Transition_Kit", "2.2.2", 26, 1, 33, {0, 1, 23, 1, 1}, false},
+};
+
+QJsonObject ReadDefinition(const QString& file)
+{
+    QFile resource(kPrefix + file);
+    if (!resource.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(resource.readAll(), &error);
+    return error.error == QJsonParseError::NoError ? document.object() : QJsonObject();
+}
+
+QJsonArray Params(const QJsonObject& definition)
+{
+    return definition.value("defines").toArray().at(0).toObject().value("params").toArray();
+}
+
+std::unique_ptr<EffectModel> Create(const std::string& matchName)
+{
+    return std::unique_ptr<EffectModel>(EffectModelManager::createEffect(nullptr, matchName, nullptr));
+}
+
+// Each file parses, names the registered match name and has the summary's parameters, index range, counts per
+// type and engine match names; its registry row builds a converter that loads it from the same path.
+TEST(PluginEffectDefinitions, EveryFileMatchesItsSummaryAndItsRegistryRow)
+{
+    std::set<std::string> files;
+    for (const Summary& s : kSummaries) {
+        SCOPED_TRACE(s.file);
+        files.insert(s.file);
+        const QJsonObject definition = ReadDefinition(s.file);
+        ASSERT_FALSE(definition.isEmpty());
+        EXPECT_EQ(definition.value("match_name").toString(), s.matchName);
+        EXPECT_EQ(definition.contains("core_version"), s.coreVersion != nullptr);
+        if (s.coreVersion) {
+            EXPECT_EQ(definition.value("core_version").toString(), s.coreVersion);
+        }
+        const QJsonArray defines = definition.value("defines").toArray();
+        ASSERT_EQ(defines.size(), 1);
+        const QJsonObject define = defines.at(0).toObject();
+        EXPECT_EQ(define.value("host_version").toArray(), QJsonArray({"0.0", "9999.99"}));
+        EXPECT_EQ(define.value("plugin_version").toArray(), QJsonArray({"0.0", "9999.99"}));
+        EXPECT_EQ(define.value("define_version").toDouble(), std::string(s.file) == "JX_Simple_Cylinder.json" ? 2 : 1);
+
+        const QJsonArray params = Params(definition);
+        ASSERT_EQ(params.size(), s.params);
+        int low = 1 << 30, high = 0, named = 0;
+        std::map<int, int> perType;
+        const QRegularExpression engineName(
+            "^" + QRegularExpression::escape(s.matchName) + "-\\d{4}$");
+        for (const QJsonValue& value : params) {
+            const QJsonObject param = value.toObject();
+            EXPECT_TRUE(param.value("name").isString());
+            const int index = param.value("param_id").toInt();
+            low = std::min(low, index);
+            high = std::max(high, index);
+            ++perType[param.value("type").toInt()];
+            if (param.contains("match_name")) {
+                ++named;
+                EXPECT_TRUE(engineName.match(param.value("match_name").toString()).hasMatch())
+                    << param.value("match_name").toString().toStdString();
+            }
+        }
+        EXPECT_EQ(low, s.lowIndex);
+        EXPECT_EQ(high, s.highIndex);
+        std::map<int, int> expectedTypes;
+        for (size_t i = 0; i < s.perType.size(); ++i) {
+            if (s.perType[i]) {
+                expectedTypes[kTypeCodes[i]] = s.perType[i];
+            }
+        }
+        EXPECT_EQ(perType, expectedTypes);
+        EXPECT_EQ(named, s.engineNames ? s.params : 0);
+
+        const std::unique_ptr<EffectModel> converter = Create(s.matchName);
+        const auto* general = dynamic_cast<const GeneralEffect*>(converter.get());
+        ASSERT_NE(general, nullptr) << "no definition-driven row for " << s.matchName;
+        EXPECT_EQ(general->definitionPath(), kPrefix + s.file);
+        EXPECT_EQ(general->effectMatchName(), s.matchName);
+        EXPECT_EQ(general->coreVersion(), s.coreVersion ? s.coreVersion : "");
+        ASSERT_NE(general->validDefine(), nullptr);
+        EXPECT_TRUE(general->validDefine()->valid);
+        EXPECT_EQ(general->validDefine()->params.size(), static_cast<size_t>(s.params));
+    }
+    EXPECT_EQ(files.size(), 54u);
+    // The bundle holds these files and no others.
+    QStringList bundled = QDir(kPrefix).entryList(QDir::Files);
+    EXPECT_EQ(bundled.size(), 54);
+    for (const QString& name : bundled) {
+        EXPECT_EQ(files.count(name.toStdString()), 1u) << name.toStdString();
+    }
+}
+
+// Entries whose name, index, type or engine number are easy to get wrong: trailing blanks, numbers that differ
+// from the index, list order that is not index order, and the repeated blocks of the largest file.
+TEST(PluginEffectDefinitions, SelectedParametersAreWrittenAsListed)
+{
+    const struct {
+        const char* file;
+        int position;
+        const char* name;
+        int index;
+        int type;
+        const char* matchName; // null: no match name
+    } cases[] = {
+        {"JX_Camera_Blur.json", 2, "Show ", 4, 5, "JX_Camera_Blur-0006"},
+        {"JX_Camera_Blur.json", 10, "Blur Focal Distance ", 12, 5, "JX_Camera_Blur-0014"},
+        {"JX_Camera_Blur.json", 12, "Quality", 15, 5, "JX_Camera_Blur-0003"},
+        {"CC_Image_Wipe.json", 5, "Blur", 7, 5, "CC Image Wipe-0004"},
+        {"JX_3D_Bevel.json", 19, "L1 Target", 27, 3, "JX_3D_Bevel-0039"},
+        {"JX_3D_Bevel.json", 20, "L1 Color", 28, 6, "JX_3D_Bevel-0028"},
+        {"ADBE_Magnify.json", 5, "Scaling", 8, 5, nullptr},
+        {"JX_Super_Pattern.json", 0, "Column Count", 2, 5, nullptr},
+        {"JX_Super_Pattern.json", 1, "Row Count", 1, 5, nullptr},
+        {"radial_blur.json", 3, "center", 4, 3, nullptr},
+        {"JX_Levels.json", 26, "Clip To Output Black", 38, 5, "JX_Levels-0037"},
+        {"JX_Quick3D.json", 38, "Link Layer", 55, 9, "JX_Quick3D-0308"},
+        {"JX_Quick3D.json", 47, "Scale Z", 64, 5, "JX_Quick3D-0063"},
+        {"JX_Quick3D.json", 48, "Material", 68, 5, "JX_Quick3D-0067"},
+        {"JX_Quick3D.json", 86, "Link Layer", 119, 9, "JX_Quick3D-0309"},
+        {"JX_Quick3D.json", 104, "ML2 Layer", 144, 9, "JX_Quick3D-0142"},
+        {"JX_Quick3D.json", 148, "Color Stop8", 197, 5, "JX_Quick3D-0195"},
+        {"JX_Quick3D.json", 171, "Center", 230, 1, "JX_Quick3D-0228"},
+        {"JX_Quick3D.json", 223, "L4 Offset Y", 295, 5, "JX_Quick3D-0293"},
+        {"JX_Quick3D.json", 229, "Output", 308, 5, "JX_Quick3D-0306"},
+        {"JX_Quick3D.json", 239, "M2LLRotation", 318, 1, "JX_Quick3D-0319"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.position));
+        const QJsonArray params = Params(ReadDefinition(c.file));
+        ASSERT_LT(c.position, params.size());
+        const QJsonObject param = params.at(c.position).toObject();
+        EXPECT_EQ(param.value("name").toString(), c.name);
+        EXPECT_EQ(param.value("param_id").toInt(), c.index);
+        EXPECT_EQ(param.value("type").toInt(), c.type);
+        EXPECT_EQ(param.contains("match_name"), c.matchName != nullptr);
+        if (c.matchName) {
+            EXPECT_EQ(param.value("match_name").toString(), c.matchName);
+        }
+    }
+    // The only parameters with the two flags.
+    const QJsonArray radial = Params(ReadDefinition("radial_blur.json"));
+    EXPECT_EQ(radial.at(0).toObject().value("force_integer"), QJsonValue(true));
+    EXPECT_EQ(radial.at(0).toObject().value("disable_animation"), QJsonValue(false));
+    EXPECT_EQ(radial.at(1).toObject().value("disable_animation"), QJsonValue(false));
+    EXPECT_EQ(Params(ReadDefinition("JX_Face_Touch.json")).at(0).toObject().value("disable_animation"),
+        QJsonValue(false));
+}
+
+using PluginEffectRegistryRows = ::testing::Test;
+
+TEST_F(PluginEffectRegistryRows, RadialBlurReadsItsOwnFileName)
+{
+    const std::unique_ptr<EffectModel> converter = Create("CC Radial Blur");
+    const auto* general = dynamic_cast<const GeneralEffect*>(converter.get());
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->definitionPath(), ":/effectDefines/effects/radial_blur.json");
+    EXPECT_FALSE(QFile::exists(":/effectDefines/effects/CC_Radial_Blur.json"));
+}
+
+// The match name must be the registered one byte for byte.
+TEST_F(PluginEffectRegistryRows, NamesThatDifferInCaseOrBlanksAreNotFound)
+{
+    const char* const nearMisses[] = {"cc radial blur", "CC_Radial_Blur", "JX Half Tone", "jx_half_tone",
+        "ADBE Slider control", "ADBE_Slider_Control", "ADBE Point3D Control ", " JX_Glow", "ADBE Threshold",
+        "JX_Quick3d", ""};
+    for (const char* name : nearMisses) {
+        EXPECT_EQ(Create(name), nullptr) << '"' << name << '"';
+    }
+    EXPECT_NE(Create("ADBE Point3D Control"), nullptr);
+}
+
+class ProbeConverter : public EffectModel {
+public:
+    ProbeConverter(LayerModel* layerModel, AEGP_EffectRefH effect)
+        : EffectModel(layerModel, effect)
+    {
+    }
+    std::string effectMatchName() const override { return "probe"; }
+    std::string coreVersion() const override { return ""; }
+    void readEffectData(SPBasicSuite*, int, AEGP_LayerH) override {}
+    void toJson(JsonWriter&, bool) override {}
+};
+
+TEST_F(PluginEffectRegistryRows, RegisteringARowAgainReplacesIt)
+{
+    auto& registry = EffectModelManager::constructors();
+    const size_t count = registry.size();
+    const EffectModelManager::CreateFunc original = registry.at("JX_Glow");
+    EffectModelManager::registerEffect("JX_Glow", CreateEffectConverter<ProbeConverter>);
+    EXPECT_EQ(registry.size(), count);
+    const std::unique_ptr<EffectModel> replaced = Create("JX_Glow");
+    EXPECT_NE(dynamic_cast<ProbeConverter*>(replaced.get()), nullptr);
+    EffectModelManager::registerEffect("JX_Glow", original);
+    EXPECT_EQ(registry.size(), count);
+    EXPECT_NE(dynamic_cast<GeneralEffect*>(Create("JX_Glow").get()), nullptr);
+}
+
+} // namespace

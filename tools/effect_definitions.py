@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Writes the plug-in's built-in effect definition files.
+
+Reads, from the Markdown document given as the first argument, the summary table of the definition files
+(rows "| FILE.json | "match" | core version | ... |") and the parameter lists that follow it
+("- FILE.json: "Name" id (type T) [-NNNN]; ..."), including the block form of JX_Quick3D.json, then writes one
+JSON definition per file; the summary row decides "core_version" and whether parameters carry engine match
+names. Every file's parameters are checked against its row (count, index range, count per type code) before
+anything is written.
+
+Usage: effect_definitions.py DOCUMENT [output directory]
+       (default output: Resources/effectDefines/effects next to this script's parent folder)
+Run by hand; the output is committed and packed into the plug-in's resources.
+"""
+import collections
+import json
+import os
+import re
+import sys
+
+HOST_RANGE = ["0.0", "9999.99"]
+PLUGIN_RANGE = ["0.0", "9999.99"]
+# Flags of single parameters: (file, parameter name) -> members added after "type".
+FLAGS = {
+    ("radial_blur.json", "type"): {"force_integer": True, "disable_animation": False},
+    ("radial_blur.json", "amount"): {"disable_animation": False},
+    ("JX_Face_Touch.json", "Skin Blur"): {"disable_animation": False},
+}
+
+ENTRY = re.compile(r'^"([^"]*)" (\d+)(?: \(type (\d+)\))?(?: \[-(\d{4})\])?$')
+ROW = re.compile(r'^\| (\S+\.json) \| "([^"]+)" \| (none|"[^"]*") \| (\d+) \| (\d+)-(\d+) \| ([^|]+) \| (yes|no) \|$')
+LIST = re.compile(r'^- (\S+\.json): (.*)$')
+SERIES = re.compile(
+    r'^"(\D+)(\d+)" to "\D+(\d+)" \(type (\d+)\) at (\d+), (\d+), \.\.\., (\d+), '
+    r'each followed by "(\D+)(\d+)" to "\D+(\d+)" at (\d+), (\d+), \.\.\., (\d+)$'
+)
+SAME_BLOCK = re.compile(r'^the same (\d+) names and types, each at its (.+) index \+ (\d+)$')
+SAME_PREFIX = re.compile(r'^and the same \w+ with (.+) at (.+)$')
+
+
+class SpecError(Exception):
+    pass
+
+
+def entry(text, default_type=5):
+    match = ENTRY.match(text.strip())
+    if not match:
+        raise SpecError("not a parameter entry: %r" % text)
+    name, index, kind, number = match.groups()
+    return {"name": name, "param_id": int(index), "type": int(kind) if kind else default_type,
+            "number": int(number) if number else None}
+
+
+def segments(text):
+    return [part.strip() for part in text.rstrip(".;").split(";") if part.strip()]
+
+
+def ranges(text):
+    """'274 to 279, 282 to 287 and 290 to 295' -> [(274, 279), ...]."""
+    out = []
+    for part in re.split(r", | and ", text):
+        bounds = re.match(r"^(\d+) to (\d+)$", part.strip())
+        if not bounds:
+            raise SpecError("not a range: %r" % part)
+        out.append((int(bounds.group(1)), int(bounds.group(2))))
+    return out
+
+
+def series(match):
+    head, first, last, kind, i0, i1, _, follow, _, _, j0, j1, _ = match.groups()
+    first, last, step = int(first), int(last), int(i1) - int(i0)
+    out = []
+    for n in range(first, last + 1):
+        at = int(i0) + (n - first) * step
+        out.append({"name": "%s%d" % (head, n), "param_id": at, "type": int(kind), "number": None})
+        out.append({"name": "%s%d" % (follow, n), "param_id": int(j0) + (n - first) * (int(j1) - int(j0)),
+                    "type": 5, "number": None})
+    return out
+
+
+def block_params(lines):
+    """The sub-bullets of a block-form list (JX_Quick3D.json)."""
+    params, blocks = [], {}
+    for line in lines:
+        body = line.strip()[2:]
+        label, default_type = None, 5
+        if not body.startswith('"'):
+            label, body = body.split(": ", 1)
+            kind = re.search(r"\(type (\d+)\)", label)
+            default_type = int(kind.group(1)) if kind else 5
+            label = re.sub(r",.*|\s*\(.*", "", label).strip()
+        block = []
+        for part in segments(body):
+            same = SAME_BLOCK.match(part)
+            prefix = SAME_PREFIX.match(part)
+            repeated = SERIES.match(part)
+            if same:
+                source = blocks[same.group(2).replace("-", " ")]
+                if len(source) != int(same.group(1)):
+                    raise SpecError("block %s has %d entries, not %s" % (label, len(source), same.group(1)))
+                block += [dict(p, param_id=p["param_id"] + int(same.group(3)), number=None) for p in source]
+            elif prefix:
+                names = re.findall(r'"([^"]+)"', prefix.group(1))
+                spans = ranges(prefix.group(2))
+                if len(names) != len(spans):
+                    raise SpecError("prefixes and ranges differ: %r" % part)
+                base = list(block)
+                old = base[0]["name"].split(" ")[0]
+                for name, (start, end) in zip(names, spans):
+                    if end - start + 1 != len(base):
+                        raise SpecError("range %d to %d does not fit %d entries" % (start, end, len(base)))
+                    for p in base:
+                        block.append(dict(p, name=name + p["name"][len(old):],
+                                          param_id=start + p["param_id"] - base[0]["param_id"], number=None))
+            elif repeated:
+                block += series(repeated)
+            else:
+                block.append(entry(part, default_type))
+        if label:
+            blocks[label] = block
+        params += block
+    return params
+
+
+def engine_numbers(text):
+    """'h for 4 to 51; 308 for 55; h - 1 for 56 to 64 and for 68 to 115; ...' -> function of the host index."""
+    rules = []
+    for part in segments(text):
+        expr, spans = part.split(" for ", 1)
+        for span in spans.split(" and for "):
+            bounds = [int(v) for v in re.findall(r"\d+", span)]
+            low, high = bounds[0], bounds[-1]
+            expr = expr.strip()
+            if expr == "h":
+                rules.append((low, high, lambda h: h))
+            elif re.match(r"^h [+-] \d+$", expr):
+                delta = int(expr[4:]) * (1 if expr[2] == "+" else -1)
+                rules.append((low, high, lambda h, d=delta: h + d))
+            elif expr.isdigit():
+                rules.append((low, high, lambda h, n=int(expr): n))
+            else:
+                raise SpecError("not a number rule: %r" % part)
+
+    def number(h):
+        for low, high, rule in rules:
+            if low <= h <= high:
+                return rule(h)
+        raise SpecError("no engine number for host index %d" % h)
+
+    return number
+
+
+def parse(text):
+    lines = text.splitlines()
+    start = next((i for i, line in enumerate(lines) if line.startswith("# ") and "Built-in effect definitions" in line),
+                 None)
+    if start is None:
+        raise SpecError("no heading naming the built-in effect definitions")
+    lines = lines[start + 1:]
+    end = next((i for i, line in enumerate(lines) if line.startswith("# ")), len(lines))
+    lines = lines[:end]
+    body = "\n".join(lines)
+
+    rows = collections.OrderedDict()
+    for line in lines:
+        match = ROW.match(line.strip())
+        if match:
+            name, match_name, core, count, low, high, kinds, engine = match.groups()
+            types = {int(k): int(v) for k, v in (pair.split(":") for pair in kinds.split(","))}
+            rows[name] = {"match_name": match_name, "core_version": None if core == "none" else core.strip('"'),
+                          "count": int(count), "low": int(low), "high": int(high), "types": types,
+                          "engine": engine == "yes"}
+    exception = re.search(r'except "([^"]+\.json)", whose "define_version" is (\d+)', body)
+    versions = {exception.group(1): int(exception.group(2))} if exception else {}
+
+    params = {}
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        match = LIST.match(line)
+        if match:
+            params[match.group(1)] = [entry(part) for part in segments(match.group(2))]
+        elif line.startswith("- ") and re.match(r"^- \S+\.json \(", line):
+            name = line[2:].split(" ", 1)[0]
+            sub = []
+            while i + 1 < len(lines) and lines[i + 1].startswith("  - "):
+                i += 1
+                sub.append(lines[i])
+            params[name] = block_params(sub)
+            rule = re.search(r"Engine match-name numbers, by host index h: (.*)", lines[i + 1])
+            if rule:
+                number = engine_numbers(rule.group(1))
+                for p in params[name]:
+                    p["number"] = number(p["param_id"])
+                i += 1
+        i += 1
+    return rows, params, versions
+
+
+def check(name, row, params):
+    ids = [p["param_id"] for p in params]
+    types = collections.Counter(p["type"] for p in params)
+    found = (len(params), min(ids), max(ids), dict(types))
+    wanted = (row["count"], row["low"], row["high"], row["types"])
+    if found != wanted:
+        raise SpecError("%s: parameters give %r, the summary %r" % (name, found, wanted))
+
+
+def definition(name, row, params, versions):
+    out = []
+    for p in params:
+        item = collections.OrderedDict(name=p["name"])
+        if row["engine"]:
+            number = p["number"] if p["number"] is not None else p["param_id"]
+            item["match_name"] = "%s-%04d" % (row["match_name"], number)
+        item["param_id"] = p["param_id"]
+        item["type"] = p["type"]
+        item.update(FLAGS.get((name, p["name"]), {}))
+        out.append(item)
+    document = collections.OrderedDict(match_name=row["match_name"])
+    if row["core_version"] is not None:
+        document["core_version"] = row["core_version"]
+    document["defines"] = [collections.OrderedDict(host_version=HOST_RANGE, plugin_version=PLUGIN_RANGE,
+                                                   define_version=versions.get(name, 1), params=out)]
+    return document
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.stderr.write(__doc__)
+        return 2
+    folder = argv[2] if len(argv) > 2 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), os.pardir, "Resources", "effectDefines", "effects")
+    with open(argv[1], encoding="utf-8") as source:
+        rows, params, versions = parse(source.read())
+    if not rows:
+        raise SpecError("no summary rows found")
+    if set(rows) != set(params):
+        raise SpecError("files without a list: %s; lists without a row: %s"
+                        % (sorted(set(rows) - set(params)), sorted(set(params) - set(rows))))
+    documents = {}
+    for name, row in rows.items():
+        check(name, row, params[name])
+        documents[name] = definition(name, row, params[name], versions)
+    os.makedirs(folder, exist_ok=True)
+    for name, document in documents.items():
+        with open(os.path.join(folder, name), "w", encoding="utf-8", newline="\n") as out:
+            out.write(json.dumps(document, indent=4, ensure_ascii=False) + "\n")
+    print("wrote %d definition files to %s" % (len(documents), os.path.normpath(folder)))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except SpecError as error:
+        sys.stderr.write("effect_definitions.py: %s\n" % error)
+        sys.exit(1)
