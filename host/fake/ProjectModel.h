@@ -149,6 +149,7 @@ struct Item {
     double conformFps = 0; // footage: the conformed frame rate; default the native one
     int signature = 0x46696C65; // footage: the footage signature ('File'); solids are 'Soli'
     Composition comp; // comp
+    QString renderImage; // the image whose pixels a render of the item gives; absolute, or relative to the fixture
 };
 
 struct Project {
