@@ -8,6 +8,8 @@
 #include "EffectTestFixture.h"
 #include "Quick3DScene.h"
 #include "effects/quick3d/Quick3DMaterialData.h"
+#include "effects/quick3d/Quick3DSceneShader.h"
+#include "gl/GLShader.h"
 #include "tree/RenderAVLayer.h"
 
 using namespace NQVideoEngine::Core;
@@ -211,4 +213,101 @@ TEST(Quick3DMaterialDataRules, MappingNames)
     for (const auto& c : cases) {
         EXPECT_EQ(Quick3DMaterialData::IndexToUVMappingName(c.first), c.second) << c.first;
     }
+}
+
+namespace {
+
+// The whole scene program of an effect whose two materials use every block, built so that uniforms read back.
+class Quick3DMaterialDataTest : public EffectGLTest {
+protected:
+    std::shared_ptr<GLShader> program(Quick3DEffect& effect)
+    {
+        effect.prepareForFrame(time);
+        Quick3DSceneShader scene;
+        scene.prepare(&effect);
+        std::shared_ptr<GLShader> shader = scene.shader();
+        EXPECT_TRUE(shader && shader->buildShader());
+        EXPECT_TRUE(shader && shader->useProgram());
+        return shader;
+    }
+    std::vector<float> floats(GLShader& shader, const std::string& name, int n)
+    {
+        std::vector<float> v(static_cast<size_t>(n), -999.0f);
+        const int location = shader.getUniformLocation(name);
+        EXPECT_NE(location, -1) << name;
+        nqtest::GLEnvironment::gl()->glGetUniformfv(shader.program(), location, v.data());
+        return v;
+    }
+    int integer(GLShader& shader, const std::string& name)
+    {
+        int v = -999;
+        const int location = shader.getUniformLocation(name);
+        EXPECT_NE(location, -1) << name;
+        nqtest::GLEnvironment::gl()->glGetUniformiv(shader.program(), location, &v);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(Quick3DMaterialDataTest, SubmitClampsAndOrdersTheGradientByStop)
+{
+    Quick3DEffect& effect = *new Quick3DEffect(layer);
+    std::unique_ptr<Quick3DEffect> owner(&effect);
+    sphere(effect, 0, 20, 0, 0, 0, 1);
+    sphere(effect, 1, 20, 30, 0, 0, 2);
+    set(effect, kMaterialType, kPBREntry);
+    set(effect, kMetallic, 100);
+    set(effect, kRoughness, 0);
+    set(effect, kAmbient, 60);
+    set(effect, kDepthEnable, 1);
+    set(effect, kColorCount, 3);
+    setColor(effect, kColor1, 1, 0, 0, 1);
+    set(effect, kStop1, 80);
+    setColor(effect, kColor1 + 2, 0, 1, 0, 1);
+    set(effect, kStop1 + 2, 20);
+    setColor(effect, kColor1 + 4, 0, 0, 1, 1);
+    set(effect, kStop1 + 4, 80);
+    set(effect, kFresnelEnable, 1);
+    set(effect, kFresnelScale, 50);
+    set(effect, kMaterialType + kMaterialStride, kBlinnPhongEntry);
+    set(effect, kShininess + kMaterialStride, 7);
+    std::shared_ptr<GLShader> shader = program(effect);
+    ASSERT_TRUE(shader);
+    effect.materialData(0)->submit(shader, 0);
+    effect.materialData(1)->submit(shader, 1);
+    EXPECT_FLOAT_EQ(floats(*shader, "pbrMaterial0.metallic", 1)[0], 0.95f);
+    EXPECT_FLOAT_EQ(floats(*shader, "pbrMaterial0.roughness", 1)[0], 0.05f);
+    EXPECT_FLOAT_EQ(floats(*shader, "pbrMaterial0.ao", 1)[0], 0.6f);
+    EXPECT_EQ(integer(*shader, "pbrMaterial0.baseColorType"), -1) << "unfilled";
+    EXPECT_EQ(integer(*shader, "depthMaterial0.numColors"), 2);
+    EXPECT_EQ(floats(*shader, "depthMaterial0.colorStops[0]", 1)[0], 0.2f);
+    EXPECT_EQ(floats(*shader, "depthMaterial0.colorStops[1]", 1)[0], 0.8f);
+    EXPECT_EQ(floats(*shader, "depthMaterial0.colors[0]", 4), (std::vector<float>{0, 1, 0, 1}));
+    EXPECT_EQ(floats(*shader, "depthMaterial0.colors[1]", 4), (std::vector<float>{0, 0, 1, 1})) << "later colour";
+    EXPECT_FLOAT_EQ(floats(*shader, "fresnelMaterial0.scale", 1)[0], 0.5f);
+    EXPECT_FLOAT_EQ(floats(*shader, "phongMaterial1.shininess", 1)[0], 7.0f);
+    // Every other name submit writes is a uniform of the program.
+    for (const char* name : {"pbrMaterial0.baseColor", "pbrMaterial0.metallicType", "pbrMaterial0.roughnessType",
+             "pbrMaterial0.aoType", "fresnelMaterial0.color", "fresnelMaterial0.factor", "fresnelMaterial0.intensity",
+             "depthMaterial0.coordType", "depthMaterial0.origin", "depthMaterial0.direction", "depthMaterial0.near",
+             "depthMaterial0.far", "depthMaterial0.intensity", "depthMaterial0.type", "phongMaterial1.baseColor"}) {
+        EXPECT_NE(shader->getUniformLocation(name), -1) << name;
+    }
+}
+
+TEST_F(Quick3DMaterialDataTest, ZeroColoursLeaveTheArraysUnset)
+{
+    Quick3DEffect& effect = *new Quick3DEffect(layer);
+    std::unique_ptr<Quick3DEffect> owner(&effect);
+    sphere(effect, 0, 20, 0, 0, 0, 1);
+    set(effect, kMaterialType, kBlinnPhongEntry);
+    set(effect, kDepthEnable, 1);
+    set(effect, kColorCount, 0);
+    std::shared_ptr<GLShader> shader = program(effect);
+    ASSERT_TRUE(shader);
+    shader->setUniform1fv("depthMaterial0.colorStops", std::vector<float>{0.25f}.data(), 1);
+    effect.materialData(0)->submit(shader, 0);
+    EXPECT_EQ(integer(*shader, "depthMaterial0.numColors"), 0);
+    EXPECT_EQ(floats(*shader, "depthMaterial0.colorStops[0]", 1)[0], 0.25f) << "left as it was";
 }

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EffectTestFixture.h"
+#include "Quick3DScene.h"
+#include "core/Vec3T.h"
+#include "effects/quick3d/Quick3DSceneShader.h"
+#include "gl/GLFrameBufferManager.h"
+#include "gl/GLGlobalSettings.h"
+#include "gl/GLPassRunner.h"
+#include "gl/GLRenderDestination.h"
+#include "gl/GLShader.h"
+#include "support/LogCapture.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
+#include "tree/RenderEffectManager.h"
+#include "tree/RenderLightLayer.h"
+
+using namespace NQVideoEngine::Core;
+using namespace effecttest;
+using namespace quick3dtest;
+
+namespace {
+
+// A square composition and layer of side pixels with an opaque grey input. Without a camera layer the default
+// camera looks down -z at the composition's centre, the world origin, from zoom units in front (y up); a
+// model at the origin is drawn centred.
+class Quick3DSceneTest : public EffectGLTest {
+protected:
+    explicit Quick3DSceneTest(int side = 128)
+    {
+        width = side;
+        height = side;
+    }
+    void SetUp() override
+    {
+        EffectGLTest::SetUp();
+        Picture grey(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                grey.set(x, y, 128, 128, 128, 255);
+            }
+        }
+        input = upload(grey);
+        effect = new Quick3DEffect(layer);
+    }
+    void TearDown() override
+    {
+        delete effect;
+        for (RenderLayer* extra : extras) {
+            comp->removeLayer(extra);
+            delete extra;
+        }
+        EffectGLTest::TearDown();
+    }
+    // A light of the composition at (x, y, z) in composition pixels.
+    RenderLightLayer* light(int type, float x, float y, float z, float intensity = 100)
+    {
+        auto* made = new RenderLightLayer(comp.get(), type);
+        comp->addLayer(made, false, LayerGroupContent);
+        made->setLayerDuration(TimeUnit(10.0, 30.0));
+        made->setIntensity(intensity);
+        made->setColor(ColorT<float>(1, 1, 1, 1));
+        made->setPosition(Vec3T<float>(x, y, z));
+        extras.push_back(made);
+        return made;
+    }
+
+    Texture input;
+    Quick3DEffect* effect = nullptr;
+    std::vector<RenderLayer*> extras;
+};
+
+float level(const Picture& p, int x, int y, int c)
+{
+    return p.channel(x, y, c);
+}
+
+} // namespace
+
+TEST_F(Quick3DSceneTest, LitSphereHasALitCentreAndTransparentCorners)
+{
+    sphere(*effect, 0, 40, 0, 0, 0);
+    whiteMaterial(*effect, 0, kBlinnPhongEntry);
+    // In front of the sphere, on the camera's axis.
+    light(RenderLightLayer::Point, 64, 64, -300);
+    const Picture out = drawEffect(effect, input);
+    ASSERT_EQ(out.width, 128);
+    EXPECT_EQ(out.at(64, 64)[3], 255);
+    EXPECT_GT(level(out, 64, 64, 0), 0.5f) << "well above the ambient 0.1";
+    EXPECT_GT(level(out, 64, 64, 0), level(out, 64, 40, 0)) << "brightest where the normal faces the light";
+    for (const auto& corner : {std::make_pair(0, 0), std::make_pair(127, 0), std::make_pair(0, 127),
+             std::make_pair(127, 127)}) {
+        EXPECT_EQ(out.at(corner.first, corner.second)[3], 0) << corner.first << ", " << corner.second;
+    }
+}
+
+TEST_F(Quick3DSceneTest, WithoutLightsTheModelsShowTheAmbientTerm)
+{
+    // Ambient 0.1, no light of any kind, white albedo and full ambient occlusion.
+    const std::pair<double, float> cases[] = {{kBlinnPhongEntry, 0.1f}, {kPBREntry, std::pow(0.1f, 1.0f / 2.2f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Quick3DEffect scene(layer);
+        sphere(scene, 0, 40, 0, 0, 0);
+        whiteMaterial(scene, 0, c.first);
+        scene.prepareForFrame(time);
+        Quick3DSceneShader program;
+        program.prepare(&scene);
+        std::shared_ptr<GLShader> shader = program.shader();
+        ASSERT_TRUE(shader);
+        GLPassRunner runner;
+        GLPass pass;
+        pass.shader = shader.get();
+        pass.flipFromInput = false;
+        pass.uniforms = [&](GLShader&) {
+            scene.submitFrame(shader);
+            shader->setUniform3f("ambient", 0.1f, 0.1f, 0.1f);
+            for (const char* count : {"pointLightCount", "spotLightCount", "parallelLightCount"}) {
+                shader->setUniform1i(count, 0);
+            }
+        };
+        const Picture out = drawInto(width, height, [&] { return runner.draw(settings.get(), pass); });
+        ASSERT_EQ(out.width, width);
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_NEAR(level(out, 64, 64, ch), c.second, 1.5f / 255) << ch;
+        }
+        EXPECT_EQ(out.at(64, 64)[3], 255);
+        EXPECT_EQ(out.at(2, 2)[3], 0);
+    }
+}
+
+TEST_F(Quick3DSceneTest, AnimatedRadiusKeepsTheProgramWhileHoleAndBendRebuildIt)
+{
+    const struct {
+        const char* name;
+        double type;
+        int number;
+        double value;
+        bool rebuilt;
+    } cases[] = {{"radius", kSphereEntry, kRadius, 30, false}, {"bend", kSphereEntry, kBend, 1, true},
+        {"hole", 2, kHole, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quick3DEffect scene(layer);
+        sphere(scene, 0, 40, 0, 0, 0);
+        whiteMaterial(scene, 0, kBlinnPhongEntry);
+        set(scene, kModelType, c.type);
+        if (c.number == kRadius) {
+            auto radius = stream(scene, kRadius);
+            radius->addKeyframe(0, PropertyValue(40.0, PropertyValue::kOneD), kInterpolatorLinear);
+            radius->addKeyframe(1000, PropertyValue(10.0, PropertyValue::kOneD), kInterpolatorLinear);
+        }
+        drawEffect(&scene, input, 0.0);
+        const std::shared_ptr<GLShader> first = scene.sceneShader().shader();
+        ASSERT_TRUE(first);
+        if (c.number != kRadius) {
+            set(scene, c.number, c.value);
+        }
+        const Picture out = drawEffect(&scene, input, 0.5);
+        EXPECT_EQ(scene.sceneShader().shader() != first, c.rebuilt);
+        if (c.number == kRadius) {
+            EXPECT_FLOAT_EQ(scene.modelData(0)->modelRadius(), 25.0f);
+            EXPECT_EQ(out.at(64, 64)[3], 255);
+            EXPECT_EQ(out.at(64, 64 + 36)[3], 0) << "the smaller sphere of the later frame";
+        }
+    }
+}
+
+TEST_F(Quick3DSceneTest, AModelThatAppearsIsDrawn)
+{
+    // A scale of 0 leaves the sphere without a transform: no model. Restoring it changes no text-relevant value.
+    sphere(*effect, 0, 40, 0, 0, 0);
+    whiteMaterial(*effect, 0, kBlinnPhongEntry);
+    set(*effect, kScaleX, 0);
+    Picture out = drawEffect(effect, input);
+    ASSERT_EQ(out.width, 128);
+    EXPECT_EQ(out.at(64, 64)[3], 0);
+    set(*effect, kScaleX, 100);
+    out = drawEffect(effect, input);
+    ASSERT_EQ(out.width, 128);
+    EXPECT_EQ(out.at(64, 64)[3], 255);
+}
+
+TEST_F(Quick3DSceneTest, UnknownBlendMenuValuesCombineAsTheFirstMode)
+{
+    for (double entry : {0.0, 7.0, 40.0}) {
+        SCOPED_TRACE(entry);
+        Quick3DEffect scene(layer);
+        sphere(scene, 0, 20, -30, 0, 0);
+        sphere(scene, 1, 20, 30, 0, 0);
+        whiteMaterial(scene, 0, kBlinnPhongEntry);
+        set(scene, kModelBlend, entry);
+        const Picture out = drawEffect(&scene, input);
+        EXPECT_EQ(scene.modelBlend(), 0);
+        EXPECT_EQ(scene.sceneShader().blendMode(), 0);
+        ASSERT_EQ(out.width, 128);
+        // Composition pixels 30 either side of the centre, at the camera's scale of the front faces.
+        EXPECT_EQ(out.at(64 - 33, 64)[3], 255) << "model 1";
+        EXPECT_EQ(out.at(64 + 33, 64)[3], 255) << "model 2, black with material 2 off";
+        EXPECT_EQ(out.at(64, 64)[3], 0) << "between the spheres";
+    }
+}
+
+TEST_F(Quick3DSceneTest, AntiAliasMenuFiveAveragesEightByEightSamplesAtEdges)
+{
+    sphere(*effect, 0, 40, 0, 0, 0);
+    whiteMaterial(*effect, 0, kBlinnPhongEntry);
+    const Picture sharp = drawEffect(effect, input);
+    set(*effect, kAntiAlias, 5);
+    const Picture smooth = drawEffect(effect, input);
+    ASSERT_EQ(sharp.width, 128);
+    ASSERT_EQ(smooth.width, 128);
+    std::shared_ptr<GLShader> shader = effect->sceneShader().shader();
+    int samples = 0;
+    nqtest::GLEnvironment::gl()->glGetUniformiv(shader->program(), shader->getUniformLocation("antiAliasSamples"), &samples);
+    EXPECT_EQ(samples, 8);
+    // Edge pixels (where a 2 x 2 block of first samples differs) take partial coverage; the outline of the
+    // sphere is about 260 pixels long.
+    int partial = 0;
+    int sharpPartial = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const int a = smooth.at(x, y)[3];
+            partial += a > 0 && a < 255 ? 1 : 0;
+            const int b = sharp.at(x, y)[3];
+            sharpPartial += b > 0 && b < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(sharpPartial, 0);
+    EXPECT_GT(partial, 150);
+    EXPECT_EQ(smooth.at(64, 64)[0], sharp.at(64, 64)[0]) << "the inside is one sample";
+}
+
+TEST_F(Quick3DSceneTest, ACloneSamplesItsOwnStreams)
+{
+    sphere(*effect, 0, 40, 0, 0, 0);
+    std::unique_ptr<RenderEffect> clone(RenderEffectManager::cloneEffect(effect, layer));
+    auto* copy = dynamic_cast<Quick3DEffect*>(clone.get());
+    ASSERT_TRUE(copy);
+    set(*copy, kRadius, 15);
+    set(*copy, kAntiAlias, 3);
+    copy->prepareForFrame(time);
+    effect->prepareForFrame(time);
+    EXPECT_FLOAT_EQ(copy->modelData(0)->modelRadius(), 15.0f);
+    EXPECT_FLOAT_EQ(effect->modelData(0)->modelRadius(), 40.0f);
+    EXPECT_EQ(copy->antiAlias(), 2);
+    EXPECT_EQ(effect->antiAlias(), -1) << "unfilled";
+    ASSERT_EQ(copy->streams().size(), effect->streams().size());
+    EXPECT_NE(copy->antiAliasStream(), effect->antiAliasStream());
+    EXPECT_EQ(copy->antiAliasStream(), stream(*copy, kAntiAlias));
+    for (size_t i = 0; i < copy->mapLayerStreams().size(); ++i) {
+        EXPECT_NE(copy->mapLayerStreams()[i], effect->mapLayerStreams()[i]);
+    }
+}
+
+TEST_F(Quick3DSceneTest, TooOldAContextLogsOnceAndKeepsTheInput)
+{
+    // Settings that never learnt a GL version count as a context too old for the scene program.
+    auto old = std::make_shared<GLGlobalSettings>(nullptr);
+    auto target = std::make_shared<GLRenderDestination>(width, height);
+    old->frameBufferManager()->pushDestination(target);
+    layer->setGLGlobalSettings(old);
+    sphere(*effect, 0, 40, 0, 0, 0);
+    Picture first;
+    Picture second;
+    const std::string log = nqtest::captureLog([&] {
+        first = drawEffect(effect, input);
+        second = drawEffect(effect, input, 0.5);
+    });
+    old->frameBufferManager()->popDestination();
+    layer->setGLGlobalSettings(settings);
+    const std::string message = "JX_Quick3D effect requires Opengl ES3 or higher.";
+    ASSERT_NE(log.find(message), std::string::npos) << log;
+    EXPECT_EQ(log.find(message), log.rfind(message)) << "logged once";
+    EXPECT_EQ(first.width, 0) << "the chain keeps its input";
+    EXPECT_EQ(second.width, 0);
+    EXPECT_EQ(effect->modelData(0)->modelType(), 0) << "the frame was never prepared";
+    EXPECT_FALSE(effect->sceneShader().shader()) << "nor drawn";
+}
+
+TEST(Quick3DEffectRules, RenderValuesFromTheMenus)
+{
+    const struct {
+        const char* name;
+        double antiAlias;
+        double blend;
+        double factor;
+        double precision;
+        int enable;
+        int samples;
+        float mix;
+        float inverse;
+        float step;
+    } cases[] = {
+        {"anti-alias off", 1, 1, 0, 100, 0, -1, 0.512f, 1 / 0.512f, 1},
+        {"two samples", 2, 1, 0, 100, 1, 2, 0.512f, 1 / 0.512f, 1},
+        {"eight samples", 5, 1, 0, 100, 4, 8, 0.512f, 1 / 0.512f, 1},
+        {"anti-alias past the menu", 6, 1, 0, 100, 0, -1, 0.512f, 1 / 0.512f, 1},
+        {"anti-alias unfilled", 0, 1, 0, 100, 0, -1, 0.512f, 1 / 0.512f, 1},
+        {"mix blend", 1, 6, 50, 100, 0, -1, 0.5f, 1, 1},
+        {"subtract blend", 1, 3, 50, 100, 0, -1, 25.6f, 1 / 25.6f, 1},
+        {"blend past the menu", 1, 9, 50, 100, 0, -1, 25.6f, 1 / 25.6f, 1},
+        {"exported precision", 1, 1, 0, 120, 0, -1, 0.512f, 1 / 0.512f, 0.82f},
+        {"double precision", 1, 1, 0, 200, 0, -1, 0.512f, 1 / 0.512f, 0.1f},
+        {"precision that would stop the march", 1, 1, 0, 300, 0, -1, 0.512f, 1 / 0.512f, 0.05f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderAVLayer host("host", 64, 32);
+        Quick3DEffect effect(&host);
+        set(effect, kAntiAlias, c.antiAlias);
+        set(effect, kModelBlend, c.blend);
+        set(effect, kModelBlendFactor, c.factor);
+        set(effect, kRenderPrecision, c.precision);
+        effect.prepareForFrame(TimeUnit(0.0, 30.0));
+        std::map<std::string, GLPassValue> values;
+        for (const GLPassValue& v : effect.renderValues()) {
+            values[v.name] = v;
+        }
+        ASSERT_EQ(values.count("enableAntiAlias"), 1u);
+        EXPECT_EQ(values["enableAntiAlias"].values[0], c.enable);
+        EXPECT_EQ(values.count("antiAliasSamples"), c.samples < 0 ? 0u : 1u);
+        if (c.samples >= 0) {
+            EXPECT_EQ(values["antiAliasSamples"].values[0], c.samples);
+        }
+        EXPECT_NEAR(values["modelMix"].values[0], c.mix, 1e-4f);
+        EXPECT_NEAR(values["inverseModelMix"].values[0], c.inverse, 1e-4f);
+        EXPECT_NEAR(values["stepFactor"].values[0], c.step, 1e-5f);
+    }
+}
