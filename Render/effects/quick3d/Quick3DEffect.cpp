@@ -44,8 +44,8 @@ T sample(const std::shared_ptr<KeyframeStream>& stream, long long ms, T value, F
     return value;
 }
 
-// The map-layer or model-layer stream lists' AV layer named by the block's id at this frame; null for an empty
-// id, one that names no layer, or a layer that is not an AV layer.
+// The layer of the host's composition with that id, looked up without a visibility test; null for an empty id,
+// one that names no layer, or a layer that is not an AV layer.
 RenderAVLayer* namedAVLayer(RenderLayer* host, const std::string& id)
 {
     if (id.empty() || host == nullptr || host->parentComp() == nullptr) {

@@ -53,9 +53,17 @@ bool hasBaseModel(const Quick3DMaterialData& m)
     return m.enabled() && (m.kind() == Quick3DMaterialData::kPBR || m.kind() == Quick3DMaterialData::kBlinnPhong);
 }
 
-// The pieces the materials need, each kind's once, in the order the materials first need them.
-template <class Emit>
-std::string once(const Quick3DMaterialData* materials, int count, Emit emit)
+// One text function of each shading model: PBR, Blinn-Phong, depth gradient, Fresnel.
+using Piece = std::string (*)();
+struct Pieces {
+    Piece pbr;
+    Piece phong;
+    Piece depth;
+    Piece fresnel;
+};
+
+// The pieces the materials need, each model's once, in the order the materials first need them.
+std::string once(const Quick3DMaterialData* materials, int count, const Pieces& pieces)
 {
     bool pbr = false;
     bool phong = false;
@@ -66,19 +74,19 @@ std::string once(const Quick3DMaterialData* materials, int count, Emit emit)
         const Quick3DMaterialData& m = materials[i];
         if (hasBaseModel(m) && m.kind() == Quick3DMaterialData::kPBR && !pbr) {
             pbr = true;
-            text += emit(0);
+            text += pieces.pbr();
         }
         if (hasBaseModel(m) && m.kind() == Quick3DMaterialData::kBlinnPhong && !phong) {
             phong = true;
-            text += emit(1);
+            text += pieces.phong();
         }
         if (m.depth().on && !depth) {
             depth = true;
-            text += emit(2);
+            text += pieces.depth();
         }
         if (m.fresnel() && !fresnel) {
             fresnel = true;
-            text += emit(3);
+            text += pieces.fresnel();
         }
     }
     return text;
@@ -225,50 +233,23 @@ void Quick3DMaterialData::submit(const std::shared_ptr<GLShader>& shader, int ma
 
 std::string Quick3DMaterialData::GetDefineStr(const Quick3DMaterialData* materials, int count)
 {
-    return once(materials, count, [](int piece) {
-        switch (piece) {
-        case 0:
-            return Quick3DPBRShader::GetDefineStr();
-        case 1:
-            return Quick3DBlinnPhongShader::GetDefineStr();
-        case 2:
-            return Quick3DDepthShader::GetDefineStr();
-        default:
-            return Quick3DFresnelShader::GetDefineStr();
-        }
-    });
+    return once(materials, count,
+        {&Quick3DPBRShader::GetDefineStr, &Quick3DBlinnPhongShader::GetDefineStr, &Quick3DDepthShader::GetDefineStr,
+            &Quick3DFresnelShader::GetDefineStr});
 }
 
 std::string Quick3DMaterialData::GetFuncDeclareStr(const Quick3DMaterialData* materials, int count)
 {
-    return once(materials, count, [](int piece) {
-        switch (piece) {
-        case 0:
-            return Quick3DPBRShader::GetFuncDeclareStr();
-        case 1:
-            return Quick3DBlinnPhongShader::GetFuncDeclareStr();
-        case 2:
-            return Quick3DDepthShader::GetFuncDeclareStr();
-        default:
-            return Quick3DFresnelShader::GetFuncDeclareStr();
-        }
-    });
+    return once(materials, count,
+        {&Quick3DPBRShader::GetFuncDeclareStr, &Quick3DBlinnPhongShader::GetFuncDeclareStr,
+            &Quick3DDepthShader::GetFuncDeclareStr, &Quick3DFresnelShader::GetFuncDeclareStr});
 }
 
 std::string Quick3DMaterialData::GetFuncStr(const Quick3DMaterialData* materials, int count)
 {
-    return once(materials, count, [](int piece) {
-        switch (piece) {
-        case 0:
-            return Quick3DPBRShader::GetFuncStr();
-        case 1:
-            return Quick3DBlinnPhongShader::GetFuncStr();
-        case 2:
-            return Quick3DDepthShader::GetFuncStr();
-        default:
-            return Quick3DFresnelShader::GetFuncStr();
-        }
-    });
+    return once(materials, count,
+        {&Quick3DPBRShader::GetFuncStr, &Quick3DBlinnPhongShader::GetFuncStr, &Quick3DDepthShader::GetFuncStr,
+            &Quick3DFresnelShader::GetFuncStr});
 }
 
 std::string Quick3DMaterialData::GetUniformStr(const Quick3DMaterialData* materials, int count)
