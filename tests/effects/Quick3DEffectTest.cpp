@@ -334,3 +334,68 @@ TEST(Quick3DEffectRules, RenderValuesFromTheMenus)
         EXPECT_NEAR(values["stepFactor"].values[0], c.step, 1e-5f);
     }
 }
+
+TEST_F(Quick3DSceneTest, MaterialIndexesPastTheMaterialsGiveTheShadowMatteOrNothing)
+{
+    // Lit everywhere (no shadow cast): the matte is transparent like an unknown index; material 1 is opaque.
+    const std::pair<double, int> cases[] = {{1, 255}, {3, 0}, {4, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Quick3DEffect scene(layer);
+        sphere(scene, 0, 40, 0, 0, 0, c.first);
+        whiteMaterial(scene, 0, kBlinnPhongEntry);
+        const Picture out = drawEffect(&scene, input);
+        ASSERT_EQ(out.width, 128);
+        EXPECT_EQ(out.at(64, 64)[3], c.second);
+    }
+}
+
+namespace {
+
+// A 128 x 128 composition with a source table for map layers.
+class Quick3DMapSceneTest : public LayerTableGLTest {
+protected:
+    Quick3DMapSceneTest()
+    {
+        width = 128;
+        height = 128;
+    }
+};
+
+} // namespace
+
+TEST_F(Quick3DMapSceneTest, BaseColourFromAMapLayerFollowsTheFrontMapping)
+{
+    // The map shows red on its left half and blue on its right; front mapping spreads its 128 pixels over 256
+    // model units, so the sphere's left shows red and its right blue.
+    Picture map(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            map.set(x, y, x < 64 ? 255 : 0, 0, x < 64 ? 0 : 255, 255);
+        }
+    }
+    imageLayer(map, "map");
+    Texture input = upload(map);
+    Quick3DEffect effect(layer);
+    sphere(effect, 0, 40, 0, 0, 0);
+    whiteMaterial(effect, 0, kBlinnPhongEntry);
+    set(effect, kUVMapping, 4);
+    set(effect, kBaseColorType, 2);
+    setText(effect, 264, "map");
+    set(effect, 265, 4);
+    set(effect, 266, 100);
+    set(effect, 267, 100);
+    const Picture out = drawEffect(&effect, input);
+    ASSERT_EQ(out.width, 128);
+    const uint8_t* left = out.at(44, 64);
+    const uint8_t* right = out.at(84, 64);
+    EXPECT_GT(left[0], 200);
+    EXPECT_LT(left[2], 30);
+    EXPECT_GT(right[2], 200);
+    EXPECT_LT(right[0], 30);
+    EXPECT_EQ(left[3], 255);
+    EXPECT_EQ(out.at(2, 2)[3], 0);
+    ASSERT_TRUE(effect.mapLayerData(0)->mapLayer());
+    EXPECT_EQ(effect.mapLayerData(0)->mapLayer()->layerID(), "map");
+    EXPECT_TRUE(effect.mapLayerData(1)->empty()) << "map layers without an id stay empty";
+}
