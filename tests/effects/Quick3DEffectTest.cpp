@@ -58,7 +58,7 @@ protected:
         }
         EffectGLTest::TearDown();
     }
-    // A light of the composition at (x, y, z) in composition pixels.
+    // A light of the composition at (x, y, z) in composition pixels, aimed at the composition's centre.
     RenderLightLayer* light(int type, float x, float y, float z, float intensity = 100)
     {
         auto* made = new RenderLightLayer(comp.get(), type);
@@ -67,6 +67,7 @@ protected:
         made->setIntensity(intensity);
         made->setColor(ColorT<float>(1, 1, 1, 1));
         made->setPosition(Vec3T<float>(x, y, z));
+        made->setAnchor(Vec3T<float>(width / 2.0f, height / 2.0f, 0.0f));
         extras.push_back(made);
         return made;
     }
@@ -98,6 +99,21 @@ TEST_F(Quick3DSceneTest, LitSphereHasALitCentreAndTransparentCorners)
              std::make_pair(127, 127)}) {
         EXPECT_EQ(out.at(corner.first, corner.second)[3], 0) << corner.first << ", " << corner.second;
     }
+}
+
+TEST_F(Quick3DSceneTest, ASpotLightWithoutFeatherLightsOnlyInsideItsCone)
+{
+    // A cone of 10 degrees from 260 units in front of the sphere's face covers about 23 units around its centre.
+    sphere(*effect, 0, 40, 0, 0, 0);
+    whiteMaterial(*effect, 0, kBlinnPhongEntry);
+    RenderLightLayer* spot = light(RenderLightLayer::Spot, 64, 64, -300);
+    spot->setConeAngle(10);
+    spot->setConeFeather(0);
+    const Picture out = drawEffect(effect, input);
+    ASSERT_EQ(out.width, 128);
+    EXPECT_GT(level(out, 64, 64, 0), 0.5f) << "inside the cone";
+    EXPECT_NEAR(level(out, 64 + 32, 64, 0), 0.1f, 1.5f / 255) << "outside: the ambient term only";
+    EXPECT_NEAR(level(out, 64, 64 - 32, 1), 0.1f, 1.5f / 255);
 }
 
 TEST_F(Quick3DSceneTest, WithoutLightsTheModelsShowTheAmbientTerm)
