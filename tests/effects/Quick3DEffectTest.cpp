@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,6 +224,64 @@ TEST_F(Quick3DSceneTest, UnknownBlendMenuValuesCombineAsTheFirstMode)
     }
 }
 
+TEST_F(Quick3DSceneTest, OverlappingModelsShowTheMaterialOfTheNearerSurface)
+{
+    sphere(*effect, 0, 25, -20, 0, 0, 1);
+    sphere(*effect, 1, 25, 20, 0, 0, 2);
+    whiteMaterial(*effect, 0, kBlinnPhongEntry);
+    whiteMaterial(*effect, 1, kBlinnPhongEntry);
+    setColor(*effect, kBaseColor, 1, 0, 0, 1);
+    setColor(*effect, kBaseColor + kMaterialStride, 0, 0, 1, 1);
+    set(*effect, kModelBlend, 1);
+    const Picture out = drawEffect(effect, input);
+    ASSERT_EQ(out.width, 128);
+    for (int x : {40, 56}) {
+        EXPECT_EQ(out.at(x, 64)[0], 255) << x;
+        EXPECT_EQ(out.at(x, 64)[2], 0) << x;
+    }
+    for (int x : {72, 88}) {
+        EXPECT_EQ(out.at(x, 64)[0], 0) << x;
+        EXPECT_EQ(out.at(x, 64)[2], 255) << x;
+    }
+}
+
+TEST_F(Quick3DSceneTest, DepthGradientMixesItsColourOverTheBaseModel)
+{
+    // A white Blinn-Phong sphere of radius 40 lit by the ambient white; the gradient is spherical around the
+    // origin, so every hit lies 40 units out.
+    const struct {
+        const char* name;
+        int colours;
+        double far;
+        double intensity;
+        float r, g, b;
+    } cases[] = {
+        {"one colour", 1, 1000, 100, 1, 0, 0},
+        {"beyond the end takes the last colour", 2, 10, 50, 0.5f, 1, 0.5f},
+        {"near the start keeps the first", 2, 4000, 100, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quick3DEffect scene(layer);
+        sphere(scene, 0, 40, 0, 0, 0);
+        whiteMaterial(scene, 0, kBlinnPhongEntry);
+        set(scene, kDepthEnable, 1);
+        set(scene, kDepthType, 2);
+        set(scene, kColorCount, c.colours);
+        setColor(scene, kColor1, 1, 0, 0, 1);
+        set(scene, kStop1, 0);
+        setColor(scene, kColor1 + 2, 0, 1, 0, 1);
+        set(scene, kStop1 + 2, 100);
+        set(scene, 178, c.far);
+        set(scene, 196, c.intensity);
+        const Picture out = drawEffect(&scene, input);
+        ASSERT_EQ(out.width, 128);
+        EXPECT_NEAR(level(out, 64, 64, 0), c.r, 2.0f / 255);
+        EXPECT_NEAR(level(out, 64, 64, 1), c.g, 2.0f / 255);
+        EXPECT_NEAR(level(out, 64, 64, 2), c.b, 2.0f / 255);
+    }
+}
+
 TEST_F(Quick3DSceneTest, AntiAliasMenuFiveAveragesEightByEightSamplesAtEdges)
 {
     sphere(*effect, 0, 40, 0, 0, 0);
@@ -414,4 +473,27 @@ TEST_F(Quick3DMapSceneTest, BaseColourFromAMapLayerFollowsTheFrontMapping)
     ASSERT_TRUE(effect.mapLayerData(0)->mapLayer());
     EXPECT_EQ(effect.mapLayerData(0)->mapLayer()->layerID(), "map");
     EXPECT_TRUE(effect.mapLayerData(1)->empty()) << "map layers without an id stay empty";
+}
+
+TEST_F(Quick3DMapSceneTest, SourceTimesAskTheMapLayersAndTheSelectedModelLayer)
+{
+    // Each layer asked enters its id in the visited set; the effect's own layer and unknown ids are not asked.
+    Picture picture(4, 4);
+    for (const char* id : {"map", "shape", "unused"}) {
+        imageLayer(picture, id);
+    }
+    layer->setLayerId("host");
+    Quick3DEffect effect(layer);
+    setText(effect, 264, "map");
+    setText(effect, 272, "host");
+    setText(effect, 280, "nobody");
+    // Model 1 extrudes model layer 2; model layer 1 names a layer no model uses.
+    set(effect, kModelType, 2);
+    set(effect, 6, 2);
+    setText(effect, 134, "unused");
+    setText(effect, 142, "shape");
+    std::map<std::string, std::vector<double>> times;
+    std::set<std::string> visited{"host"};
+    effect.generateSourceTime(TimeUnit(0.5, 30.0), times, visited);
+    EXPECT_EQ(visited, (std::set<std::string>{"host", "map", "shape"}));
 }
