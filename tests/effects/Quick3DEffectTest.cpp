@@ -439,10 +439,12 @@ protected:
 
 } // namespace
 
-TEST_F(Quick3DMapSceneTest, BaseColourFromAMapLayerFollowsTheFrontMapping)
+TEST_F(Quick3DMapSceneTest, BaseColourFromAMapLayerFollowsTheUVMapping)
 {
-    // The map shows red on its left half and blue on its right; front mapping spreads its 128 pixels over 256
-    // model units, so the sphere's left shows red and its right blue.
+    // The map shows red on its left half and blue on its right, clamped at its edges. Probes on the sphere's
+    // face 20 pixels either side of its centre: the planar mappings (front: the map's 128 pixels over 256 model
+    // units; box and biplanar: over the 128 / 5 units around the origin, mostly from the xy plane there) put red
+    // left and blue right; the sphere mapping puts both probes at longitudes in the map's right half.
     Picture map(128, 128);
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
@@ -451,28 +453,37 @@ TEST_F(Quick3DMapSceneTest, BaseColourFromAMapLayerFollowsTheFrontMapping)
     }
     imageLayer(map, "map");
     Texture input = upload(map);
-    Quick3DEffect effect(layer);
-    sphere(effect, 0, 40, 0, 0, 0);
-    whiteMaterial(effect, 0, kBlinnPhongEntry);
-    set(effect, kUVMapping, 4);
-    set(effect, kBaseColorType, 2);
-    setText(effect, 264, "map");
-    set(effect, 265, 4);
-    set(effect, 266, 100);
-    set(effect, 267, 100);
-    const Picture out = drawEffect(&effect, input);
-    ASSERT_EQ(out.width, 128);
-    const uint8_t* left = out.at(44, 64);
-    const uint8_t* right = out.at(84, 64);
-    EXPECT_GT(left[0], 200);
-    EXPECT_LT(left[2], 30);
-    EXPECT_GT(right[2], 200);
-    EXPECT_LT(right[0], 30);
-    EXPECT_EQ(left[3], 255);
-    EXPECT_EQ(out.at(2, 2)[3], 0);
-    ASSERT_TRUE(effect.mapLayerData(0)->mapLayer());
-    EXPECT_EQ(effect.mapLayerData(0)->mapLayer()->layerID(), "map");
-    EXPECT_TRUE(effect.mapLayerData(1)->empty()) << "map layers without an id stay empty";
+    const struct {
+        const char* name;
+        double menu;
+        bool leftRed;
+        bool rightRed;
+    } cases[] = {{"biplanar", 1, true, false}, {"box", 2, true, false}, {"sphere", 3, false, false},
+        {"front", 4, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quick3DEffect effect(layer);
+        sphere(effect, 0, 40, 0, 0, 0);
+        whiteMaterial(effect, 0, kBlinnPhongEntry);
+        set(effect, kUVMapping, c.menu);
+        set(effect, kBaseColorType, 2);
+        setText(effect, 264, "map");
+        set(effect, 265, 4);
+        set(effect, 266, 100);
+        set(effect, 267, 100);
+        const Picture out = drawEffect(&effect, input);
+        ASSERT_EQ(out.width, 128);
+        for (const auto& probe : {std::make_pair(44, c.leftRed), std::make_pair(84, c.rightRed)}) {
+            const uint8_t* p = out.at(probe.first, 64);
+            EXPECT_EQ(p[3], 255) << probe.first;
+            EXPECT_GT(probe.second ? p[0] : p[2], 200) << probe.first;
+            EXPECT_LT(probe.second ? p[2] : p[0], 30) << probe.first;
+        }
+        EXPECT_EQ(out.at(2, 2)[3], 0);
+        ASSERT_TRUE(effect.mapLayerData(0)->mapLayer());
+        EXPECT_EQ(effect.mapLayerData(0)->mapLayer()->layerID(), "map");
+        EXPECT_TRUE(effect.mapLayerData(1)->empty()) << "map layers without an id stay empty";
+    }
 }
 
 TEST_F(Quick3DMapSceneTest, SourceTimesAskTheMapLayersAndTheSelectedModelLayer)
