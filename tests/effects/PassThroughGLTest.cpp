@@ -120,6 +120,7 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe",
         "JX_Face_Beauty", "JX_Face_Landmark_Display", "JX_Face_Landmark_Tessellation", "JX_Face_ReShape",
         "JX_Face_ReShape_Mediapipe", "JX_Face_Touch",
+        "JX_Quick3D",
         "JX_Convolution3x3", "ADBE Shift Channels", "ADBE Threshold2", "JX_Relief", "JX_Sketch", "JX_Round_Corner",
         "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen",
         "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
