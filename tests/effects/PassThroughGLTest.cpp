@@ -139,17 +139,8 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
 TEST_F(ShellDrawing, AFlippedInputComesOutTheRightWayUp)
 {
     input->flipped = true;
-    // Any effect that is still a shell.
-    RenderEffect* shell = nullptr;
-    for (const effecttest::RegisteredRow& row : effecttest::registeredRows()) {
-        shell = RenderEffectManager::createEffect(row.matchName, layer);
-        if (dynamic_cast<PassThroughEffect*>(shell) != nullptr) {
-            break;
-        }
-        delete shell;
-        shell = nullptr;
-    }
-    ASSERT_TRUE(shell);
+    // Every registered effect draws for itself now: a shell of an unregistered name.
+    RenderEffect* shell = new PassThroughEffect(layer, "JX_Test_Shell");
     std::shared_ptr<GLTexture> output = drawWith(shell);
     ASSERT_TRUE(output);
     EXPECT_FALSE(output->flipped);
