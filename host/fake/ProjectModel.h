@@ -147,6 +147,7 @@ struct Item {
     double conformFps = 0; // footage: the conformed frame rate; default the native one
     int signature = 0x46696C65; // footage: the footage signature ('File'); solids are 'Soli'
     Composition comp; // comp
+    bool selected = false; // in the project panel's selection (AEGP_SelectItem)
 };
 
 struct Project {

@@ -488,6 +488,7 @@ typedef struct AEGP_ItemSuite13 {
     A_Err (*AEGP_GetItemFlags)(AEGP_ItemH itemH, AEGP_ItemFlags* item_flagsP);
     // Null when no item is active.
     A_Err (*AEGP_GetActiveItem)(AEGP_ItemH* itemPH);
+    A_Err (*AEGP_SelectItem)(AEGP_ItemH itemH, A_Boolean selectB, A_Boolean deselect_othersB);
 } AEGP_ItemSuite13;
 
 // ---- "AEGP Item Suite" 10: as 13 for what the plug-in calls ----
