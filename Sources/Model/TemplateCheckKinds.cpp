@@ -97,19 +97,8 @@ BaseLayerModel* FirstTextLayerWithContent(DOM* dom, AssetsBin* bin)
     return nullptr;
 }
 
-// Leading decimal digits from at; moves at past them. 0 when there are none.
-long long ReadNumber(const std::string& text, size_t& at)
-{
-    long long value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 0x7fffffff) {
-        value = value * 10 + (text[at] - '0');
-        ++at;
-    }
-    return value;
-}
-
 struct RemindTarget {
-    long long compId = 0;
+    int compId = 0;
     bool hasLayer = false;
     long long scriptIndex = 0;
     bool hasEffect = false;
@@ -125,17 +114,17 @@ RemindTarget ParseCausePath(const std::string& causePath)
     }
     const std::string& first = elements.front();
     size_t at = 0;
-    target.compId = ReadNumber(first, at);
+    target.compId = TemplateValidCheck::ReadDecimal(first, at);
     if (target.compId == 0) {
         return target;
     }
     if (at < first.size()) {
         ++at;
-        const long long layerId = ReadNumber(first, at);
+        const int layerId = TemplateValidCheck::ReadDecimal(first, at);
         if (layerId != 0 && at < first.size()) {
             ++at;
             const size_t start = at;
-            const long long index = ReadNumber(first, at);
+            const int index = TemplateValidCheck::ReadDecimal(first, at);
             if (at > start && index >= 0) {
                 target.hasLayer = true;
                 target.scriptIndex = index + 1;
@@ -371,7 +360,7 @@ void TemplateValidCheck::RemindInAE(SPBasicSuite* suite, int, std::string causeP
         try {
             const RemindTarget target = ParseCausePath(causePath);
             AEGP_ItemH item = nullptr;
-            if (DOM::GetItemFromID(suite, &item, static_cast<int>(target.compId)) && item) {
+            if (DOM::GetItemFromID(suite, &item, target.compId) && item) {
                 SuiteScoper<AEGP_ItemSuite13> items(suite, kAEGPItemSuite, 10);
                 items->AEGP_SelectItem(item, true, true);
             }

@@ -159,6 +159,9 @@ public:
     // The display names of the layer's enabled layer styles without a converter, in index order.
     static std::vector<QString> UnsupportedLayerStyles(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
 
+    // The decimal digits of text from at (0 when there are none, and when they exceed 2^31 - 1); at moves past them.
+    static int ReadDecimal(const std::string& text, size_t& at);
+
     // Splits at each occurrence of the whole delimiter: "a$$$$b" gives a, "", b; "a$$" gives a; "" gives nothing.
     static std::vector<std::string> SplitStringBySingleSymbol(const std::string& text, const std::string& delimiter);
     // Splits at any of the characters, dropping empty pieces: "35:7-0" at ":-" gives 35, 7, 0.
