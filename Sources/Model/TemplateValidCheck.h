@@ -61,10 +61,6 @@ struct TemplateCheckInputs {
     QString backgroundMusicPath;
     int maxWidth = 4096;
     int maxHeight = 4096;
-    // Whether an applied Motion Tile effect makes a layer of that asset size wider or higher than 4096; without
-    // it no layer overflows.
-    std::function<bool(SPBasicSuite*, int pluginId, AEGP_LayerH, AEGP_EffectRefH, int width, int height)>
-        motionTileOverflows;
     // Whether a layer style of that match name has a converter; without it none has.
     std::function<bool(const std::string& matchName)> layerStyleSupported;
 

@@ -4,8 +4,6 @@
 #include <set>
 #include <vector>
 
-#include <QFileInfo>
-#include <QStringList>
 #include <QTextCodec>
 #include <QtDebug>
 
@@ -18,6 +16,7 @@
 #include "Model/DocumentModel.h"
 #include "Model/Effects/EffectModel.h"
 #include "Model/Effects/EffectModelManager.h"
+#include "Model/Effects/MotionTileEffect.h"
 #include "Model/LayerModel.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
@@ -52,17 +51,6 @@ QString FromHostText(const char* text)
 {
     static QTextCodec* codec = QTextCodec::codecForName("GBK");
     return codec ? codec->toUnicode(text) : QString::fromLocal8Bit(text);
-}
-
-// 0 when the engine reads the asset's file (or the asset has none), else the file's format is unknown to it.
-int AssetFileFormatError(const AssetModel* asset)
-{
-    static const QStringList kImages = {"png", "jpg", "jpeg", "bmp", "jp2", "j2k", "gif"};
-    if (asset->getType() != AssetModel::kTypeFile || asset->isImageSequence() || asset->getFilePath().isEmpty()) {
-        return 0;
-    }
-    const QString suffix = QFileInfo(asset->getFilePath()).suffix().toLower();
-    return kImages.contains(suffix) || AssetModel::IsSupportedVideoFormat(suffix) ? 0 : 1;
 }
 
 // The assets of the document, each once, in the bin's order.
@@ -385,11 +373,19 @@ void TemplateValidCheck::CheckLayerForValidation(
 
         AssetsBin* bin = layer->assetsBin();
         AssetModel* asset = bin ? bin->getAsset(layer->asset()) : nullptr;
-        const auto& overflows = TemplateCheckInputs::current().motionTileOverflows;
-        if (asset && overflows) {
+        if (asset) {
             ForEachActiveEffect(effects.get(), pluginId, host, [&](const AppliedEffect& applied) {
-                if (applied.matchName != "ADBE Tile"
-                    || !overflows(suite, pluginId, host, applied.effect, asset->width(), asset->height())) {
+                if (applied.matchName != "ADBE Tile") {
+                    return true;
+                }
+                std::unique_ptr<EffectModel> converter(
+                    EffectModelManager::createEffect(oldFormatLayer, applied.matchName, applied.effect));
+                auto* tile = dynamic_cast<MotionTileEffect*>(converter.get());
+                if (!tile) {
+                    return true;
+                }
+                tile->readEffectData(suite, pluginId, host);
+                if (!tile->checkSizeOverflow(asset->width(), asset->height())) {
                     return true;
                 }
                 File(kCheckGroupScan, new MotionTileSizeCheckModel(compName, name, index,
@@ -456,7 +452,7 @@ void TemplateValidCheck::CheckAssetForValidation(
         return;
     }
     const std::string path = asset->modelPath();
-    if (AssetFileFormatError(asset) != 0) {
+    if (asset->validateAssetFile() != kAssetFileUsable) {
         File(kCheckGroupScan, new AssetFormatCheckModel(asset->getName(), path));
     }
     const TemplateCheckInputs& inputs = TemplateCheckInputs::current();

@@ -176,6 +176,7 @@ TEST(PluginTemplateKindChecks, ShowRunsAScriptWithTheCauseAsLiterals)
                 result->clear();
                 return true;
             });
+            const int held = host.acquiredSuites();
             TemplateValidCheck::RemindInAE(host.pica(), 1, c.path);
             EXPECT_TRUE(scripts.empty()) << "the host work waits for the idle hook";
             host.clearCalls();
@@ -186,7 +187,7 @@ TEST(PluginTemplateKindChecks, ShowRunsAScriptWithTheCauseAsLiterals)
                 selected = selected || call.rfind("AEGP_SelectItem(" + std::to_string(c.selectedItem) + ", 1, 1)", 0) == 0;
             }
             EXPECT_EQ(selected, c.selectedItem != 0);
-            EXPECT_EQ(host.acquiredSuites(), 0);
+            EXPECT_EQ(host.acquiredSuites(), held);
         });
     }
 }

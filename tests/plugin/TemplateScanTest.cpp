@@ -11,8 +11,6 @@
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
-#include "Model/Effects/EffectModel.h"
-#include "Model/Effects/EffectModelManager.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 #include "PluginTestSupport.h"
@@ -24,21 +22,6 @@ using PluginTest::RunInChild;
 namespace {
 
 const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
-
-// A converter that reads nothing: the effect counts as supported.
-class QuietEffect final : public EffectModel {
-public:
-    using EffectModel::EffectModel;
-    std::string effectMatchName() const override { return "ADBE Tile"; }
-    std::string coreVersion() const override { return "2.0.0"; }
-    void readEffectData(SPBasicSuite*, int, AEGP_LayerH) override {}
-    void toJson(JsonWriter& writer, bool) override { writer.Null(); }
-};
-
-void* CreateQuietEffect(LayerModel* layer, AEGP_EffectRefH effect)
-{
-    return static_cast<EffectModel*>(new QuietEffect(layer, effect));
-}
 
 // "type path cause" of every record of both severity groups, in creation order.
 std::vector<std::string> Filed()
@@ -80,9 +63,9 @@ const std::vector<ScanCase> kCases = {
     {"SDK 2.0 only: light and shape are unsupported", 6, kDOMTypeJX2, 0, 0, 1, false, {"3 6 1", "3 6:62-1 1"}},
     {"SDK 3.0 only: the shape passes, the light is warned about", 6, kDOMTypeJX2, 1, 0, 1, false, {"34 6 1"}},
     {"both SDKs: the light gets both records", 6, kDOMTypeJX2, 2, 0, 1, false, {"3 6 1", "34 6 1", "3 6:62-1 1"}},
-    {"disabled and missing effects are skipped; two unsupported effects, one motion-tile overflow", 7, kDOMTypeJX2, 1,
-        0, 1, false, {"6 " + kPlate + "0:XX Unknown A 2", "6 " + kPlate + "4:XX Unknown B 2",
-                         "10 " + kPlate + "5:ADBE Tile 2"}},
+    {"disabled and missing effects are skipped; two unsupported effects; of two overflowing motion tiles the first",
+        7, kDOMTypeJX2, 1, 0, 1, false,
+        {"6 " + kPlate + "0:XX Unknown A 2", "6 " + kPlate + "4:XX Unknown B 2", "10 " + kPlate + "6:ADBE Tile 2"}},
     {"an asset at the maximum width passes, one pixel more does not; an unknown file format", 8, kDOMTypeJX2, 1, 0, 1,
         false, {"21 92 0", "2 93 0"}},
     {"movie footage faster than three times the main rate, its conformed rate first", 17, kDOMTypeJX2, 1, 0, 1, false,
@@ -99,7 +82,6 @@ const std::vector<ScanCase> kCases = {
 TEST(PluginValidationScan, EdgeCasesFileTheRightRecords)
 {
     RunInChild([](const QString&) {
-        EffectModelManager::registerEffect("ADBE Tile", &CreateQuietEffect);
         for (const ScanCase& c : kCases) {
             SCOPED_TRACE(c.name);
             FakeHost host;
@@ -116,18 +98,10 @@ TEST(PluginValidationScan, EdgeCasesFileTheRightRecords)
             inputs = TemplateCheckInputs();
             inputs.templateType = c.templateType;
             inputs.backgroundMusicPath = c.withMusic ? QDir::cleanPath(kFixtures + "/music.mp3") : QString();
-            std::vector<int> tileSizes;
-            inputs.motionTileOverflows = [&](SPBasicSuite*, int, AEGP_LayerH, AEGP_EffectRefH, int w, int h) {
-                tileSizes.push_back(w * 10000 + h);
-                return true;
-            };
 
             TemplateCheckManager::shared()->clear(0);
             TemplateValidCheck::ScanDocumentValidation(host.pica(), 1, c.sdkSupportType, c.stage, &dom, &bin);
             EXPECT_EQ(Filed(), c.expected);
-            if (c.mainItem == 7) {
-                EXPECT_EQ(tileSizes, std::vector<int>({100 * 10000 + 100})) << "asked once, with the asset's size";
-            }
             TemplateCheckManager::shared()->clear(0);
             inputs = TemplateCheckInputs();
             dom.clear();

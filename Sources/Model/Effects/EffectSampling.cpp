@@ -7,6 +7,7 @@
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
+#include "Model/LayerModel.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -84,6 +85,20 @@ void EffectSampling::Sample(SPBasicSuite* basic, int pluginId, AEGP_LayerH layer
     }
 }
 
+DOM* EffectSampling::DocumentOf(LayerModel* layerModel)
+{
+    return layerModel ? layerModel->dom() : nullptr;
+}
+
+std::vector<float> EffectSampling::SampleNumber(
+    SPBasicSuite* basic, int pluginId, AEGP_LayerH layer, AEGP_EffectRefH effect, int index)
+{
+    std::vector<float> samples;
+    Sample(basic, pluginId, layer, effect, {index}, {index},
+        [&](const Streams& streams, Time time) { samples.push_back(Read<float>(basic, pluginId, streams[0], time)); });
+    return samples;
+}
+
 void EffectSampling::WriteRecords(JsonWriter& writer, DOM* dom, bool dataToCache, size_t count,
     const std::function<void(JsonWriter&, size_t)>& writeRecord)
 {
@@ -91,14 +106,22 @@ void EffectSampling::WriteRecords(JsonWriter& writer, DOM* dom, bool dataToCache
         writeRecord(writer, 0);
         return;
     }
+    WriteDataFile(writer, dom, dataToCache, [&](JsonWriter& data) {
+        data.StartArray();
+        for (size_t i = 0; i < count; ++i) {
+            writeRecord(data, i);
+        }
+        data.EndArray();
+    });
+}
+
+void EffectSampling::WriteDataFile(
+    JsonWriter& writer, DOM* dom, bool dataToCache, const std::function<void(JsonWriter&)>& writeValue)
+{
     rapidjson::StringBuffer buffer;
     JsonWriter data(buffer);
     data.SetMaxDecimalPlaces(3);
-    data.StartArray();
-    for (size_t i = 0; i < count; ++i) {
-        writeRecord(data, i);
-    }
-    data.EndArray();
+    writeValue(data);
     const QString name = dom ? dom->getUniqueDataName() : QString();
     if (dom) {
         dom->writeDataFile(QString::fromUtf8(buffer.GetString()), name, dataToCache);
@@ -110,6 +133,14 @@ void EffectSampling::WriteRecords(JsonWriter& writer, DOM* dom, bool dataToCache
 void EffectSampling::WriteNumber(JsonWriter& writer, double value)
 {
     writer.Double(std::isfinite(value) ? value : 0.0);
+}
+
+void EffectSampling::WriteColor(JsonWriter& writer, const ColorT<float>& color)
+{
+    WriteNumber(writer, color.r);
+    WriteNumber(writer, color.g);
+    WriteNumber(writer, color.b);
+    WriteNumber(writer, color.a);
 }
 
 } // namespace Fennick

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Helper/StreamHelper.h"
 #include "HostAPI.h"
 #include "Model/Stream/BaseStream.h"
 
@@ -14,6 +15,7 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class DOM;
+class LayerModel;
 
 class EffectSampling {
 public:
@@ -53,13 +55,35 @@ public:
         const std::vector<int>& checkedIndices, const std::vector<int>& readIndices,
         const std::function<void(const Streams&, Time)>& read);
 
+    // The document of a converter's layer model; null without one.
+    static DOM* DocumentOf(LayerModel* layerModel);
+
+    // The value of a stream at a sample time, after expressions; value unchanged without a stream.
+    template <typename T>
+    static T Read(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, Time time, T value = T())
+    {
+        if (stream) {
+            StreamHelper::ReadStreamValue(basic, pluginId, stream, &time.time, time.timeMode, &value);
+        }
+        return value;
+    }
+    // The samples of one number parameter, animated when it is.
+    static std::vector<float> SampleNumber(
+        SPBasicSuite* basic, int pluginId, AEGP_LayerH layer, AEGP_EffectRefH effect, int index);
+
     // Exactly one record inline into writer; else the array of every record, in a compact text with at most 3
     // decimals, into the next data file of dom, and its name into writer.
     static void WriteRecords(JsonWriter& writer, DOM* dom, bool dataToCache, size_t count,
         const std::function<void(JsonWriter&, size_t)>& writeRecord);
+    // One JSON value (written by writeValue into a compact writer with at most 3 decimals) into the next data
+    // file of dom, and the file's name into writer.
+    static void WriteDataFile(
+        JsonWriter& writer, DOM* dom, bool dataToCache, const std::function<void(JsonWriter&)>& writeValue);
 
     // A sample number; a value that is not finite (which JSON cannot hold) is written 0.
     static void WriteNumber(JsonWriter& writer, double value);
+    // The channels red, green, blue and alpha as four numbers.
+    static void WriteColor(JsonWriter& writer, const ColorT<float>& color);
 };
 
 } // namespace Fennick

@@ -1,0 +1,266 @@
+#include "Model/StreamCoreVersionManager.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Fennick.h"
+#include "Helper/SuiteScoper.h"
+#include "Model/BaseModel.h"
+#include "Model/CompModel.h"
+#include "Model/DOM.h"
+#include "Model/TemplateValidCheck.h"
+#include "template/VersionManager.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+namespace {
+
+const char kDefaultVersion[] = "2.0.0";
+
+// Disposes a host stream reference at the end of its scope.
+class OwnedStream {
+public:
+    OwnedStream(SPBasicSuite* suite, AEGP_StreamRefH stream)
+        : mSuite(suite)
+        , mStream(stream)
+    {
+    }
+    ~OwnedStream()
+    {
+        if (!mStream) {
+            return;
+        }
+        try {
+            SuiteScoper<AEGP_StreamSuite9> streams(mSuite, kAEGPStreamSuite, 9);
+            streams->AEGP_DisposeStream(mStream);
+        } catch (int) {
+        }
+    }
+    OwnedStream(const OwnedStream&) = delete;
+    OwnedStream& operator=(const OwnedStream&) = delete;
+    AEGP_StreamRefH get() const { return mStream; }
+
+private:
+    SPBasicSuite* mSuite;
+    AEGP_StreamRefH mStream;
+};
+
+std::string MatchName(const AEGP_DynamicStreamSuite5* dynamic, AEGP_StreamRefH stream)
+{
+    char name[AEGP_MAX_STREAM_MATCH_NAME_SIZE] = {};
+    dynamic->AEGP_GetMatchName(stream, name);
+    name[sizeof(name) - 1] = '\0';
+    return name;
+}
+
+} // namespace
+
+StreamCoreVersionManager::StreamCoreVersionManager(DOM* dom, int depth)
+    : mDOM(dom)
+{
+    scanLayers(std::max(0, depth));
+}
+
+StreamCoreVersionManager::StreamCoreVersionManager(DOM* dom)
+    : mDOM(dom)
+{
+    scanLayers(kUnbounded);
+}
+
+StreamCoreVersionManager::~StreamCoreVersionManager() = default;
+
+std::vector<AEGP_LayerH> StreamCoreVersionManager::layers() const
+{
+    std::vector<AEGP_LayerH> out;
+    if (!mDOM || !mDOM->mainComp()) {
+        return out;
+    }
+    std::map<int, BaseLayerModel*> models;
+    mDOM->getCompAllLayers(mDOM->mainComp(), models);
+    for (const auto& entry : models) {
+        AEGP_LayerH layer = nullptr;
+        if (entry.second && DOM::GetLayerFromID(Fennick::Pica(), &layer, entry.second->aeID(), -1) && layer) {
+            out.push_back(layer);
+        }
+    }
+    return out;
+}
+
+void StreamCoreVersionManager::scanLayers(int depth)
+{
+    SPBasicSuite* suite = Fennick::Pica();
+    for (AEGP_LayerH layer : layers()) {
+        AEGP_StreamRefH root = nullptr;
+        {
+            SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+            dynamic->AEGP_GetNewStreamRefForLayer(Fennick::PluginId(), layer, &root);
+        }
+        OwnedStream owned(suite, root);
+        store(root, depth, mMatchNames);
+    }
+}
+
+void StreamCoreVersionManager::storeMatchName(AEGP_StreamRefH stream, int depth, std::vector<std::string>& names)
+{
+    store(stream, std::max(0, depth), names);
+}
+
+void StreamCoreVersionManager::storeMatchName(AEGP_StreamRefH stream, std::vector<std::string>& names)
+{
+    store(stream, kUnbounded, names);
+}
+
+void StreamCoreVersionManager::store(AEGP_StreamRefH stream, int depth, std::vector<std::string>& names)
+{
+    if (!stream) {
+        return;
+    }
+    SPBasicSuite* suite = Fennick::Pica();
+    SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+    AEGP_StreamGroupingType grouping = 0;
+    dynamic->AEGP_GetStreamGroupingType(stream, &grouping);
+    const std::string name = MatchName(dynamic.get(), stream);
+    if (!isMatchNameInVector(names, name)) {
+        names.push_back(name);
+    }
+    if (depth == 0 || (grouping != 1 && grouping != 2)) {
+        return;
+    }
+    A_long count = 0;
+    dynamic->AEGP_GetNumStreamsInGroup(stream, &count);
+    const int next = depth == kUnbounded ? kUnbounded : depth - 1;
+    for (A_long i = 0; i < count; ++i) {
+        AEGP_StreamRefH member = nullptr;
+        dynamic->AEGP_GetNewStreamRefByIndex(Fennick::PluginId(), stream, i, &member);
+        OwnedStream owned(suite, member);
+        store(member, next, names);
+    }
+}
+
+bool StreamCoreVersionManager::addMatchNamesInGroup(std::string path, int depth)
+{
+    return addPath(path, std::max(0, depth));
+}
+
+bool StreamCoreVersionManager::addMatchNamesInGroup(std::string path)
+{
+    return addPath(path, kUnbounded);
+}
+
+bool StreamCoreVersionManager::addPath(const std::string& path, int depth)
+{
+    SPBasicSuite* suite = Fennick::Pica();
+    const std::vector<std::string> steps = SplitStringBySingleSymbol(path, "$$");
+    bool found = false;
+    for (AEGP_LayerH layer : layers()) {
+        AEGP_StreamRefH root = nullptr;
+        {
+            SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+            dynamic->AEGP_GetNewStreamRefForLayer(Fennick::PluginId(), layer, &root);
+        }
+        std::vector<std::unique_ptr<OwnedStream>> held;
+        held.push_back(std::make_unique<OwnedStream>(suite, root));
+        AEGP_StreamRefH current = root;
+        bool whole = current != nullptr;
+        for (const std::string& step : steps) {
+            AEGP_StreamRefH member = nullptr;
+            if (!whole || !getTargetSubStreamInGroup(Fennick::PluginId(), current, step, &member) || !member) {
+                whole = false;
+                break;
+            }
+            held.push_back(std::make_unique<OwnedStream>(suite, member));
+            current = member;
+        }
+        if (whole) {
+            store(current, depth, mMatchNames);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool StreamCoreVersionManager::getTargetSubStreamInGroup(
+    int pluginId, AEGP_StreamRefH group, std::string matchName, AEGP_StreamRefH* member)
+{
+    SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(Fennick::Pica(), kAEGPDynamicStreamSuite, 5);
+    AEGP_StreamGroupingType grouping = 0;
+    dynamic->AEGP_GetStreamGroupingType(group, &grouping);
+    if (grouping != 1 || !hasTargetStream(group, matchName)) {
+        return false;
+    }
+    dynamic->AEGP_GetNewStreamRefByMatchname(pluginId, group, matchName.c_str(), member);
+    return true;
+}
+
+bool StreamCoreVersionManager::hasTargetStream(AEGP_StreamRefH group, std::string matchName)
+{
+    SPBasicSuite* suite = Fennick::Pica();
+    SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+    A_long count = 0;
+    dynamic->AEGP_GetNumStreamsInGroup(group, &count);
+    for (A_long i = 0; i < count; ++i) {
+        AEGP_StreamRefH member = nullptr;
+        dynamic->AEGP_GetNewStreamRefByIndex(Fennick::PluginId(), group, i, &member);
+        OwnedStream owned(suite, member);
+        if (member && MatchName(dynamic.get(), member) == matchName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StreamCoreVersionManager::isMatchNameInVector(std::vector<std::string> names, std::string name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> StreamCoreVersionManager::SplitStringBySingleSymbol(
+    const std::string& text, const std::string& separator)
+{
+    return TemplateValidCheck::SplitStringBySingleSymbol(text, separator);
+}
+
+std::string StreamCoreVersionManager::getCoreVersion(std::string matchName)
+{
+    QFile file(QStringLiteral(":/streamCoreVersion/StreamCoreVersion.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return kDefaultVersion;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.object().contains("data")) {
+        return kDefaultVersion;
+    }
+    std::map<std::string, std::string> versions;
+    for (const QJsonValue& element : document.object().value("data").toArray()) {
+        const QJsonObject entry = element.toObject();
+        if (entry.isEmpty() || !entry.begin().value().isString()) {
+            continue;
+        }
+        versions.emplace(entry.begin().key().toStdString(), entry.begin().value().toString().toStdString());
+    }
+    const auto it = versions.find(matchName);
+    return it == versions.end() ? kDefaultVersion : it->second;
+}
+
+std::string StreamCoreVersionManager::getStreamsMaximumCoreVersion(DOM* dom)
+{
+    std::string result = dom && dom->type() == kDOMTypeJX1 ? "2.0.0" : "3.0.0";
+    for (const std::string& name : mMatchNames) {
+        const std::string version = getCoreVersion(name);
+        if (Core::VersionManager::compareVersion(result, version, true) == -1) {
+            result = version;
+        }
+    }
+    return result;
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine
