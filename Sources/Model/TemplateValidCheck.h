@@ -20,6 +20,7 @@ class AssetsBin;
 class BaseLayerModel;
 class CompModel;
 class DOM;
+class LayerModel;
 
 using TemplateCheckType = int; // 0 to 34; titles from TemplateCheckTypeFunc::GetTemplateCheckTypeStr
 using TemplateWarnLevel = int; // 0 warning, 1 error
@@ -61,8 +62,6 @@ struct TemplateCheckInputs {
     QString backgroundMusicPath;
     int maxWidth = 4096;
     int maxHeight = 4096;
-    // Whether a layer style of that match name has a converter; without it none has.
-    std::function<bool(const std::string& matchName)> layerStyleSupported;
 
     static TemplateCheckInputs& current();
 };
@@ -153,7 +152,8 @@ public:
     static std::string RemindScript(const std::string& causePath);
 
     // The display names of the layer's enabled layer styles without a converter, in index order.
-    static std::vector<QString> UnsupportedLayerStyles(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
+    static std::vector<QString> UnsupportedLayerStyles(
+        SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, LayerModel* owner);
 
     // The decimal digits of text from at (0 when there are none, and when they exceed 2^31 - 1); at moves past them.
     static int ReadDecimal(const std::string& text, size_t& at);

@@ -18,6 +18,8 @@
 #include "Model/Effects/EffectModelManager.h"
 #include "Model/Effects/MotionTileEffect.h"
 #include "Model/LayerModel.h"
+#include "Model/LayerStyles/LayerStyleManager.h"
+#include "Model/LayerStyles/LayerStyleModels.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 
@@ -366,7 +368,7 @@ void TemplateValidCheck::CheckLayerForValidation(
         }
 
         if (!light && object != AEGP_ObjectType_CAMERA) {
-            for (const QString& style : UnsupportedLayerStyles(suite, pluginId, host)) {
+            for (const QString& style : UnsupportedLayerStyles(suite, pluginId, host, oldFormatLayer)) {
                 File(kCheckGroupScan, new LayerStyleCheckModel(compName, name, index, style, path));
             }
         }
@@ -398,7 +400,8 @@ void TemplateValidCheck::CheckLayerForValidation(
     }
 }
 
-std::vector<QString> TemplateValidCheck::UnsupportedLayerStyles(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
+std::vector<QString> TemplateValidCheck::UnsupportedLayerStyles(
+    SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, LayerModel* owner)
 {
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
@@ -422,7 +425,6 @@ std::vector<QString> TemplateValidCheck::UnsupportedLayerStyles(SPBasicSuite* su
     dynamic->AEGP_GetStreamGroupingType(styles, &grouping);
     A_long count = 0;
     dynamic->AEGP_GetNumStreamsInGroup(styles, &count);
-    const auto& supported = TemplateCheckInputs::current().layerStyleSupported;
     if (enabled(styles)
         && (grouping == AEGP_StreamGroupingType_NAMED_GROUP || grouping == AEGP_StreamGroupingType_INDEXED_GROUP)) {
         for (A_long i = 0; i < count; ++i) {
@@ -434,7 +436,8 @@ std::vector<QString> TemplateValidCheck::UnsupportedLayerStyles(SPBasicSuite* su
                 char matchName[AEGP_MAX_STREAM_MATCH_NAME_SIZE + 1] = {0};
                 dynamic->AEGP_GetMatchName(child, matchName);
                 const std::string match = matchName;
-                if (match != "ADBE Blend Options Group" && !(supported && supported(match))) {
+                std::unique_ptr<LayerStyleModel> converter(LayerStyleManager::createLayerStyle(owner, match, child));
+                if (!converter && match != "ADBE Blend Options Group") {
                     out.push_back(StreamHelper::GetStreamDisplayName(suite, pluginId, child));
                 }
             }

@@ -59,7 +59,7 @@ const std::vector<ScanCase> kCases = {
     {"older format: a shape host layer at index 0 is layer 1 with its own path", 19, kDOMTypeJX1, 1, 0, 1, false,
         {"3 19:191-0 1"}},
     {"enabled layer styles without a converter but the blend options; a folded 3D precomposition", 18, kDOMTypeJX2,
-        1, 0, 1, false, {"7 18:181-0 1", "7 18:181-0 1", "5 18:182-1 1"}},
+        1, 0, 1, false, {"7 18:181-0 1", "5 18:182-1 1"}},
     {"SDK 2.0 only: light and shape are unsupported", 6, kDOMTypeJX2, 0, 0, 1, false, {"3 6 1", "3 6:62-1 1"}},
     {"SDK 3.0 only: the shape passes, the light is warned about", 6, kDOMTypeJX2, 1, 0, 1, false, {"34 6 1"}},
     {"both SDKs: the light gets both records", 6, kDOMTypeJX2, 2, 0, 1, false, {"3 6 1", "34 6 1", "3 6:62-1 1"}},
@@ -145,14 +145,10 @@ TEST(PluginValidationScan, UnsupportedLayerStylesAreNamedAsTheHostShowsThem)
         FakeHost host;
         QString error;
         ASSERT_TRUE(host.loadProject(kFixtures + "/validation_scan.json", &error)) << error.toStdString();
-        AEGP_LayerH layer = host.layerHandle(18, 181);
-        EXPECT_EQ(TemplateValidCheck::UnsupportedLayerStyles(host.pica(), 1, layer),
-            std::vector<QString>({"Drop Shadow", "Satin"}));
-        TemplateCheckInputs::current().layerStyleSupported = [](const std::string& matchName) {
-            return matchName == "dropShadow/enabled";
-        };
-        EXPECT_EQ(TemplateValidCheck::UnsupportedLayerStyles(host.pica(), 1, layer), std::vector<QString>({"Satin"}));
-        TemplateCheckInputs::current() = TemplateCheckInputs();
+        // The drop shadow has a converter; the blend options are never reported; the inner glow is off and the
+        // outer glow hidden.
+        EXPECT_EQ(TemplateValidCheck::UnsupportedLayerStyles(host.pica(), 1, host.layerHandle(18, 181), nullptr),
+            std::vector<QString>({"Satin"}));
         EXPECT_EQ(host.liveStreamRefs(), 0);
         EXPECT_EQ(host.acquiredSuites(), 0);
     });
