@@ -89,7 +89,7 @@ std::vector<QString> Captions(QTabWidget* tabs)
 
 } // namespace
 
-TEST(PluginValidationDialog, RecordsAreGroupedByLevelAndCause)
+TEST(PluginValidationDialog, RecordsAreGroupedByLevelAndCauseAndShowRemindsTheHost)
 {
     RunInChild([](const QString&) {
         DialogScene scene;
@@ -126,6 +126,7 @@ TEST(PluginValidationDialog, RecordsAreGroupedByLevelAndCause)
                 auto* show = qobject_cast<QPushButton*>(items->cellWidget(0, 3));
                 ASSERT_NE(show, nullptr);
                 EXPECT_EQ(show->text(), "Show");
+                show->click();
 
                 QTableWidget* layers = d->table(kTemplateError, kCauseLayer);
                 ASSERT_EQ(layers->rowCount(), 2);
@@ -151,6 +152,16 @@ TEST(PluginValidationDialog, RecordsAreGroupedByLevelAndCause)
         EXPECT_EQ(scene.shownWith, std::vector<bool>({true}));
         EXPECT_EQ(scene.reported, std::vector<std::string>({"continue 1"})) << "the laying-out close reports nothing";
         EXPECT_FALSE(d->isVisible());
+
+        std::vector<std::string> scripts;
+        scene.host.setScriptHandler([&](const std::string& script, std::string* result) {
+            scripts.push_back(script);
+            result->clear();
+            return true;
+        });
+        scene.host.pumpIdle(1);
+        ASSERT_EQ(scripts.size(), 1u) << "the Show button hands the host work to the idle queue";
+        EXPECT_EQ(scripts[0].rfind("var targetCompId = 2;var targetComp;", 0), 0u) << scripts[0];
     });
 }
 
