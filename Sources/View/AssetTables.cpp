@@ -54,6 +54,17 @@ AssetExplorerItem* NameItem(AssetModel* asset)
     return item;
 }
 
+// Clears the rows and sets the headers; the assets to list, one per row.
+std::vector<AssetModel*> ResetRows(QTableWidget* table, const QStringList& headers, AssetBinAccess* access)
+{
+    table->setColumnCount(headers.size());
+    table->setHorizontalHeaderLabels(headers);
+    table->clearContents();
+    auto assets = access ? access->sortedAssets() : std::vector<AssetModel*>();
+    table->setRowCount(static_cast<int>(assets.size()));
+    return assets;
+}
+
 QPixmap DragImage(const QString& name, int width, int height, int count)
 {
     QPixmap pixmap(count > 1 ? width + 40 : width, height);
@@ -106,12 +117,8 @@ AssetTableWidget::AssetTableWidget(QWidget* parent)
 
 void AssetTableWidget::reloadList(const std::function<void(float)>& progress)
 {
-    setColumnCount(2);
-    setHorizontalHeaderLabels({Tr("Name"), Tr("Editor group")});
-    clearContents();
-    const auto assets = mAccess ? mAccess->sortedAssets() : std::vector<AssetModel*>();
+    const auto assets = ResetRows(this, {Tr("Name"), Tr("Editor group")}, mAccess);
     const int n = static_cast<int>(assets.size());
-    setRowCount(n);
     for (int i = 0; i < n; ++i) {
         AssetModel* asset = assets[i];
         setItem(i, 0, NameItem(asset));
@@ -199,12 +206,8 @@ AssetUIKeyTableWidget::AssetUIKeyTableWidget(QWidget* parent)
 
 void AssetUIKeyTableWidget::reloadList(const std::function<void(float)>& progress)
 {
-    setColumnCount(3);
-    setHorizontalHeaderLabels({Tr("Name"), Tr("UI key"), Tr("Extra data")});
-    clearContents();
-    const auto assets = mAccess ? mAccess->sortedAssets() : std::vector<AssetModel*>();
+    const auto assets = ResetRows(this, {Tr("Name"), Tr("UI key"), Tr("Extra data")}, mAccess);
     const int n = static_cast<int>(assets.size());
-    setRowCount(n);
     for (int i = 0; i < n; ++i) {
         AssetModel* asset = assets[i];
         setItem(i, 0, NameItem(asset));
@@ -248,12 +251,9 @@ void AssetUIKeyTableWidget::editUIKeyForBaseModel(BaseModel* model, QPushButton*
 {
     if (!model || !button)
         return;
-    auto* dialog = new UIKeyInputDialog(this);
-    dialog->setTextValue(model->getUIKey());
-    if (dialog->exec() != QDialog::Accepted) {
-        delete dialog;
+    const auto dialog = RunUIKeyDialog(this, model->getUIKey());
+    if (!dialog)
         return;
-    }
     const QString key = dialog->getTextValue();
     if (key.trimmed().isEmpty()) {
         model->setUIKey(QString());
@@ -271,7 +271,6 @@ void AssetUIKeyTableWidget::editUIKeyForBaseModel(BaseModel* model, QPushButton*
             ShowDuplicatedUIKeyBox(parentWidget());
         }
     }
-    delete dialog;
 }
 
 void AssetUIKeyTableWidget::editExtraDataForBaseModel(BaseModel* model, QPushButton* button)

@@ -285,12 +285,9 @@ void LayerExplorer::editUIKeyForBaseModel(BaseModel* model, QPushButton* button)
 {
     if (!model || !button)
         return;
-    auto* dialog = new UIKeyInputDialog(this);
-    dialog->setTextValue(model->getUIKey());
-    if (dialog->exec() != QDialog::Accepted) {
-        delete dialog;
+    const auto dialog = RunUIKeyDialog(this, model->getUIKey());
+    if (!dialog)
         return;
-    }
     const QString key = dialog->getTextValue();
     BaseLayerModel* holder = mComp ? mComp->layerWithUIKey(key) : nullptr;
     if (holder && static_cast<BaseModel*>(holder) != model) {
@@ -300,7 +297,6 @@ void LayerExplorer::editUIKeyForBaseModel(BaseModel* model, QPushButton* button)
         model->setUIKey(key);
         button->setText(UIKeyButtonText(key));
     }
-    delete dialog;
 }
 
 void LayerExplorer::editExtraDataForBaseModel(BaseModel* model, QPushButton* button)

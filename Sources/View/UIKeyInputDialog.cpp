@@ -154,6 +154,15 @@ QString ExtraDataButtonText(const BaseModel* model)
     return model->hasExtraData() ? QStringLiteral("*") + Tr("Edit") : Tr("Edit");
 }
 
+std::unique_ptr<UIKeyInputDialog> RunUIKeyDialog(QWidget* parent, const QString& key)
+{
+    std::unique_ptr<UIKeyInputDialog> dialog(new UIKeyInputDialog(parent));
+    dialog->setTextValue(key);
+    if (dialog->exec() != QDialog::Accepted)
+        dialog.reset();
+    return dialog;
+}
+
 void EditExtraDataWithDialog(BaseModel* model, QPushButton* button, QWidget* parent)
 {
     if (!model || !button)

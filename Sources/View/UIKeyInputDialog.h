@@ -2,6 +2,8 @@
 // combo box beside it.
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 #include <QStringList>
 #include <QWidget>
@@ -65,6 +67,9 @@ class BaseModel;
 
 // Shared by the asset and layer tables: the "Edit extra data" dialog for model, parented to parent, which
 // on acceptance stores the text and updates button; and the refusal of a UI key that another model has.
+// Runs a UI-key dialog over parent preset with key; the dialog once accepted (its text and
+// updateRecentKey() for the caller), else null.
+std::unique_ptr<UIKeyInputDialog> RunUIKeyDialog(QWidget* parent, const QString& key);
 void EditExtraDataWithDialog(BaseModel* model, QPushButton* button, QWidget* parent);
 void ShowDuplicatedUIKeyBox(QWidget* parent);
 // The texts of the two buttons: the key or "Edit"; "*Edit" when the model has extra data, else "Edit".
