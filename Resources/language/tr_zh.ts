@@ -207,5 +207,9 @@
         <source>Text</source>
         <translation>文字</translation>
     </message>
+    <message>
+        <source>All asset</source>
+        <translation>所有素材</translation>
+    </message>
 </context>
 </TS>

@@ -108,6 +108,12 @@ AssetGroupTreeWidgetItem::AssetGroupTreeWidgetItem(AssetModel* model, bool isGro
     layout->addStretch();
 }
 
+AssetGroupTreeWidgetItem::~AssetGroupTreeWidgetItem()
+{
+    // Only a row widget that never went into a tree is still the item's.
+    delete mRowWidget;
+}
+
 int AssetGroupTreeWidgetItem::group() const
 {
     return mAccess && mAsset ? mAccess->groupOf(mAsset) : 0;

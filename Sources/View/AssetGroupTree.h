@@ -23,6 +23,7 @@ class AssetGroupTreeWidgetItem : public QTreeWidgetItem {
 public:
     // A group row refers to its group through the group's first asset.
     AssetGroupTreeWidgetItem(AssetModel* model, bool isGroup, AssetBinAccess* access);
+    ~AssetGroupTreeWidgetItem() override;
 
     int group() const;
     // -1 for a group row.

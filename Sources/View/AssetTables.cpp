@@ -103,6 +103,13 @@ bool ReadEditAssetPayload(const QByteArray& data, int& group, int& innerIndex)
     return true;
 }
 
+QTableWidgetItem* EditorGroupItem(int group)
+{
+    auto* item = new QTableWidgetItem(group == 0 ? Tr("None") : QString::number(group));
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
 AssetExplorerItem::AssetExplorerItem(const QString& text, int type)
     : QTableWidgetItem(text, type)
 {
@@ -123,9 +130,7 @@ void AssetTableWidget::reloadList(const std::function<void(float)>& progress)
         AssetModel* asset = assets[i];
         setItem(i, 0, NameItem(asset));
         const int group = mAccess->groupOf(asset);
-        auto* groupItem = new QTableWidgetItem(group == 0 ? Tr("None") : QString::number(group));
-        groupItem->setFlags(groupItem->flags() & ~Qt::ItemIsEditable);
-        setItem(i, 1, groupItem);
+        setItem(i, 1, EditorGroupItem(group));
         if (progress)
             progress(static_cast<float>(i + 1) / static_cast<float>(n));
     }

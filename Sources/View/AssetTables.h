@@ -27,6 +27,9 @@ QByteArray EditAssetPayload(int group, int innerIndex);
 // False for a payload that is not exactly 8 bytes.
 bool ReadEditAssetPayload(const QByteArray& data, int& group, int& innerIndex);
 
+// The non-editable "Editor group" cell: the group number, or "None" for group 0.
+QTableWidgetItem* EditorGroupItem(int group);
+
 class AssetExplorerItem : public QTableWidgetItem {
 public:
     AssetExplorerItem(const QString& text, int type);
