@@ -103,6 +103,24 @@ TEST(AssetGroupTree, ListsGroupsWithTheirAssetsHighestInnerIndexFirst)
     });
 }
 
+TEST(AssetGroupTree, WithoutGroupsOnlyTheHeaderShows)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        ExplorerWorld world;
+        ASSERT_TRUE(world.setUp());
+        AssetGroupHolderWidget holder(nullptr, &world.access);
+        holder.show();
+        EXPECT_TRUE(holder.tree()->header()->isHidden());
+        EXPECT_EQ(holder.tree()->visibleItemsHeight(), 0);
+        holder.reloadList(false);
+        EXPECT_FALSE(holder.tree()->header()->isHidden());
+        EXPECT_EQ(holder.tree()->headerItem()->text(0), "Manage Editor Group");
+        EXPECT_EQ(holder.tree()->topLevelItemCount(), 0);
+        EXPECT_EQ(holder.tree()->visibleItemsHeight(), 26);
+    });
+}
+
 TEST(AssetGroupTree, DropFromTheAssetTableLandsAtTheRowsHalfOrTheGroupsEnd)
 {
     RunInChild([](const QString&) {

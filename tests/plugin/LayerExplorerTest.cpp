@@ -1,6 +1,8 @@
 // The layer explorer: the time ruler's ticks, the layers' bars, double clicks and unique UI keys per
 // composition.
 #include <QImage>
+#include <QMenu>
+#include <QStandardItemModel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -210,5 +212,78 @@ TEST(LayerExplorer, UIKeyIsUniqueAmongTheLayersOfOneComposition)
         AnswerKeyDialog("dismissed", false);
         button(mainExplorer, 1)->click();
         EXPECT_EQ(subtitle->getUIKey(), "logo");
+    });
+}
+
+TEST(LayerExplorer, HeaderDrawsTheRulerOnlyInTheTimelineSection)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        ExplorerWorld world;
+        ASSERT_TRUE(world.setUp());
+        CompModel* comp = world.comp(1); // 4 s at 25 fps
+        QStandardItemModel model(1, 5);
+        TimeLineHeaderView header(comp, Qt::Horizontal, nullptr);
+        header.setModel(&model);
+        header.setStretchLastSection(false);
+        const int widths[5] = {30, 180, 80, 80, 600};
+        for (int c = 0; c < 5; ++c)
+            header.resizeSection(c, widths[c]);
+        header.resize(1000, 30);
+        QImage image = header.grab().toImage();
+        ASSERT_EQ(image.height(), 30);
+        const int left = header.sectionViewportPosition(4);
+        const QRgb background = image.pixel(left + 3, 25);
+        // Whether a tick runs through rows 21 to 28 within a pixel of x.
+        auto tickNear = [&](int x) {
+            for (int column = x - 1; column <= x + 1; ++column) {
+                bool line = true;
+                for (int y = 21; y < 29; ++y)
+                    line = line && image.pixel(column, y) != background;
+                if (line)
+                    return true;
+            }
+            return false;
+        };
+        // In 600 px, 6-frame steps of 37.5 px, labelled 6f to 96f: 16 ticks, the last at 600 px.
+        EXPECT_TRUE(tickNear(left + 75));
+        EXPECT_TRUE(tickNear(left + 562)) << "90f, the 15th";
+        EXPECT_FALSE(tickNear(left + 56)) << "between two ticks";
+        EXPECT_FALSE(tickNear(left + 2)) << "no tick at the edge";
+
+        header.setCompAndTimelineColumn(nullptr, 4);
+        image = header.grab().toImage();
+        for (int x : {left + 74, left + 75, left + 76})
+            EXPECT_EQ(image.pixel(x, 25), image.pixel(left + 56, 25)) << "nothing without a composition";
+    });
+}
+
+TEST(LayerExplorer, ContextMenuRevealsTheLayersAssetOrNull)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        ExplorerWorld world;
+        ASSERT_TRUE(world.setUp());
+        CompModel* comp = world.comp(1);
+        world.addLayer(comp, 1, "Photo", world.image->getKey());
+        world.addLayer(comp, 2, "Unlisted", "no-such-key");
+        LayerExplorer explorer(comp, nullptr);
+        explorer.resize(800, 300);
+        explorer.show();
+        std::vector<AssetModel*> reveal;
+        QObject::connect(&explorer, &LayerExplorer::showLayerAsset, [&](AssetModel* a) { reveal.push_back(a); });
+        QTableWidget* table = explorer.table();
+        for (int row = 0; row < 2; ++row) {
+            explorer.customContextMenuRequested(table->visualRect(table->model()->index(row, 1)).center());
+            auto* menu = table->findChild<QMenu*>();
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->actions().size(), 1);
+            EXPECT_EQ(menu->actions()[0]->text(), "Reveal this layer's asset");
+            menu->actions()[0]->trigger();
+            delete menu;
+        }
+        EXPECT_EQ(reveal, (std::vector<AssetModel*> {world.image, nullptr}));
+        explorer.customContextMenuRequested(QPoint(5, 290));
+        EXPECT_EQ(table->findChild<QMenu*>(), nullptr) << "outside the cells";
     });
 }
