@@ -155,6 +155,12 @@ TEST(AssetGroupTree, DropFromTheAssetTableLandsAtTheRowsHalfOrTheGroupsEnd)
             ASSERT_TRUE(panel.tree()->getGroupAndIndexAtPosition(pos, group, index, indicator));
             EXPECT_EQ(group, 1);
             EXPECT_EQ(index, c.index);
+            // The indicator in the tree's coordinates: the row box, or a 2-pixel line under or over the row.
+            const QRect row = panel.tree()->visualItemRect(target).translated(0, panel.tree()->header()->height());
+            const QRect expected = c.spot == Spot::Whole ? row
+                : c.spot == Spot::Lower                  ? QRect(row.left(), row.bottom() + 1, row.width(), 2)
+                                                         : QRect(row.left(), row.top(), row.width(), 2);
+            EXPECT_EQ(indicator, expected);
 
             Drop(panel.tree()->viewport(), pos, "jx/asset", world.text->getKey().toUtf8());
             EXPECT_EQ(world.access.pendingMoves(), 1) << "the move waits for the host's idle call";

@@ -62,6 +62,30 @@ TEST(AssetTables, ListsAssetsByDescendingIndexWithTheirEditorGroup)
     });
 }
 
+TEST(AssetTables, EditorGroupHeaderSortsAscendingThenDescendingByText)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        ExplorerWorld world;
+        ASSERT_TRUE(world.setUp());
+        world.access.groups = {{world.video}, {world.text}};
+        AssetTableWidget table(nullptr);
+        table.setAssetAccess(&world.access);
+        table.reloadList(nullptr);
+        auto column = [&]() {
+            QStringList texts;
+            for (int row = 0; row < table.rowCount(); ++row)
+                texts << table.item(row, 1)->text();
+            return texts;
+        };
+        table.handleHeaderClicked(1);
+        EXPECT_EQ(column(), (QStringList {"1", "2", "None", "None", "None", "None"}));
+        table.handleHeaderClicked(1);
+        EXPECT_EQ(column(), (QStringList {"None", "None", "None", "None", "2", "1"}));
+        EXPECT_EQ(table.item(5, 0)->text(), "Clip") << "names move with their rows";
+    });
+}
+
 TEST(AssetTables, DragCarriesOneKeyOrTheEditableKeysOfTheSelection)
 {
     RunInChild([](const QString&) {
