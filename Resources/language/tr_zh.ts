@@ -119,5 +119,97 @@
         <source>See All Tutorials</source>
         <translation>查看所有教程 &gt;&gt;</translation>
     </message>
+    <message>
+        <source>Edit UI Key</source>
+        <translation>编辑UI Key</translation>
+    </message>
+    <message>
+        <source>Recent Keys</source>
+        <translation>最近使用</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Duplicated UI key</source>
+        <translation>UI Key重复</translation>
+    </message>
+    <message>
+        <source>This UI key is taken. Please set try one</source>
+        <translation>该UI Key已被占用，请重新设置</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Edit extra data</source>
+        <translation>编辑附加数据</translation>
+    </message>
+    <message>
+        <source>Extra data</source>
+        <translation>附加数据</translation>
+    </message>
+    <message>
+        <source>Canel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>UI key</source>
+        <translation>UI Key</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>时间线</translation>
+    </message>
+    <message>
+        <source>Reveal this layer's asset</source>
+        <translation>显示该图层的素材</translation>
+    </message>
+    <message>
+        <source>Editor group</source>
+        <translation>编辑组</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Manage Editor Group</source>
+        <translation>管理编辑组</translation>
+    </message>
+    <message>
+        <source>Move to new editor group</source>
+        <translation>移到新编辑组</translation>
+    </message>
+    <message>
+        <source>Set to non-editable</source>
+        <translation>设为不可编辑</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>All asset</source>
+        <translation>所有素材</translation>
+    </message>
 </context>
 </TS>
