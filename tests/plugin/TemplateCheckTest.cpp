@@ -91,8 +91,9 @@ TEST(PluginCheckStore, RecordsAreFiledByOriginAndLevelAndClearedByGroup)
     EXPECT_EQ(Ids(store->getChecks(kCheckGroupKind)), (std::vector<int64_t>{kindWarning->id}));
 
     // Removal destroys once; an unknown id is ignored.
-    store->removeCheck(kindWarning->id);
-    store->removeCheck(kindWarning->id);
+    const int64_t removed = kindWarning->id;
+    store->removeCheck(removed);
+    store->removeCheck(removed);
     EXPECT_EQ(destroyed, 3);
     EXPECT_TRUE(store->getChecks(kCheckGroupWarnings).empty());
 
