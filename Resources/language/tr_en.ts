@@ -27,5 +27,25 @@
         <source>Frame rate is too high</source>
         <translation>Framerate is too high</translation>
     </message>
+    <message>
+        <source>C Normal templates</source>
+        <translation>Standard Template</translation>
+    </message>
+    <message>
+        <source>C Dynamic templates</source>
+        <translation>Dynamic Template</translation>
+    </message>
+    <message>
+        <source>C Filter templates</source>
+        <translation>Filter Template</translation>
+    </message>
+    <message>
+        <source>C Sticker templates</source>
+        <translation>Sticker Template</translation>
+    </message>
+    <message>
+        <source>C Camera templates</source>
+        <translation>Camera Template</translation>
+    </message>
 </context>
 </TS>

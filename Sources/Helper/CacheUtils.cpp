@@ -9,7 +9,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -48,6 +51,192 @@ QString CacheUtils::cacheImagePath(const QString& url)
     }
     const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
     return folder + "/" + QString::fromLatin1(digest);
+}
+
+namespace {
+
+// The sub-folder of parent, created when missing; null without a parent or when it cannot be made.
+std::unique_ptr<QDir> SubFolder(const QDir& parent, const QString& name)
+{
+    if (!parent.exists(name) && !parent.mkdir(name)) {
+        JXLogError("folder %s could not be created", parent.filePath(name).toUtf8().constData());
+        return nullptr;
+    }
+    return std::unique_ptr<QDir>(new QDir(QDir(parent.filePath(name)).absolutePath()));
+}
+
+bool IsFolder(const QDir* folder)
+{
+    return folder && folder->exists();
+}
+
+} // namespace
+
+FileBin::FileBin() = default;
+
+FileBin::~FileBin() = default;
+
+bool FileBin::initForCurrentProject(
+    const std::function<QString()>& projectFolder, const std::function<void()>& saveProject)
+{
+    mCache.reset();
+    mCacheData.reset();
+    mDecoration.reset();
+    QString folder = projectFolder ? projectFolder() : QString();
+    if (folder.isEmpty() && saveProject) {
+        saveProject();
+        folder = projectFolder();
+    }
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        return false;
+    }
+    const QDir project(folder);
+    mCache = SubFolder(project, ".jx");
+    if (mCache) {
+        mCacheData = SubFolder(*mCache, "datas");
+    }
+    mDecoration = SubFolder(project, "_deco");
+    return true;
+}
+
+bool FileBin::prepareForExport(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        JXLogError("export folder %s does not exist", folder.toUtf8().constData());
+        mExport.reset();
+        mExportAssets.reset();
+        mExportUI.reset();
+        mExportData.reset();
+        return false;
+    }
+    mExport.reset(new QDir(QDir(folder).absolutePath()));
+    mExportAssets = SubFolder(*mExport, "assets");
+    mExportUI = SubFolder(*mExport, "ui");
+    mExportData = SubFolder(*mExport, "datas");
+    return true;
+}
+
+QString FileBin::configPath(int type, bool preview) const
+{
+    const QDir* folder = preview ? mCache.get() : mExport.get();
+    return folder ? folder->filePath(type == 1 ? "config.json" : "jx.json") : QString();
+}
+
+QString FileBin::getCacheFolder() const
+{
+    return mCache ? mCache->absolutePath() : QString();
+}
+
+QString FileBin::getDecorationFolder() const
+{
+    return mDecoration ? mDecoration->absolutePath() : QString();
+}
+
+void FileBin::clearCache()
+{
+    if (IsFolder(mCache.get())) {
+        QDir(*mCache).removeRecursively();
+    }
+}
+
+void FileBin::clearPreviewCache()
+{
+    if (!IsFolder(mCache.get())) {
+        return;
+    }
+    for (const char* name : {"assets", "ui", "datas"}) {
+        if (mCache->exists(name)) {
+            QDir(mCache->filePath(name)).removeRecursively();
+        }
+    }
+}
+
+QString FileBin::getUIAssetFile(const QString& name) const
+{
+    return mExportUI ? mExportUI->filePath(name) : QString();
+}
+
+bool FileBin::CopyInto(const QDir* folder, const QString& source, const QString& name)
+{
+    return folder && CopyFileToPath(source, folder->filePath(name), true);
+}
+
+bool FileBin::copyUIAssetFile(const QString& source, const QString& name)
+{
+    return CopyInto(mExportUI.get(), source, name);
+}
+
+bool FileBin::copyAssetFile(const QString& source, const QString& name)
+{
+    return CopyInto(mExportAssets.get(), source, name);
+}
+
+void FileBin::copyAssetFiles(const QVector<QString>& files, const QString& prefix)
+{
+    if (!mExportAssets) {
+        return;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        if (!files[i].isEmpty()) {
+            CopyInto(mExportAssets.get(), files[i],
+                QString("%1_%2.%3").arg(prefix).arg(i).arg(QFileInfo(files[i]).suffix()));
+        }
+    }
+}
+
+bool FileBin::copyDecorationFile(const QString& source, const QString& name)
+{
+    return CopyInto(mDecoration.get(), source, name);
+}
+
+QDir* FileBin::dataFolder(bool preview) const
+{
+    return preview ? mCacheData.get() : mExportData.get();
+}
+
+bool FileBin::writeDataFile(const std::string& data, const QString& name, bool preview)
+{
+    const QDir* folder = dataFolder(preview);
+    if (!folder) {
+        return false;
+    }
+    QFile file(folder->filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size())) {
+        JXLogError("data file %s could not be written", file.fileName().toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+bool FileBin::exportAudioFile(const QString& musicPath)
+{
+    if (!IsFolder(mExport.get())) {
+        return false;
+    }
+    for (const QString& old : mExport->entryList({"music.*"}, QDir::Files | QDir::Hidden)) {
+        mExport->remove(old);
+    }
+    if (musicPath.isEmpty() || !QFileInfo(musicPath).isFile()) {
+        return true;
+    }
+    return CopyInto(mExport.get(), musicPath, "music." + QFileInfo(musicPath).suffix());
+}
+
+bool FileBin::CopyFileToPath(QString source, QString target, bool overwrite)
+{
+    source.replace('\\', '/');
+    target.replace('\\', '/');
+    if (source == target) {
+        return true;
+    }
+    if (!QFile::exists(source)) {
+        return false;
+    }
+    if (overwrite && QFile::exists(target)) {
+        QFile::remove(target);
+    }
+    return QFile::copy(source, target);
 }
 
 } // namespace Fennick

@@ -1,7 +1,14 @@
-// Folder and file names of diagnostics and downloaded images.
+// Folder and file names of diagnostics and downloaded images, and the folders and file operations of an
+// export.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QDir>
 #include <QString>
+#include <QVector>
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -13,6 +20,66 @@ public:
     static QString cacheFolder();
     // cacheFolder() + "/" + the MD5 of the URL's UTF-8 bytes in 32 lower-case hex digits.
     static QString cacheImagePath(const QString& url);
+};
+
+// The folders an export writes to: the template folder with its "assets", "ui" and "datas" folders, and beside
+// the saved host project the cache ".jx" (with "datas") and the decoration folder "_deco". Operations on a
+// folder that is not prepared do nothing and give an empty path or false.
+class FileBin {
+public:
+    FileBin();
+    virtual ~FileBin();
+    FileBin(const FileBin&) = delete;
+    FileBin& operator=(const FileBin&) = delete;
+
+    // Creates the cache, cache data and decoration folders in the folder of the saved project (folders already
+    // there keep their contents). When projectFolder gives no folder, saveProject (when given) may save the
+    // project, and the folder is asked again; false when there is still none.
+    bool initForCurrentProject(
+        const std::function<QString()>& projectFolder, const std::function<void()>& saveProject = {});
+    // Makes folder the export folder and creates "assets", "ui" and "datas" in it. A folder that does not exist
+    // fails the export: false, and every export folder is forgotten, so that nothing is written into an earlier
+    // export's folder.
+    bool prepareForExport(const QString& folder);
+
+    // The main document: "config.json" for type 1, else "jx.json"; in the cache when preview, else in the
+    // export folder.
+    QString configPath(int type, bool preview) const;
+    QString getCacheFolder() const;
+    QString getDecorationFolder() const;
+    // Removes the cache folder with everything in it.
+    void clearCache();
+    // Removes the cache's "assets", "ui" and "datas" folders; files directly in the cache stay.
+    void clearPreviewCache();
+
+    QString getUIAssetFile(const QString& name) const;
+    // Copies replace files of the same name.
+    bool copyUIAssetFile(const QString& source, const QString& name);
+    bool copyAssetFile(const QString& source, const QString& name);
+    // Each non-empty files[i] as "<prefix>_<i>.<suffix>" in the assets folder, i counting empty entries too.
+    void copyAssetFiles(const QVector<QString>& files, const QString& prefix);
+    bool copyDecorationFile(const QString& source, const QString& name);
+    // Creates or truncates name in the data folder of the cache (preview) or of the export.
+    bool writeDataFile(const std::string& data, const QString& name, bool preview);
+    QDir* dataFolder(bool preview) const;
+    // Replaces every "music.*" of the export folder by a copy of the music file as "music.<its suffix>"; with
+    // no music file only the old ones are removed. False when there is no export folder or the copy fails.
+    bool exportAudioFile(const QString& musicPath);
+
+    // Backslashes count as slashes; the same path is a success without copying; with overwrite an existing
+    // target is removed first.
+    static bool CopyFileToPath(QString source, QString target, bool overwrite);
+
+private:
+    static bool CopyInto(const QDir* folder, const QString& source, const QString& name);
+
+    std::unique_ptr<QDir> mExport;
+    std::unique_ptr<QDir> mExportAssets;
+    std::unique_ptr<QDir> mExportUI;
+    std::unique_ptr<QDir> mExportData;
+    std::unique_ptr<QDir> mCache;
+    std::unique_ptr<QDir> mCacheData;
+    std::unique_ptr<QDir> mDecoration;
 };
 
 } // namespace Fennick

@@ -1,23 +1,68 @@
 #include "Model/AssetModel.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
+#include "Fennick.h"
+#include "Helper/BatchAssetHandler.h"
 #include "Model/AssetsBin.h"
+#include "Model/DocumentFolders.h"
+#include "Model/DocumentModel.h"
+#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
+AssetModel::AssetModel(AssetsBin* bin, AEGP_ItemH item, int id, const QString& file, const QString& itemName,
+    Core::AVSourceType type, double fps)
+    : BaseModel(bin, nullptr)
+    , mAEID(id)
+    , mKey(AssetsBin::GetUniqueAssetKey())
+    , mDisplayName(itemName)
+    , mFilePath(file)
+    , mItem(item)
+    , mType(type)
+    , mFps(fps)
+{
+    switch (type) {
+    case Core::AVSourceTypeFile:
+    case Core::AVSourceTypeText:
+        mName = AssetsBin::GetUniqueAssetName();
+        if (DocumentModel::IsSupportedLayeredImageSource(file) || DocumentModel::IsUnsupportedImageFormat(file)) {
+            renderIntoCache();
+        }
+        break;
+    case Core::AVSourceTypeComposition:
+        mName = file;
+        renderIntoCache();
+        break;
+    default:
+        mName = file;
+        break;
+    }
+}
+
+void AssetModel::renderIntoCache()
+{
+    const QString folder = DocumentFolders::cacheFolder();
+    mFilePath = QDir(folder).filePath(QString("%1.png").arg(mName));
+    if (folder.isEmpty()) {
+        JXLogError("asset %s: no cache folder for its image", mKey.toUtf8().constData());
+        return;
+    }
+    SPBasicSuite* pica = mAssetsBin ? mAssetsBin->suite() : Fennick::Pica();
+    const int pluginId = mAssetsBin ? mAssetsBin->pluginId() : Fennick::PluginId();
+    BatchAssetHandler::RenderItemAsImage(pica, pluginId, mItem, mFilePath);
+    mFilePath.replace('\\', '/');
+}
+
 AssetModel* AssetModel::AVfileAsset(
     AssetsBin* bin, DOM*, AEGP_ItemH item, int itemId, const QString& file, const QString& itemName, double fps)
 {
-    const QString key = AssetsBin::GetUniqueAssetKey();
-    auto* asset = new AssetModel(bin, kTypeFile, itemId, key, AssetsBin::GetUniqueAssetName(), itemName, file);
-    asset->mItem = item;
-    asset->mFps = fps;
-    return asset;
+    return new AssetModel(bin, item, itemId, file, itemName, Core::AVSourceTypeFile, fps);
 }
 
 AssetModel* AssetModel::ImageSequenceAsset(AssetsBin* bin, DOM* dom, AEGP_ItemH item, int itemId,
@@ -31,19 +76,13 @@ AssetModel* AssetModel::ImageSequenceAsset(AssetsBin* bin, DOM* dom, AEGP_ItemH 
 AssetModel* AssetModel::SolidColorAsset(
     AssetsBin* bin, DOM*, AEGP_ItemH item, int itemId, const QString& colourName, const QString& itemName)
 {
-    const QString key = AssetsBin::GetUniqueAssetKey();
-    auto* asset = new AssetModel(bin, kTypeSolid, itemId, key, colourName, itemName, colourName);
-    asset->mItem = item;
-    return asset;
+    return new AssetModel(bin, item, itemId, colourName, itemName, Core::AVSourceTypeSolid, 0);
 }
 
 AssetModel* AssetModel::PrecompAsset(
     AssetsBin* bin, DOM*, AEGP_ItemH item, int itemId, const QString& idText, const QString& itemName)
 {
-    const QString key = AssetsBin::GetUniqueAssetKey();
-    auto* asset = new AssetModel(bin, kTypeComposition, itemId, key, idText, itemName, QString());
-    asset->mItem = item;
-    return asset;
+    return new AssetModel(bin, item, itemId, idText, itemName, Core::AVSourceTypeComposition, 0);
 }
 
 AssetModel* AssetModel::TextAsset(
@@ -63,12 +102,6 @@ QString AssetModel::getName() const
     return mName;
 }
 
-bool AssetModel::IsSupportedVideoFormat(const QString& suffix)
-{
-    static const QStringList kSuffixes = {"avi", "mp4", "mov", "m4v", "m4a", "mkv", "mp3", "aac"};
-    return kSuffixes.contains(suffix.toLower());
-}
-
 bool AssetModel::isAnimAsset() const
 {
     if (mType == kTypeComposition) {
@@ -77,8 +110,73 @@ bool AssetModel::isAnimAsset() const
     if (mType != kTypeFile) {
         return false;
     }
-    const QString suffix = QFileInfo(mFilePath).suffix();
-    return isImageSequence() || IsSupportedVideoFormat(suffix) || suffix.toLower() == "gif";
+    return isImageSequence() || DocumentModel::IsSupportedVideoFormat(mFilePath)
+        || QFileInfo(mFilePath).suffix().toLower() == "gif";
+}
+
+bool AssetModel::isFileExist() const
+{
+    return isAVFileOrText() && QFileInfo::exists(mFilePath);
+}
+
+bool AssetModel::isAudioAsset() const
+{
+    const QString suffix = QFileInfo(mFilePath).suffix().toLower();
+    return mType == kTypeFile && (suffix == "aac" || suffix == "mp3");
+}
+
+bool AssetModel::canBeChangedToEdited() const
+{
+    return (mType == kTypeFile || mType == kTypeSolid || mType == kTypeText) && !isAudioAsset();
+}
+
+AssetValidateResult AssetModel::validateAssetFile() const
+{
+    if (!isAVFileOrText()
+        || DocumentModel::IsSupportedImageFormat(mFilePath) || DocumentModel::IsSupportedVideoFormat(mFilePath)) {
+        return kAssetFileUsable;
+    }
+    if (DocumentModel::IsUnsupportedVideoFormat(mFilePath)) {
+        return kAssetFileUnsupportedVideo;
+    }
+    if (DocumentModel::IsUnsupportedImageFormat(mFilePath)) {
+        return kAssetFileUnsupportedImage;
+    }
+    return kAssetFileUnknownFormat;
+}
+
+void AssetModel::toJson(DOM*, JsonWriter& writer, bool, bool)
+{
+    writer.StartObject();
+    writer.Key("key");
+    writer.String(mKey.toUtf8().constData());
+    writer.Key("ui_key");
+    writer.String(getUIKey().toUtf8().constData());
+    writer.Key("ui_extra");
+    writer.String(getExtraData().toUtf8().constData());
+    writer.Key("name");
+    writer.String(getName().toUtf8().constData());
+    if (mFps != 0) {
+        writer.Key("fps");
+        const double rounded = std::round(mFps); // half away from zero
+        if (std::fabs(mFps - rounded) <= 1e-6) {
+            writer.Int64(static_cast<int64_t>(rounded));
+        } else {
+            writer.SetMaxDecimalPlaces(324);
+            writer.Double(mFps);
+            writer.SetMaxDecimalPlaces(3);
+        }
+    }
+    writer.Key("type");
+    writer.Int(mType);
+    writer.Key("num");
+    writer.Int(mSequenceFiles.size());
+    writer.Key("size");
+    writer.StartArray();
+    writer.Int(mWidth);
+    writer.Int(mHeight);
+    writer.EndArray();
+    writer.EndObject();
 }
 
 void AssetModel::pushRelatedLayer(BaseLayerModel* layer)

@@ -1,6 +1,7 @@
 // One replaceable asset of an export: identity in the template, the host object it comes from, its files,
-// size, timing and the layer models that show it. What layer loading registers and reads is here; images,
-// edit data and the asset's own JSON come with the asset bin's own work.
+// size, timing and the layer models that show it. Items the engine cannot read directly (layered or
+// unsupported images, compositions) get a PNG rendering in the document's cache folder. Edit data comes with
+// the asset editor's work.
 #pragma once
 
 #include <limits>
@@ -12,9 +13,18 @@
 
 #include "HostAPI.h"
 #include "Model/BaseModel.h"
+#include "core/AVTypes.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+// Whether the engine can read an asset's file.
+enum AssetValidateResult {
+    kAssetFileUsable = 0, // a supported image or video format, or an asset without a file
+    kAssetFileUnknownFormat = 1,
+    kAssetFileUnsupportedImage = 2,
+    kAssetFileUnsupportedVideo = 3,
+};
 
 class AssetModel : public BaseModel {
 public:
@@ -32,6 +42,11 @@ public:
         , mType(type)
     {
     }
+    // An item asset with a new key. Files and text get a new name, rendered into the cache folder as
+    // "<name>.png" when the file is a layered or unsupported image; a composition's name is `file` (its id in
+    // decimal) and it is rendered into "<id>.png"; a solid's name and file are `file` (its colour name).
+    AssetModel(AssetsBin* bin, AEGP_ItemH item, int id, const QString& file, const QString& itemName,
+        Core::AVSourceType type, double fps);
     virtual ~AssetModel() = default;
 
     // Factories of the asset bin's registrations; each draws a new key (and, for files and text, a name).
@@ -76,8 +91,20 @@ public:
 
     // A composition, an image sequence, a video file or a gif.
     bool isAnimAsset() const;
-    // The suffixes the engine plays as video (and audio).
-    static bool IsSupportedVideoFormat(const QString& suffix);
+    // A file or a text asset.
+    bool isAVFileOrText() const { return mType == kTypeFile || mType == kTypeText; }
+    // A file or text asset whose file exists.
+    bool isFileExist() const;
+    // A file asset with an "aac" or "mp3" file.
+    bool isAudioAsset() const;
+    // Files, solids and text can be made editable, but not audio.
+    bool canBeChangedToEdited() const;
+    // Whether the engine reads the file of a file or text asset; usable for other types.
+    AssetValidateResult validateAssetFile() const;
+
+    // One object of the document's "assets" array: "key", "ui_key", "ui_extra", "name", "fps" (only when not
+    // 0: an integer when within 1e-6 of one, else at full precision), "type", "num", "size".
+    void toJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);
 
     // The layer models that show the asset, one per host layer id; not owned.
     std::vector<BaseLayerModel*> getLayerModel() const { return mRelatedLayers; }
@@ -87,6 +114,9 @@ public:
     double getMinInPoint() const;
 
 private:
+    // Renders the host item into "<name>.png" of the cache folder, which becomes the file path.
+    void renderIntoCache();
+
     unsigned long long mIndex = 0;
     int mAEID;
     QString mKey;

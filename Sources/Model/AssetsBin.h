@@ -5,11 +5,13 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QString>
 
 #include "HostAPI.h"
 #include "Model/AssetModel.h"
+#include "template/TemplateAssetTimeRange.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -24,6 +26,8 @@ public:
     // "a%1" and "ak%1", numbered from one process-wide counter.
     static QString GetUniqueAssetName();
     static QString GetUniqueAssetKey();
+    // A host colour's name, a hash sign and six lower-case hex digits (channels clamped to 0..1).
+    static QString SolidColorName(const AEGP_ColorVal& colour);
 
     // The asset with that key, or nullptr.
     AssetModel* getAsset(const QString& key) const
@@ -53,6 +57,17 @@ public:
     AssetModel* addTextAsset(
         DOM* dom, AEGP_LayerH layer, int layerId, BaseLayerModel* layerModel, const QString& displayName);
 
+    // Writes into the open object of writer how much of the asset's source the layers of the current
+    // document's compositions show: "range" (per layer: its host id and the smallest and largest source
+    // time), "range_mct" (per time-range record of the asset) and "duration_o" (the asset's own duration in
+    // frames of the main composition) with export option bit 8; always "duration", the largest source time
+    // used, in frames. A layer the host no longer has, or without time-remap samples, is left out.
+    void exportAssetDurationData(JsonWriter& writer, AssetModel* asset);
+    void exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel* asset);
+    // The engine's time ranges of the replaceable assets, written as "range_mct".
+    void setTimeRanges(std::vector<Core::TemplateAssetTimeRange> ranges) { mTimeRanges = std::move(ranges); }
+    const std::vector<Core::TemplateAssetTimeRange>& timeRanges() const { return mTimeRanges; }
+
     // Deletes every asset and restarts the process-wide numbering.
     void clear();
 
@@ -71,7 +86,11 @@ private:
     SPBasicSuite* mSuite = nullptr;
     int mPluginId = 0;
 
+    // The source times in seconds at which the layer model's host layer shows its source.
+    std::vector<double> sampleSourceTimes(BaseLayerModel* layer, AssetModel* asset);
+
     std::map<QString, std::unique_ptr<AssetModel>> mAssets;
+    std::vector<Core::TemplateAssetTimeRange> mTimeRanges;
     static std::atomic<int> kAssetCountor;
 };
 

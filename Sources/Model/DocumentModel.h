@@ -17,6 +17,14 @@ public:
 
     // The lower-cased suffix of the file name is one of avi, mp4, mov, m4v, m4a, mkv, mp3, aac.
     static bool IsSupportedVideoFormat(const QString& path);
+    // Likewise: png, jpg, jpeg, bmp, jp2, j2k, gif.
+    static bool IsSupportedImageFormat(const QString& path);
+    // Likewise: psd, ai.
+    static bool IsSupportedLayeredImageSource(const QString& path);
+    // Likewise: image formats the engine does not read (tga, tif, tiff, exr, dpx, ...).
+    static bool IsUnsupportedImageFormat(const QString& path);
+    // Likewise: video and audio formats the engine does not read (flv, wav, wmv, mxf, mpg, ...).
+    static bool IsUnsupportedVideoFormat(const QString& path);
 
     virtual ~DocumentModel();
     DocumentModel(const DocumentModel&) = delete;

@@ -21,19 +21,6 @@ namespace Fennick {
 
 namespace {
 
-void WriteString(JsonWriter& writer, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    writer.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
-}
-
-// The host gives font paths of its own system: either separator ends a folder.
-QString BareFileName(const QString& path)
-{
-    const int slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-    return path.mid(slash + 1);
-}
-
 // The export option set of the settings dialog is not built: its bit 2 (keep the white space around point text)
 // is clear.
 constexpr int kExportOptions = 0;
@@ -43,30 +30,17 @@ constexpr int kKeepPointTextSpaces = 1 << 2;
 QString SourceText(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, const A_Time& compTime)
 {
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
-    SuiteScoper<AEGP_TextDocumentSuite1> documents(suite, kAEGPTextDocumentSuite, 1);
-    SuiteScoper<AEGP_MemorySuite1> memory(suite, kAEGPMemorySuite, 1);
     AEGP_StreamRefH stream = nullptr;
     streams->AEGP_GetNewLayerStream(pluginId, layer, AEGP_LayerStream_SOURCE_TEXT, &stream);
     if (!stream) {
         return QString();
     }
     QString text;
-    AEGP_StreamValue2 value;
-    std::memset(&value, 0, sizeof(value));
-    if (streams->AEGP_GetNewStreamValue(pluginId, stream, AEGP_LTimeMode_CompTime, &compTime, false, &value)
-        == A_Err_NONE) {
-        AEGP_MemHandle characters = nullptr;
-        documents->AEGP_GetNewText(pluginId, value.val.text_documentH, &characters);
-        if (characters) {
-            void* data = nullptr;
-            memory->AEGP_LockMemHandle(characters, &data);
-            if (data) {
-                text = QString::fromUtf16(static_cast<const char16_t*>(data));
-            }
-            memory->AEGP_UnlockMemHandle(characters);
-            memory->AEGP_FreeMemHandle(characters);
-        }
-        streams->AEGP_DisposeStreamValue(&value);
+    try {
+        text = TextDocument::StreamText(suite, pluginId, stream, AEGP_LTimeMode_CompTime, compTime);
+    } catch (...) {
+        streams->AEGP_DisposeStream(stream);
+        throw;
     }
     streams->AEGP_DisposeStream(stream);
     return text;
@@ -422,23 +396,56 @@ void TextDocument::loadValue(SPBasicSuite* suite, int pluginId, AEGP_LayerH laye
     }
 }
 
+QString TextDocument::FontFileName(const QString& path)
+{
+    const int slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    return path.mid(slash + 1);
+}
+
+QString TextDocument::StreamText(
+    SPBasicSuite* suite, int pluginId, AEGP_StreamRefH stream, AEGP_LTimeMode timeMode, const A_Time& time)
+{
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+    SuiteScoper<AEGP_TextDocumentSuite1> documents(suite, kAEGPTextDocumentSuite, 1);
+    SuiteScoper<AEGP_MemorySuite1> memory(suite, kAEGPMemorySuite, 1);
+    QString text;
+    AEGP_StreamValue2 value;
+    std::memset(&value, 0, sizeof(value));
+    if (streams->AEGP_GetNewStreamValue(pluginId, stream, timeMode, &time, false, &value) != A_Err_NONE) {
+        return text;
+    }
+    AEGP_MemHandle characters = nullptr;
+    documents->AEGP_GetNewText(pluginId, value.val.text_documentH, &characters);
+    if (characters) {
+        void* data = nullptr;
+        memory->AEGP_LockMemHandle(characters, &data);
+        if (data) {
+            text = QString::fromUtf16(static_cast<const char16_t*>(data));
+        }
+        memory->AEGP_UnlockMemHandle(characters);
+        memory->AEGP_FreeMemHandle(characters);
+    }
+    streams->AEGP_DisposeStreamValue(&value);
+    return text;
+}
+
 void TextDocument::toJson(JsonWriter& writer)
 {
     static const QRegularExpression kLineBreak("[\r\n]");
     text.replace(kLineBreak, "\n");
     writer.StartObject();
     writer.Key("c");
-    WriteString(writer, text);
+    WriteJsonString(writer, text);
     writer.Key("m");
     writer.Int(maxCharacters);
     writer.Key("f");
-    WriteString(writer, font);
+    WriteJsonString(writer, font);
     writer.Key("fs");
-    WriteString(writer, fontStyle);
+    WriteJsonString(writer, fontStyle);
     writer.Key("fm");
-    WriteString(writer, fontFamily);
+    WriteJsonString(writer, fontFamily);
     writer.Key("ff");
-    WriteString(writer, BareFileName(fontLocation));
+    WriteJsonString(writer, TextDocument::FontFileName(fontLocation));
     writer.Key("s");
     writer.Int(fontSize);
     writer.Key("lh");
@@ -448,9 +455,9 @@ void TextDocument::toJson(JsonWriter& writer)
     writer.Key("af");
     writer.Bool(applyFill);
     writer.Key("fi");
-    WriteString(writer, fillColor.name(QColor::HexRgb));
+    WriteJsonString(writer, fillColor.name(QColor::HexRgb));
     writer.Key("st");
-    WriteString(writer, strokeColor.name(QColor::HexRgb));
+    WriteJsonString(writer, strokeColor.name(QColor::HexRgb));
     writer.Key("w");
     writer.Double(static_cast<double>(strokeWidth));
     writer.Key("sf");

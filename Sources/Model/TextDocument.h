@@ -17,6 +17,13 @@ namespace Fennick {
 
 typedef rapidjson::Writer<rapidjson::StringBuffer> JsonWriter;
 
+// The text as a UTF-8 JSON string.
+inline void WriteJsonString(JsonWriter& writer, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    writer.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
 // A plain value: copies are independent.
 class TextDocument {
 public:
@@ -44,6 +51,13 @@ public:
     // seconds on it truncated.
     static A_Time SampleLayerTime(double seconds, A_u_long currentTimeScale);
 
+    // The characters of a text-document stream's value (after expressions) at a time; empty when the host gives
+    // none.
+    static QString StreamText(
+        SPBasicSuite* suite, int pluginId, AEGP_StreamRefH stream, AEGP_LTimeMode timeMode, const A_Time& time);
+    // The file name of a font path of the host's system: either separator ends a folder.
+    static QString FontFileName(const QString& path);
+
     // Makes a neutral duplicate of a text layer in its composition: 2-D, at the end of the layers, anchor point
     // and position without keyframes or expressions, scale 100 %, opacity 100, rotation 0, no masks. The caller
     // deletes it with AEGP_DeleteLayer. When a host call throws part of the way, the duplicate is deleted first.
@@ -58,7 +72,7 @@ public:
     Point boxPosition = {0, 0};
     QString text;
     uint16_t maxCharacters = 100;
-    QString font;        // PostScript name
+    QString font; // PostScript name
     QString fontStyle;
     QString fontFamily;
     QString fontLocation; // path of the font file
@@ -69,8 +83,8 @@ public:
     float strokeWidth = 0;
     bool strokeOverFill = true;
     bool renderOrderFlag = false; // the fill-and-stroke order is not the per-character one
-    int alignment = 0;            // 0 left, 1 right, 2 centre, 3 justified
-    int direction = 0;            // 0 horizontal, 1 vertical
+    int alignment = 0; // 0 left, 1 right, 2 centre, 3 justified
+    int direction = 0; // 0 horizontal, 1 vertical
     QRect bounds;
     float tracking = 0;
     float leading = 0;

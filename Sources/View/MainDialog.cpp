@@ -1,13 +1,393 @@
 #include "View/MainDialog.h"
 
+#include <QApplication>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QSettings>
+#include <QUrlQuery>
+
+#include "Model/DOM.h"
+#include "Model/DocumentModel.h"
+#include "Model/GlobalSettingModel.h"
+#include "View/AboutDialog.h"
+#include "View/DesignerAccountWidget.h"
+#include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
+#include "View/InitWidget.h"
+#include "View/MainMenuBar.h"
+#include "View/TemplateListView.h"
+#include "View/TemplateSDK/BaseTemplateWidget.h"
+#include "core/corelog.h"
+
 namespace NQVideoEngine {
 namespace Fennick {
+
+const char* const MainDialog::kApiServerKey = "web/apiServer";
+const char* const MainDialog::kCommunitySiteKey = "web/communitySite";
+const char* const MainDialog::kMakerSiteKey = "web/makerSite";
+const char* const MainDialog::kUpdatePageZhKey = "web/updatePageZh";
+const char* const MainDialog::kUpdatePageEnKey = "web/updatePageEn";
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Language", text);
+}
+
+QString SettingText(const char* key)
+{
+    return GlobalSettingModel::Settings()->value(QString::fromLatin1(key)).toString().trimmed();
+}
+
+// A service address from the settings: https, or plain http to this machine only.
+bool UsableBase(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty()) {
+        return false;
+    }
+    if (url.scheme() == QLatin1String("https")) {
+        return true;
+    }
+    const QString host = url.host();
+    return url.scheme() == QLatin1String("http")
+        && (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1"));
+}
+
+QUrl WithPath(const QString& base, const QString& pathAndQuery)
+{
+    QString text = base;
+    while (text.endsWith(QLatin1Char('/'))) {
+        text.chop(1);
+    }
+    return QUrl(text + pathAndQuery);
+}
+
+} // namespace
 
 MainDialog::MainDialog(QWidget* parent)
     : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("DO Vezuderu"));
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/icon.ico")));
+    setStatusBar(nullptr);
+    setMinimumSize(900, 600);
     resize(1280, 800);
+    initMainWindows();
+    connect(this, &MainDialog::checkVersionFinished, this, &MainDialog::checkVersionFinishBack);
+    checkUpdateVersion(false);
+}
+
+MainDialog::~MainDialog()
+{
+    takeCentralWidget();
+    initWidget->deleteLater();
+    accountWidget->deleteLater();
+}
+
+QString MainDialog::PluginVersion()
+{
+    return QStringLiteral("%1.%2.%3").arg(3).arg(6).arg(4);
+}
+
+void MainDialog::initMainWindows()
+{
+    mainMenuBar = new MainMenuBar();
+    setMenuBar(mainMenuBar);
+    connect(mainMenuBar, &MainMenuBar::addNormalTemplateWidget2, this, &MainDialog::addNormalTemplateWidget2);
+    connect(mainMenuBar, &MainMenuBar::addDynamicTemplateWidget, this, &MainDialog::addDynamicTemplateWidget);
+    connect(mainMenuBar, &MainMenuBar::addFilterTemplateWidget, this, &MainDialog::addFilterTemplateWidget);
+    connect(mainMenuBar, &MainMenuBar::addStickerTemplateWidget, this, &MainDialog::addStickerTemplateWidget);
+    connect(mainMenuBar, &MainMenuBar::addCameraTemplateWidget, this, &MainDialog::addCameraTemplateWidget);
+    connect(mainMenuBar, &MainMenuBar::addEditSDKTemplateWidget, this, &MainDialog::addEditSDKTemplateWidget);
+    connect(mainMenuBar, &MainMenuBar::saveEditData, this, &MainDialog::saveEditData);
+    connect(mainMenuBar, &MainMenuBar::clearEditData, this, &MainDialog::clearEditData);
+    connect(mainMenuBar, &MainMenuBar::unloadTemplateData, this, &MainDialog::unloadTemplateData);
+    connect(mainMenuBar, &MainMenuBar::showStartWindow, this, &MainDialog::showStartWindow);
+    connect(mainMenuBar, &MainMenuBar::gotoBrevikWebsite, this, &MainDialog::gotoBrevikWebsite);
+    connect(mainMenuBar, &MainMenuBar::showAboutUs, this, &MainDialog::showAboutUs);
+    connect(mainMenuBar, &MainMenuBar::showContactUs, this, &MainDialog::showContactUs);
+    connect(mainMenuBar, &MainMenuBar::checkUpdate, this, &MainDialog::checkUpdate);
+
+    initWidget = new InitWidget();
+    TemplateListView* chooser = initWidget->templateListView;
+    connect(chooser, &TemplateListView::initNormalTemplate2, this, &MainDialog::addNormalTemplateWidget2);
+    connect(chooser, &TemplateListView::initDynamicTemplate, this, &MainDialog::addDynamicTemplateWidget);
+    connect(chooser, &TemplateListView::initFilterTemplate, this, &MainDialog::addFilterTemplateWidget);
+    connect(chooser, &TemplateListView::initStickerTemplate, this, &MainDialog::addStickerTemplateWidget);
+    connect(chooser, &TemplateListView::initCameraTemplate, this, &MainDialog::addCameraTemplateWidget);
+    connect(chooser, &TemplateListView::initEditSDKTemplate, this, &MainDialog::addEditSDKTemplateWidget);
+    connect(initWidget, &InitWidget::sig_showActivityUrl, this, &MainDialog::showActivityUrl);
+
+    accountWidget = new DesignerAccountWidget(1);
+    connect(accountWidget, &DesignerAccountWidget::designerLoginFinished, this, &MainDialog::designerLoginFinished);
+    connect(accountWidget, &DesignerAccountWidget::designerLoggedin, this, &MainDialog::designerLoggedin);
+    connect(accountWidget, &DesignerAccountWidget::designerProfileUpdated, this, &MainDialog::designerLoginFinished);
+    setCentralWidget(accountWidget);
+}
+
+void MainDialog::resetCenterWidget(QWidget* widget)
+{
+    QWidget* current = takeCentralWidget();
+    if (current && current != initWidget && current != accountWidget) {
+        current->deleteLater();
+        templateWidget = nullptr;
+        editSDKTemplateWidget = nullptr;
+    }
+    setCentralWidget(widget);
+}
+
+void MainDialog::addTemplateWidget(int templateType, const char* title)
+{
+    if (templateWidget) {
+        templateWidget->resetWidget();
+    }
+    setWindowTitle(Tr(title));
+    auto* page = new BaseTemplateWidget(templateType, Tr(title), nullptr);
+    resetCenterWidget(page);
+    templateWidget = page;
+}
+
+void MainDialog::addNormalTemplateWidget2()
+{
+    addTemplateWidget(1, "Normal template");
+}
+
+void MainDialog::addDynamicTemplateWidget()
+{
+    addTemplateWidget(2, "Dynamic template");
+}
+
+void MainDialog::addFilterTemplateWidget()
+{
+    addTemplateWidget(4, "Filter templates");
+}
+
+void MainDialog::addStickerTemplateWidget()
+{
+    addTemplateWidget(128, "Sticker templates");
+}
+
+void MainDialog::addCameraTemplateWidget()
+{
+    addTemplateWidget(256, "Camera templates");
+}
+
+void MainDialog::addEditSDKTemplateWidget(int type)
+{
+    if (templateWidget) {
+        templateWidget->resetWidget();
+    }
+    setWindowTitle(GeneralEditSDKTemplateWidget::NameForTemplateType(type));
+    auto* page = new GeneralEditSDKTemplateWidget(type, nullptr);
+    resetCenterWidget(page);
+    editSDKTemplateWidget = page;
+}
+
+void MainDialog::saveEditData()
+{
+    if (DocumentModel::DOM()->mainComp()) {
+        JXLogWarn("editor data cannot be saved by this build");
+    }
+}
+
+void MainDialog::clearEditData()
+{
+    if (DocumentModel::DOM()->mainComp()) {
+        JXLogWarn("editor data cannot be cleared by this build");
+    }
+}
+
+void MainDialog::unloadTemplateData()
+{
+    if (templateWidget) {
+        templateWidget->resetWidget();
+    }
+    if (editSDKTemplateWidget) {
+        editSDKTemplateWidget->resetTemplateWidget();
+    }
+}
+
+void MainDialog::showStartWindow()
+{
+    if (DocumentModel::DOM()->mainComp()) {
+        const auto answer = QMessageBox::information(this, QStringLiteral("Unload template"),
+            Tr("Are you sure you want to clear template and open start window?"), QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok) {
+            return;
+        }
+    }
+    unloadTemplateData();
+    resetCenterWidget(initWidget);
+}
+
+void MainDialog::designerLoginFinished()
+{
+    resetCenterWidget(initWidget);
+    designerLoggedin();
+}
+
+void MainDialog::designerLoggedin()
+{
+    mSignedIn = true;
+    mainMenuBar->setupMenu(true);
+}
+
+void MainDialog::designerLogout()
+{
+    const QString text = QStringLiteral("%1\n%2").arg(
+        Tr("Are you sure you want to logout?"), Tr("Your current template will be cleared if logout!"));
+    if (QMessageBox::warning(this, Tr("Designer Logout"), text, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok) {
+        return;
+    }
+    unloadTemplateData();
+    mSignedIn = false;
+    accountWidget->resetState(1);
+    resetCenterWidget(accountWidget);
+    mainMenuBar->setupMenu(false);
+}
+
+void MainDialog::openSetting(const char* key, const QString& pathAndQuery)
+{
+    const QString base = SettingText(key);
+    if (base.isEmpty()) {
+        JXLogWarn("no address is set for %s", key);
+        return;
+    }
+    QDesktopServices::openUrl(WithPath(base, pathAndQuery));
+}
+
+void MainDialog::gotoBrevikWebsite()
+{
+    openSetting(kCommunitySiteKey, QString());
+}
+
+void MainDialog::showContactUs()
+{
+    openSetting(kMakerSiteKey, QString());
+}
+
+void MainDialog::showActivityUrl()
+{
+    openSetting(kCommunitySiteKey,
+        QStringLiteral("/page/article_detail?id=219&hmsr=JX%20Zudezoda&hmpl=&hmcu=&hmkw=&hmci="));
+}
+
+void MainDialog::showAboutUs()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainDialog::checkUpdate()
+{
+    checkUpdateVersion(true);
+}
+
+void MainDialog::checkUpdateVersion(bool userAsked)
+{
+    const QString base = SettingText(kApiServerKey);
+    if (base.isEmpty()) {
+        // The service address is a deployment setting; without it the check is off.
+        JXLogInfo("update check skipped: no service address is set");
+        return;
+    }
+    QUrl url = WithPath(base, QStringLiteral("/sys/check_version"));
+    if (!UsableBase(url)) {
+        JXLogError("update check refused: the service address %s is not https", base.toUtf8().constData());
+        return;
+    }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("name"), QStringLiteral("zudezoda"));
+    query.addQueryItem(QStringLiteral("version"), PluginVersion());
+    url.setQuery(query);
+    auto* manager = new QNetworkAccessManager(this);
+    QNetworkReply* reply = manager->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::finished, this,
+        [this, reply, manager, userAsked] { handleUpdateReply(reply, manager, userAsked); });
+}
+
+void MainDialog::handleUpdateReply(QNetworkReply* reply, QNetworkAccessManager* manager, bool userAsked)
+{
+    if (reply->error() != QNetworkReply::NoError) {
+        JXLogWarn("update check failed: %s", reply->errorString().toUtf8().constData());
+        reply->deleteLater();
+        manager->deleteLater();
+        if (userAsked) {
+            QMessageBox::information(
+                this, QStringLiteral("Point Box"), Tr("Network Connection Failure"), QMessageBox::Ok);
+        }
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    manager->deleteLater();
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    if (object.value(QStringLiteral("errno")).toInt(0) == 40001) {
+        if (userAsked) {
+            QMessageBox::information(this, QStringLiteral("Point Box"), Tr("Missing parameters"), QMessageBox::Ok);
+        }
+        return;
+    }
+    emit checkVersionFinished(object, userAsked);
+}
+
+void MainDialog::checkVersionFinishBack(QJsonObject reply, bool userAsked)
+{
+    const QJsonArray list = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("list")).toArray();
+    QString latest;
+    for (const QJsonValue& element : list) {
+        const QJsonObject entry = element.toObject();
+        if (entry.contains(QStringLiteral("version")) && entry.contains(QStringLiteral("version_log"))) {
+            latest = entry.value(QStringLiteral("version")).toString();
+        }
+    }
+    if (!latest.isNull()) {
+        const QString text = QStringLiteral("\n%1\n%2\n%3\n")
+                                 .arg(Tr("New version detected"), Tr("current version %1").arg(PluginVersion()),
+                                     Tr("latest version %1").arg(latest));
+        QMessageBox box(QMessageBox::Question, Tr("Updated version"), text, QMessageBox::Yes | QMessageBox::No, this);
+        box.button(QMessageBox::Yes)->setText(Tr("Go to update"));
+        box.button(QMessageBox::No)->setText(Tr("Update later"));
+        box.setIconPixmap(QPixmap(QStringLiteral(":/icons/about.png")));
+        if (box.exec() == QMessageBox::Yes) {
+            const bool chinese = QLocale::system().language() == QLocale::Chinese;
+            const QString page = SettingText(chinese ? kUpdatePageZhKey : kUpdatePageEnKey);
+            if (page.isEmpty()) {
+                JXLogWarn("no update page address is set");
+            } else {
+                QDesktopServices::openUrl(QUrl(page));
+            }
+        }
+        return;
+    }
+    if (userAsked) {
+        QMessageBox::information(this, Tr("Updated version"), Tr("Currently the latest version"), QMessageBox::Ok);
+    }
+}
+
+void MainDialog::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    activateWindow();
+}
+
+QMenu* MainDialog::createPopupMenu()
+{
+    if (!mSignedIn) {
+        return nullptr;
+    }
+    auto* menu = new QMenu(this);
+    connect(menu->addAction(Tr("Designer Logout")), &QAction::triggered, this, &MainDialog::designerLogout);
+    return menu;
 }
 
 } // namespace Fennick

@@ -1,14 +1,88 @@
-// The plug-in's main window.
+// The plug-in's main window: menu bar and one central page (sign-in, start page or a workspace).
 #pragma once
 
+#include <QJsonObject>
 #include <QMainWindow>
+#include <QUrl>
+
+class QMenu;
+class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace NQVideoEngine {
 namespace Fennick {
 
+class BaseTemplateWidget;
+class DesignerAccountWidget;
+class GeneralEditSDKTemplateWidget;
+class InitWidget;
+class MainMenuBar;
+
 class MainDialog : public QMainWindow {
+    Q_OBJECT
 public:
     explicit MainDialog(QWidget* parent = nullptr);
+    ~MainDialog() override;
+
+    // Settings keys of the web addresses; each is empty by default, which turns its feature off.
+    static const char* const kApiServerKey;
+    static const char* const kCommunitySiteKey;
+    static const char* const kMakerSiteKey;
+    static const char* const kUpdatePageZhKey;
+    static const char* const kUpdatePageEnKey;
+
+    // The plug-in's version as the update check sends it.
+    static QString PluginVersion();
+
+    void checkUpdateVersion(bool userAsked);
+    void resetCenterWidget(QWidget* widget);
+    BaseTemplateWidget* currentTemplateWidget() const { return templateWidget; }
+    GeneralEditSDKTemplateWidget* currentEditSDKTemplateWidget() const { return editSDKTemplateWidget; }
+    InitWidget* startPage() const { return initWidget; }
+    DesignerAccountWidget* accountPage() const { return accountWidget; }
+    MainMenuBar* mainMenu() const { return mainMenuBar; }
+    // The menu of the menu bar's and tool bars' right click: "Designer Logout" when signed in, else none.
+    QMenu* createPopupMenu() override;
+
+signals:
+    void checkVersionFinished(QJsonObject reply, bool isfalse);
+
+public slots:
+    void designerLoggedin();
+    void designerLoginFinished();
+    void designerLogout();
+    void addNormalTemplateWidget2();
+    void addDynamicTemplateWidget();
+    void addFilterTemplateWidget();
+    void addStickerTemplateWidget();
+    void addCameraTemplateWidget();
+    void addEditSDKTemplateWidget(int type);
+    void saveEditData();
+    void clearEditData();
+    void unloadTemplateData();
+    void showStartWindow();
+    void gotoBrevikWebsite();
+    void showActivityUrl();
+    void showAboutUs();
+    void showContactUs();
+    void checkUpdate();
+    void checkVersionFinishBack(QJsonObject reply, bool userAsked);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void initMainWindows();
+    void addTemplateWidget(int templateType, const char* title);
+    void openSetting(const char* key, const QString& pathAndQuery);
+    void handleUpdateReply(QNetworkReply* reply, QNetworkAccessManager* manager, bool userAsked);
+
+    MainMenuBar* mainMenuBar = nullptr;
+    InitWidget* initWidget = nullptr;
+    BaseTemplateWidget* templateWidget = nullptr;
+    GeneralEditSDKTemplateWidget* editSDKTemplateWidget = nullptr;
+    DesignerAccountWidget* accountWidget = nullptr;
+    bool mSignedIn = false;
 };
 
 } // namespace Fennick

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJSEngine>
 #include <QTextStream>
 #include <QJSValue>
@@ -332,12 +333,20 @@ const AEGP_WorkspacePanelSuite1 kWorkspacePanelSuite1 = {IsShown};
 A_Err AppGetBgColor(PF_App_Color* color)
 {
     return Call("PF_AppGetBgColor", "", [&] {
-        color->red = color->green = color->blue = 0x2323;
+        *color = Host().appBgColor();
         return A_Err_NONE;
     });
 }
 
-const PF_AppSuite4 kAppSuite4 = {AppGetBgColor};
+A_Err AppGetColor(PF_App_ColorType type, PF_App_Color* color)
+{
+    return Call("PF_AppGetColor", std::to_string(type), [&] {
+        *color = Host().appColor(type);
+        return A_Err_NONE;
+    });
+}
+
+const PF_AppSuite4 kAppSuite4 = {AppGetBgColor, AppGetColor};
 
 // ---- project references ----
 std::string StreamText(AEGP_StreamRefH stream)
@@ -383,6 +392,9 @@ void FillNodeValue(const StreamNode& node, const Keyframe* key, double seconds, 
     } else if (node.type == AEGP_StreamType_TEXT_DOCUMENT) {
         // A text document is the model's text of the key in force, read through the Text Document suite.
         std::memset(&out->val, 0, sizeof(out->val));
+        if (!keyValue && !preExpression && node.expressionEnabled && !node.expressionValues.empty()) {
+            key = node.expressionValueAt(seconds);
+        }
         const QString* text = key ? &key->text : &node.text;
         out->val.text_documentH = reinterpret_cast<AEGP_TextDocumentH>(const_cast<QString*>(text));
     } else if (node.type == AEGP_StreamType_ARB || node.type == AEGP_StreamType_NO_DATA) {
@@ -1817,8 +1829,17 @@ A_Err GetActiveItem(AEGP_ItemH* item)
     });
 }
 
+// A composition's "current_time"; 0 for other items.
+A_Err GetItemCurrentTime(AEGP_ItemH handle, A_Time* time)
+{
+    return ItemCall("AEGP_GetItemCurrentTime", handle, [&](Item& item) {
+        *time = FakeHost::ToTime(item.type == "comp" ? item.comp.currentTime : 0.0);
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_ItemSuite13 kItemSuite13 = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration,
-    GetItemDimensions, GetItemName, GetItemFlags, GetActiveItem};
+    GetItemDimensions, GetItemName, GetItemFlags, GetActiveItem, GetItemCurrentTime};
 
 // ---- Effect suite ----
 StreamNode* EffectParade(Layer& layer)
@@ -2312,6 +2333,159 @@ void HostUnlockHandle(PF_Handle handle)
 
 const PF_HandleSuite2 kHandleSuite2 = {HostLockHandle, HostUnlockHandle};
 
+// ---- Render Options suite ----
+template <typename Work> A_Err OptionsCall(const std::string& function, AEGP_RenderOptionsH handle,
+    const std::string& arguments, Work&& work)
+{
+    FakeHost::RenderOptions* options = Host().renderOptions(handle);
+    return Call(function, arguments, [&] { return options ? work(*options) : Bad(); });
+}
+
+A_Err NewRenderOptionsFromItem(AEGP_PluginID, AEGP_ItemH handle, AEGP_RenderOptionsH* options)
+{
+    return ItemCall("AEGP_NewFromItem", handle, [&](Item& item) {
+        if (!options || item.type == "folder") {
+            return Bad();
+        }
+        *options = Host().newRenderOptions(&item);
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetRenderTime(AEGP_RenderOptionsH handle, A_Time time)
+{
+    std::ostringstream args;
+    args << time.value << "/" << time.scale;
+    return OptionsCall("AEGP_SetTime", handle, args.str(), [&](FakeHost::RenderOptions& options) {
+        options.time = time;
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetRenderWorldType(AEGP_RenderOptionsH handle, AEGP_WorldType type)
+{
+    return OptionsCall("AEGP_SetWorldType", handle, std::to_string(type), [&](FakeHost::RenderOptions& options) {
+        options.worldType = type;
+        return A_Err_NONE;
+    });
+}
+
+A_Err SetRenderDownsampleFactor(AEGP_RenderOptionsH handle, A_short x, A_short y)
+{
+    return OptionsCall("AEGP_SetDownsampleFactor", handle, std::to_string(x) + ", " + std::to_string(y),
+        [&](FakeHost::RenderOptions& options) {
+            options.downsampleX = x;
+            options.downsampleY = y;
+            return A_Err_NONE;
+        });
+}
+
+A_Err SetRenderGuideLayers(AEGP_RenderOptionsH handle, A_Boolean render)
+{
+    return OptionsCall("AEGP_SetRenderGuideLayers", handle, render ? "true" : "false",
+        [&](FakeHost::RenderOptions& options) {
+            options.guideLayers = render != 0;
+            return A_Err_NONE;
+        });
+}
+
+A_Err DisposeRenderOptions(AEGP_RenderOptionsH handle)
+{
+    return Call("AEGP_Dispose", "", [&] { return Host().disposeRenderOptions(handle) ? A_Err_NONE : Bad(); });
+}
+
+const AEGP_RenderOptionsSuite3 kRenderOptionsSuite3 = {NewRenderOptionsFromItem, SetRenderTime, SetRenderWorldType,
+    SetRenderDownsampleFactor, SetRenderGuideLayers, DisposeRenderOptions};
+
+// ---- Render suite ----
+A_Err RenderAndCheckoutFrame(
+    AEGP_RenderOptionsH handle, AEGP_RenderSuiteCheckForCancel, AEGP_CancelRefcon, AEGP_FrameReceiptH* receipt)
+{
+    return OptionsCall("AEGP_RenderAndCheckoutFrame", handle, "", [&](FakeHost::RenderOptions& options) {
+        if (!receipt || options.worldType != AEGP_WorldType_8) {
+            return Bad();
+        }
+        *receipt = Host().checkoutFrame(options);
+        return *receipt ? A_Err_NONE : static_cast<A_Err>(A_Err_GENERIC);
+    });
+}
+
+A_Err CheckinFrame(AEGP_FrameReceiptH receipt)
+{
+    return Call("AEGP_CheckinFrame", "", [&] { return Host().checkinFrame(receipt) ? A_Err_NONE : Bad(); });
+}
+
+A_Err GetReceiptWorld(AEGP_FrameReceiptH receipt, AEGP_WorldH* world)
+{
+    return Call("AEGP_GetReceiptWorld", "", [&] {
+        if (!Host().frame(receipt) || !world) {
+            return Bad();
+        }
+        *world = reinterpret_cast<AEGP_WorldH>(Host().frame(receipt));
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_RenderSuite3 kRenderSuite3 = {RenderAndCheckoutFrame, CheckinFrame, GetReceiptWorld};
+
+// ---- World suite ----
+A_Err GetWorldSize(AEGP_WorldH world, A_long* width, A_long* height)
+{
+    return Call("AEGP_GetSize", "", [&] {
+        const FakeHost::Frame* frame = Host().frameOfWorld(world);
+        if (!frame) {
+            return Bad();
+        }
+        *width = frame->width;
+        *height = frame->height;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetWorldRowBytes(AEGP_WorldH world, A_u_long* rowBytes)
+{
+    return Call("AEGP_GetRowBytes", "", [&] {
+        const FakeHost::Frame* frame = Host().frameOfWorld(world);
+        if (!frame) {
+            return Bad();
+        }
+        *rowBytes = frame->rowBytes;
+        return A_Err_NONE;
+    });
+}
+
+A_Err GetWorldBaseAddr8(AEGP_WorldH world, PF_Pixel8** base)
+{
+    return Call("AEGP_GetBaseAddr8", "", [&] {
+        FakeHost::Frame* frame = Host().frameOfWorld(world);
+        if (!frame) {
+            return Bad();
+        }
+        *base = frame->pixels.empty() ? nullptr : reinterpret_cast<PF_Pixel8*>(frame->pixels.data());
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_WorldSuite3 kWorldSuite3 = {GetWorldSize, GetWorldRowBytes, GetWorldBaseAddr8};
+
+// ---- Iterate suite: the iterations run in order on the calling thread; the first error stops them ----
+A_Err IterateGeneric(A_long iterations, void* refcon, AEGP_IterateFunc function)
+{
+    return Call("AEGP_IterateGeneric", std::to_string(iterations), [&] {
+        if (!function || iterations < 0) {
+            return Bad();
+        }
+        for (A_long i = 0; i < iterations; ++i) {
+            if (const A_Err err = function(refcon, 0, i, iterations)) {
+                return err;
+            }
+        }
+        return A_Err_NONE;
+    });
+}
+
+const AEGP_IterateSuite1 kIterateSuite1 = {IterateGeneric};
+
 struct SuiteEntry {
     const char* name;
     int version;
@@ -2349,6 +2523,10 @@ const SuiteEntry kSuites[] = {
     {kAEGPTextLayerSuite, 1, &kTextLayerSuite1},
     {kPFPathDataSuite, 1, &kPathDataSuite1},
     {kPFHandleSuite, 2, &kHandleSuite2},
+    {kAEGPRenderOptionsSuite, 3, &kRenderOptionsSuite3},
+    {kAEGPRenderSuite, 3, &kRenderSuite3},
+    {kAEGPWorldSuite, 3, &kWorldSuite3},
+    {kAEGPIterateSuite, 1, &kIterateSuite1},
 };
 
 } // namespace
@@ -2726,6 +2904,17 @@ MenuCommand* FakeHost::menuCommand(AEGP_Command id)
     return nullptr;
 }
 
+PF_App_Color FakeHost::appColor(PF_App_ColorType type) const
+{
+    const auto found = mAppColors.find(type);
+    if (found != mAppColors.end()) {
+        return found->second;
+    }
+    const auto n = static_cast<A_u_short>(type);
+    return PF_App_Color{static_cast<A_u_short>(n * 257u), static_cast<A_u_short>(n * 131u),
+        static_cast<A_u_short>(n * 61u)};
+}
+
 void FakeHost::setPanelShown(bool tabShown, bool frontmost)
 {
     mTabShown = tabShown;
@@ -2829,6 +3018,76 @@ SPErr FakeHost::release(const char* name, int32_t version)
     --it->second;
     log(call, A_Err_NONE);
     return A_Err_NONE;
+}
+
+AEGP_RenderOptionsH FakeHost::newRenderOptions(Item* item)
+{
+    auto handle = reinterpret_cast<AEGP_RenderOptionsH>(mNextHandle++);
+    mRenderOptions[handle].item = item;
+    return handle;
+}
+
+FakeHost::RenderOptions* FakeHost::renderOptions(AEGP_RenderOptionsH handle)
+{
+    auto it = mRenderOptions.find(handle);
+    return it == mRenderOptions.end() ? nullptr : &it->second;
+}
+
+bool FakeHost::disposeRenderOptions(AEGP_RenderOptionsH handle)
+{
+    return mRenderOptions.erase(handle) == 1;
+}
+
+AEGP_FrameReceiptH FakeHost::checkoutFrame(const RenderOptions& options)
+{
+    auto frame = std::make_unique<Frame>();
+    frame->options = options;
+    QImage image;
+    if (!options.item->renderImage.isEmpty()) {
+        image = QImage(options.item->renderImage).convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull()) {
+            return nullptr;
+        }
+    }
+    frame->width = image.isNull() ? options.item->width : image.width();
+    frame->height = image.isNull() ? options.item->height : image.height();
+    frame->rowBytes = static_cast<A_u_long>(frame->width * 4 + mRenderRowPadding);
+    frame->pixels.assign(static_cast<size_t>(frame->rowBytes) * frame->height, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        unsigned char* row = frame->pixels.data() + static_cast<size_t>(y) * frame->rowBytes;
+        for (int x = 0; x < image.width(); ++x) {
+            row[x * 4 + 0] = static_cast<unsigned char>(qAlpha(line[x]));
+            row[x * 4 + 1] = static_cast<unsigned char>(qRed(line[x]));
+            row[x * 4 + 2] = static_cast<unsigned char>(qGreen(line[x]));
+            row[x * 4 + 3] = static_cast<unsigned char>(qBlue(line[x]));
+        }
+    }
+    mLastRender = options;
+    auto handle = reinterpret_cast<AEGP_FrameReceiptH>(mNextHandle++);
+    mFrames[handle] = std::move(frame);
+    return handle;
+}
+
+FakeHost::Frame* FakeHost::frame(AEGP_FrameReceiptH receipt)
+{
+    auto it = mFrames.find(receipt);
+    return it == mFrames.end() ? nullptr : it->second.get();
+}
+
+FakeHost::Frame* FakeHost::frameOfWorld(AEGP_WorldH world)
+{
+    for (auto& entry : mFrames) {
+        if (reinterpret_cast<AEGP_WorldH>(entry.second.get()) == world) {
+            return entry.second.get();
+        }
+    }
+    return nullptr;
+}
+
+bool FakeHost::checkinFrame(AEGP_FrameReceiptH receipt)
+{
+    return mFrames.erase(receipt) == 1;
 }
 
 } // namespace HostStandIn

@@ -133,6 +133,13 @@ public:
     void setAppPath(const QString& path) { mAppPath = path; }
     void setHostVersion(const QString& version) { mHostVersion = version; }
     QString appPath() const { return mAppPath; }
+
+    // ---- "PF App Suite" colours: the background and every colour type come from one table ----
+    // A type without an entry reads as the type's number spread over the three components.
+    void setAppBgColor(const PF_App_Color& color) { mAppBgColor = color; }
+    void setAppColor(PF_App_ColorType type, const PF_App_Color& color) { mAppColors[type] = color; }
+    PF_App_Color appBgColor() const { return mAppBgColor; }
+    PF_App_Color appColor(PF_App_ColorType type) const;
     QString hostVersion() const { return mHostVersion; }
 
     // ---- used by the suite functions ----
@@ -162,8 +169,46 @@ public:
     bool mTabShown = false;
     int mLiveTextOutlines = 0; // text outline records handed out and not disposed of
     bool mFrontmost = false;
+    PF_App_Color mAppBgColor{0x2323, 0x2323, 0x2323};
+    std::map<PF_App_ColorType, PF_App_Color> mAppColors;
+
+    // ---- rendering items to worlds ----
+    struct RenderOptions {
+        Item* item = nullptr;
+        A_Time time = {0, 1};
+        AEGP_WorldType worldType = AEGP_WorldType_NONE;
+        int downsampleX = 1;
+        int downsampleY = 1;
+        bool guideLayers = true;
+    };
+    // A checked-out frame: the pixels of the item's "render_image" (transparent black at the item's size
+    // without one), PF_Pixel8 in ARGB order, each row followed by renderRowPadding() bytes.
+    struct Frame {
+        RenderOptions options;
+        A_long width = 0;
+        A_long height = 0;
+        A_u_long rowBytes = 0;
+        std::vector<unsigned char> pixels;
+    };
+    AEGP_RenderOptionsH newRenderOptions(Item* item);
+    RenderOptions* renderOptions(AEGP_RenderOptionsH handle);
+    bool disposeRenderOptions(AEGP_RenderOptionsH handle);
+    AEGP_FrameReceiptH checkoutFrame(const RenderOptions& options);
+    Frame* frame(AEGP_FrameReceiptH receipt);
+    Frame* frameOfWorld(AEGP_WorldH world);
+    bool checkinFrame(AEGP_FrameReceiptH receipt);
+    int liveRenderOptions() const { return static_cast<int>(mRenderOptions.size()); }
+    int liveFrames() const { return static_cast<int>(mFrames.size()); }
+    // The options of the last frame checked out.
+    const RenderOptions& lastRender() const { return mLastRender; }
+    int renderRowPadding() const { return mRenderRowPadding; }
+    void setRenderRowPadding(int bytes) { mRenderRowPadding = bytes; }
 
 private:
+    std::map<AEGP_RenderOptionsH, RenderOptions> mRenderOptions;
+    std::map<AEGP_FrameReceiptH, std::unique_ptr<Frame>> mFrames;
+    RenderOptions mLastRender;
+    int mRenderRowPadding = 12;
     SPBasicSuite mPica;
     Project mProject;
     std::vector<std::string> mCalls;

@@ -615,7 +615,9 @@ private:
 
 } // namespace
 
-const Keyframe* StreamNode::keyAt(double layerTime) const
+namespace {
+
+const Keyframe* HeldAt(const std::vector<Keyframe>& keys, double layerTime)
 {
     const Keyframe* found = keys.empty() ? nullptr : &keys.front();
     for (const Keyframe& key : keys) {
@@ -624,6 +626,18 @@ const Keyframe* StreamNode::keyAt(double layerTime) const
         }
     }
     return found;
+}
+
+} // namespace
+
+const Keyframe* StreamNode::keyAt(double layerTime) const
+{
+    return HeldAt(keys, layerTime);
+}
+
+const Keyframe* StreamNode::expressionValueAt(double layerTime) const
+{
+    return HeldAt(expressionValues, layerTime);
 }
 
 std::vector<double> StreamNode::valueAt(double layerTime, bool preExpression) const
@@ -700,7 +714,8 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
             || !reader.string(object, "file", where, &item.file) || !reader.color(object, "color", where, item.color)
             || !reader.number(object, "fps", where, &item.fps)
             || !reader.number(object, "conform_fps", where, &item.conformFps)
-            || !reader.integer(object, "signature", where, &item.signature)) {
+            || !reader.integer(object, "signature", where, &item.signature)
+            || !reader.string(object, "render_image", where, &item.renderImage)) {
             return false;
         }
         if (item.conformFps == 0) {
@@ -734,6 +749,9 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
         }
         if (!item.file.isEmpty() && QFileInfo(item.file).isRelative()) {
             item.file = QDir(baseFolder).absoluteFilePath(item.file);
+        }
+        if (!item.renderImage.isEmpty() && QFileInfo(item.renderImage).isRelative()) {
+            item.renderImage = QDir(baseFolder).absoluteFilePath(item.renderImage);
         }
         const QJsonValue still = object.value("still");
         if (!still.isUndefined() && !still.isBool()) {

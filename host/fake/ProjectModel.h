@@ -84,6 +84,8 @@ struct StreamNode {
 
     // The keyframe in force at a time (the last at or before it, else the first); null without keys.
     const Keyframe* keyAt(double layerTime) const;
+    // The expression value in force at the time (each held until the next), or nullptr without values.
+    const Keyframe* expressionValueAt(double layerTime) const;
     // The value at a time in layer time, before or after the expression.
     std::vector<double> valueAt(double layerTime, bool preExpression) const;
     const StreamNode* child(const QString& matchName) const;
@@ -147,6 +149,7 @@ struct Item {
     double conformFps = 0; // footage: the conformed frame rate; default the native one
     int signature = 0x46696C65; // footage: the footage signature ('File'); solids are 'Soli'
     Composition comp; // comp
+    QString renderImage; // the image whose pixels a render of the item gives; absolute, or relative to the fixture
 };
 
 struct Project {

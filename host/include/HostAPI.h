@@ -154,8 +154,11 @@ typedef struct {
     A_u_short blue;
 } PF_App_Color;
 
+typedef A_short PF_App_ColorType;
+
 typedef struct PF_AppSuite4 {
     A_Err (*PF_AppGetBgColor)(PF_App_Color* bg_colorP);
+    A_Err (*PF_AppGetColor)(PF_App_ColorType color_type, PF_App_Color* app_colorP);
 } PF_AppSuite4;
 
 // ---- effect-API input and output records (only what the suite helpers use) ----
@@ -488,6 +491,7 @@ typedef struct AEGP_ItemSuite13 {
     A_Err (*AEGP_GetItemFlags)(AEGP_ItemH itemH, AEGP_ItemFlags* item_flagsP);
     // Null when no item is active.
     A_Err (*AEGP_GetActiveItem)(AEGP_ItemH* itemPH);
+    A_Err (*AEGP_GetItemCurrentTime)(AEGP_ItemH itemH, A_Time* curr_timePT);
 } AEGP_ItemSuite13;
 
 // ---- "AEGP Item Suite" 10: as 13 for what the plug-in calls ----
@@ -594,5 +598,55 @@ typedef struct PF_PathDataSuite1 {
     A_Err (*PF_PathNumSegments)(void* effect_ref, PF_PathOutlinePtr pathP, A_long* num_segmentsPL);
     A_Err (*PF_PathVertexInfo)(void* effect_ref, PF_PathOutlinePtr pathP, A_long which_pointL, PF_PathVertex* vertexP);
 } PF_PathDataSuite1;
+
+// ---- rendering an item to a world ----
+typedef struct _AEGP_WorldH* AEGP_WorldH;
+typedef struct _AEGP_RenderOptionsH* AEGP_RenderOptionsH;
+typedef struct _AEGP_FrameReceiptH* AEGP_FrameReceiptH;
+typedef struct _AEGP_CancelRefcon* AEGP_CancelRefcon;
+typedef A_long AEGP_WorldType;
+// An 8-bit pixel of a world, in memory order.
+typedef struct {
+    A_u_char alpha;
+    A_u_char red;
+    A_u_char green;
+    A_u_char blue;
+} PF_Pixel8;
+typedef A_Err (*AEGP_RenderSuiteCheckForCancel)(AEGP_CancelRefcon refconP, A_Boolean* cancelPB);
+
+// ---- "AEGP Render Options Suite" 3 ----
+typedef struct AEGP_RenderOptionsSuite3 {
+    // New options for rendering the item; the caller disposes them.
+    A_Err (*AEGP_NewFromItem)(AEGP_PluginID plugin_id, AEGP_ItemH itemH, AEGP_RenderOptionsH* optionsPH);
+    A_Err (*AEGP_SetTime)(AEGP_RenderOptionsH optionsH, A_Time time);
+    A_Err (*AEGP_SetWorldType)(AEGP_RenderOptionsH optionsH, AEGP_WorldType type);
+    A_Err (*AEGP_SetDownsampleFactor)(AEGP_RenderOptionsH optionsH, A_short x, A_short y);
+    A_Err (*AEGP_SetRenderGuideLayers)(AEGP_RenderOptionsH optionsH, A_Boolean render_themB);
+    A_Err (*AEGP_Dispose)(AEGP_RenderOptionsH optionsH);
+} AEGP_RenderOptionsSuite3;
+
+// ---- "AEGP Render Suite" 3 ----
+typedef struct AEGP_RenderSuite3 {
+    // A rendered frame the caller checks in; the cancel function and its refcon may be null.
+    A_Err (*AEGP_RenderAndCheckoutFrame)(AEGP_RenderOptionsH optionsH, AEGP_RenderSuiteCheckForCancel cancel_functionP0,
+        AEGP_CancelRefcon cancel_function_refconP0, AEGP_FrameReceiptH* receiptPH);
+    A_Err (*AEGP_CheckinFrame)(AEGP_FrameReceiptH receiptH);
+    // The frame's world, owned by the receipt.
+    A_Err (*AEGP_GetReceiptWorld)(AEGP_FrameReceiptH receiptH, AEGP_WorldH* worldPH);
+} AEGP_RenderSuite3;
+
+// ---- "AEGP World Suite" 3 ----
+typedef struct AEGP_WorldSuite3 {
+    A_Err (*AEGP_GetSize)(AEGP_WorldH worldH, A_long* widthPL, A_long* heightPL);
+    A_Err (*AEGP_GetRowBytes)(AEGP_WorldH worldH, A_u_long* row_bytesPL);
+    A_Err (*AEGP_GetBaseAddr8)(AEGP_WorldH worldH, PF_Pixel8** base_addrP);
+} AEGP_WorldSuite3;
+
+// ---- "AEGP Iterate Suite" 1 ----
+typedef A_Err (*AEGP_IterateFunc)(void* refconPV, A_long thread_indexL, A_long i, A_long iterationsL);
+typedef struct AEGP_IterateSuite1 {
+    // Calls fn_func once for each i from 0 to iterationsL - 1, possibly on several threads at once.
+    A_Err (*AEGP_IterateGeneric)(A_long iterationsL, void* refconPV, AEGP_IterateFunc fn_func);
+} AEGP_IterateSuite1;
 
 } // extern "C"

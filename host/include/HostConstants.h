@@ -193,3 +193,13 @@
 #define AEGP_REORDER_LAYER_TO_END_OF_LAYERS (-1)
 #define kAEGPTextLayerSuite "AEGP Text Layer Suite"
 #define kPFPathDataSuite "PF Path Data Suite"
+
+// Rendering an item to a world.
+#define kAEGPRenderOptionsSuite "AEGP Render Options Suite"
+#define kAEGPRenderSuite "AEGP Render Suite"
+#define kAEGPWorldSuite "AEGP World Suite"
+#define kAEGPIterateSuite "AEGP Iterate Suite"
+#define AEGP_WorldType_NONE 0
+#define AEGP_WorldType_8 1 // ours
+#define AEGP_WorldType_16 2 // ours
+#define AEGP_WorldType_32 3 // ours

@@ -126,7 +126,7 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_Slicer", "JX_Super_Pattern",
         "JX_SuperGrid", "JX_Glass", "JX_Camera_Blur", "CC Image Wipe", "ADBE Magnify",
         "JX_Half_Tone", "JX_Lego", "JX_Fill", "JX_Money_Filter", "JX_Shape_Echo", "JX_Super_Glitch",
-        "JX_Super_Mosaic"};
+        "JX_Super_Mosaic", "JX_3D_Neon"};
     const std::set<std::string> geometry = {"ADBE Corner Pin", "CC Power Pin", "JX_Corner_Pin", "ADBE BEZMESH",
         "JX_Bezier_Warp", "ADBE Tile", "JX_Channel_Shift", "VIDEOCOPILOT VCReflect", "JX_Simple_Box",
         "JX_Simple_Cylinder", "JX_Displacement_Map", "JX_Simple_Tile"};

@@ -43,8 +43,9 @@ TEST(PluginEntryPoint, ReturnsGlobalDataAndRegistersMenuThenHooksInOrder)
         EXPECT_EQ(QCoreApplication::applicationName(), "DO Vezuderu");
         ASSERT_EQ(host.menuCommands().size(), 1u);
         EXPECT_EQ(host.menuCommands()[0].menu, AEGP_Menu_WINDOW);
-        // Every suite acquired during the start was released, every memory handle freed.
-        EXPECT_EQ(host.acquiredSuites(), 0);
+        // Every suite acquired during the start was released but the App suite, which the style holds for
+        // the plug-in's life; every memory handle was freed.
+        EXPECT_EQ(host.acquiredSuites(), 1);
         EXPECT_EQ(host.liveMemHandles(), 0);
     });
 }
@@ -204,7 +205,8 @@ TEST(PluginEntryPoint, RefusedCommandSuiteGivesNoGlobalDataAndRetriedStartKeepsO
         EXPECT_NE(refcon, nullptr);
         EXPECT_EQ(QCoreApplication::instance(), application);
         EXPECT_EQ(host.countCalls("AEGP_RegisterIdleHook"), 1);
-        EXPECT_EQ(host.acquiredSuites(), 0);
+        // Only the installed style's App suite is held: the styles of the failed starts were replaced.
+        EXPECT_EQ(host.acquiredSuites(), 1);
     });
 }
 

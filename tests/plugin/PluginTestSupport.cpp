@@ -30,11 +30,13 @@ void RunInChild(const std::function<void(const QString& tempFolder)>& body)
         QDir(folder).mkpath("config");
         QDir(folder).mkpath("data");
         QDir(folder).mkpath("home");
+        QDir(folder).mkpath("tmp");
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", QDir(folder).filePath("config").toUtf8().constData(), 1);
         setenv("XDG_DATA_HOME", QDir(folder).filePath("data").toUtf8().constData(), 1);
         setenv("XDG_DATA_DIRS", QDir(folder).filePath("sysdata").toUtf8().constData(), 1);
         setenv("HOME", QDir(folder).filePath("home").toUtf8().constData(), 1);
+        setenv("TMPDIR", QDir(folder).filePath("tmp").toUtf8().constData(), 1);
         int code = 0;
         try {
             body(folder);

@@ -1,7 +1,7 @@
 // A stand-alone host for the plug-in: loads libJX_Zudezoda.so with dlopen, starts it over the in-memory host
 // with a project fixture, and runs a host loop that delivers Qt events and calls the idle hook from a timer.
 //
-//   zudezoda_host [--plugin FILE] [--command] [--idle-calls N] [--refuse-suite NAME] [--list-calls] [FIXTURE]
+//   zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME] [--list-calls] [FIXTURE]
 
 #include <dlfcn.h>
 
@@ -21,10 +21,11 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-        "usage: zudezoda_host [--plugin FILE] [--command] [--idle-calls N] [--refuse-suite NAME]\n"
+        "usage: zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME]\n"
         "                     [--list-calls] [FIXTURE]\n"
         "  --plugin FILE        the plug-in library (default: the one built beside this tool)\n"
-        "  --command            choose the plug-in's menu command once it is loaded\n"
+        "  --command            choose the plug-in's menu command once it is loaded (the default)\n"
+        "  --no-command         do not choose it: no main window\n"
         "  --idle-calls N       stop after N idle calls (default: run until the main window closes)\n"
         "  --refuse-suite NAME  the host does not supply the named suite\n"
         "  --list-calls         print the host call log on exit\n");
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
 {
     std::string pluginFile = ZUDEZODA_PLUGIN_FILE;
     std::string fixture;
-    bool command = false;
+    bool command = true;
     bool listCalls = false;
     long idleCalls = -1;
     HostStandIn::FakeHost host;
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
             pluginFile = next();
         } else if (arg == "--command") {
             command = true;
+        } else if (arg == "--no-command") {
+            command = false;
         } else if (arg == "--list-calls") {
             listCalls = true;
         } else if (arg == "--idle-calls") {

@@ -410,6 +410,30 @@ int ClampJumpFloodFactor(int factor)
     return std::min(std::max(factor, 1), 4);
 }
 
+Vec2i JumpFloodMapSize(const RenderLayer* layer, const Vec2T<float>& size, int factor)
+{
+    return mapSizeFor(layer, size, factor);
+}
+
+GLPass& AppendJumpFloodPass(
+    std::vector<GLPass>& list, JumpFloodTextures& textures, GLShader* shader, const std::shared_ptr<GLTexture>& input)
+{
+    GLPass pass;
+    pass.shader = shader;
+    pass.inputs = {GLPassInput("t0", input, 0)};
+    pass.output = textures.writeTexture();
+    pass.flipFromInput = false;
+    list.push_back(pass);
+    textures.flip();
+    return list.back();
+}
+
+void SmoothJumpFloodMap(GaussianBlurRender& blur, RenderLayer* layer, JumpFloodTextures& textures,
+    const Vec2T<float>& size, int factor, float scale)
+{
+    smooth(blur, layer, textures, size, factor, scale);
+}
+
 void JumpFloodRenderer::releaseResources()
 {
     mTextures.release();

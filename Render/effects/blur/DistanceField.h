@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
@@ -47,6 +48,20 @@ int CalculateJumpFloodIteration(int a, int b);
 
 // The downscale factor limited to 1..4.
 int ClampJumpFloodFactor(int factor);
+
+// The map of a picture of size (layer pixels) at 1 / factor (factors below 1 count as 1), converted by the
+// layer's resolution ratio; at least 1 x 1.
+Vec2i JumpFloodMapSize(const RenderLayer* layer, const Vec2T<float>& size, int factor);
+
+// Appends to list a pass of shader sampling input as "t0" on unit 0 (coordinates not flipped) that writes the
+// pair's write texture, then swaps the pair; returns the pass for its further settings.
+GLPass& AppendJumpFloodPass(
+    std::vector<GLPass>& list, JumpFloodTextures& textures, GLShader* shader, const std::shared_ptr<GLTexture>& input);
+
+// Blurs the read texture of the pair in place at the given blur scale, borrowing the write texture for the first
+// pass; the blur converts the unconverted map size of (size, factor) itself. Nothing without a render destination.
+void SmoothJumpFloodMap(GaussianBlurRender& blur, RenderLayer* layer, JumpFloodTextures& textures,
+    const Vec2T<float>& size, int factor, float scale);
 
 // The shaders, ping-pong textures and pass count shared by the jump-flood renderers.
 class JumpFloodRenderer {

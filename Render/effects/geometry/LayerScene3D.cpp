@@ -81,7 +81,7 @@ Mat4T<float> LayerScene3D::CameraWorldMatrix(const Mat4T<float>& m, int w, int h
     return out;
 }
 
-Mat4T<float> LayerScene3D::ViewProjection(
+Mat4T<float> LayerScene3D::CameraWorld(
     RenderLayer& host, RenderCameraLayer& camera, const TimeUnit& parentTime, const Vec2i& film)
 {
     RenderComp* comp = host.parentComp();
@@ -101,8 +101,14 @@ Mat4T<float> LayerScene3D::ViewProjection(
             Vec3T<float>(cw / 2.0f, ch / 2.0f, -camera.getZoomLength()), Vec3T<float>(0, 0, 0), Vec3T<float>(1, 1, 1));
         world = camera.getWorldAETransformNoCollapse(parentTime, true);
     }
+    return CameraWorldMatrix(world, cw, ch);
+}
+
+Mat4T<float> LayerScene3D::ViewProjection(
+    RenderLayer& host, RenderCameraLayer& camera, const TimeUnit& parentTime, const Vec2i& film)
+{
     Mat4T<float> view;
-    CameraWorldMatrix(world, cw, ch).getInverse(view);
+    CameraWorld(host, camera, parentTime, film).getInverse(view);
     return camera.getProjectionMatrix() * view;
 }
 

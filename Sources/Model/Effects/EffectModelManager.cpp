@@ -11,6 +11,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/Effects/EffectModel.h"
+#include "Model/Effects/MotionTileEffect.h"
 #include "Model/Jx2LayerModel.h"
 #include "Model/LayerModel.h"
 #include "template/VersionManager.h"
@@ -206,6 +207,24 @@ std::vector<QString> EffectModelManager::findUnsupportEffects(bool useMatchName)
         return true;
     });
     return out;
+}
+
+bool EffectModelManager::findUnsupportEffectSize(int width, int height) const
+{
+    bool overflow = false;
+    forEachEffect(false, [&](const Applied& applied) {
+        if (std::strcmp(applied.matchName, "ADBE Tile") != 0) {
+            return true;
+        }
+        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
+        auto* tile = dynamic_cast<MotionTileEffect*>(converter.get());
+        if (tile) {
+            tile->readEffectData(mBasicSuite, mPluginId, mLayerHandle);
+            overflow = tile->checkSizeOverflow(width, height);
+        }
+        return !overflow;
+    });
+    return overflow;
 }
 
 void EffectModelManager::GetInstalledEffect(SPBasicSuite* suite, int, std::vector<QString>& out)

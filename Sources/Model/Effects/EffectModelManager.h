@@ -45,6 +45,9 @@ public:
     std::string maximumVersion() const;
     // The match names (or display names) of the active, installed effects without a converter.
     std::vector<QString> findUnsupportEffects(bool useMatchName) const;
+    // An active, installed motion tile ("ADBE Tile") of the layer makes an output wider or higher than 4096
+    // pixels for that size.
+    bool findUnsupportEffectSize(int width, int height) const;
 
     // The match names of the installed effects; fixed after the first call that finds any.
     static void GetInstalledEffect(SPBasicSuite* suite, int pluginId, std::vector<QString>& out);

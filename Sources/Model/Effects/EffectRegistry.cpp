@@ -3,17 +3,22 @@
 // part of the plug-in's object library, so every binary linking those objects carries every row.
 #include <QString>
 
+#include "Model/Effects/BezierWarpEffects.h"
 #include "Model/Effects/BlurEffects.h"
+#include "Model/Effects/ChannelShift.h"
 #include "Model/Effects/ColorEffects.h"
+#include "Model/Effects/CornerPinEffects.h"
 #include "Model/Effects/EffectModelManager.h"
+#include "Model/Effects/EffectRegistry.h"
+#include "Model/Effects/GeneralEffect.h"
 #include "Model/Effects/LookUpImageEffect.h"
+#include "Model/Effects/MotionTileEffect.h"
 #include "Model/Effects/Reflect.h"
+#include "Model/Effects/SuperFrame.h"
 #include "Model/Effects/SuperGlitch.h"
 #include "Model/Effects/SuperMosaic.h"
 #include "Model/Effects/VenetianBlinds.h"
 #include "Model/Effects/VignetteEffect.h"
-#include "Model/Effects/EffectRegistry.h"
-#include "Model/Effects/GeneralEffect.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -33,6 +38,10 @@ namespace Fennick {
     };                                                                                                                 \
     HelperClass helperObject;
 
+NQ_DEDICATED_CONVERTER(
+    NormalCornerPinEffectHelper, NormalCornerPinEffecthelper, NormalCornerPinEffect, "ADBE Corner Pin")
+NQ_DEDICATED_CONVERTER(PowerPinEffectHelper, PowerPinEffecthelper, PowerPinEffect, "CC Power Pin")
+NQ_DEDICATED_CONVERTER(ExtendCornerPinHelper, ExtendCornerPinhelper, ExtendCornerPin, "JX_Corner_Pin")
 NQ_DEDICATED_CONVERTER(GaussianBlurEffectHelper, GaussianBlurEffecthelper, GaussianBlurEffect, "JX_Gaussian_Blur")
 NQ_DEDICATED_CONVERTER(BilateralBlurEffectHelper, BilateralBlurEffecthelper, BilateralBlurEffect, "JX_Bilateral_Blur")
 NQ_DEDICATED_CONVERTER(FastBlurEffectHelper, FastBlurEffecthelper, GaussianBlurEffect, "ADBE Fast Blur")
@@ -41,6 +50,8 @@ NQ_DEDICATED_CONVERTER(
     AEGaussianBlurEffectHelper, AEGaussianBlurEffecthelper, GaussianBlurEffect, "ADBE Gaussian Blur 2")
 NQ_DEDICATED_CONVERTER(
     AEGaussianBlurEffectOldHelper, AEGaussianBlurEffectOldhelper, GaussianBlurEffect, "ADBE Gaussian Blur")
+NQ_DEDICATED_CONVERTER(BezierWarpHelper, BezierWarphelper, BezierWarp, "JX_Bezier_Warp")
+NQ_DEDICATED_CONVERTER(NormalBezierWarpHelper, NormalBezierWarphelper, NormalBezierWarp, "ADBE BEZMESH")
 NQ_DEDICATED_CONVERTER(ContrastEffectHelper, ContrastEffecthelper, ContrastEffect, "JX_Contrast")
 NQ_DEDICATED_CONVERTER(GammaEffectHelper, GammaEffecthelper, GammaEffect, "JX_Gamma")
 NQ_DEDICATED_CONVERTER(
@@ -51,6 +62,9 @@ NQ_DEDICATED_CONVERTER(
 NQ_DEDICATED_CONVERTER(VignetteEffectHelper, VignetteEffecthelper, VignetteEffect, "JX_Vignette")
 NQ_DEDICATED_CONVERTER(TintEffectHelper, TintEffecthelper, TintEffect, "ADBE Tint")
 NQ_DEDICATED_CONVERTER(TritoneEffectHelper, TritoneEffecthelper, TritoneEffect, "ADBE Tritone")
+NQ_DEDICATED_CONVERTER(MotionTileEffectHelper, MotionTileEffecthelper, MotionTileEffect, "ADBE Tile")
+NQ_DEDICATED_CONVERTER(ChannelShiftHelper, ChannelShifthelper, ChannelShift, "JX_Channel_Shift")
+NQ_DEDICATED_CONVERTER(SuperFrameHelper, SuperFramehelper, SuperFrame, "JX_Super_Frame")
 NQ_DEDICATED_CONVERTER(ReflectHelper, Reflecthelper, Reflect, "VIDEOCOPILOT VCReflect")
 NQ_DEDICATED_CONVERTER(
     DirectionalBlurEffectHelper, DirectionalBlurEffecthelper, DirectionalBlurEffect, "ADBE Motion Blur")
@@ -63,17 +77,17 @@ NQ_DEDICATED_CONVERTER(VenetianBlindsHelper, VenetianBlindshelper, VenetianBlind
 
 // A definition-driven row: the class <Stem>Helper with its definition path kConfigPath and creation function,
 // then its registration object <Stem>helper. The path is initialised before the object that registers it.
-#define NQ_DEFINITION_EFFECT(Stem, matchName, file)                                                                 \
-    class Stem##Helper {                                                                                            \
-    public:                                                                                                         \
-        Stem##Helper() { EffectModelManager::constructors()[matchName] = &Stem##Helper::creatObjFunc; }             \
-        static void* creatObjFunc(LayerModel* layerModel, AEGP_EffectRefH effect)                                   \
-        {                                                                                                           \
-            return static_cast<EffectModel*>(new GeneralEffect(layerModel, effect, kConfigPath));                   \
-        }                                                                                                           \
-        static QString kConfigPath;                                                                                 \
-    };                                                                                                              \
-    QString Stem##Helper::kConfigPath = QString::fromLatin1(":/effectDefines/effects/" file);                       \
+#define NQ_DEFINITION_EFFECT(Stem, matchName, file)                                                                    \
+    class Stem##Helper {                                                                                               \
+    public:                                                                                                            \
+        Stem##Helper() { EffectModelManager::constructors()[matchName] = &Stem##Helper::creatObjFunc; }                \
+        static void* creatObjFunc(LayerModel* layerModel, AEGP_EffectRefH effect)                                      \
+        {                                                                                                              \
+            return static_cast<EffectModel*>(new GeneralEffect(layerModel, effect, kConfigPath));                      \
+        }                                                                                                              \
+        static QString kConfigPath;                                                                                    \
+    };                                                                                                                 \
+    QString Stem##Helper::kConfigPath = QString::fromLatin1(":/effectDefines/effects/" file);                          \
     Stem##Helper Stem##helper;
 
 NQ_DEFINITION_EFFECT(CCRadialBlur, "CC Radial Blur", "radial_blur.json")

@@ -1,0 +1,95 @@
+// The animation of a host text layer as the "text_anim" object: source-text keys, text animators with their
+// range selectors and animated properties, and the editable text defaults. Property groups are read by
+// models found by host match name in a process-wide registry.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostAPI.h"
+#include "Model/TextDocument.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+class DOM;
+class TextLayerData;
+
+// One host text property or property group, read from the host and written as one JSON member.
+class TextDataModel {
+public:
+    // The stream is not owned: the caller disposes of it after deleting the model.
+    explicit TextDataModel(AEGP_StreamRefH stream)
+        : mStream(stream)
+    {
+    }
+    virtual ~TextDataModel() = default;
+    TextDataModel(const TextDataModel&) = delete;
+    TextDataModel& operator=(const TextDataModel&) = delete;
+
+    virtual std::string matchName() const = 0;
+    virtual bool hasAnimation() const = 0;
+    virtual void readData(SPBasicSuite* basic, int pluginId, AEGP_LayerH layer) = 0;
+    virtual void toJson(JsonWriter& writer, bool preview) = 0;
+
+    // The engine blend mode of a host mode; *supported (when given) tells whether the mode has one (0 if not).
+    static int switchAEBlendToJX(int hostMode, bool* supported = nullptr);
+    // Each component times 255 rounded down, as "#rrggbb".
+    static std::string convertRGBToHex(const AEGP_ColorVal& color);
+
+protected:
+    AEGP_StreamRefH mStream;
+};
+
+class TextDataModelManager {
+public:
+    using CreateFunc = TextDataModel* (*)(AEGP_StreamRefH);
+
+    // The layer data is not owned and must outlive the manager.
+    TextDataModelManager(SPBasicSuite* basic, int pluginId, AEGP_LayerH layer, TextLayerData* layerData);
+    virtual ~TextDataModelManager();
+    TextDataModelManager(const TextDataModelManager&) = delete;
+    TextDataModelManager& operator=(const TextDataModelManager&) = delete;
+
+    // From then on "text_property" is written from editData (not owned; null goes back to the layer's own).
+    void setEditData(TextLayerData* editData) { mEditData = editData; }
+
+    // Computed once, on the first call, and kept.
+    bool hasAnimation();
+    // Writes "text_anim": the object inline (also without a composition set), else the name of a new data file of
+    // the set that holds it (written to the cache data folder when preview). A file not written is logged.
+    void exportTextData(DOM* dom, JsonWriter& writer, bool preview, bool inlineData);
+    // Writes the "text_anim" object; true when the layer carries text animation. Limits the writer to three
+    // decimal places, and leaves it so.
+    bool exportTextDataPrivate(JsonWriter& writer, bool preview);
+    // Writes the "text_property" object.
+    void textDataToJson(JsonWriter& writer, bool preview);
+
+    static bool isTextFillAnimator(const std::string& matchName);
+    static bool isTextStrokeAnimator(const std::string& matchName);
+    static bool isTextTrackAnimator(const std::string& matchName);
+
+    static std::map<std::string, CreateFunc>& constructors();
+    // Adds the name, or replaces the function of a name already there.
+    static void registerTextDataModel(const std::string& matchName, CreateFunc create);
+    // A new model owned by the caller; null when the name has no function.
+    static TextDataModel* createTextDataModel(const std::string& matchName, AEGP_StreamRefH stream);
+
+    static const std::vector<std::string> TextFillAnimatorNames;
+    static const std::vector<std::string> TextStrokeAnimatorNames;
+    static const std::vector<std::string> TextTrackAnimatorNames;
+
+private:
+    SPBasicSuite* mBasic;
+    int mPluginId;
+    AEGP_LayerH mLayer;
+    TextLayerData* mLayerData;
+    TextLayerData* mEditData = nullptr;
+    std::unique_ptr<bool> mHasAnimation;
+};
+
+} // namespace Fennick
+} // namespace NQVideoEngine

@@ -1,0 +1,107 @@
+// The screen colour picker on a real display: placement beside the cursor, Return and Escape.
+#include <cstdlib>
+
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "PluginTestSupport.h"
+#include "View/ColorPicker.h"
+
+using NQVideoEngine::Fennick::ColorPicker;
+using PluginTest::RunInChild;
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+QApplication* MakeXcbApplication()
+{
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 0;
+    return new QApplication(argc, nullptr);
+}
+
+} // namespace
+
+// The cursor is shared by everything on the display, so one test moves it.
+TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiveNothing)
+{
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "needs a display (run under Xvfb)";
+    }
+    RunInChild([](const QString&) {
+        MakeXcbApplication();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const struct {
+            const char* name;
+            QPoint cursor;
+            QPoint expected;
+        } cases[] = {
+            {"middle", screen.center(), screen.center() + QPoint(33, 33)},
+            {"100 px from the right", QPoint(screen.right() + 1 - 100, screen.center().y()),
+                QPoint(screen.right() + 1 - 100 - 165 - 33, screen.center().y() + 33)},
+            {"100 px from the bottom", QPoint(screen.center().x(), screen.bottom() + 1 - 100),
+                QPoint(screen.center().x() + 33, screen.bottom() + 1 - 100 - 165 - 33)},
+        };
+        ColorPicker* picker = new ColorPicker();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QCursor::setPos(c.cursor);
+            QTest::qWait(30);
+            picker->updatePosition();
+            EXPECT_EQ(picker->pos(), c.expected);
+        }
+        // A right click gives nothing and leaves the picker open.
+        QPointer<ColorPicker> guard = picker;
+        int rightClickColours = 0;
+        QObject::connect(picker, &ColorPicker::colorChanged, [&rightClickColours] { ++rightClickColours; });
+        picker->show();
+        QTest::qWait(150);
+        QTest::mouseClick(picker, Qt::RightButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_TRUE(picker->isVisible());
+        EXPECT_EQ(rightClickColours, 0);
+        picker->close();
+
+        QWidget solid(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        solid.setAutoFillBackground(true);
+        QPalette palette = solid.palette();
+        palette.setColor(QPalette::Window, QColor(200, 40, 90));
+        solid.setPalette(palette);
+        solid.setGeometry(100, 100, 300, 300);
+        solid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&solid));
+        QTest::qWait(100);
+        QCursor::setPos(250, 250);
+        QTest::qWait(50);
+
+        for (bool accept : {true, false}) {
+            SCOPED_TRACE(accept ? "Return" : "Escape");
+            QPointer<ColorPicker> next = new ColorPicker();
+            std::vector<QColor> colours;
+            QObject::connect(next.data(), &ColorPicker::colorChanged,
+                [&colours](const QColor& colour) { colours.push_back(colour); });
+            next->show();
+            QTest::qWait(200);
+            EXPECT_EQ(next->pos(), QPoint(283, 283)) << "right of and below the cursor";
+            QTest::keyClick(next.data(), accept ? Qt::Key_Return : Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(next.isNull()) << "the picker closes and deletes itself";
+            if (accept) {
+                ASSERT_EQ(colours.size(), 1u);
+                EXPECT_EQ(colours[0].rgb(), QColor(200, 40, 90).rgb());
+            } else {
+                EXPECT_TRUE(colours.empty());
+            }
+        }
+    });
+}
