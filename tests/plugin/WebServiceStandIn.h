@@ -1,0 +1,62 @@
+// A loopback HTTPS stand-in of the web service and the object store for the plug-in tests: a certificate from
+// a test CA made with the openssl command in a given folder, routes scripted per test, every request kept.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSslCertificate>
+#include <QString>
+
+namespace PluginTest {
+
+class WebServiceStandIn {
+public:
+    struct Route {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        QByteArray extraHeaders;
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+    struct FormPart {
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+
+    // Makes the CA and the server certificate for 127.0.0.1 in folder and listens on a free loopback port.
+    explicit WebServiceStandIn(const QString& folder);
+    ~WebServiceStandIn();
+
+    bool listening() const;
+    // "https://127.0.0.1:PORT/".
+    QString baseUrl() const;
+    quint16 port() const;
+    QList<QSslCertificate> authority() const;
+
+    // A path without a route answers 404.
+    void route(const QByteArray& path, const Route& reply);
+    QList<Request> requests() const;
+    int count(const QByteArray& path) const;
+    // Connections accepted, whether or not they spoke TLS.
+    int connections() const;
+
+    static QList<FormPart> ParseMultipart(const Request& request);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+// Runs the event loop until done() holds or timeoutMs pass; the last value of done().
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+} // namespace PluginTest
