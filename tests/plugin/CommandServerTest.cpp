@@ -12,12 +12,12 @@
 #include "Helper/WebServerInterface.h"
 #include "Model/GlobalSettingModel.h"
 #include "PluginTestSupport.h"
-#include "WebServiceStandIn.h"
+#include "support/UiTestKit.h"
 
 using NQVideoEngine::Fennick::GlobalSettingModel;
 using NQVideoEngine::Fennick::WebServerInterface;
 using PluginTest::RunInChild;
-using PluginTest::WaitUntil;
+using PluginTest::ProcessEventsUntil;
 
 namespace {
 
@@ -29,10 +29,7 @@ void Capture(QtMsgType, const QMessageLogContext&, const QString& message)
 }
 
 struct ServerFixture {
-    int argc = 1;
-    char name[8] = "test";
-    char* argv[1] = {name};
-    QCoreApplication app{argc, argv};
+    QApplication* app = PluginTest::MakeApplication();
     WebServerInterface server{0, "s3ss10n"};
 
     QUrl url(const QString& query) const
@@ -61,10 +58,7 @@ struct Client {
 TEST(PluginCommandServer, OffByDefaultOneServerWhenOn)
 {
     RunInChild([](const QString&) {
-        int argc = 1;
-        char name[] = "test";
-        char* argv[] = {name};
-        QCoreApplication app(argc, argv);
+        PluginTest::MakeApplication();
         EXPECT_EQ(WebServerInterface::shared(), nullptr);
         EXPECT_FALSE(GlobalSettingModel::BoolValue("commandServer/enabled", true)) << "the default is off";
         GlobalSettingModel::SetValue("commandServer/enabled", true);
@@ -106,10 +100,10 @@ TEST(PluginCommandServer, ClientWithoutTheTokenIsRefused)
         RunInChild([&c](const QString&) {
             ServerFixture fixture;
             Client client(fixture.url(c.query));
-            WaitUntil([&]() { return client.connected() || client.closed; });
-            WaitUntil([]() { return false; }, 200);
+            ProcessEventsUntil([&]() { return client.connected() || client.closed; });
+            ProcessEventsUntil([]() { return false; }, 200);
             emit fixture.server.commandFinished("done");
-            WaitUntil([&]() { return !client.received.isEmpty(); }, 500);
+            ProcessEventsUntil([&]() { return !client.received.isEmpty(); }, 500);
             EXPECT_EQ(client.connected(), c.accepted) << c.query;
             EXPECT_EQ(client.received, c.accepted ? QStringList{"done"} : QStringList{}) << c.query;
         });
@@ -123,14 +117,14 @@ TEST(PluginCommandServer, SecondClientReplacesTheFirst)
         qInstallMessageHandler(Capture);
         emit fixture.server.commandFinished("nobody");
         auto first = std::make_unique<Client>(fixture.url("?token=s3ss10n"));
-        ASSERT_TRUE(WaitUntil([&]() { return first->connected(); }));
-        WaitUntil([]() { return false; }, 100);
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return first->connected(); }));
+        ProcessEventsUntil([]() { return false; }, 100);
         Client second(fixture.url("?token=s3ss10n"));
-        ASSERT_TRUE(WaitUntil([&]() { return second.connected() && first->closed; }));
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return second.connected() && first->closed; }));
         second.socket.sendTextMessage("hello");
-        ASSERT_TRUE(WaitUntil([]() { return gDebugLines.contains("got socket msg:hello"); }));
+        ASSERT_TRUE(ProcessEventsUntil([]() { return gDebugLines.contains("got socket msg:hello"); }));
         emit fixture.server.commandFinished("result");
-        ASSERT_TRUE(WaitUntil([&]() { return !second.received.isEmpty(); }));
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return !second.received.isEmpty(); }));
         qInstallMessageHandler(nullptr);
         EXPECT_EQ(second.received, QStringList{"result"});
         EXPECT_TRUE(first->received.isEmpty());

@@ -18,10 +18,11 @@
 #include "Model/GlobalSettingModel.h"
 #include "PluginTestSupport.h"
 #include "WebServiceStandIn.h"
+#include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
 using PluginTest::RunInChild;
-using PluginTest::WaitUntil;
+using PluginTest::ProcessEventsUntil;
 using PluginTest::WebServiceStandIn;
 
 namespace {
@@ -33,10 +34,7 @@ struct Prompt {
 
 // A QApplication for the child, with prompts recorded instead of shown.
 struct ClientFixture {
-    int argc = 1;
-    char name[8] = "test";
-    char* argv[1] = {name};
-    QApplication app{argc, argv};
+    QApplication* app = PluginTest::MakeApplication();
     QList<Prompt> prompts;
     QStringList events;
 
@@ -129,7 +127,7 @@ QJsonObject PostAndWait(const QString& url, const QMap<QString, QVariant>& param
             ++calls;
         },
         parameters);
-    EXPECT_TRUE(WaitUntil([&]() { return calls > 0; }));
+    EXPECT_TRUE(ProcessEventsUntil([&]() { return calls > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
     return result;
@@ -215,7 +213,7 @@ TEST(PluginNetworkUtils, EachErrorClassGivesFailureObjectThenItsPrompt)
                     fixture.events.append("callback");
                 },
                 {});
-            ASSERT_TRUE(WaitUntil([&]() { return !fixture.prompts.isEmpty(); })) << c.code;
+            ASSERT_TRUE(ProcessEventsUntil([&]() { return !fixture.prompts.isEmpty(); })) << c.code;
             EXPECT_EQ(manager->created, 1);
             EXPECT_EQ(result, kTransportFailure) << c.code;
             EXPECT_EQ(fixture.events, (QStringList{"callback", "prompt"})) << c.code;
@@ -330,7 +328,7 @@ TEST(PluginNetworkUtils, PlainHttpAndMissingAddressSendNothing)
                 got = image;
                 ++calls;
             }).isNull());
-            EXPECT_TRUE(WaitUntil([&]() { return calls == 1; })) << url.toStdString();
+            EXPECT_TRUE(ProcessEventsUntil([&]() { return calls == 1; })) << url.toStdString();
             EXPECT_TRUE(got.isNull());
         }
         QCoreApplication::processEvents();
@@ -350,7 +348,7 @@ TEST(PluginNetworkUtils, CallbackAndPromptDroppedWhenReceiverIsGone)
         NetworkUtils::shared()->getPostRequestToJson(
             "https://svc.example/x", [&](const QJsonObject&) { ++calls; }, {}, receiver);
         delete receiver;
-        WaitUntil([]() { return false; }, 200);
+        ProcessEventsUntil([]() { return false; }, 200);
         EXPECT_EQ(manager->created, 1);
         EXPECT_EQ(calls, 0);
         EXPECT_TRUE(fixture.prompts.isEmpty());
@@ -369,7 +367,7 @@ TEST(PluginNetworkUtils, TwoRequestsBeforeTheDownloadEndMakeOneGet)
         NetworkUtils* client = NetworkUtils::shared();
         EXPECT_TRUE(client->cacheImage(url, [&](const QImage& image) { seen.append({1, image}); }).isNull());
         EXPECT_TRUE(client->cacheImage(url, [&](const QImage& image) { seen.append({2, image}); }).isNull());
-        ASSERT_TRUE(WaitUntil([&]() { return seen.size() == 2; }));
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return seen.size() == 2; }));
         EXPECT_EQ(service.count("/a.png"), 1);
         EXPECT_EQ(seen[0].first, 1);
         EXPECT_EQ(seen[1].first, 2);
@@ -380,7 +378,7 @@ TEST(PluginNetworkUtils, TwoRequestsBeforeTheDownloadEndMakeOneGet)
         // Known now: returned at once, the callback never runs.
         bool called = false;
         EXPECT_EQ(client->cacheImage(url, [&](const QImage&) { called = true; }).size(), QSize(4, 3));
-        WaitUntil([]() { return false; }, 100);
+        ProcessEventsUntil([]() { return false; }, 100);
         EXPECT_FALSE(called);
         EXPECT_EQ(service.count("/a.png"), 1);
         EXPECT_TRUE(QFile::exists(CacheUtils::cacheImagePath(url)));
@@ -401,7 +399,7 @@ TEST(PluginNetworkUtils, CachedFileReturnsAtOnceWithoutGet)
         bool called = false;
         const QImage image = NetworkUtils::shared()->cacheImage(url, [&](const QImage&) { called = true; });
         EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
-        WaitUntil([]() { return false; }, 100);
+        ProcessEventsUntil([]() { return false; }, 100);
         EXPECT_FALSE(called);
         EXPECT_EQ(service.connections(), 0);
     });
@@ -430,7 +428,7 @@ TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetried)
                     got = image;
                     ++calls;
                 }).isNull());
-                ASSERT_TRUE(WaitUntil([&]() { return calls == 1; })) << c.name;
+                ASSERT_TRUE(ProcessEventsUntil([&]() { return calls == 1; })) << c.name;
                 EXPECT_TRUE(got.isNull()) << c.name;
                 EXPECT_EQ(service.count("/c.png"), attempt) << c.name << " downloads again next time";
                 EXPECT_FALSE(QFile::exists(CacheUtils::cacheImagePath(url))) << c.name;
@@ -455,7 +453,7 @@ TEST(PluginNetworkUtils, UploadSendsKeyTokenAndFileInOrder)
             [&](const QByteArray& body) { finished.append(body); });
         const QByteArray file("\x89PNG\r\n\0binary", 13);
         ASSERT_TRUE(uploader.put(file, "avatars/ana.png", "up-token"));
-        ASSERT_TRUE(WaitUntil([&]() { return finished.size() == 1; }));
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return finished.size() == 1; }));
         EXPECT_EQ(finished[0], R"({"key":"avatars/ana"})");
         ASSERT_EQ(service.count("/upload"), 1);
         const QList<WebServiceStandIn::FormPart> parts = WebServiceStandIn::ParseMultipart(service.requests()[0]);
@@ -468,5 +466,19 @@ TEST(PluginNetworkUtils, UploadSendsKeyTokenAndFileInOrder)
         EXPECT_EQ(parts[2].headers.value("content-type"), "application/octet-stream");
         EXPECT_EQ(parts[2].headers.value("content-transfer-encoding"), "binary");
         EXPECT_EQ(parts[2].body, file);
+    });
+}
+
+TEST(PluginNetworkUtils, PromptIsAnInformationBoxTitledNetworkError)
+{
+    RunInChild([](const QString&) {
+        PluginTest::MakeApplication();
+        PluginTest::MessageBoxCatcher catcher;
+        NetworkUtils::shared()->showErrorPromptBox(NetworkNoResponse);
+        ASSERT_EQ(catcher.boxes().size(), 1u);
+        EXPECT_EQ(catcher.boxes()[0].title, "Network Error");
+        EXPECT_EQ(catcher.boxes()[0].text, "The server did not respond to the request you sent.");
+        EXPECT_EQ(catcher.boxes()[0].icon, QMessageBox::Information);
+        EXPECT_EQ(catcher.boxes()[0].buttons.size(), 1);
     });
 }

@@ -1,12 +1,9 @@
 #include "WebServiceStandIn.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +51,7 @@ struct WebServiceStandIn::Impl : public QTcpServer {
     QSslCertificate certificate;
     QSslKey key;
     QList<QSslCertificate> ca;
-    QMap<QByteArray, Route> routes;
+    QMap<QByteArray, std::function<Route(const Request&)>> routes;
     QList<Request> requests;
     int connections = 0;
 
@@ -109,7 +106,9 @@ struct WebServiceStandIn::Impl : public QTcpServer {
             reply.status = 404;
             reply.body = "no route";
             reply.contentType = "text/plain";
-            reply = routes.value(request.path, reply);
+            if (routes.contains(request.path)) {
+                reply = routes.value(request.path)(request);
+            }
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + Reason(reply.status) +
                 "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
                 QByteArray::number(reply.body.size()) + "\r\n" + reply.extraHeaders + "\r\n" + reply.body;
@@ -164,6 +163,11 @@ QList<QSslCertificate> WebServiceStandIn::authority() const
 }
 
 void WebServiceStandIn::route(const QByteArray& path, const Route& reply)
+{
+    mImpl->routes.insert(path, [reply](const Request&) { return reply; });
+}
+
+void WebServiceStandIn::route(const QByteArray& path, const std::function<Route(const Request&)>& reply)
 {
     mImpl->routes.insert(path, reply);
 }
@@ -221,17 +225,6 @@ QList<WebServiceStandIn::FormPart> WebServiceStandIn::ParseMultipart(const Reque
         pos = next + 2;
     }
     return parts;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return done();
 }
 
 } // namespace PluginTest

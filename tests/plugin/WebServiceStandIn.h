@@ -44,6 +44,8 @@ public:
 
     // A path without a route answers 404.
     void route(const QByteArray& path, const Route& reply);
+    // The reply to each request of path, made from the request.
+    void route(const QByteArray& path, const std::function<Route(const Request&)>& reply);
     QList<Request> requests() const;
     int count(const QByteArray& path) const;
     // Connections accepted, whether or not they spoke TLS.
@@ -55,8 +57,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> mImpl;
 };
-
-// Runs the event loop until done() holds or timeoutMs pass; the last value of done().
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 } // namespace PluginTest
