@@ -1,0 +1,187 @@
+#include "View/AccountListView.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "Fennick.h"
+#include "Helper/NetworkUtils.h"
+#include "View/ClickableListWidget.h"
+#include "View/StyleSheet.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+AccountListView::AccountListView(const QString& seeAllPage, QWidget* parent)
+    : QWidget(parent)
+    , mList(new ClickableListWidget(this))
+    , mTitle(new QLabel(this))
+    , mSeeAll(new QPushButton(this))
+    , mSeeAllPage(seeAllPage)
+{
+    mList->setFrameShape(QFrame::NoFrame);
+    mList->setStyleSheet(QString("QListWidget{background-color:%1;}").arg(backgroundColor().name()));
+    mList->setMouseTracking(true);
+    mList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    mList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    QFont font = mTitle->font();
+    font.setPixelSize(16);
+    mTitle->setFont(font);
+    QPalette palette = mTitle->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    mTitle->setPalette(palette);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(mTitle);
+    header->addStretch();
+    header->addWidget(mSeeAll);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->setSpacing(15);
+    layout->addLayout(header);
+    layout->addWidget(mList, 1);
+
+    connect(mSeeAll, &QPushButton::clicked, this, [this]() { openCommunityPage(mSeeAllPage); });
+    connect(this, &AccountListView::listDataRefershed, this, &AccountListView::handleDataResult);
+    connect(this, &AccountListView::imageDownloaded, this, &AccountListView::shouldDrawView);
+    connect(mList->verticalScrollBar(), &QScrollBar::valueChanged, this, &AccountListView::listScrolled);
+    connect(mList, &QListWidget::itemClicked, this, &AccountListView::itemClicked);
+}
+
+QColor AccountListView::backgroundColor() const
+{
+    const class StyleSheet* style = Fennick::StyleSheet();
+    return style != nullptr ? style->bgColor() : palette().color(QPalette::Window);
+}
+
+void AccountListView::setMainTitle(const QString& title)
+{
+    mTitle->setText(title);
+}
+
+void AccountListView::setSeeAllTitle(const QString& title)
+{
+    mSeeAll->setText(title);
+}
+
+void AccountListView::refreshViewData(bool append)
+{
+    if (append && mAllLoaded) {
+        return;
+    }
+    int page = 1;
+    if (append) {
+        QMutexLocker lock(&mItemsLock);
+        page = heldCount() > 0 ? lastPage() + 1 : 1;
+    }
+    mLoading = true;
+    NetworkUtils::shared()->getPostRequestToJson(
+        NetworkUtils::serviceUrl(endpoint()),
+        [this, page, append](const QJsonObject& reply) { emit listDataRefershed(reply, page, append); },
+        requestParameters(page), this);
+}
+
+void AccountListView::handleDataResult(QJsonObject reply, int page, bool append)
+{
+    QJsonArray elements;
+    int total = 0;
+    if (pageOf(reply, elements, total)) {
+        {
+            QMutexLocker lock(&mItemsLock);
+            if (!append) {
+                clearItems();
+            }
+            mAllLoaded = heldCount() + elements.size() >= total;
+        }
+        // Cleared before a follow-up request that updateList may start, so that it counts as loading.
+        mLoading = false;
+        if (!elements.isEmpty() || !append) {
+            updateList(append, elements, page);
+        }
+        return;
+    }
+    mLoading = false;
+}
+
+void AccountListView::updateList(bool append, const QJsonArray& elements, int page)
+{
+    if (!append) {
+        mList->clear();
+    }
+    int first = 0;
+    QStringList titles;
+    {
+        QMutexLocker lock(&mItemsLock);
+        first = heldCount();
+        titles = appendItems(elements, page);
+    }
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* item = new QListWidgetItem(titles[i]);
+        item->setData(Qt::DisplayRole, first + i);
+        mList->addItem(item);
+    }
+    if (!mList->verticalScrollBar()->isVisible()) {
+        refreshViewData(true);
+    }
+}
+
+void AccountListView::listScrolled(int value)
+{
+    if (value > 0.9 * mList->verticalScrollBar()->maximum() && !mLoading && !mAllLoaded) {
+        refreshViewData(true);
+    }
+}
+
+void AccountListView::shouldDrawView(bool ok)
+{
+    if (ok && isVisible()) {
+        mList->viewport()->update();
+    }
+}
+
+void AccountListView::itemClicked(QListWidgetItem* item)
+{
+    if (item == nullptr) {
+        return;
+    }
+    QString path;
+    {
+        QMutexLocker lock(&mItemsLock);
+        path = detailPath(item->data(Qt::DisplayRole).toInt());
+    }
+    if (!path.isEmpty()) {
+        openCommunityPage(path);
+    }
+}
+
+void AccountListView::requestImage(const QString& url)
+{
+    if (url.isEmpty()) {
+        return;
+    }
+    NetworkUtils::shared()->cacheImage(
+        url, [this](const QImage& image) { emit imageDownloaded(!image.isNull()); }, this);
+}
+
+void AccountListView::openCommunityPage(const QString& page)
+{
+    QString base = NetworkUtils::communityAddress();
+    if (!NetworkUtils::IsSecureUrl(base)) {
+        qWarning() << "Not opened: the community site address is not set or not https";
+        return;
+    }
+    if (!base.endsWith('/')) {
+        base += '/';
+    }
+    QDesktopServices::openUrl(QUrl(base + page));
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine

@@ -1,0 +1,227 @@
+#include "View/AccountProductList.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "Fennick.h"
+#include "Helper/NetworkUtils.h"
+#include "View/ClickableListWidget.h"
+#include "View/StyleSheet.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+namespace {
+
+const char* const kCoverSuffix = "?imageView2/1/w/120/h/90";
+const QColor kCardColor(51, 51, 54);
+
+} // namespace
+
+ProductListView::ProductInfo::ProductInfo(const QJsonObject& article, int p)
+    : id(article.value("id").toInt(0))
+    , cover(article.value("cover_image").toString().isEmpty()
+              ? QString()
+              : article.value("cover_image").toString() + QString::fromLatin1(kCoverSuffix))
+    , avatar(article.value("avatar").toString())
+    , title(article.value("title").toString())
+    , describe(article.value("describe").toString())
+    , author(article.value("author").toString())
+    , like_number(article.value("like_number").toInt(0))
+    , page(p)
+{
+}
+
+ProductListView::ProductListView(const QString& group, QWidget* parent)
+    : AccountListView(QStringLiteral("page/product_list?page=1&type=0"), parent)
+    , mGroup(group)
+{
+    listWidget()->setItemDelegate(new ProductListViewPainter(this));
+}
+
+ProductListView::~ProductListView()
+{
+    qDeleteAll(mItems);
+}
+
+bool ProductListView::itemAt(int position, ProductInfo* out) const
+{
+    QMutexLocker lock(&itemsLock());
+    if (position < 0 || position >= mItems.size()) {
+        return false;
+    }
+    *out = *mItems[position];
+    return true;
+}
+
+QString ProductListView::endpoint() const
+{
+    return QStringLiteral("web/zudezoda/article_list");
+}
+
+QMap<QString, QVariant> ProductListView::requestParameters(int page) const
+{
+    return {{"group", mGroup}, {"page", page}};
+}
+
+bool ProductListView::pageOf(const QJsonObject& reply, QJsonArray& items, int& total) const
+{
+    const QJsonObject data = reply.value("data").toObject();
+    if (!reply.value("data").isObject() || !data.contains("data")) {
+        return false;
+    }
+    items = data.value("data").toArray();
+    total = data.value("total").toVariant().toInt();
+    return true;
+}
+
+int ProductListView::heldCount() const
+{
+    return mItems.size();
+}
+
+int ProductListView::lastPage() const
+{
+    return mItems.isEmpty() ? 0 : mItems.last()->page;
+}
+
+void ProductListView::clearItems()
+{
+    qDeleteAll(mItems);
+    mItems.clear();
+}
+
+QStringList ProductListView::appendItems(const QJsonArray& elements, int page)
+{
+    QStringList titles;
+    for (const QJsonValue& element : elements) {
+        auto* info = new ProductInfo(element.toObject(), page);
+        mItems.append(info);
+        titles.append(info->title);
+        requestImage(info->cover);
+        requestImage(info->avatar);
+    }
+    return titles;
+}
+
+QString ProductListView::detailPath(int position) const
+{
+    if (position < 0 || position >= mItems.size()) {
+        return QString();
+    }
+    return QString("page/article_detail?id=%1").arg(mItems[position]->id);
+}
+
+ProductListViewPainter::ProductListViewPainter(ProductListView* view)
+    : QStyledItemDelegate(view)
+    , mView(view)
+{
+}
+
+QSize ProductListViewPainter::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return QSize(mView->listWidget()->width(), 116);
+}
+
+void ProductListViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    ProductListView::ProductInfo info(QJsonObject(), 0);
+    if (!mView->itemAt(index.data(Qt::DisplayRole).toInt(), &info)) {
+        return;
+    }
+    const QRect r = option.rect;
+    const int x1 = r.left();
+    const int y1 = r.top();
+    const int x2 = r.right();
+    const int w = r.width();
+    const int h = r.height();
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter->save();
+
+    const bool hovered = mView->listWidget()->hoveredRow() == index.row();
+    if (hovered) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(kCardColor);
+    } else {
+        painter->setPen(QPen(kCardColor, 1.0));
+        painter->setBrush(mView->backgroundColor());
+    }
+    QPainterPath card;
+    card.addRect(r);
+    painter->drawPath(card);
+
+    NetworkUtils* client = NetworkUtils::shared();
+    const QImage cover = info.cover.isEmpty() ? QImage() : client->cacheImage(info.cover, [](const QImage&) {});
+    const QImage avatar = info.avatar.isEmpty() ? QImage() : client->cacheImage(info.avatar, [](const QImage&) {});
+
+    const QRect coverRect(x1 + 28, y1 + 13, 120, 90);
+    if (cover.isNull()) {
+        painter->fillRect(coverRect, kCardColor);
+    } else {
+        painter->drawImage(coverRect, cover);
+    }
+
+    painter->setPen(QColor(136, 136, 136));
+    painter->drawText(QRect(x1 + 178, y1 + 53, w - 436, h - 66), Qt::AlignLeft | Qt::AlignTop, info.describe);
+
+    const int y = y1 + 13 + (h - 46) / 2;
+    if (!avatar.isNull()) {
+        QPainterPath clip;
+        const QRect avatarRect(x2 - 253, y, 20, 20);
+        clip.addEllipse(avatarRect);
+        painter->setClipPath(clip);
+        painter->drawImage(avatarRect, avatar);
+        painter->setClipping(false);
+    }
+    painter->drawText(QRect(x2 - 229, y, 80, 20), Qt::AlignLeft | Qt::AlignVCenter, info.author);
+    painter->drawText(
+        QRect(x2 - 58, y, 30, 20), Qt::AlignLeft | Qt::AlignVCenter, QApplication::translate("Language", "Likes"));
+
+    const class StyleSheet* style = Fennick::StyleSheet();
+    painter->setPen(style != nullptr ? style->hightlightTextColor() : option.palette.color(QPalette::HighlightedText));
+    painter->drawText(
+        QRect(x2 - 150, y, 87, 20), Qt::AlignRight | Qt::AlignVCenter, QString::number(info.like_number));
+
+    QFont font = option.font;
+    font.setPixelSize(14);
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    painter->drawText(QRect(x1 + 178, y1 + 13, w - 206, 35), Qt::AlignLeft | Qt::AlignVCenter, info.title);
+    painter->restore();
+}
+
+namespace {
+
+ProductListView* MakeListDialog(QDialog* dialog, const QString& group, const char* title, const char* seeAll)
+{
+    dialog->setWindowTitle(QApplication::translate("Language", title));
+    dialog->setMinimumSize(900, 600);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new ProductListView(group, dialog);
+    view->setMainTitle(QApplication::translate("Language", title));
+    view->setSeeAllTitle(QApplication::translate("Language", seeAll));
+    layout->addWidget(view);
+    view->refreshViewData(false);
+    return view;
+}
+
+} // namespace
+
+ProductListDialog::ProductListDialog(QWidget* parent)
+    : QDialog(parent)
+    , mView(MakeListDialog(this, "products", "Product List", "See All Products"))
+{
+}
+
+TutorialListDialog::TutorialListDialog(QWidget* parent)
+    : QDialog(parent)
+    , mView(MakeListDialog(this, "course", "Tutorial List", "See All Tutorials"))
+{
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine
