@@ -1,5 +1,6 @@
 // The article and wish lists against the loopback web-service stand-in.
 #include <QApplication>
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include "Model/GlobalSettingModel.h"
 #include "PluginTestSupport.h"
 #include "View/AccountProductList.h"
+#include "View/AccountWishlist.h"
 #include "View/ClickableListWidget.h"
 #include "WebServiceStandIn.h"
 #include "support/UiTestKit.h"
@@ -126,5 +128,126 @@ TEST(PluginAccountLists, WithoutServiceAddressNothingIsSent)
         EXPECT_EQ(view.listWidget()->count(), 0);
         EXPECT_FALSE(view.allLoaded());
         EXPECT_EQ(service.connections(), 0);
+    });
+}
+
+namespace {
+
+WebServiceStandIn::Route Reply(const QJsonObject& reply)
+{
+    WebServiceStandIn::Route route;
+    route.body = QJsonDocument(reply).toJson();
+    return route;
+}
+
+} // namespace
+
+TEST(PluginAccountLists, WishesFetchEveryPageAndClickOpensTheWish)
+{
+    RunInChild([](const QString& temp) {
+        PluginTest::MakeApplication();
+        WebServiceStandIn service(temp);
+        UseService(service);
+        service.route("/web/zudezoda/wish_list", [](const WebServiceStandIn::Request& request) {
+            const int page = QJsonDocument::fromJson(request.body).object().value("page").toInt();
+            QJsonArray wishes;
+            for (int i = (page - 1) * 10; i < qMin(15, page * 10); ++i) {
+                wishes.append(QJsonObject{{"id", 2000 + i}, {"title", QString("wish %1").arg(i)}, {"status", 7}});
+            }
+            return Reply(QJsonObject{{"errno", 0}, {"data", QJsonArray{QJsonObject{{"list", wishes}, {"total", 15}}}}});
+        });
+        WishlistView view(nullptr);
+        view.refreshViewData(false);
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return view.allLoaded() && !view.loading(); }));
+        ProcessEventsUntil([]() { return false; }, 300);
+        EXPECT_EQ(RequestedPages(service, "/web/zudezoda/wish_list"), (QList<int>{1, 2}));
+        EXPECT_EQ(view.listWidget()->count(), 15);
+
+        PluginTest::UrlCatcher catcher;
+        emit view.listWidget()->itemClicked(view.listWidget()->item(12));
+        ASSERT_EQ(catcher.urls().size(), 1u);
+        EXPECT_EQ(catcher.urls()[0], QUrl("https://community.example/page/wish_detail?id=2012"));
+
+        EXPECT_TRUE(WishlistView::StatusLabel(7).isEmpty());
+        EXPECT_FALSE(WishlistView::StatusColor(7).isValid());
+        EXPECT_EQ(WishlistView::StatusLabel(4), "Rejected");
+        EXPECT_EQ(WishlistView::StatusColor(1), QColor(108, 162, 30));
+    });
+}
+
+TEST(PluginAccountLists, WishRepliesAndWhatTheyLeave)
+{
+    const QJsonObject wish{{"id", 1}, {"title", "w"}};
+    const struct {
+        const char* name;
+        QJsonObject reply;
+        int rows;
+        bool allLoaded;
+    } cases[] = {
+        {"data is an object", QJsonObject{{"errno", 0}, {"data", QJsonObject{{"list", QJsonArray{wish}}}}}, 0, false},
+        {"no list", QJsonObject{{"errno", 0}, {"data", QJsonArray{QJsonObject{{"total", 3}}}}}, 0, false},
+        {"total 0", QJsonObject{{"errno", 0}, {"data", QJsonArray{QJsonObject{{"list", QJsonArray{wish}}, {"total", 0}}}}},
+            1, true},
+        {"empty first page", QJsonObject{{"errno", 0}, {"data", QJsonArray{QJsonObject{{"list", QJsonArray{}}}}}}, 0,
+            true},
+    };
+    for (const auto& c : cases) {
+        RunInChild([&c](const QString& temp) {
+            PluginTest::MakeApplication();
+            WebServiceStandIn service(temp);
+            UseService(service);
+            service.route("/web/zudezoda/wish_list", Reply(c.reply));
+            WishlistView view(nullptr);
+            view.refreshViewData(false);
+            ASSERT_TRUE(ProcessEventsUntil([&]() { return service.count("/web/zudezoda/wish_list") > 0 && !view.loading(); }))
+                << c.name;
+            ProcessEventsUntil([]() { return false; }, 300);
+            EXPECT_EQ(view.listWidget()->count(), c.rows) << c.name;
+            EXPECT_EQ(view.allLoaded(), c.allLoaded) << c.name;
+            view.refreshViewData(true);
+            ProcessEventsUntil([]() { return false; }, 300);
+            EXPECT_EQ(service.count("/web/zudezoda/wish_list"), c.allLoaded ? 1 : 2) << c.name;
+        });
+    }
+}
+
+TEST(PluginAccountLists, ArticleCardShowsTheCoverOrTheGreyBox)
+{
+    RunInChild([](const QString& temp) {
+        PluginTest::MakeApplication();
+        WebServiceStandIn service(temp);
+        UseService(service);
+        QImage red(240, 180, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        WebServiceStandIn::Route image;
+        image.body = png;
+        image.contentType = "image/png";
+        service.route("/cover.png?imageView2/1/w/120/h/90", image);
+        const QJsonArray articles{QJsonObject{{"id", 1}, {"title", "with"}, {"cover_image", service.baseUrl() + "cover.png"}},
+            QJsonObject{{"id", 2}, {"title", "without"}}};
+        service.route("/web/zudezoda/article_list",
+            Reply(QJsonObject{{"errno", 0}, {"data", QJsonObject{{"data", articles}, {"total", 2}}}}));
+
+        ProductListView view("products", nullptr);
+        view.resize(900, 600);
+        view.show();
+        view.refreshViewData(false);
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return view.listWidget()->count() == 2; }));
+        ASSERT_TRUE(ProcessEventsUntil([&]() {
+            return service.count("/cover.png?imageView2/1/w/120/h/90") == 1 &&
+                !NetworkUtils::shared()->cacheImage(service.baseUrl() + "cover.png?imageView2/1/w/120/h/90",
+                    [](const QImage&) {}).isNull();
+        }));
+        const QImage shot = view.listWidget()->viewport()->grab().toImage();
+        const QRect first = view.listWidget()->visualItemRect(view.listWidget()->item(0));
+        const QRect second = view.listWidget()->visualItemRect(view.listWidget()->item(1));
+        ASSERT_EQ(first.height(), 116);
+        const qreal ratio = shot.devicePixelRatio();
+        EXPECT_EQ(shot.pixelColor(QPoint(first.left() + 88, first.top() + 58) * ratio), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(QPoint(second.left() + 88, second.top() + 58) * ratio), QColor(51, 51, 54));
     });
 }
