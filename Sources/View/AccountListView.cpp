@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidgetItem>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrl>
@@ -59,6 +61,31 @@ QColor AccountListView::backgroundColor() const
 {
     const class StyleSheet* style = Fennick::StyleSheet();
     return style != nullptr ? style->bgColor() : palette().color(QPalette::Window);
+}
+
+const QColor AccountListView::kCardColor(51, 51, 54);
+
+void AccountListView::paintCard(QPainter* painter, const QRect& card, int row) const
+{
+    if (mList->hoveredRow() == row) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(kCardColor);
+    } else {
+        painter->setPen(QPen(kCardColor, 1.0));
+        painter->setBrush(backgroundColor());
+    }
+    QPainterPath path;
+    path.addRect(card);
+    painter->drawPath(path);
+}
+
+void AccountListView::PaintRoundImage(QPainter* painter, const QRect& square, const QImage& image)
+{
+    QPainterPath clip;
+    clip.addEllipse(square);
+    painter->setClipPath(clip);
+    painter->drawImage(square, image);
+    painter->setClipping(false);
 }
 
 void AccountListView::setMainTitle(const QString& title)

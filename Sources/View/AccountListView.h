@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QList>
 #include <QJsonObject>
 #include <QMap>
 #include <QMutex>
@@ -10,7 +11,10 @@
 #include <QVariant>
 #include <QWidget>
 
+class QImage;
 class QLabel;
+class QPainter;
+class QRect;
 class QListWidgetItem;
 class QPushButton;
 
@@ -18,6 +22,33 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class ClickableListWidget;
+
+// The held items of a list view, owned and freed with it; used under the view's items lock.
+template <typename Info> class AccountListItems {
+public:
+    AccountListItems() = default;
+    AccountListItems(const AccountListItems&) = delete;
+    AccountListItems& operator=(const AccountListItems&) = delete;
+    ~AccountListItems() { qDeleteAll(mItems); }
+
+    int count() const { return mItems.size(); }
+    // The page of the last item; 0 when none is held.
+    int lastPage() const { return mItems.isEmpty() ? 0 : mItems.last()->page; }
+    void clear()
+    {
+        qDeleteAll(mItems);
+        mItems.clear();
+    }
+    void append(Info* info) { mItems.append(info); }
+    // Null past the end.
+    const Info* at(int position) const
+    {
+        return position >= 0 && position < mItems.size() ? mItems[position] : nullptr;
+    }
+
+private:
+    QList<Info*> mItems;
+};
 
 class AccountListView : public QWidget {
     Q_OBJECT
@@ -33,6 +64,11 @@ public:
     bool loading() const { return mLoading; }
     // The background colour of the cards: the application style's, else the palette's.
     QColor backgroundColor() const;
+    // A card's frame: filled grey under the mouse, else outlined on the background colour.
+    void paintCard(QPainter* painter, const QRect& card, int row) const;
+    // The image scaled into the ellipse of square.
+    static void PaintRoundImage(QPainter* painter, const QRect& square, const QImage& image);
+    static const QColor kCardColor;
 
 signals:
     void imageDownloaded(bool ok);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "Fennick.h"
@@ -16,7 +15,6 @@ namespace Fennick {
 namespace {
 
 const char* const kCoverSuffix = "?imageView2/1/w/120/h/90";
-const QColor kCardColor(51, 51, 54);
 
 } // namespace
 
@@ -41,19 +39,14 @@ ProductListView::ProductListView(const QString& group, QWidget* parent)
     listWidget()->setItemDelegate(new ProductListViewPainter(this));
 }
 
-ProductListView::~ProductListView()
-{
-    qDeleteAll(mItems);
-}
-
 bool ProductListView::itemAt(int position, ProductInfo* out) const
 {
     QMutexLocker lock(&itemsLock());
-    if (position < 0 || position >= mItems.size()) {
-        return false;
+    const ProductInfo* info = mItems.at(position);
+    if (info != nullptr) {
+        *out = *info;
     }
-    *out = *mItems[position];
-    return true;
+    return info != nullptr;
 }
 
 QString ProductListView::endpoint() const
@@ -79,17 +72,16 @@ bool ProductListView::pageOf(const QJsonObject& reply, QJsonArray& items, int& t
 
 int ProductListView::heldCount() const
 {
-    return mItems.size();
+    return mItems.count();
 }
 
 int ProductListView::lastPage() const
 {
-    return mItems.isEmpty() ? 0 : mItems.last()->page;
+    return mItems.lastPage();
 }
 
 void ProductListView::clearItems()
 {
-    qDeleteAll(mItems);
     mItems.clear();
 }
 
@@ -108,10 +100,8 @@ QStringList ProductListView::appendItems(const QJsonArray& elements, int page)
 
 QString ProductListView::detailPath(int position) const
 {
-    if (position < 0 || position >= mItems.size()) {
-        return QString();
-    }
-    return QString("page/article_detail?id=%1").arg(mItems[position]->id);
+    const ProductInfo* info = mItems.at(position);
+    return info != nullptr ? QString("page/article_detail?id=%1").arg(info->id) : QString();
 }
 
 ProductListViewPainter::ProductListViewPainter(ProductListView* view)
@@ -140,17 +130,7 @@ void ProductListViewPainter::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
 
-    const bool hovered = mView->listWidget()->hoveredRow() == index.row();
-    if (hovered) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(kCardColor);
-    } else {
-        painter->setPen(QPen(kCardColor, 1.0));
-        painter->setBrush(mView->backgroundColor());
-    }
-    QPainterPath card;
-    card.addRect(r);
-    painter->drawPath(card);
+    mView->paintCard(painter, r, index.row());
 
     NetworkUtils* client = NetworkUtils::shared();
     const QImage cover = info.cover.isEmpty() ? QImage() : client->cacheImage(info.cover, [](const QImage&) {});
@@ -158,7 +138,7 @@ void ProductListViewPainter::paint(QPainter* painter, const QStyleOptionViewItem
 
     const QRect coverRect(x1 + 28, y1 + 13, 120, 90);
     if (cover.isNull()) {
-        painter->fillRect(coverRect, kCardColor);
+        painter->fillRect(coverRect, AccountListView::kCardColor);
     } else {
         painter->drawImage(coverRect, cover);
     }
@@ -168,12 +148,7 @@ void ProductListViewPainter::paint(QPainter* painter, const QStyleOptionViewItem
 
     const int y = y1 + 13 + (h - 46) / 2;
     if (!avatar.isNull()) {
-        QPainterPath clip;
-        const QRect avatarRect(x2 - 253, y, 20, 20);
-        clip.addEllipse(avatarRect);
-        painter->setClipPath(clip);
-        painter->drawImage(avatarRect, avatar);
-        painter->setClipping(false);
+        AccountListView::PaintRoundImage(painter, QRect(x2 - 253, y, 20, 20), avatar);
     }
     painter->drawText(QRect(x2 - 229, y, 80, 20), Qt::AlignLeft | Qt::AlignVCenter, info.author);
     painter->drawText(

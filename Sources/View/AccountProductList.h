@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 #include <QStyledItemDelegate>
 
 #include "View/AccountListView.h"
@@ -29,7 +28,6 @@ public:
     };
 
     ProductListView(const QString& group, QWidget* parent);
-    ~ProductListView() override;
 
     // A copy of the held item at position, under the items lock; false past the end.
     bool itemAt(int position, ProductInfo* out) const;
@@ -46,7 +44,7 @@ protected:
 
 private:
     QString mGroup;
-    QList<ProductInfo*> mItems;
+    AccountListItems<ProductInfo> mItems;
 };
 
 class ProductListViewPainter : public QStyledItemDelegate {

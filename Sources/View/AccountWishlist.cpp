@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "Helper/NetworkUtils.h"
@@ -13,7 +12,6 @@ namespace Fennick {
 
 namespace {
 
-const QColor kCardColor(51, 51, 54);
 
 struct StatusRow {
     const char* icon;
@@ -57,19 +55,14 @@ WishlistView::WishlistView(QWidget* parent)
     listWidget()->setItemDelegate(new WhishlistViewPainter(this));
 }
 
-WishlistView::~WishlistView()
-{
-    qDeleteAll(mItems);
-}
-
 bool WishlistView::itemAt(int position, WhishInfo* out) const
 {
     QMutexLocker lock(&itemsLock());
-    if (position < 0 || position >= mItems.size()) {
-        return false;
+    const WhishInfo* info = mItems.at(position);
+    if (info != nullptr) {
+        *out = *info;
     }
-    *out = *mItems[position];
-    return true;
+    return info != nullptr;
 }
 
 QString WishlistView::StatusLabel(int status)
@@ -115,17 +108,16 @@ bool WishlistView::pageOf(const QJsonObject& reply, QJsonArray& items, int& tota
 
 int WishlistView::heldCount() const
 {
-    return mItems.size();
+    return mItems.count();
 }
 
 int WishlistView::lastPage() const
 {
-    return mItems.isEmpty() ? 0 : mItems.last()->page;
+    return mItems.lastPage();
 }
 
 void WishlistView::clearItems()
 {
-    qDeleteAll(mItems);
     mItems.clear();
 }
 
@@ -143,10 +135,8 @@ QStringList WishlistView::appendItems(const QJsonArray& elements, int page)
 
 QString WishlistView::detailPath(int position) const
 {
-    if (position < 0 || position >= mItems.size()) {
-        return QString();
-    }
-    return QString("page/wish_detail?id=%1").arg(mItems[position]->id);
+    const WhishInfo* info = mItems.at(position);
+    return info != nullptr ? QString("page/wish_detail?id=%1").arg(info->id) : QString();
 }
 
 WhishlistViewPainter::WhishlistViewPainter(WishlistView* view)
@@ -180,16 +170,7 @@ void WhishlistViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
 
-    if (mView->listWidget()->hoveredRow() == index.row()) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(kCardColor);
-    } else {
-        painter->setPen(QPen(kCardColor, 1.0));
-        painter->setBrush(mView->backgroundColor());
-    }
-    QPainterPath card;
-    card.addRect(QRect(x1, y1, w, h - 10));
-    painter->drawPath(card);
+    mView->paintCard(painter, QRect(x1, y1, w, h - 10), index.row());
 
     painter->setPen(QColor(136, 136, 136));
     painter->drawText(QRect(x1 + 28, y1 + 38, w - 116, 50), Qt::AlignLeft | Qt::AlignTop, info.content);
@@ -198,13 +179,9 @@ void WhishlistViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QImage avatar =
         info.avatar.isEmpty() ? QImage() : NetworkUtils::shared()->cacheImage(info.avatar, [](const QImage&) {});
     if (avatar.isNull()) {
-        painter->fillRect(avatarRect, kCardColor);
+        painter->fillRect(avatarRect, AccountListView::kCardColor);
     } else {
-        QPainterPath clip;
-        clip.addEllipse(avatarRect);
-        painter->setClipPath(clip);
-        painter->drawImage(avatarRect, avatar);
-        painter->setClipping(false);
+        AccountListView::PaintRoundImage(painter, avatarRect, avatar);
     }
 
     const int y = y1 + 92;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -31,7 +30,6 @@ public:
     };
 
     explicit WishlistView(QWidget* parent);
-    ~WishlistView() override;
 
     // A copy of the held item at position, under the items lock; false past the end.
     bool itemAt(int position, WhishInfo* out) const;
@@ -51,7 +49,7 @@ protected:
     QString detailPath(int position) const override;
 
 private:
-    QList<WhishInfo*> mItems;
+    AccountListItems<WhishInfo> mItems;
 };
 
 class WhishlistViewPainter : public QStyledItemDelegate {

@@ -48,6 +48,22 @@ struct ClientFixture {
     ~ClientFixture() { NetworkUtils::setPromptHandler({}); }
 };
 
+// The client fixture with the stand-in running and trusted.
+struct ServiceFixture : ClientFixture {
+    explicit ServiceFixture(const QString& temp)
+        : service(temp)
+    {
+        NetworkUtils::setTrustedCertificates(service.authority());
+    }
+    WebServiceStandIn service;
+};
+
+// Delivers events for ms milliseconds.
+void Settle(int ms)
+{
+    ProcessEventsUntil([]() { return false; }, ms);
+}
+
 // A reply that fails at once with a given error.
 class FailingReply : public QNetworkReply {
 public:
@@ -140,9 +156,8 @@ const QJsonObject kTransportFailure{{"errno", -1}, {"errormsg", "network request
 TEST(PluginNetworkUtils, RequestBodyIsIndentedSortedJsonOrEmpty)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         service.route("/web/user/login", Json(R"({"errno":0,"data":{}})"));
         const QMap<QString, QVariant> parameters{{"type", 1}, {"account", "ana"}, {"password", "pw"}};
         const QByteArray expected = "{\n    \"account\": \"ana\",\n    \"password\": \"pw\",\n    \"type\": 1\n}\n";
@@ -235,9 +250,8 @@ TEST(PluginNetworkUtils, EachErrorClassGivesFailureObjectThenItsPrompt)
 TEST(PluginNetworkUtils, ServerErrorStatusIsClassTwoInTheLog)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         service.route("/boom", Json(R"({"errno":0})", 500));
         EXPECT_EQ(PostAndWait(service.baseUrl() + "boom"), kTransportFailure);
         ASSERT_EQ(fixture.prompts.size(), 1);
@@ -249,9 +263,8 @@ TEST(PluginNetworkUtils, ServerErrorStatusIsClassTwoInTheLog)
 TEST(PluginNetworkUtils, NonObjectReplyGivesEmptyObjectThenPrompt)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         const QByteArray bodies[] = {"[]", "<html>not json</html>", ""};
         int i = 0;
         for (const QByteArray& body : bodies) {
@@ -271,9 +284,8 @@ TEST(PluginNetworkUtils, NonObjectReplyGivesEmptyObjectThenPrompt)
 TEST(PluginNetworkUtils, ErrnoReplyReachesCallbackUnchanged)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         service.route("/e", Json(QByteArray("{\"errno\":7,\"errormsg\":\"no\"}\0trailing", 38)));
         EXPECT_EQ(PostAndWait(service.baseUrl() + "e"), (QJsonObject{{"errno", 7}, {"errormsg", "no"}}));
         EXPECT_TRUE(fixture.prompts.isEmpty());
@@ -283,9 +295,8 @@ TEST(PluginNetworkUtils, ErrnoReplyReachesCallbackUnchanged)
 TEST(PluginNetworkUtils, LogLineHasItsFieldsAndNoSecrets)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         WebServiceStandIn::Route route = Json(R"({"errno":0,"data":{"token":"srv-token-9d2"}})");
         route.extraHeaders = "Set-Cookie: sid=cookie-secret-41c; HttpOnly\r\n";
         service.route("/web/user/login", route);
@@ -309,9 +320,8 @@ TEST(PluginNetworkUtils, LogLineHasItsFieldsAndNoSecrets)
 TEST(PluginNetworkUtils, PlainHttpAndMissingAddressSendNothing)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         service.route("/web/user/login", Json(R"({"errno":0})"));
         service.route("/a.png", Json(PngBytes(Qt::red)));
         const QString plain = QString("http://127.0.0.1:%1/").arg(service.port());
@@ -348,7 +358,7 @@ TEST(PluginNetworkUtils, CallbackAndPromptDroppedWhenReceiverIsGone)
         NetworkUtils::shared()->getPostRequestToJson(
             "https://svc.example/x", [&](const QJsonObject&) { ++calls; }, {}, receiver);
         delete receiver;
-        ProcessEventsUntil([]() { return false; }, 200);
+        Settle(200);
         EXPECT_EQ(manager->created, 1);
         EXPECT_EQ(calls, 0);
         EXPECT_TRUE(fixture.prompts.isEmpty());
@@ -358,9 +368,8 @@ TEST(PluginNetworkUtils, CallbackAndPromptDroppedWhenReceiverIsGone)
 TEST(PluginNetworkUtils, TwoRequestsBeforeTheDownloadEndMakeOneGet)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         service.route("/a.png", Json(PngBytes(Qt::red)));
         const QString url = service.baseUrl() + "a.png";
         QList<QPair<int, QImage>> seen;
@@ -378,7 +387,7 @@ TEST(PluginNetworkUtils, TwoRequestsBeforeTheDownloadEndMakeOneGet)
         // Known now: returned at once, the callback never runs.
         bool called = false;
         EXPECT_EQ(client->cacheImage(url, [&](const QImage&) { called = true; }).size(), QSize(4, 3));
-        ProcessEventsUntil([]() { return false; }, 100);
+        Settle(100);
         EXPECT_FALSE(called);
         EXPECT_EQ(service.count("/a.png"), 1);
         EXPECT_TRUE(QFile::exists(CacheUtils::cacheImagePath(url)));
@@ -388,9 +397,8 @@ TEST(PluginNetworkUtils, TwoRequestsBeforeTheDownloadEndMakeOneGet)
 TEST(PluginNetworkUtils, CachedFileReturnsAtOnceWithoutGet)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         const QString url = service.baseUrl() + "b.png";
         QFile file(CacheUtils::cacheImagePath(url));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -399,7 +407,7 @@ TEST(PluginNetworkUtils, CachedFileReturnsAtOnceWithoutGet)
         bool called = false;
         const QImage image = NetworkUtils::shared()->cacheImage(url, [&](const QImage&) { called = true; });
         EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
-        ProcessEventsUntil([]() { return false; }, 100);
+        Settle(100);
         EXPECT_FALSE(called);
         EXPECT_EQ(service.connections(), 0);
     });
@@ -414,9 +422,8 @@ TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetried)
     } cases[] = {{"missing", 404, "gone"}, {"html", 200, "<html>an error page</html>"}};
     for (const auto& c : cases) {
         RunInChild([&c](const QString& temp) {
-            ClientFixture fixture;
-            WebServiceStandIn service(temp);
-            NetworkUtils::setTrustedCertificates(service.authority());
+            ServiceFixture fixture(temp);
+            WebServiceStandIn& service = fixture.service;
             WebServiceStandIn::Route route = Json(c.body, c.status);
             route.contentType = "text/html";
             service.route("/c.png", route);
@@ -441,9 +448,8 @@ TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetried)
 TEST(PluginNetworkUtils, UploadSendsKeyTokenAndFileInOrder)
 {
     RunInChild([](const QString& temp) {
-        ClientFixture fixture;
-        WebServiceStandIn service(temp);
-        NetworkUtils::setTrustedCertificates(service.authority());
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
         service.route("/upload", Json(R"({"key":"avatars/ana"})"));
         QiNiuUploadManager uploader(nullptr);
         EXPECT_FALSE(uploader.put("bytes", "k", "t")) << "no upload address by default";
