@@ -20,12 +20,22 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
-AccountListView::AccountListView(const QString& seeAllPage, QWidget* parent)
+AccountListInfo::AccountListInfo(const QJsonObject& element, int p)
+    : id(element.value("id").toInt(0))
+    , avatar(element.value("avatar").toString())
+    , title(element.value("title").toString())
+    , author(element.value("author").toString())
+    , page(p)
+{
+}
+
+AccountListView::AccountListView(const QString& seeAllPage, const QString& detailPage, QWidget* parent)
     : QWidget(parent)
     , mList(new ClickableListWidget(this))
     , mTitle(new QLabel(this))
     , mSeeAll(new QPushButton(this))
     , mSeeAllPage(seeAllPage)
+    , mDetailPage(detailPage)
 {
     mList->setFrameShape(QFrame::NoFrame);
     mList->setStyleSheet(QString("QListWidget{background-color:%1;}").arg(backgroundColor().name()));
@@ -55,6 +65,16 @@ AccountListView::AccountListView(const QString& seeAllPage, QWidget* parent)
     connect(this, &AccountListView::imageDownloaded, this, &AccountListView::shouldDrawView);
     connect(mList->verticalScrollBar(), &QScrollBar::valueChanged, this, &AccountListView::listScrolled);
     connect(mList, &QListWidget::itemClicked, this, &AccountListView::itemClicked);
+}
+
+AccountListView::~AccountListView()
+{
+    qDeleteAll(mItems);
+}
+
+const AccountListInfo* AccountListView::heldItem(int position) const
+{
+    return position >= 0 && position < mItems.size() ? mItems[position] : nullptr;
 }
 
 QColor AccountListView::backgroundColor() const
@@ -106,7 +126,7 @@ void AccountListView::refreshViewData(bool append)
     int page = 1;
     if (append) {
         QMutexLocker lock(&mItemsLock);
-        page = heldCount() > 0 ? lastPage() + 1 : 1;
+        page = mItems.isEmpty() ? 1 : mItems.last()->page + 1;
     }
     mLoading = true;
     NetworkUtils::shared()->getPostRequestToJson(
@@ -123,9 +143,10 @@ void AccountListView::handleDataResult(QJsonObject reply, int page, bool append)
         {
             QMutexLocker lock(&mItemsLock);
             if (!append) {
-                clearItems();
+                qDeleteAll(mItems);
+                mItems.clear();
             }
-            mAllLoaded = heldCount() + elements.size() >= total;
+            mAllLoaded = mItems.size() + elements.size() >= total;
         }
         // Cleared before a follow-up request that updateList may start, so that it counts as loading.
         mLoading = false;
@@ -146,8 +167,11 @@ void AccountListView::updateList(bool append, const QJsonArray& elements, int pa
     QStringList titles;
     {
         QMutexLocker lock(&mItemsLock);
-        first = heldCount();
-        titles = appendItems(elements, page);
+        first = mItems.size();
+        for (const QJsonValue& element : elements) {
+            mItems.append(makeItem(element.toObject(), page));
+            titles.append(mItems.last()->title);
+        }
     }
     for (int i = 0; i < titles.size(); ++i) {
         auto* item = new QListWidgetItem(titles[i]);
@@ -181,7 +205,8 @@ void AccountListView::itemClicked(QListWidgetItem* item)
     QString path;
     {
         QMutexLocker lock(&mItemsLock);
-        path = detailPath(item->data(Qt::DisplayRole).toInt());
+        const AccountListInfo* info = heldItem(item->data(Qt::DisplayRole).toInt());
+        path = info != nullptr ? mDetailPage.arg(info->id) : QString();
     }
     if (!path.isEmpty()) {
         openCommunityPage(path);

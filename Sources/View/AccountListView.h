@@ -23,31 +23,19 @@ namespace Fennick {
 
 class ClickableListWidget;
 
-// The held items of a list view, owned and freed with it; used under the view's items lock.
-template <typename Info> class AccountListItems {
+// What every card holds: the element's "id" (0 when absent), "avatar", "title" and "author" (empty when
+// absent), and the page that brought it.
+class AccountListInfo {
 public:
-    AccountListItems() = default;
-    AccountListItems(const AccountListItems&) = delete;
-    AccountListItems& operator=(const AccountListItems&) = delete;
-    ~AccountListItems() { qDeleteAll(mItems); }
+    AccountListInfo(const QJsonObject& element, int page);
+    AccountListInfo(const AccountListInfo& other) = default;
+    virtual ~AccountListInfo() = default;
 
-    int count() const { return mItems.size(); }
-    // The page of the last item; 0 when none is held.
-    int lastPage() const { return mItems.isEmpty() ? 0 : mItems.last()->page; }
-    void clear()
-    {
-        qDeleteAll(mItems);
-        mItems.clear();
-    }
-    void append(Info* info) { mItems.append(info); }
-    // Null past the end.
-    const Info* at(int position) const
-    {
-        return position >= 0 && position < mItems.size() ? mItems[position] : nullptr;
-    }
-
-private:
-    QList<Info*> mItems;
+    int id;
+    QString avatar;
+    QString title;
+    QString author;
+    int page;
 };
 
 class AccountListView : public QWidget {
@@ -75,20 +63,18 @@ signals:
     void listDataRefershed(QJsonObject reply, int page, bool append);
 
 protected:
-    AccountListView(const QString& seeAllPage, QWidget* parent);
+    // detailPage is the community-site page of one item with %1 for its id.
+    AccountListView(const QString& seeAllPage, const QString& detailPage, QWidget* parent);
+    ~AccountListView() override;
 
     virtual QString endpoint() const = 0;
     virtual QMap<QString, QVariant> requestParameters(int page) const = 0;
     // The page's array and the total from a reply; false when the reply holds no page.
     virtual bool pageOf(const QJsonObject& reply, QJsonArray& items, int& total) const = 0;
-    // The held items, under the items lock.
-    virtual int heldCount() const = 0;
-    virtual int lastPage() const = 0;
-    virtual void clearItems() = 0;
-    // Appends one item per element with the page number and asks for its images; the titles.
-    virtual QStringList appendItems(const QJsonArray& elements, int page) = 0;
-    // The community-site page of the held item at position; empty past the end.
-    virtual QString detailPath(int position) const = 0;
+    // A new item of one element of a page; asks for its images.
+    virtual AccountListInfo* makeItem(const QJsonObject& element, int page) = 0;
+    // The held item at position, null past the end; the caller holds the items lock.
+    const AccountListInfo* heldItem(int position) const;
 
     // Asks the image cache for url (nothing when empty); the answer emits imageDownloaded while this lives.
     void requestImage(const QString& url);
@@ -109,6 +95,8 @@ private:
     QLabel* mTitle;
     QPushButton* mSeeAll;
     QString mSeeAllPage;
+    QString mDetailPage;
+    QList<AccountListInfo*> mItems;
     mutable QMutex mItemsLock;
     bool mAllLoaded = false;
     bool mLoading = false;

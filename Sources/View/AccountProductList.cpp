@@ -19,21 +19,18 @@ const char* const kCoverSuffix = "?imageView2/1/w/120/h/90";
 } // namespace
 
 ProductListView::ProductInfo::ProductInfo(const QJsonObject& article, int p)
-    : id(article.value("id").toInt(0))
+    : AccountListInfo(article, p)
     , cover(article.value("cover_image").toString().isEmpty()
               ? QString()
               : article.value("cover_image").toString() + QString::fromLatin1(kCoverSuffix))
-    , avatar(article.value("avatar").toString())
-    , title(article.value("title").toString())
     , describe(article.value("describe").toString())
-    , author(article.value("author").toString())
     , like_number(article.value("like_number").toInt(0))
-    , page(p)
 {
 }
 
 ProductListView::ProductListView(const QString& group, QWidget* parent)
-    : AccountListView(QStringLiteral("page/product_list?page=1&type=0"), parent)
+    : AccountListView(
+          QStringLiteral("page/product_list?page=1&type=0"), QStringLiteral("page/article_detail?id=%1"), parent)
     , mGroup(group)
 {
     listWidget()->setItemDelegate(new ProductListViewPainter(this));
@@ -42,7 +39,7 @@ ProductListView::ProductListView(const QString& group, QWidget* parent)
 bool ProductListView::itemAt(int position, ProductInfo* out) const
 {
     QMutexLocker lock(&itemsLock());
-    const ProductInfo* info = mItems.at(position);
+    const auto* info = static_cast<const ProductInfo*>(heldItem(position));
     if (info != nullptr) {
         *out = *info;
     }
@@ -70,38 +67,12 @@ bool ProductListView::pageOf(const QJsonObject& reply, QJsonArray& items, int& t
     return true;
 }
 
-int ProductListView::heldCount() const
+AccountListInfo* ProductListView::makeItem(const QJsonObject& element, int page)
 {
-    return mItems.count();
-}
-
-int ProductListView::lastPage() const
-{
-    return mItems.lastPage();
-}
-
-void ProductListView::clearItems()
-{
-    mItems.clear();
-}
-
-QStringList ProductListView::appendItems(const QJsonArray& elements, int page)
-{
-    QStringList titles;
-    for (const QJsonValue& element : elements) {
-        auto* info = new ProductInfo(element.toObject(), page);
-        mItems.append(info);
-        titles.append(info->title);
-        requestImage(info->cover);
-        requestImage(info->avatar);
-    }
-    return titles;
-}
-
-QString ProductListView::detailPath(int position) const
-{
-    const ProductInfo* info = mItems.at(position);
-    return info != nullptr ? QString("page/article_detail?id=%1").arg(info->id) : QString();
+    auto* info = new ProductInfo(element, page);
+    requestImage(info->cover);
+    requestImage(info->avatar);
+    return info;
 }
 
 ProductListViewPainter::ProductListViewPainter(ProductListView* view)

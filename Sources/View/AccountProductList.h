@@ -12,19 +12,14 @@ namespace Fennick {
 class ProductListView : public AccountListView {
     Q_OBJECT
 public:
-    class ProductInfo {
+    class ProductInfo : public AccountListInfo {
     public:
         ProductInfo(const QJsonObject& article, int page);
         ProductInfo(const ProductInfo& other) = default;
 
-        int id;
         QString cover;
-        QString avatar;
-        QString title;
         QString describe;
-        QString author;
         int like_number;
-        int page;
     };
 
     ProductListView(const QString& group, QWidget* parent);
@@ -36,15 +31,10 @@ protected:
     QString endpoint() const override;
     QMap<QString, QVariant> requestParameters(int page) const override;
     bool pageOf(const QJsonObject& reply, QJsonArray& items, int& total) const override;
-    int heldCount() const override;
-    int lastPage() const override;
-    void clearItems() override;
-    QStringList appendItems(const QJsonArray& elements, int page) override;
-    QString detailPath(int position) const override;
+    AccountListInfo* makeItem(const QJsonObject& element, int page) override;
 
 private:
     QString mGroup;
-    AccountListItems<ProductInfo> mItems;
 };
 
 class ProductListViewPainter : public QStyledItemDelegate {

@@ -35,20 +35,16 @@ bool KnownStatus(int status)
 } // namespace
 
 WishlistView::WhishInfo::WhishInfo(const QJsonObject& wish, int p)
-    : id(wish.value("id").toInt(0))
-    , avatar(wish.value("avatar").toString())
-    , title(wish.value("title").toString())
+    : AccountListInfo(wish, p)
     , content(wish.value("content").toString())
-    , author(wish.value("author").toString())
     , type(wish.value("type").toString())
     , create_time(wish.value("create_time").toString())
     , status(wish.value("status").toInt(0))
-    , page(p)
 {
 }
 
 WishlistView::WishlistView(QWidget* parent)
-    : AccountListView(QStringLiteral("page/wish_list?page=1"), parent)
+    : AccountListView(QStringLiteral("page/wish_list?page=1"), QStringLiteral("page/wish_detail?id=%1"), parent)
 {
     setMainTitle(QApplication::translate("Language", "Whishlist"));
     setSeeAllTitle(QApplication::translate("Language", "See All Whishlist"));
@@ -58,7 +54,7 @@ WishlistView::WishlistView(QWidget* parent)
 bool WishlistView::itemAt(int position, WhishInfo* out) const
 {
     QMutexLocker lock(&itemsLock());
-    const WhishInfo* info = mItems.at(position);
+    const auto* info = static_cast<const WhishInfo*>(heldItem(position));
     if (info != nullptr) {
         *out = *info;
     }
@@ -106,37 +102,11 @@ bool WishlistView::pageOf(const QJsonObject& reply, QJsonArray& items, int& tota
     return true;
 }
 
-int WishlistView::heldCount() const
+AccountListInfo* WishlistView::makeItem(const QJsonObject& element, int page)
 {
-    return mItems.count();
-}
-
-int WishlistView::lastPage() const
-{
-    return mItems.lastPage();
-}
-
-void WishlistView::clearItems()
-{
-    mItems.clear();
-}
-
-QStringList WishlistView::appendItems(const QJsonArray& elements, int page)
-{
-    QStringList titles;
-    for (const QJsonValue& element : elements) {
-        auto* info = new WhishInfo(element.toObject(), page);
-        mItems.append(info);
-        titles.append(info->title);
-        requestImage(info->avatar);
-    }
-    return titles;
-}
-
-QString WishlistView::detailPath(int position) const
-{
-    const WhishInfo* info = mItems.at(position);
-    return info != nullptr ? QString("page/wish_detail?id=%1").arg(info->id) : QString();
+    auto* info = new WhishInfo(element, page);
+    requestImage(info->avatar);
+    return info;
 }
 
 WhishlistViewPainter::WhishlistViewPainter(WishlistView* view)

@@ -13,20 +13,15 @@ namespace Fennick {
 class WishlistView : public AccountListView {
     Q_OBJECT
 public:
-    class WhishInfo {
+    class WhishInfo : public AccountListInfo {
     public:
         WhishInfo(const QJsonObject& wish, int page);
         WhishInfo(const WhishInfo& other) = default;
 
-        int id;
-        QString avatar;
-        QString title;
         QString content;
-        QString author;
         QString type;
         QString create_time;
         int status;
-        int page;
     };
 
     explicit WishlistView(QWidget* parent);
@@ -42,14 +37,9 @@ protected:
     QString endpoint() const override;
     QMap<QString, QVariant> requestParameters(int page) const override;
     bool pageOf(const QJsonObject& reply, QJsonArray& items, int& total) const override;
-    int heldCount() const override;
-    int lastPage() const override;
-    void clearItems() override;
-    QStringList appendItems(const QJsonArray& elements, int page) override;
-    QString detailPath(int position) const override;
+    AccountListInfo* makeItem(const QJsonObject& element, int page) override;
 
 private:
-    AccountListItems<WhishInfo> mItems;
 };
 
 class WhishlistViewPainter : public QStyledItemDelegate {
