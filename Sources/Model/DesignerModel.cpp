@@ -51,17 +51,17 @@ QString Encipher(const QString& text)
 // False when the text is not Base64 of whole blocks or does not decipher to a padding count.
 bool Decipher(const QString& stored, QString& text)
 {
-    const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(stored.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result decoded
+        = QByteArray::fromBase64Encoding(stored.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.size() % 16 != 0) {
         return false;
     }
     const QByteArray key = CredentialKey();
     unsigned long plainLength = 0;
-    unsigned char* plain = AseEncry::AES_ECB_PKCS5Padding_Decrypt_Exc(
-        reinterpret_cast<const unsigned char*>(decoded.decoded.data()),
-        static_cast<unsigned long>(decoded.decoded.size()), reinterpret_cast<const unsigned char*>(key.data()),
-        &plainLength);
+    unsigned char* plain
+        = AseEncry::AES_ECB_PKCS5Padding_Decrypt_Exc(reinterpret_cast<const unsigned char*>(decoded.decoded.data()),
+            static_cast<unsigned long>(decoded.decoded.size()), reinterpret_cast<const unsigned char*>(key.data()),
+            &plainLength);
     if (plain == nullptr) {
         return false;
     }

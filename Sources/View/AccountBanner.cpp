@@ -5,12 +5,12 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
-#include "Helper/NetworkUtils.h"
 #include "Model/DesignerModel.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/NetworkUtils.h"
 #include "View/CustomizeWidget.h"
 
 namespace NQVideoEngine {

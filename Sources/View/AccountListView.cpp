@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Fennick.h"
-#include "Helper/NetworkUtils.h"
+#include "Model/NetworkUtils.h"
 #include "View/ClickableListWidget.h"
 #include "View/StyleSheet.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QJsonArray>
-#include <QList>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QStringList>

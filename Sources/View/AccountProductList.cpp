@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Fennick.h"
-#include "Helper/NetworkUtils.h"
+#include "Model/NetworkUtils.h"
 #include "View/ClickableListWidget.h"
 #include "View/StyleSheet.h"
 
@@ -30,7 +30,7 @@ ProductListView::ProductInfo::ProductInfo(const QJsonObject& article, int p)
 
 ProductListView::ProductListView(const QString& group, QWidget* parent)
     : AccountListView(
-          QStringLiteral("page/product_list?page=1&type=0"), QStringLiteral("page/article_detail?id=%1"), parent)
+        QStringLiteral("page/product_list?page=1&type=0"), QStringLiteral("page/article_detail?id=%1"), parent)
     , mGroup(group)
 {
     listWidget()->setItemDelegate(new ProductListViewPainter(this));
@@ -86,7 +86,8 @@ QSize ProductListViewPainter::sizeHint(const QStyleOptionViewItem&, const QModel
     return QSize(mView->listWidget()->width(), 116);
 }
 
-void ProductListViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ProductListViewPainter::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     ProductListView::ProductInfo info(QJsonObject(), 0);
     if (!mView->itemAt(index.data(Qt::DisplayRole).toInt(), &info)) {
@@ -127,8 +128,7 @@ void ProductListViewPainter::paint(QPainter* painter, const QStyleOptionViewItem
 
     const class StyleSheet* style = Fennick::StyleSheet();
     painter->setPen(style != nullptr ? style->hightlightTextColor() : option.palette.color(QPalette::HighlightedText));
-    painter->drawText(
-        QRect(x2 - 150, y, 87, 20), Qt::AlignRight | Qt::AlignVCenter, QString::number(info.like_number));
+    painter->drawText(QRect(x2 - 150, y, 87, 20), Qt::AlignRight | Qt::AlignVCenter, QString::number(info.like_number));
 
     QFont font = option.font;
     font.setPixelSize(14);

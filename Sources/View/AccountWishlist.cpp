@@ -4,14 +4,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "Helper/NetworkUtils.h"
+#include "Model/NetworkUtils.h"
 #include "View/ClickableListWidget.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
-
 
 struct StatusRow {
     const char* icon;
@@ -92,8 +91,8 @@ bool WishlistView::pageOf(const QJsonObject& reply, QJsonArray& items, int& tota
         return false;
     }
     const QJsonValue data = reply.value("data");
-    const QJsonObject first =
-        data.isArray() && !data.toArray().isEmpty() ? data.toArray().at(0).toObject() : QJsonObject();
+    const QJsonObject first
+        = data.isArray() && !data.toArray().isEmpty() ? data.toArray().at(0).toObject() : QJsonObject();
     if (!first.contains("list")) {
         return false;
     }
@@ -146,8 +145,8 @@ void WhishlistViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawText(QRect(x1 + 28, y1 + 38, w - 116, 50), Qt::AlignLeft | Qt::AlignTop, info.content);
 
     const QRect avatarRect(x1 + 28, y1 + 92, 20, 20);
-    const QImage avatar =
-        info.avatar.isEmpty() ? QImage() : NetworkUtils::shared()->cacheImage(info.avatar, [](const QImage&) {});
+    const QImage avatar
+        = info.avatar.isEmpty() ? QImage() : NetworkUtils::shared()->cacheImage(info.avatar, [](const QImage&) {});
     if (avatar.isNull()) {
         painter->fillRect(avatarRect, AccountListView::kCardColor);
     } else {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Helper/CacheUtils.h"
-#include "Helper/NetworkUtils.h"
 #include "Model/DesignerModel.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/NetworkUtils.h"
 #include "PluginTestSupport.h"
 #include "View/AccountBanner.h"
 #include "View/CustomizeWidget.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Helper/NetworkUtils.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/NetworkUtils.h"
 #include "PluginTestSupport.h"
 #include "View/AccountProductList.h"
 #include "View/AccountWishlist.h"
@@ -186,8 +186,9 @@ TEST(PluginAccountLists, WishRepliesAndWhatTheyLeave)
     } cases[] = {
         {"data is an object", QJsonObject{{"errno", 0}, {"data", QJsonObject{{"list", QJsonArray{wish}}}}}, 0, false},
         {"no list", QJsonObject{{"errno", 0}, {"data", QJsonArray{QJsonObject{{"total", 3}}}}}, 0, false},
-        {"total 0", QJsonObject{{"errno", 0}, {"data", QJsonArray{QJsonObject{{"list", QJsonArray{wish}}, {"total", 0}}}}},
-            1, true},
+        {"total 0",
+            QJsonObject{{"errno", 0}, {"data", QJsonArray{QJsonObject{{"list", QJsonArray{wish}}, {"total", 0}}}}}, 1,
+            true},
         {"empty first page", QJsonObject{{"errno", 0}, {"data", QJsonArray{QJsonObject{{"list", QJsonArray{}}}}}}, 0,
             true},
     };
@@ -199,8 +200,9 @@ TEST(PluginAccountLists, WishRepliesAndWhatTheyLeave)
             service.route("/web/zudezoda/wish_list", Reply(c.reply));
             WishlistView view(nullptr);
             view.refreshViewData(false);
-            ASSERT_TRUE(ProcessEventsUntil([&]() { return service.count("/web/zudezoda/wish_list") > 0 && !view.loading(); }))
-                << c.name;
+            ASSERT_TRUE(ProcessEventsUntil([&]() {
+                return service.count("/web/zudezoda/wish_list") > 0 && !view.loading();
+            })) << c.name;
             ProcessEventsUntil([]() { return false; }, 300);
             EXPECT_EQ(view.listWidget()->count(), c.rows) << c.name;
             EXPECT_EQ(view.allLoaded(), c.allLoaded) << c.name;
@@ -227,7 +229,8 @@ TEST(PluginAccountLists, ArticleCardShowsTheCoverOrTheGreyBox)
         image.body = png;
         image.contentType = "image/png";
         service.route("/cover.png?imageView2/1/w/120/h/90", image);
-        const QJsonArray articles{QJsonObject{{"id", 1}, {"title", "with"}, {"cover_image", service.baseUrl() + "cover.png"}},
+        const QJsonArray articles{
+            QJsonObject{{"id", 1}, {"title", "with"}, {"cover_image", service.baseUrl() + "cover.png"}},
             QJsonObject{{"id", 2}, {"title", "without"}}};
         service.route("/web/zudezoda/article_list",
             Reply(QJsonObject{{"errno", 0}, {"data", QJsonObject{{"data", articles}, {"total", 2}}}}));
@@ -238,9 +241,10 @@ TEST(PluginAccountLists, ArticleCardShowsTheCoverOrTheGreyBox)
         view.refreshViewData(false);
         ASSERT_TRUE(ProcessEventsUntil([&]() { return view.listWidget()->count() == 2; }));
         ASSERT_TRUE(ProcessEventsUntil([&]() {
-            return service.count("/cover.png?imageView2/1/w/120/h/90") == 1 &&
-                !NetworkUtils::shared()->cacheImage(service.baseUrl() + "cover.png?imageView2/1/w/120/h/90",
-                    [](const QImage&) {}).isNull();
+            return service.count("/cover.png?imageView2/1/w/120/h/90") == 1
+                && !NetworkUtils::shared()
+                        ->cacheImage(service.baseUrl() + "cover.png?imageView2/1/w/120/h/90", [](const QImage&) {})
+                        .isNull();
         }));
         const QImage shot = view.listWidget()->viewport()->grab().toImage();
         const QRect first = view.listWidget()->visualItemRect(view.listWidget()->item(0));

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Helper/WebServerInterface.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/WebServerInterface.h"
 #include "PluginTestSupport.h"
 #include "support/UiTestKit.h"
 
 using NQVideoEngine::Fennick::GlobalSettingModel;
 using NQVideoEngine::Fennick::WebServerInterface;
-using PluginTest::RunInChild;
 using PluginTest::ProcessEventsUntil;
+using PluginTest::RunInChild;
 
 namespace {
 
@@ -94,8 +94,8 @@ TEST(PluginCommandServer, ClientWithoutTheTokenIsRefused)
     const struct {
         const char* query;
         bool accepted;
-    } cases[] = {{"", false}, {"?token=", false}, {"?token=wrong", false}, {"?token=s3ss10", false},
-        {"?token=s3ss10n", true}};
+    } cases[] = {
+        {"", false}, {"?token=", false}, {"?token=wrong", false}, {"?token=s3ss10", false}, {"?token=s3ss10n", true}};
     for (const auto& c : cases) {
         RunInChild([&c](const QString&) {
             ServerFixture fixture;

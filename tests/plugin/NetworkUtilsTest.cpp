@@ -14,15 +14,15 @@
 #include <gtest/gtest.h>
 
 #include "Helper/CacheUtils.h"
-#include "Helper/NetworkUtils.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/NetworkUtils.h"
 #include "PluginTestSupport.h"
 #include "WebServiceStandIn.h"
 #include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
-using PluginTest::RunInChild;
 using PluginTest::ProcessEventsUntil;
+using PluginTest::RunInChild;
 using PluginTest::WebServiceStandIn;
 
 namespace {
@@ -81,7 +81,7 @@ public:
             emit finished();
         });
     }
-    void abort() override {}
+    void abort() override { }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -190,7 +190,8 @@ TEST(PluginNetworkUtils, ServiceUrlJoinsWithOneSlash)
             const char* url;
         } cases[] = {
             {"https://svc.example/api/", "/web/user/login", "https://svc.example/api/web/user/login"},
-            {"https://svc.example/api/", "web/zudezoda/article_list", "https://svc.example/api/web/zudezoda/article_list"},
+            {"https://svc.example/api/", "web/zudezoda/article_list",
+                "https://svc.example/api/web/zudezoda/article_list"},
             {"https://svc.example/api", "/web/user/login", "https://svc.example/api/web/user/login"},
         };
         for (const auto& c : cases) {
@@ -221,8 +222,7 @@ TEST(PluginNetworkUtils, EachErrorClassGivesFailureObjectThenItsPrompt)
             auto* manager = new FailingManager(c.code);
             NetworkUtils::setManager(manager);
             QJsonObject result;
-            NetworkUtils::shared()->getPostRequestToJson(
-                "https://svc.example/web/user/login",
+            NetworkUtils::shared()->getPostRequestToJson("https://svc.example/web/user/login",
                 [&](const QJsonObject& json) {
                     result = json;
                     fixture.events.append("callback");
@@ -235,11 +235,11 @@ TEST(PluginNetworkUtils, EachErrorClassGivesFailureObjectThenItsPrompt)
             ASSERT_EQ(fixture.prompts.size(), 1);
             EXPECT_EQ(fixture.prompts[0].status, c.status) << c.code;
             EXPECT_EQ(fixture.prompts[0].text, c.prompt) << c.code;
-            EXPECT_TRUE(LogBytes().contains(
-                QString("errCode=%1 | errString=injected failure | netType=%2 | httpStatus=0")
-                    .arg(int(c.code))
-                    .arg(int(c.status))
-                    .toUtf8()))
+            EXPECT_TRUE(
+                LogBytes().contains(QString("errCode=%1 | errString=injected failure | netType=%2 | httpStatus=0")
+                                        .arg(int(c.code))
+                                        .arg(int(c.status))
+                                        .toUtf8()))
                 << LogBytes().constData();
         });
     }
@@ -304,9 +304,10 @@ TEST(PluginNetworkUtils, LogLineHasItsFieldsAndNoSecrets)
         PostAndWait(url, {{"account", "ana@example.com"}, {"password", "pw-secret-77e"}, {"token", "tok-secret-3a1"}});
 
         const QByteArray log = LogBytes();
-        const QRegularExpression line("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| url=" +
-            QRegularExpression::escape(url) +
-            " \\| errCode=0 \\| errString=[^|]+ \\| netType=0 \\| httpStatus=200 \\| sslSupported=1 \\| sslVer=[^|]+\\n$");
+        const QRegularExpression line(
+            "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| url=" + QRegularExpression::escape(url)
+            + " \\| errCode=0 \\| errString=[^|]+ \\| netType=0 \\| httpStatus=200 \\| sslSupported=1 \\| "
+              "sslVer=[^|]+\\n$");
         EXPECT_TRUE(line.match(QString::fromUtf8(log)).hasMatch()) << log.constData();
         for (const char* secret : {"pw-secret-77e", "tok-secret-3a1", "srv-token-9d2", "cookie-secret-41c"}) {
             EXPECT_FALSE(log.contains(secret)) << secret;
@@ -334,10 +335,13 @@ TEST(PluginNetworkUtils, PlainHttpAndMissingAddressSendNothing)
         for (const QString& url : {plain + "a.png", QString("file:///etc/passwd"), QString("qrc:/icons/about.png")}) {
             int calls = 0;
             QImage got(1, 1, QImage::Format_ARGB32);
-            EXPECT_TRUE(NetworkUtils::shared()->cacheImage(url, [&](const QImage& image) {
-                got = image;
-                ++calls;
-            }).isNull());
+            EXPECT_TRUE(NetworkUtils::shared()
+                            ->cacheImage(url,
+                                [&](const QImage& image) {
+                                    got = image;
+                                    ++calls;
+                                })
+                            .isNull());
             EXPECT_TRUE(ProcessEventsUntil([&]() { return calls == 1; })) << url.toStdString();
             EXPECT_TRUE(got.isNull());
         }
@@ -431,10 +435,13 @@ TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetried)
             for (int attempt = 1; attempt <= 2; ++attempt) {
                 int calls = 0;
                 QImage got(1, 1, QImage::Format_ARGB32);
-                EXPECT_TRUE(NetworkUtils::shared()->cacheImage(url, [&](const QImage& image) {
-                    got = image;
-                    ++calls;
-                }).isNull());
+                EXPECT_TRUE(NetworkUtils::shared()
+                                ->cacheImage(url,
+                                    [&](const QImage& image) {
+                                        got = image;
+                                        ++calls;
+                                    })
+                                .isNull());
                 ASSERT_TRUE(ProcessEventsUntil([&]() { return calls == 1; })) << c.name;
                 EXPECT_TRUE(got.isNull()) << c.name;
                 EXPECT_EQ(service.count("/c.png"), attempt) << c.name << " downloads again next time";
@@ -455,8 +462,8 @@ TEST(PluginNetworkUtils, UploadSendsKeyTokenAndFileInOrder)
         EXPECT_FALSE(uploader.put("bytes", "k", "t")) << "no upload address by default";
         GlobalSettingModel::SetValue("web/uploadAddress", service.baseUrl() + "upload");
         QList<QByteArray> finished;
-        QObject::connect(&uploader, &QiNiuUploadManager::uploadFinished,
-            [&](const QByteArray& body) { finished.append(body); });
+        QObject::connect(
+            &uploader, &QiNiuUploadManager::uploadFinished, [&](const QByteArray& body) { finished.append(body); });
         const QByteArray file("\x89PNG\r\n\0binary", 13);
         ASSERT_TRUE(uploader.put(file, "avatars/ana.png", "up-token"));
         ASSERT_TRUE(ProcessEventsUntil([&]() { return finished.size() == 1; }));

@@ -109,9 +109,9 @@ struct WebServiceStandIn::Impl : public QTcpServer {
             if (routes.contains(request.path)) {
                 reply = routes.value(request.path)(request);
             }
-            QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + Reason(reply.status) +
-                "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
-                QByteArray::number(reply.body.size()) + "\r\n" + reply.extraHeaders + "\r\n" + reply.body;
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + Reason(reply.status)
+                + "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: "
+                + QByteArray::number(reply.body.size()) + "\r\n" + reply.extraHeaders + "\r\n" + reply.body;
             socket->write(answer);
         }
     }
@@ -121,14 +121,14 @@ WebServiceStandIn::WebServiceStandIn(const QString& folder)
     : mImpl(new Impl)
 {
     const std::string dir = folder.toStdString();
-    const std::string script = "cd '" + dir +
-        "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.crt "
-        "-days 2 -subj /CN=StandInTestCA >/dev/null 2>&1 && "
-        "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key -out server.csr "
-        "-subj /CN=127.0.0.1 >/dev/null 2>&1 && "
-        "printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\n' > server.ext && "
-        "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2 "
-        "-extfile server.ext >/dev/null 2>&1 && echo ok";
+    const std::string script = "cd '" + dir
+        + "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.crt "
+          "-days 2 -subj /CN=StandInTestCA >/dev/null 2>&1 && "
+          "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key -out server.csr "
+          "-subj /CN=127.0.0.1 >/dev/null 2>&1 && "
+          "printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\n' > server.ext && "
+          "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2 "
+          "-extfile server.ext >/dev/null 2>&1 && echo ok";
     std::string output;
     RunCommand(script, &output);
     EXPECT_NE(output.find("ok"), std::string::npos) << "openssl could not make the test certificates";

@@ -1,4 +1,4 @@
-#include "Helper/WebServerInterface.h"
+#include "Model/WebServerInterface.h"
 
 #include <QDebug>
 #include <QHostAddress>

@@ -24,8 +24,13 @@ class QNetworkRequest;
 namespace NQVideoEngine {
 namespace Fennick {
 
-enum NetworkStatusError { NetworkNoError = 0, NetworkOtherFailure = 1, NetworkServerFailure = 2, NetworkNoResponse = 3,
-    NetworkNoReply = 4 };
+enum NetworkStatusError {
+    NetworkNoError = 0,
+    NetworkOtherFailure = 1,
+    NetworkServerFailure = 2,
+    NetworkNoResponse = 3,
+    NetworkNoReply = 4
+};
 
 class NetworkUtils : public QObject {
     Q_OBJECT

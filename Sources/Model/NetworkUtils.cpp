@@ -1,4 +1,4 @@
-#include "Helper/NetworkUtils.h"
+#include "Model/NetworkUtils.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -272,8 +272,8 @@ void NetworkUtils::getPostRequestToJson(const QString& url, const JsonCallback& 
     if (getPostRequest(url, handle, parameters, receiver)) {
         return;
     }
-    const QString message =
-        url.isEmpty() ? QStringLiteral("web service address is not set") : QStringLiteral("address is not https");
+    const QString message
+        = url.isEmpty() ? QStringLiteral("web service address is not set") : QStringLiteral("address is not https");
     qWarning() << "Nothing sent:" << message;
     QTimer::singleShot(0, this, [bound, message]() { bound(FailureObject(message)); });
 }
@@ -290,8 +290,7 @@ void NetworkUtils::writeLogLine(const QString& url, QNetworkReply* reply, Networ
     }
     const int code = reply != nullptr ? static_cast<int>(reply->error()) : -1;
     const QString errorString = reply != nullptr ? reply->errorString() : QString();
-    const int httpStatus =
-        reply != nullptr ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    const int httpStatus = reply != nullptr ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     const QStringList fields{QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"), "url=" + url,
         "errCode=" + QString::number(code), "errString=" + errorString,
         "netType=" + QString::number(static_cast<int>(status)), "httpStatus=" + QString::number(httpStatus),
@@ -434,8 +433,8 @@ QHttpMultiPart* getBody(const QString& key, const QString& token, const QByteArr
     form->append(buildPart("key", key.toLatin1()));
     form->append(buildPart("token", token.toLatin1()));
     QHttpPart filePart;
-    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-        QString("form-data; name=\"file\"; filename=\"file1.png\""));
+    filePart.setHeader(
+        QNetworkRequest::ContentDispositionHeader, QString("form-data; name=\"file\"; filename=\"file1.png\""));
     filePart.setHeader(QNetworkRequest::ContentTypeHeader, QString("application/octet-stream"));
     filePart.setRawHeader("Content-Transfer-Encoding", "binary");
     filePart.setBody(file);
