@@ -1,5 +1,6 @@
 // The height map of a 1920 x 1080 alpha mask by the 3-D effect's jump-flood distance field, against a brute-force
-// CPU distance transform of the same mask on a grid of sample pixels.
+// CPU distance transform of the same mask on a grid of sample pixels; and the frame time of the effect's
+// ray-marched sphere scene by size and anti-alias samples.
 
 #include "GLBenchMain.h"
 #include "GLBenchScene.h"
@@ -11,6 +12,11 @@
 #include <vector>
 
 #include "effects/quick3d/Quick3DDistanceField.h"
+#include "effects/quick3d/Quick3DEffect.h"
+#include "effects/quick3d/Quick3DStreams.h"
+#include "properties/NamedGroupStream.h"
+#include "properties/PropertyValue.h"
+#include "tree/RenderLightLayer.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -109,6 +115,58 @@ void BM_Quick3DDistanceField(benchmark::State& state)
     BenchSupport::pixelRate(state, kWidth, kHeight);
 }
 BENCHMARK(BM_Quick3DDistanceField)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void setStream(Quick3DEffect& effect, int number, const PropertyValue& value)
+{
+    effect.rootStream()->getKeyframeStreamByMatchName(Quick3DStreams::id(number))->setDefaultValue(value);
+}
+
+// One frame of a sphere of radius size / 4 at the centre, white Blinn-Phong, lit by a shadow-casting point light
+// in front, at size x size. range(1) is the "Anti-Alias" menu value: 1 off, 2 to 5 for 2, 3, 5 or 8 samples per
+// axis at edge pixels. Counter: the samples per axis.
+void BM_Quick3DSphere(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    BenchSupport::GLScene scene(size, size, BenchSupport::patternFrame(size, size));
+    auto* light = new RenderLightLayer(&scene.comp, RenderLightLayer::Point);
+    scene.comp.addLayer(light, false, LayerGroupContent);
+    light->setLayerDuration(TimeUnit(10.0, 30.0));
+    light->setIntensity(100);
+    light->setColor(ColorT<float>(1, 1, 1, 1));
+    light->setCastsShadow(true);
+    light->setPosition(Vec3T<float>(size * 0.3f, size * 0.3f, -2.0f * size));
+    Quick3DEffect effect(&scene.layer);
+    const auto number = [](double v) { return PropertyValue(v, PropertyValue::kOneD); };
+    setStream(effect, 4, number(1));
+    setStream(effect, 5, number(4));
+    setStream(effect, 12, number(size / 4.0));
+    for (int n : {61, 62, 63}) {
+        setStream(effect, n, number(100));
+    }
+    setStream(effect, 154, number(2));
+    setStream(effect, 156, PropertyValue(ColorT<float>(1, 1, 1, 1)));
+    setStream(effect, 162, number(8));
+    setStream(effect, 297, number(static_cast<double>(state.range(1))));
+    setStream(effect, 298, number(100));
+    auto draw = [&] {
+        effect.prepareForFrame(scene.time);
+        return effect.drawSelf(scene.source, scene.time);
+    };
+    BenchSupport::timeDraws(state, scene, draw, "the scene did not draw");
+    const int samples[] = {1, 2, 3, 5, 8};
+    state.counters["samples"] = samples[std::max(0, std::min(4, static_cast<int>(state.range(1)) - 1))];
+    BenchSupport::pixelRate(state, size, size);
+}
+BENCHMARK(BM_Quick3DSphere)
+    ->Args({256, 1})
+    ->Args({512, 1})
+    ->Args({256, 2})
+    ->Args({256, 3})
+    ->Args({256, 4})
+    ->Args({256, 5})
+    ->Args({512, 5})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

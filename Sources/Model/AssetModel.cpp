@@ -132,7 +132,7 @@ bool AssetModel::canBeChangedToEdited() const
 
 AssetValidateResult AssetModel::validateAssetFile() const
 {
-    if (!isAVFileOrText()
+    if (!isAVFileOrText() || mFilePath.isEmpty()
         || DocumentModel::IsSupportedImageFormat(mFilePath) || DocumentModel::IsSupportedVideoFormat(mFilePath)) {
         return kAssetFileUsable;
     }

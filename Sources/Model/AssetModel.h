@@ -99,7 +99,7 @@ public:
     bool isAudioAsset() const;
     // Files, solids and text can be made editable, but not audio.
     bool canBeChangedToEdited() const;
-    // Whether the engine reads the file of a file or text asset; usable for other types.
+    // Whether the engine reads the file of a file or text asset; usable for other types and without a file.
     AssetValidateResult validateAssetFile() const;
 
     // One object of the document's "assets" array: "key", "ui_key", "ui_extra", "name", "fps" (only when not

@@ -86,17 +86,8 @@ namespace {
 // The leading decimal digits of a piece; 0 when there are none.
 int LeadingNumber(const std::string& text)
 {
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        value = value * 10 + (c - '0');
-        if (value > 0x7fffffff) {
-            return 0;
-        }
-    }
-    return static_cast<int>(value);
+    size_t at = 0;
+    return TemplateValidCheck::ReadDecimal(text, at);
 }
 
 // The first "$$" element of a cause path split at ':' and '-'.
@@ -310,6 +301,17 @@ void TemplateCheckManager::clear(int groups)
             removeCheck(id);
         }
     }
+}
+
+int TemplateValidCheck::ReadDecimal(const std::string& text, size_t& at)
+{
+    long long value = 0;
+    bool overflow = false;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = overflow ? 0 : value * 10 + (text[at] - '0');
+        overflow = overflow || value > 0x7fffffff;
+    }
+    return overflow ? 0 : static_cast<int>(value);
 }
 
 std::vector<std::string> TemplateValidCheck::SplitStringBySingleSymbol(

@@ -3,14 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <QString>
 
+#include "HostAPI.h"
+
 namespace NQVideoEngine {
 namespace Fennick {
+
+class AssetModel;
+class AssetsBin;
+class BaseLayerModel;
+class CompModel;
+class DOM;
+class LayerModel;
 
 using TemplateCheckType = int; // 0 to 34; titles from TemplateCheckTypeFunc::GetTemplateCheckTypeStr
 using TemplateWarnLevel = int; // 0 warning, 1 error
@@ -41,6 +51,20 @@ QString GetTemplateCheckTypeStr(TemplateCheckType type);
 QString GetTemplateWarnLevelStr(TemplateWarnLevel level);
 int64_t GenerateCheckModelId();
 } // namespace TemplateCheckTypeFunc
+
+// What the checks read of the export in progress besides its composition set: the export settings and the
+// settings dialog's limits. The workspace fills it before a validation; the defaults are a normal template.
+struct TemplateCheckInputs {
+    int templateType = 1; // 1 normal, 2 dynamic, 256 camera, 1024 editing-API module; other kinds have no checks
+    int moduleType = 0; // editing-API module kind, 1 to 8
+    int dynamicFillType = 0; // 7: the source is filled by the dynamic frame effect
+    QString cameraKey;
+    QString backgroundMusicPath;
+    int maxWidth = 4096;
+    int maxHeight = 4096;
+
+    static TemplateCheckInputs& current();
+};
 
 class TemplateCheckBaseModel {
 public:
@@ -85,6 +109,16 @@ public:
     // from every group. Bits 8 and 16 are ignored.
     void clear(int groups);
 
+    // The editing-module checks, each filing group-32 records about the document's compositions.
+    void addEditSDKVideoTransitionCheck(TemplateValidCheckType stage, DOM* dom, AssetsBin* bin);
+    void addEditSDKFilterCheck(TemplateValidCheckType stage, DOM* dom, AssetsBin* bin);
+    void addEditSDKVideoEffectCheck(TemplateValidCheckType stage, DOM* dom, AssetsBin* bin);
+    void addEditSDKVideoAnimationCheck(TemplateValidCheckType stage, DOM* dom, AssetsBin* bin);
+    void addEditSDKTrackAnimationCheck(TemplateValidCheckType stage, DOM* dom, AssetsBin* bin);
+    void addEditSDKTextBubbleCheck(TemplateValidCheckType stage, DOM* dom, AssetsBin* bin);
+    void addEditSDKTextStyleCheck(TemplateValidCheckType stage, DOM* dom, AssetsBin* bin);
+    void addEditSDKTextAnimationCheck(TemplateValidCheckType stage, DOM* dom, AssetsBin* bin);
+
 private:
     TemplateCheckManager() = default;
     CheckMap* groupMap(TemplateCheckGroup group);
@@ -98,6 +132,32 @@ private:
 
 class TemplateValidCheck {
 public:
+    // Files a record for every problem of the document: each composition and its layers (main first), each
+    // asset, then the template-kind and editing-module checks. sdkSupportType: 0 only SDK 2.0, 1 only 3.0,
+    // 2 both. Does not clear the store.
+    static void ScanDocumentValidation(SPBasicSuite* suite, int pluginId, int sdkSupportType,
+        TemplateValidCheckType stage, DOM* dom, AssetsBin* assets);
+    static void CheckCompForValidation(
+        SPBasicSuite* suite, int pluginId, int sdkSupportType, TemplateValidCheckType stage, CompModel* comp);
+    static void CheckLayerForValidation(
+        SPBasicSuite* suite, int pluginId, int sdkSupportType, TemplateValidCheckType stage, BaseLayerModel* layer);
+    static void CheckAssetForValidation(
+        SPBasicSuite* suite, int pluginId, int sdkSupportType, TemplateValidCheckType stage, AssetModel* asset);
+    // The background-music and camera-key checks of stage 1, then the check of the editing-module kind.
+    static void CheckTemplateKind(TemplateValidCheckType stage, DOM* dom, AssetsBin* assets);
+    // Posts to the idle queue a task that selects the cause's composition in the host and runs a script that
+    // opens it and selects the layer and the effect the path names.
+    static void RemindInAE(SPBasicSuite* suite, int pluginId, std::string causePath);
+    // The host script RemindInAE runs for a cause path; empty when the path names no composition.
+    static std::string RemindScript(const std::string& causePath);
+
+    // The display names of the layer's enabled layer styles without a converter, in index order.
+    static std::vector<QString> UnsupportedLayerStyles(
+        SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, LayerModel* owner);
+
+    // The decimal digits of text from at (0 when there are none, and when they exceed 2^31 - 1); at moves past them.
+    static int ReadDecimal(const std::string& text, size_t& at);
+
     // Splits at each occurrence of the whole delimiter: "a$$$$b" gives a, "", b; "a$$" gives a; "" gives nothing.
     static std::vector<std::string> SplitStringBySingleSymbol(const std::string& text, const std::string& delimiter);
     // Splits at any of the characters, dropping empty pieces: "35:7-0" at ":-" gives 35, 7, 0.

@@ -1838,8 +1838,27 @@ A_Err GetItemCurrentTime(AEGP_ItemH handle, A_Time* time)
     });
 }
 
+A_Err SelectItem(AEGP_ItemH handle, A_Boolean select, A_Boolean deselectOthers)
+{
+    Item* item = Host().item(handle);
+    const std::string arguments = (item ? std::to_string(item->id) : std::string("null")) + ", "
+        + std::to_string(select ? 1 : 0) + ", " + std::to_string(deselectOthers ? 1 : 0);
+    return Call("AEGP_SelectItem", arguments, [&] {
+        if (!item) {
+            return Bad();
+        }
+        if (deselectOthers) {
+            for (Item& other : Host().project().items) {
+                other.selected = false;
+            }
+        }
+        item->selected = select != 0;
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_ItemSuite13 kItemSuite13 = {GetFirstProjItem, GetNextProjItem, GetItemType, GetItemID, GetItemDuration,
-    GetItemDimensions, GetItemName, GetItemFlags, GetActiveItem, GetItemCurrentTime};
+    GetItemDimensions, GetItemName, GetItemFlags, GetActiveItem, GetItemCurrentTime, SelectItem};
 
 // ---- Effect suite ----
 StreamNode* EffectParade(Layer& layer)

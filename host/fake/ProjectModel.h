@@ -150,6 +150,7 @@ struct Item {
     int signature = 0x46696C65; // footage: the footage signature ('File'); solids are 'Soli'
     Composition comp; // comp
     QString renderImage; // the image whose pixels a render of the item gives; absolute, or relative to the fixture
+    bool selected = false; // in the project panel's selection (AEGP_SelectItem)
 };
 
 struct Project {

@@ -492,6 +492,7 @@ typedef struct AEGP_ItemSuite13 {
     // Null when no item is active.
     A_Err (*AEGP_GetActiveItem)(AEGP_ItemH* itemPH);
     A_Err (*AEGP_GetItemCurrentTime)(AEGP_ItemH itemH, A_Time* curr_timePT);
+    A_Err (*AEGP_SelectItem)(AEGP_ItemH itemH, A_Boolean selectB, A_Boolean deselect_othersB);
 } AEGP_ItemSuite13;
 
 // ---- "AEGP Item Suite" 10: as 13 for what the plug-in calls ----

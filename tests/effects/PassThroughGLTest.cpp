@@ -120,6 +120,7 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
         "JX_God_Ray", "JX_Neon", "JX_3D_Bevel", "JX_Layer_Styler", "JX_Linear_Wipe", "ADBE Linear Wipe",
         "JX_Face_Beauty", "JX_Face_Landmark_Display", "JX_Face_Landmark_Tessellation", "JX_Face_ReShape",
         "JX_Face_ReShape_Mediapipe", "JX_Face_Touch",
+        "JX_Quick3D",
         "JX_Convolution3x3", "ADBE Shift Channels", "ADBE Threshold2", "JX_Relief", "JX_Sketch", "JX_Round_Corner",
         "JX_Page_Curl", "JX_Game_Screen", "JX_Pixel_Screen",
         "ADBE Venetian Blinds", "CC Radial ScaleWipe", "JX_Super_Frame", "JX_Dynamic_Frame", "JX_Transition_Kit",
@@ -138,17 +139,8 @@ TEST_F(ShellDrawing, EveryShellEffectDrawsItsInputUnchanged)
 TEST_F(ShellDrawing, AFlippedInputComesOutTheRightWayUp)
 {
     input->flipped = true;
-    // Any effect that is still a shell.
-    RenderEffect* shell = nullptr;
-    for (const effecttest::RegisteredRow& row : effecttest::registeredRows()) {
-        shell = RenderEffectManager::createEffect(row.matchName, layer);
-        if (dynamic_cast<PassThroughEffect*>(shell) != nullptr) {
-            break;
-        }
-        delete shell;
-        shell = nullptr;
-    }
-    ASSERT_TRUE(shell);
+    // Every registered effect draws for itself now: a shell of an unregistered name.
+    RenderEffect* shell = new PassThroughEffect(layer, "JX_Test_Shell");
     std::shared_ptr<GLTexture> output = drawWith(shell);
     ASSERT_TRUE(output);
     EXPECT_FALSE(output->flipped);

@@ -63,7 +63,7 @@ TEST(Quick3DStreamsTest, TheEffectCreatesEveryStreamOnceInBlockOrder)
 {
     RenderAVLayer host("host", 16, 8);
     Quick3DEffect effect(&host);
-    const std::vector<std::string> created = ids(effect.declaredStreams());
+    const std::vector<std::string> created = ids(effect.streams());
     ASSERT_EQ(created.size(), 198u);
     EXPECT_EQ(effect.rootStream()->streamSize(), 198u);
     EXPECT_EQ(std::set<std::string>(created.begin(), created.end()).size(), 198u) << "a match name repeats";

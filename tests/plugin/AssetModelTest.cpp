@@ -152,6 +152,9 @@ TEST_F(PluginAssetModel, QueriesByTypeAndSuffix)
         }
         std::unique_ptr<AssetModel> tiff(new AssetModel(&bin, AssetModel::kTypeFile, 5, "ak9", "a9", "Scan", "scan.tiff"));
         EXPECT_EQ(tiff->validateAssetFile(), kAssetFileUnsupportedImage);
+        // A text asset has no file until its picture is rendered.
+        std::unique_ptr<AssetModel> text(AssetModel::TextAsset(&bin, nullptr, nullptr, 3, "Title", QString()));
+        EXPECT_EQ(text->validateAssetFile(), kAssetFileUsable);
         expectReleased();
     });
 }

@@ -263,6 +263,7 @@ TEST(PluginConverterRender, ExportedEffectsDrawAsTheEngineEffectsSetByHand)
             {43, "corner pin", setPin},
             {44, "corner pin from a data file", setPin},
             {45, "power pin", setPin},
+            {46, "extended pin", setPin},
             {40, "Bezier warp", setMesh},
             {47, "system Bezier warp", setMesh},
             {41, "motion tile",

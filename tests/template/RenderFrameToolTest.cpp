@@ -263,3 +263,17 @@ TEST(RenderFrameToolTest, GeometryEffectsDrawWhatTheirTemplateStreamsSay)
         }
     }
 }
+
+TEST(RenderFrameToolTest, RayMarchedSphereReplacesItsLayer)
+{
+    // A red Blinn-Phong sphere of radius 16 at the centre, lit only by the ambient white of a composition
+    // without lights; around it the effect's layer is transparent over the black background.
+    const Frame frame = renderFrame("render_quick3d", "0");
+    ASSERT_EQ(frame.status, 0) << frame.log;
+    ASSERT_EQ(frame.image.width(), 64);
+    const QColor kBlack(0, 0, 0);
+    for (const Probe& p : {Probe{32, 32, kRed}, Probe{32, 44, kRed}, Probe{20, 32, kRed}, Probe{32, 52, kBlack},
+             Probe{52, 32, kBlack}, Probe{2, 2, kBlack}}) {
+        EXPECT_TRUE(matches(frame.image, p));
+    }
+}

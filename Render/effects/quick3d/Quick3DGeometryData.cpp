@@ -26,45 +26,7 @@ constexpr float kRadian = static_cast<float>(M_PI / 180.0);
 // Every side of a model's box is moved out by this.
 constexpr float kBoxMargin = 3.0f;
 
-// Reads stream number (model 1's) of the model into value; a missing stream leaves it.
-class StreamReader {
-public:
-    StreamReader(const std::shared_ptr<NamedGroupStream>& streams, long long time, int shift)
-        : mStreams(streams), mTime(time), mShift(shift)
-    {
-    }
-    std::shared_ptr<KeyframeStream> find(int number) const
-    {
-        return mStreams ? mStreams->getKeyframeStreamByMatchName(Quick3DStreams::id(number + mShift)) : nullptr;
-    }
-    bool menu(int number, int* value) const
-    {
-        const auto stream = find(number);
-        return stream && KeyframeStream::LoadValueForTime(stream, mTime, value, true);
-    }
-    bool flag(int number, bool* value) const
-    {
-        const auto stream = find(number);
-        return stream && KeyframeStream::LoadValueForTime(stream, mTime, value);
-    }
-    void number(int number, float* value, bool percent = false) const
-    {
-        if (const auto stream = find(number)) {
-            KeyframeStream::LoadValueForTime(stream, mTime, value, percent);
-        }
-    }
-    void integer(int number, int* value) const
-    {
-        if (const auto stream = find(number)) {
-            KeyframeStream::LoadValueForTime(stream, mTime, value, false);
-        }
-    }
-
-private:
-    const std::shared_ptr<NamedGroupStream>& mStreams;
-    long long mTime;
-    int mShift;
-};
+using StreamReader = Quick3DStreams::Reader;
 
 // The box of the whole bend of the box (lo, hi) about axis with curvature amount / 1024 and rotation degrees.
 void bendBox(Vec3T<float>& lo, Vec3T<float>& hi, int axis, float amount, float rotation)
@@ -161,10 +123,7 @@ void Quick3DGeometryData::read(
     int seed = 0;
     in.integer(37, &seed);
     mDecaySeed = static_cast<float>(seed) / 100.0f;
-    const StreamReader link(streams, timeMs, 0);
-    if (const auto stream = link.find(308 + modelIndex)) {
-        KeyframeStream::LoadValueForTime(stream, timeMs, &mLinkLayerId);
-    }
+    StreamReader(streams, timeMs, 0).text(308 + modelIndex, &mLinkLayerId);
     in.number(55, &mPosition.x);
     in.number(56, &mPosition.y);
     in.number(57, &mPosition.z);

@@ -1,5 +1,11 @@
 #include "effects/quick3d/Quick3DSceneShader.h"
 
+#include "effects/quick3d/Quick3DEffect.h"
+#include "effects/quick3d/Quick3DGeometryData.h"
+#include "effects/quick3d/Quick3DMaterialData.h"
+#include "effects/quick3d/Quick3DShaderLib.h"
+#include "gl/GLShader.h"
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -60,6 +66,156 @@ std::string signature(const std::string& name)
 }
 
 } // namespace
+
+Quick3DSceneShader::Quick3DSceneShader(const Quick3DSceneShader& other)
+    : mBlendMode(other.mBlendMode)
+{
+    mModels[0] = other.mModels[0];
+    mModels[1] = other.mModels[1];
+}
+
+void Quick3DSceneShader::setBlendMode(int mode)
+{
+    mBlendMode = mode >= 0 && mode <= 5 ? mode : 0;
+}
+
+void Quick3DSceneShader::prepare(Quick3DEffect* effect)
+{
+    bool presenceChanged = false;
+    for (int i = 0; i < 2; ++i) {
+        const Quick3DGeometryData& geometry = *effect->modelData(i);
+        ModelState state;
+        state.present = !geometry.empty(effect->activeModelLayer(i));
+        state.hole = geometry.hole();
+        state.bend = geometry.bend();
+        state.bendAxis = geometry.bendAxis();
+        state.edgeDecay = geometry.edgeDecay();
+        state.type = geometry.modelType();
+        // A model that appears needs its functions in the program; one that vanishes must not be drawn.
+        presenceChanged |= state.present != mModels[i].present;
+        mModels[i] = state;
+    }
+    const int before = mBlendMode;
+    setBlendMode(effect->modelBlend());
+    const bool changed = effect->modelData(0)->changed() || effect->modelData(1)->changed()
+        || effect->materialData(0)->changed() || effect->materialData(1)->changed();
+    if (mShader && before == mBlendMode && !presenceChanged && !changed) {
+        return;
+    }
+    effect->modelData(0)->clearChanged();
+    effect->modelData(1)->clearChanged();
+    effect->materialData(0)->clearChanged();
+    effect->materialData(1)->clearChanged();
+    auto shader = std::make_shared<GLShader>(Quick3DShaderLib::SceneVertexShader, fragmentSource(effect),
+        GLShaderTypeGLSL3);
+    shader->addAttributeBinding("position", 0);
+    shader->addAttributeBinding("input_uv", 1);
+    mShader = shader;
+}
+
+void Quick3DSceneShader::unprepare()
+{
+    mShader.reset();
+}
+
+std::string Quick3DSceneShader::fragmentSource(Quick3DEffect* effect) const
+{
+    const Quick3DMaterialData materials[2] = {*effect->materialData(0), *effect->materialData(1)};
+    return std::string(Quick3DShaderLib::SceneFragmentDefine) + Quick3DMaterialData::GetDefineStr(materials, 2)
+        + Quick3DShaderLib::SceneFragmentUniform + Quick3DMaterialData::GetUniformStr(materials, 2)
+        + Quick3DShaderLib::SceneFragmentFuncDeclare + Quick3DMaterialData::GetFuncDeclareStr(materials, 2)
+        + Quick3DShaderLib::SceneFragmentFunc + Quick3DShaderLib::SceneShadingFunc
+        + Quick3DMaterialData::GetFuncStr(materials, 2) + Quick3DMaterialData::GetMainFunc(materials, 2)
+        + Quick3DShaderLib::SceneFragmentMain + modelFunction() + shadeFunction() + sceneHitFunction();
+}
+
+std::string Quick3DSceneShader::modelFunction() const
+{
+    static const char* const kBend[] = {"opCurveSpaceX", "opCurveSpaceY", "opCurveSpaceZ"};
+    std::string text;
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i + 1);
+        text += modelPureFunction(i, "sdfPureModel");
+        if (mModels[i].present) {
+            text += mModels[i].edgeDecay ? modelEdgeDecayFunction(i) : modelPureFunction(i, "sdfModelData");
+            text += "float sdfModel" + n + "(vec3 p)\n{\n    return sdfModelData" + n + "(p, model" + n + ");\n}\n";
+        }
+    }
+    text += "vec2 sdfScene(vec3 p, out vec3 localP1, out vec3 localP2)\n{\n"
+            "    float d = 1e10;\n"
+            "    localP1 = vec3(0.0);\n"
+            "    localP2 = vec3(0.0);\n";
+    for (int i = 0; i < 2; ++i) {
+        if (!mModels[i].present) {
+            continue;
+        }
+        const std::string n = std::to_string(i + 1);
+        text += "    vec3 p" + n + " = (model" + n + ".transform * vec4(p, 1.0)).xyz;\n";
+        if (mModels[i].bend) {
+            // Axes other than X and Z bend about Y.
+            const int axis = mModels[i].bendAxis == 0 || mModels[i].bendAxis == 2 ? mModels[i].bendAxis : 1;
+            text += "    p" + n + " = " + kBend[axis] + "(p" + n + ", model" + n + ".bendData);\n";
+        }
+        text += "    localP" + n + " = p" + n + ";\n";
+        text += "    float m" + n + " = sdfModel" + n + "(p" + n + ") * stepFactor;\n";
+    }
+    if (mModels[0].present && mModels[1].present) {
+        static const char* const kCombine[] = {"min(m1, m2)", "opSmoothUnion(m1, m2, modelMix, inverseModelMix)",
+            "opSmoothSubtraction(m1, m2, modelMix, inverseModelMix)",
+            "opSmoothSubtraction(m2, m1, modelMix, inverseModelMix)",
+            "opSmoothIntersection(m1, m2, modelMix, inverseModelMix)", "mix(m1, m2, modelMix)"};
+        text += std::string("    float c = ") + kCombine[mBlendMode] + ";\n"
+            + "    d = min(c, d);\n"
+              "    return vec2(d, abs(d - m1) <= abs(d - m2) ? 0.0 : 1.0);\n";
+    } else if (mModels[0].present) {
+        text += "    return vec2(min(d, m1), 0.0);\n";
+    } else if (mModels[1].present) {
+        text += "    return vec2(min(d, m2), 1.0);\n";
+    } else {
+        text += "    return vec2(20000.0, -1.0);\n";
+    }
+    text += "}\n"
+            "vec2 sdfScene(vec3 p)\n{\n"
+            "    vec3 a;\n"
+            "    vec3 b;\n"
+            "    return sdfScene(p, a, b);\n}\n";
+    return text;
+}
+
+std::string Quick3DSceneShader::sceneHitFunction() const
+{
+    std::string text = "bool SceneHitTest(vec3 ro, vec3 rd, out float tnear, out float tfar)\n{\n"
+                       "    tnear = 100000.0;\n"
+                       "    tfar = -100000.0;\n"
+                       "    bool hit = false;\n"
+                       "    hitData1.hit = false;\n"
+                       "    hitData2.hit = false;\n";
+    for (int i = 0; i < 2; ++i) {
+        if (!mModels[i].present) {
+            continue;
+        }
+        const std::string n = std::to_string(i + 1);
+        const std::string h = "hitData" + n;
+        const std::string m = "model" + n;
+        text += "    " + h + ".localRo = (" + m + ".transform * vec4(ro, 1.0)).xyz;\n";
+        text += "    " + h + ".localRd = (" + m + ".transform * vec4(rd, 0.0)).xyz;\n";
+        text += "    " + h + ".hit = intersectBox(" + h + ".localRo, " + h + ".localRd, " + m + ".minBounds, " + m
+            + ".maxBounds, " + h + ".tNear, " + h + ".tFar);\n";
+        text += "    if (" + h + ".hit) {\n        hit = true;\n        tnear = min(tnear, " + h
+            + ".tNear);\n        tfar = max(tfar, " + h + ".tFar);\n    }\n";
+    }
+    return text + "    return hit;\n}\n";
+}
+
+std::string Quick3DSceneShader::shadeFunction() const
+{
+    return "vec4 shadeScene(int index, vec3 p, vec3 normal)\n{\n"
+           "    int materialId = index == 0 ? model1.materialIndex : model2.materialIndex;\n"
+           "    if (materialId == 0) {\n        return materialRender0(p, normal, index);\n    }\n"
+           "    if (materialId == 1) {\n        return materialRender1(p, normal, index);\n    }\n"
+           "    if (materialId == 2) {\n        return shadowMatteRender(p, normal);\n    }\n"
+           "    return vec4(0.0);\n}\n";
+}
 
 void Quick3DSceneShader::setModelState(int modelIndex, const ModelState& state)
 {

@@ -14,8 +14,17 @@ extern const char* const JFFragmentJump;
 extern const char* const JFFragmentOutputDefine;
 extern const char* const JFFragmentOutputStart;
 
-// The scene library's model distance primitives, value noise and the bend warp with its axis variants.
+// The scene program: the quad stage; the input, constants, structures and globals; the uniforms and output;
+// declarations of the generated functions; the pure library (model distance primitives, value noise, blends,
+// the box test and the bend warp with its axis variants); the lighting, shadow and texture-mapping functions;
+// and the march with its normals, supersampling and main.
+extern const char* const SceneVertexShader;
+extern const char* const SceneFragmentDefine;
+extern const char* const SceneFragmentUniform;
+extern const char* const SceneFragmentFuncDeclare;
 extern const char* const SceneFragmentFunc;
+extern const char* const SceneShadingFunc;
+extern const char* const SceneFragmentMain;
 
 } // namespace Quick3DShaderLib
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
 #include "properties/PropertyValue.h"
 
 namespace NQVideoEngine {
@@ -206,6 +208,60 @@ const std::vector<int>& modelLayerNumbers()
 const std::vector<int>& mapLayerNumbers()
 {
     return generated().mapLayers;
+}
+
+Reader::Reader(const std::shared_ptr<NamedGroupStream>& streams, long long time, int shift)
+    : mStreams(streams)
+    , mTime(time)
+    , mShift(shift)
+{
+}
+
+std::shared_ptr<KeyframeStream> Reader::find(int number) const
+{
+    return mStreams ? mStreams->getKeyframeStreamByMatchName(id(number + mShift)) : nullptr;
+}
+
+bool Reader::menu(int number, int* value) const
+{
+    const auto stream = find(number);
+    return stream && KeyframeStream::LoadValueForTime(stream, mTime, value, true);
+}
+
+bool Reader::flag(int number, bool* value) const
+{
+    const auto stream = find(number);
+    return stream && KeyframeStream::LoadValueForTime(stream, mTime, value);
+}
+
+bool Reader::number(int number, float* value, bool percent) const
+{
+    const auto stream = find(number);
+    return stream && KeyframeStream::LoadValueForTime(stream, mTime, value, percent);
+}
+
+bool Reader::integer(int number, int* value) const
+{
+    const auto stream = find(number);
+    return stream && KeyframeStream::LoadValueForTime(stream, mTime, value, false);
+}
+
+bool Reader::color(int number, ColorT<float>* value) const
+{
+    const auto stream = find(number);
+    return stream && KeyframeStream::LoadValueForTime(stream, mTime, value);
+}
+
+bool Reader::point(int number, Vec3T<float>* value) const
+{
+    const auto stream = find(number);
+    return stream && KeyframeStream::LoadValueForTime(stream, mTime, value);
+}
+
+bool Reader::text(int number, std::string* value) const
+{
+    const auto stream = find(number);
+    return stream && KeyframeStream::LoadValueForTime(stream, mTime, value);
 }
 
 } // namespace Quick3DStreams

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ColorT.h"
+#include "core/Vec3T.h"
 #include "properties/StreamTable.h"
 
 namespace NQVideoEngine {
@@ -25,6 +28,27 @@ constexpr int kAntiAlias = 297;
 constexpr int kRenderPrecision = 298;
 constexpr int kModelBlend = 129;
 constexpr int kModelBlendFactor = 130;
+
+// Reads the streams of one block (numbers of its first copy, shifted by the copy's stride) at one time; a
+// missing stream leaves the value and reports no change.
+class Reader {
+public:
+    Reader(const std::shared_ptr<NamedGroupStream>& streams, long long time, int shift);
+    std::shared_ptr<KeyframeStream> find(int number) const;
+    // One-based menu entry as a zero-based index.
+    bool menu(int number, int* value) const;
+    bool flag(int number, bool* value) const;
+    bool number(int number, float* value, bool percent = false) const;
+    bool integer(int number, int* value) const;
+    bool color(int number, ColorT<float>* value) const;
+    bool point(int number, Vec3T<float>* value) const;
+    bool text(int number, std::string* value) const;
+
+private:
+    const std::shared_ptr<NamedGroupStream>& mStreams;
+    long long mTime;
+    int mShift;
+};
 
 } // namespace Quick3DStreams
 

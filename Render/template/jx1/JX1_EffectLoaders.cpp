@@ -24,6 +24,7 @@ enum class Shape {
     kKeyed, // "data": flat defaults, or the name of a keyed data file
     kCorner, // "data": an object whose "corner" goes the stream-list way
     kLookUp, // "data": an object of named keys
+    kExtendedPin, // "data": records of four corners, each a point and its second point (16 numbers)
 };
 
 // A key of a keyed data file: its stream ids (an index object), or one stream set from a string or an integer.
@@ -75,9 +76,10 @@ const Loader* loaderFor(const std::string& name)
                     {"lightness", {10, 11, 12}}}});
         t.emplace("JX_Contrast", Loader{Shape::kStreams, "JX_Contrast", {1, 2}});
         const Loader pin{Shape::kStreams, "ADBE Corner Pin", range(1, 4)};
-        for (const char* n : {"ADBE Corner Pin", "CC Power Pin", "JX_Corner_Pin"}) {
+        for (const char* n : {"ADBE Corner Pin", "CC Power Pin"}) {
             t.emplace(n, pin);
         }
+        t.emplace("JX_Corner_Pin", Loader{Shape::kExtendedPin, "ADBE Corner Pin", range(1, 4)});
         t.emplace("ADBE Motion Blur", Loader{Shape::kStreams, "ADBE Motion Blur", {1, 2}});
         t.emplace("JX_Gamma", Loader{Shape::kStreams, "JX_Gamma", {1}});
         const Loader gaussian{Shape::kStreams, "JX_Gaussian_Blur", {1}};
@@ -268,6 +270,49 @@ void loadLookUp(RenderEffect* effect, Config* config, const rapidjson::Value& da
     }
 }
 
+// A record of the extended pin (upper-left, upper-right, lower-right, lower-left, each corner's point followed by
+// its second point) as the corner pin's four points (upper-left, upper-right, lower-left, lower-right); any other
+// record is copied as it is.
+void ExtendedPinCorners(const rapidjson::Value& record, rapidjson::Value& out, rapidjson::Document::AllocatorType& a)
+{
+    if (!record.IsArray() || record.Size() != 16) {
+        out.CopyFrom(record, a);
+        return;
+    }
+    for (const rapidjson::Value& number : record.GetArray()) {
+        if (!number.IsNumber()) {
+            out.CopyFrom(record, a);
+            return;
+        }
+    }
+    out.SetArray();
+    for (unsigned position : {0u, 1u, 4u, 5u, 12u, 13u, 8u, 9u}) {
+        out.PushBack(rapidjson::Value(record[position].GetDouble()), a);
+    }
+}
+
+void loadExtendedPin(RenderEffect* effect, Config* config, const Loader& loader, const rapidjson::Value& data)
+{
+    const JX1StreamList streams = streamsOf(effect, loader.prefix, loader.ids);
+    rapidjson::Document corners;
+    if (!data.IsString()) {
+        ExtendedPinCorners(data, corners, corners.GetAllocator());
+        JX1LoadDataFile(effect, streams, config, corners);
+        return;
+    }
+    rapidjson::Document file;
+    if (!JX1ParseDataFile(config, std::string(data.GetString(), data.GetStringLength()), file) || !file.IsArray()) {
+        return;
+    }
+    corners.SetArray();
+    for (const rapidjson::Value& record : file.GetArray()) {
+        rapidjson::Value converted;
+        ExtendedPinCorners(record, converted, corners.GetAllocator());
+        corners.PushBack(converted, corners.GetAllocator());
+    }
+    JX1AddKeyFrames(streams, config, corners, 0, JX1LayerFps(effect->parent()), effect->parent());
+}
+
 } // namespace
 
 bool JX1LoadDedicatedEffect(RenderEffect* effect, Config* config, const std::string& name, const rapidjson::Value& json)
@@ -294,6 +339,9 @@ bool JX1LoadDedicatedEffect(RenderEffect* effect, Config* config, const std::str
         break;
     case Shape::kLookUp:
         loadLookUp(effect, config, *data);
+        break;
+    case Shape::kExtendedPin:
+        loadExtendedPin(effect, config, *loader, *data);
         break;
     }
     return true;

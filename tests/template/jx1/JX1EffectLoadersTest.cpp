@@ -42,6 +42,8 @@ std::string writeFolder()
         {"shift_twice.json", "{'angle': {'index': 1, 'value': [10]}, 'angle': {'index': 3, 'value': [30]}}"},
         {"tint_frames.json", "[[0, 0, 0, 1, 1, 1, 1, 1, 0.25], [0, 0, 0, 1, 1, 1, 1, 1, 0.5]]"},
         {"blinds_array.json", "[{'completion': {'index': 0, 'value': [50]}}]"},
+        {"pin_frames.json", "[[1, 2, 0, 0, 3, 4, 0, 0, 7, 8, 0, 0, 5, 6, 0, 0],"
+                            " [11, 12, 0, 0, 13, 14, 0, 0, 17, 18, 0, 0, 15, 16, 0, 0]]"},
         {"truncated.json", "{'completion': {'index': 0, 'value': [5"},
     };
     for (const auto& file : files) {
@@ -159,6 +161,25 @@ TEST(JX1EffectLoadersTest, DedicatedLoadersReadTheirData)
         {"{'name': 'ADBE Fast Blur', 'data': [12]}",
             [](const Effect& e) { EXPECT_DOUBLE_EQ(value(e["JX_Gaussian_Blur-0001"]), 12.0); }},
         {"{'name': 'CC Power Pin', 'data': [1, 2, 3, 4, 5, 6, 7, 8]}",
+            [](const Effect& e) { EXPECT_EQ(e["ADBE Corner Pin-0004"]->defaultValue()->vec2(), Vec2T<float>(7, 8)); }},
+        // The extended pin's corners run upper-left, upper-right, lower-right, lower-left, each followed by its
+        // second point; the corner pin's streams take the four points as upper-left, upper-right, lower-left,
+        // lower-right.
+        {"{'name': 'JX_Corner_Pin', 'data': [1, 2, 91, 92, 3, 4, 93, 94, 7, 8, 95, 96, 5, 6, 97, 98]}",
+            [](const Effect& e) {
+                EXPECT_EQ(e["ADBE Corner Pin-0001"]->defaultValue()->vec2(), Vec2T<float>(1, 2));
+                EXPECT_EQ(e["ADBE Corner Pin-0002"]->defaultValue()->vec2(), Vec2T<float>(3, 4));
+                EXPECT_EQ(e["ADBE Corner Pin-0003"]->defaultValue()->vec2(), Vec2T<float>(5, 6));
+                EXPECT_EQ(e["ADBE Corner Pin-0004"]->defaultValue()->vec2(), Vec2T<float>(7, 8));
+            }},
+        {"{'name': 'JX_Corner_Pin', 'data': 'pin_frames.json'}",
+            [](const Effect& e) {
+                ASSERT_EQ(e["ADBE Corner Pin-0003"]->keyframeSize(), 2u);
+                EXPECT_EQ(e["ADBE Corner Pin-0003"]->keyframes().begin()->second->value()->vec2(), Vec2T<float>(5, 6));
+                EXPECT_EQ(e["ADBE Corner Pin-0004"]->keyframes().rbegin()->second->value()->vec2(),
+                    Vec2T<float>(17, 18));
+            }},
+        {"{'name': 'JX_Corner_Pin', 'data': [1, 2, 3, 4, 5, 6, 7, 8]}",
             [](const Effect& e) { EXPECT_EQ(e["ADBE Corner Pin-0004"]->defaultValue()->vec2(), Vec2T<float>(7, 8)); }},
         {"{'name': 'JX_Super_Mosaic', 'data': [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13]}",
             [](const Effect& e) {
