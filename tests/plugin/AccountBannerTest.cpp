@@ -1,6 +1,5 @@
 // The designer banner: who is signed in, the avatar from the image cache, the gift button's red dot.
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 
@@ -22,17 +21,6 @@ using PluginTest::RunInChild;
 using PluginTest::WebServiceStandIn;
 
 namespace {
-
-QByteArray Png(QColor colour)
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void SignIn(const QString& name, const QString& avatar)
 {
@@ -71,12 +59,12 @@ TEST(PluginDesignerBanner, AvatarFromCacheAtOnceFromDownloadLaterAndKeptOnFailur
         WebServiceStandIn service(temp);
         NetworkUtils::setTrustedCertificates(service.authority());
         WebServiceStandIn::Route blue;
-        blue.body = Png(Qt::blue);
+        blue.body = PluginTest::PngBytes(Qt::blue, QSize(8, 8));
         service.route("/blue.png", blue);
         const QString cached = service.baseUrl() + "cached.png";
         QFile file(CacheUtils::cacheImagePath(cached));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Png(Qt::green));
+        file.write(PluginTest::PngBytes(Qt::green, QSize(8, 8)));
         file.close();
 
         DesignerBannerWidget banner(nullptr);

@@ -1,6 +1,5 @@
 // The article and wish lists against the loopback web-service stand-in.
 #include <QApplication>
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -219,14 +218,8 @@ TEST(PluginAccountLists, ArticleCardShowsTheCoverOrTheGreyBox)
         PluginTest::MakeApplication();
         WebServiceStandIn service(temp);
         UseService(service);
-        QImage red(240, 180, QImage::Format_ARGB32);
-        red.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
         WebServiceStandIn::Route image;
-        image.body = png;
+        image.body = PluginTest::PngBytes(Qt::red, QSize(240, 180));
         image.contentType = "image/png";
         service.route("/cover.png?imageView2/1/w/120/h/90", image);
         const QJsonArray articles{

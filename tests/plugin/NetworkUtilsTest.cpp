@@ -1,6 +1,7 @@
 // The web-service client against the loopback HTTPS stand-in and an injected network manager.
+#include <memory>
+
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,24 @@ void Settle(int ms)
     ProcessEventsUntil([]() { return false; }, ms);
 }
 
+// Asks the image cache for url and waits for its one later answer; false when an image came at once or no
+// answer came.
+bool ImageLater(const QString& url, QImage* got)
+{
+    auto calls = std::make_shared<int>(0);
+    auto image = std::make_shared<QImage>();
+    const bool now = !NetworkUtils::shared()
+                          ->cacheImage(url,
+                              [calls, image](const QImage& answer) {
+                                  *image = answer;
+                                  ++*calls;
+                              })
+                          .isNull();
+    const bool answered = ProcessEventsUntil([calls]() { return *calls > 0; });
+    *got = *image;
+    return !now && answered && *calls == 1;
+}
+
 // A reply that fails at once with a given error.
 class FailingReply : public QNetworkReply {
 public:
@@ -105,17 +124,6 @@ protected:
 private:
     QNetworkReply::NetworkError mCode;
 };
-
-QByteArray PngBytes(QColor colour)
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 WebServiceStandIn::Route Json(const QByteArray& body, int status = 200)
 {
@@ -324,7 +332,7 @@ TEST(PluginNetworkUtils, PlainHttpAndMissingAddressSendNothing)
         ServiceFixture fixture(temp);
         WebServiceStandIn& service = fixture.service;
         service.route("/web/user/login", Json(R"({"errno":0})"));
-        service.route("/a.png", Json(PngBytes(Qt::red)));
+        service.route("/a.png", Json(PluginTest::PngBytes(Qt::red, QSize(4, 3))));
         const QString plain = QString("http://127.0.0.1:%1/").arg(service.port());
 
         QJsonObject refused = PostAndWait(plain + "web/user/login");
@@ -333,16 +341,8 @@ TEST(PluginNetworkUtils, PlainHttpAndMissingAddressSendNothing)
             (QJsonObject{{"errno", -1}, {"errormsg", "web service address is not set"}}));
 
         for (const QString& url : {plain + "a.png", QString("file:///etc/passwd"), QString("qrc:/icons/about.png")}) {
-            int calls = 0;
             QImage got(1, 1, QImage::Format_ARGB32);
-            EXPECT_TRUE(NetworkUtils::shared()
-                            ->cacheImage(url,
-                                [&](const QImage& image) {
-                                    got = image;
-                                    ++calls;
-                                })
-                            .isNull());
-            EXPECT_TRUE(ProcessEventsUntil([&]() { return calls == 1; })) << url.toStdString();
+            EXPECT_TRUE(ImageLater(url, &got)) << url.toStdString();
             EXPECT_TRUE(got.isNull());
         }
         QCoreApplication::processEvents();
@@ -374,7 +374,7 @@ TEST(PluginNetworkUtils, TwoRequestsBeforeTheDownloadEndMakeOneGet)
     RunInChild([](const QString& temp) {
         ServiceFixture fixture(temp);
         WebServiceStandIn& service = fixture.service;
-        service.route("/a.png", Json(PngBytes(Qt::red)));
+        service.route("/a.png", Json(PluginTest::PngBytes(Qt::red, QSize(4, 3))));
         const QString url = service.baseUrl() + "a.png";
         QList<QPair<int, QImage>> seen;
         NetworkUtils* client = NetworkUtils::shared();
@@ -406,7 +406,7 @@ TEST(PluginNetworkUtils, CachedFileReturnsAtOnceWithoutGet)
         const QString url = service.baseUrl() + "b.png";
         QFile file(CacheUtils::cacheImagePath(url));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(PngBytes(Qt::blue));
+        file.write(PluginTest::PngBytes(Qt::blue, QSize(4, 3)));
         file.close();
         bool called = false;
         const QImage image = NetworkUtils::shared()->cacheImage(url, [&](const QImage&) { called = true; });
@@ -433,16 +433,8 @@ TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetried)
             service.route("/c.png", route);
             const QString url = service.baseUrl() + "c.png";
             for (int attempt = 1; attempt <= 2; ++attempt) {
-                int calls = 0;
                 QImage got(1, 1, QImage::Format_ARGB32);
-                EXPECT_TRUE(NetworkUtils::shared()
-                                ->cacheImage(url,
-                                    [&](const QImage& image) {
-                                        got = image;
-                                        ++calls;
-                                    })
-                                .isNull());
-                ASSERT_TRUE(ProcessEventsUntil([&]() { return calls == 1; })) << c.name;
+                ASSERT_TRUE(ImageLater(url, &got)) << c.name;
                 EXPECT_TRUE(got.isNull()) << c.name;
                 EXPECT_EQ(service.count("/c.png"), attempt) << c.name << " downloads again next time";
                 EXPECT_FALSE(QFile::exists(CacheUtils::cacheImagePath(url))) << c.name;

@@ -1,6 +1,8 @@
 #include "WebServiceStandIn.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -141,6 +143,17 @@ WebServiceStandIn::WebServiceStandIn(const QString& folder)
 }
 
 WebServiceStandIn::~WebServiceStandIn() = default;
+
+QByteArray PngBytes(const QColor& colour, const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 bool WebServiceStandIn::listening() const
 {

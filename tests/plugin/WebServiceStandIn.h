@@ -6,8 +6,10 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QSslCertificate>
 #include <QString>
 
@@ -57,5 +59,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> mImpl;
 };
+
+// A PNG of one colour, as the stand-in serves images.
+QByteArray PngBytes(const QColor& colour, const QSize& size);
 
 } // namespace PluginTest
