@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -220,13 +221,31 @@ TEST(PluginScriptHelper, ReturnsTheResultTextAndFreesBothHandles)
     });
 }
 
-TEST(PluginCacheUtils, SameUrlSameNameInTheTemporaryFolder)
+TEST(PluginCacheUtils, SameUrlSameNameInThePrivateUserFolder)
 {
-    const QString a = CacheUtils::cacheImagePath("https://example.com/a.png");
-    EXPECT_EQ(a, CacheUtils::cacheImagePath("https://example.com/a.png"));
-    const QString b = CacheUtils::cacheImagePath("https://example.com/b.png");
-    EXPECT_NE(a, b);
-    EXPECT_EQ(
-        a, QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/" + "8c11d92f07c76baf29e49afd2301deb2");
-    EXPECT_EQ(QFileInfo(b).fileName().size(), 32);
+    PluginTest::RunInChild([](const QString&) {
+        const QString a = CacheUtils::cacheImagePath("https://example.com/a.png");
+        EXPECT_EQ(a, CacheUtils::cacheImagePath("https://example.com/a.png"));
+        const QString b = CacheUtils::cacheImagePath("https://example.com/b.png");
+        EXPECT_NE(a, b);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/JX_Zudezoda";
+        EXPECT_EQ(a, folder + "/" + "8c11d92f07c76baf29e49afd2301deb2");
+        EXPECT_EQ(QFileInfo(b).fileName().size(), 32);
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x7777,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    });
+}
+
+TEST(PluginCacheUtils, LoosenedFolderIsMadePrivateAgain)
+{
+    PluginTest::RunInChild([](const QString&) {
+        const QString folder = CacheUtils::cacheFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        ASSERT_TRUE(QFile::setPermissions(folder,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::ExeOther));
+        EXPECT_EQ(CacheUtils::cacheFolder(), folder);
+        EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
+    });
 }

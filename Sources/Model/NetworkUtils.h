@@ -1,0 +1,131 @@
+// The one client of the web service: JSON POSTs over HTTPS, a one-line diagnostic log per reply, the
+// network-error prompt and the downloaded-image cache.
+#pragma once
+
+#include <functional>
+
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+#include <QVariant>
+
+#include "Helper/Semaphore.h"
+
+class QHttpMultiPart;
+class QHttpPart;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+enum NetworkStatusError {
+    NetworkNoError = 0,
+    NetworkOtherFailure = 1,
+    NetworkServerFailure = 2,
+    NetworkNoResponse = 3,
+    NetworkNoReply = 4
+};
+
+class NetworkUtils : public QObject {
+    Q_OBJECT
+public:
+    using ReplyCallback = std::function<void(QNetworkReply*)>;
+    using JsonCallback = std::function<void(const QJsonObject&)>;
+    using ImageCallback = std::function<void(const QImage&)>;
+    using PromptHandler = std::function<void(NetworkStatusError status, const QString& text)>;
+
+    class ImageDownloadTask {
+    public:
+        explicit ImageDownloadTask(const QString& url);
+        void addCallback(const ImageCallback& callback);
+        // Runs every callback once, in order of registration, with a copy of the image.
+        void clearCallbacks();
+
+        QString url;
+        QImage image;
+
+    private:
+        Semaphore mLock{1};
+        QList<ImageCallback> mCallbacks;
+    };
+
+    static NetworkUtils* shared();
+    static QNetworkAccessManager* manager();
+    // Replaces the shared manager (taking ownership); null restores a plain one.
+    static void setManager(QNetworkAccessManager* manager);
+    // Certificate authorities trusted besides the system's.
+    static void setTrustedCertificates(const QList<QSslCertificate>& authorities);
+
+    // Settings of the deployment, empty by default: "web/serviceAddress", "web/uploadAddress",
+    // "web/communityAddress".
+    static QString serviceAddress();
+    static QString uploadAddress();
+    static QString communityAddress();
+    // The service address joined to an endpoint path with exactly one "/" between; empty without an address.
+    static QString serviceUrl(const QString& path);
+    // An https: URL with a host.
+    static bool IsSecureUrl(const QString& url);
+
+    // The POST body: empty for an empty map, else the map as indented JSON with sorted keys.
+    static QByteArray RequestBody(const QMap<QString, QVariant>& parameters);
+    static NetworkStatusError GetNetWorkError(QNetworkReply* reply);
+    static QString PromptText(NetworkStatusError status);
+    // Replaces the modal prompt (tests); an empty handler restores it.
+    static void setPromptHandler(const PromptHandler& handler);
+    static QString logFilePath();
+
+    // Calls back once with the finished reply, then deletes it later; false, and no callback, when the URL is
+    // not https: with a host. With a receiver the callback is skipped once the receiver is gone.
+    bool getPostRequest(const QString& url, const ReplyCallback& callback, const QMap<QString, QVariant>& parameters,
+        const QObject* receiver = nullptr);
+    // Calls back exactly once (unless the receiver is gone) with the reply's object, {} for a body that is
+    // not an object, or {"errno": -1, "errormsg": ...} when the request failed or was not sent.
+    void getPostRequestToJson(const QString& url, const JsonCallback& callback,
+        const QMap<QString, QVariant>& parameters, const QObject* receiver = nullptr);
+    void showErrorPromptBox(NetworkStatusError status);
+
+    // The image at once when it is known, else a null image and one later callback (null on failure).
+    QImage cacheImage(const QString& url, const ImageCallback& callback, const QObject* receiver = nullptr);
+    void deleteImage(const QString& url);
+    void clearImageCache();
+    static void OpenUrlInDefaultBrowser(const QString& url);
+
+private:
+    NetworkUtils();
+    void prepare(QNetworkRequest& request) const;
+    void imageDownloaded(const QString& url, QNetworkReply* reply);
+    void writeLogLine(const QString& url, QNetworkReply* reply, NetworkStatusError status) const;
+
+    Semaphore mTableLock{1};
+    QMap<QString, ImageDownloadTask*> mTable;
+    QList<QSslCertificate> mAuthorities;
+};
+
+// A form-data part named name.
+QHttpPart buildPart(const QString& name, const QByteArray& body);
+// The upload form: "key", "token" and the file "file1.png", in that order.
+QHttpMultiPart* getBody(const QString& key, const QString& token, const QByteArray& file);
+
+// Uploads one file to the storage upload address.
+class QiNiuUploadManager : public QObject {
+    Q_OBJECT
+public:
+    explicit QiNiuUploadManager(QObject* parent);
+    // False, with nothing sent, when the upload address is not an https: URL with a host.
+    bool put(const QByteArray& file, const QString& key, const QString& token);
+
+signals:
+    void uploadFinished(QByteArray body);
+
+private:
+    QNetworkAccessManager* mManager;
+};
+
+} // namespace Fennick
+} // namespace NQVideoEngine

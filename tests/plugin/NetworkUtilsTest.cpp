@@ -1,0 +1,489 @@
+// The web-service client against the loopback HTTPS stand-in and an injected network manager.
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "Helper/CacheUtils.h"
+#include "Model/GlobalSettingModel.h"
+#include "Model/NetworkUtils.h"
+#include "PluginTestSupport.h"
+#include "WebServiceStandIn.h"
+#include "support/UiTestKit.h"
+
+using namespace NQVideoEngine::Fennick;
+using PluginTest::ProcessEventsUntil;
+using PluginTest::RunInChild;
+using PluginTest::WebServiceStandIn;
+
+namespace {
+
+struct Prompt {
+    NetworkStatusError status;
+    QString text;
+};
+
+// A QApplication for the child, with prompts recorded instead of shown.
+struct ClientFixture {
+    QApplication* app = PluginTest::MakeApplication();
+    QList<Prompt> prompts;
+    QStringList events;
+
+    ClientFixture()
+    {
+        NetworkUtils::setPromptHandler([this](NetworkStatusError status, const QString& text) {
+            prompts.append({status, text});
+            events.append("prompt");
+        });
+    }
+    ~ClientFixture() { NetworkUtils::setPromptHandler({}); }
+};
+
+// The client fixture with the stand-in running and trusted.
+struct ServiceFixture : ClientFixture {
+    explicit ServiceFixture(const QString& temp)
+        : service(temp)
+    {
+        NetworkUtils::setTrustedCertificates(service.authority());
+    }
+    WebServiceStandIn service;
+};
+
+// Delivers events for ms milliseconds.
+void Settle(int ms)
+{
+    ProcessEventsUntil([]() { return false; }, ms);
+}
+
+// Asks the image cache for url and waits for its one later answer; false when an image came at once or no
+// answer came.
+bool ImageLater(const QString& url, QImage* got)
+{
+    auto calls = std::make_shared<int>(0);
+    auto image = std::make_shared<QImage>();
+    const bool now = !NetworkUtils::shared()
+                          ->cacheImage(url,
+                              [calls, image](const QImage& answer) {
+                                  *image = answer;
+                                  ++*calls;
+                              })
+                          .isNull();
+    const bool answered = ProcessEventsUntil([calls]() { return *calls > 0; });
+    *got = *image;
+    return !now && answered && *calls == 1;
+}
+
+// A reply that fails at once with a given error.
+class FailingReply : public QNetworkReply {
+public:
+    FailingReply(const QNetworkRequest& request, QNetworkReply::NetworkError code, QObject* parent)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::PostOperation);
+        open(QIODevice::ReadOnly);
+        setError(code, "injected failure");
+        QTimer::singleShot(0, this, [this, code]() {
+            setFinished(true);
+            emit errorOccurred(code);
+            emit finished();
+        });
+    }
+    void abort() override { }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+};
+
+class FailingManager : public QNetworkAccessManager {
+public:
+    explicit FailingManager(QNetworkReply::NetworkError code)
+        : mCode(code)
+    {
+    }
+    int created = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override
+    {
+        ++created;
+        return new FailingReply(request, mCode, this);
+    }
+
+private:
+    QNetworkReply::NetworkError mCode;
+};
+
+WebServiceStandIn::Route Json(const QByteArray& body, int status = 200)
+{
+    WebServiceStandIn::Route route;
+    route.status = status;
+    route.body = body;
+    return route;
+}
+
+QByteArray LogBytes()
+{
+    QFile file(NetworkUtils::logFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Posts and waits for the one callback.
+QJsonObject PostAndWait(const QString& url, const QMap<QString, QVariant>& parameters = {})
+{
+    QJsonObject result;
+    int calls = 0;
+    NetworkUtils::shared()->getPostRequestToJson(
+        url,
+        [&](const QJsonObject& json) {
+            result = json;
+            ++calls;
+        },
+        parameters);
+    EXPECT_TRUE(ProcessEventsUntil([&]() { return calls > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    return result;
+}
+
+const QJsonObject kTransportFailure{{"errno", -1}, {"errormsg", "network request failed"}};
+
+} // namespace
+
+TEST(PluginNetworkUtils, RequestBodyIsIndentedSortedJsonOrEmpty)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        service.route("/web/user/login", Json(R"({"errno":0,"data":{}})"));
+        const QMap<QString, QVariant> parameters{{"type", 1}, {"account", "ana"}, {"password", "pw"}};
+        const QByteArray expected = "{\n    \"account\": \"ana\",\n    \"password\": \"pw\",\n    \"type\": 1\n}\n";
+        EXPECT_EQ(NetworkUtils::RequestBody(parameters), expected);
+        EXPECT_TRUE(NetworkUtils::RequestBody({}).isEmpty());
+
+        PostAndWait(service.baseUrl() + "web/user/login", parameters);
+        PostAndWait(service.baseUrl() + "web/user/login");
+        const QList<WebServiceStandIn::Request> requests = service.requests();
+        ASSERT_EQ(requests.size(), 2);
+        for (const WebServiceStandIn::Request& request : requests) {
+            EXPECT_EQ(request.method, "POST");
+            EXPECT_EQ(request.headers.value("content-type"), "application/json");
+        }
+        EXPECT_EQ(requests[0].body, expected);
+        EXPECT_TRUE(requests[1].body.isEmpty());
+        EXPECT_EQ(requests[1].headers.value("content-length", "0"), "0");
+        EXPECT_TRUE(fixture.prompts.isEmpty());
+    });
+}
+
+TEST(PluginNetworkUtils, ServiceUrlJoinsWithOneSlash)
+{
+    RunInChild([](const QString&) {
+        ClientFixture fixture;
+        EXPECT_TRUE(NetworkUtils::serviceUrl("/web/user/login").isEmpty()) << "no address by default";
+        const struct {
+            const char* base;
+            const char* path;
+            const char* url;
+        } cases[] = {
+            {"https://svc.example/api/", "/web/user/login", "https://svc.example/api/web/user/login"},
+            {"https://svc.example/api/", "web/zudezoda/article_list",
+                "https://svc.example/api/web/zudezoda/article_list"},
+            {"https://svc.example/api", "/web/user/login", "https://svc.example/api/web/user/login"},
+        };
+        for (const auto& c : cases) {
+            GlobalSettingModel::SetValue("web/serviceAddress", QString(c.base));
+            EXPECT_EQ(NetworkUtils::serviceUrl(c.path), c.url) << c.base << " + " << c.path;
+        }
+    });
+}
+
+TEST(PluginNetworkUtils, EachErrorClassGivesFailureObjectThenItsPrompt)
+{
+    const struct {
+        QNetworkReply::NetworkError code;
+        NetworkStatusError status;
+        const char* prompt;
+    } cases[] = {
+        {QNetworkReply::HostNotFoundError, NetworkOtherFailure, "Network Connection Failure"},
+        {QNetworkReply::ContentNotFoundError, NetworkOtherFailure, "Network Connection Failure"},
+        {QNetworkReply::InternalServerError, NetworkServerFailure, "Unable to connect to remote server."},
+        {QNetworkReply::ConnectionRefusedError, NetworkServerFailure, "Unable to connect to remote server."},
+        {QNetworkReply::TimeoutError, NetworkNoResponse, "The server did not respond to the request you sent."},
+        {QNetworkReply::SslHandshakeFailedError, NetworkNoResponse,
+            "The server did not respond to the request you sent."},
+    };
+    for (const auto& c : cases) {
+        RunInChild([&c](const QString&) {
+            ClientFixture fixture;
+            auto* manager = new FailingManager(c.code);
+            NetworkUtils::setManager(manager);
+            QJsonObject result;
+            NetworkUtils::shared()->getPostRequestToJson("https://svc.example/web/user/login",
+                [&](const QJsonObject& json) {
+                    result = json;
+                    fixture.events.append("callback");
+                },
+                {});
+            ASSERT_TRUE(ProcessEventsUntil([&]() { return !fixture.prompts.isEmpty(); })) << c.code;
+            EXPECT_EQ(manager->created, 1);
+            EXPECT_EQ(result, kTransportFailure) << c.code;
+            EXPECT_EQ(fixture.events, (QStringList{"callback", "prompt"})) << c.code;
+            ASSERT_EQ(fixture.prompts.size(), 1);
+            EXPECT_EQ(fixture.prompts[0].status, c.status) << c.code;
+            EXPECT_EQ(fixture.prompts[0].text, c.prompt) << c.code;
+            EXPECT_TRUE(
+                LogBytes().contains(QString("errCode=%1 | errString=injected failure | netType=%2 | httpStatus=0")
+                                        .arg(int(c.code))
+                                        .arg(int(c.status))
+                                        .toUtf8()))
+                << LogBytes().constData();
+        });
+    }
+    EXPECT_EQ(NetworkUtils::GetNetWorkError(nullptr), NetworkNoReply);
+    EXPECT_EQ(NetworkUtils::PromptText(NetworkNoReply), "No relevant data loaded, please try again later.");
+}
+
+TEST(PluginNetworkUtils, ServerErrorStatusIsClassTwoInTheLog)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        service.route("/boom", Json(R"({"errno":0})", 500));
+        EXPECT_EQ(PostAndWait(service.baseUrl() + "boom"), kTransportFailure);
+        ASSERT_EQ(fixture.prompts.size(), 1);
+        EXPECT_EQ(fixture.prompts[0].status, NetworkServerFailure);
+        EXPECT_TRUE(LogBytes().contains("| netType=2 | httpStatus=500 |")) << LogBytes().constData();
+    });
+}
+
+TEST(PluginNetworkUtils, NonObjectReplyGivesEmptyObjectThenPrompt)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        const QByteArray bodies[] = {"[]", "<html>not json</html>", ""};
+        int i = 0;
+        for (const QByteArray& body : bodies) {
+            const QByteArray path = "/r" + QByteArray::number(i++);
+            service.route(path, Json(body));
+            fixture.prompts.clear();
+            EXPECT_EQ(PostAndWait(service.baseUrl() + path.mid(1)), QJsonObject()) << body.constData();
+            ASSERT_EQ(fixture.prompts.size(), 1) << body.constData();
+            EXPECT_EQ(fixture.prompts[0].status, NetworkNoError);
+            EXPECT_EQ(fixture.prompts[0].text, "Network Connection Failure");
+        }
+        EXPECT_EQ(LogBytes().count("| errCode=0 |"), 3);
+        EXPECT_EQ(LogBytes().count("| netType=0 | httpStatus=200 |"), 3);
+    });
+}
+
+TEST(PluginNetworkUtils, ErrnoReplyReachesCallbackUnchanged)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        service.route("/e", Json(QByteArray("{\"errno\":7,\"errormsg\":\"no\"}\0trailing", 38)));
+        EXPECT_EQ(PostAndWait(service.baseUrl() + "e"), (QJsonObject{{"errno", 7}, {"errormsg", "no"}}));
+        EXPECT_TRUE(fixture.prompts.isEmpty());
+    });
+}
+
+TEST(PluginNetworkUtils, LogLineHasItsFieldsAndNoSecrets)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        WebServiceStandIn::Route route = Json(R"({"errno":0,"data":{"token":"srv-token-9d2"}})");
+        route.extraHeaders = "Set-Cookie: sid=cookie-secret-41c; HttpOnly\r\n";
+        service.route("/web/user/login", route);
+        const QString url = service.baseUrl() + "web/user/login";
+        PostAndWait(url, {{"account", "ana@example.com"}, {"password", "pw-secret-77e"}, {"token", "tok-secret-3a1"}});
+
+        const QByteArray log = LogBytes();
+        const QRegularExpression line(
+            "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| url=" + QRegularExpression::escape(url)
+            + " \\| errCode=0 \\| errString=[^|]+ \\| netType=0 \\| httpStatus=200 \\| sslSupported=1 \\| "
+              "sslVer=[^|]+\\n$");
+        EXPECT_TRUE(line.match(QString::fromUtf8(log)).hasMatch()) << log.constData();
+        for (const char* secret : {"pw-secret-77e", "tok-secret-3a1", "srv-token-9d2", "cookie-secret-41c"}) {
+            EXPECT_FALSE(log.contains(secret)) << secret;
+        }
+        const QFileInfo folder(QFileInfo(NetworkUtils::logFilePath()).path());
+        EXPECT_FALSE(folder.path().startsWith(QDir::tempPath()));
+        EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
+    });
+}
+
+TEST(PluginNetworkUtils, PlainHttpAndMissingAddressSendNothing)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        service.route("/web/user/login", Json(R"({"errno":0})"));
+        service.route("/a.png", Json(PluginTest::PngBytes(Qt::red, QSize(4, 3))));
+        const QString plain = QString("http://127.0.0.1:%1/").arg(service.port());
+
+        QJsonObject refused = PostAndWait(plain + "web/user/login");
+        EXPECT_EQ(refused.value("errno").toInt(), -1);
+        EXPECT_EQ(PostAndWait(NetworkUtils::serviceUrl("/web/user/login")),
+            (QJsonObject{{"errno", -1}, {"errormsg", "web service address is not set"}}));
+
+        for (const QString& url : {plain + "a.png", QString("file:///etc/passwd"), QString("qrc:/icons/about.png")}) {
+            QImage got(1, 1, QImage::Format_ARGB32);
+            EXPECT_TRUE(ImageLater(url, &got)) << url.toStdString();
+            EXPECT_TRUE(got.isNull());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(service.connections(), 0);
+        EXPECT_TRUE(fixture.prompts.isEmpty());
+    });
+}
+
+TEST(PluginNetworkUtils, CallbackAndPromptDroppedWhenReceiverIsGone)
+{
+    RunInChild([](const QString&) {
+        ClientFixture fixture;
+        auto* manager = new FailingManager(QNetworkReply::TimeoutError);
+        NetworkUtils::setManager(manager);
+        int calls = 0;
+        auto* receiver = new QObject;
+        NetworkUtils::shared()->getPostRequestToJson(
+            "https://svc.example/x", [&](const QJsonObject&) { ++calls; }, {}, receiver);
+        delete receiver;
+        Settle(200);
+        EXPECT_EQ(manager->created, 1);
+        EXPECT_EQ(calls, 0);
+        EXPECT_TRUE(fixture.prompts.isEmpty());
+    });
+}
+
+TEST(PluginNetworkUtils, TwoRequestsBeforeTheDownloadEndMakeOneGet)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        service.route("/a.png", Json(PluginTest::PngBytes(Qt::red, QSize(4, 3))));
+        const QString url = service.baseUrl() + "a.png";
+        QList<QPair<int, QImage>> seen;
+        NetworkUtils* client = NetworkUtils::shared();
+        EXPECT_TRUE(client->cacheImage(url, [&](const QImage& image) { seen.append({1, image}); }).isNull());
+        EXPECT_TRUE(client->cacheImage(url, [&](const QImage& image) { seen.append({2, image}); }).isNull());
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return seen.size() == 2; }));
+        EXPECT_EQ(service.count("/a.png"), 1);
+        EXPECT_EQ(seen[0].first, 1);
+        EXPECT_EQ(seen[1].first, 2);
+        EXPECT_EQ(seen[0].second.size(), QSize(4, 3));
+        EXPECT_EQ(seen[0].second, seen[1].second);
+        EXPECT_EQ(seen[0].second.pixelColor(0, 0), QColor(Qt::red));
+
+        // Known now: returned at once, the callback never runs.
+        bool called = false;
+        EXPECT_EQ(client->cacheImage(url, [&](const QImage&) { called = true; }).size(), QSize(4, 3));
+        Settle(100);
+        EXPECT_FALSE(called);
+        EXPECT_EQ(service.count("/a.png"), 1);
+        EXPECT_TRUE(QFile::exists(CacheUtils::cacheImagePath(url)));
+    });
+}
+
+TEST(PluginNetworkUtils, CachedFileReturnsAtOnceWithoutGet)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        const QString url = service.baseUrl() + "b.png";
+        QFile file(CacheUtils::cacheImagePath(url));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PluginTest::PngBytes(Qt::blue, QSize(4, 3)));
+        file.close();
+        bool called = false;
+        const QImage image = NetworkUtils::shared()->cacheImage(url, [&](const QImage&) { called = true; });
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
+        Settle(100);
+        EXPECT_FALSE(called);
+        EXPECT_EQ(service.connections(), 0);
+    });
+}
+
+TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetried)
+{
+    const struct {
+        const char* name;
+        int status;
+        QByteArray body;
+    } cases[] = {{"missing", 404, "gone"}, {"html", 200, "<html>an error page</html>"}};
+    for (const auto& c : cases) {
+        RunInChild([&c](const QString& temp) {
+            ServiceFixture fixture(temp);
+            WebServiceStandIn& service = fixture.service;
+            WebServiceStandIn::Route route = Json(c.body, c.status);
+            route.contentType = "text/html";
+            service.route("/c.png", route);
+            const QString url = service.baseUrl() + "c.png";
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                QImage got(1, 1, QImage::Format_ARGB32);
+                ASSERT_TRUE(ImageLater(url, &got)) << c.name;
+                EXPECT_TRUE(got.isNull()) << c.name;
+                EXPECT_EQ(service.count("/c.png"), attempt) << c.name << " downloads again next time";
+                EXPECT_FALSE(QFile::exists(CacheUtils::cacheImagePath(url))) << c.name;
+            }
+            EXPECT_TRUE(fixture.prompts.isEmpty());
+        });
+    }
+}
+
+TEST(PluginNetworkUtils, UploadSendsKeyTokenAndFileInOrder)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        service.route("/upload", Json(R"({"key":"avatars/ana"})"));
+        QiNiuUploadManager uploader(nullptr);
+        EXPECT_FALSE(uploader.put("bytes", "k", "t")) << "no upload address by default";
+        GlobalSettingModel::SetValue("web/uploadAddress", service.baseUrl() + "upload");
+        QList<QByteArray> finished;
+        QObject::connect(
+            &uploader, &QiNiuUploadManager::uploadFinished, [&](const QByteArray& body) { finished.append(body); });
+        const QByteArray file("\x89PNG\r\n\0binary", 13);
+        ASSERT_TRUE(uploader.put(file, "avatars/ana.png", "up-token"));
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return finished.size() == 1; }));
+        EXPECT_EQ(finished[0], R"({"key":"avatars/ana"})");
+        ASSERT_EQ(service.count("/upload"), 1);
+        const QList<WebServiceStandIn::FormPart> parts = WebServiceStandIn::ParseMultipart(service.requests()[0]);
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts[0].headers.value("content-disposition"), "form-data; name=\"key\"");
+        EXPECT_EQ(parts[0].body, "avatars/ana.png");
+        EXPECT_EQ(parts[1].headers.value("content-disposition"), "form-data; name=\"token\"");
+        EXPECT_EQ(parts[1].body, "up-token");
+        EXPECT_EQ(parts[2].headers.value("content-disposition"), "form-data; name=\"file\"; filename=\"file1.png\"");
+        EXPECT_EQ(parts[2].headers.value("content-type"), "application/octet-stream");
+        EXPECT_EQ(parts[2].headers.value("content-transfer-encoding"), "binary");
+        EXPECT_EQ(parts[2].body, file);
+    });
+}
+
+TEST(PluginNetworkUtils, PromptIsAnInformationBoxTitledNetworkError)
+{
+    RunInChild([](const QString&) {
+        PluginTest::MakeApplication();
+        PluginTest::MessageBoxCatcher catcher;
+        NetworkUtils::shared()->showErrorPromptBox(NetworkNoResponse);
+        ASSERT_EQ(catcher.boxes().size(), 1u);
+        EXPECT_EQ(catcher.boxes()[0].title, "Network Error");
+        EXPECT_EQ(catcher.boxes()[0].text, "The server did not respond to the request you sent.");
+        EXPECT_EQ(catcher.boxes()[0].icon, QMessageBox::Information);
+        EXPECT_EQ(catcher.boxes()[0].buttons.size(), 1);
+    });
+}
