@@ -21,9 +21,8 @@ const int kAudioOnlyFootage = 0x800;
 
 } // namespace
 
-QVector<QString> BackgroundMusic::HostCandidates(SPBasicSuite* suite, int pluginId, bool* found)
+QVector<QString> BackgroundMusic::HostCandidates(SPBasicSuite* suite, int pluginId)
 {
-    *found = false;
     if (!suite)
         return {};
     try {
@@ -33,19 +32,16 @@ QVector<QString> BackgroundMusic::HostCandidates(SPBasicSuite* suite, int plugin
             DOM::GetSelectedLayers(suite, pluginId, comp, layers);
             if (!layers.empty()
                 && (LayerModel::GetLayerType(suite, layers.front(), nullptr, nullptr) & kAudioOnlyFootage)) {
-                *found = true;
                 return LayerModel::GetLayerSourceFiles(suite, pluginId, layers.front());
             }
             return {};
         }
         AEGP_ItemH item = nullptr;
         if (DOM::GetCurrentItem(suite, &item)) {
-            *found = true;
             return LayerModel::GetItemSourceFiles(suite, item);
         }
     } catch (int err) {
         JXLogError("background music: the host refused a query (error %d)", err);
-        *found = false;
     }
     return {};
 }

@@ -17,9 +17,9 @@ class TemplateSettingsDocument;
 class BackgroundMusic {
 public:
     // The source files of the first selected layer of the active composition when that layer is audio-only
-    // footage; without an active composition, the files of the active project item. *found tells whether
-    // there was such a layer or item. Host failures are logged and give no candidates.
-    static QVector<QString> HostCandidates(SPBasicSuite* suite, int pluginId, bool* found);
+    // footage; without an active composition, the files of the active project item. Host failures are logged
+    // and give no candidates.
+    static QVector<QString> HostCandidates(SPBasicSuite* suite, int pluginId);
     // The first file whose suffix is exactly "aac" or "mp3"; empty for none.
     static QString FirstMusicFile(const QVector<QString>& files);
     // A chosen file: the button shows its name and path, the document stores it. Without one the button

@@ -450,9 +450,8 @@ void CameraSettingWidget::addNewAudio()
     }
     QPointer<CameraSettingWidget> self(this);
     queue->async([self] {
-        bool found = false;
         const QString file
-            = BackgroundMusic::FirstMusicFile(BackgroundMusic::HostCandidates(Fennick::Pica(), Fennick::PluginId(), &found));
+            = BackgroundMusic::FirstMusicFile(BackgroundMusic::HostCandidates(Fennick::Pica(), Fennick::PluginId()));
         if (self)
             emit self->audioFileChanged(file, true);
     });
