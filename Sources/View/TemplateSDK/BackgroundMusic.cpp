@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
+#include "Fennick.h"
+#include "Helper/IdleQueue.h"
 #include "Model/DOM.h"
 #include "Model/LayerModel.h"
 #include "View/TemplateSDK/TemplateSettingsDocument.h"
@@ -44,6 +47,21 @@ QVector<QString> BackgroundMusic::HostCandidates(SPBasicSuite* suite, int plugin
         JXLogError("background music: the host refused a query (error %d)", err);
     }
     return {};
+}
+
+void BackgroundMusic::FindInHostLater(QObject* owner, std::function<void(const QVector<QString>&)> done)
+{
+    class IdleQueue* queue = Fennick::IdleQueue();
+    if (!queue) {
+        JXLogError("background music: no idle queue to ask the host");
+        return;
+    }
+    QPointer<QObject> guard(owner);
+    queue->async([guard, done] {
+        const QVector<QString> candidates = HostCandidates(Fennick::Pica(), Fennick::PluginId());
+        if (guard)
+            done(candidates);
+    });
 }
 
 QString BackgroundMusic::FirstMusicFile(const QVector<QString>& files)

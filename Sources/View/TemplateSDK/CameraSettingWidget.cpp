@@ -10,20 +10,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 
-#include "Fennick.h"
-#include "Helper/IdleQueue.h"
 #include "Model/AssetModel.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/ZudezodaExtraData.h"
 #include "View/TemplateSDK/BackgroundMusic.h"
 #include "View/TemplateSDK/TemplateSettingsDocument.h"
-#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -443,17 +439,8 @@ void CameraSettingWidget::addNewAudio()
         addAudioCallback(QString(), true);
         return;
     }
-    class IdleQueue* queue = Fennick::IdleQueue();
-    if (!queue) {
-        JXLogError("camera settings: no idle queue to look for the background music");
-        return;
-    }
-    QPointer<CameraSettingWidget> self(this);
-    queue->async([self] {
-        const QString file
-            = BackgroundMusic::FirstMusicFile(BackgroundMusic::HostCandidates(Fennick::Pica(), Fennick::PluginId()));
-        if (self)
-            emit self->audioFileChanged(file, true);
+    BackgroundMusic::FindInHostLater(this, [this](const QVector<QString>& candidates) {
+        emit audioFileChanged(BackgroundMusic::FirstMusicFile(candidates), true);
     });
 }
 

@@ -6,14 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Fennick.h"
-#include "Helper/IdleQueue.h"
 #include "Model/ZudezodaExtraData.h"
 #include "View/FileDialogs.h"
 #include "View/LabelComboBox.h"
 #include "View/TemplateSDK/BackgroundMusic.h"
 #include "View/TemplateSDK/TemplateSettingsDocument.h"
-#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -66,27 +63,18 @@ void ExtraSettingWidget::reset()
 
 void ExtraSettingWidget::addNewAudio()
 {
-    class IdleQueue* queue = Fennick::IdleQueue();
-    if (!queue) {
-        JXLogError("extra settings: no idle queue to look for the background music");
-        return;
-    }
-    QPointer<ExtraSettingWidget> self(this);
-    queue->async([self] {
-        const QVector<QString> candidates
-            = BackgroundMusic::HostCandidates(Fennick::Pica(), Fennick::PluginId());
-        if (!self)
-            return;
+    BackgroundMusic::FindInHostLater(this, [this](const QVector<QString>& candidates) {
         if (!candidates.isEmpty()) {
             const QString file = BackgroundMusic::FirstMusicFile(candidates);
             if (!file.isEmpty())
-                emit self->audioFileChanged(file, true);
+                emit audioFileChanged(file, true);
             return;
         }
+        QPointer<ExtraSettingWidget> self(this);
         const QStringList chosen = FileDialogs::PickFiles(
-            self, QStringLiteral("Audio"), Tr("Audio") + QStringLiteral("(%1)").arg(QStringLiteral("*.aac *.mp3")));
+            this, QStringLiteral("Audio"), Tr("Audio") + QStringLiteral("(%1)").arg(QStringLiteral("*.aac *.mp3")));
         if (self && !chosen.isEmpty())
-            emit self->audioFileChanged(chosen.front(), true);
+            emit audioFileChanged(chosen.front(), true);
     });
 }
 
