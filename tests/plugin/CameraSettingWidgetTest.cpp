@@ -304,3 +304,20 @@ TEST(CameraSettings, MusicWithoutLoadedCompositionWarnsAtOnce)
         EXPECT_TRUE(document.audioFiles[0].isEmpty());
     });
 }
+
+TEST(CameraSettings, OnlyTheFirstShowResets)
+{
+    WithCameraColumn(true, QString(), [](FakeHost&, CameraExport& document, CameraSettingWidget& column) {
+        CameraSettingWidget fresh;
+        fresh.setDocument(&document);
+        document.settings.timing.loopNumber = 3;
+        fresh.show();
+        EXPECT_EQ(document.settings.timing.loopNumber, 10);
+        EXPECT_EQ(fresh.totalLengthLabel->text(), "Total length:300");
+        fresh.hide();
+        document.settings.timing.loopNumber = 3;
+        fresh.show();
+        EXPECT_EQ(document.settings.timing.loopNumber, 3);
+        (void)column;
+    });
+}

@@ -141,3 +141,17 @@ TEST(ExportDialog, PickerRemembersTheFolderForTheNextDialog)
         EXPECT_EQ(second.pathEdit->text(), temp + "/picked");
     });
 }
+
+TEST(ExportDialog, CancelClosesWithoutExporting)
+{
+    RunInChild([](const QString& temp) {
+        MakeApplication();
+        ExportDialog dialog;
+        dialog.pathEdit->setText(temp);
+        QSignalSpy exported(&dialog, &ExportDialog::sig_Export);
+        QTimer::singleShot(0, [&] { dialog.cancelButton->click(); });
+        EXPECT_EQ(dialog.showExportDialog(), QDialog::Rejected);
+        EXPECT_TRUE(exported.isEmpty());
+        EXPECT_FALSE(dialog.isVisible());
+    });
+}
