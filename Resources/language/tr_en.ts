@@ -47,5 +47,25 @@
         <source>C Camera templates</source>
         <translation>Camera Template</translation>
     </message>
+    <message>
+        <source>Canel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Turn on this option to expert with no replaceable assets&apos; file</source>
+        <translation>Turn on this option to export with no replaceable assets&apos; file</translation>
+    </message>
+    <message>
+        <source>Settings will take effect after reloading</source>
+        <translation>Settings will take effect after reloading</translation>
+    </message>
+    <message>
+        <source>Basic setting</source>
+        <translation>Basic setting</translation>
+    </message>
+    <message>
+        <source>Security check</source>
+        <translation>Security check</translation>
+    </message>
 </context>
 </TS>

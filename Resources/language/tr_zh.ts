@@ -132,6 +132,54 @@
         <translation>确定</translation>
     </message>
     <message>
+        <source>Basic setting</source>
+        <translation>基础设置</translation>
+    </message>
+    <message>
+        <source>Security check</source>
+        <translation>安全检查</translation>
+    </message>
+    <message>
+        <source>General Settings</source>
+        <translation>通用设置</translation>
+    </message>
+    <message>
+        <source>Export Settings</source>
+        <translation>导出设置</translation>
+    </message>
+    <message>
+        <source>UI Language</source>
+        <translation>界面语言</translation>
+    </message>
+    <message>
+        <source>Follow System</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Settings will take effect after reloading</source>
+        <translation>重新加载后设置生效</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Confirm export</source>
+        <translation>确认导出</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
@@ -210,6 +258,50 @@
     <message>
         <source>All asset</source>
         <translation>所有素材</translation>
+    </message>
+    <message>
+        <source>Select output folder</source>
+        <translation>选择输出文件夹</translation>
+    </message>
+    <message>
+        <source>The path can not be empty!</source>
+        <translation>路径不能为空！</translation>
+    </message>
+    <message>
+        <source>Export warning</source>
+        <translation>导出警告</translation>
+    </message>
+    <message>
+        <source>Add background music</source>
+        <translation>添加背景音乐</translation>
+    </message>
+    <message>
+        <source>Unable to load</source>
+        <translation>无法加载</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Adapt</source>
+        <translation>适应</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>适应宽度</translation>
+    </message>
+    <message>
+        <source>Fit height</source>
+        <translation>适应高度</translation>
+    </message>
+    <message>
+        <source>Infinite loop</source>
+        <translation>无限循环</translation>
+    </message>
+    <message>
+        <source>Not selected</source>
+        <translation>未选择</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,7 @@
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
 #include "View/InitWidget.h"
 #include "View/MainMenuBar.h"
+#include "View/SettingMenuDialog.h"
 #include "View/TemplateListView.h"
 #include "View/TemplateSDK/BaseTemplateWidget.h"
 #include "core/corelog.h"
@@ -110,6 +111,7 @@ void MainDialog::initMainWindows()
     connect(mainMenuBar, &MainMenuBar::saveEditData, this, &MainDialog::saveEditData);
     connect(mainMenuBar, &MainMenuBar::clearEditData, this, &MainDialog::clearEditData);
     connect(mainMenuBar, &MainMenuBar::unloadTemplateData, this, &MainDialog::unloadTemplateData);
+    connect(mainMenuBar, &MainMenuBar::showSettings, this, &MainDialog::openSettings);
     connect(mainMenuBar, &MainMenuBar::showStartWindow, this, &MainDialog::showStartWindow);
     connect(mainMenuBar, &MainMenuBar::gotoBrevikWebsite, this, &MainDialog::gotoBrevikWebsite);
     connect(mainMenuBar, &MainMenuBar::showAboutUs, this, &MainDialog::showAboutUs);
@@ -279,6 +281,11 @@ void MainDialog::showActivityUrl()
 {
     openSetting(kCommunitySiteKey,
         QStringLiteral("/page/article_detail?id=219&hmsr=JX%20Zudezoda&hmpl=&hmcu=&hmkw=&hmci="));
+}
+
+void MainDialog::openSettings()
+{
+    SettingMenuDialog::shared()->exec();
 }
 
 void MainDialog::showAboutUs()

@@ -60,6 +60,7 @@ public slots:
     void saveEditData();
     void clearEditData();
     void unloadTemplateData();
+    void openSettings();
     void showStartWindow();
     void gotoBrevikWebsite();
     void showActivityUrl();

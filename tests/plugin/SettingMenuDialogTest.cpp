@@ -1,0 +1,214 @@
+// The settings dialog: stored options and limits, confirm, cancel and close, and the language choice.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "FakeHost.h"
+#include "Fennick.h"
+#include "Model/GlobalSettingModel.h"
+#include "PluginTestSupport.h"
+#include "support/UiTestKit.h"
+#include "View/MainDialog.h"
+#include "View/MainMenuBar.h"
+#include "View/SettingMenuDialog.h"
+
+using namespace NQVideoEngine::Fennick;
+using PluginTest::MakeApplication;
+using PluginTest::MessageBoxCatcher;
+using PluginTest::RunInChild;
+using PluginTest::SettingsSandbox;
+
+namespace {
+
+QSettings* Store()
+{
+    return GlobalSettingModel::Settings();
+}
+
+// The five export-option boxes, checked or not, as a bit set of the bits they stand for.
+int CheckedExportBits(const BasicSettingWidget& page)
+{
+    return (page.groupSizeCheckBox->isChecked() ? 1 : 0) | (page.oldMaskCheckBox->isChecked() ? 4 : 0)
+        | (page.durationFieldsCheckBox->isChecked() ? 8 : 0) | (page.noOriginFileCheckBox->isChecked() ? 16 : 0);
+}
+
+} // namespace
+
+TEST(SettingMenuDialog, FreshStoreGivesDefaultsAndWritesNothing)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        SettingMenuDialog dialog;
+        const BasicSettingWidget* basic = dialog.basicSetting();
+        EXPECT_EQ(basic->getJXAttrNum(), 2);
+        EXPECT_EQ(basic->getRenderAttrNum(), 0);
+        EXPECT_EQ(dialog.checkSetting()->getWidth(), 4096);
+        EXPECT_EQ(dialog.checkSetting()->getHeight(), 4096);
+        EXPECT_EQ(dialog.checkSetting()->widthSpinBox->value(), 4096);
+        EXPECT_FALSE(basic->oitCheckBox->isChecked());
+        EXPECT_EQ(CheckedExportBits(*basic), 0);
+        EXPECT_FALSE(basic->noOriginFileCheckBox->isEnabled());
+        EXPECT_EQ(basic->languageComboBox->currentIndex(), 0);
+        EXPECT_TRUE(Store()->allKeys().filter("user/").isEmpty()) << Store()->allKeys().join(",").toStdString();
+    });
+}
+
+TEST(SettingMenuDialog, StoredExportBitsReadBackWithBitTwoAdded)
+{
+    struct Case {
+        int stored;
+        int read;
+    };
+    for (const Case& c : {Case{0, 2}, Case{16, 18}, Case{13, 15}}) {
+        RunInChild([c](const QString&) {
+            MakeApplication();
+            SettingsSandbox settings;
+            settings.set("user/JXAttrSettings", c.stored);
+            settings.set("user/AttrSettings", 1);
+            settings.set("user/SizeWidthSettings", 1920);
+            settings.set("user/SizeHeightSettings", 1080);
+            SettingMenuDialog dialog;
+            const BasicSettingWidget* basic = dialog.basicSetting();
+            EXPECT_EQ(basic->getJXAttrNum(), c.read) << c.stored;
+            EXPECT_EQ(CheckedExportBits(*basic), c.stored) << c.stored;
+            EXPECT_TRUE(basic->oitCheckBox->isChecked());
+            EXPECT_EQ(basic->getRenderAttrNum(), 1);
+            EXPECT_EQ(dialog.checkSetting()->getWidth(), 1920);
+            EXPECT_EQ(dialog.checkSetting()->heightSpinBox->value(), 1080);
+            // The origin-file box shows the stored bit but cannot change it.
+            EXPECT_FALSE(basic->noOriginFileCheckBox->isEnabled());
+        });
+    }
+}
+
+TEST(SettingMenuDialog, ConfirmTellsThenStoresAndHides)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        SettingMenuDialog dialog;
+        dialog.show();
+        BasicSettingWidget* basic = dialog.basicSetting();
+        basic->oldMaskCheckBox->click();
+        basic->oitCheckBox->click();
+        dialog.checkSetting()->widthSpinBox->setValue(2000);
+        // Readers see the changes before they are confirmed.
+        EXPECT_EQ(basic->getJXAttrNum(), 6);
+        EXPECT_EQ(basic->getRenderAttrNum(), 1);
+        EXPECT_EQ(dialog.checkSetting()->getWidth(), 2000);
+        EXPECT_FALSE(Store()->contains("user/JXAttrSettings"));
+
+        // Answers the box itself, noting what the store held while it was shown.
+        QString title, text;
+        bool storedWhileShown = true;
+        QTimer probe;
+        probe.setInterval(2);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible() && title.isEmpty()) {
+                    title = box->windowTitle();
+                    text = box->text();
+                    storedWhileShown = Store()->contains("user/JXAttrSettings");
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        probe.start();
+        dialog.confirmButton->click();
+        probe.stop();
+        EXPECT_EQ(title, "Point Box");
+        EXPECT_EQ(text, "Settings will take effect after reloading");
+        EXPECT_FALSE(storedWhileShown);
+        EXPECT_EQ(Store()->value("user/JXAttrSettings").toInt(), 6);
+        EXPECT_EQ(Store()->value("user/AttrSettings").toInt(), 1);
+        EXPECT_EQ(Store()->value("user/SizeWidthSettings").toInt(), 2000);
+        EXPECT_EQ(Store()->value("user/SizeHeightSettings").toInt(), 4096);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+}
+
+TEST(SettingMenuDialog, CancelAndCloseRestoreStoredValues)
+{
+    for (const bool byClose : {false, true}) {
+        RunInChild([byClose](const QString&) {
+            MakeApplication();
+            SettingsSandbox settings;
+            settings.set("user/JXAttrSettings", 8);
+            settings.set("user/SizeHeightSettings", 720);
+            SettingMenuDialog dialog;
+            dialog.show();
+            BasicSettingWidget* basic = dialog.basicSetting();
+            basic->durationFieldsCheckBox->click();
+            basic->groupSizeCheckBox->click();
+            dialog.checkSetting()->heightSpinBox->setValue(100);
+            EXPECT_EQ(basic->getJXAttrNum(), 3);
+            if (byClose) {
+                EXPECT_TRUE(dialog.close());
+            } else {
+                dialog.cancelButton->click();
+            }
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(basic->getJXAttrNum(), 10) << byClose;
+            EXPECT_TRUE(basic->durationFieldsCheckBox->isChecked());
+            EXPECT_FALSE(basic->groupSizeCheckBox->isChecked());
+            EXPECT_EQ(dialog.checkSetting()->getHeight(), 720);
+            EXPECT_EQ(dialog.checkSetting()->heightSpinBox->value(), 720);
+            EXPECT_EQ(Store()->value("user/JXAttrSettings").toInt(), 8);
+        });
+    }
+}
+
+TEST(SettingMenuDialog, LanguageChangeIsStoredAtOnceAndSurvivesCancel)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        SettingMenuDialog dialog;
+        dialog.show();
+        MessageBoxCatcher boxes;
+        dialog.basicSetting()->languageComboBox->setCurrentIndex(2);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].title, "Change Language");
+        EXPECT_EQ(boxes.boxes()[0].text, "You need to restart AE to make new language take effect.");
+        EXPECT_EQ(Store()->value("user/UILanguage").toInt(), 2);
+        dialog.cancelButton->click();
+        EXPECT_EQ(Store()->value("user/UILanguage").toInt(), 2);
+        EXPECT_EQ(dialog.basicSetting()->languageComboBox->currentIndex(), 2);
+        // A new dialog starts with the stored choice.
+        SettingMenuDialog second;
+        EXPECT_EQ(second.basicSetting()->languageComboBox->currentIndex(), 2);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+    });
+}
+
+TEST(SettingMenuDialog, MenuEntryRunsTheSharedDialogModally)
+{
+    RunInChild([](const QString&) {
+        HostStandIn::FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        A_Boolean handled = false;
+        ASSERT_EQ(host.runCommand(host.menuCommands().at(0).id, false, &handled), A_Err_NONE);
+        MainDialog* window = Fennick::MainDialog();
+        ASSERT_NE(window, nullptr);
+        SettingMenuDialog* dialog = SettingMenuDialog::shared();
+        EXPECT_EQ(SettingMenuDialog::shared(), dialog);
+        bool shownModally = false;
+        QTimer::singleShot(0, [&] {
+            shownModally = dialog->isVisible() && dialog->isModal();
+            dialog->cancelButton->click();
+        });
+        emit window->mainMenu()->showSettings();
+        EXPECT_TRUE(shownModally);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+}
