@@ -1,5 +1,8 @@
 // The canvas widget: placement of new layers, wheel zoom about the pointer, fitting, middle-button panning
 // and selection by press.
+#include <cmath>
+
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -14,16 +17,6 @@ using namespace CanvasTest;
 using PluginTest::MakeApplication;
 using PluginTest::RunInChild;
 
-namespace {
-
-void ExpectPoint(const QPointF& actual, const QPointF& expected, double tolerance = 1e-6)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-}
-
-} // namespace
-
 TEST(CanvasEditorWidget, NewLayerSitsAtTheWidgetCentreAndKeepsItsAnchorWhenResized)
 {
     RunInChild([](const QString&) {
@@ -35,8 +28,8 @@ TEST(CanvasEditorWidget, NewLayerSitsAtTheWidgetCentreAndKeepsItsAnchorWhenResiz
         EXPECT_EQ(layer->positionData(), QPointF(400, 300));
         EXPECT_EQ(layer->scaleData(), QPointF(1, 1));
         EXPECT_EQ(layer->rotationData(), 0);
-        ExpectPoint(layer->layerTransform().map(QPointF(100, 50)), QPointF(400, 300));
-        ExpectPoint(layer->layerTransform().map(QPointF(0, 0)), QPointF(300, 250));
+        ExpectPoint(layer->layerTransform().map(QPointF(100, 50)), QPointF(400, 300), 1e-6);
+        ExpectPoint(layer->layerTransform().map(QPointF(0, 0)), QPointF(300, 250), 1e-6);
         layer->setLayerSize(400, 200);
         EXPECT_EQ(layer->anchorData(), QPointF(100, 50));
         EXPECT_EQ(layer->layerRect(), QRectF(0, 0, 400, 200));
@@ -70,7 +63,7 @@ TEST(CanvasEditorWidget, WheelZoomStepsAndKeepsTheCanvasPointUnderThePointer)
             const QPointF under = widget.invertedCanvasTransform().map(pointer);
             Wheel(widget, pointer, c.delta);
             EXPECT_NEAR(widget.canvasScale(), c.expected, 1e-6);
-            ExpectPoint(widget.canvasTransform().map(under), pointer);
+            ExpectPoint(widget.canvasTransform().map(under), pointer, 1e-6);
         }
     });
 }
@@ -84,8 +77,8 @@ TEST(CanvasEditorWidget, FitCentresTheCanvasAndTouchesTheTighterSide)
         widget.setCanvasScale(3, QPointF(10, 10));
         widget.fitCanvas();
         EXPECT_DOUBLE_EQ(widget.canvasScale(), 0.25);
-        ExpectPoint(widget.canvasTransform().map(QPointF(540, 960)), QPointF(270, 240));
-        ExpectPoint(widget.invertedCanvasTransform().map(QPointF(270, 240)), QPointF(540, 960));
+        ExpectPoint(widget.canvasTransform().map(QPointF(540, 960)), QPointF(270, 240), 1e-6);
+        ExpectPoint(widget.invertedCanvasTransform().map(QPointF(270, 240)), QPointF(540, 960), 1e-6);
     });
 }
 
@@ -109,7 +102,7 @@ TEST(CanvasEditorWidget, MiddleButtonPanFollowsThePointerAndLeavesTheEditorAlone
             const QPointF steps[] = {start + QPointF(30, -10), start + QPointF(61, -55), start + QPointF(-17, 42)};
             for (const QPointF& step : steps) {
                 Mouse(widget, QEvent::MouseMove, step, Qt::MiddleButton);
-                ExpectPoint(widget.canvasTransform().map(under), step);
+                ExpectPoint(widget.canvasTransform().map(under), step, 1e-6);
             }
             Mouse(widget, QEvent::MouseButtonRelease, steps[2], Qt::MiddleButton);
             EXPECT_DOUBLE_EQ(widget.canvasScale(), scale);
@@ -120,7 +113,7 @@ TEST(CanvasEditorWidget, MiddleButtonPanFollowsThePointerAndLeavesTheEditorAlone
             EXPECT_EQ(widget.currentLayer(), layer);
             // After the release the pointer no longer pans.
             Mouse(widget, QEvent::MouseMove, steps[2] + QPointF(5, 5), Qt::NoButton);
-            ExpectPoint(widget.canvasTransform().map(under), steps[2]);
+            ExpectPoint(widget.canvasTransform().map(under), steps[2], 1e-6);
         }
     });
 }
@@ -167,5 +160,42 @@ TEST(CanvasEditorWidget, PressKeepsTheCurrentLayerUnderALayerAboveAndDeselectsOn
         EXPECT_EQ(widget.currentLayer(), nullptr);
         EXPECT_EQ(widget.allLayers().size(), 1u);
         delete below;
+    });
+}
+
+TEST(CanvasEditorWidget, LayerContentIsClippedToTheCanvasAndOutlinedOutsideIt)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        CanvasEditorWidget widget(200, 100);
+        Show(widget, 400, 300);
+        // Zoom 2: the canvas covers view rows 50 to 250.
+        widget.fitCanvas();
+        // A layer with a NaN in its transform is neither outlined nor allowed to stop the others' outlines.
+        AddLayer(widget, 50, 50, QPointF(0, 0), QPointF(10, 10), QPointF(1, 1), std::nan(""));
+        // Canvas rows 50 to 150, so view rows 150 to 350: its lower part lies below the canvas.
+        AddLayer(widget, 100, 100, QPointF(0, 0), QPointF(50, 50));
+        const QImage image = widget.grab().toImage();
+        ASSERT_EQ(image.size(), QSize(400, 300));
+
+        const QColor inside = image.pixelColor(200, 200);
+        EXPECT_EQ(inside.red(), inside.blue());
+        EXPECT_GT(inside.red(), 140);
+        EXPECT_LT(inside.red(), 200);
+        // Below the canvas the layer's content is cut off: the pixel shows what the view shows elsewhere there.
+        EXPECT_EQ(image.pixelColor(200, 275), image.pixelColor(350, 275));
+        // ... and its outline is drawn there, in blue, but not over the canvas.
+        const QColor outline = image.pixelColor(100, 275);
+        const QColor beside = image.pixelColor(99, 275);
+        EXPECT_TRUE(outline.blue() > outline.red() + 30 || beside.blue() > beside.red() + 30);
+        const QColor onCanvas = image.pixelColor(100, 200);
+        const QColor onCanvasBeside = image.pixelColor(99, 200);
+        EXPECT_EQ(onCanvas.red(), onCanvas.blue());
+        EXPECT_EQ(onCanvasBeside.red(), onCanvasBeside.blue());
+
+        // Without the checkerboard the canvas is black.
+        widget.setTransparentBackground(false);
+        const QImage black = widget.grab().toImage();
+        EXPECT_EQ(black.pixelColor(380, 60), QColor(Qt::black));
     });
 }

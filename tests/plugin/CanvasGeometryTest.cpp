@@ -5,19 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "CanvasTestSupport.h"
 #include "View/CanvasEditor/CanvasLayer.h"
 
 using namespace NQVideoEngine::Fennick::CanvasEditor;
-
-namespace {
-
-void ExpectPoint(const QPointF& actual, const QPointF& expected, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-}
-
-} // namespace
+using CanvasTest::ExpectPoint;
 
 TEST(CanvasGeometry, ComposedMatrixPutsTheAnchorOnThePositionAndTurnsClockwise)
 {

@@ -15,16 +15,6 @@ using namespace CanvasTest;
 using PluginTest::MakeApplication;
 using PluginTest::RunInChild;
 
-namespace {
-
-void ExpectPoint(const QPointF& actual, const QPointF& expected, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-}
-
-} // namespace
-
 TEST(CanvasTransformEditor, HandleHitsStrictlyWithinEightViewPixels)
 {
     RunInChild([](const QString&) {

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <gtest/gtest.h>
+
 #include "View/CanvasEditor/CanvasEditorWidget.h"
 #include "View/CanvasEditor/CanvasLayer.h"
 
@@ -25,6 +27,12 @@ public:
     int begun = 0;
     int ended = 0;
 };
+
+inline void ExpectPoint(const QPointF& actual, const QPointF& expected, double tolerance = 1e-9)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+}
 
 // Shows the widget offscreen at that size, so its scene rectangle is its own pixels.
 inline void Show(CanvasEditorWidget& widget, int width, int height)
