@@ -9,8 +9,8 @@
 
 #include "CanvasTestSupport.h"
 #include "PluginTestSupport.h"
-#include "support/UiTestKit.h"
 #include "View/CanvasEditor/CanvasTransformEditor.h"
+#include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick::CanvasEditor;
 using namespace CanvasTest;

@@ -6,9 +6,9 @@
 
 #include "CanvasTestSupport.h"
 #include "PluginTestSupport.h"
-#include "support/UiTestKit.h"
 #include "View/CanvasEditor/CanvasAnchorEditor.h"
 #include "View/CanvasEditor/CanvasTransformEditor.h"
+#include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick::CanvasEditor;
 using namespace CanvasTest;
@@ -73,16 +73,16 @@ TEST(CanvasTransformEditor, HandleDragScalesAboutTheFixedPoint)
                 {1.5, 1}, {25, 0}},
             {"right edge, kept aspect", {100, 100}, {1, 1}, CanvasAnchor::Right, {50, 0}, Qt::NoModifier, true,
                 {1.5, 1.5}, {25, 0}},
-            {"right edge with Alt, from the centre", {100, 100}, {1, 1}, CanvasAnchor::Right, {50, 0},
-                Qt::AltModifier, false, {2, 1}, {0, 0}},
+            {"right edge with Alt, from the centre", {100, 100}, {1, 1}, CanvasAnchor::Right, {50, 0}, Qt::AltModifier,
+                false, {2, 1}, {0, 0}},
             {"bottom edge", {100, 100}, {1, 1}, CanvasAnchor::Bottom, {0, -20}, Qt::NoModifier, false, {1, 0.8},
                 {0, -10}},
             {"corner, kept aspect", {100, 100}, {1, 2}, CanvasAnchor::BottomRight, {50, -100}, Qt::NoModifier, true,
                 {1.5, 3}, {25, 50}},
-            {"corner, Shift keeps aspect", {100, 100}, {1, 2}, CanvasAnchor::BottomRight, {50, -100},
-                Qt::ShiftModifier, false, {1.5, 3}, {25, 50}},
-            {"corner, free", {100, 100}, {1, 2}, CanvasAnchor::BottomRight, {50, -100}, Qt::NoModifier, false,
-                {1.5, 1}, {25, -50}},
+            {"corner, Shift keeps aspect", {100, 100}, {1, 2}, CanvasAnchor::BottomRight, {50, -100}, Qt::ShiftModifier,
+                false, {1.5, 3}, {25, 50}},
+            {"corner, free", {100, 100}, {1, 2}, CanvasAnchor::BottomRight, {50, -100}, Qt::NoModifier, false, {1.5, 1},
+                {25, -50}},
             {"corner with Alt, about the anchor", {100, 100}, {1, 1}, CanvasAnchor::BottomRight, {50, 25},
                 Qt::AltModifier, false, {2, 1.5}, {0, 0}},
             {"corner across the opposite one", {100, 100}, {1, 1}, CanvasAnchor::BottomRight, {-150, -200},
@@ -129,8 +129,9 @@ TEST(CanvasTransformEditor, RotationAddsTheAngleSweptAroundTheAnchor)
         } cases[] = {
             {"quarter turn clockwise", {c + QPointF(100, 0), c + QPointF(71, 71), c + QPointF(0, 100)}, 102},
             {"quarter turn back", {c + QPointF(100, 0), c + QPointF(71, -71), c + QPointF(0, -100)}, -78},
-            {"full turn", {c + QPointF(100, 0), c + QPointF(0, 100), c + QPointF(-100, 0), c + QPointF(0, -100),
-                              c + QPointF(100, 0)},
+            {"full turn",
+                {c + QPointF(100, 0), c + QPointF(0, 100), c + QPointF(-100, 0), c + QPointF(0, -100),
+                    c + QPointF(100, 0)},
                 12},
         };
         for (const auto& cs : cases) {
@@ -173,11 +174,11 @@ TEST(CanvasAnchorEditor, AnchorDragMovesThePivotAndKeepsEveryCorner)
             Show(widget, 800, 600);
             widget.setCanvasScale(1.25, QPointF(300, 200));
             widget.setSnapEnabled(c.snap);
-            CountingLayer* layer = AddLayer(widget, 200, 100, QPointF(60, 20), QPointF(400, 300), QPointF(1.5, 0.8),
-                30);
+            CountingLayer* layer
+                = AddLayer(widget, 200, 100, QPointF(60, 20), QPointF(400, 300), QPointF(1.5, 0.8), 30);
             widget.startEdit(layer, CanvasEditorMode::Anchor);
-            const CanvasAnchor corners[] = {CanvasAnchor::TopLeft, CanvasAnchor::TopRight, CanvasAnchor::BottomLeft,
-                CanvasAnchor::BottomRight};
+            const CanvasAnchor corners[]
+                = {CanvasAnchor::TopLeft, CanvasAnchor::TopRight, CanvasAnchor::BottomLeft, CanvasAnchor::BottomRight};
             std::vector<QPointF> before;
             for (CanvasAnchor corner : corners)
                 before.push_back(layer->layerTransform().map(layer->localPoint(corner)));

@@ -6,9 +6,9 @@
 
 #include "CanvasTestSupport.h"
 #include "PluginTestSupport.h"
-#include "support/UiTestKit.h"
 #include "View/CanvasEditor/CanvasSnapHandler.h"
 #include "View/CanvasEditor/CanvasTransformEditor.h"
+#include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick::CanvasEditor;
 using namespace CanvasTest;
@@ -23,15 +23,25 @@ TEST(CanvasSnap, RotationLocksWithinTenDegreesOfAMultipleOf45)
             double start;
             double expected;
         } cases[] = {
-            {41, 45}, {35.1, 45}, {35, 35}, {5, 0}, {10, 10}, {0, 0}, {-41, -45}, {-36, -45}, {-35, -35},
-            {130, 135}, {95, 90}, {-95, -90},
+            {41, 45},
+            {35.1, 45},
+            {35, 35},
+            {5, 0},
+            {10, 10},
+            {0, 0},
+            {-41, -45},
+            {-36, -45},
+            {-35, -35},
+            {130, 135},
+            {95, 90},
+            {-95, -90},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.start);
             CanvasEditorWidget widget(800, 600);
             Show(widget, 800, 600);
-            CanvasLayer* layer = AddLayer(widget, 300, 300, QPointF(150, 150), QPointF(400, 300), QPointF(1, 1),
-                c.start);
+            CanvasLayer* layer
+                = AddLayer(widget, 300, 300, QPointF(150, 150), QPointF(400, 300), QPointF(1, 1), c.start);
             widget.startEdit(layer, CanvasEditorMode::Rotate);
             // The pointer sweeps no angle, so the drag rotates to the start value before the lock.
             Drag(widget, {QPointF(440, 300), QPointF(440, 300)});
@@ -137,8 +147,8 @@ TEST(CanvasSnap, ScaleHandleIsOfferedOnlyLinesParallelToItsEdge)
             SCOPED_TRACE(static_cast<int>(c.handle));
             CanvasEditorWidget widget(800, 600);
             Show(widget, 800, 600);
-            CanvasLayer* layer = AddLayer(widget, 200, 100, QPointF(100, 50), QPointF(400, 300), QPointF(1, 1),
-                c.rotation);
+            CanvasLayer* layer
+                = AddLayer(widget, 200, 100, QPointF(100, 50), QPointF(400, 300), QPointF(1, 1), c.rotation);
             widget.startEdit(layer, CanvasEditorMode::Move);
             auto* editor = qobject_cast<CanvasTransformEditor*>(widget.editor());
             ASSERT_NE(editor, nullptr);
@@ -148,6 +158,63 @@ TEST(CanvasSnap, ScaleHandleIsOfferedOnlyLinesParallelToItsEdge)
             editor->scaleSnapHandler()->validEdges(edges);
             EXPECT_EQ(edges, c.expected);
             Mouse(widget, QEvent::MouseButtonRelease, QPointF(0, 0));
+        }
+    });
+}
+
+TEST(CanvasSnap, DraggedPointLandsOnTargetLinesPointsAndTheCanvas)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        const struct {
+            const char* name;
+            bool moveByHandle;
+            bool snapToCanvas;
+            QPointF targetPosition;
+            CanvasAnchor dragged;
+            QPointF press;
+            QPointF firstMove;
+            int snapType;
+            QPointF landed;
+            QPointF scale;
+        } cases[] = {
+            // The target's left line x = 350 runs 10 pixels from the dragged point, far beyond the edge's ends.
+            {"move onto a line beyond the edge", false, false, {350, 400}, CanvasAnchor::Right, {140, 90}, {330, 90}, 2,
+                {350, 100}, {1, 1}},
+            {"move onto the canvas corner", false, true, {600, 400}, CanvasAnchor::TopLeft, {60, 60}, {15, 15}, 1,
+                {0, 0}, {1, 1}},
+            {"move with the canvas switched off", false, false, {600, 400}, CanvasAnchor::TopLeft, {60, 60}, {15, 15},
+                0, {5, 5}, {1, 1}},
+            {"right handle onto a point", true, false, {300, 50}, CanvasAnchor::Right, {150, 100}, {290, 100}, 1,
+                {300, 100}, {2.5, 1}},
+            {"right handle onto a line", true, false, {300, 400}, CanvasAnchor::Right, {150, 100}, {290, 100}, 2,
+                {300, 100}, {2.5, 1}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            CanvasEditorWidget widget(800, 600);
+            Show(widget, 800, 600);
+            widget.setSnapToCanvas(c.snapToCanvas);
+            widget.setKeepAspectRatio(false);
+            AddLayer(widget, 100, 100, QPointF(0, 0), c.targetPosition);
+            CanvasLayer* layer = AddLayer(widget, 100, 100, QPointF(50, 50), QPointF(100, 100));
+            widget.startEdit(layer, CanvasEditorMode::Move);
+            auto* editor = qobject_cast<CanvasTransformEditor*>(widget.editor());
+            ASSERT_NE(editor, nullptr);
+            Mouse(widget, QEvent::MouseButtonPress, c.press);
+            ASSERT_EQ(
+                editor->transformMode(), c.moveByHandle ? CanvasTransformMode::Right : CanvasTransformMode::Translate);
+            Mouse(widget, QEvent::MouseMove, c.firstMove);
+            Mouse(widget, QEvent::MouseMove, c.firstMove + QPointF(1, 0));
+            const CanvasBaseSnapHandler* handler = c.moveByHandle
+                ? static_cast<const CanvasBaseSnapHandler*>(editor->scaleSnapHandler())
+                : editor->translateSnapHandler();
+            EXPECT_EQ(handler->snapAnchor(), c.dragged);
+            EXPECT_EQ(handler->snapType(), c.snapType);
+            ExpectPoint(
+                layer->layerTransform().map(layer->localPoint(c.dragged)), c.landed + QPointF(c.snapType ? 0 : 1, 0));
+            ExpectPoint(layer->scaleData(), c.scale);
+            Mouse(widget, QEvent::MouseButtonRelease, c.firstMove);
         }
     });
 }

@@ -49,9 +49,9 @@ void CanvasAnchorEditor::paint(QPainter* painter)
     painter->setPen(pen);
     const int r = CanvasEditorStyle::AnchorSize();
     painter->setBrush(QBrush(CanvasEditorStyle::BackgroundColor()));
-    const CanvasAnchor targets[] = {CanvasAnchor::TopLeft, CanvasAnchor::Top, CanvasAnchor::TopRight,
-        CanvasAnchor::Left, CanvasAnchor::Right, CanvasAnchor::BottomLeft, CanvasAnchor::Bottom,
-        CanvasAnchor::BottomRight};
+    const CanvasAnchor targets[]
+        = {CanvasAnchor::TopLeft, CanvasAnchor::Top, CanvasAnchor::TopRight, CanvasAnchor::Left, CanvasAnchor::Right,
+            CanvasAnchor::BottomLeft, CanvasAnchor::Bottom, CanvasAnchor::BottomRight};
     for (CanvasAnchor target : targets)
         drawControlPoint(painter, m.map(layer->localPoint(target)), r);
     if (editorWidget()->snapEnabled())

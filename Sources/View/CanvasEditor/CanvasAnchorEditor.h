@@ -22,7 +22,7 @@ public:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void updateEditor() override {}
+    void updateEditor() override { }
     void setContentLayer(CanvasLayer* layer) override;
     void paint(QPainter* painter) override;
     bool isMouseAffectsEditor(QPointF viewPoint) override;

@@ -20,8 +20,7 @@ CanvasBaseEditor::CanvasBaseEditor(CanvasEditorWidget* widget, CanvasEditorMode 
 
 bool CanvasBaseEditor::isMouseAffectsEditor(QPointF viewPoint)
 {
-    return mContentLayer
-        && mContentLayer->layerRect().contains(mContentLayer->inverseGlobalTransform().map(viewPoint));
+    return mContentLayer && mContentLayer->layerRect().contains(mContentLayer->inverseGlobalTransform().map(viewPoint));
 }
 
 void CanvasBaseEditor::redrawEditor()
@@ -32,9 +31,9 @@ void CanvasBaseEditor::redrawEditor()
 
 void CanvasBaseEditor::drawControlPoint(QPainter* painter, const QPointF& centre, int radius)
 {
-    painter->drawRoundedRect(QRectF(std::trunc(centre.x() - radius), std::trunc(centre.y() - radius), 2 * radius,
-                                 2 * radius),
-        100, 100, Qt::RelativeSize);
+    painter->drawRoundedRect(
+        QRectF(std::trunc(centre.x() - radius), std::trunc(centre.y() - radius), 2 * radius, 2 * radius), 100, 100,
+        Qt::RelativeSize);
 }
 
 } // namespace CanvasEditor

@@ -19,9 +19,9 @@ class CanvasBaseEditor : public QObject {
 public:
     CanvasBaseEditor(CanvasEditorWidget* widget, CanvasEditorMode mode);
 
-    virtual void mousePressEvent(QMouseEvent* event) {}
-    virtual void mouseMoveEvent(QMouseEvent* event) {}
-    virtual void mouseReleaseEvent(QMouseEvent* event) {}
+    virtual void mousePressEvent(QMouseEvent* event) { }
+    virtual void mouseMoveEvent(QMouseEvent* event) { }
+    virtual void mouseReleaseEvent(QMouseEvent* event) { }
     virtual void updateEditor() = 0;
     virtual void setContentLayer(CanvasLayer* layer) { mContentLayer = layer; }
     virtual void paint(QPainter* painter) = 0;

@@ -106,8 +106,8 @@ void CanvasLayer::paintLayer(QPainter* painter)
     painter->fillRect(mRect, QColor::fromRgbF(0.5, 0.5, 0.5, 0.5));
 }
 
-QMatrix CanvasLayer::ComposeTransformMatrix(const QPointF& anchor, const QPointF& position, const QPointF& scale,
-    double rotation)
+QMatrix CanvasLayer::ComposeTransformMatrix(
+    const QPointF& anchor, const QPointF& position, const QPointF& scale, double rotation)
 {
     const double s = std::sin(rotation * kDegreesToRadians);
     const double c = std::cos(rotation * kDegreesToRadians);
@@ -125,9 +125,8 @@ QPointF CanvasLayer::GetPositionFromMatrixAndAnchor(const QMatrix& matrix, const
 
 double CanvasLayer::AverageScale(const QMatrix& m)
 {
-    const double value = (std::sqrt(m.m11() * m.m11() + m.m21() * m.m21())
-                             + std::sqrt(m.m12() * m.m12() + m.m22() * m.m22()))
-        / 2;
+    const double value
+        = (std::sqrt(m.m11() * m.m11() + m.m21() * m.m21()) + std::sqrt(m.m12() * m.m12() + m.m22() * m.m22())) / 2;
     const float scaled = static_cast<float>(value * 10000);
     return static_cast<double>(std::round(scaled) / 10000.0f);
 }
@@ -223,8 +222,8 @@ void CanvasLayerPoints::edge(CanvasEdge edge, QPointF& a, QPointF& b) const
     b = point(ends[k][1]);
 }
 
-CanvasEdge CanvasLayerPoints::getSnapEdge(const QPointF& p, double maxDistance, double& distance,
-    std::vector<CanvasEdge>* edges) const
+CanvasEdge CanvasLayerPoints::getSnapEdge(
+    const QPointF& p, double maxDistance, double& distance, std::vector<CanvasEdge>* edges) const
 {
     if (!edges)
         return CanvasEdge::None;

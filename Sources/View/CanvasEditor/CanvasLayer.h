@@ -91,16 +91,16 @@ public:
     QRectF boundingRect() const override { return QRectF(); }
     virtual bool useWithSnap(CanvasBaseSnapHandler* handler) { return true; }
     virtual bool useWithEditor(CanvasEditorMode mode) { return true; }
-    virtual void beginEdit(CanvasBaseEditor* editor) {}
-    virtual void endEdit(CanvasBaseEditor* editor) {}
-    virtual void canvasTransformChanged() {}
+    virtual void beginEdit(CanvasBaseEditor* editor) { }
+    virtual void endEdit(CanvasBaseEditor* editor) { }
+    virtual void canvasTransformChanged() { }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     virtual void paintLayer(QPainter* painter);
     // A locked layer is never hit by the widget's pointer (locked decorations).
     virtual bool isLocked() const { return false; }
 
-    static QMatrix ComposeTransformMatrix(const QPointF& anchor, const QPointF& position, const QPointF& scale,
-        double rotation);
+    static QMatrix ComposeTransformMatrix(
+        const QPointF& anchor, const QPointF& position, const QPointF& scale, double rotation);
     static QPointF GetPositionFromMatrixAndAnchor(const QMatrix& matrix, const QPointF& anchor);
     static double AverageScale(const QMatrix& matrix);
     static QPointF RotateAround(const QPointF& point, double angle, const QPointF& centre);
@@ -133,8 +133,8 @@ public:
     // The two points of the line; a and b stay unchanged for a value outside 1 to 6.
     void edge(CanvasEdge edge, QPointF& a, QPointF& b) const;
     // The first line of edges (in list order) within maxDistance; None when edges is null or none is.
-    CanvasEdge getSnapEdge(const QPointF& p, double maxDistance, double& distance,
-        std::vector<CanvasEdge>* edges) const;
+    CanvasEdge getSnapEdge(
+        const QPointF& p, double maxDistance, double& distance, std::vector<CanvasEdge>* edges) const;
 
 private:
     std::array<QPointF, 10> mPoints{};

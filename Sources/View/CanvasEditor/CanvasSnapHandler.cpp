@@ -22,8 +22,9 @@ CanvasBaseSnapHandler::CanvasBaseSnapHandler(CanvasBaseEditor* editor)
 
 void CanvasBaseSnapHandler::validEdges(std::vector<CanvasEdge>& edges)
 {
-    edges.insert(edges.begin(), {CanvasEdge::Top, CanvasEdge::Bottom, CanvasEdge::Left, CanvasEdge::Right,
-                                    CanvasEdge::CenterHorizontal, CanvasEdge::CenterVertical});
+    edges.insert(edges.begin(),
+        {CanvasEdge::Top, CanvasEdge::Bottom, CanvasEdge::Left, CanvasEdge::Right, CanvasEdge::CenterHorizontal,
+            CanvasEdge::CenterVertical});
 }
 
 QPointF CanvasBaseSnapHandler::canvasPoint(QMouseEvent* event) const
@@ -55,8 +56,8 @@ void CanvasBaseSnapHandler::findSnap(QMouseEvent*)
     if (mSnapAnchor == CanvasAnchor::None || mSnapLayers.size() < 2 || !mContentLayer)
         return;
     mSnapType = 0;
-    const QPointF g = ConvertLayerPositionToGlobalSnapPosition(mContentLayer, mSnapAnchor, unsnappedPosition(),
-        unsnappedScale());
+    const QPointF g
+        = ConvertLayerPositionToGlobalSnapPosition(mContentLayer, mSnapAnchor, unsnappedPosition(), unsnappedScale());
     std::vector<CanvasLayerPoints> loaded;
     for (CanvasLayer* layer : mSnapLayers) {
         if (layer == mContentLayer)
@@ -111,17 +112,18 @@ void CanvasBaseSnapHandler::paintMarks(QPainter* painter)
     painter->save();
     painter->setBrush(Qt::NoBrush);
     painter->setPen(mAnchorPen);
-    mEditor->drawControlPoint(painter, GetGlobalAnchor(mContentLayer, mSnapAnchor), CanvasEditorStyle::SnapAnchorSize());
+    mEditor->drawControlPoint(
+        painter, GetGlobalAnchor(mContentLayer, mSnapAnchor), CanvasEditorStyle::SnapAnchorSize());
     if (mSnapType == 1) {
-        mEditor->drawControlPoint(painter, mSnapTargetPoints.point(mSnapTargetAnchor),
-            CanvasEditorStyle::SnapToAnchorSize());
+        mEditor->drawControlPoint(
+            painter, mSnapTargetPoints.point(mSnapTargetAnchor), CanvasEditorStyle::SnapToAnchorSize());
     } else if (mSnapType == 2) {
         painter->setPen(mEdgePen);
         QPointF a;
         QPointF b;
         mSnapTargetPoints.edge(mSnapTargetEdge, a, b);
-        const QPointF g = ConvertLayerPositionToGlobalSnapPosition(mContentLayer, mSnapAnchor, unsnappedPosition(),
-            unsnappedScale());
+        const QPointF g = ConvertLayerPositionToGlobalSnapPosition(
+            mContentLayer, mSnapAnchor, unsnappedPosition(), unsnappedScale());
         const QPointF q = CanvasLayer::ProjectOnLine(g, a, b);
         QLineF guide(a, b);
         double longest = CanvasLayer::DistanceSquared(a, b);
@@ -154,8 +156,8 @@ QPointF CanvasBaseSnapHandler::GetGlobalAnchor(CanvasLayer* layer, CanvasAnchor 
     return GetGlobalAnchor(layer, layer->globalTransform(), anchor);
 }
 
-CanvasAnchor CanvasBaseSnapHandler::FindClosetAnchor(const QPointF& p, const QMatrix& m, CanvasLayer* layer,
-    double* distance)
+CanvasAnchor CanvasBaseSnapHandler::FindClosetAnchor(
+    const QPointF& p, const QMatrix& m, CanvasLayer* layer, double* distance)
 {
     CanvasAnchor best = CanvasAnchor::None;
     double bestDistance = 0;
@@ -172,16 +174,16 @@ CanvasAnchor CanvasBaseSnapHandler::FindClosetAnchor(const QPointF& p, const QMa
     return best;
 }
 
-QPointF CanvasBaseSnapHandler::ConvertLayerPositionToGlobalSnapPosition(CanvasLayer* layer, CanvasAnchor anchor,
-    const QPointF& position, const QPointF& scale)
+QPointF CanvasBaseSnapHandler::ConvertLayerPositionToGlobalSnapPosition(
+    CanvasLayer* layer, CanvasAnchor anchor, const QPointF& position, const QPointF& scale)
 {
     const QMatrix m = CanvasLayer::ComposeTransformMatrix(layer->anchorData(), position, scale, layer->rotationData())
         * layer->canvasTransform();
     return m.map(GetLocalAnchor(layer, anchor));
 }
 
-QPointF CanvasBaseSnapHandler::ConvertLayerGlobalSnapPositionToLayerPosition(CanvasLayer* layer, CanvasAnchor anchor,
-    const QPointF& viewPoint)
+QPointF CanvasBaseSnapHandler::ConvertLayerGlobalSnapPositionToLayerPosition(
+    CanvasLayer* layer, CanvasAnchor anchor, const QPointF& viewPoint)
 {
     const QPointF target = layer->inverseCanvasTransform().map(viewPoint);
     return layer->positionData() + (target - layer->layerTransform().map(GetLocalAnchor(layer, anchor)));
@@ -218,16 +220,16 @@ void CanvasTranslateSnapHandler::snap(QMouseEvent* event)
     mUnsnappedPosition += p - mStartPosition;
     QPointF position = mUnsnappedPosition;
     if (mSnapAnchor != CanvasAnchor::None && mSnapType == 1) {
-        position = ConvertLayerGlobalSnapPositionToLayerPosition(mContentLayer, mSnapAnchor,
-            mSnapTargetPoints.point(mSnapTargetAnchor));
+        position = ConvertLayerGlobalSnapPositionToLayerPosition(
+            mContentLayer, mSnapAnchor, mSnapTargetPoints.point(mSnapTargetAnchor));
     } else if (mSnapAnchor != CanvasAnchor::None && mSnapType == 2) {
         QPointF a;
         QPointF b;
         mSnapTargetPoints.edge(mSnapTargetEdge, a, b);
-        const QPointF g = ConvertLayerPositionToGlobalSnapPosition(mContentLayer, mSnapAnchor, mUnsnappedPosition,
-            unsnappedScale());
-        position = ConvertLayerGlobalSnapPositionToLayerPosition(mContentLayer, mSnapAnchor,
-            CanvasLayer::ProjectOnLine(g, a, b));
+        const QPointF g = ConvertLayerPositionToGlobalSnapPosition(
+            mContentLayer, mSnapAnchor, mUnsnappedPosition, unsnappedScale());
+        position = ConvertLayerGlobalSnapPositionToLayerPosition(
+            mContentLayer, mSnapAnchor, CanvasLayer::ProjectOnLine(g, a, b));
     }
     mContentLayer->setPositionData(position);
     mStartPosition = p;
@@ -309,16 +311,15 @@ void CanvasScaleSnapHandler::snap(QMouseEvent* event)
         return;
     findSnap(event);
     const QPointF p = canvasPoint(event);
-    const bool keepAspect
-        = (event->modifiers() & Qt::ShiftModifier) || mEditor->editorWidget()->keepAspectRatio();
+    const bool keepAspect = (event->modifiers() & Qt::ShiftModifier) || mEditor->editorWidget()->keepAspectRatio();
     const bool fromCentre = event->modifiers() & Qt::AltModifier;
     const CanvasTransformMode mode = mTransformEditor->transformMode();
-    const QMatrix unsnapped = CanvasLayer::ComposeTransformMatrix(mContentLayer->anchorData(), mUnsnappedPosition,
-        mUnsnappedScale, mContentLayer->rotationData());
+    const QMatrix unsnapped = CanvasLayer::ComposeTransformMatrix(
+        mContentLayer->anchorData(), mUnsnappedPosition, mUnsnappedScale, mContentLayer->rotationData());
     QPointF scale;
     QPointF position;
-    if (!CanvasTransformEditor::ScaleByHandle(mContentLayer, mode, p, unsnapped, mStartScale, fromCentre, keepAspect,
-            scale, position))
+    if (!CanvasTransformEditor::ScaleByHandle(
+            mContentLayer, mode, p, unsnapped, mStartScale, fromCentre, keepAspect, scale, position))
         return;
     mUnsnappedScale = scale;
     mUnsnappedPosition = position;
@@ -328,13 +329,13 @@ void CanvasScaleSnapHandler::snap(QMouseEvent* event)
             QPointF a;
             QPointF b;
             mSnapTargetPoints.edge(mSnapTargetEdge, a, b);
-            const QPointF g = ConvertLayerPositionToGlobalSnapPosition(mContentLayer, mSnapAnchor,
-                mUnsnappedPosition, mUnsnappedScale);
+            const QPointF g = ConvertLayerPositionToGlobalSnapPosition(
+                mContentLayer, mSnapAnchor, mUnsnappedPosition, mUnsnappedScale);
             target = CanvasLayer::ProjectOnLine(g, a, b);
         }
         const QPointF t = mEditor->editorWidget()->invertedCanvasTransform().map(target);
-        if (CanvasTransformEditor::ScaleByHandle(mContentLayer, mode, t, unsnapped, mStartScale, fromCentre,
-                keepAspect, scale, position)) {
+        if (CanvasTransformEditor::ScaleByHandle(
+                mContentLayer, mode, t, unsnapped, mStartScale, fromCentre, keepAspect, scale, position)) {
             mContentLayer->setScaleData(scale);
             mContentLayer->setPositionData(position);
             return;
@@ -433,8 +434,8 @@ void CanvasAnchorSnapHander::snap(QMouseEvent* event)
     const double maxDistance = snapDistance();
     for (int k = 1; k <= 9; ++k) {
         const CanvasAnchor anchor = static_cast<CanvasAnchor>(k);
-        const QPointF candidate
-            = anchor == CanvasAnchor::Anchor ? mContentLayer->layerRect().center() : GetLocalAnchor(mContentLayer, anchor);
+        const QPointF candidate = anchor == CanvasAnchor::Anchor ? mContentLayer->layerRect().center()
+                                                                 : GetLocalAnchor(mContentLayer, anchor);
         if (CanvasLayer::Distance(candidate, a) < maxDistance) {
             a = candidate;
             break;

@@ -54,14 +54,14 @@ public:
     static QPointF GetGlobalAnchor(CanvasLayer* layer, const QMatrix& matrix, CanvasAnchor anchor);
     static QPointF GetGlobalAnchor(CanvasLayer* layer, CanvasAnchor anchor);
     // The nearest of the layer's nine points mapped by m; the lower value on equal distances.
-    static CanvasAnchor FindClosetAnchor(const QPointF& p, const QMatrix& m, CanvasLayer* layer,
-        double* distance = nullptr);
+    static CanvasAnchor FindClosetAnchor(
+        const QPointF& p, const QMatrix& m, CanvasLayer* layer, double* distance = nullptr);
     // Where the layer's point would appear in the view with that position and scale.
-    static QPointF ConvertLayerPositionToGlobalSnapPosition(CanvasLayer* layer, CanvasAnchor anchor,
-        const QPointF& position, const QPointF& scale);
+    static QPointF ConvertLayerPositionToGlobalSnapPosition(
+        CanvasLayer* layer, CanvasAnchor anchor, const QPointF& position, const QPointF& scale);
     // The position that carries the layer's point onto the view point by a translation alone.
-    static QPointF ConvertLayerGlobalSnapPositionToLayerPosition(CanvasLayer* layer, CanvasAnchor anchor,
-        const QPointF& viewPoint);
+    static QPointF ConvertLayerGlobalSnapPositionToLayerPosition(
+        CanvasLayer* layer, CanvasAnchor anchor, const QPointF& viewPoint);
 
 protected:
     QPointF canvasPoint(QMouseEvent* event) const;
@@ -119,13 +119,13 @@ class CanvasRotateSnapHandler : public CanvasBaseSnapHandler {
 public:
     explicit CanvasRotateSnapHandler(CanvasTransformEditor* editor);
 
-    void findAnchor(QMouseEvent* event) override {}
+    void findAnchor(QMouseEvent* event) override { }
     int snapDistance() const override { return 10; }
     QPointF unsnappedPosition() override;
     QPointF unsnappedScale() override;
     void startSnap(QMouseEvent* event) override;
     void snap(QMouseEvent* event) override;
-    void paint(QPainter* painter) override {}
+    void paint(QPainter* painter) override { }
 
     // The rotation locked to the nearest multiple of 45 degrees while closer than the snap distance.
     double snapRotation(double rotation) const;
@@ -139,14 +139,14 @@ class CanvasAnchorSnapHander : public CanvasBaseSnapHandler {
 public:
     explicit CanvasAnchorSnapHander(CanvasAnchorEditor* editor);
 
-    void findAnchor(QMouseEvent* event) override {}
+    void findAnchor(QMouseEvent* event) override { }
     // 20 canvas pixels in layer units of the transform at the press.
     int snapDistance() const override;
     QPointF unsnappedPosition() override { return mUnsnappedPosition; }
     QPointF unsnappedScale() override;
     void startSnap(QMouseEvent* event) override;
     void snap(QMouseEvent* event) override;
-    void paint(QPainter* painter) override {}
+    void paint(QPainter* painter) override { }
 
 private:
     QPointF mUnsnappedPosition;

@@ -71,7 +71,7 @@ CanvasTransformMode CanvasTransformEditor::getTransformMode(QPointF viewPoint)
         if (CanvasLayer::Distance(m.map(handle.point), viewPoint) < mInnerMargin)
             return handle.mode;
     return r.contains(layer->inverseGlobalTransform().map(viewPoint)) ? CanvasTransformMode::Translate
-                                                                        : CanvasTransformMode::None;
+                                                                      : CanvasTransformMode::None;
 }
 
 bool CanvasTransformEditor::isMouseAffectsEditor(QPointF viewPoint)
@@ -95,8 +95,8 @@ void CanvasTransformEditor::paint(QPainter* painter)
     const QPointF br = m.map(mRect.bottomRight());
     painter->setBrush(mHandleBrush);
     painter->setPen(QPen(CanvasEditorStyle::OutlineColor(), CanvasEditorStyle::StrokeSize()));
-    const QPointF dots[] = {tl, (tl + tr) / 2, tr, (tl + bl) / 2, m.map(layer->anchorData()), (tr + br) / 2, bl,
-        (bl + br) / 2, br};
+    const QPointF dots[]
+        = {tl, (tl + tr) / 2, tr, (tl + bl) / 2, m.map(layer->anchorData()), (tr + br) / 2, bl, (bl + br) / 2, br};
     for (const QPointF& dot : dots)
         drawControlPoint(painter, dot, r);
     painter->restore();
@@ -204,33 +204,33 @@ void CanvasTransformEditor::rotateLayer(CanvasTransformMode, const QPointF& canv
     layer->setRotationData(mStartRotation + CanvasLayer::AngleBetween(mPressPosition - c, canvasPoint - c));
 }
 
-void CanvasTransformEditor::scaleLayer(CanvasTransformMode mode, const QPointF& canvasPoint, bool fromCentre,
-    bool keepAspect)
+void CanvasTransformEditor::scaleLayer(
+    CanvasTransformMode mode, const QPointF& canvasPoint, bool fromCentre, bool keepAspect)
 {
     CanvasLayer* layer = contentLayer();
     QPointF scale;
     QPointF position;
-    if (!ScaleByHandle(layer, mode, canvasPoint, layer->layerTransform(), mStartScale, fromCentre, keepAspect, scale,
-            position))
+    if (!ScaleByHandle(
+            layer, mode, canvasPoint, layer->layerTransform(), mStartScale, fromCentre, keepAspect, scale, position))
         return;
     layer->setScaleData(scale);
     layer->setPositionData(position);
 }
 
-void CanvasTransformEditor::horizontalScaleLayer(CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&,
-    bool fromCentre, bool keepAspect)
+void CanvasTransformEditor::horizontalScaleLayer(
+    CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre, bool keepAspect)
 {
     scaleLayer(mode, canvasPoint, fromCentre, keepAspect);
 }
 
-void CanvasTransformEditor::verticalScaleLayer(CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&,
-    bool fromCentre, bool keepAspect)
+void CanvasTransformEditor::verticalScaleLayer(
+    CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre, bool keepAspect)
 {
     scaleLayer(mode, canvasPoint, fromCentre, keepAspect);
 }
 
-void CanvasTransformEditor::cornerScaleLayer(CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&,
-    bool fromCentre, bool keepAspect)
+void CanvasTransformEditor::cornerScaleLayer(
+    CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre, bool keepAspect)
 {
     scaleLayer(mode, canvasPoint, fromCentre, keepAspect);
 }

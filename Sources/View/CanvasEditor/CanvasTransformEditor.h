@@ -41,7 +41,7 @@ public:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void updateEditor() override {}
+    void updateEditor() override { }
     void setContentLayer(CanvasLayer* layer) override;
     void paint(QPainter* painter) override;
     bool isMouseAffectsEditor(QPointF viewPoint) override;
@@ -58,12 +58,12 @@ public:
     void transformLayer(QMouseEvent* event);
     void translateLayer(CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&);
     void rotateLayer(CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&);
-    void horizontalScaleLayer(CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre,
-        bool keepAspect);
-    void verticalScaleLayer(CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre,
-        bool keepAspect);
-    void cornerScaleLayer(CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre,
-        bool keepAspect);
+    void horizontalScaleLayer(
+        CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre, bool keepAspect);
+    void verticalScaleLayer(
+        CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre, bool keepAspect);
+    void cornerScaleLayer(
+        CanvasTransformMode mode, const QPointF& canvasPoint, const QPointF&, bool fromCentre, bool keepAspect);
 
     // One scaling step by the handle of mode (an edge or a corner) with the pointer p in canvas coordinates,
     // computed on the layer transform m: the new scale and position. False, with both left alone, when the
