@@ -194,3 +194,32 @@ TEST(CanvasAnchorEditor, AnchorDragMovesThePivotAndKeepsEveryCorner)
         }
     });
 }
+
+TEST(CanvasAnchorEditor, PressGrabsTheAnchorWithinTenViewPixels)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        const struct {
+            double offset;
+            bool grabs;
+        } cases[] = {{10.0, true}, {10.01, false}, {3, true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.offset);
+            CanvasEditorWidget widget(800, 600);
+            Show(widget, 800, 600);
+            widget.setCanvasScale(2, QPointF(400, 300));
+            CountingLayer* layer = AddLayer(widget, 200, 100, QPointF(100, 50), QPointF(400, 300));
+            widget.startEdit(layer, CanvasEditorMode::Anchor);
+            auto* editor = qobject_cast<CanvasAnchorEditor*>(widget.editor());
+            ASSERT_NE(editor, nullptr);
+            const QPointF anchor = layer->globalTransform().map(layer->anchorData());
+            Mouse(widget, QEvent::MouseButtonPress, anchor + QPointF(c.offset, 0));
+            EXPECT_EQ(editor->dragging(), c.grabs);
+            EXPECT_EQ(layer->begun, c.grabs ? 1 : 0);
+            Mouse(widget, QEvent::MouseMove, anchor + QPointF(30, 30));
+            Mouse(widget, QEvent::MouseButtonRelease, anchor + QPointF(30, 30));
+            EXPECT_EQ(layer->ended, c.grabs ? 1 : 0);
+            EXPECT_EQ(layer->anchorData() != QPointF(100, 50), c.grabs);
+        }
+    });
+}
