@@ -199,3 +199,48 @@ TEST(CanvasEditorWidget, LayerContentIsClippedToTheCanvasAndOutlinedOutsideIt)
         EXPECT_EQ(black.pixelColor(380, 60), QColor(Qt::black));
     });
 }
+
+namespace {
+
+// A layer that refuses the anchor editor, or that is locked against the pointer.
+class RestrictedLayer : public CountingLayer {
+public:
+    RestrictedLayer(CanvasEditorWidget* widget, bool locked)
+        : CountingLayer(widget, 100, 100)
+        , mLocked(locked)
+    {
+    }
+    bool useWithEditor(CanvasEditorMode mode) override { return mode != CanvasEditorMode::Anchor; }
+    bool isLocked() const override { return mLocked; }
+
+private:
+    bool mLocked;
+};
+
+} // namespace
+
+TEST(CanvasEditorWidget, LayersThatRefuseTheModeOrAreLockedAreNeverSelected)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        CanvasEditorWidget widget(800, 600);
+        Show(widget, 800, 600);
+        auto* open = new RestrictedLayer(&widget, false);
+        auto* locked = new RestrictedLayer(&widget, true);
+        widget.addLayer(open);
+        widget.addLayer(locked);
+        // Both lie at the widget centre, the locked one on top.
+        widget.startEdit(CanvasEditorMode::Move);
+        EXPECT_EQ(widget.getLayerAt(QPointF(400, 300), false), open);
+        Mouse(widget, QEvent::MouseButtonPress, QPointF(400, 300));
+        Mouse(widget, QEvent::MouseButtonRelease, QPointF(400, 300));
+        EXPECT_EQ(widget.currentLayer(), open);
+
+        QSignalSpy selection(&widget, &CanvasEditorWidget::currentLayerChanged);
+        widget.startEdit(CanvasEditorMode::Anchor);
+        EXPECT_EQ(widget.currentLayer(), nullptr);
+        EXPECT_EQ(selection.count(), 1);
+        EXPECT_EQ(widget.getLayerAt(QPointF(400, 300), false), nullptr);
+        EXPECT_TRUE(widget.allEditLayers().empty());
+    });
+}

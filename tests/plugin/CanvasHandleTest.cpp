@@ -223,3 +223,28 @@ TEST(CanvasAnchorEditor, PressGrabsTheAnchorWithinTenViewPixels)
         }
     });
 }
+
+TEST(CanvasTransformEditor, RotationModeTurnsFromAHandleAndIsNotSwitchedDuringADrag)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        CanvasEditorWidget widget(800, 600);
+        Show(widget, 800, 600);
+        widget.setSnapEnabled(false);
+        CountingLayer* layer = AddLayer(widget, 200, 200, QPointF(100, 100), QPointF(400, 300));
+        widget.startEdit(layer, CanvasEditorMode::Rotate);
+        auto* editor = qobject_cast<CanvasTransformEditor*>(widget.editor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->isRotationMode());
+        // A press on the right handle (500, 300) turns the layer instead of scaling it.
+        Mouse(widget, QEvent::MouseButtonPress, QPointF(500, 300));
+        editor->setRotationMode(false);
+        EXPECT_TRUE(editor->isRotationMode());
+        Mouse(widget, QEvent::MouseMove, QPointF(400, 400));
+        Mouse(widget, QEvent::MouseButtonRelease, QPointF(400, 400));
+        EXPECT_NEAR(layer->rotationData(), 90, 1e-9);
+        EXPECT_EQ(layer->scaleData(), QPointF(1, 1));
+        editor->setRotationMode(false);
+        EXPECT_FALSE(editor->isRotationMode());
+    });
+}
