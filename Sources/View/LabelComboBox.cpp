@@ -10,7 +10,7 @@ namespace Fennick {
 LabelComboBox::LabelComboBox(const QString& text, QWidget* parent)
     : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
+    layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     label = new QLabel(text, this);
     comboBox = new QComboBox(this);

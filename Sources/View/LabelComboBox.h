@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 
 namespace NQVideoEngine {
@@ -14,6 +15,7 @@ class LabelComboBox : public QWidget {
 public:
     explicit LabelComboBox(const QString& label, QWidget* parent = nullptr);
 
+    QHBoxLayout* layout = nullptr;
     QLabel* label = nullptr;
     QComboBox* comboBox = nullptr;
 };

@@ -189,16 +189,5 @@ void ShowDuplicatedUIKeyBox(QWidget* parent)
     box.exec();
 }
 
-LabelComboBox::LabelComboBox(const QString& text, QWidget* parent)
-    : QWidget(parent)
-{
-    layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    label = new QLabel(text, this);
-    comboBox = new QComboBox(this);
-    layout->addWidget(label, 0);
-    layout->addWidget(comboBox, 1);
-}
-
 } // namespace Fennick
 } // namespace NQVideoEngine

@@ -76,15 +76,5 @@ void ShowDuplicatedUIKeyBox(QWidget* parent);
 QString UIKeyButtonText(const QString& key);
 QString ExtraDataButtonText(const BaseModel* model);
 
-class LabelComboBox : public QWidget {
-    Q_OBJECT
-public:
-    LabelComboBox(const QString& text, QWidget* parent);
-
-    QHBoxLayout* layout = nullptr;
-    QLabel* label = nullptr;
-    QComboBox* comboBox = nullptr;
-};
-
 } // namespace Fennick
 } // namespace NQVideoEngine
