@@ -179,6 +179,25 @@ void AssetModel::toJson(DOM*, JsonWriter& writer, bool, bool)
     writer.EndObject();
 }
 
+void AssetModel::setGroup(unsigned group)
+{
+    mGroup = group;
+    setToEditable(group != 0, true);
+}
+
+void AssetModel::setToEditable(bool editable, bool)
+{
+    const int type = !editable ? 0 : (mType == kTypeText ? 2 : 1);
+    if (type == mEditorType) {
+        return;
+    }
+    mEditorType = type;
+    if (type == 0) {
+        mGroup = 0;
+        mInnerGroupIndex = 0;
+    }
+}
+
 void AssetModel::pushRelatedLayer(BaseLayerModel* layer)
 {
     for (BaseLayerModel* known : mRelatedLayers) {
