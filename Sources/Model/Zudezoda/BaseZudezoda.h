@@ -3,6 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include <QString>
 
 #include "Model/DOMType.h"
 #include "Model/Stream/BaseStream.h"
@@ -11,6 +14,7 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetModel;
 class AssetsBin;
 class DOM;
 
@@ -34,10 +38,28 @@ public:
     virtual void exportDocument(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles,
         const std::function<void(float)>& progress)
         = 0;
-    // The separate animation document.
-    virtual void exportAnimationInfos(DOM* dom, JsonWriter& writer, bool preview) = 0;
+    // The separate animation document: one bare array, an element per composition of dom->comps().
+    virtual void exportAnimationInfos(DOM* dom, JsonWriter& writer, bool preview);
     // Copies the asset files into the export (or preview) folder. False when a file was not copied.
     virtual bool collectAssetFiles(AssetsBin* bin, bool preview, DOMType type) = 0;
+
+    // "main": the main composition's unique name.
+    void exportMainCompName(DOM* dom, JsonWriter& writer);
+    // "comps": an element per composition of dom->comps().
+    void exportCompInfos(DOM* dom, JsonWriter& writer, bool preview);
+    // "ui_group": per editor group its "size", "extra" (only when not empty) and "v" (hidden).
+    void exportUIGroupInfo(AssetsBin* bin, JsonWriter& writer, bool flag);
+
+    // A new random identifier: 36 characters, lower-case hex digit groups of 8, 4, 4, 4 and 12 joined by "-".
+    static QString CreateStandardUUID();
+    // Replaces the identifier source (an empty one restores the random source), for reproducible documents.
+    static void SetUUIDSource(std::function<QString()> source);
+    // A frame rate as an integer when it is within 1e-6 of one, else with every digit the double holds.
+    static void WriteFrameRate(JsonWriter& writer, double rate);
+    // The order of the "assets" array: editable assets first, by group and then position in the group; the
+    // others by descending index.
+    static bool AssetComesFirst(const AssetModel* a, const AssetModel* b);
+    static void SortAssets(std::vector<AssetModel*>& assets);
 
     TemplateType templateType() const { return mData->templateType(); }
     ZudezodaExtraData* data() const { return mData; }
