@@ -278,8 +278,9 @@ TEST_F(PluginExportPipeline, AnExportThatDidNotWriteItsDocumentFails)
             << "the main document cannot be opened";
         QDir(loaded.exportFolder + "/jx.json").removeRecursively();
 
-        ASSERT_FALSE(loaded.host.project().items.empty());
-        loaded.host.project().items.erase(loaded.host.project().items.begin());
+        // The composition is no longer found by its id (the host objects themselves stay valid).
+        ASSERT_EQ(loaded.host.project().items.front().id, 1);
+        loaded.host.project().items.front().id = 99;
         gCalls.collected = 0;
         EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false))
             << "the composition is gone: no older document";
