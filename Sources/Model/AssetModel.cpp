@@ -8,6 +8,7 @@
 
 #include "Fennick.h"
 #include "Helper/BatchAssetHandler.h"
+#include "Helper/CacheUtils.h"
 #include "Model/AssetsBin.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
@@ -177,6 +178,23 @@ void AssetModel::toJson(DOM*, JsonWriter& writer, bool, bool)
     writer.Int(mHeight);
     writer.EndArray();
     writer.EndObject();
+}
+
+bool AssetModel::collectAssetFile() const
+{
+    if (!isAVFileOrText() || mFilePath.isEmpty()) {
+        return true;
+    }
+    FileBin* files = DocumentModel::FileBin();
+    if (isImageSequence()) {
+        files->copyAssetFiles(mSequenceFiles, mName);
+        return true;
+    }
+    if (!files->copyAssetFile(mFilePath, getName())) {
+        JXLogError("asset %s: file %s was not copied", mKey.toUtf8().constData(), mFilePath.toUtf8().constData());
+        return false;
+    }
+    return true;
 }
 
 void AssetModel::setGroup(unsigned group)

@@ -102,6 +102,10 @@ public:
     // Whether the engine reads the file of a file or text asset; usable for other types.
     AssetValidateResult validateAssetFile() const;
 
+    // Copies the file (or the sequence's files) of a file or text asset into the template folder being
+    // written; true for other types. False when a copy fails.
+    bool collectAssetFile() const;
+
     // One object of the document's "assets" array: "key", "ui_key", "ui_extra", "name", "fps" (only when not
     // 0: an integer when within 1e-6 of one, else at full precision), "type", "num", "size".
     void toJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);

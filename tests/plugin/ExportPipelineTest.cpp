@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "Fennick.h"
 #include "PluginTestSupport.h"
 #include "Helper/CacheUtils.h"
 #include "Model/AssetsBin.h"
@@ -128,8 +131,8 @@ TEST_F(PluginExportPipeline, ReloadCapturesTheActiveCompositionBesideItsCacheAnd
         DOM* dom = DocumentModel::DOM();
         ASSERT_NE(dom->mainComp(), nullptr);
         EXPECT_EQ(dom->mainComp()->aeID(), 1);
-        EXPECT_EQ(dom->mainComp()->layers().size(), 2u);
-        EXPECT_EQ(DocumentModel::AssetsBin()->numAssets(), 2);
+        EXPECT_EQ(dom->mainComp()->layers().size(), 3u);
+        EXPECT_EQ(DocumentModel::AssetsBin()->numAssets(), 3);
         EXPECT_NE(dom->getModifyCheckData(), nullptr) << "the modification snapshot is taken";
         EXPECT_TRUE(QDir(loaded.cache()).exists());
         EXPECT_TRUE(QDir(loaded.projectFolder + "/_deco").exists());
@@ -186,7 +189,7 @@ TEST_F(PluginExportPipeline, BothFormatsGoIntoOneFolderWithDistinctDataFilesAndF
         const QJsonObject newer = ReadJson(loaded.exportFolder + "/jx.json");
         EXPECT_EQ(older.value("config_v").toInt(), 2);
         EXPECT_EQ(newer.value("config_v").toInt(), 3);
-        EXPECT_EQ(older.value("keys").toArray(), QJsonArray({"key11", "key12"})) << "UI keys follow by layer id";
+        EXPECT_EQ(older.value("keys").toArray(), QJsonArray({"key11", "key12", "key13"})) << "UI keys follow by layer id";
         const QString olderData = older.value("data").toString();
         const QString newerData = newer.value("data").toString();
         EXPECT_NE(olderData, newerData) << "one numbering for both passes";
@@ -309,8 +312,91 @@ TEST_F(PluginExportPipeline, KindWithoutAWriterOrDocumentThatDoesNotParseIsRepor
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_TRUE(written.readAll().contains("\"raw\":{")) << "the document is written anyway";
 
-        BaseZudezoda::Register(kTemplateNormal, nullptr);
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateCamera));
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
         EXPECT_FALSE(DocumentModel::Current()->exportDOM(DocumentModel::DOM(), nullptr, false, true));
+    });
+}
+
+// The member names of a JSON object, in the order they are written.
+std::vector<std::string> KeysInOrder(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray text = file.readAll();
+    rapidjson::Document document;
+    document.Parse(text.constData(), text.size());
+    std::vector<std::string> keys;
+    if (document.HasParseError() || !document.IsObject()) {
+        ADD_FAILURE() << path.toStdString() << " is no JSON object";
+        return keys;
+    }
+    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
+        keys.push_back(it->name.GetString());
+    }
+    return keys;
+}
+
+TEST_F(PluginExportPipeline, EachKindsWriterPutsTheKeysInItsOrder)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::vector<std::string> common = {"settings", "description", "config_v", "version", "uuid", "size",
+            "duration", "fps", "type", "tags", "minimal_core_version", "zudezoda_version", "ae_version",
+            "os_version", "main", "ui_version"};
+        const struct {
+            TemplateType kind;
+            std::vector<std::string> rest;
+        } cases[] = {
+            {kTemplateNormal, {"comps", "assets", "ui_group"}},
+            {kTemplateFilter, {"comps", "assets", "ui_group"}},
+            {kTemplateSticker, {"assets", "comps", "ui_group"}},
+        };
+        Loaded loaded(temp);
+        AEGP_GlobalRefcon refcon = nullptr;
+        ASSERT_EQ(EntryPointFunc(loaded.host.pica(), 1, 0, 1, &refcon), A_Err_NONE);
+        BaseZudezoda::Register(kTemplateNormal, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.kind);
+            DocumentModel::Current()->init(ZudezodaExtraData::Data(c.kind));
+            ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+            ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false));
+            std::vector<std::string> keys = KeysInOrder(loaded.exportFolder + "/jx.json");
+            std::vector<std::string> expected = common;
+            expected.insert(expected.end(), c.rest.begin(), c.rest.end());
+            ASSERT_GE(keys.size(), expected.size());
+            keys.resize(expected.size()); // the sticker settings' own keys follow
+            EXPECT_EQ(keys, expected);
+            const QJsonObject newer = ReadJson(loaded.exportFolder + "/jx.json");
+            const QJsonObject older = ReadJson(loaded.exportFolder + "/config.json");
+            EXPECT_EQ(newer.value("config_v").toInt(), 3);
+            EXPECT_EQ(older.value("config_v").toInt(), 2);
+            EXPECT_EQ(newer.value("type").toInt(), c.kind);
+            EXPECT_EQ(newer.value("fps").toInt(), 25);
+            EXPECT_EQ(newer.value("duration").toInt(), 100);
+            EXPECT_EQ(newer.value("size").toArray(), QJsonArray({320, 240}));
+            EXPECT_EQ(newer.value("uuid").toString().size(), 36);
+            EXPECT_NE(newer.value("uuid"), older.value("uuid")) << "a new identifier for every document";
+            EXPECT_EQ(newer.value("zudezoda_version").toString(), "3.6.4.release");
+            EXPECT_EQ(newer.value("minimal_core_version").toString(), "3.0.0");
+            EXPECT_EQ(older.value("minimal_core_version").toString(), "2.0.0");
+            EXPECT_EQ(newer.value("description").toString(), "Main");
+            EXPECT_EQ(newer.value("tags").toArray(), QJsonArray());
+            const QJsonArray assets = newer.value("assets").toArray();
+            EXPECT_EQ(assets.size(), 3);
+            int copied = 0;
+            for (const QJsonValue& asset : assets) {
+                const QString name = asset.toObject().value("name").toString();
+                if (name.endsWith(".png")) {
+                    EXPECT_TRUE(QFile::exists(loaded.exportFolder + "/assets/" + name)) << name.toStdString();
+                    ++copied;
+                }
+            }
+            EXPECT_EQ(copied, 1);
+            EXPECT_EQ(newer.value("comps").toArray().size(), 1);
+            QFile animation(loaded.exportFolder + "/datas/animation.json");
+            ASSERT_TRUE(animation.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QJsonDocument::fromJson(animation.readAll()).isArray());
+        }
     });
 }
 

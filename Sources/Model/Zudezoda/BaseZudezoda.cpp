@@ -4,12 +4,17 @@
 #include <cmath>
 #include <map>
 
+#include <QSysInfo>
 #include <QUuid>
 
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/GlobalSettingModel.h"
+#include "Model/StreamCoreVersionManager.h"
+#include "Model/Zudezoda/NormalTemplateZudezoda.h"
+#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -29,6 +34,89 @@ std::function<QString()>& UUIDSource()
 }
 
 } // namespace
+
+void BaseZudezoda::exportGlobalSettings(JsonWriter& writer)
+{
+    writer.Key("settings");
+    writer.StartObject();
+    writer.Key("attr");
+    writer.Int(GlobalSettingModel::IntValue("user/AttrSettings", 0));
+    writer.EndObject();
+}
+
+void BaseZudezoda::exportBasicInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool)
+{
+    CompModel* main = dom->mainComp();
+    const QString description = mData->mainCompDescription().isEmpty() && main ? main->displayName()
+                                                                                 : mData->mainCompDescription();
+    writer.Key("description");
+    writer.String(description.toUtf8().constData());
+    writer.Key("config_v");
+    writer.Int(dom->type() == kDOMTypeJX2 ? 3 : 2);
+    writer.Key("version");
+    writer.String(Core::NQVersion().c_str());
+    writer.Key("uuid");
+    writer.String(CreateStandardUUID().toUtf8().constData());
+    writer.Key("size");
+    writer.StartArray();
+    writer.Int(main ? main->width() : 0);
+    writer.Int(main ? main->height() : 0);
+    writer.EndArray();
+    writer.Key("duration");
+    writer.Int(main ? main->durationInFrames() : 0);
+    writer.Key("fps");
+    WriteFrameRate(writer, main ? main->frameRate() : 0.0);
+    writer.Key("type");
+    int type = mData->templateType();
+    if (type == kTemplateEditSDK) {
+        type |= 0x200;
+    }
+    (void)bin;
+    writer.Int(type);
+    writer.Key("tags");
+    writer.StartArray();
+    writer.EndArray();
+}
+
+void BaseZudezoda::exportVariousVersion(AssetsBin* bin, DOM* dom, JsonWriter& writer)
+{
+    StreamCoreVersionManager versions(dom, 0);
+    versions.addMatchNamesInGroup("ADBE Effect Parade", 1);
+    writer.Key("minimal_core_version");
+    writer.String(versions.getStreamsMaximumCoreVersion(dom).c_str());
+    writer.Key("zudezoda_version");
+    writer.String(QString("%1.%2.%3.%4").arg(3).arg(6).arg(4).arg("release").toUtf8().constData());
+    writer.Key("ae_version");
+    writer.String(DOM::AEVersion(bin->suite()).toUtf8().constData());
+    writer.Key("os_version");
+    writer.String(QSysInfo::prettyProductName().toUtf8().constData());
+}
+
+void BaseZudezoda::exportAssetInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles)
+{
+    std::vector<AssetModel*> sorted = bin->assets(true);
+    SortAssets(sorted);
+    writer.Key("assets");
+    writer.StartArray();
+    for (AssetModel* asset : sorted) {
+        asset->toJson(dom, writer, preview, collectFiles);
+    }
+    writer.EndArray();
+}
+
+bool BaseZudezoda::collectAssetFiles(AssetsBin* bin, bool preview, DOMType type)
+{
+    const DOM* options = bin->document();
+    const bool skipEditable = !preview && type == kDOMTypeJX2 && options && (options->exportOptions() & 16);
+    bool copied = true;
+    for (AssetModel* asset : bin->assets(true)) {
+        if (skipEditable && asset->isAssetEditable()) {
+            continue;
+        }
+        copied = asset->collectAssetFile() && copied;
+    }
+    return copied;
+}
 
 void BaseZudezoda::exportAnimationInfos(DOM* dom, JsonWriter& writer, bool)
 {
@@ -129,7 +217,19 @@ BaseZudezoda* BaseZudezoda::Zudezoda(ZudezodaExtraData* data)
         return nullptr;
     }
     auto it = Factories().find(data->templateType());
-    return it == Factories().end() ? nullptr : it->second(data);
+    if (it != Factories().end()) {
+        return it->second(data);
+    }
+    switch (data->templateType()) {
+    case kTemplateNormal:
+        return new NormalTemplateZudezoda(data);
+    case kTemplateFilter:
+        return new FilterTemplateZudezoda(data);
+    case kTemplateSticker:
+        return new StickerTemplateZudezoda(data);
+    default:
+        return nullptr;
+    }
 }
 
 bool BaseZudezoda::Register(TemplateType type, Factory factory)

@@ -40,9 +40,18 @@ public:
         = 0;
     // The separate animation document: one bare array, an element per composition of dom->comps().
     virtual void exportAnimationInfos(DOM* dom, JsonWriter& writer, bool preview);
-    // Copies the asset files into the export (or preview) folder. False when a file was not copied.
-    virtual bool collectAssetFiles(AssetsBin* bin, bool preview, DOMType type) = 0;
+    // Copies the asset files into the export (or preview) folder; with export option bit 16 a newer-format
+    // export leaves out the editable assets' files. False when a file was not copied.
+    virtual bool collectAssetFiles(AssetsBin* bin, bool preview, DOMType type);
 
+    // "settings": {"attr": the render option bits}.
+    void exportGlobalSettings(JsonWriter& writer);
+    // "description", "config_v", "version", "uuid", "size", "duration", "fps", "type", "tags".
+    void exportBasicInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview);
+    // "minimal_core_version", "zudezoda_version", "ae_version", "os_version".
+    void exportVariousVersion(AssetsBin* bin, DOM* dom, JsonWriter& writer);
+    // "assets": the bin's assets in the asset order.
+    void exportAssetInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);
     // "main": the main composition's unique name.
     void exportMainCompName(DOM* dom, JsonWriter& writer);
     // "comps": an element per composition of dom->comps().
