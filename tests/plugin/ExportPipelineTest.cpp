@@ -1,4 +1,5 @@
 // The document model's capture and export pipeline, with a writer of the test's own for the kind.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -397,6 +398,42 @@ TEST_F(PluginExportPipeline, EachKindsWriterPutsTheKeysInItsOrder)
             ASSERT_TRUE(animation.open(QIODevice::ReadOnly));
             EXPECT_TRUE(QJsonDocument::fromJson(animation.readAll()).isArray());
         }
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST(PluginHostToolExport, WritesATemplateFolderOfEachKindAndFailsForAnUnknownKind)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string tool = "QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
+            + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + kFixtures.toStdString() + "/export_pipeline.json'";
+        const struct {
+            const char* kind;
+            int type;
+            const char* first; // of "assets" and "comps"
+        } cases[] = {{"normal", 1, "comps"}, {"filter", 4, "comps"}, {"sticker", 128, "assets"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.kind);
+            const QString out = temp + "/" + c.kind;
+            std::string output;
+            ASSERT_EQ(PluginTest::RunCommand(tool + " --export " + c.kind + " '" + out.toStdString() + "' 2>&1", &output), 0)
+                << output;
+            const QJsonObject document = ReadJson(out + "/jx.json");
+            EXPECT_EQ(document.value("type").toInt(), c.type);
+            EXPECT_EQ(ReadJson(out + "/config.json").value("config_v").toInt(), 2);
+            const std::vector<std::string> keys = KeysInOrder(out + "/jx.json");
+            const auto comps = std::find(keys.begin(), keys.end(), "comps");
+            const auto assets = std::find(keys.begin(), keys.end(), "assets");
+            ASSERT_TRUE(comps != keys.end() && assets != keys.end());
+            EXPECT_EQ(comps < assets ? "comps" : "assets", std::string(c.first));
+        }
+        EXPECT_FALSE(QDir(kFixtures + "/.jx").exists()) << "no cache beside the fixture";
+        std::string output;
+        EXPECT_NE(PluginTest::RunCommand(tool + " --export poster '" + (temp + "/x").toStdString() + "' 2>&1", &output), 0);
+        EXPECT_NE(output.find("the export failed (1)"), std::string::npos) << output;
     });
 }
 
