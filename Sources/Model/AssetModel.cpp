@@ -8,6 +8,7 @@
 
 #include "Fennick.h"
 #include "Helper/BatchAssetHandler.h"
+#include "Helper/CacheUtils.h"
 #include "Model/AssetsBin.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
@@ -177,6 +178,42 @@ void AssetModel::toJson(DOM*, JsonWriter& writer, bool, bool)
     writer.Int(mHeight);
     writer.EndArray();
     writer.EndObject();
+}
+
+bool AssetModel::collectAssetFile() const
+{
+    if (!isAVFileOrText() || mFilePath.isEmpty()) {
+        return true;
+    }
+    FileBin* files = DocumentModel::FileBin();
+    if (isImageSequence()) {
+        files->copyAssetFiles(mSequenceFiles, mName);
+        return true;
+    }
+    if (!files->copyAssetFile(mFilePath, getName())) {
+        JXLogError("asset %s: file %s was not copied", mKey.toUtf8().constData(), mFilePath.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+void AssetModel::setGroup(unsigned group)
+{
+    mGroup = group;
+    setToEditable(group != 0, true);
+}
+
+void AssetModel::setToEditable(bool editable, bool)
+{
+    const int type = !editable ? 0 : (mType == kTypeText ? 2 : 1);
+    if (type == mEditorType) {
+        return;
+    }
+    mEditorType = type;
+    if (type == 0) {
+        mGroup = 0;
+        mInnerGroupIndex = 0;
+    }
 }
 
 void AssetModel::pushRelatedLayer(BaseLayerModel* layer)

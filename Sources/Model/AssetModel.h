@@ -102,9 +102,27 @@ public:
     // Whether the engine reads the file of a file or text asset; usable for other types and without a file.
     AssetValidateResult validateAssetFile() const;
 
+    // Copies the file (or the sequence's files) of a file or text asset into the template folder being
+    // written; true for other types. False when a copy fails.
+    bool collectAssetFile() const;
+
     // One object of the document's "assets" array: "key", "ui_key", "ui_extra", "name", "fps" (only when not
     // 0: an integer when within 1e-6 of one, else at full precision), "type", "num", "size".
     void toJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);
+
+    // Editor group number, 1-based (0: in no group), and the position inside the group; kept by the bin.
+    unsigned getGroup() const { return mGroup; }
+    // Stores the number and makes the asset editable when it is not 0, not editable when it is.
+    void setGroup(unsigned group);
+    int getInnerGroupIndex() const { return mInnerGroupIndex; }
+    void setInnderGroupIndex(int index) { mInnerGroupIndex = index; }
+    // 0 not editable, 1 image, 2 text.
+    int getEditorType() const { return mEditorType; }
+    bool isAssetEditable() const { return mEditorType != 0; }
+    bool isAssetImages() const { return mEditorType == 1; }
+    // Text assets become text-editable, the others image-editable; not editable also leaves the group
+    // numbering (group and inner index 0). loadFromHost is for the edit data's starting values.
+    void setToEditable(bool editable, bool loadFromHost);
 
     // The layer models that show the asset, one per host layer id; not owned.
     std::vector<BaseLayerModel*> getLayerModel() const { return mRelatedLayers; }
@@ -128,6 +146,9 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     int mType;
+    unsigned mGroup = 0;
+    int mInnerGroupIndex = 0;
+    int mEditorType = 0;
     QVector<QString> mSequenceFiles;
     std::vector<BaseLayerModel*> mRelatedLayers;
     double mFps = 0;

@@ -8,6 +8,7 @@
 
 #include "CommonUtils.h"
 #include "Fennick.h"
+#include "Helper/IdleQueue.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
@@ -19,6 +20,8 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 std::atomic<int> AssetsBin::kAssetCountor{0};
+std::atomic<int> AssetsBin::kUIAssetCountor{0};
+QMap<QString, QString> AssetsBin::kUIAssetNames;
 
 namespace {
 
@@ -56,6 +59,18 @@ QString AssetsBin::GetUniqueAssetName()
 QString AssetsBin::GetUniqueAssetKey()
 {
     return QString("ak%1").arg(kAssetCountor++);
+}
+
+QString AssetsBin::GetUniqueUIAssetName(const QString& name, bool reuse)
+{
+    if (reuse && !name.isEmpty() && kUIAssetNames.contains(name)) {
+        return kUIAssetNames.value(name);
+    }
+    const QString uiName = QString("ui%1").arg(kUIAssetCountor++);
+    if (!name.isEmpty()) {
+        kUIAssetNames.insert(name, uiName);
+    }
+    return uiName;
 }
 
 QString AssetsBin::SolidColorName(const AEGP_ColorVal& colour)
@@ -378,10 +393,372 @@ void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel
     writer.Int(used);
 }
 
+DOM* AssetsBin::document() const
+{
+    return mDocument ? mDocument : DocumentModel::DOM();
+}
+
+void AssetsBin::getAssetWithUIKey(const QString& uiKey, std::vector<AssetModel*>& out) const
+{
+    if (uiKey.isEmpty()) {
+        return;
+    }
+    for (const auto& entry : mAssets) {
+        if (entry.second->getUIKey() == uiKey) {
+            out.push_back(entry.second.get());
+        }
+    }
+}
+
+std::vector<AssetModel*> AssetsBin::assets(bool sorted) const
+{
+    std::vector<AssetModel*> all;
+    all.reserve(mAssets.size());
+    for (const auto& entry : mAssets) {
+        all.push_back(entry.second.get());
+    }
+    if (sorted) {
+        std::stable_sort(all.begin(), all.end(),
+            [](const AssetModel* a, const AssetModel* b) { return a->getIndex() > b->getIndex(); });
+    }
+    return all;
+}
+
+std::vector<AssetModel*>* AssetsBin::getGroupAssetsForIndex(int group)
+{
+    if (group < 1 || group > getNumOfGroups()) {
+        return nullptr;
+    }
+    return &mGroups[group - 1].first;
+}
+
+std::vector<AssetModel*>* AssetsBin::getGroupAssetsForAsset(AssetModel* asset)
+{
+    return asset ? getGroupAssetsForIndex(static_cast<int>(asset->getGroup())) : nullptr;
+}
+
+int AssetsBin::getNumOfAsstesInGroup(int group) const
+{
+    if (group < 1 || group > getNumOfGroups()) {
+        return 0;
+    }
+    return static_cast<int>(mGroups[group - 1].first.size());
+}
+
+AssetModel* AssetsBin::getAssetFromGroup(int group, int index) const
+{
+    if (index < 0 || index >= getNumOfAsstesInGroup(group)) {
+        return nullptr;
+    }
+    return mGroups[group - 1].first[index];
+}
+
+void AssetsBin::setGroupSize(int group, const QSize& size)
+{
+    if (group >= 1 && group <= getNumOfGroups()) {
+        mGroups[group - 1].second.size = size;
+    }
+}
+
+void AssetsBin::setGroupExtraData(int group, const QString& text)
+{
+    if (group >= 1 && group <= getNumOfGroups()) {
+        mGroups[group - 1].second.extraData = text;
+    }
+}
+
+void AssetsBin::setGroupHiden(int group, const bool& hidden)
+{
+    if (group >= 1 && group <= getNumOfGroups()) {
+        mGroups[group - 1].second.hidden = hidden;
+    }
+}
+
+QSize AssetsBin::getGroupSize(int group) const
+{
+    return group >= 1 && group <= getNumOfGroups() ? mGroups[group - 1].second.size : QSize(0, 0);
+}
+
+QString AssetsBin::getGroupExtraData(int group) const
+{
+    return group >= 1 && group <= getNumOfGroups() ? mGroups[group - 1].second.extraData : QString();
+}
+
+bool AssetsBin::getGroupHiden(int group) const
+{
+    return group >= 1 && group <= getNumOfGroups() && mGroups[group - 1].second.hidden;
+}
+
+void AssetsBin::renumberGroups()
+{
+    for (size_t g = 0; g < mGroups.size(); ++g) {
+        for (AssetModel* member : mGroups[g].first) {
+            member->setGroup(static_cast<unsigned>(g + 1));
+        }
+    }
+}
+
+void AssetsBin::renumberInner(int group)
+{
+    if (std::vector<AssetModel*>* members = getGroupAssetsForIndex(group)) {
+        for (size_t i = 0; i < members->size(); ++i) {
+            (*members)[i]->setInnderGroupIndex(static_cast<int>(i));
+        }
+    }
+}
+
+bool AssetsBin::removeAsset(AssetModel* asset, bool destroy)
+{
+    if (!asset) {
+        return false;
+    }
+    auto found = mAssets.find(asset->getKey());
+    if (found == mAssets.end() || found->second.get() != asset) {
+        return false;
+    }
+    const int group = static_cast<int>(asset->getGroup());
+    if (std::vector<AssetModel*>* members = getGroupAssetsForIndex(group)) {
+        auto at = std::find(members->begin(), members->end(), asset);
+        if (at != members->end()) {
+            if (members->size() == 1) {
+                mGroups.erase(mGroups.begin() + (group - 1));
+                renumberGroups();
+            } else {
+                members->erase(at);
+                renumberInner(group);
+            }
+        }
+    }
+    if (destroy) {
+        const unsigned long long index = asset->getIndex();
+        for (const auto& entry : mAssets) {
+            if (entry.second->getIndex() > index) {
+                entry.second->setIndex(entry.second->getIndex() - 1);
+            }
+        }
+        mAssets.erase(found);
+    }
+    return true;
+}
+
+void AssetsBin::setAssetGroup(AssetModel* asset, int group)
+{
+    if (!asset || group < 0) {
+        return;
+    }
+    if (group == 0) {
+        asset->setGroup(0);
+        return;
+    }
+    if (group > getNumOfGroups()) {
+        GroupStruct settings;
+        settings.size = QSize(0, 0);
+        DOM* dom = document();
+        if (dom && dom->mainComp()) {
+            settings.size = QSize(dom->mainComp()->width(), dom->mainComp()->height());
+        }
+        if (dom && (dom->exportOptions() & 1)) {
+            settings.size = QSize(asset->width(), asset->height());
+        }
+        mGroups.emplace_back(std::vector<AssetModel*>(), settings);
+        group = getNumOfGroups();
+    }
+    std::vector<AssetModel*>& members = mGroups[group - 1].first;
+    asset->setGroup(static_cast<unsigned>(group));
+    members.push_back(asset);
+    asset->setInnderGroupIndex(static_cast<int>(members.size()) - 1);
+}
+
+void AssetsBin::moveAssetToGroup(AssetModel* asset, int group)
+{
+    if (!asset || group < 0) {
+        return;
+    }
+    const int current = static_cast<int>(asset->getGroup());
+    const int shift = getNumOfAsstesInGroup(current) == 1 && current < group ? 1 : 0;
+    if (removeAsset(asset, false)) {
+        setAssetGroup(asset, group - shift);
+    }
+}
+
+void AssetsBin::moveAssetToGroup(AssetModel* asset, int group, int index)
+{
+    if (!asset || group < 0) {
+        return;
+    }
+    std::vector<AssetModel*>* members = getGroupAssetsForIndex(group);
+    const int current = asset->getInnerGroupIndex();
+    if (members && static_cast<int>(asset->getGroup()) == group && current >= 0
+        && current < static_cast<int>(members->size()) && (*members)[current] == asset) {
+        if (index == current) {
+            return;
+        }
+        const int count = static_cast<int>(members->size());
+        const int last = count >= 2 ? count : 1;
+        members->erase(members->begin() + current);
+        int target = current < index ? index - 1 : index;
+        if (target < 0 || target >= last) {
+            target = last - 1;
+        }
+        members->insert(members->begin() + std::max(target, 0), asset);
+        renumberInner(group);
+        return;
+    }
+    moveAssetToGroup(asset, group);
+    members = getGroupAssetsForAsset(asset);
+    if (members && index >= 0 && index < static_cast<int>(members->size()) - 1 && members->back() == asset) {
+        members->pop_back();
+        members->insert(members->begin() + index, asset);
+        renumberInner(static_cast<int>(asset->getGroup()));
+    }
+}
+
+void AssetsBin::moveAssetsToGroup(const std::vector<AssetModel*>& list, int group, int index, bool reverse,
+    const std::function<void()>& done)
+{
+    if (group == 0) {
+        for (AssetModel* asset : list) {
+            if (!asset) {
+                continue;
+            }
+            if (asset->isAssetEditable()) {
+                removeAsset(asset, false);
+            }
+            asset->setToEditable(false, true);
+        }
+        if (done) {
+            done();
+        }
+        return;
+    }
+    if (group < 0 || group > getNumOfGroups()) {
+        group = getNumOfGroups() + 1;
+    }
+    std::vector<QString> keys;
+    for (AssetModel* asset : list) {
+        if (asset) {
+            keys.push_back(asset->getKey());
+        }
+    }
+    if (reverse) {
+        std::reverse(keys.begin(), keys.end());
+    }
+    std::weak_ptr<unsigned> life = mGeneration;
+    const unsigned generation = *mGeneration;
+    auto task = [this, life, generation, group, index, reverse, keys, done]() {
+        const std::shared_ptr<unsigned> alive = life.lock();
+        if (!alive) {
+            JXLogError("the asset bin is gone: %d assets are not moved", static_cast<int>(keys.size()));
+            return;
+        }
+        int at = index;
+        if (reverse && at < 0) {
+            at = getNumOfAsstesInGroup(group);
+        }
+        int moved = 0;
+        for (const QString& key : keys) {
+            AssetModel* asset = *alive == generation ? getAsset(key) : nullptr;
+            if (!asset) {
+                JXLogWarn("asset %s left the bin before it could be moved", key.toUtf8().constData());
+                continue;
+            }
+            asset->setToEditable(true, true);
+            moveAssetToGroup(asset, group, !reverse && at < 0 ? at : at + moved);
+            ++moved;
+        }
+        if (done) {
+            done();
+        }
+    };
+    class IdleQueue* queue = mIdleQueue ? mIdleQueue : Fennick::IdleQueue();
+    if (!queue) {
+        JXLogError("no idle queue: the assets are moved at once");
+        task();
+        return;
+    }
+    queue->async(task);
+}
+
+void AssetsBin::moveGroupToIndex(int from, int to)
+{
+    const unsigned count = static_cast<unsigned>(getNumOfGroups());
+    if (from == to || from == 0 || to == 0 || static_cast<unsigned>(from) > count
+        || static_cast<unsigned>(to) > count) {
+        return;
+    }
+    Group moved = mGroups[from - 1];
+    mGroups.erase(mGroups.begin() + (from - 1));
+    mGroups.insert(mGroups.begin() + (to - 1), moved);
+    renumberGroups();
+}
+
+void AssetsBin::setAssetToEditable(AssetModel* asset, bool editable)
+{
+    if (!asset || (editable && asset->isAssetEditable())) {
+        return;
+    }
+    if (asset->isAssetEditable()) {
+        removeAsset(asset, false);
+    }
+    asset->setToEditable(editable, false);
+    if (asset->isAssetEditable()) {
+        moveAssetToGroup(asset, getNumOfGroups() + 1);
+    }
+}
+
+void AssetsBin::reorderAllAssetsByInpoint()
+{
+    std::vector<AssetModel*> all = assets(false);
+    std::sort(all.begin(), all.end(),
+        [](const AssetModel* a, const AssetModel* b) { return a->getMinInPoint() > b->getMinInPoint(); });
+    for (size_t p = 0; p < all.size(); ++p) {
+        all[p]->setIndex(p);
+    }
+}
+
+void AssetsBin::reorderAllAssetsByGroupID()
+{
+    unsigned long long next = 0;
+    std::map<unsigned, std::map<int, AssetModel*, std::greater<int>>, std::greater<unsigned>> editable;
+    for (const auto& entry : mAssets) {
+        AssetModel* asset = entry.second.get();
+        if (asset->isAssetEditable()) {
+            editable[asset->getGroup()][asset->getInnerGroupIndex()] = asset;
+        } else {
+            asset->setIndex(next++);
+        }
+    }
+    for (const auto& group : editable) {
+        for (const auto& member : group.second) {
+            member.second->setIndex(next++);
+        }
+    }
+}
+
+bool AssetsBin::validateAssets(const std::function<void(AssetValidateResult, AssetModel*)>& report) const
+{
+    for (const auto& entry : mAssets) {
+        const AssetValidateResult result = entry.second->validateAssetFile();
+        if (result != kAssetFileUsable) {
+            if (report) {
+                report(result, entry.second.get());
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 void AssetsBin::clear()
 {
+    ++*mGeneration;
     kAssetCountor = 0;
+    kUIAssetCountor = 0;
+    kUIAssetNames.clear();
+    mAudioFile.clear();
+    mGroups.clear();
     mAssets.clear();
+    mTimeRanges.clear();
 }
 
 } // namespace Fennick

@@ -79,7 +79,7 @@ void DOM::clear()
     }
     mPrecomps.clear();
     mReplacedComps.clear();
-    mDataCounter = 0;
+    *mDataCounter = 0;
     mGradColorStreams.clear();
 }
 
@@ -658,7 +658,7 @@ bool DOM::writeDataFile(const QString& text, const QString& name, bool toCache) 
 
 QString DOM::getUniqueDataName()
 {
-    return QString("data%1.json").arg(mDataCounter.fetch_add(1));
+    return QString("data%1.json").arg(mDataCounter->fetch_add(1));
 }
 
 bool DOM::MatchesDynamicRole(const QString& displayName, const QString& role)

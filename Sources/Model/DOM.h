@@ -85,6 +85,9 @@ public:
 
     // "data%1.json", numbered from 0 since construction or the last clear.
     QString getUniqueDataName();
+    // Numbers data files from other's counter from now on (a clear of either restarts it), so that two
+    // documents written into one folder never share a data-file name.
+    void shareDataCounter(const DOM& other) { mDataCounter = other.mDataCounter; }
     // Where the separate data files of the export go: (text, file name, to the cache folder) -> written.
     using DataFileWriter = std::function<bool(const QString& text, const QString& name, bool toCache)>;
     void setDataFileWriter(DataFileWriter writer) { mDataFileWriter = std::move(writer); }
@@ -147,7 +150,7 @@ private:
     MainCompScannerInModChecker* mModifyCheck = nullptr;
     DataFileWriter mDataFileWriter;
     int mExportOptions = 2;
-    std::atomic<int> mDataCounter {0};
+    std::shared_ptr<std::atomic<int>> mDataCounter = std::make_shared<std::atomic<int>>(0);
     QMap<QString, CompModel*> mPrecomps;
     std::vector<CompModel*> mReplacedComps;
     QMap<PropertyStream*, QString> mGradColorStreams;

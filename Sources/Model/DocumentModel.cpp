@@ -1,20 +1,85 @@
 #include "Model/DocumentModel.h"
 
+#include <map>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QMessageBox>
 #include <QSet>
 
+#include "Helper/CacheUtils.h"
+#include "Model/AssetsBin.h"
+#include "Model/CompModel.h"
+#include "Model/CompModifyChecker/CompModifyChecker.h"
 #include "Model/DOM.h"
+#include "Model/DocumentFolders.h"
+#include "Model/TemplateValidCheck.h"
+#include "Model/Zudezoda/BaseZudezoda.h"
+#include "Model/ZudezodaExtraData.h"
+#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
+namespace {
+
+DocumentModel::RejectedDocumentHandler& RejectedHandler()
+{
+    static DocumentModel::RejectedDocumentHandler handler;
+    return handler;
+}
+
+void ReportRejectedDocument(const QString& name)
+{
+    JXLogError("the exported %s does not parse as JSON", name.toUtf8().constData());
+    if (RejectedHandler()) {
+        RejectedHandler()();
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("Language", "Fail to load"),
+        QCoreApplication::translate(
+            "Language", "There may be errors in the exported data, please contact the technician."),
+        QMessageBox::Ok);
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+bool Parses(const QByteArray& text)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(text, &error);
+    return error.error == QJsonParseError::NoError;
+}
+
+// progress scaled to offset + scale x p; empty when progress is.
+DocumentModel::Progress Scaled(const DocumentModel::Progress& progress, double offset, double scale)
+{
+    if (!progress) {
+        return nullptr;
+    }
+    return [progress, offset, scale](float p) { progress(static_cast<float>(offset + scale * p)); };
+}
+
+} // namespace
+
 DocumentModel::DocumentModel()
     : mDOM(new class DOM(kDOMTypeJX2))
+    , mFileBin(new class FileBin())
+    , mAssetsBin(new class AssetsBin())
 {
+    wireDataFiles(mDOM);
 }
 
 DocumentModel::~DocumentModel()
 {
+    clear();
+    delete mData;
+    delete mFileBin;
+    delete mAssetsBin;
     delete mDOM;
 }
 
@@ -27,6 +92,203 @@ DocumentModel* DocumentModel::Current()
 DOM* DocumentModel::DOM()
 {
     return Current()->mDOM;
+}
+
+AssetsBin* DocumentModel::AssetsBin()
+{
+    return Current()->mAssetsBin;
+}
+
+FileBin* DocumentModel::FileBin()
+{
+    return Current()->mFileBin;
+}
+
+void DocumentModel::SetRejectedDocumentHandler(RejectedDocumentHandler handler)
+{
+    RejectedHandler() = std::move(handler);
+}
+
+void DocumentModel::wireDataFiles(class DOM* dom)
+{
+    class FileBin* files = mFileBin;
+    dom->setDataFileWriter([files](const QString& text, const QString& name, bool toCache) {
+        return files->writeDataFile(text.toStdString(), name, toCache);
+    });
+}
+
+int DocumentModel::templateType() const
+{
+    return mData ? mData->templateType() : kTemplateNormal;
+}
+
+void DocumentModel::init(ZudezodaExtraData* data)
+{
+    clear();
+    if (data != mData) {
+        delete mData;
+        mData = data;
+    }
+}
+
+void DocumentModel::clear()
+{
+    TemplateCheckManager::shared()->clear(0);
+    delete mDOM;
+    mDOM = new class DOM(kDOMTypeJX2);
+    wireDataFiles(mDOM);
+    mAssetsBin->clear();
+    mFileBin->clearCache();
+}
+
+bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
+{
+    clear();
+    SPBasicSuite* suite = mAssetsBin->suite();
+    const int pluginId = mAssetsBin->pluginId();
+    if (!suite) {
+        JXLogError("no host to load the composition from");
+        return false;
+    }
+    auto projectFolder = [suite]() {
+        try {
+            return DOM::ProjectRootFolder(suite);
+        } catch (int err) {
+            JXLogError("the project folder could not be read (host error %d)", err);
+            return QString();
+        }
+    };
+    if (!mFileBin->initForCurrentProject(projectFolder)) {
+        JXLogError("the host project is not saved: it has no folder for the cache");
+        return false;
+    }
+    class FileBin* files = mFileBin;
+    DocumentFolders::install(
+        [files] { return files->getCacheFolder(); }, [files] { return files->getDecorationFolder(); });
+    if (!comp && (!DOM::GetCurrentComp(suite, &comp) || !comp)) {
+        JXLogError("there is no active composition to load");
+        return false;
+    }
+    mDOM->reload(mAssetsBin, comp, progress);
+    mAssetsBin->reorderAllAssetsByInpoint();
+    CompModifyChecker::ScanCompWhenUpdate(suite, pluginId);
+    return true;
+}
+
+bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool preview, bool collectFiles)
+{
+    if (!dom || !dom->mainComp()) {
+        JXLogError("nothing to export: the document has no main composition");
+        return false;
+    }
+    if (!mData) {
+        JXLogError("nothing to export: no template kind is installed");
+        return false;
+    }
+    std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(mData));
+    if (!exporter) {
+        JXLogError("template kind %d has no exporter", static_cast<int>(mData->templateType()));
+        return false;
+    }
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.SetMaxDecimalPlaces(3);
+    exporter->exportDocument(mAssetsBin, dom, writer, preview, collectFiles, progress ? progress : [](float) {});
+    const QByteArray text(buffer.GetString(), static_cast<int>(buffer.GetSize()));
+    const QString path = mFileBin->configPath(dom->type(), preview);
+    if (!Parses(text)) {
+        ReportRejectedDocument(QFileInfo(path).fileName());
+    }
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        JXLogError("the main document %s could not be written", path.isEmpty() ? "(no folder)" : path.toUtf8().constData());
+        return false;
+    }
+    file.close();
+    bool written = true;
+    if (dom->type() == kDOMTypeJX2 && !mData->animationDataInplace()) {
+        rapidjson::StringBuffer animationBuffer;
+        JsonWriter animationWriter(animationBuffer);
+        animationWriter.SetMaxDecimalPlaces(5);
+        exporter->exportAnimationInfos(dom, animationWriter, preview);
+        const QByteArray animation(animationBuffer.GetString(), static_cast<int>(animationBuffer.GetSize()));
+        if (!Parses(QString::fromLocal8Bit(animation).toUtf8())) {
+            ReportRejectedDocument("animation.json");
+        }
+        if (!mFileBin->writeDataFile(animation.toStdString(), "animation.json", preview)) {
+            JXLogError("the animation document could not be written");
+            written = false;
+        }
+    }
+    if (collectFiles) {
+        if (!exporter->collectAssetFiles(mAssetsBin, preview, dom->type())) {
+            JXLogError("not every asset file was copied");
+            written = false;
+        }
+        if (!mFileBin->exportAudioFile(mAssetsBin->audioFile())) {
+            JXLogError("the music file could not be written");
+            written = false;
+        }
+    }
+    return written;
+}
+
+bool DocumentModel::exportDocumentToFolder(
+    const QString& folder, const Progress& progress, int format, bool preview)
+{
+    if (!mDOM->mainComp() || !mData) {
+        JXLogError("nothing to export: %s", !mData ? "no template kind is installed" : "no composition is loaded");
+        return false;
+    }
+    const QString target = preview ? mFileBin->getCacheFolder() : folder;
+    if (!mFileBin->prepareForExport(target)) {
+        return false;
+    }
+    if (format != 0 && format != 2) {
+        return exportDOM(mDOM, progress, preview, true);
+    }
+    SPBasicSuite* suite = mAssetsBin->suite();
+    AEGP_CompH comp = nullptr;
+    DOM::GetCompFromID(suite, &comp, mDOM->mainComp()->aeID());
+    class DOM older(kDOMTypeJX1);
+    older.setExportOptions(mDOM->exportOptions());
+    older.shareDataCounter(*mDOM);
+    wireDataFiles(&older);
+    if (comp) {
+        older.reload(mAssetsBin, comp, Scaled(progress, 0.0, 0.6));
+        SynchronizeLayersUIKeyAndExtraData(&older, mDOM);
+    } else {
+        JXLogError("the main composition is no longer in the project: the older document is not written");
+    }
+    if (format == 0) {
+        return exportDOM(&older, Scaled(progress, 0.6, 0.4), preview, true);
+    }
+    const bool olderWritten = exportDOM(&older, Scaled(progress, 0.6, 0.2), preview, true);
+    const bool newerWritten = exportDOM(mDOM, Scaled(progress, 0.8, 0.2), preview, false);
+    return olderWritten && newerWritten;
+}
+
+bool DocumentModel::exportForPreview(const Progress& progress)
+{
+    mFileBin->clearPreviewCache();
+    return exportDocumentToFolder(QString(), progress, 1, true);
+}
+
+void DocumentModel::SynchronizeLayersUIKeyAndExtraData(class DOM* target, class DOM* source)
+{
+    if (!target || !source || !target->mainComp() || !source->mainComp()) {
+        return;
+    }
+    std::map<int, BaseLayerModel*> targets, sources;
+    target->getCompAllLayers(target->mainComp(), targets);
+    source->getCompAllLayers(source->mainComp(), sources);
+    for (const auto& entry : targets) {
+        auto found = sources.find(entry.first);
+        if (found != sources.end()) {
+            entry.second->setUIKey(found->second->getUIKey());
+            entry.second->setExtraData(found->second->getExtraData());
+        }
+    }
 }
 
 namespace {

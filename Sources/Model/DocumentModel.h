@@ -1,19 +1,31 @@
-// The one export in progress inside the plug-in: its composition set, and the file-format predicates.
+// The one export in progress inside the plug-in: its composition set, asset bin, folders and the installed
+// kind's settings; the capture of a host composition, the export pipeline, and the file-format predicates.
 #pragma once
 
+#include <functional>
+
 #include <QString>
+
+#include "HostAPI.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetsBin;
 class DOM;
+class FileBin;
+class ZudezodaExtraData;
 
 class DocumentModel {
 public:
+    using Progress = std::function<void(float)>;
+
     // The process-wide model, created on first use and never destroyed.
     static DocumentModel* Current();
-    // The current model's composition set.
+    // The current model's objects; the DOM is replaced by clear().
     static class DOM* DOM();
+    static class AssetsBin* AssetsBin();
+    static class FileBin* FileBin();
 
     // The lower-cased suffix of the file name is one of avi, mp4, mov, m4v, m4a, mkv, mp3, aac.
     static bool IsSupportedVideoFormat(const QString& path);
@@ -26,14 +38,48 @@ public:
     // Likewise: video and audio formats the engine does not read (flv, wav, wmv, mxf, mpg, ...).
     static bool IsUnsupportedVideoFormat(const QString& path);
 
+    // Gives every layer of target's main composition (through its precompositions) the UI key and extra data
+    // of the source layer of the same host id.
+    static void SynchronizeLayersUIKeyAndExtraData(class DOM* target, class DOM* source);
+
+    ZudezodaExtraData* zudezodaData() const { return mData; }
+    // The installed kind, 1 (normal) without one.
+    int templateType() const;
+    // Clears, then installs data (owned) in place of the earlier settings.
+    void init(ZudezodaExtraData* data);
+    // Forgets every template check, the composition set and the assets, and removes the project's cache.
+    void clear();
+    // Captures comp (null: the host's active composition) into a cleared model, with the project's cache and
+    // decoration folders prepared and installed; false, leaving the model empty, without a saved project or
+    // a composition. The host is the asset bin's.
+    bool reload(const Progress& progress, AEGP_CompH comp);
+    // Writes dom's documents with the installed kind's exporter into the prepared folders, and with
+    // collectFiles the asset and music files. False, with a logged reason, when nothing could be written or
+    // the main document or a file was not written.
+    bool exportDOM(class DOM* dom, const Progress& progress, bool preview, bool collectFiles);
+    // Writes a template folder: format 0 the older document, 2 both, any other value the newer; preview
+    // writes the newer one into the cache folder. False, with a logged reason, when a document was not written.
+    bool exportDocumentToFolder(const QString& folder, const Progress& progress, int format, bool preview);
+    // Empties the preview parts of the cache and writes the newer document there.
+    bool exportForPreview(const Progress& progress);
+
+    // Called for a document that does not parse as JSON (it is written anyway); by default a warning box.
+    using RejectedDocumentHandler = std::function<void()>;
+    static void SetRejectedDocumentHandler(RejectedDocumentHandler handler);
+
     virtual ~DocumentModel();
     DocumentModel(const DocumentModel&) = delete;
     DocumentModel& operator=(const DocumentModel&) = delete;
 
 private:
     DocumentModel();
+    // Points dom's data files at the file bin.
+    void wireDataFiles(class DOM* dom);
 
     class DOM* mDOM;
+    class FileBin* mFileBin;
+    class AssetsBin* mAssetsBin;
+    ZudezodaExtraData* mData = nullptr;
 };
 
 } // namespace Fennick

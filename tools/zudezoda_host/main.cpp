@@ -2,6 +2,7 @@
 // with a project fixture, and runs a host loop that delivers Qt events and calls the idle hook from a timer.
 //
 //   zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME] [--list-calls] [FIXTURE]
+//   zudezoda_host FIXTURE --export normal|filter|sticker OUT
 
 #include <dlfcn.h>
 
@@ -10,7 +11,11 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -23,12 +28,16 @@ void Usage()
     std::fprintf(stderr,
         "usage: zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME]\n"
         "                     [--list-calls] [FIXTURE]\n"
+        "       zudezoda_host FIXTURE --export normal|filter|sticker OUT\n"
         "  --plugin FILE        the plug-in library (default: the one built beside this tool)\n"
         "  --command            choose the plug-in's menu command once it is loaded (the default)\n"
         "  --no-command         do not choose it: no main window\n"
         "  --idle-calls N       stop after N idle calls (default: run until the main window closes)\n"
         "  --refuse-suite NAME  the host does not supply the named suite\n"
-        "  --list-calls         print the host call log on exit\n");
+        "  --list-calls         print the host call log on exit\n"
+        "  --export KIND OUT    export the fixture's active composition as a template of KIND into the\n"
+        "                       folder OUT (created when missing) and exit; the project's cache is made\n"
+        "                       in a temporary folder\n");
 }
 
 } // namespace
@@ -40,6 +49,8 @@ int main(int argc, char** argv)
     bool command = true;
     bool listCalls = false;
     long idleCalls = -1;
+    const char* exportKind = nullptr;
+    const char* exportFolder = nullptr;
     HostStandIn::FakeHost host;
 
     for (int i = 1; i < argc; ++i) {
@@ -67,6 +78,10 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "zudezoda_host: --idle-calls takes a count, not \"%s\"\n", value);
                 return 2;
             }
+        } else if (arg == "--export") {
+            exportKind = next();
+            exportFolder = next();
+            command = false;
         } else if (arg == "--refuse-suite") {
             host.refuseSuite(next());
         } else if (arg == "--help" || arg == "-h") {
@@ -98,6 +113,24 @@ int main(int argc, char** argv)
         }
     }
 
+    // An export keeps its cache beside the project file: a scratch project file keeps it out of the fixture's
+    // folder.
+    QTemporaryDir scratch;
+    if (exportKind) {
+        if (fixture.empty()) {
+            std::fprintf(stderr, "zudezoda_host: --export needs a fixture\n");
+            return 2;
+        }
+        const QString name = QFileInfo(host.project().path.isEmpty() ? "project.aep" : host.project().path).fileName();
+        host.project().path = QDir(scratch.path()).filePath(name);
+        QFile project(host.project().path);
+        if (!scratch.isValid() || !project.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "zudezoda_host: no scratch folder for the project file\n");
+            return 1;
+        }
+        project.close();
+    }
+
     void* library = dlopen(pluginFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "zudezoda_host: %s\n", dlerror());
@@ -119,6 +152,25 @@ int main(int argc, char** argv)
     if (!QCoreApplication::instance()) {
         std::fprintf(stderr, "zudezoda_host: the plug-in started no application\n");
         return 1;
+    }
+    if (exportKind) {
+        using ExportFunc = int (*)(const char*, const char*);
+        auto exportTemplate = reinterpret_cast<ExportFunc>(dlsym(library, "ZudezodaExportTemplate"));
+        if (!exportTemplate) {
+            std::fprintf(stderr, "zudezoda_host: no ZudezodaExportTemplate in %s\n", pluginFile.c_str());
+            return 1;
+        }
+        if (!QDir().mkpath(QString::fromLocal8Bit(exportFolder))) {
+            std::fprintf(stderr, "zudezoda_host: folder %s could not be made\n", exportFolder);
+            return 1;
+        }
+        const int exported = exportTemplate(exportKind, QDir(QString::fromLocal8Bit(exportFolder)).absolutePath().toUtf8().constData());
+        if (exported != 0) {
+            std::fprintf(stderr, "zudezoda_host: the export failed (%d)\n", exported);
+        }
+        printCalls();
+        std::fflush(stdout);
+        std::_Exit(exported == 0 ? 0 : 5);
     }
     host.updateMenus();
     if (command && !host.menuCommands().empty()) {

@@ -1,0 +1,10 @@
+// A template export without the main window, for the stand-alone host: the plug-in must have been started
+// (EntryPointFunc) over a host whose active item is the composition to export.
+#pragma once
+
+extern "C" {
+// kind: "normal", "filter" or "sticker"; folder: an existing folder. Both documents are written
+// (format 2). 0 on success; 1 for an unknown kind, 2 when the composition could not be loaded, 3 when
+// the export failed. Reasons are logged.
+__attribute__((visibility("default"))) int ZudezodaExportTemplate(const char* kind, const char* folder);
+}

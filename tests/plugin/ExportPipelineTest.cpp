@@ -1,0 +1,440 @@
+// The document model's capture and export pipeline, with a writer of the test's own for the kind.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include "FakeHost.h"
+#include "Fennick.h"
+#include "PluginTestSupport.h"
+#include "Helper/CacheUtils.h"
+#include "Model/AssetsBin.h"
+#include "Model/CompModel.h"
+#include "Model/DOM.h"
+#include "Model/DocumentFolders.h"
+#include "Model/DocumentModel.h"
+#include "Model/TemplateCheckModels.h"
+#include "Model/TemplateValidCheck.h"
+#include "Model/Zudezoda/BaseZudezoda.h"
+#include "Model/ZudezodaExtraData.h"
+
+using HostStandIn::FakeHost;
+using namespace NQVideoEngine::Fennick;
+
+namespace {
+
+const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
+
+// Writes {"config_v", "keys": the main composition's layers' UI keys, "data": a data file it writes}, and
+// counts what it is asked.
+struct Calls {
+    int collected = 0;
+    int animations = 0;
+    bool broken = false;
+};
+Calls gCalls;
+
+class RecordingWriter final : public BaseZudezoda {
+public:
+    using BaseZudezoda::BaseZudezoda;
+    void exportDocument(AssetsBin*, DOM* dom, JsonWriter& writer, bool preview, bool,
+        const std::function<void(float)>& progress) override
+    {
+        progress(0.0f);
+        writer.StartObject();
+        writer.Key("config_v");
+        writer.Int(dom->type() == kDOMTypeJX2 ? 3 : 2);
+        writer.Key("keys");
+        writer.StartArray();
+        for (BaseLayerModel* layer : dom->mainComp()->layers()) {
+            writer.String(layer->getUIKey().toUtf8().constData());
+        }
+        writer.EndArray();
+        const QString name = dom->getUniqueDataName();
+        dom->writeDataFile(QString("{\"by\":%1}").arg(dom->type()), name, preview);
+        writer.Key("data");
+        writer.String(name.toUtf8().constData());
+        progress(0.5f);
+        if (gCalls.broken) {
+            writer.Key("raw");
+            writer.RawValue("{", 1, rapidjson::kObjectType);
+        }
+        writer.EndObject();
+        progress(1.0f);
+    }
+    void exportAnimationInfos(DOM*, JsonWriter& writer, bool) override
+    {
+        ++gCalls.animations;
+        writer.StartObject();
+        writer.EndObject();
+    }
+    bool collectAssetFiles(AssetsBin*, bool, DOMType) override
+    {
+        ++gCalls.collected;
+        return true;
+    }
+};
+
+QJsonObject ReadJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << path.toStdString() << " is missing";
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// A saved project of the fixture in the child's temporary folder, loaded into the document model with the
+// test's writer for the normal kind.
+struct Loaded {
+    explicit Loaded(const QString& temp)
+        : projectFolder(temp + "/project")
+        , exportFolder(temp + "/out")
+    {
+        QDir().mkpath(projectFolder);
+        QDir().mkpath(exportFolder);
+        QString error;
+        EXPECT_TRUE(host.loadProject(kFixtures + "/export_pipeline.json", &error)) << error.toStdString();
+        host.project().path = projectFolder + "/project.aep";
+        QFile project(host.project().path);
+        project.open(QIODevice::WriteOnly);
+        project.close();
+        gCalls = Calls();
+        BaseZudezoda::Register(kTemplateNormal, [](ZudezodaExtraData* data) { return new RecordingWriter(data); });
+        DocumentModel::AssetsBin()->setHost(host.pica(), 1);
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        EXPECT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+    }
+    QString cache() const { return projectFolder + "/.jx"; }
+
+    FakeHost host;
+    QString projectFolder;
+    QString exportFolder;
+};
+
+using PluginExportPipeline = ::testing::Test;
+
+TEST_F(PluginExportPipeline, ReloadCapturesTheActiveCompositionBesideItsCacheAndDecorationFolders)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        EXPECT_EQ(DocumentModel::Current()->templateType(), 1) << "no kind installed";
+        Loaded loaded(temp);
+        DOM* dom = DocumentModel::DOM();
+        ASSERT_NE(dom->mainComp(), nullptr);
+        EXPECT_EQ(dom->mainComp()->aeID(), 1);
+        EXPECT_EQ(dom->mainComp()->layers().size(), 3u);
+        EXPECT_EQ(DocumentModel::AssetsBin()->numAssets(), 3);
+        EXPECT_NE(dom->getModifyCheckData(), nullptr) << "the modification snapshot is taken";
+        EXPECT_TRUE(QDir(loaded.cache()).exists());
+        EXPECT_TRUE(QDir(loaded.projectFolder + "/_deco").exists());
+        EXPECT_EQ(DocumentFolders::cacheFolder(), DocumentModel::FileBin()->getCacheFolder());
+        EXPECT_EQ(DocumentFolders::decorationFolder(), loaded.projectFolder + "/_deco");
+        EXPECT_TRUE(DocumentModel::FileBin()->writeDataFile("x", "probe.json", true));
+        EXPECT_TRUE(dom->writeDataFile("{}", "wired.json", true)) << "the DOM's data files go to the file bin";
+        EXPECT_TRUE(QFile::exists(loaded.cache() + "/datas/wired.json"));
+
+        TemplateCheckManager::shared()->addCheck(kCheckGroupScan, new BackgroundMusicCheckModel("1"));
+        ASSERT_FALSE(TemplateCheckManager::shared()->getChecks(kCheckGroupScan).empty());
+        DocumentModel::Current()->clear();
+        EXPECT_TRUE(TemplateCheckManager::shared()->getChecks(kCheckGroupScan).empty());
+        EXPECT_EQ(DocumentModel::DOM()->mainComp(), nullptr);
+        EXPECT_EQ(DocumentModel::AssetsBin()->numAssets(), 0);
+        EXPECT_FALSE(QDir(loaded.cache()).exists()) << "clear removes the cache";
+    });
+}
+
+TEST_F(PluginExportPipeline, ReloadFailsAndLeavesTheModelEmptyWithoutASavedProjectOrAComposition)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        loaded.host.project().activeItem = 2;
+        EXPECT_FALSE(DocumentModel::Current()->reload(nullptr, nullptr)) << "the active item is a solid";
+        EXPECT_EQ(DocumentModel::DOM()->mainComp(), nullptr);
+        loaded.host.project().activeItem = 1;
+        QFile::remove(loaded.host.project().path);
+        EXPECT_FALSE(DocumentModel::Current()->reload(nullptr, nullptr)) << "no saved project";
+        EXPECT_EQ(DocumentModel::DOM()->mainComp(), nullptr);
+        EXPECT_EQ(DocumentModel::AssetsBin()->numAssets(), 0);
+    });
+}
+
+TEST_F(PluginExportPipeline, InitReplacesTheSettingsAndClearsTheLoadedComposition)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateSticker));
+        EXPECT_EQ(DocumentModel::Current()->templateType(), kTemplateSticker);
+        EXPECT_EQ(DocumentModel::DOM()->mainComp(), nullptr);
+    });
+}
+
+TEST_F(PluginExportPipeline, BothFormatsGoIntoOneFolderWithDistinctDataFilesAndFilesCopiedOnce)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        for (BaseLayerModel* layer : DocumentModel::DOM()->mainComp()->layers()) {
+            layer->setUIKey(QString("key%1").arg(layer->aeID()));
+        }
+        ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false));
+        const QJsonObject older = ReadJson(loaded.exportFolder + "/config.json");
+        const QJsonObject newer = ReadJson(loaded.exportFolder + "/jx.json");
+        EXPECT_EQ(older.value("config_v").toInt(), 2);
+        EXPECT_EQ(newer.value("config_v").toInt(), 3);
+        EXPECT_EQ(older.value("keys").toArray(), QJsonArray({"key11", "key12", "key13"})) << "UI keys follow by layer id";
+        const QString olderData = older.value("data").toString();
+        const QString newerData = newer.value("data").toString();
+        EXPECT_NE(olderData, newerData) << "one numbering for both passes";
+        EXPECT_EQ(ReadJson(loaded.exportFolder + "/datas/" + olderData).value("by").toInt(), 1);
+        EXPECT_EQ(ReadJson(loaded.exportFolder + "/datas/" + newerData).value("by").toInt(), 2);
+        EXPECT_TRUE(QFile::exists(loaded.exportFolder + "/datas/animation.json"));
+        EXPECT_EQ(gCalls.animations, 1);
+        EXPECT_EQ(gCalls.collected, 1);
+        for (const char* folder : {"assets", "ui", "datas"}) {
+            EXPECT_TRUE(QDir(loaded.exportFolder + "/" + folder).exists()) << folder;
+        }
+    });
+}
+
+TEST_F(PluginExportPipeline, ProgressOfEachFormatStaysInItsShare)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        const struct {
+            int format;
+            std::vector<float> writing; // the writer's 0, 0.5 and 1 as the caller sees them
+        } cases[] = {
+            {1, {0.0f, 0.5f, 1.0f}},
+            {7, {0.0f, 0.5f, 1.0f}},
+            {0, {0.6f, 0.8f, 1.0f}},
+            {2, {0.6f, 0.7f, 0.8f, 0.8f, 0.9f, 1.0f}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.format);
+            QFile::remove(loaded.exportFolder + "/jx.json");
+            std::vector<float> seen;
+            ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(
+                loaded.exportFolder, [&seen](float p) { seen.push_back(p); }, c.format, false));
+            ASSERT_GE(seen.size(), c.writing.size());
+            const size_t capture = seen.size() - c.writing.size();
+            for (size_t i = 0; i < capture; ++i) {
+                EXPECT_GE(seen[i], 0.0f);
+                EXPECT_LE(seen[i], 0.6f) << "capture value " << i;
+            }
+            for (size_t i = 0; i < c.writing.size(); ++i) {
+                EXPECT_NEAR(seen[capture + i], c.writing[i], 1e-6) << "writing value " << i;
+            }
+            EXPECT_EQ(QFile::exists(loaded.exportFolder + "/jx.json"), c.format != 0);
+        }
+    });
+}
+
+TEST_F(PluginExportPipeline, OlderFormatAloneWritesNoNewerDocument)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 0, false));
+        EXPECT_TRUE(QFile::exists(loaded.exportFolder + "/config.json"));
+        EXPECT_FALSE(QFile::exists(loaded.exportFolder + "/jx.json"));
+        EXPECT_FALSE(QFile::exists(loaded.exportFolder + "/datas/animation.json"));
+        EXPECT_EQ(gCalls.collected, 1);
+    });
+}
+
+TEST_F(PluginExportPipeline, PreviewWritesOnlyTheNewerDocumentIntoTheEmptiedCache)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false));
+        QDir().mkpath(loaded.cache() + "/assets");
+        QFile stale(loaded.cache() + "/assets/stale.png");
+        stale.open(QIODevice::WriteOnly);
+        stale.close();
+        QFile::remove(loaded.exportFolder + "/jx.json");
+        ASSERT_TRUE(DocumentModel::Current()->exportForPreview(nullptr));
+        EXPECT_EQ(ReadJson(loaded.cache() + "/jx.json").value("config_v").toInt(), 3);
+        EXPECT_FALSE(QFile::exists(loaded.cache() + "/config.json"));
+        EXPECT_FALSE(QFile::exists(loaded.cache() + "/assets/stale.png"));
+        EXPECT_TRUE(QFile::exists(loaded.cache() + "/datas/animation.json"));
+        EXPECT_FALSE(QFile::exists(loaded.exportFolder + "/jx.json")) << "the export folder is not touched";
+    });
+}
+
+TEST_F(PluginExportPipeline, AnExportThatDidNotWriteItsDocumentFails)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(temp + "/missing", nullptr, 1, false))
+            << "a folder that does not exist";
+        EXPECT_FALSE(QFile::exists(temp + "/missing/jx.json"));
+
+        QDir().mkpath(loaded.exportFolder + "/jx.json");
+        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false))
+            << "the main document cannot be opened";
+        QDir(loaded.exportFolder + "/jx.json").removeRecursively();
+
+        // The composition is no longer found by its id (the host objects themselves stay valid).
+        ASSERT_EQ(loaded.host.project().items.front().id, 1);
+        loaded.host.project().items.front().id = 99;
+        gCalls.collected = 0;
+        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false))
+            << "the composition is gone: no older document";
+        EXPECT_FALSE(QFile::exists(loaded.exportFolder + "/config.json"));
+        EXPECT_TRUE(QFile::exists(loaded.exportFolder + "/jx.json")) << "the newer pass still writes";
+        EXPECT_EQ(gCalls.collected, 0);
+
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateFilter));
+        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false))
+            << "nothing loaded";
+    });
+}
+
+TEST_F(PluginExportPipeline, KindWithoutAWriterOrDocumentThatDoesNotParseIsReported)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        int rejected = 0;
+        DocumentModel::SetRejectedDocumentHandler([&rejected] { ++rejected; });
+        EXPECT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false));
+        EXPECT_EQ(rejected, 0) << "a complete document parses";
+        gCalls.broken = true;
+        EXPECT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false));
+        EXPECT_EQ(rejected, 1);
+        QFile written(loaded.exportFolder + "/jx.json");
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("\"raw\":{")) << "the document is written anyway";
+
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateCamera));
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+        EXPECT_FALSE(DocumentModel::Current()->exportDOM(DocumentModel::DOM(), nullptr, false, true));
+    });
+}
+
+// The member names of a JSON object, in the order they are written.
+std::vector<std::string> KeysInOrder(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray text = file.readAll();
+    rapidjson::Document document;
+    document.Parse(text.constData(), text.size());
+    std::vector<std::string> keys;
+    if (document.HasParseError() || !document.IsObject()) {
+        ADD_FAILURE() << path.toStdString() << " is no JSON object";
+        return keys;
+    }
+    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
+        keys.push_back(it->name.GetString());
+    }
+    return keys;
+}
+
+TEST_F(PluginExportPipeline, EachKindsWriterPutsTheKeysInItsOrder)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::vector<std::string> common = {"settings", "description", "config_v", "version", "uuid", "size",
+            "duration", "fps", "type", "tags", "minimal_core_version", "zudezoda_version", "ae_version",
+            "os_version", "main", "ui_version"};
+        const struct {
+            TemplateType kind;
+            std::vector<std::string> rest;
+        } cases[] = {
+            {kTemplateNormal, {"comps", "assets", "ui_group"}},
+            {kTemplateFilter, {"comps", "assets", "ui_group"}},
+            {kTemplateSticker, {"assets", "comps", "ui_group"}},
+        };
+        Loaded loaded(temp);
+        AEGP_GlobalRefcon refcon = nullptr;
+        ASSERT_EQ(EntryPointFunc(loaded.host.pica(), 1, 0, 1, &refcon), A_Err_NONE);
+        BaseZudezoda::Register(kTemplateNormal, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.kind);
+            DocumentModel::Current()->init(ZudezodaExtraData::Data(c.kind));
+            ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+            ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false));
+            std::vector<std::string> keys = KeysInOrder(loaded.exportFolder + "/jx.json");
+            std::vector<std::string> expected = common;
+            expected.insert(expected.end(), c.rest.begin(), c.rest.end());
+            ASSERT_GE(keys.size(), expected.size());
+            keys.resize(expected.size()); // the sticker settings' own keys follow
+            EXPECT_EQ(keys, expected);
+            const QJsonObject newer = ReadJson(loaded.exportFolder + "/jx.json");
+            const QJsonObject older = ReadJson(loaded.exportFolder + "/config.json");
+            EXPECT_EQ(newer.value("config_v").toInt(), 3);
+            EXPECT_EQ(older.value("config_v").toInt(), 2);
+            EXPECT_EQ(newer.value("type").toInt(), c.kind);
+            EXPECT_EQ(newer.value("fps").toInt(), 25);
+            EXPECT_EQ(newer.value("duration").toInt(), 100);
+            EXPECT_EQ(newer.value("size").toArray(), QJsonArray({320, 240}));
+            EXPECT_EQ(newer.value("uuid").toString().size(), 36);
+            EXPECT_NE(newer.value("uuid"), older.value("uuid")) << "a new identifier for every document";
+            EXPECT_EQ(newer.value("zudezoda_version").toString(), "3.6.4.release");
+            EXPECT_EQ(newer.value("minimal_core_version").toString(), "3.0.0");
+            EXPECT_EQ(older.value("minimal_core_version").toString(), "2.0.0");
+            EXPECT_EQ(newer.value("description").toString(), "Main");
+            EXPECT_EQ(newer.value("tags").toArray(), QJsonArray());
+            const QJsonArray assets = newer.value("assets").toArray();
+            EXPECT_EQ(assets.size(), 3);
+            int copied = 0;
+            for (const QJsonValue& asset : assets) {
+                const QString name = asset.toObject().value("name").toString();
+                if (name.endsWith(".png")) {
+                    EXPECT_TRUE(QFile::exists(loaded.exportFolder + "/assets/" + name)) << name.toStdString();
+                    ++copied;
+                }
+            }
+            EXPECT_EQ(copied, 1);
+            EXPECT_EQ(newer.value("comps").toArray().size(), 1);
+            QFile animation(loaded.exportFolder + "/datas/animation.json");
+            ASSERT_TRUE(animation.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QJsonDocument::fromJson(animation.readAll()).isArray());
+        }
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST(PluginHostToolExport, WritesATemplateFolderOfEachKindAndFailsForAnUnknownKind)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string tool = "QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
+            + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + kFixtures.toStdString() + "/export_pipeline.json'";
+        const struct {
+            const char* kind;
+            int type;
+            const char* first; // of "assets" and "comps"
+        } cases[] = {{"normal", 1, "comps"}, {"filter", 4, "comps"}, {"sticker", 128, "assets"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.kind);
+            const QString out = temp + "/" + c.kind;
+            std::string output;
+            ASSERT_EQ(PluginTest::RunCommand(tool + " --export " + c.kind + " '" + out.toStdString() + "' 2>&1", &output), 0)
+                << output;
+            const QJsonObject document = ReadJson(out + "/jx.json");
+            EXPECT_EQ(document.value("type").toInt(), c.type);
+            EXPECT_EQ(ReadJson(out + "/config.json").value("config_v").toInt(), 2);
+            const std::vector<std::string> keys = KeysInOrder(out + "/jx.json");
+            const auto comps = std::find(keys.begin(), keys.end(), "comps");
+            const auto assets = std::find(keys.begin(), keys.end(), "assets");
+            ASSERT_TRUE(comps != keys.end() && assets != keys.end());
+            EXPECT_EQ(comps < assets ? "comps" : "assets", std::string(c.first));
+        }
+        EXPECT_FALSE(QDir(kFixtures + "/.jx").exists()) << "no cache beside the fixture";
+        std::string output;
+        EXPECT_NE(PluginTest::RunCommand(tool + " --export poster '" + (temp + "/x").toStdString() + "' 2>&1", &output), 0);
+        EXPECT_NE(output.find("the export failed (1)"), std::string::npos) << output;
+    });
+}
+
+} // namespace

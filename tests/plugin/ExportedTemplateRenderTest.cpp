@@ -1,0 +1,130 @@
+// Host compositions exported by the stand-alone host open with the engine's template handle and render: a
+// solid, and the title card described as a host project (its backdrop and band) against the hand-written
+// template of the same composition (examples/title_card).
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PluginTestSupport.h"
+#include "runtime/RenderContext.h"
+#include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
+
+using NQVideoEngine::Core::Config;
+using NQVideoEngine::Core::RenderContext;
+using NQVideoEngine::Core::TimeUnit;
+
+namespace {
+
+const std::string kExamples = std::string(NQ_SOURCE_DIR) + "/examples";
+const std::string kFixtures = std::string(NQ_TEST_DATA_DIR) + "/plugin";
+
+// Exports the fixture as a normal template into out with the stand-alone host, then makes a GL context current.
+void ExportAndPrepareGL(const std::string& fixture, const std::string& out)
+{
+    std::string output;
+    ASSERT_EQ(PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
+                      + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture + "' --export normal '" + out + "' 2>&1",
+                  &output),
+        0)
+        << output;
+    std::string reason;
+    ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
+    ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
+}
+
+struct Frame {
+    std::unique_ptr<Config> config;
+    std::vector<unsigned char> pixels; // RGBA; empty when the template did not draw
+    int width = 0;
+    // The channel c of pixel (x, y).
+    int at(int x, int y, int c) const { return pixels[(static_cast<size_t>(y) * width + x) * 4 + c]; }
+};
+
+// Frame number frame of the template folder at its frame rate.
+Frame Draw(const std::string& folder, long long frame)
+{
+    Frame out;
+    std::unique_ptr<RenderContext> context;
+    const std::string log = nqtest::captureLog([&] {
+        out.config = std::make_unique<Config>(folder, false);
+        context = std::make_unique<RenderContext>(out.config.get(), false, 0, -1);
+    });
+    EXPECT_TRUE(context->isValid()) << folder << ": " << log;
+    if (!context->isValid()) {
+        return out;
+    }
+    context->setCurrentCompTime(TimeUnit(frame, out.config->frameRate()));
+    int height = 0;
+    unsigned char* pixels = nullptr;
+    nqtest::captureLog([&] { pixels = context->drawToMemory(out.width, height, true); });
+    if (pixels) {
+        out.pixels.assign(pixels, pixels + static_cast<size_t>(out.width) * height * 4);
+    }
+    std::free(pixels);
+    return out;
+}
+
+TEST(PluginExportedTemplate, OpensWithTheFixturesSizeRateAndDurationAndRendersItsTopSolid)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string out = temp.toStdString() + "/template";
+        ExportAndPrepareGL(kFixtures + "/export_pipeline.json", out);
+        for (long long frame : {0ll, 75ll}) {
+            SCOPED_TRACE(frame);
+            const Frame drawn = Draw(out, frame);
+            ASSERT_TRUE(drawn.config->isValid());
+            EXPECT_EQ(drawn.config->mainCompWidth(), 320);
+            EXPECT_EQ(drawn.config->mainCompHeight(), 240);
+            EXPECT_DOUBLE_EQ(drawn.config->frameRate(), 25.0);
+            EXPECT_EQ(drawn.config->duration(), 100u);
+            ASSERT_EQ(drawn.pixels.size(), 320u * 240u * 4u);
+            // The top layer is the full-size red solid.
+            for (const auto& p : {std::make_pair(2, 2), std::make_pair(160, 120), std::make_pair(317, 237)}) {
+                EXPECT_GT(drawn.at(p.first, p.second, 0), 240) << p.first << "," << p.second;
+                EXPECT_LT(drawn.at(p.first, p.second, 1), 16) << p.first << "," << p.second;
+                EXPECT_LT(drawn.at(p.first, p.second, 2), 16) << p.first << "," << p.second;
+                EXPECT_GT(drawn.at(p.first, p.second, 3), 240) << p.first << "," << p.second;
+            }
+        }
+    });
+}
+
+TEST(PluginExportedTitleCard, OpensAsTheFixtureSaysAndDrawsTheBackdropAndBandOfTheHandWrittenTemplate)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string out = temp.toStdString() + "/title_card";
+        ExportAndPrepareGL(kExamples + "/host_project/title_card.json", out);
+        for (long long frame : {0ll, 75ll}) {
+            SCOPED_TRACE(frame);
+            const Frame exported = Draw(out, frame);
+            ASSERT_TRUE(exported.config->isValid());
+            EXPECT_EQ(exported.config->mainCompWidth(), 1280);
+            EXPECT_EQ(exported.config->mainCompHeight(), 720);
+            EXPECT_DOUBLE_EQ(exported.config->frameRate(), 30.0);
+            EXPECT_EQ(exported.config->duration(), 150u);
+            const Frame written = Draw(kExamples + "/title_card", frame);
+            ASSERT_EQ(exported.pixels.size(), 1280u * 720u * 4u);
+            ASSERT_EQ(written.pixels.size(), exported.pixels.size());
+            // Backdrop corners always; the band (static here, grown in by 0.8 s in the hand-written template)
+            // once it is fully grown.
+            std::vector<std::pair<int, int>> points = {{5, 5}, {1270, 700}};
+            if (frame == 75) {
+                points.insert(points.end(), {{100, 360}, {640, 300}, {1200, 420}});
+            }
+            for (const auto& p : points) {
+                for (int c = 0; c < 4; ++c) {
+                    EXPECT_NEAR(exported.at(p.first, p.second, c), written.at(p.first, p.second, c), 2)
+                        << p.first << "," << p.second << " channel " << c;
+                }
+            }
+        }
+    });
+}
+
+} // namespace
