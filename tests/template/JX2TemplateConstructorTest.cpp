@@ -126,7 +126,10 @@ TEST(JX2TemplateConstructorTest, AnimationFileAddsKeyframesThroughCompositionIds
           "   'e': [0, 1, 0, 1]}, {'t': 1, 'i': 1, 'v': 100}]},"
           " {'p': '7:12$$0:ADBE Transform Group$$1:ADBE Opacity', 'k': [{'t': 0, 'i': 1, 'v': 0}]},"
           " {'p': '8:4$$0:ADBE Transform Group$$1:ADBE Opacity', 'k': [{'t': 0, 'i': 1, 'v': 0}]},"
-          " {'p': '3:12$$0:ADBE Marker', 'k': [{'v': {'c': '$$jx_timeloop$$', 't': 1}}]}]";
+          " {'p': '3:12$$0:ADBE Marker', 'k': [{'v': {'c': '$$jx_timeloop$$', 't': 1}}]},"
+          // A two-dimensional layer's scale keys come as pairs, as the plug-in writes them.
+          " {'p': '3:12-0$$0:ADBE Transform Group$$2:ADBE Scale', 'k': [{'t': 0, 'i': 1, 'v': [0, 100]},"
+          "   {'t': 1, 'i': 1, 'v': [100, 100]}]}]";
     for (bool interpolate : {true, false}) {
         std::string main = normalTemplate(comps);
         main.insert(1, std::string("'interpolate_key': ") + (interpolate ? "true" : "false") + ", ");
@@ -138,6 +141,9 @@ TEST(JX2TemplateConstructorTest, AnimationFileAddsKeyframesThroughCompositionIds
         EXPECT_EQ(keys.at(0)->interpolatorType(), interpolate ? kInterpolatorBezier : kInterpolatorHold);
         ASSERT_TRUE(contentLayers(*t.context)[0]->timeExtendData());
         EXPECT_EQ(contentLayers(*t.context)[0]->timeExtendData()->type, LayerTimeExtendData::TimeLoop);
+        const auto& scale = contentLayers(*t.context)[0]->transformManager()->scaleStream();
+        ASSERT_EQ(scale->keyframeSize(), 2u);
+        EXPECT_FLOAT_EQ(scale->keyframes().rbegin()->second->value()->vec2().x, 100.0f);
 
         RenderComp* pre = t.context->comp(t.prefix + "pre");
         ASSERT_NE(pre, nullptr);

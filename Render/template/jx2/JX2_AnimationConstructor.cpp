@@ -236,7 +236,13 @@ void JX2_AnimationConstructor::AddKeyframes(const std::shared_ptr<KeyframeStream
             continue;
         }
         const long long ms = PropertyJson::toInt64(t->GetDouble() * 1000.0);
-        const std::shared_ptr<PropertyValue> value = JX2_ValueLoader::LoadStreamValue(valueType, *v, matchName);
+        std::shared_ptr<PropertyValue> value = JX2_ValueLoader::LoadStreamValue(valueType, *v, matchName);
+        if (!value && (valueType == PropertyValue::k3D || valueType == PropertyValue::kSpatial3D)) {
+            // A two-dimensional layer's values of a three-dimensional stream (its scale, position, anchor) come
+            // as pairs, as its static value does.
+            value = JX2_ValueLoader::LoadStreamValue(
+                valueType == PropertyValue::k3D ? PropertyValue::k2D : PropertyValue::kSpatial2D, *v, matchName);
+        }
         if (!value) {
             continue;
         }
