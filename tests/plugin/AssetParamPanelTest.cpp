@@ -189,3 +189,33 @@ TEST(AssetParamPanel, DoubleSpinBoxReportsFocusOnlyFromTheMouse)
         EXPECT_EQ(focusIn.count(), 1);
     });
 }
+
+TEST(AssetParamPanel, HeaderDragIsForwardedWithTheSequenceIndexAndTitle)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        PlainPanel panel("Alignment");
+        panel.setSequenceIndex(6);
+        EXPECT_EQ(panel.header()->panelIndex, 6);
+        QSignalSpy drags(&panel, &AssetParamPanel::dragMoveButton);
+        emit panel.header()->dragPanelButton(panel.header()->panelIndex, panel.header()->panelName);
+        ASSERT_EQ(drags.count(), 1);
+        EXPECT_EQ(drags.at(0).at(0).toInt(), 6);
+        EXPECT_EQ(drags.at(0).at(1).toString(), "Alignment");
+    });
+}
+
+TEST(HidableScrollBarTableWidget, VerticalScrollBarShowsOnlyWhileTheMouseIsOver)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        HidableScrollBarTableWidget table(nullptr);
+        table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&table, &enter);
+        EXPECT_EQ(table.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&table, &leave);
+        EXPECT_EQ(table.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    });
+}
