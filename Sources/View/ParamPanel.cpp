@@ -42,6 +42,14 @@ void ParamPanel::setPanelLayout(QLayout* layout)
     mPanel->setLayout(layout);
 }
 
+void ParamPanel::replaceLabelButton(QPushButton* button)
+{
+    mLayout->removeWidget(mLabelButton);
+    delete mLabelButton;
+    mLabelButton = button;
+    mLayout->insertWidget(0, mLabelButton);
+}
+
 QLayout* ParamPanel::getPanelLayout() const
 {
     return mPanel->layout();

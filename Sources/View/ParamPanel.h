@@ -24,6 +24,10 @@ public:
     QFrame* getPanel() const { return mPanel; }
     QPushButton* getLabelButton() const { return mLabelButton; }
 
+protected:
+    // Makes button the header (at the top of the box, above the gap) in place of the current one, deleted.
+    void replaceLabelButton(QPushButton* button);
+
 private:
     QVBoxLayout* mLayout;
     QPushButton* mLabelButton;
