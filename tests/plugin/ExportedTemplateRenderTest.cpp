@@ -75,7 +75,7 @@ TEST(PluginExportedTemplate, OpensWithTheFixturesSizeRateAndDurationAndRendersIt
     PluginTest::RunInChild([](const QString& temp) {
         const std::string out = temp.toStdString() + "/template";
         ExportAndPrepareGL(kFixtures + "/export_pipeline.json", out);
-        for (long long frame : {0ll, 75ll}) {
+        for (long long frame : {0ll, 12ll, 75ll}) {
             SCOPED_TRACE(frame);
             const Frame drawn = Draw(out, frame);
             ASSERT_TRUE(drawn.config->isValid());
@@ -100,7 +100,7 @@ TEST(PluginExportedTitleCard, OpensAsTheFixtureSaysAndDrawsTheBackdropAndBandOfT
     PluginTest::RunInChild([](const QString& temp) {
         const std::string out = temp.toStdString() + "/title_card";
         ExportAndPrepareGL(kExamples + "/host_project/title_card.json", out);
-        for (long long frame : {0ll, 75ll}) {
+        for (long long frame : {0ll, 12ll, 75ll}) {
             SCOPED_TRACE(frame);
             const Frame exported = Draw(out, frame);
             ASSERT_TRUE(exported.config->isValid());
@@ -111,11 +111,14 @@ TEST(PluginExportedTitleCard, OpensAsTheFixtureSaysAndDrawsTheBackdropAndBandOfT
             const Frame written = Draw(kExamples + "/title_card", frame);
             ASSERT_EQ(exported.pixels.size(), 1280u * 720u * 4u);
             ASSERT_EQ(written.pixels.size(), exported.pixels.size());
-            // Backdrop corners always; the band (static here, grown in by 0.8 s in the hand-written template)
-            // once it is fully grown.
-            std::vector<std::pair<int, int>> points = {{5, 5}, {1270, 700}};
-            if (frame == 75) {
-                points.insert(points.end(), {{100, 360}, {640, 300}, {1200, 420}});
+            // Backdrop corners and the band, which grows in from its centre by 0.8 s: at frame 12 it covers the
+            // middle half of its width (the hand-written badge then sweeps over its left end), at frame 75 all of
+            // it.
+            std::vector<std::pair<int, int>> points = {{5, 5}, {1270, 700}, {640, 300}};
+            if (frame == 12) {
+                points.insert(points.end(), {{400, 360}, {880, 360}, {1000, 330}, {1200, 420}});
+            } else {
+                points.insert(points.end(), {{100, 360}, {1200, 420}});
             }
             for (const auto& p : points) {
                 for (int c = 0; c < 4; ++c) {
