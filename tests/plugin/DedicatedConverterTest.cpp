@@ -19,6 +19,7 @@
 #include <rapidjson/document.h>
 
 #include "FakeHost.h"
+#include "LoadedCompositionTest.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
@@ -53,44 +54,9 @@ std::string Text(const rapidjson::Value& value)
     return buffer.GetString();
 }
 
-class DedicatedConverterFixture : public ::testing::Test {
+class DedicatedConverterFixture : public PluginTest::LoadedCompositionTest {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(host.loadProject(kFixture, &error)) << error.toStdString();
-        bin.clear();
-        bin.setHost(host.pica(), 1);
-        dom.setDataFileWriter([this](const QString& text, const QString& name, bool) {
-            files[name.toStdString()] = text.toStdString();
-            return true;
-        });
-        AEGP_CompH comp = nullptr;
-        ASSERT_TRUE(DOM::GetCompFromID(host.pica(), &comp, 1));
-        main.reset(new CompModel(&bin, &dom, host.pica(), 1, comp));
-        dom.setMainComp(main.get());
-        main->loadLayers(host.pica(), 1, nullptr);
-    }
-    void TearDown() override
-    {
-        dom.clear();
-        main.reset();
-        bin.clear();
-        EXPECT_EQ(host.acquiredSuites(), 0);
-        EXPECT_EQ(host.liveStreamRefs(), 0);
-        EXPECT_EQ(host.liveStreamValues(), 0);
-        EXPECT_EQ(host.liveEffectRefs(), 0);
-    }
-    LayerModel* layer(int id)
-    {
-        for (BaseLayerModel* candidate : main->layers()) {
-            if (candidate->aeID() == id) {
-                return dynamic_cast<LayerModel*>(candidate);
-            }
-        }
-        ADD_FAILURE() << "no layer " << id;
-        return nullptr;
-    }
+    void SetUp() override { loadComposition(kFixture); }
     // The effect objects of a layer as exportEffects writes them.
     rapidjson::Document exported(int id)
     {
@@ -103,12 +69,6 @@ protected:
         EXPECT_TRUE(document.IsArray()) << buffer.GetString();
         return document;
     }
-
-    FakeHost host;
-    AssetsBin bin;
-    DOM dom{kDOMTypeJX1};
-    std::unique_ptr<CompModel> main;
-    std::map<std::string, std::string> files;
 };
 
 using PluginDedicatedConverter = DedicatedConverterFixture;

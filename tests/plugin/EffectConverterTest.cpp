@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "LoadedCompositionTest.h"
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/AssetsBin.h"
@@ -70,44 +71,20 @@ private:
     float mAmount = 0;
 };
 
-class EffectConverterFixture : public ::testing::Test {
+class EffectConverterFixture : public PluginTest::LoadedCompositionTest {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(host.loadProject(kFixture, &error)) << error.toStdString();
-        bin.clear();
-        bin.setHost(host.pica(), 1);
         EffectModelManager::registerEffect("Test Convert", CreateEffectConverter<ProbeEffect<0>>);
         EffectModelManager::registerEffect("Test Newer", CreateEffectConverter<ProbeEffect<1>>);
         ProbeVersions() = {"2.2.9", "2.3.0"};
-        AEGP_CompH comp = nullptr;
-        ASSERT_TRUE(DOM::GetCompFromID(host.pica(), &comp, 1));
-        main.reset(new CompModel(&bin, &dom, host.pica(), 1, comp));
-        dom.setMainComp(main.get());
-        main->loadLayers(host.pica(), 1, nullptr);
+        loadComposition(kFixture);
     }
     void TearDown() override
     {
         EffectModelManager::constructors().erase("Test Convert");
         EffectModelManager::constructors().erase("Test Newer");
-        dom.clear();
-        main.reset();
-        bin.clear();
-        EXPECT_EQ(host.acquiredSuites(), 0);
-        EXPECT_EQ(host.liveStreamRefs(), 0);
-        EXPECT_EQ(host.liveStreamValues(), 0);
-        EXPECT_EQ(host.liveEffectRefs(), 0);
-    }
-    LayerModel* layer(int id)
-    {
-        for (BaseLayerModel* candidate : main->layers()) {
-            if (candidate->aeID() == id) {
-                return dynamic_cast<LayerModel*>(candidate);
-            }
-        }
-        ADD_FAILURE() << "no layer " << id;
-        return nullptr;
+        LoadedCompositionTest::TearDown();
     }
     template <typename Write> static std::string Json(Write&& write)
     {
@@ -120,11 +97,6 @@ protected:
     {
         return Json([&](JsonWriter& w) { layer(id)->effects()->exportEffects(w, toCache); });
     }
-
-    FakeHost host;
-    AssetsBin bin;
-    DOM dom{kDOMTypeJX1};
-    std::unique_ptr<CompModel> main;
 };
 
 using PluginEffectManager = EffectConverterFixture;

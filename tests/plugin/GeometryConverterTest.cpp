@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "LoadedCompositionTest.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
@@ -25,45 +26,11 @@ namespace {
 
 const QString kFixture = QString(NQ_TEST_DATA_DIR) + "/plugin/geometry_converters.json";
 
-class GeometryConverterFixture : public ::testing::Test {
+class GeometryConverterFixture : public PluginTest::LoadedCompositionTest {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(host.loadProject(kFixture, &error)) << error.toStdString();
-        bin.clear();
-        bin.setHost(host.pica(), 1);
-        AEGP_CompH comp = nullptr;
-        ASSERT_TRUE(DOM::GetCompFromID(host.pica(), &comp, 1));
-        main.reset(new CompModel(&bin, &dom, host.pica(), 1, comp));
-        dom.setMainComp(main.get());
-        main->loadLayers(host.pica(), 1, nullptr);
-        dom.setDataFileWriter([this](const QString& text, const QString& name, bool toCache) {
-            files[name.toStdString()] = text.toStdString();
-            cacheFlags.push_back(toCache);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        dom.clear();
-        main.reset();
-        bin.clear();
-        EXPECT_EQ(host.acquiredSuites(), 0);
-        EXPECT_EQ(host.liveStreamRefs(), 0);
-        EXPECT_EQ(host.liveStreamValues(), 0);
-        EXPECT_EQ(host.liveEffectRefs(), 0);
-    }
-    // The layer model of a host layer; null for a layer the export leaves out.
-    LayerModel* layer(int id)
-    {
-        for (BaseLayerModel* candidate : main->layers()) {
-            if (candidate->aeID() == id) {
-                return dynamic_cast<LayerModel*>(candidate);
-            }
-        }
-        return nullptr;
-    }
+    void SetUp() override { loadComposition(kFixture); }
+    // Null for a layer the export leaves out.
+    LayerModel* layer(int id) { return layerOrNull(id); }
     // A new export: data files numbered from 0 again.
     void restart()
     {
@@ -78,13 +45,6 @@ protected:
         write(writer);
         return buffer.GetString();
     }
-
-    FakeHost host;
-    AssetsBin bin;
-    DOM dom{kDOMTypeJX1};
-    std::unique_ptr<CompModel> main;
-    std::map<std::string, std::string> files;
-    std::vector<bool> cacheFlags; // the data-folder flag of each data file written
 };
 
 // The effect object the manager writes around a converter's data (every layer shows the 200 x 100 solid).
