@@ -2,21 +2,23 @@
 // text layer renders again, and where layer moves are written.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include "AssetCanvasTestSupport.h"
 #include "CanvasTestSupport.h"
 #include "PluginTestSupport.h"
-#include "support/UiTestKit.h"
 #include "View/AssetEditor/AssetCanvasLayers.h"
 #include "View/CanvasEditor/CanvasTransformEditor.h"
+#include "support/UiTestKit.h"
+#include "template/ProcessUtil.h"
 
 using namespace NQVideoEngine::Fennick;
 using namespace AssetCanvasTest;
@@ -31,11 +33,10 @@ namespace {
 
 bool RunFfmpeg(const QStringList& arguments)
 {
-    QProcess process;
-    process.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
-    if (!process.waitForFinished(60000))
-        return false;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    std::vector<std::string> args{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
+    return nqtest::runProgram("ffmpeg", args).status == 0;
 }
 
 // A JPEG whose EXIF orientation is `orientation`, its stored pixels `image`.
