@@ -13,7 +13,7 @@
 
 namespace AssetCanvasTest {
 
-using NQVideoEngine::Fennick::AssetEditTransform;
+using NQVideoEngine::Fennick::AssetEditorTransform;
 using NQVideoEngine::Fennick::AssetLayerEditData;
 using NQVideoEngine::Fennick::AssetModel;
 using NQVideoEngine::Fennick::DecorationImageModel;
@@ -28,7 +28,7 @@ public:
             text = std::make_unique<TextLayerData>(nullptr, false);
     }
     int sourceType() const override { return source; }
-    AssetEditTransform& editTransform() override { return transform; }
+    AssetEditorTransform& editTransform() override { return transform; }
     QRect clickableArea() const override { return area; }
     void setClickableArea(const QRect& rect) override { area = rect; }
     QRect fixedInputArea() const override { return inputArea; }
@@ -37,7 +37,7 @@ public:
     TextLayerData* textData() override { return text.get(); }
 
     int source;
-    AssetEditTransform transform;
+    AssetEditorTransform transform;
     QRect area;
     QRect inputArea;
     DecorationImageModel front;

@@ -58,7 +58,7 @@ AssetLayer::AssetLayer(CanvasEditorWidget* canvas, AssetModel* asset, AssetLayer
 {
     if (mEditData == nullptr)
         return;
-    const AssetEditTransform t = mEditData->editTransform();
+    const AssetEditorTransform t = mEditData->editTransform();
     setAnchorData(t.anchor);
     setPositionData(t.position);
     setScaleData(t.scale);
@@ -117,7 +117,7 @@ void AssetLayer::setRotationData(double rotation)
 
 double AssetLayer::paintOpacity() const
 {
-    if (mEditData == nullptr || !mEditData->editTransform().alphaSwitch)
+    if (mEditData == nullptr || !mEditData->editTransform().alphaEnabled)
         return 1.0;
     return mEditData->editTransform().alpha;
 }

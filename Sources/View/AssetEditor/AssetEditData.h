@@ -11,28 +11,13 @@
 
 #include "Model/DecorationImageModel.h"
 #include "Model/TextLayerData.h"
+#include "View/AssetEditor/AssetEditorTransform.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
 class AssetModel;
 class AssetParamPanel;
-
-// The asset's 2-D transform on the canvas; scale in percent, rotation in degrees, alpha from 0 to 1.
-struct AssetEditorTransform {
-    QPointF anchor;
-    QPointF position;
-    QPointF scale { 100.0, 100.0 };
-    double rotation = 0.0;
-    double alpha = 1.0;
-
-    bool operator==(const AssetEditorTransform& other) const
-    {
-        return anchor == other.anchor && position == other.position && scale == other.scale
-            && rotation == other.rotation && alpha == other.alpha;
-    }
-    bool operator!=(const AssetEditorTransform& other) const { return !(*this == other); }
-};
 
 // Editor type 1 edits an image asset, any other a text asset.
 constexpr int kAssetEditorTypeImage = 1;

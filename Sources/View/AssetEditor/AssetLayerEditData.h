@@ -4,21 +4,13 @@
 #include <QPointF>
 #include <QRect>
 
+#include "View/AssetEditor/AssetEditorTransform.h"
+
 namespace NQVideoEngine {
 namespace Fennick {
 
 class DecorationImageModel;
 class TextLayerData;
-
-// The asset's transform on the editor group's canvas.
-struct AssetEditTransform {
-    bool alphaSwitch = false;
-    QPointF anchor;
-    QPointF position;
-    QPointF scale{1.0, 1.0};
-    double rotation = 0.0; // degrees
-    double alpha = 1.0; // 1 = opaque; used only with the alpha switch on
-};
 
 class AssetLayerEditData {
 public:
@@ -26,7 +18,7 @@ public:
 
     virtual ~AssetLayerEditData() = default;
     virtual int sourceType() const = 0;
-    virtual AssetEditTransform& editTransform() = 0;
+    virtual AssetEditorTransform& editTransform() = 0;
     // Canvas coordinates, inclusive right and bottom.
     virtual QRect clickableArea() const = 0;
     virtual void setClickableArea(const QRect& area) = 0;
