@@ -6,13 +6,13 @@
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLFunctions>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "PlayerTestSupport.h"
 #include "PluginTestSupport.h"
 #include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
@@ -116,27 +116,6 @@ struct SignalLog {
 };
 
 // Runs body with a GL-capable application on the test display, skipping without one.
-void WithDisplay(const std::function<void()>& body)
-{
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "the preview player needs an X display";
-    }
-    PluginTest::RunInChild([&](const QString&) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        PluginTest::MakeApplication();
-        body();
-    });
-}
-
-void Wait(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
 void Show(GLVideoPlayer& player, int width, int height)
 {
     player.resize(width, height);
@@ -156,7 +135,7 @@ void ExpectColour(const QImage& image, int x, int y, const QColor& expected)
 
 TEST(PreviewPlayer, TimerIntervalIsTheTruncatedFramePeriodWithUnusableRatesAtThirty)
 {
-    WithDisplay([] {
+    PluginTest::RunWithDisplay([](const QString&) {
         struct Case {
             double rate;
             int interval;
@@ -178,7 +157,7 @@ TEST(PreviewPlayer, TimerIntervalIsTheTruncatedFramePeriodWithUnusableRatesAtThi
 
 TEST(PreviewPlayer, SignalsStartedThenEachFrameInOrderThenFinishedOnEveryTick)
 {
-    WithDisplay([] {
+    PluginTest::RunWithDisplay([](const QString&) {
         GLVideoPlayer player;
         Show(player, 320, 90);
         SignalLog log(player);
@@ -202,7 +181,7 @@ TEST(PreviewPlayer, SignalsStartedThenEachFrameInOrderThenFinishedOnEveryTick)
 
 TEST(PreviewPlayer, PausedSeekAndRefreshShowFrameFittedBetweenBackgroundBars)
 {
-    WithDisplay([] {
+    PluginTest::RunWithDisplay([](const QString&) {
         GLVideoPlayer player;
         const QColor background(0, 0, 255);
         player.setBackgroundColor(background);
@@ -216,7 +195,7 @@ TEST(PreviewPlayer, PausedSeekAndRefreshShowFrameFittedBetweenBackgroundBars)
         player.seekToFrame(7, false);
         player.refreshFrame();
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 7"); }));
-        Wait(50);
+        PluginTest::Wait(50);
         EXPECT_FALSE(player.isRendering());
         const QImage image = player.grabFramebuffer();
         ASSERT_EQ(image.size(), QSize(320, 90));
@@ -233,7 +212,7 @@ TEST(PreviewPlayer, PausedSeekAndRefreshShowFrameFittedBetweenBackgroundBars)
 
 TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
 {
-    WithDisplay([] {
+    PluginTest::RunWithDisplay([](const QString&) {
         GLVideoPlayer player;
         Show(player, 320, 90);
         SignalLog log(player);
@@ -249,7 +228,7 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }));
         log.lines.clear();
         player.stepBackward();
-        Wait(200);
+        PluginTest::Wait(200);
         EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(", ").toStdString();
         player.stopRendering();
     });
@@ -257,7 +236,7 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
 
 TEST(PreviewPlayer, StopThenStartBeginsAgainAtFrameZero)
 {
-    WithDisplay([] {
+    PluginTest::RunWithDisplay([](const QString&) {
         GLVideoPlayer player;
         Show(player, 320, 90);
         SignalLog log(player);
@@ -266,7 +245,7 @@ TEST(PreviewPlayer, StopThenStartBeginsAgainAtFrameZero)
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 4"); }));
         player.stopRendering();
         EXPECT_EQ(handler.released, 1);
-        Wait(100);
+        PluginTest::Wait(100);
         log.lines.clear();
         ASSERT_TRUE(player.startRendering(&handler));
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 0"); }));
@@ -278,7 +257,7 @@ TEST(PreviewPlayer, StopThenStartBeginsAgainAtFrameZero)
 
 TEST(PreviewPlayer, NoHandlerCallAfterAStopBeforeTheEngineExists)
 {
-    WithDisplay([] {
+    PluginTest::RunWithDisplay([](const QString&) {
         struct Case {
             const char* name;
             bool queueRender;
@@ -295,11 +274,11 @@ TEST(PreviewPlayer, NoHandlerCallAfterAStopBeforeTheEngineExists)
             }
             player->stopRendering();
             handler->retired = true;
-            Wait(300);
+            PluginTest::Wait(300);
             EXPECT_EQ(handler->callsAfterRetire, 0) << c.name;
             EXPECT_FALSE(player->isRendering()) << c.name;
             delete handler;
-            Wait(100);
+            PluginTest::Wait(100);
             delete player;
         }
     });

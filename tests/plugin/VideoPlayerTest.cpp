@@ -3,12 +3,12 @@
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "PlayerTestSupport.h"
 #include "PluginTestSupport.h"
 #include "View/TemplateSDK/VideoPlayer.h"
 #include "core/TimeUnit.h"
@@ -33,16 +33,11 @@ struct FrameRecorder : VideoWidgetDelegate {
     std::vector<long long> frames;
 };
 
-void WithDisplay(const std::function<void(const QString&)>& body)
+void Show(VideoPlayer& player, int width, int height)
 {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "the video player needs an X display";
-    }
-    PluginTest::RunInChild([&](const QString& folder) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        PluginTest::MakeApplication();
-        body(folder);
-    });
+    player.resize(width, height);
+    player.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
 }
 
 QString MakeVideo(const QString& folder, const QString& name, const QString& source, int frames)
@@ -59,27 +54,11 @@ QString MakeVideo(const QString& folder, const QString& name, const QString& sou
     return path;
 }
 
-void Show(VideoPlayer& player, int width, int height)
-{
-    player.resize(width, height);
-    player.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
-}
-
-void Wait(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
 } // namespace
 
 TEST(VideoPlayer, PlaysEveryFrameOfTheFileThenSignalsFinishedOnEveryTick)
 {
-    WithDisplay([](const QString& folder) {
+    PluginTest::RunWithDisplay([](const QString& folder) {
         const QString path = MakeVideo(folder, "count.mp4", "testsrc=size=64x36:rate=25", 100);
         VideoPlayer player;
         Show(player, 64, 36);
@@ -109,7 +88,7 @@ TEST(VideoPlayer, PlaysEveryFrameOfTheFileThenSignalsFinishedOnEveryTick)
 
 TEST(VideoPlayer, NtscFilePlaysAtTheWholeRateWithItsInterval)
 {
-    WithDisplay([](const QString& folder) {
+    PluginTest::RunWithDisplay([](const QString& folder) {
         const QString path = MakeVideo(folder, "ntsc.mp4", "testsrc=size=64x36:rate=30000/1001", 30);
         VideoPlayer player;
         Show(player, 64, 36);
@@ -124,7 +103,7 @@ TEST(VideoPlayer, NtscFilePlaysAtTheWholeRateWithItsInterval)
 
 TEST(VideoPlayer, SeekWhilePausedDrawsTheNewFrameOnce)
 {
-    WithDisplay([](const QString& folder) {
+    PluginTest::RunWithDisplay([](const QString& folder) {
         const QString path = MakeVideo(folder, "seek.mp4", "testsrc=size=64x36:rate=25", 100);
         VideoPlayer player;
         Show(player, 64, 36);
@@ -133,10 +112,10 @@ TEST(VideoPlayer, SeekWhilePausedDrawsTheNewFrameOnce)
         ASSERT_TRUE(player.startWithFile(path.toUtf8().constData()));
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return recorder.frames.size() >= 2; }));
         player.pauseRendering();
-        Wait(100);
+        PluginTest::Wait(100);
         recorder.frames.clear();
         player.seekFrame(50);
-        Wait(300);
+        PluginTest::Wait(300);
         EXPECT_FALSE(player.isRendering());
         // Drawn at 50, then stepped once.
         EXPECT_EQ(recorder.frames, std::vector<long long>({51}));
@@ -146,7 +125,7 @@ TEST(VideoPlayer, SeekWhilePausedDrawsTheNewFrameOnce)
 
 TEST(VideoPlayer, WideWidgetShowsTheContentFittedBetweenBars)
 {
-    WithDisplay([](const QString& folder) {
+    PluginTest::RunWithDisplay([](const QString& folder) {
         const QString path = MakeVideo(folder, "red.mp4", "color=c=red:size=64x36:rate=25", 25);
         VideoPlayer player;
         player.setBackgroundColor(QColor(0, 0, 255));
@@ -192,7 +171,7 @@ TEST(VideoPlayer, FileFramesAreTheFrameCountElseTheDurationRoundedUp)
 
 TEST(VideoPlayer, FileWithoutVideoIsRefused)
 {
-    WithDisplay([](const QString& folder) {
+    PluginTest::RunWithDisplay([](const QString& folder) {
         VideoPlayer player;
         Show(player, 64, 36);
         EXPECT_FALSE(player.startWithFile((folder + "/missing.mp4").toUtf8().constData()));

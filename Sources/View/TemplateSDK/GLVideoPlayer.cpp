@@ -12,25 +12,12 @@
 #include <QTimer>
 
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
+#include "View/TemplateSDK/PlayerSurface.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
-
-QSurfaceFormat PlayerFormat()
-{
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setRedBufferSize(8);
-    format.setGreenBufferSize(8);
-    format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(8);
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    return format;
-}
 
 // GLSL in the attribute/varying style; the texture coordinate is flipped vertically.
 const char* kVertexShader = R"(
@@ -39,20 +26,11 @@ attribute mediump vec2 texCoord;
 uniform mat4 projection;
 uniform mat4 transform;
 uniform vec2 viewPort;
-varying mediump vec2 coord;
+varying mediump vec2 texc;
 void main()
 {
     gl_Position = projection * transform * vec4(vertex, 1.0);
-    coord = vec2(texCoord.x, 1.0 - texCoord.y);
-}
-)";
-
-const char* kFragmentShader = R"(
-uniform sampler2D texture;
-varying mediump vec2 coord;
-void main()
-{
-    gl_FragColor = texture2D(texture, coord);
+    texc = vec2(texCoord.x, 1.0 - texCoord.y);
 }
 )";
 
@@ -65,7 +43,7 @@ GLVideoPlayerRenderer::GLVideoPlayerRenderer(GLVideoPlayer* player)
     : mSurface(new QOffscreenSurface)
     , mPlayer(player)
 {
-    mSurface->setFormat(PlayerFormat());
+    mSurface->setFormat(PlayerSurfaceFormat());
     mSurface->create();
 }
 
@@ -206,7 +184,7 @@ GLVideoPlayer::GLVideoPlayer(QWidget* parent)
     mTimer->setSingleShot(false);
     connect(mTimer, &QTimer::timeout, this, &GLVideoPlayer::frameTimerEvent);
 
-    setFormat(PlayerFormat());
+    setFormat(PlayerSurfaceFormat());
 
     mThread = new QThread;
     mRenderer = new GLVideoPlayerRenderer(this);
@@ -453,7 +431,7 @@ void GLVideoPlayer::initializeGL()
 
     mShader.reset(new QOpenGLShaderProgram);
     mShader->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
-    mShader->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
+    mShader->addShaderFromSourceCode(QOpenGLShader::Fragment, kPlayerFragmentShader);
     mShader->bindAttributeLocation("vertex", 0);
     mShader->bindAttributeLocation("texCoord", 1);
     if (!mShader->link()) {
@@ -463,7 +441,7 @@ void GLVideoPlayer::initializeGL()
 
     doneCurrent();
     auto* shared = new QOpenGLContext;
-    shared->setFormat(PlayerFormat());
+    shared->setFormat(PlayerSurfaceFormat());
     shared->setShareContext(context());
     if (!shared->create()) {
         qWarning("preview player: the render context cannot be created");

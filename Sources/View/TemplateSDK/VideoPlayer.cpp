@@ -1,4 +1,5 @@
 #include "View/TemplateSDK/VideoPlayer.h"
+#include "View/TemplateSDK/PlayerSurface.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,31 +44,13 @@ void main()
 }
 )";
 
-const char* kFragmentShader = R"(
-uniform sampler2D texture;
-varying mediump vec2 texc;
-void main()
-{
-    gl_FragColor = texture2D(texture, texc);
-}
-)";
-
 } // namespace
 
 VideoPlayer::VideoPlayer(QWidget*)
     : QOpenGLWidget(nullptr)
     , mVertexBuffer(QOpenGLBuffer::VertexBuffer)
 {
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setRedBufferSize(8);
-    format.setGreenBufferSize(8);
-    format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(8);
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    setFormat(format);
+    setFormat(PlayerSurfaceFormat());
 
     mTimer = new QTimer;
     mTimer->setInterval(33);
@@ -137,7 +120,7 @@ void VideoPlayer::prepareGLResource()
     fillQuad(1920, 1080);
     mShader.reset(new QOpenGLShaderProgram);
     mShader->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
-    mShader->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
+    mShader->addShaderFromSourceCode(QOpenGLShader::Fragment, kPlayerFragmentShader);
     mShader->bindAttributeLocation("vertex", 0);
     mShader->bindAttributeLocation("texCoord", 1);
     if (!mShader->link()) {
