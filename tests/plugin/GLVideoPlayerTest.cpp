@@ -123,6 +123,26 @@ void Show(GLVideoPlayer& player, int width, int height)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
 }
 
+// A 320x90 player over a colour handler, its signals logged.
+struct PlayerRig {
+    explicit PlayerRig(const QColor& background = Qt::black)
+        : log(player)
+    {
+        player.setBackgroundColor(background);
+        player.resize(320, 90);
+        player.show();
+    }
+    // Starts playing and waits until the line is logged.
+    bool playUntil(const QString& line)
+    {
+        return QTest::qWaitForWindowExposed(&player) && player.startRendering(&handler)
+            && PluginTest::ProcessEventsUntil([&] { return log.has(line); }, 10000);
+    }
+    GLVideoPlayer player;
+    SignalLog log;
+    ColourHandler handler;
+};
+
 void ExpectColour(const QImage& image, int x, int y, const QColor& expected)
 {
     const QColor got = image.pixelColor(x, y);
@@ -158,11 +178,11 @@ TEST(PreviewPlayer, TimerIntervalIsTheTruncatedFramePeriodWithUnusableRatesAtThi
 TEST(PreviewPlayer, SignalsStartedThenEachFrameInOrderThenFinishedOnEveryTick)
 {
     PluginTest::RunWithDisplay([](const QString&) {
-        GLVideoPlayer player;
-        Show(player, 320, 90);
-        SignalLog log(player);
-        ColourHandler handler;
-        ASSERT_TRUE(player.startRendering(&handler));
+        PlayerRig rig;
+        GLVideoPlayer& player = rig.player;
+        SignalLog& log = rig.log;
+        ColourHandler& handler = rig.handler;
+        ASSERT_TRUE(rig.playUntil("finished"));
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.count("finished") >= 3; }, 10000));
         player.stopRendering();
         QStringList expected{"started 10"};
@@ -182,14 +202,11 @@ TEST(PreviewPlayer, SignalsStartedThenEachFrameInOrderThenFinishedOnEveryTick)
 TEST(PreviewPlayer, PausedSeekAndRefreshShowFrameFittedBetweenBackgroundBars)
 {
     PluginTest::RunWithDisplay([](const QString&) {
-        GLVideoPlayer player;
         const QColor background(0, 0, 255);
-        player.setBackgroundColor(background);
-        Show(player, 320, 90);
-        SignalLog log(player);
-        ColourHandler handler;
-        ASSERT_TRUE(player.startRendering(&handler));
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 2"); }));
+        PlayerRig rig(background);
+        GLVideoPlayer& player = rig.player;
+        SignalLog& log = rig.log;
+        ASSERT_TRUE(rig.playUntil("end 2"));
         player.pauseRendering();
         EXPECT_FALSE(player.isRendering());
         player.seekToFrame(7, false);
@@ -213,12 +230,10 @@ TEST(PreviewPlayer, PausedSeekAndRefreshShowFrameFittedBetweenBackgroundBars)
 TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
 {
     PluginTest::RunWithDisplay([](const QString&) {
-        GLVideoPlayer player;
-        Show(player, 320, 90);
-        SignalLog log(player);
-        ColourHandler handler;
-        ASSERT_TRUE(player.startRendering(&handler));
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 1"); }));
+        PlayerRig rig;
+        GLVideoPlayer& player = rig.player;
+        SignalLog& log = rig.log;
+        ASSERT_TRUE(rig.playUntil("end 1"));
         player.pauseRendering();
         player.seekToFrame(3, false);
         player.stepBackward();
@@ -237,12 +252,11 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
 TEST(PreviewPlayer, StopThenStartBeginsAgainAtFrameZero)
 {
     PluginTest::RunWithDisplay([](const QString&) {
-        GLVideoPlayer player;
-        Show(player, 320, 90);
-        SignalLog log(player);
-        ColourHandler handler;
-        ASSERT_TRUE(player.startRendering(&handler));
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 4"); }));
+        PlayerRig rig;
+        GLVideoPlayer& player = rig.player;
+        SignalLog& log = rig.log;
+        ColourHandler& handler = rig.handler;
+        ASSERT_TRUE(rig.playUntil("end 4"));
         player.stopRendering();
         EXPECT_EQ(handler.released, 1);
         PluginTest::Wait(100);
