@@ -56,6 +56,7 @@ public:
     void render() override
     {
         note();
+        ++renders;
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
         glViewport(0, 0, 64, 36);
         const QColor colour = ColourOf(mFrame);
@@ -82,6 +83,7 @@ public:
     std::atomic<int> callsAfterRetire{0};
     std::atomic<int> created{0};
     std::atomic<int> released{0};
+    std::atomic<int> renders{0};
 
 private:
     void note()
@@ -246,6 +248,32 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
         PluginTest::Wait(200);
         EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(", ").toStdString();
         player.stopRendering();
+    });
+}
+
+TEST(PreviewPlayer, PauseDropsAPlayRequestStillQueuedWhileStepForwardDrawsTheNextFrame)
+{
+    PluginTest::RunWithDisplay([](const QString&) {
+        PlayerRig rig;
+        ASSERT_TRUE(rig.playUntil("end 0"));
+        for (int i = 0; i < 20; ++i) {
+            rig.player.pauseRendering();
+            rig.player.resumeRendering();
+            rig.player.frameTimerEvent();
+            rig.player.pauseRendering();
+            const int renders = rig.handler.renders;
+            PluginTest::Wait(20);
+            EXPECT_EQ(rig.handler.renders, renders) << "round " << i;
+        }
+        rig.player.seekToFrame(5, false);
+        rig.player.refreshFrame();
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return rig.log.lines.endsWith("end 5"); }));
+        // A forward step draws the current frame, if not drawn yet, then advances.
+        rig.player.stepForward();
+        rig.player.stepForward();
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return rig.log.lines.endsWith("end 6"); }));
+        EXPECT_FALSE(rig.player.isRendering());
+        rig.player.stopRendering();
     });
 }
 

@@ -84,6 +84,12 @@ void GLVideoPlayerRenderer::render(int direction)
     if (mStop || !mHandler) {
         return;
     }
+    if (direction == 0 && !mPlaying) {
+        if (mStepRequests <= 0) {
+            return;
+        }
+        --mStepRequests;
+    }
     GLVideoPlayerHandler* handler = mHandler;
     if (!mContext->makeCurrent(mSurface)) {
         qWarning("preview player: the render context cannot be made current");
@@ -250,6 +256,7 @@ bool GLVideoPlayer::startRendering(GLVideoPlayerHandler* handler)
         rate = kDefaultFrameRate;
     }
     mTimer->setInterval(std::max(1, static_cast<int>(1000.0 / rate)));
+    mRenderer->mPlaying = true;
     mTimer->start();
     return true;
 }
@@ -263,6 +270,8 @@ void GLVideoPlayer::stopRendering()
     {
         QMutexLocker locker(&mRenderer->mContextMutex);
         mTimer->stop();
+        mRenderer->mPlaying = false;
+        mRenderer->mStepRequests = 0;
         handler = mRenderer->mHandler;
         ready = mRenderer->mReady;
         mRenderer->mHandler = nullptr;
@@ -295,12 +304,14 @@ void GLVideoPlayer::releaseDisplayedTexture()
 void GLVideoPlayer::pauseRendering()
 {
     mTimer->stop();
+    mRenderer->mPlaying = false;
     // Returns once a render in progress has finished.
     QMutexLocker locker(&mRenderer->mContextMutex);
 }
 
 void GLVideoPlayer::resumeRendering()
 {
+    mRenderer->mPlaying = true;
     mTimer->start();
 }
 
@@ -320,6 +331,7 @@ void GLVideoPlayer::restart()
         mRenderer->mSeekPending = true;
         mRenderer->mSeekFrame = 0;
     }
+    mRenderer->mPlaying = true;
     mTimer->start();
 }
 
@@ -356,7 +368,13 @@ bool GLVideoPlayer::requestWhilePaused(int direction)
 
 void GLVideoPlayer::stepForward()
 {
-    requestWhilePaused(0);
+    if (mTimer->isActive()) {
+        return;
+    }
+    ++mRenderer->mStepRequests;
+    if (!requestWhilePaused(0)) {
+        --mRenderer->mStepRequests;
+    }
 }
 
 void GLVideoPlayer::stepBackward()

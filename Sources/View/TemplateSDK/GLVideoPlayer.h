@@ -62,6 +62,9 @@ private:
     bool mGLInitialised = false;
     std::atomic<bool> mRendering{false};
     std::atomic<bool> mRequestPending{false};
+    // Playing, and the step requests not yet served: a play request that arrives after a pause is dropped.
+    std::atomic<bool> mPlaying{false};
+    std::atomic<int> mStepRequests{0};
     QOpenGLContext* mContext = nullptr;
     QOffscreenSurface* mSurface = nullptr;
     GLVideoPlayer* mPlayer = nullptr;
