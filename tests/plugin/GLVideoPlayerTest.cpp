@@ -66,8 +66,8 @@ public:
     }
     void step() override { note(), ++mFrame; }
     void seek(unsigned long long frame) override { note(), mFrame = static_cast<long long>(frame); }
-    void lock() override {}
-    void unlock() override {}
+    void lock() override { }
+    void unlock() override { }
     int width() override { return note(), 64; }
     int height() override { return note(), 36; }
     double frameRate() override { return note(), mRate; }
@@ -108,9 +108,12 @@ private:
 struct SignalLog {
     explicit SignalLog(GLVideoPlayer& player)
     {
-        QObject::connect(&player, &GLVideoPlayer::playStarted, [this](int n) { lines << QString("started %1").arg(n); });
-        QObject::connect(&player, &GLVideoPlayer::playFrameBegin, [this](long f) { lines << QString("begin %1").arg(f); });
-        QObject::connect(&player, &GLVideoPlayer::playFrameFinished, [this](long f) { lines << QString("end %1").arg(f); });
+        QObject::connect(
+            &player, &GLVideoPlayer::playStarted, [this](int n) { lines << QString("started %1").arg(n); });
+        QObject::connect(
+            &player, &GLVideoPlayer::playFrameBegin, [this](long f) { lines << QString("begin %1").arg(f); });
+        QObject::connect(
+            &player, &GLVideoPlayer::playFrameFinished, [this](long f) { lines << QString("end %1").arg(f); });
         QObject::connect(&player, &GLVideoPlayer::playFinished, [this] { lines << "finished"; });
     }
     bool has(const QString& line) const { return lines.contains(line); }

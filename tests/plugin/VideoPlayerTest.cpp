@@ -14,8 +14,8 @@
 #include "core/TimeUnit.h"
 #include "media/VideoSourceMetadata.h"
 #include "runtime/RenderContext.h"
-#include "template/Config.h"
 #include "support/UiTestKit.h"
+#include "template/Config.h"
 
 using NQVideoEngine::Core::RenderContext;
 using NQVideoEngine::Core::VideoSourceMetadata;

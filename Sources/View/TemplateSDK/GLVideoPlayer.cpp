@@ -441,8 +441,8 @@ void GLVideoPlayer::initializeGL()
     mVertexBuffer.create();
     mVertexBuffer.setUsagePattern(QOpenGLBuffer::DynamicDraw);
     mVertexBuffer.bind();
-    const float quad[30] = {1920, 1080, 0, 1, 1, 1920, 0, 0, 1, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 1080, 0, 0, 1, 1920, 1080, 0, 1, 1};
+    const float quad[30]
+        = {1920, 1080, 0, 1, 1, 1920, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1080, 0, 0, 1, 1920, 1080, 0, 1, 1};
     mVertexBuffer.allocate(quad, sizeof(quad));
     mVertexBuffer.release();
     mVertexArray.release();
@@ -482,8 +482,8 @@ void GLVideoPlayer::resizeGL(int w, int h)
     mPixelWidth = w * ratio;
     mPixelHeight = h * ratio;
     mProjection.setToIdentity();
-    mProjection.ortho(-mPixelWidth / 2.0f, mPixelWidth / 2.0f, -mPixelHeight / 2.0f, mPixelHeight / 2.0f, -1.0f,
-        100.0f);
+    mProjection.ortho(
+        -mPixelWidth / 2.0f, mPixelWidth / 2.0f, -mPixelHeight / 2.0f, mPixelHeight / 2.0f, -1.0f, 100.0f);
 }
 
 void GLVideoPlayer::paintGL()
@@ -522,8 +522,8 @@ void GLVideoPlayer::paintGL()
     if (width != mQuadWidth || height != mQuadHeight) {
         const float x = width / 2.0f;
         const float y = height / 2.0f;
-        const float quad[30] = {x, y, 0, 1, 1, x, -y, 0, 1, 0, -x, -y, 0, 0, 0,
-            -x, -y, 0, 0, 0, -x, y, 0, 0, 1, x, y, 0, 1, 1};
+        const float quad[30]
+            = {x, y, 0, 1, 1, x, -y, 0, 1, 0, -x, -y, 0, 0, 0, -x, -y, 0, 0, 0, -x, y, 0, 0, 1, x, y, 0, 1, 1};
         mVertexBuffer.write(0, quad, sizeof(quad));
         mQuadWidth = width;
         mQuadHeight = height;

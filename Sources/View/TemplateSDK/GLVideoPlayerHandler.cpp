@@ -16,8 +16,7 @@ void GLVideoPlayerHandler::setOutputTexture(unsigned int texture, int width, int
 {
     Core::RenderManager* manager = renderManager();
     if (manager && manager->flipVerticalPass()) {
-        manager->flipVerticalPass()->setCustomOutput(
-            std::make_shared<Core::GLTexture>(texture, width, height, false));
+        manager->flipVerticalPass()->setCustomOutput(std::make_shared<Core::GLTexture>(texture, width, height, false));
     }
 }
 

@@ -182,8 +182,8 @@ bool VideoPlayer::startRendering(int width, int height, int fps, int frameCount,
     glBindTexture(GL_TEXTURE_2D, 0);
     fillQuad(width, height);
 
-    mOwnedConfig.reset(new Core::Config(width, height, double(fps), static_cast<unsigned long>(frameCount), name,
-        Core::TemplateTypeNone));
+    mOwnedConfig.reset(new Core::Config(
+        width, height, double(fps), static_cast<unsigned long>(frameCount), name, Core::TemplateTypeNone));
     mRenderContext.reset(new Core::RenderContext(mOwnedConfig.get(), true, mOutputTexture, -1));
     mRenderContext->setBackgroundColor(Core::ColorT<float>(0, 0, 0, 0));
     mRenderConfig = mRenderContext->config();
@@ -218,8 +218,8 @@ bool VideoPlayer::startWithFile(const char* path)
     mFilePath = path;
     const double fps = metadata.fps;
     const long long frames = fileFrames(metadata);
-    if (!startRendering(metadata.width, metadata.height, static_cast<int>(fps), static_cast<int>(frames),
-            "videoplayer")) {
+    if (!startRendering(
+            metadata.width, metadata.height, static_cast<int>(fps), static_cast<int>(frames), "videoplayer")) {
         return false;
     }
     pauseRendering();

@@ -20,7 +20,7 @@ namespace Core {
 class Config;
 class RenderContext;
 class VideoSourceMetadata;
-}
+} // namespace Core
 namespace Fennick {
 
 class VideoPlayer;
