@@ -1,0 +1,543 @@
+#include "View/TemplateSDK/GLVideoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include "View/TemplateSDK/GLVideoPlayerHandler.h"
+#include "View/TemplateSDK/PlayerSurface.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+namespace {
+
+// GLSL in the attribute/varying style; the texture coordinate is flipped vertically.
+const char* kVertexShader = R"(
+attribute highp vec3 vertex;
+attribute mediump vec2 texCoord;
+uniform mat4 projection;
+uniform mat4 transform;
+uniform vec2 viewPort;
+varying mediump vec2 texc;
+void main()
+{
+    gl_Position = projection * transform * vec4(vertex, 1.0);
+    texc = vec2(texCoord.x, 1.0 - texCoord.y);
+}
+)";
+
+// Fallback for rates that give no usable interval.
+constexpr double kDefaultFrameRate = 30.0;
+
+} // namespace
+
+GLVideoPlayerRenderer::GLVideoPlayerRenderer(GLVideoPlayer* player)
+    : mSurface(new QOffscreenSurface)
+    , mPlayer(player)
+{
+    mSurface->setFormat(PlayerSurfaceFormat());
+    mSurface->create();
+}
+
+GLVideoPlayerRenderer::~GLVideoPlayerRenderer()
+{
+    delete mContext;
+    delete mSurface;
+}
+
+RefTexture* GLVideoPlayerRenderer::getWriteTexture(int width, int height)
+{
+    QMutexLocker locker(&mTextureMutex);
+    if (mWriteTexture) {
+        mWriteTexture->release();
+    }
+    mWriteTexture = new RefTexture(width, height);
+    return mWriteTexture;
+}
+
+RefTexture* GLVideoPlayerRenderer::grabTexture()
+{
+    QMutexLocker locker(&mTextureMutex);
+    if (mRendering || !mWriteTexture) {
+        return nullptr;
+    }
+    mWriteTexture->retain();
+    return mWriteTexture;
+}
+
+void GLVideoPlayerRenderer::render(int direction)
+{
+    mRequestPending = false;
+    if (mStop || !mContext) {
+        return;
+    }
+    QMutexLocker locker(&mContextMutex);
+    // A request that arrives after a stop finds no handler and is dropped.
+    if (mStop || !mHandler) {
+        return;
+    }
+    if (direction == 0 && !mPlaying) {
+        if (mStepRequests <= 0) {
+            return;
+        }
+        --mStepRequests;
+    }
+    GLVideoPlayerHandler* handler = mHandler;
+    if (!mContext->makeCurrent(mSurface)) {
+        qWarning("preview player: the render context cannot be made current");
+        return;
+    }
+    if (!mGLInitialised) {
+        initializeOpenGLFunctions();
+        mGLInitialised = true;
+    }
+    mRendering = true;
+
+    const bool existed = mReady;
+    const int width = handler->width();
+    const int height = handler->height();
+    if (!existed) {
+        handler->createRenderContext(true, getWriteTexture(width, height)->value());
+        mWidth = width;
+        mHeight = height;
+        mFrameCount = handler->frameCount();
+        mReady = true;
+        emit contextCreated();
+    }
+
+    const long long count = handler->frameCount();
+    const long long target = mSeekPending ? mSeekFrame : handler->frame();
+    mSeekPending = false;
+    const bool proceed = direction == 1 ? target > 0 : direction == 0 ? target < count : true;
+    if (proceed) {
+        handler->seek(static_cast<unsigned long long>(direction == 1 ? target - 1 : target));
+        const long long frame = handler->frame();
+        if (frame != mLastRenderedFrame) {
+            if (existed) {
+                handler->setOutputTexture(getWriteTexture(width, height)->value(), width, height);
+            }
+            emit frameRenderStart(static_cast<long>(frame));
+            handler->render();
+            mLastRenderedFrame = frame;
+            glFinish();
+            emit frameRenderFinished(static_cast<long>(frame));
+        }
+        if (direction == 0) {
+            handler->step();
+        }
+    }
+    mFrame = handler->frame();
+    mFrameCount = count;
+
+    mContext->doneCurrent();
+    mRendering = false;
+    QMetaObject::invokeMethod(mPlayer, "update", Qt::QueuedConnection);
+}
+
+void GLVideoPlayerRenderer::stopRenderer(GLVideoPlayerHandler* handler)
+{
+    if (!handler) {
+        return;
+    }
+    QMutexLocker locker(&mContextMutex);
+    if (mContext && mContext->makeCurrent(mSurface)) {
+        handler->releaseRenderContext();
+        {
+            QMutexLocker textureLocker(&mTextureMutex);
+            if (mWriteTexture) {
+                mWriteTexture->release();
+                mWriteTexture = nullptr;
+            }
+        }
+        mContext->doneCurrent();
+    }
+    mLastRenderedFrame = -1;
+}
+
+void GLVideoPlayerRenderer::shutdown(QThread* target)
+{
+    QMutexLocker locker(&mContextMutex);
+    if (mContext && mContext->makeCurrent(mSurface)) {
+        QMutexLocker textureLocker(&mTextureMutex);
+        if (mWriteTexture) {
+            mWriteTexture->release();
+            mWriteTexture = nullptr;
+        }
+        mContext->doneCurrent();
+    }
+    if (mContext) {
+        mContext->moveToThread(target);
+    }
+    moveToThread(target);
+}
+
+GLVideoPlayer::GLVideoPlayer(QWidget* parent)
+    : QOpenGLWidget(parent)
+    , mVertexBuffer(QOpenGLBuffer::VertexBuffer)
+{
+    qRegisterMetaType<GLVideoPlayerHandler*>("GLVideoPlayerHandler*");
+    mTimer = new QTimer;
+    mTimer->setInterval(33);
+    mTimer->setTimerType(Qt::PreciseTimer);
+    mTimer->setSingleShot(false);
+    connect(mTimer, &QTimer::timeout, this, &GLVideoPlayer::frameTimerEvent);
+
+    setFormat(PlayerSurfaceFormat());
+
+    mThread = new QThread;
+    mRenderer = new GLVideoPlayerRenderer(this);
+    mRenderer->moveToThread(mThread);
+    connect(this, &GLVideoPlayer::stopRenderSig, mRenderer, &GLVideoPlayerRenderer::stopRenderer,
+        Qt::BlockingQueuedConnection);
+    connect(this, &GLVideoPlayer::renderRequested, mRenderer, &GLVideoPlayerRenderer::render);
+    connect(mRenderer, &GLVideoPlayerRenderer::contextCreated, this, &GLVideoPlayer::contextCreated);
+    connect(mRenderer, &GLVideoPlayerRenderer::frameRenderStart, this, &GLVideoPlayer::startRenderFrame);
+    connect(mRenderer, &GLVideoPlayerRenderer::frameRenderFinished, this, &GLVideoPlayer::finishedRenderFrame);
+    mThread->start();
+}
+
+GLVideoPlayer::~GLVideoPlayer()
+{
+    stopRendering();
+    mRenderer->mStop = true;
+    QThread* mainThread = thread();
+    GLVideoPlayerRenderer* renderer = mRenderer;
+    QMetaObject::invokeMethod(
+        mRenderer, [renderer, mainThread] { renderer->shutdown(mainThread); }, Qt::BlockingQueuedConnection);
+    mThread->quit();
+    mThread->wait();
+    delete mThread;
+    delete mRenderer;
+    delete mTimer;
+
+    makeCurrent();
+    releaseDisplayedTexture();
+    mShader.reset();
+    if (mVertexBuffer.isCreated()) {
+        mVertexBuffer.destroy();
+    }
+    if (mVertexArray.isCreated()) {
+        mVertexArray.destroy();
+    }
+    doneCurrent();
+}
+
+bool GLVideoPlayer::hasEngineObjects() const
+{
+    return mRenderer->mReady;
+}
+
+int GLVideoPlayer::frameInterval() const
+{
+    return mTimer->interval();
+}
+
+bool GLVideoPlayer::startRendering(GLVideoPlayerHandler* handler)
+{
+    stopRendering();
+    if (!handler) {
+        return false;
+    }
+    {
+        QMutexLocker locker(&mRenderer->mContextMutex);
+        mRenderer->mHandler = handler;
+    }
+    double rate = handler->frameRate();
+    if (!std::isfinite(rate) || rate <= 0.0) {
+        qWarning("preview player: frame rate %f is not usable, playing at 30", rate);
+        rate = kDefaultFrameRate;
+    }
+    mTimer->setInterval(std::max(1, static_cast<int>(1000.0 / rate)));
+    mRenderer->mPlaying = true;
+    mTimer->start();
+    return true;
+}
+
+void GLVideoPlayer::stopRendering()
+{
+    // The handler is forgotten under the mutex, so no later request reaches it; the engine objects are
+    // released on the render thread without holding the mutex here.
+    GLVideoPlayerHandler* handler = nullptr;
+    bool ready = false;
+    {
+        QMutexLocker locker(&mRenderer->mContextMutex);
+        mTimer->stop();
+        mRenderer->mPlaying = false;
+        mRenderer->mStepRequests = 0;
+        handler = mRenderer->mHandler;
+        ready = mRenderer->mReady;
+        mRenderer->mHandler = nullptr;
+        mRenderer->mReady = false;
+        mRenderer->mSeekPending = true;
+        mRenderer->mSeekFrame = 0;
+        mRenderer->mFrame = 0;
+    }
+    if (handler && ready) {
+        emit stopRenderSig(handler);
+    }
+    if (handler) {
+        if (context()) {
+            makeCurrent();
+            releaseDisplayedTexture();
+            doneCurrent();
+        }
+        update();
+    }
+}
+
+void GLVideoPlayer::releaseDisplayedTexture()
+{
+    if (mDisplayed) {
+        mDisplayed->release();
+        mDisplayed = nullptr;
+    }
+}
+
+void GLVideoPlayer::pauseRendering()
+{
+    mTimer->stop();
+    mRenderer->mPlaying = false;
+    // Returns once a render in progress has finished.
+    QMutexLocker locker(&mRenderer->mContextMutex);
+}
+
+void GLVideoPlayer::resumeRendering()
+{
+    mRenderer->mPlaying = true;
+    mTimer->start();
+}
+
+bool GLVideoPlayer::isRendering() const
+{
+    return mTimer->isActive();
+}
+
+void GLVideoPlayer::restart()
+{
+    if (!hasEngineObjects()) {
+        return;
+    }
+    pauseRendering();
+    {
+        QMutexLocker locker(&mRenderer->mContextMutex);
+        mRenderer->mSeekPending = true;
+        mRenderer->mSeekFrame = 0;
+    }
+    mRenderer->mPlaying = true;
+    mTimer->start();
+}
+
+void GLVideoPlayer::seekToFrame(int frame, bool immediately)
+{
+    if (!hasEngineObjects() || frame < 0 || frame >= mRenderer->mFrameCount) {
+        return;
+    }
+    QMutexLocker locker(&mRenderer->mContextMutex);
+    if (!mRenderer->mHandler) {
+        return;
+    }
+    mRenderer->mSeekPending = true;
+    mRenderer->mSeekFrame = frame;
+    if (immediately) {
+        mRenderer->mHandler->seek(static_cast<unsigned long long>(frame));
+    }
+}
+
+bool GLVideoPlayer::requestWhilePaused(int direction)
+{
+    if (mTimer->isActive()) {
+        return false;
+    }
+    {
+        QMutexLocker locker(&mRenderer->mContextMutex);
+        if (!mRenderer->mHandler) {
+            return false;
+        }
+    }
+    emit renderRequested(direction);
+    return true;
+}
+
+void GLVideoPlayer::stepForward()
+{
+    if (mTimer->isActive()) {
+        return;
+    }
+    ++mRenderer->mStepRequests;
+    if (!requestWhilePaused(0)) {
+        --mRenderer->mStepRequests;
+    }
+}
+
+void GLVideoPlayer::stepBackward()
+{
+    requestWhilePaused(1);
+}
+
+void GLVideoPlayer::refreshFrame()
+{
+    requestWhilePaused(2);
+}
+
+Core::RenderManager* GLVideoPlayer::lockPlayer()
+{
+    mRenderer->mContextMutex.lock();
+    return mRenderer->mHandler ? mRenderer->mHandler->renderManager() : nullptr;
+}
+
+void GLVideoPlayer::unlockPlayer()
+{
+    mRenderer->mContextMutex.unlock();
+}
+
+void GLVideoPlayer::frameTimerEvent()
+{
+    if (mRenderer->mRendering || mRenderer->mRequestPending) {
+        return;
+    }
+    {
+        QMutexLocker locker(&mRenderer->mContextMutex);
+        if (!mRenderer->mHandler) {
+            return;
+        }
+    }
+    if (!hasEngineObjects() || mRenderer->mFrame < mRenderer->mFrameCount) {
+        mRenderer->mRequestPending = true;
+        emit renderRequested(0);
+    } else {
+        emit playFinished();
+    }
+}
+
+void GLVideoPlayer::contextCreated()
+{
+    emit playStarted(static_cast<int>(mRenderer->mFrameCount));
+}
+
+void GLVideoPlayer::startRenderFrame(long frame)
+{
+    emit playFrameBegin(frame);
+}
+
+void GLVideoPlayer::finishedRenderFrame(long frame)
+{
+    update();
+    emit playFrameFinished(frame);
+}
+
+void GLVideoPlayer::initializeGL()
+{
+    initializeOpenGLFunctions();
+    mVertexArray.create();
+    mVertexArray.bind();
+    mVertexBuffer.create();
+    mVertexBuffer.setUsagePattern(QOpenGLBuffer::DynamicDraw);
+    mVertexBuffer.bind();
+    const float quad[30]
+        = {1920, 1080, 0, 1, 1, 1920, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1080, 0, 0, 1, 1920, 1080, 0, 1, 1};
+    mVertexBuffer.allocate(quad, sizeof(quad));
+    mVertexBuffer.release();
+    mVertexArray.release();
+
+    mShader.reset(new QOpenGLShaderProgram);
+    mShader->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
+    mShader->addShaderFromSourceCode(QOpenGLShader::Fragment, kPlayerFragmentShader);
+    mShader->bindAttributeLocation("vertex", 0);
+    mShader->bindAttributeLocation("texCoord", 1);
+    if (!mShader->link()) {
+        qWarning("preview player: the shader does not link: %s", qPrintable(mShader->log()));
+        mShader.reset();
+    }
+
+    doneCurrent();
+    auto* shared = new QOpenGLContext;
+    shared->setFormat(PlayerSurfaceFormat());
+    shared->setShareContext(context());
+    if (!shared->create()) {
+        qWarning("preview player: the render context cannot be created");
+        delete shared;
+        shared = nullptr;
+    }
+    makeCurrent();
+    if (shared) {
+        QMutexLocker locker(&mRenderer->mContextMutex);
+        shared->moveToThread(mThread);
+        mRenderer->mContext = shared;
+    }
+}
+
+void GLVideoPlayer::resizeGL(int w, int h)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* screen = mScreen >= 0 && mScreen < screens.size() ? screens[mScreen] : QGuiApplication::primaryScreen();
+    const int ratio = screen ? std::max(1, static_cast<int>(screen->devicePixelRatio())) : 1;
+    mPixelWidth = w * ratio;
+    mPixelHeight = h * ratio;
+    mProjection.setToIdentity();
+    mProjection.ortho(
+        -mPixelWidth / 2.0f, mPixelWidth / 2.0f, -mPixelHeight / 2.0f, mPixelHeight / 2.0f, -1.0f, 100.0f);
+}
+
+void GLVideoPlayer::paintGL()
+{
+    if (!mRenderer->mRendering) {
+        QMutexLocker locker(&mRenderer->mContextMutex);
+        if (RefTexture* grabbed = mRenderer->grabTexture()) {
+            releaseDisplayedTexture();
+            mDisplayed = grabbed;
+        }
+    }
+    glViewport(0, 0, mPixelWidth, mPixelHeight);
+    glClearColor(mBackground.redF(), mBackground.greenF(), mBackground.blueF(), mBackground.alphaF());
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const int width = mRenderer->mWidth;
+    const int height = mRenderer->mHeight;
+    if (!mShader || !hasEngineObjects() || !mDisplayed || width <= 0 || height <= 0) {
+        return;
+    }
+    glDisable(GL_CULL_FACE);
+    const float scale = std::min(float(mPixelWidth) / width, float(mPixelHeight) / height);
+    QMatrix4x4 transform;
+    transform.scale(scale, scale, 1.0f);
+
+    mShader->bind();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mDisplayed->value());
+    mShader->setUniformValue("texture", 0);
+    mShader->setUniformValue("transform", transform);
+    mShader->setUniformValue("projection", mProjection);
+    mShader->setUniformValue("viewPort", QVector2D(mPixelWidth, mPixelHeight));
+
+    mVertexArray.bind();
+    mVertexBuffer.bind();
+    if (width != mQuadWidth || height != mQuadHeight) {
+        const float x = width / 2.0f;
+        const float y = height / 2.0f;
+        const float quad[30]
+            = {x, y, 0, 1, 1, x, -y, 0, 1, 0, -x, -y, 0, 0, 0, -x, -y, 0, 0, 0, -x, y, 0, 0, 1, x, y, 0, 1, 1};
+        mVertexBuffer.write(0, quad, sizeof(quad));
+        mQuadWidth = width;
+        mQuadHeight = height;
+    }
+    mShader->enableAttributeArray(0);
+    mShader->setAttributeBuffer(0, GL_FLOAT, 0, 3, 5 * sizeof(float));
+    mShader->enableAttributeArray(1);
+    mShader->setAttributeBuffer(1, GL_FLOAT, 3 * sizeof(float), 2, 5 * sizeof(float));
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    mVertexBuffer.release();
+    mVertexArray.release();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    mShader->release();
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine
