@@ -294,7 +294,9 @@ TEST(PluginNetworkUtils, ErrnoReplyReachesCallbackUnchanged)
     RunInChild([](const QString& temp) {
         ServiceFixture fixture(temp);
         WebServiceStandIn& service = fixture.service;
-        service.route("/e", Json(QByteArray("{\"errno\":7,\"errormsg\":\"no\"}\0trailing", 38)));
+        // A reply whose JSON is followed by a zero byte and more text.
+        static const char kReply[] = "{\"errno\":7,\"errormsg\":\"no\"}\0trailing";
+        service.route("/e", Json(QByteArray(kReply, sizeof(kReply) - 1)));
         EXPECT_EQ(PostAndWait(service.baseUrl() + "e"), (QJsonObject{{"errno", 7}, {"errormsg", "no"}}));
         EXPECT_TRUE(fixture.prompts.isEmpty());
     });
