@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "FakeHost.h"
+#include "Helper/CacheUtils.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/CompModifyChecker.h"
@@ -459,4 +460,34 @@ TEST(PluginModificationCheck, WithoutAnActiveCompositionTheHostAlertIsShownAndNo
     EXPECT_EQ(host.countCalls("AEGP_ReportInfo(7, \"please check\")"), 2);
     // Nothing loaded: the check does not pass.
     EXPECT_FALSE(CompModifyChecker::ScanCompWhenExport(host.pica(), kPluginId));
+}
+
+TEST(PluginModificationCheck, SnapshotFileLivesInTheCacheFolderAndReadsBackEqual)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixture, &error)) << error.toStdString();
+        const auto snapshot = Snapshot(host);
+        std::string text = "left over";
+
+        // No cache folder: nothing is written and nothing read.
+        EXPECT_FALSE(DocumentModel::FileBin()->initForCurrentProject([] { return QString(); }));
+        EXPECT_FALSE(CompModifyChecker::WriteJsonFile(host.pica(), kPluginId, *snapshot));
+        CompModifyChecker::LoadJsonFile(host.pica(), kPluginId, &text);
+        EXPECT_TRUE(text.empty());
+
+        ASSERT_TRUE(DocumentModel::FileBin()->initForCurrentProject([temp] { return temp; }));
+        ASSERT_TRUE(CompModifyChecker::WriteJsonFile(host.pica(), kPluginId, *snapshot));
+        EXPECT_TRUE(QFile::exists(temp + "/.jx/ModChecker_ScanData.json"));
+        CompModifyChecker::LoadJsonFile(host.pica(), kPluginId, &text);
+        EXPECT_EQ(text, Json(*snapshot));
+        EXPECT_TRUE(*Parse<MainCompScannerInModChecker>(text) == *snapshot);
+
+        // A later snapshot replaces the file.
+        const MainCompScannerInModChecker fileOnly(host.pica(), kPluginId, nullptr);
+        ASSERT_TRUE(CompModifyChecker::WriteJsonFile(host.pica(), kPluginId, fileOnly));
+        CompModifyChecker::LoadJsonFile(host.pica(), kPluginId, &text);
+        EXPECT_EQ(text, Json(fileOnly));
+    });
 }

@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include <QFile>
+#include <QSaveFile>
+
+#include "Helper/CacheUtils.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/MainCompScannerInModChecker.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -75,6 +80,47 @@ bool CompModifyChecker::ScanCompWhenExport(SPBasicSuite* suite, int pluginId)
     MainCompScannerInModChecker fresh(suite, pluginId, nullptr);
     ScanComp(suite, pluginId, handle, &fresh);
     return fresh.contains(*stored);
+}
+
+namespace {
+
+QString SnapshotFilePath()
+{
+    const QString folder = DocumentModel::FileBin() ? DocumentModel::FileBin()->getCacheFolder() : QString();
+    return folder.isEmpty() ? QString() : folder + "/ModChecker_ScanData.json";
+}
+
+} // namespace
+
+bool CompModifyChecker::WriteJsonFile(SPBasicSuite*, int, const MainCompScannerInModChecker& snapshot)
+{
+    const QString path = SnapshotFilePath();
+    if (path.isEmpty()) {
+        JXLogError("composition snapshot not written: the project has no cache folder");
+        return false;
+    }
+    rapidjson::StringBuffer buffer;
+    SnapshotWriter writer(buffer);
+    snapshot.toJson(writer);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(buffer.GetString(), static_cast<qint64>(buffer.GetSize()))
+            != static_cast<qint64>(buffer.GetSize())
+        || !file.commit()) {
+        JXLogError("composition snapshot not written to %s", path.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+void CompModifyChecker::LoadJsonFile(SPBasicSuite*, int, std::string* text)
+{
+    text->clear();
+    QFile file(SnapshotFilePath());
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    *text = file.readAll().toStdString();
 }
 
 } // namespace Fennick
