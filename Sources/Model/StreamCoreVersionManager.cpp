@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include "Fennick.h"
+#include "Helper/OwnedStream.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
@@ -23,34 +24,6 @@ namespace Fennick {
 namespace {
 
 const char kDefaultVersion[] = "2.0.0";
-
-// Disposes a host stream reference at the end of its scope.
-class OwnedStream {
-public:
-    OwnedStream(SPBasicSuite* suite, AEGP_StreamRefH stream)
-        : mSuite(suite)
-        , mStream(stream)
-    {
-    }
-    ~OwnedStream()
-    {
-        if (!mStream) {
-            return;
-        }
-        try {
-            SuiteScoper<AEGP_StreamSuite9> streams(mSuite, kAEGPStreamSuite, 9);
-            streams->AEGP_DisposeStream(mStream);
-        } catch (int) {
-        }
-    }
-    OwnedStream(const OwnedStream&) = delete;
-    OwnedStream& operator=(const OwnedStream&) = delete;
-    AEGP_StreamRefH get() const { return mStream; }
-
-private:
-    SPBasicSuite* mSuite;
-    AEGP_StreamRefH mStream;
-};
 
 std::string MatchName(const AEGP_DynamicStreamSuite5* dynamic, AEGP_StreamRefH stream)
 {
@@ -96,14 +69,14 @@ std::vector<AEGP_LayerH> StreamCoreVersionManager::layers() const
 void StreamCoreVersionManager::scanLayers(int depth)
 {
     SPBasicSuite* suite = Fennick::Pica();
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     for (AEGP_LayerH layer : layers()) {
-        AEGP_StreamRefH root = nullptr;
+        OwnedStream root(streams.get());
         {
             SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
-            dynamic->AEGP_GetNewStreamRefForLayer(Fennick::PluginId(), layer, &root);
+            dynamic->AEGP_GetNewStreamRefForLayer(Fennick::PluginId(), layer, root.out());
         }
-        OwnedStream owned(suite, root);
-        store(root, depth, mMatchNames);
+        store(root.get(), depth, mMatchNames);
     }
 }
 
@@ -124,6 +97,7 @@ void StreamCoreVersionManager::store(AEGP_StreamRefH stream, int depth, std::vec
     }
     SPBasicSuite* suite = Fennick::Pica();
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     AEGP_StreamGroupingType grouping = 0;
     dynamic->AEGP_GetStreamGroupingType(stream, &grouping);
     const std::string name = MatchName(dynamic.get(), stream);
@@ -137,10 +111,9 @@ void StreamCoreVersionManager::store(AEGP_StreamRefH stream, int depth, std::vec
     dynamic->AEGP_GetNumStreamsInGroup(stream, &count);
     const int next = depth == kUnbounded ? kUnbounded : depth - 1;
     for (A_long i = 0; i < count; ++i) {
-        AEGP_StreamRefH member = nullptr;
-        dynamic->AEGP_GetNewStreamRefByIndex(Fennick::PluginId(), stream, i, &member);
-        OwnedStream owned(suite, member);
-        store(member, next, names);
+        OwnedStream member(streams.get());
+        dynamic->AEGP_GetNewStreamRefByIndex(Fennick::PluginId(), stream, i, member.out());
+        store(member.get(), next, names);
     }
 }
 
@@ -157,6 +130,7 @@ bool StreamCoreVersionManager::addMatchNamesInGroup(std::string path)
 bool StreamCoreVersionManager::addPath(const std::string& path, int depth)
 {
     SPBasicSuite* suite = Fennick::Pica();
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     const std::vector<std::string> steps = SplitStringBySingleSymbol(path, "$$");
     bool found = false;
     for (AEGP_LayerH layer : layers()) {
@@ -166,7 +140,7 @@ bool StreamCoreVersionManager::addPath(const std::string& path, int depth)
             dynamic->AEGP_GetNewStreamRefForLayer(Fennick::PluginId(), layer, &root);
         }
         std::vector<std::unique_ptr<OwnedStream>> held;
-        held.push_back(std::make_unique<OwnedStream>(suite, root));
+        held.push_back(std::make_unique<OwnedStream>(streams.get(), root));
         AEGP_StreamRefH current = root;
         bool whole = current != nullptr;
         for (const std::string& step : steps) {
@@ -175,7 +149,7 @@ bool StreamCoreVersionManager::addPath(const std::string& path, int depth)
                 whole = false;
                 break;
             }
-            held.push_back(std::make_unique<OwnedStream>(suite, member));
+            held.push_back(std::make_unique<OwnedStream>(streams.get(), member));
             current = member;
         }
         if (whole) {
@@ -203,13 +177,13 @@ bool StreamCoreVersionManager::hasTargetStream(AEGP_StreamRefH group, std::strin
 {
     SPBasicSuite* suite = Fennick::Pica();
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
+    SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     A_long count = 0;
     dynamic->AEGP_GetNumStreamsInGroup(group, &count);
     for (A_long i = 0; i < count; ++i) {
-        AEGP_StreamRefH member = nullptr;
-        dynamic->AEGP_GetNewStreamRefByIndex(Fennick::PluginId(), group, i, &member);
-        OwnedStream owned(suite, member);
-        if (member && MatchName(dynamic.get(), member) == matchName) {
+        OwnedStream member(streams.get());
+        dynamic->AEGP_GetNewStreamRefByIndex(Fennick::PluginId(), group, i, member.out());
+        if (member && MatchName(dynamic.get(), member.get()) == matchName) {
             return true;
         }
     }

@@ -153,14 +153,7 @@ std::vector<GLPass> Quick3DDistanceField::passes(
 
     std::vector<GLPass> list;
     auto add = [this, &list](GLShader* shader, const std::shared_ptr<GLTexture>& input) -> GLPass& {
-        GLPass pass;
-        pass.shader = shader;
-        pass.inputs = {GLPassInput("t0", input, 0)};
-        pass.output = mTextures.writeTexture();
-        pass.flipFromInput = false;
-        list.push_back(pass);
-        mTextures.flip();
-        return list.back();
+        return AppendJumpFloodPass(list, mTextures, shader, input);
     };
     GLPass& seed = add(mSeed.get(), source);
     seed.values = {size2("viewSize", view), size2("srcSize", mSourceSize), size2("origin", mOrigin),

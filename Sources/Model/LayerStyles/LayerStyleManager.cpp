@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Helper/StreamHelper.h"
+#include "Helper/OwnedStream.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/LayerStyles/LayerStyleModels.h"
 
@@ -11,37 +12,7 @@ namespace Fennick {
 
 namespace {
 
-constexpr AEGP_DynStreamFlags kOnAndShown = AEGP_DynStreamFlag_ACTIVE_EYEBALL | AEGP_DynStreamFlag_HIDDEN;
 const char* const kBlendOptions = "ADBE Blend Options Group";
-
-// Disposes of a stream at the end of the scope.
-class StreamGuard {
-public:
-    StreamGuard(const AEGP_StreamSuite9* suite, AEGP_StreamRefH stream)
-        : mSuite(suite)
-        , mStream(stream)
-    {
-    }
-    ~StreamGuard()
-    {
-        if (mStream) {
-            mSuite->AEGP_DisposeStream(mStream);
-        }
-    }
-    StreamGuard(const StreamGuard&) = delete;
-    StreamGuard& operator=(const StreamGuard&) = delete;
-
-private:
-    const AEGP_StreamSuite9* mSuite;
-    AEGP_StreamRefH mStream;
-};
-
-bool OnAndShown(const AEGP_DynamicStreamSuite5* dynamic, AEGP_StreamRefH stream)
-{
-    AEGP_DynStreamFlags flags = 0;
-    dynamic->AEGP_GetDynamicStreamFlags(stream, &flags);
-    return (flags & kOnAndShown) == AEGP_DynStreamFlag_ACTIVE_EYEBALL;
-}
 
 template <typename Style> void* CreateStyle(LayerModel* owner, AEGP_StreamRefH style)
 {
@@ -120,20 +91,20 @@ template <typename Visit> void LayerStyleManager::forEachStyle(Visit&& visit) co
     }
     AEGP_StreamRefH root = nullptr;
     dynamic->AEGP_GetNewStreamRefForLayer(mPluginId, mLayer, &root);
-    StreamGuard rootGuard(streams.get(), root);
+    OwnedStream rootGuard(streams.get(), root);
     if (!root) {
         return;
     }
     AEGP_StreamRefH group = nullptr;
     dynamic->AEGP_GetNewStreamRefByMatchname(mPluginId, root, "ADBE Layer Styles", &group);
-    StreamGuard groupGuard(streams.get(), group);
+    OwnedStream groupGuard(streams.get(), group);
     if (!group) {
         return;
     }
     AEGP_StreamGroupingType grouping = AEGP_StreamGroupingType_NONE;
     dynamic->AEGP_GetStreamGroupingType(group, &grouping);
     if ((grouping != AEGP_StreamGroupingType_NAMED_GROUP && grouping != AEGP_StreamGroupingType_INDEXED_GROUP)
-        || !OnAndShown(dynamic.get(), group)) {
+        || !IsShownStream(dynamic.get(), group)) {
         return;
     }
     A_long count = 0;
@@ -141,8 +112,8 @@ template <typename Visit> void LayerStyleManager::forEachStyle(Visit&& visit) co
     for (A_long i = 0; i < count; ++i) {
         AEGP_StreamRefH style = nullptr;
         dynamic->AEGP_GetNewStreamRefByIndex(mPluginId, group, i, &style);
-        StreamGuard styleGuard(streams.get(), style);
-        if (!style || !OnAndShown(dynamic.get(), style)) {
+        OwnedStream styleGuard(streams.get(), style);
+        if (!style || !IsShownStream(dynamic.get(), style)) {
             continue;
         }
         char matchName[AEGP_MAX_STREAM_MATCH_NAME_SIZE + 1] = {0};
