@@ -90,6 +90,11 @@ int AssetsBin::pluginId() const
     return mSuite ? mPluginId : Fennick::PluginId();
 }
 
+class IdleQueue* AssetsBin::idleQueue() const
+{
+    return mIdleQueue ? mIdleQueue : Fennick::IdleQueue();
+}
+
 AssetModel* AssetsBin::getAssetFromItem(AEGP_ItemH item) const
 {
     for (const auto& entry : mAssets) {
@@ -670,7 +675,7 @@ void AssetsBin::moveAssetsToGroup(const std::vector<AssetModel*>& list, int grou
             done();
         }
     };
-    class IdleQueue* queue = mIdleQueue ? mIdleQueue : Fennick::IdleQueue();
+    class IdleQueue* queue = idleQueue();
     if (!queue) {
         JXLogError("no idle queue: the assets are moved at once");
         task();

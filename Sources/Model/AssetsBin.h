@@ -155,6 +155,8 @@ public:
     void setDocument(DOM* dom) { mDocument = dom; }
     DOM* document() const;
     void setIdleQueue(class IdleQueue* queue) { mIdleQueue = queue; }
+    // The bin's own queue, else the plug-in's.
+    class IdleQueue* idleQueue() const;
 
 private:
     AssetModel* registered(AssetModel* asset, BaseLayerModel* layer);
