@@ -428,7 +428,8 @@ TEST(PluginHostToolExport, WritesATemplateFolderOfEachKindAndFailsForAnUnknownKi
             const char* kind;
             int type;
             const char* first; // of "assets" and "comps"
-        } cases[] = {{"normal", 1, "comps"}, {"filter", 4, "comps"}, {"sticker", 128, "assets"}};
+        } cases[] = {
+            {"normal", 1, "comps"}, {"filter", 4, "comps"}, {"sticker", 128, "assets"}, {"camera", 256, "assets"}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.kind);
             const QString out = temp + "/" + c.kind;
