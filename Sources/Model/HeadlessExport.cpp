@@ -15,7 +15,8 @@ int ZudezodaExportTemplate(const char* kind, const char* folder)
     const struct {
         const char* name;
         TemplateType type;
-    } kinds[] = {{"normal", kTemplateNormal}, {"filter", kTemplateFilter}, {"sticker", kTemplateSticker}};
+    } kinds[] = {{"normal", kTemplateNormal}, {"dynamic", kTemplateDynamic}, {"filter", kTemplateFilter},
+        {"sticker", kTemplateSticker}, {"camera", kTemplateCamera}};
     ZudezodaExtraData* data = nullptr;
     for (const auto& k : kinds) {
         if (kind && std::strcmp(kind, k.name) == 0) {

@@ -2,7 +2,7 @@
 // with a project fixture, and runs a host loop that delivers Qt events and calls the idle hook from a timer.
 //
 //   zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME] [--list-calls] [FIXTURE]
-//   zudezoda_host FIXTURE --export normal|filter|sticker OUT
+//   zudezoda_host FIXTURE --export normal|dynamic|filter|sticker|camera OUT
 
 #include <dlfcn.h>
 
@@ -28,7 +28,7 @@ void Usage()
     std::fprintf(stderr,
         "usage: zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME]\n"
         "                     [--list-calls] [FIXTURE]\n"
-        "       zudezoda_host FIXTURE --export normal|filter|sticker OUT\n"
+        "       zudezoda_host FIXTURE --export normal|dynamic|filter|sticker|camera OUT\n"
         "  --plugin FILE        the plug-in library (default: the one built beside this tool)\n"
         "  --command            choose the plug-in's menu command once it is loaded (the default)\n"
         "  --no-command         do not choose it: no main window\n"
