@@ -386,6 +386,158 @@ TEST(PluginModuleExport, StickerOverAnAdjustmentLayerFollowsTheHostAndIsDrawnAsA
     });
 }
 
+// The fixture changed by edit (its main composition's layers and the items), written into folder with the
+// footage files made absolute; the path of the copy.
+std::string Variant(const std::string& fixture, const QString& folder,
+    const std::function<void(QJsonArray& layers, QJsonArray& items)>& edit)
+{
+    QFile file(QString::fromStdString(kModules + "/" + fixture + ".json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject project = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray items = project.value("items").toArray();
+    QJsonObject main = items[0].toObject();
+    QJsonObject comp = main.value("comp").toObject();
+    QJsonArray layers = comp.value("layers").toArray();
+    edit(layers, items);
+    comp["layers"] = layers;
+    main["comp"] = comp;
+    items[0] = main;
+    for (int i = 0; i < items.size(); ++i) {
+        QJsonObject item = items[i].toObject();
+        if (item.contains("file")) {
+            item["file"] = QString::fromStdString(kModules) + "/" + item.value("file").toString();
+            items[i] = item;
+        }
+    }
+    project["items"] = items;
+    const QString path = folder + "/" + QString::fromStdString(fixture) + "_variant.json";
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(QJsonDocument(project).toJson());
+    return path.toStdString();
+}
+
+// Exports the fixture file as a module package of the type into out; the newer document.
+QJsonObject ExportFile(const std::string& fixture, const std::string& type, const std::string& out)
+{
+    std::string output;
+    EXPECT_EQ(PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
+                      + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture + "' --export module '" + out
+                      + "' --module " + type + " 2>&1",
+                  &output),
+        0)
+        << output;
+    return ReadJson(out + "/jx.json");
+}
+
+QJsonObject Layer(int id, int source, const QJsonArray& flags)
+{
+    return QJsonObject({{"id", id}, {"name", QString("layer %1").arg(id)}, {"source_item", source}, {"flags", flags},
+        {"duration", 2}});
+}
+
+TEST(PluginModuleExport, StickerFollowsTheHostOnlyOverAnAdjustmentLayerAtTheBottom)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const struct {
+            const char* label;
+            bool adjustmentAtTop;
+            bool adjustmentAtBottom;
+            bool follows;
+        } cases[] = {
+            {"at the bottom", false, true, true},
+            {"at the top only", true, false, false},
+            {"none", false, false, false},
+        };
+        int index = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            const std::string fixture = Variant("sticker", temp, [&c](QJsonArray& layers, QJsonArray&) {
+                layers = QJsonArray({Layer(21, 3, c.adjustmentAtTop ? QJsonArray({"video", "adjustment"}) : QJsonArray({"video"})),
+                    Layer(11, 2, {"video"}),
+                    Layer(12, 3, c.adjustmentAtBottom ? QJsonArray({"video", "adjustment"}) : QJsonArray({"video"}))});
+            });
+            const QJsonObject document = ExportFile(fixture, "sticker", temp.toStdString() + "/out" + std::to_string(index++));
+            EXPECT_EQ(document.value("mod_type").toInt(), 66);
+            EXPECT_EQ(document.contains("sticker"), c.follows);
+            if (c.follows) {
+                EXPECT_EQ(document.value("sticker").toObject(), QJsonObject({{"follow_host", true}}));
+            }
+        }
+    });
+}
+
+TEST(PluginModuleExport, TextStyleStylerNamesTheAssetOfItsTextureLayer)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const struct {
+            const char* label;
+            bool styler;
+            int textureLayer;
+            bool named;
+        } cases[] = {
+            {"texture layer with an asset", true, 12, true},
+            {"texture layer the project does not have", true, 99, false},
+            {"no styler", false, 0, false},
+        };
+        int index = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            const std::string fixture = Variant("text_style", temp, [&c](QJsonArray& layers, QJsonArray& items) {
+                QJsonObject text = layers[0].toObject();
+                QJsonArray streams = text.value("streams").toArray();
+                if (c.styler) {
+                    const QJsonObject texture({{"match_name", "JX_Layer_Styler-0005"}, {"type", 9}, {"value", c.textureLayer}});
+                    const QJsonObject styler({{"match_name", "JX_Layer_Styler"}, {"grouping", "named"},
+                        {"children", QJsonArray({texture})}});
+                    streams.append(QJsonObject({{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"},
+                        {"children", QJsonArray({styler})}}));
+                }
+                text["streams"] = streams;
+                layers[0] = text;
+                layers.append(Layer(12, 2, {"video"}));
+                items.append(QJsonObject({{"id", 2}, {"name", "texture"}, {"type", "footage"}, {"width", 3}, {"height", 2},
+                    {"file", "../render_pixels.png"}, {"item_flags", QJsonArray({"video", "still"})}}));
+            });
+            const std::string out = temp.toStdString() + "/out" + std::to_string(index++);
+            const QJsonObject document = ExportFile(fixture, "text-style", out);
+            EXPECT_EQ(document.value("style").toObject().value("fill").toString(), "#ff0000");
+            EXPECT_EQ(document.contains("styler_e"), c.styler);
+            EXPECT_EQ(document.value("styler_e").toObject().value("m").toString(), c.styler ? "JX_Layer_Styler" : "");
+            EXPECT_EQ(document.value("f_size").toInt(), c.styler ? 40 : 0);
+            ASSERT_EQ(document.contains("styler_e_c"), c.named);
+            if (c.named) {
+                const QString name = document.value("styler_e_c").toString();
+                EXPECT_TRUE(QFile::exists(QString::fromStdString(out) + "/assets/" + name))
+                    << name.toStdString() << ": the texture's file is in the package";
+            }
+        }
+    });
+}
+
+TEST(PluginModuleExport, TrackAnimationTakesTheTransformOfTheLayerThatShowsTheFirstClip)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string fixture = Variant("track_animation", temp, [](QJsonArray& layers, QJsonArray& items) {
+            // A layer of another source above the clip's, moving the other way.
+            const QJsonObject keys({{"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray({0, 0})},
+                {"keys", QJsonArray({QJsonObject({{"time", 0}, {"value", QJsonArray({300, 10})}}),
+                             QJsonObject({{"time", 1}, {"value", QJsonArray({0, 10})}})})}});
+            QJsonObject other = Layer(21, 3, {"video"});
+            other["streams"] = QJsonArray({QJsonObject(
+                {{"match_name", "ADBE Transform Group"}, {"grouping", "named"}, {"children", QJsonArray({keys})}})});
+            layers.prepend(other);
+            items.append(QJsonObject({{"id", 3}, {"name", "other"}, {"type", "solid"}, {"width", 20}, {"height", 20},
+                {"color", QJsonArray({0, 1, 0})}}));
+        });
+        const QJsonObject document = ExportFile(fixture, "track-animation", temp.toStdString() + "/out");
+        const QJsonArray position = document.value("transform").toObject().value("gs").toArray()[0].toObject().value("k").toArray();
+        ASSERT_EQ(position.size(), 2);
+        EXPECT_EQ(position[0].toObject().value("v").toArray(), QJsonArray({60.0, 120.0}));
+        EXPECT_EQ(position[1].toObject().value("v").toArray(), QJsonArray({260.0, 120.0}));
+    });
+}
+
 TEST(PluginModuleExport, TheHostToolRefusesModuleTypesTheEditingAPIDoesNotHave)
 {
     PluginTest::RunInChild([](const QString& temp) {
