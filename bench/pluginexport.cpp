@@ -146,7 +146,8 @@ void BM_ExportWriting(benchmark::State& state)
     size_t calls = 0;
     for (auto _ : state) {
         e.host.clearCalls();
-        if (!DocumentModel::Current()->exportDocumentToFolder(e.out, nullptr, static_cast<int>(state.range(0)), false)) {
+        if (!DocumentModel::Current()->exportDocumentToFolder(
+                e.out, nullptr, static_cast<int>(state.range(0)), false)) {
             state.SkipWithError("the export failed");
             return;
         }

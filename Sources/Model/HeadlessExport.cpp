@@ -52,8 +52,8 @@ int ZudezodaExportTemplate(const char* kind, const char* folder)
 
 int ZudezodaExportModule(int moduleType, const char* folder)
 {
-    const bool known = (moduleType >= kModuleVideoTransition && moduleType <= kModuleTextAnimation)
-        || moduleType == kModuleSticker;
+    const bool known
+        = (moduleType >= kModuleVideoTransition && moduleType <= kModuleTextAnimation) || moduleType == kModuleSticker;
     if (!known) {
         JXLogError("unknown module type %d", moduleType);
         return 1;

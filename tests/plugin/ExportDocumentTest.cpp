@@ -14,13 +14,13 @@
 
 #include "FakeHost.h"
 #include "Fennick.h"
-#include "PluginTestSupport.h"
 #include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
+#include "PluginTestSupport.h"
 #include "support/LogCapture.h"
 
 using HostStandIn::FakeHost;
@@ -76,8 +76,8 @@ std::string FirstDifference(const QByteArray& actual, const QByteArray& expected
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
         ++at;
     }
-    return "differs at byte " + std::to_string(at) + ": written \"" + actual.mid(at, 80).toStdString()
-        + "\", golden \"" + expected.mid(at, 80).toStdString() + "\"";
+    return "differs at byte " + std::to_string(at) + ": written \"" + actual.mid(at, 80).toStdString() + "\", golden \""
+        + expected.mid(at, 80).toStdString() + "\"";
 }
 
 TEST(PluginExportDocument, DocumentsOfEachKindMatchTheirGoldenTextWithOnlyTheSeamsFixed)
@@ -189,7 +189,8 @@ TEST(PluginExportDocument, AnExportAsksTheEngineForTheReplaceableAssetsTimeRange
         }
 
         // The answer for a document with a replaceable asset: the span of the layer that shows it.
-        BaseZudezoda::Register(kTemplateNormal, [](ZudezodaExtraData* data) { return new ReplaceableAssetWriter(data); });
+        BaseZudezoda::Register(
+            kTemplateNormal, [](ZudezodaExtraData* data) { return new ReplaceableAssetWriter(data); });
         stale();
         bin->getReplaceableAssetTimeRange(DocumentModel::DOM());
         ASSERT_EQ(bin->timeRanges().size(), 1u);
@@ -212,9 +213,9 @@ TEST(PluginExportDocument, OnlyAnAudioFileInsideTheProjectFolderIsExportedAsTheM
         Project project(temp, kFixtures + "/export_pipeline.json", ZudezodaExtraData::Data(kTemplateNormal));
         QDir().mkpath(temp + "/elsewhere");
         QDir().mkpath(project.folder + "/sound");
-        for (const QString& file : {temp + "/elsewhere/song.mp3", project.folder + "/sound/song.mp3",
-                 project.folder + "/sound/song.WAV", project.folder + "/sound/notes.txt",
-                 project.folder + "/sound/song.m4a"}) {
+        for (const QString& file :
+            {temp + "/elsewhere/song.mp3", project.folder + "/sound/song.mp3", project.folder + "/sound/song.WAV",
+                project.folder + "/sound/notes.txt", project.folder + "/sound/song.m4a"}) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("sound");

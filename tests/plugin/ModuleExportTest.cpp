@@ -40,20 +40,27 @@ QJsonObject ReadJson(const std::string& path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// Exports the fixture as a module package of the type into out, and makes a GL context current. The newer
-// document, or an empty object when the export failed.
-QJsonObject ExportModule(const std::string& fixture, const std::string& type, const std::string& out)
+// Exports the fixture file as a module package of the type into out; the newer document, or an empty object
+// when the export failed.
+QJsonObject ExportFile(const std::string& fixture, const std::string& type, const std::string& out)
 {
     std::string output;
     const int result = PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
-            + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + kModules + "/" + fixture + ".json' --export module '" + out
-            + "' --module " + type + " 2>&1",
+            + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture + "' --export module '" + out + "' --module " + type
+            + " 2>&1",
         &output);
     EXPECT_EQ(result, 0) << output;
+    return result == 0 ? ReadJson(out + "/jx.json") : QJsonObject();
+}
+
+// Exports the module fixture as a package of the type into out, and makes a GL context current.
+QJsonObject ExportModule(const std::string& fixture, const std::string& type, const std::string& out)
+{
+    const QJsonObject document = ExportFile(kModules + "/" + fixture + ".json", type, out);
     std::string reason;
     EXPECT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
     EXPECT_TRUE(nqtest::GLEnvironment::makeCurrent());
-    return result == 0 ? ReadJson(out + "/jx.json") : QJsonObject();
+    return document;
 }
 
 // The package the editing API makes of the folder for the kind: valid, of the class, of the module type.
@@ -62,7 +69,8 @@ template <class Package> void ExpectPackage(NQJXResourceType kind, const std::st
     const NQJXResource resource(kind, folder);
     ASSERT_TRUE(resource.isValid()) << folder;
     std::shared_ptr<NQPackage> package;
-    const std::string log = nqtest::captureLog([&] { package = NQPackage::createPackageFromResource(resource, nullptr); });
+    const std::string log
+        = nqtest::captureLog([&] { package = NQPackage::createPackageFromResource(resource, nullptr); });
     ASSERT_NE(package, nullptr) << log;
     EXPECT_NE(dynamic_cast<Package*>(package.get()), nullptr) << log;
     EXPECT_TRUE(package->isValid()) << log;
@@ -264,7 +272,8 @@ TEST(PluginModuleExport, VideoAnimationNamesItsClipAndAnimatesTheTrack)
         const std::string out = temp.toStdString() + "/video_animation";
         const QJsonObject document = ExportModule("video_animation", "video-animation", out);
         ExpectNormalForm(document, 4);
-        EXPECT_FALSE(AssetWithKey(document, document.value("videoanim").toObject().value("asset").toString()).isEmpty());
+        EXPECT_FALSE(
+            AssetWithKey(document, document.value("videoanim").toObject().value("asset").toString()).isEmpty());
         ExpectPackage<NQAnimationPackage>(NQJXResourceTypeVideoAnimation, out, 4);
 
         Edit edit;
@@ -310,7 +319,8 @@ TEST(PluginModuleExport, TextBubbleNamesItsTextAndHoldsTheTracksText)
         const std::string out = temp.toStdString() + "/text_bubble";
         const QJsonObject document = ExportModule("text_bubble", "text-bubble", out);
         ExpectNormalForm(document, 6);
-        const QJsonObject text = AssetWithKey(document, document.value("bubble").toObject().value("text_source").toString());
+        const QJsonObject text
+            = AssetWithKey(document, document.value("bubble").toObject().value("text_source").toString());
         EXPECT_EQ(text.value("type").toInt(), 6);
         ExpectPackage<NQTextBubblePackage>(NQJXResourceTypeTextBubble, out, 6);
 
@@ -378,7 +388,8 @@ TEST(PluginModuleExport, StickerOverAnAdjustmentLayerFollowsTheHostAndIsDrawnAsA
 
         Edit edit;
         NQJX_ERROR_CODE error = NQJX_ERROR;
-        NQJXStickerTrack* sticker = edit.manager.createStickerTrack(NQJXResource(NQJXResourceTypeSticker, out), 2.0, &error);
+        NQJXStickerTrack* sticker
+            = edit.manager.createStickerTrack(NQJXResource(NQJXResourceTypeSticker, out), 2.0, &error);
         ASSERT_NE(sticker, nullptr) << error;
         edit.manager.addGroupAtIndex(-1)->addTrack(sticker, 0.0);
         ASSERT_TRUE(edit.draw(10));
@@ -417,19 +428,6 @@ std::string Variant(const std::string& fixture, const QString& folder,
     return path.toStdString();
 }
 
-// Exports the fixture file as a module package of the type into out; the newer document.
-QJsonObject ExportFile(const std::string& fixture, const std::string& type, const std::string& out)
-{
-    std::string output;
-    EXPECT_EQ(PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
-                      + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture + "' --export module '" + out
-                      + "' --module " + type + " 2>&1",
-                  &output),
-        0)
-        << output;
-    return ReadJson(out + "/jx.json");
-}
-
 QJsonObject Layer(int id, int source, const QJsonArray& flags)
 {
     return QJsonObject({{"id", id}, {"name", QString("layer %1").arg(id)}, {"source_item", source}, {"flags", flags},
@@ -453,11 +451,14 @@ TEST(PluginModuleExport, StickerFollowsTheHostOnlyOverAnAdjustmentLayerAtTheBott
         for (const auto& c : cases) {
             SCOPED_TRACE(c.label);
             const std::string fixture = Variant("sticker", temp, [&c](QJsonArray& layers, QJsonArray&) {
-                layers = QJsonArray({Layer(21, 3, c.adjustmentAtTop ? QJsonArray({"video", "adjustment"}) : QJsonArray({"video"})),
-                    Layer(11, 2, {"video"}),
-                    Layer(12, 3, c.adjustmentAtBottom ? QJsonArray({"video", "adjustment"}) : QJsonArray({"video"}))});
+                layers = QJsonArray(
+                    {Layer(21, 3, c.adjustmentAtTop ? QJsonArray({"video", "adjustment"}) : QJsonArray({"video"})),
+                        Layer(11, 2, {"video"}),
+                        Layer(12, 3,
+                            c.adjustmentAtBottom ? QJsonArray({"video", "adjustment"}) : QJsonArray({"video"}))});
             });
-            const QJsonObject document = ExportFile(fixture, "sticker", temp.toStdString() + "/out" + std::to_string(index++));
+            const QJsonObject document
+                = ExportFile(fixture, "sticker", temp.toStdString() + "/out" + std::to_string(index++));
             EXPECT_EQ(document.value("mod_type").toInt(), 66);
             EXPECT_EQ(document.contains("sticker"), c.follows);
             if (c.follows) {
@@ -487,7 +488,8 @@ TEST(PluginModuleExport, TextStyleStylerNamesTheAssetOfItsTextureLayer)
                 QJsonObject text = layers[0].toObject();
                 QJsonArray streams = text.value("streams").toArray();
                 if (c.styler) {
-                    const QJsonObject texture({{"match_name", "JX_Layer_Styler-0005"}, {"type", 9}, {"value", c.textureLayer}});
+                    const QJsonObject texture(
+                        {{"match_name", "JX_Layer_Styler-0005"}, {"type", 9}, {"value", c.textureLayer}});
                     const QJsonObject styler({{"match_name", "JX_Layer_Styler"}, {"grouping", "named"},
                         {"children", QJsonArray({texture})}});
                     streams.append(QJsonObject({{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"},
@@ -496,8 +498,8 @@ TEST(PluginModuleExport, TextStyleStylerNamesTheAssetOfItsTextureLayer)
                 text["streams"] = streams;
                 layers[0] = text;
                 layers.append(Layer(12, 2, {"video"}));
-                items.append(QJsonObject({{"id", 2}, {"name", "texture"}, {"type", "footage"}, {"width", 3}, {"height", 2},
-                    {"file", "../render_pixels.png"}, {"item_flags", QJsonArray({"video", "still"})}}));
+                items.append(QJsonObject({{"id", 2}, {"name", "texture"}, {"type", "footage"}, {"width", 3},
+                    {"height", 2}, {"file", "../render_pixels.png"}, {"item_flags", QJsonArray({"video", "still"})}}));
             });
             const std::string out = temp.toStdString() + "/out" + std::to_string(index++);
             const QJsonObject document = ExportFile(fixture, "text-style", out);
@@ -521,8 +523,9 @@ TEST(PluginModuleExport, TrackAnimationTakesTheTransformOfTheLayerThatShowsTheFi
         const std::string fixture = Variant("track_animation", temp, [](QJsonArray& layers, QJsonArray& items) {
             // A layer of another source above the clip's, moving the other way.
             const QJsonObject keys({{"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray({0, 0})},
-                {"keys", QJsonArray({QJsonObject({{"time", 0}, {"value", QJsonArray({300, 10})}}),
-                             QJsonObject({{"time", 1}, {"value", QJsonArray({0, 10})}})})}});
+                {"keys",
+                    QJsonArray({QJsonObject({{"time", 0}, {"value", QJsonArray({300, 10})}}),
+                        QJsonObject({{"time", 1}, {"value", QJsonArray({0, 10})}})})}});
             QJsonObject other = Layer(21, 3, {"video"});
             other["streams"] = QJsonArray({QJsonObject(
                 {{"match_name", "ADBE Transform Group"}, {"grouping", "named"}, {"children", QJsonArray({keys})}})});
@@ -531,7 +534,8 @@ TEST(PluginModuleExport, TrackAnimationTakesTheTransformOfTheLayerThatShowsTheFi
                 {"color", QJsonArray({0, 1, 0})}}));
         });
         const QJsonObject document = ExportFile(fixture, "track-animation", temp.toStdString() + "/out");
-        const QJsonArray position = document.value("transform").toObject().value("gs").toArray()[0].toObject().value("k").toArray();
+        const QJsonArray position
+            = document.value("transform").toObject().value("gs").toArray()[0].toObject().value("k").toArray();
         ASSERT_EQ(position.size(), 2);
         EXPECT_EQ(position[0].toObject().value("v").toArray(), QJsonArray({60.0, 120.0}));
         EXPECT_EQ(position[1].toObject().value("v").toArray(), QJsonArray({260.0, 120.0}));

@@ -103,8 +103,8 @@ int EditSDKTemplateZudezoda::moduleTye() const
     return settings ? settings->moduleType() : 0;
 }
 
-void EditSDKTemplateZudezoda::exportDocument(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview,
-    bool collectFiles, const std::function<void(float)>&)
+void EditSDKTemplateZudezoda::exportDocument(
+    AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles, const std::function<void(float)>&)
 {
     const int type = moduleTye();
     if (type == kModuleTrackAnimation || type == kModuleTextStyle || type == kModuleTextAnimation) {
