@@ -161,7 +161,8 @@ bool Red(const unsigned char* p)
     return p[0] > 200 && p[1] < 60 && p[2] < 60;
 }
 
-// The keys every module document of the normal form carries, with the module type and "type" 1536.
+// The keys every module document of the normal form carries, with the module type and "type" 1536, and
+// those it does not.
 void ExpectNormalForm(const QJsonObject& document, int moduleType)
 {
     EXPECT_EQ(document.value("type").toInt(), 1536);
@@ -171,6 +172,9 @@ void ExpectNormalForm(const QJsonObject& document, int moduleType)
     EXPECT_EQ(document.value("comps").toArray().size(), 1);
     EXPECT_TRUE(document.contains("assets"));
     EXPECT_TRUE(document.contains("ui_group"));
+    for (const char* key : {"minimal_core_version", "zudezoda_version", "ae_version", "os_version"}) {
+        EXPECT_FALSE(document.contains(key)) << key << ": the other kinds' version keys";
+    }
 }
 
 // The reduced document: no composition name, UI version, compositions, assets or UI groups.

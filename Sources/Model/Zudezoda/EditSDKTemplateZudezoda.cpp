@@ -111,8 +111,12 @@ void EditSDKTemplateZudezoda::exportDocument(
         exportCustomEditSDKTemplte(bin, dom, writer, preview);
         return;
     }
+    // The version keys of the other kinds are not part of a module's document.
     writer.StartObject();
-    exportCommonKeys(bin, dom, writer, preview);
+    exportGlobalSettings(writer);
+    exportBasicInfos(bin, dom, writer, preview);
+    exportMainCompName(dom, writer);
+    exportUIVersion(writer, preview);
     writer.Key("mod_type");
     writer.Int(type);
     data()->toJson(bin->assets(true), dom, writer);
