@@ -546,6 +546,40 @@ TEST(PluginModuleExport, TrackAnimationTakesTheTransformOfTheLayerThatShowsTheFi
     });
 }
 
+TEST(PluginModuleExport, TextAnimationCarriesTheLinearWipeOfItsTextLayer)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string fixture = Variant("text_animation", temp, [](QJsonArray& layers, QJsonArray&) {
+            QJsonObject text = layers[0].toObject();
+            QJsonArray streams = text.value("streams").toArray();
+            const QJsonObject completion(
+                {{"match_name", "ADBE Linear Wipe-0001"}, {"type", 5}, {"value", 40}, {"can_vary", true},
+                    {"keys",
+                        QJsonArray(
+                            {QJsonObject({{"time", 0}, {"value", 0}}), QJsonObject({{"time", 1}, {"value", 100}})})}});
+            const QJsonObject wipe(
+                {{"match_name", "ADBE Linear Wipe"}, {"grouping", "named"}, {"children", QJsonArray({completion})}});
+            streams.append(QJsonObject(
+                {{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"}, {"children", QJsonArray({wipe})}}));
+            text["streams"] = streams;
+            layers[0] = text;
+        });
+        const std::string out = temp.toStdString() + "/out";
+        const QJsonObject document = ExportFile(fixture, "text-animation", out);
+        EXPECT_EQ(document.value("l_wipe").toObject().value("m").toString(), "ADBE Linear Wipe");
+        EXPECT_EQ(document.value("text_anim").toObject().value("m").toString(), "ADBE Text Properties");
+
+        std::shared_ptr<NQPackage> package;
+        nqtest::captureLog([&] {
+            package = NQPackage::createPackageFromResource(NQJXResource(NQJXResourceTypeTextAnimation, out), nullptr);
+        });
+        auto* animation = dynamic_cast<NQTextAnimationPackage*>(package.get());
+        ASSERT_NE(animation, nullptr);
+        EXPECT_NE(animation->linearWipe(), nullptr) << "the engine reads the wipe";
+        EXPECT_NE(animation->animation(), nullptr);
+    });
+}
+
 TEST(PluginModuleExport, TheHostToolRefusesModuleTypesTheEditingAPIDoesNotHave)
 {
     PluginTest::RunInChild([](const QString& temp) {
