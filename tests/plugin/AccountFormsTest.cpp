@@ -291,9 +291,13 @@ TEST(PluginSignIn, AutoSignInWithEmptyFieldsTracesItsStepsAndSendsNothing)
         EXPECT_EQ(next.heartbeatTimer(), nullptr);
 
         next.accountField()->setText("ana@example.com");
-        next.sendLogin();
+        next.show();
+        QApplication::setActiveWindow(&next);
+        next.accountField()->setFocus();
+        QTest::keyClick(next.accountField(), Qt::Key_Return);
         Settle();
-        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='ana@example.com' pwdLen=0"));
+        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='ana@example.com' pwdLen=0"))
+            << "Return presses Login";
         EXPECT_EQ(service.stand.connections(), 0) << "an empty field sends nothing";
     });
 }
