@@ -148,4 +148,3 @@ TEST(PluginAccountStack, StateOutsideTheTableEmptiesTheStackAndDialogsTitleBySta
         }
     });
 }
-

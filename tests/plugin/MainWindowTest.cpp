@@ -14,13 +14,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
-#include "FakeHost.h"
 #include "AccountTestSupport.h"
+#include "FakeHost.h"
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
 #include "Model/CompModel.h"
@@ -31,6 +33,7 @@
 #include "PluginTestSupport.h"
 #include "View/AboutDialog.h"
 #include "View/AccountBanner.h"
+#include "View/CustomizeWidget.h"
 #include "View/DesignerAccountWidget.h"
 #include "View/DesignerLoginWidget.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
@@ -350,6 +353,9 @@ TEST(MainWindow, GoToUpdateAndTheBannerOpenTheirConfiguredPages)
         ASSERT_EQ(urls.urls().size(), 2u);
         EXPECT_EQ(urls.urls()[1].toString(QUrl::FullyEncoded),
             "https://community.example/page/article_detail?id=219&hmsr=JX%20Zudezoda&hmpl=&hmcu=&hmkw=&hmci=");
+        emit window->banner()->giftLabel()->clicked();
+        ASSERT_EQ(urls.urls().size(), 3u) << "the designer banner's gift opens the same page";
+        EXPECT_EQ(urls.urls()[2], urls.urls()[1]);
     });
 }
 
@@ -524,6 +530,40 @@ TEST(MainWindow, StartPageListsAskTheServiceWhenTheirSectionIsChosen)
             if (section.group != nullptr) {
                 EXPECT_EQ(QJsonDocument::fromJson(last.body).object().value("group").toString(), section.group);
             }
+        }
+    });
+}
+
+TEST(MainWindow, ListMenuEntriesRunTheirListDialogs)
+{
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
+        const struct {
+            void (NQVideoEngine::Fennick::MainMenuBar::*entry)();
+            const char* dialog;
+            const char* title;
+        } entries[] = {
+            {&NQVideoEngine::Fennick::MainMenuBar::showProductWindow, "NQVideoEngine::Fennick::ProductListDialog",
+                "Product List"},
+            {&NQVideoEngine::Fennick::MainMenuBar::showTutorialWindow, "NQVideoEngine::Fennick::TutorialListDialog",
+                "Tutorial List"},
+            {&NQVideoEngine::Fennick::MainMenuBar::showWhishlist, "NQVideoEngine::Fennick::WishlistDialog",
+                "Whishlist"},
+        };
+        for (const auto& e : entries) {
+            SCOPED_TRACE(e.dialog);
+            QString shown;
+            QString title;
+            QTimer::singleShot(50, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                ASSERT_NE(modal, nullptr);
+                shown = typeid(*modal).name();
+                title = modal->windowTitle();
+                EXPECT_EQ(modal->parentWidget(), window);
+                modal->close();
+            });
+            emit(window->mainMenu()->*e.entry)();
+            EXPECT_TRUE(shown.contains(QString(e.dialog).section("::", -1))) << shown.toStdString();
+            EXPECT_EQ(title, e.title);
         }
     });
 }
