@@ -1,6 +1,7 @@
 #include "Model/EditorDataLoader.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -43,14 +44,37 @@ AssetEditorHook*& InstalledHook()
     return hook;
 }
 
-QJsonArray RectToJson(const QRect& rect)
+QJsonValue ToJson(int value)
+{
+    return value;
+}
+
+QJsonValue ToJson(bool value)
+{
+    return value;
+}
+
+QJsonValue ToJson(double value)
+{
+    return value;
+}
+
+QJsonValue ToJson(const QRect& rect)
 {
     return QJsonArray{rect.left(), rect.top(), rect.right() - rect.left() + 1, rect.bottom() - rect.top() + 1};
 }
 
-QJsonArray PairToJson(const QPointF& point)
+QJsonValue ToJson(const QPointF& point)
 {
     return QJsonArray{point.x(), point.y()};
+}
+
+// Adds the key when the field is set.
+template <typename T> void Put(QJsonObject* object, const char* key, const std::optional<T>& field)
+{
+    if (field) {
+        object->insert(QLatin1String(key), ToJson(*field));
+    }
 }
 
 std::optional<QRect> RectFromJson(const QJsonValue& value)
@@ -148,6 +172,25 @@ AEGP_LayerH HostLayer(SPBasicSuite* suite, BaseLayerModel* layer)
     return handle;
 }
 
+// Every marker of the host layer of every layer model of the document's compositions, with its comment; layers
+// the host no longer has are skipped.
+void ForEachLayerMarker(DOM* dom, SPBasicSuite* suite, int pluginId,
+    const std::function<void(BaseLayerModel*, AEGP_LayerH, int, const QString&)>& visit)
+{
+    for (CompModel* comp : dom->comps()) {
+        for (BaseLayerModel* layer : comp->layers()) {
+            AEGP_LayerH handle = HostLayer(suite, layer);
+            if (!handle) {
+                continue;
+            }
+            const int count = LayerModel::GetLayerNumMarkers(suite, pluginId, handle);
+            for (int i = 0; i < count; ++i) {
+                visit(layer, handle, i, LayerModel::GetLayerMarkerContentByIndex(suite, pluginId, handle, i));
+            }
+        }
+    }
+}
+
 // The first layer of the asset that the host still has.
 AEGP_LayerH FirstHostLayer(SPBasicSuite* suite, AssetModel* asset)
 {
@@ -237,12 +280,10 @@ QJsonObject AssetEntry(AssetModel* asset, DOM* dom, SPBasicSuite* suite, FileBin
         entry.insert("JX_EDITABLE_TYPE", editorType == 1 ? 1 : 2);
         entry.insert("JX_GROUP", static_cast<int>(asset->getGroup()));
         entry.insert("JX_GROUP_INDEX", asset->getInnerGroupIndex());
-        if (hook) {
-            EditorDataLoader::CollectDecorationFiles(asset, dom, suite, files ? files : DocumentModel::FileBin());
-        }
         QJsonObject editor;
         settings.toJson(&editor);
         if (hook) {
+            EditorDataLoader::CollectDecorationFiles(asset, dom, suite, files ? files : DocumentModel::FileBin());
             if (DecorationImageModel* fore = hook->decoration(asset, true)) {
                 editor.insert("DECORATION", fore->toJson());
             }
@@ -293,48 +334,20 @@ QString Document(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, FileBin* files)
 
 void AssetEditorSettings::toJson(QJsonObject* object) const
 {
-    if (compatibility) {
-        object->insert("ASSET_TYPE", *compatibility);
-    }
-    if (audioEnabled) {
-        object->insert("AUDIO_ENABLE", *audioEnabled);
-    }
-    if (maxCharacters) {
-        object->insert("MAX", *maxCharacters);
-    }
-    if (adaptive) {
-        object->insert("ADAPTIVE", *adaptive);
-    }
-    if (fixedInputArea) {
-        object->insert("FIXEDINPUTAREA", RectToJson(*fixedInputArea));
-    }
-    if (linkedAsset) {
-        object->insert("LINKED_ASSET", *linkedAsset);
-    }
-    if (clickableAreaFollow) {
-        object->insert("CLICKABLE_AREA_FOLLOW", *clickableAreaFollow);
-    }
-    if (alphaEnabled) {
-        object->insert("ENABLE_ALPHA", *alphaEnabled);
-    }
-    if (editRect) {
-        object->insert("EDITRECT", RectToJson(*editRect));
-    }
-    if (anchor) {
-        object->insert("ANCHOR", PairToJson(*anchor));
-    }
-    if (position) {
-        object->insert("POS", PairToJson(*position));
-    }
-    if (scale) {
-        object->insert("SCALE", PairToJson(*scale));
-    }
-    if (rotation) {
-        object->insert("ROTATION", *rotation);
-    }
-    if (alpha) {
-        object->insert("ALPHA", *alpha);
-    }
+    Put(object, "ASSET_TYPE", compatibility);
+    Put(object, "AUDIO_ENABLE", audioEnabled);
+    Put(object, "MAX", maxCharacters);
+    Put(object, "ADAPTIVE", adaptive);
+    Put(object, "FIXEDINPUTAREA", fixedInputArea);
+    Put(object, "LINKED_ASSET", linkedAsset);
+    Put(object, "CLICKABLE_AREA_FOLLOW", clickableAreaFollow);
+    Put(object, "ENABLE_ALPHA", alphaEnabled);
+    Put(object, "EDITRECT", editRect);
+    Put(object, "ANCHOR", anchor);
+    Put(object, "POS", position);
+    Put(object, "SCALE", scale);
+    Put(object, "ROTATION", rotation);
+    Put(object, "ALPHA", alpha);
 }
 
 AssetEditorSettings AssetEditorSettings::FromJson(const QJsonObject& object)
@@ -382,7 +395,7 @@ void AssetEditorMarkerData::apply(SPBasicSuite* suite, int pluginId, std::vector
         const bool fromHost = bin && bin->document() && (bin->document()->exportOptions() & 0x1) == 0;
         hook->apply(suite, pluginId, asset, fromHost ? FirstHostLayer(suite, asset) : nullptr, settings);
     }
-    if (settings.fixedInputArea && (editableType == 2 || editableType == 3)) {
+    if (settings.fixedInputArea && asset->getType() == AssetModel::kTypeText) {
         asset->setSize(settings.fixedInputArea->width(), settings.fixedInputArea->height());
     }
     if (bin && group != 0 && static_cast<int>(asset->getGroup()) != group) {
@@ -511,28 +524,17 @@ void EditorDataLoader::ClearLayerMarkers(AssetsBin* bin, DOM* dom, SPBasicSuite*
             LayerModel::SetLayerMarkerContentByIndex(suite, pluginId, holder, i, QString());
         }
     }
-    for (CompModel* comp : dom->comps()) {
-        for (BaseLayerModel* layer : comp->layers()) {
-            AEGP_LayerH handle = HostLayer(suite, layer);
-            if (!handle) {
-                continue;
-            }
-            const int count = LayerModel::GetLayerNumMarkers(suite, pluginId, handle);
-            for (int i = 0; i < count; ++i) {
-                const QString comment = LayerModel::GetLayerMarkerContentByIndex(suite, pluginId, handle, i);
-                QJsonObject object;
-                ParseObject(comment, &object);
-                const bool word = comment == QLatin1String(kEditableImageWord)
-                    || comment == QLatin1String(kEditableTextWord);
-                const bool older = !object.isEmpty()
-                    && (object.contains("JX_COMP_UIKEY") || object.contains("JX_COMP_EXTRA_DATA")
-                        || object.contains("JX_EDITABLE_TYPE"));
-                if (word || older) {
-                    LayerModel::SetLayerMarkerContentByIndex(suite, pluginId, handle, i, QString());
-                }
-            }
+    ForEachLayerMarker(dom, suite, pluginId, [&](BaseLayerModel*, AEGP_LayerH handle, int i, const QString& comment) {
+        QJsonObject object;
+        ParseObject(comment, &object);
+        const bool word = comment == QLatin1String(kEditableImageWord) || comment == QLatin1String(kEditableTextWord);
+        const bool older = !object.isEmpty()
+            && (object.contains("JX_COMP_UIKEY") || object.contains("JX_COMP_EXTRA_DATA")
+                || object.contains("JX_EDITABLE_TYPE"));
+        if (word || older) {
+            LayerModel::SetLayerMarkerContentByIndex(suite, pluginId, handle, i, QString());
         }
-    }
+    });
 }
 
 void EditorDataLoader::SaveEditData(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, FileBin* files)
@@ -708,21 +710,11 @@ void EditorDataLoader::LoadEditData(AssetsBin* bin, DOM* dom, SPBasicSuite* suit
             }
         }
     } else {
-        for (CompModel* comp : dom->comps()) {
-            for (BaseLayerModel* layer : comp->layers()) {
-                AEGP_LayerH handle = HostLayer(suite, layer);
-                if (!handle) {
-                    continue;
-                }
-                const int count = LayerModel::GetLayerNumMarkers(suite, pluginId, handle);
-                for (int i = 0; i < count; ++i) {
-                    const QString comment = LayerModel::GetLayerMarkerContentByIndex(suite, pluginId, handle, i);
-                    if (!LoadOldStyleLayerMarkers(bin, dom, layer, comment, assetRecords, layerRecords)) {
-                        LoadMarkersFromJXCleaner(bin, dom, layer, comment, assetRecords, layerRecords);
-                    }
-                }
+        ForEachLayerMarker(dom, suite, pluginId, [&](BaseLayerModel* layer, AEGP_LayerH, int, const QString& comment) {
+            if (!LoadOldStyleLayerMarkers(bin, dom, layer, comment, assetRecords, layerRecords)) {
+                LoadMarkersFromJXCleaner(bin, dom, layer, comment, assetRecords, layerRecords);
             }
-        }
+        });
     }
 
     std::vector<AssetModel*> assets = bin->assets(true);

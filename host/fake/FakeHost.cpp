@@ -1379,6 +1379,18 @@ A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode, const A_Time*, A_
     });
 }
 
+// One above the project's largest layer id.
+int NextLayerId()
+{
+    int id = 0;
+    for (const Item& item : Host().project().items) {
+        for (const Layer& layer : item.comp.layers) {
+            id = std::max(id, layer.id);
+        }
+    }
+    return id + 1;
+}
+
 // The copy goes to the end of the composition's layers with a new id. A composition has room for eight
 // layers more than its fixture gives, so that no handle moves; beyond that the call fails.
 A_Err DuplicateLayer(AEGP_LayerH handle, AEGP_LayerH* duplicate)
@@ -1390,14 +1402,8 @@ A_Err DuplicateLayer(AEGP_LayerH handle, AEGP_LayerH* duplicate)
         if (layers.size() == layers.capacity()) {
             return Bad();
         }
-        int id = 0;
-        for (const Item& item : Host().project().items) {
-            for (const Layer& other : item.comp.layers) {
-                id = std::max(id, other.id);
-            }
-        }
         Layer copy = layer;
-        copy.id = id + 1;
+        copy.id = NextLayerId();
         layers.push_back(copy);
         *duplicate = reinterpret_cast<AEGP_LayerH>(&layers.back());
         return A_Err_NONE;
@@ -1568,14 +1574,8 @@ A_Err CreateNullInComp(const A_UTF16Char* name, AEGP_CompH comp, const A_Time* d
         if (layers.size() == layers.capacity()) {
             return Bad();
         }
-        int id = 0;
-        for (const Item& other : Host().project().items) {
-            for (const Layer& existing : other.comp.layers) {
-                id = std::max(id, existing.id);
-            }
-        }
         Layer null;
-        null.id = id + 1;
+        null.id = NextLayerId();
         null.sourceName = text;
         null.flags = QStringList{"video", "null"};
         null.duration = FakeHost::Seconds(*duration);

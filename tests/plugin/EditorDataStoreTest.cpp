@@ -27,12 +27,16 @@
 #include "Model/DocumentFolders.h"
 #include "Model/EditorDataLoader.h"
 #include "Model/LayerModel.h"
+#include "PluginTestSupport.h"
 #include "support/LogCapture.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
 
 namespace {
+
+using PluginTest::WriteFile;
+using PluginTest::WriteImage;
 
 const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
 const QString kHolder = QStringLiteral("JX_EDIT_DATA_HOLDER");
@@ -70,22 +74,6 @@ public:
 private:
     std::map<std::pair<int, int>, Editor> mEditors;
 };
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-void WriteImage(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    ASSERT_TRUE(image.save(path));
-}
 
 class EditorDataFixture : public ::testing::Test {
 protected:
@@ -633,23 +621,29 @@ TEST_F(PluginEditorData, MalformedDocumentsAreLoggedAndRestoreNothing)
 
 TEST_F(PluginEditorData, RecordsFindAssetsOnlyOfTheTypesTheirEditorAccepts)
 {
-    // Editable type 0 searches files and compositions, 1 files and solids, 2 text before files.
+    // Editable type 0 searches files and compositions, 1 files and solids, 2 and 3 text before files.
+    const int photoWidth = photo()->width();
+    const int photoHeight = photo()->height();
     storeDocument(R"({"JX_ASSETS": [
         {"JX_AE_ID": 11, "JX_GROUP_UIKEY": "not for text"},
         {"JX_AE_ID": 2, "JX_GROUP_UIKEY": "scene"},
         {"JX_AE_ID": 2, "JX_EDITABLE_TYPE": 1, "JX_GROUP": 1, "JX_GROUP_INDEX": 0},
         {"JX_AE_ID": 5, "JX_EDITABLE_TYPE": 1, "JX_GROUP": 2, "JX_GROUP_INDEX": 0},
         {"JX_AE_ID": 11, "JX_EDITABLE_TYPE": 3, "JX_GROUP": 3, "JX_GROUP_INDEX": 0},
-        {"JX_AE_ID": 3, "JX_EDITABLE_TYPE": 7, "JX_GROUP": 4, "JX_GROUP_INDEX": 0},
+        {"JX_AE_ID": 3, "JX_EDITABLE_TYPE": 2, "JX_GROUP": 4, "JX_GROUP_INDEX": 0,
+         "JX_GROUP_EDITOR": {"FIXEDINPUTAREA": [0, 0, 300, 120]}},
+        {"JX_AE_ID": 2, "JX_EDITABLE_TYPE": 7, "JX_GROUP": 5, "JX_GROUP_INDEX": 0},
         {"JX_GROUP_UIKEY": "no id"}]})");
     load();
     EXPECT_EQ(caption()->getUIKey(), "");
     EXPECT_EQ(scene()->getUIKey(), "scene");
     EXPECT_FALSE(scene()->isAssetEditable());
-    EXPECT_FALSE(photo()->isAssetEditable());
-    ASSERT_EQ(bin.getNumOfGroups(), 2);
+    ASSERT_EQ(bin.getNumOfGroups(), 3);
     EXPECT_EQ(bin.getAssetFromGroup(1, 0), backdrop());
     EXPECT_EQ(bin.getAssetFromGroup(2, 0), caption());
+    EXPECT_EQ(bin.getAssetFromGroup(3, 0), photo()) << "a text record falls back to a file of its id";
+    EXPECT_EQ(photo()->width(), photoWidth) << "a file takes no text input area";
+    EXPECT_EQ(photo()->height(), photoHeight);
 }
 
 TEST_F(PluginEditorData, TheLaterOfTwoRecordsAtOneGroupPositionWins)
