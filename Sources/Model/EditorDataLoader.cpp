@@ -141,6 +141,19 @@ int AssetIdOfLayer(AssetsBin* bin, BaseLayerModel* layer)
     return asset ? asset->getAEID() : 0;
 }
 
+// An asset record of the stored keys but the host id.
+std::unique_ptr<AssetEditorMarkerData> AssetRecord(const QJsonObject& object)
+{
+    auto record = std::make_unique<AssetEditorMarkerData>();
+    record->groupIndex = IntMember(object, "JX_GROUP_INDEX");
+    record->group = IntMember(object, "JX_GROUP");
+    record->editableType = IntMember(object, "JX_EDITABLE_TYPE");
+    record->uiKey = object.value("JX_GROUP_UIKEY").toString();
+    record->extraData = object.value("JX_GROUP_EXTRA_DATA").toString();
+    record->editor = object.value("JX_GROUP_EDITOR").toObject();
+    return record;
+}
+
 // The older asset marker: "JX_EDITABLE_TYPE", "JX_GROUP" and "JX_GROUP_INDEX" on a layer that uses the asset.
 bool ReadOldAssetObject(AssetsBin* bin, BaseLayerModel* layer, const QJsonObject& object,
     std::vector<AssetEditorMarkerData*>& assets)
@@ -148,18 +161,12 @@ bool ReadOldAssetObject(AssetsBin* bin, BaseLayerModel* layer, const QJsonObject
     if (!object.contains("JX_EDITABLE_TYPE") || !object.contains("JX_GROUP") || !object.contains("JX_GROUP_INDEX")) {
         return false;
     }
-    auto record = std::make_unique<AssetEditorMarkerData>();
-    record->groupIndex = IntMember(object, "JX_GROUP_INDEX");
-    record->group = IntMember(object, "JX_GROUP");
-    record->editableType = IntMember(object, "JX_EDITABLE_TYPE");
+    std::unique_ptr<AssetEditorMarkerData> record = AssetRecord(object);
     if (record->editableType == 2 || record->editableType == 3) {
         record->aeID = layer->aeID();
     } else if (record->editableType == 1) {
         record->aeID = AssetIdOfLayer(bin, layer);
     }
-    record->uiKey = object.value("JX_GROUP_UIKEY").toString();
-    record->extraData = object.value("JX_GROUP_EXTRA_DATA").toString();
-    record->editor = object.value("JX_GROUP_EDITOR").toObject();
     assets.push_back(record.release());
     return true;
 }
@@ -576,14 +583,8 @@ bool EditorDataLoader::LoadNewStyleLayerMarkers(AssetsBin* bin, DOM* dom, const 
         if (!entry.contains("JX_AE_ID")) {
             continue;
         }
-        auto record = std::make_unique<AssetEditorMarkerData>();
+        std::unique_ptr<AssetEditorMarkerData> record = AssetRecord(entry);
         record->aeID = IntMember(entry, "JX_AE_ID");
-        record->groupIndex = IntMember(entry, "JX_GROUP_INDEX");
-        record->group = IntMember(entry, "JX_GROUP");
-        record->editableType = IntMember(entry, "JX_EDITABLE_TYPE");
-        record->uiKey = entry.value("JX_GROUP_UIKEY").toString();
-        record->extraData = entry.value("JX_GROUP_EXTRA_DATA").toString();
-        record->editor = entry.value("JX_GROUP_EDITOR").toObject();
         assets.push_back(record.release());
         taken = true;
     }
