@@ -32,8 +32,10 @@ QColor ColourOf(long long frame)
 // Counts every call that arrives after the owner has let it go (as if deleted).
 class ColourHandler : public GLVideoPlayerHandler, protected QOpenGLFunctions {
 public:
-    explicit ColourHandler(double rate = 25.0)
+    // holdsAtEnd: stepping on the last frame stays there, as the engine does.
+    explicit ColourHandler(double rate = 25.0, bool holdsAtEnd = false)
         : mRate(rate)
+        , mHoldsAtEnd(holdsAtEnd)
     {
     }
 
@@ -64,7 +66,13 @@ public:
         glClear(GL_COLOR_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    void step() override { note(), ++mFrame; }
+    void step() override
+    {
+        note();
+        if (!mHoldsAtEnd || mFrame + 1 < 10) {
+            ++mFrame;
+        }
+    }
     void seek(unsigned long long frame) override { note(), mFrame = static_cast<long long>(frame); }
     void lock() override { }
     void unlock() override { }
@@ -100,6 +108,7 @@ private:
     }
 
     double mRate;
+    bool mHoldsAtEnd;
     std::atomic<long long> mFrame{0};
     unsigned int mFramebuffer = 0;
 };
@@ -201,6 +210,25 @@ TEST(PreviewPlayer, SignalsStartedThenEachFrameInOrderThenFinishedOnEveryTick)
         }
         EXPECT_EQ(handler.created, 1);
         EXPECT_EQ(handler.released, 1);
+    });
+}
+
+TEST(PreviewPlayer, SourceThatHoldsOnItsLastFrameFinishesAfterItAndRestartsAtZero)
+{
+    PluginTest::RunWithDisplay([](const QString&) {
+        GLVideoPlayer player;
+        Show(player, 160, 90);
+        SignalLog log(player);
+        ColourHandler handler(25.0, true);
+        ASSERT_TRUE(player.startRendering(&handler));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.count("finished") >= 2; }, 10000));
+        EXPECT_EQ(log.lines.count("end 9"), 1);
+        EXPECT_EQ(log.lines.indexOf("finished"), log.lines.indexOf("end 9") + 1);
+        log.lines.clear();
+        player.restart();
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 1"); }));
+        EXPECT_EQ(log.lines.mid(0, 4), QStringList({"begin 0", "end 0", "begin 1", "end 1"}));
+        player.stopRendering();
     });
 }
 

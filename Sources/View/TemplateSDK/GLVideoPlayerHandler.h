@@ -45,6 +45,7 @@ public:
     void retain();
     void release();
     unsigned int value() const { return mTexture; }
+    int referenceCount() const { return mCount.loadAcquire(); }
 
 private:
     unsigned int mTexture = 0;
