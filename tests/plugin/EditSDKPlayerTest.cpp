@@ -21,6 +21,7 @@
 #include "PlayerTestSupport.h"
 #include "PluginTestSupport.h"
 #include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXTextTrack.h"
 #include "support/UiTestKit.h"
 #include "View/EditSDK/EditGLVideoPlayer.h"
 #include "View/EditSDK/EditSDKPlayerPanel.h"
@@ -135,6 +136,7 @@ QString CopyPackage(const QString& name, const QString& folder)
     const QString to = folder + "/modules/" + name;
     QDir().mkpath(to);
     for (const QFileInfo& file : QDir(from).entryInfoList(QDir::Files)) {
+        QFile::remove(to + "/" + file.fileName());
         EXPECT_TRUE(QFile::copy(file.absoluteFilePath(), to + "/" + file.fileName()));
     }
     return to;
@@ -323,6 +325,61 @@ TEST(ModulePreview, PlayPausesAndResumesAlsoBeforeTheEditExists)
         panel.shouldTogglePlayer();
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return !drawn.empty(); }));
         EXPECT_EQ(drawn[0], paused + 1);
+    });
+}
+
+TEST(ModulePreview, EachKindBuildsItsSampleTracksAndAppliesTheModule)
+{
+    PluginTest::RunWithDisplay([](const QString& folder) {
+        ModuleHost host(folder);
+        struct Case {
+            int type;
+            const char* package;
+            size_t tracks;
+            // Filters, animations, video effects, track and text animations and transitions on the tracks;
+            // -1: not counted (bubbles and text styles).
+            int effects;
+        };
+        const Case cases[] = {{1, "transition", 2, 1}, {2, "filter", 1, 1}, {3, "videoeffect", 1, 1},
+            {4, "videoanim", 1, 1}, {5, "trackanim", 2, 1}, {6, "bubble", 2, -1}, {7, "bubble", 2, -1},
+            {8, "textanim", 2, 1}, {66, "sticker", 2, 0}, {9, "filter", 0, 0}};
+        EditSDKPlayerPanel panel;
+        Show(panel, 400, 400);
+        int built = 0;
+        QObject::connect(&panel, &EditSDKPlayerPanel::shouldUpdateTotalProgress, [&] { ++built; });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.type);
+            built = 0;
+            panel.resetControls(c.type);
+            panel.preparePlayer(CopyPackage(c.package, folder), c.type);
+            ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return built > 0; }));
+            NQEdit::NQJXEditManager* edit = panel.player()->lockPlayer();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->tracks().size(), c.tracks);
+            int effects = 0;
+            for (const auto& entry : edit->tracks()) {
+                auto* track = dynamic_cast<NQEdit::NQJXRenderTrack*>(entry.second);
+                ASSERT_NE(track, nullptr);
+                std::vector<NQEdit::NQJXFilterEffect*> filters;
+                std::vector<NQEdit::NQJXAnimationEffect*> animations;
+                std::vector<NQEdit::NQJXVideoEffect*> videoEffects;
+                std::vector<NQEdit::NQJXTrackAnimationEffect*> trackAnimations;
+                track->getFilters(filters);
+                track->getAnimations(animations);
+                track->getVideoEffects(videoEffects);
+                track->getTrackAnimations(trackAnimations);
+                effects += static_cast<int>(filters.size() + animations.size() + videoEffects.size()
+                    + trackAnimations.size() + (track->hasTransition() ? 1 : 0));
+                if (auto* text = dynamic_cast<NQEdit::NQJXTextTrack*>(track)) {
+                    effects += static_cast<int>(text->getTextAnimations().size());
+                }
+            }
+            if (c.effects >= 0) {
+                EXPECT_EQ(effects, c.effects);
+            }
+            panel.player()->unlockPlayer();
+        }
+        panel.stopPlayer();
     });
 }
 
