@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QOpenGLFunctions>
 #include <QSlider>
 #include <QTest>
 
@@ -42,7 +41,7 @@ QColor ColourOf(long long frame)
 
 // A 64x36 source of 30 frames at 30 fps that holds on its last frame, as an edit does; it notes its
 // creation and release in a shared log.
-class EditColourHandler : public EditGLVideoPlayerHandler, protected QOpenGLFunctions {
+class EditColourHandler : public EditGLVideoPlayerHandler {
 public:
     EditColourHandler(QStringList* log, const QString& name)
         : mLog(log)
@@ -51,28 +50,19 @@ public:
     }
     void createRenderContext(bool, unsigned int outputTexture) override
     {
-        initializeOpenGLFunctions();
         texture = outputTexture;
-        glGenFramebuffers(1, &mFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outputTexture, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        mTarget.create(outputTexture);
         mLog->append("create " + mName);
     }
     void releaseRenderContext() override
     {
-        glDeleteFramebuffers(1, &mFramebuffer);
+        mTarget.destroy();
         mLog->append("release " + mName);
     }
     NQEdit::NQJXEditManager* renderManager() override { return nullptr; }
     void render() override
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glViewport(0, 0, 64, 36);
-        const QColor colour = ColourOf(mFrame);
-        glClearColor(colour.redF(), colour.greenF(), colour.blueF(), 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        mTarget.fill(ColourOf(mFrame), 64, 36);
         lastRendered = mFrame.load();
         ++renders;
     }
@@ -99,7 +89,7 @@ private:
     QStringList* mLog;
     QString mName;
     std::atomic<long long> mFrame{0};
-    unsigned int mFramebuffer = 0;
+    PluginTest::ColourTarget mTarget;
 };
 
 void Show(QWidget& widget, int width, int height)

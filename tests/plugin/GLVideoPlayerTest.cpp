@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QOpenGLFunctions>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,7 +29,7 @@ QColor ColourOf(long long frame)
 }
 
 // Counts every call that arrives after the owner has let it go (as if deleted).
-class ColourHandler : public GLVideoPlayerHandler, protected QOpenGLFunctions {
+class ColourHandler : public GLVideoPlayerHandler {
 public:
     // holdsAtEnd: stepping on the last frame stays there, as the engine does.
     explicit ColourHandler(double rate = 25.0, bool holdsAtEnd = false)
@@ -42,16 +41,13 @@ public:
     void createRenderContext(bool, unsigned int outputTexture) override
     {
         note();
-        initializeOpenGLFunctions();
-        glGenFramebuffers(1, &mFramebuffer);
-        attach(outputTexture);
+        mTarget.create(outputTexture);
         ++created;
     }
     void releaseRenderContext() override
     {
         note();
-        glDeleteFramebuffers(1, &mFramebuffer);
-        mFramebuffer = 0;
+        mTarget.destroy();
         ++released;
     }
     RenderManager* renderManager() override { return note(), nullptr; }
@@ -59,12 +55,7 @@ public:
     {
         note();
         ++renders;
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glViewport(0, 0, 64, 36);
-        const QColor colour = ColourOf(mFrame);
-        glClearColor(colour.redF(), colour.greenF(), colour.blueF(), 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        mTarget.fill(ColourOf(mFrame), 64, 36);
     }
     void step() override
     {
@@ -84,7 +75,7 @@ public:
     void setOutputTexture(unsigned int texture, int, int) override
     {
         note();
-        attach(texture);
+        mTarget.attach(texture);
     }
 
     std::atomic<bool> retired{false};
@@ -100,17 +91,11 @@ private:
             ++callsAfterRetire;
         }
     }
-    void attach(unsigned int texture)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
 
     double mRate;
     bool mHoldsAtEnd;
     std::atomic<long long> mFrame{0};
-    unsigned int mFramebuffer = 0;
+    PluginTest::ColourTarget mTarget;
 };
 
 // The player's signals as text, in the order they arrived.

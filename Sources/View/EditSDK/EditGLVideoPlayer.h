@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "View/TemplateSDK/GLVideoPlayer.h"
+#include "View/TemplateSDK/GLVideoPlayerHandler.h"
 
 namespace NQEdit {
 class NQJXEditManager;
@@ -13,25 +14,8 @@ class NQJXEditManager;
 namespace NQVideoEngine {
 namespace Fennick {
 
-// Produces frames on the player's render thread; every call but lock() and unlock() comes from there with
-// the render GL context current.
-class EditGLVideoPlayerHandler {
-public:
-    virtual ~EditGLVideoPlayerHandler() = default;
-    virtual void createRenderContext(bool flipVertical, unsigned int outputTexture) = 0;
-    virtual void releaseRenderContext() = 0;
-    // The edit manager, null while none exists.
-    virtual NQEdit::NQJXEditManager* renderManager() = 0;
-    virtual void render() = 0;
-    virtual void step() = 0;
-    virtual void seek(unsigned long long frame) = 0;
-    virtual void lock() = 0;
-    virtual void unlock() = 0;
-    virtual int width() = 0;
-    virtual int height() = 0;
-    virtual double frameRate() = 0;
-    virtual long long frame() = 0;
-    virtual long long frameCount() = 0;
+// The source of the edit-SDK preview player: an edit manager.
+class EditGLVideoPlayerHandler : public PlayerFrameSource<NQEdit::NQJXEditManager> {
 };
 
 class EditGLVideoPlayer : public GLVideoPlayer {
