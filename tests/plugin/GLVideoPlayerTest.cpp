@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
@@ -10,13 +11,17 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "PlayerTestSupport.h"
 #include "PluginTestSupport.h"
 #include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
+#include "runtime/RenderManager.h"
+#include "template/Config.h"
 #include "support/UiTestKit.h"
 
+using NQVideoEngine::Core::Config;
 using NQVideoEngine::Core::RenderManager;
 using NQVideoEngine::Fennick::GLVideoPlayer;
 using NQVideoEngine::Fennick::GLVideoPlayerHandler;
@@ -214,6 +219,76 @@ TEST(PreviewPlayer, SourceThatHoldsOnItsLastFrameFinishesAfterItAndRestartsAtZer
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 1"); }));
         EXPECT_EQ(log.lines.mid(0, 4), QStringList({"begin 0", "end 0", "begin 1", "end 1"}));
         player.stopRendering();
+    });
+}
+
+namespace {
+
+// An engine of its own that asks the painter it is given for two text pictures.
+class PaintingManager : public RenderManager {
+public:
+    PaintingManager(Config* config, unsigned int texture)
+        : RenderManager(config, true, texture, -1)
+    {
+    }
+    void handleConfigReplaceJson(TextPainter painter) override
+    {
+        const rapidjson::Value text;
+        answers.push_back(painter(text));
+        answers.push_back(painter(text));
+    }
+    std::vector<std::pair<std::string, bool>> answers;
+};
+
+class PaintingHandler : public ColourHandler {
+public:
+    void createRenderContext(bool flip, unsigned int texture) override
+    {
+        ColourHandler::createRenderContext(flip, texture);
+        manager = std::make_unique<PaintingManager>(&config, texture);
+    }
+    void releaseRenderContext() override
+    {
+        ColourHandler::releaseRenderContext();
+        answers = manager->answers;
+        manager.reset();
+    }
+    RenderManager* renderManager() override { return manager.get(); }
+
+    Config config{64, 36, 25.0, 10, "painting", NQVideoEngine::Core::TemplateTypeNormal};
+    std::unique_ptr<PaintingManager> manager;
+    std::vector<std::pair<std::string, bool>> answers;
+};
+
+} // namespace
+
+TEST(PreviewPlayer, ReplaceJsonOptionGivesTheNewEngineAFreshPngPathInTheFolderForEachText)
+{
+    PluginTest::RunWithDisplay([](const QString& folder) {
+        GLVideoPlayer player;
+        Show(player, 64, 36);
+        SignalLog log(player);
+        for (bool enabled : {true, false}) {
+            SCOPED_TRACE(enabled);
+            PaintingHandler handler;
+            player.setHandleConfigReplaceJson(enabled, folder + "/texts");
+            log.lines.clear();
+            ASSERT_TRUE(player.startRendering(&handler));
+            ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 0"); }));
+            player.stopRendering();
+            if (!enabled) {
+                EXPECT_TRUE(handler.answers.empty());
+                continue;
+            }
+            ASSERT_EQ(handler.answers.size(), 2u);
+            for (const auto& answer : handler.answers) {
+                const QString path = QString::fromStdString(answer.first);
+                EXPECT_TRUE(path.startsWith(folder + "/texts/{")) << answer.first;
+                EXPECT_TRUE(path.endsWith("}.png")) << answer.first;
+                EXPECT_FALSE(answer.second);
+            }
+            EXPECT_NE(handler.answers[0].first, handler.answers[1].first);
+        }
     });
 }
 

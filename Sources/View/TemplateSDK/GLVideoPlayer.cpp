@@ -10,9 +10,11 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
 #include "View/TemplateSDK/PlayerSurface.h"
+#include "runtime/RenderManager.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -106,6 +108,13 @@ void GLVideoPlayerRenderer::render(int direction)
     const int height = handler->height();
     if (!existed) {
         handler->createRenderContext(true, getWriteTexture(width, height)->value());
+        if (mReplaceJson && handler->renderManager()) {
+            const QString folder = mReplaceJsonFolder;
+            handler->renderManager()->handleConfigReplaceJson([folder](const auto&) {
+                return std::make_pair((folder + "/" + QUuid::createUuid().toString() + ".png").toUtf8().toStdString(),
+                    false);
+            });
+        }
         mWidth = width;
         mHeight = height;
         mFrameCount = handler->frameCount();
@@ -412,6 +421,13 @@ Core::RenderManager* GLVideoPlayer::lockPlayer()
 {
     mRenderer->mContextMutex.lock();
     return mRenderer->mHandler ? mRenderer->mHandler->renderManager() : nullptr;
+}
+
+void GLVideoPlayer::setHandleConfigReplaceJson(bool enabled, const QString& folder)
+{
+    QMutexLocker locker(&mRenderer->mContextMutex);
+    mRenderer->mReplaceJson = enabled;
+    mRenderer->mReplaceJsonFolder = folder;
 }
 
 GLVideoPlayerHandler* GLVideoPlayer::lockedHandler() const

@@ -12,6 +12,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
+#include <QString>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -74,6 +75,10 @@ private:
     std::atomic<bool> mStop{false};
     // Every frame is drawn into the texture given at creation.
     bool mOneTexture = false;
+    // New engine objects take a fresh PNG path in this folder for each text they ask a painter for; guarded by
+    // the context mutex.
+    bool mReplaceJson = false;
+    QString mReplaceJsonFolder;
     // Guarded by the context mutex.
     GLVideoPlayerHandler* mHandler = nullptr;
     // Published by the render thread for the main thread.
@@ -104,6 +109,8 @@ public:
     void unlockPlayer();
     void setBackgroundColor(const QColor& color) { mBackground = color; }
     void generateProjection(int screen) { mScreen = screen; }
+    // Applied when the engine objects are next created.
+    void setHandleConfigReplaceJson(bool enabled, const QString& folder);
     // The pacing of playback in milliseconds.
     int frameInterval() const;
     // The texture the widget draws, null when none.

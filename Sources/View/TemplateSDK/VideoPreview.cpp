@@ -118,6 +118,11 @@ VideoPreview::~VideoPreview()
     releaseTemplate();
 }
 
+void VideoPreview::setHandleConfigReplaceJson(bool enabled, const QString& folder)
+{
+    mPlayer->setHandleConfigReplaceJson(enabled, folder);
+}
+
 void VideoPreview::isDynamicTemplate()
 {
     showReplaceAsset();

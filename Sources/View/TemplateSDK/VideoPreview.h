@@ -36,6 +36,8 @@ public:
 
     // The names of the readable jpg, jpeg and png files of the folder, sorted by name.
     static QStringList getFileNames(const QString& folder);
+    // Forwarded to the player.
+    void setHandleConfigReplaceJson(bool enabled, const QString& folder);
 
     GLVideoPlayer* player() const { return mPlayer; }
     Core::Config* config() const { return mConfig.get(); }
