@@ -21,9 +21,9 @@
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "PluginTestSupport.h"
-#include "support/UiTestKit.h"
 #include "View/EditSDK/EditSDKCreateCompDialog.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
+#include "support/UiTestKit.h"
 
 using HostStandIn::FakeHost;
 using NQVideoEngine::Fennick::EditSDKCreateCompDialog;
@@ -77,8 +77,8 @@ int RunFor(EditSDKCreateCompDialog& dialog, int kind, const std::function<void()
 }
 
 // Types the name and presses Return inside the dialog.
-void CreateWithName(EditSDKCreateCompDialog& dialog, int kind, const QString& name,
-    const std::function<void()>& before = [] {})
+void CreateWithName(
+    EditSDKCreateCompDialog& dialog, int kind, const QString& name, const std::function<void()>& before = [] {})
 {
     EXPECT_EQ(RunFor(dialog, kind,
                   [&] {
@@ -207,7 +207,8 @@ TEST(CreateCompDialog, CreateRunsTheBuilderOfTheKindWithTheChosenRatio)
             PumpIdle(host.host, 3);
             EXPECT_TRUE(boxes.boxes().empty());
             EXPECT_EQ(host.scripts.size(), 1u);
-            const QStringList pictures = QDir(host.projectFolder).entryList({QString(c.picture) + "*.png"}, QDir::Files);
+            const QStringList pictures
+                = QDir(host.projectFolder).entryList({QString(c.picture) + "*.png"}, QDir::Files);
             ASSERT_EQ(pictures.size(), 1) << QDir(host.projectFolder).entryList().join(",").toStdString();
             const QImage image(host.projectFolder + "/" + pictures[0]);
             EXPECT_EQ(image.size(), QSize(c.width, c.height));

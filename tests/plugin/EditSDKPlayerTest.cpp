@@ -19,12 +19,12 @@
 #include "Model/DocumentModel.h"
 #include "PlayerTestSupport.h"
 #include "PluginTestSupport.h"
-#include "edit/include/NQJXEditManager.h"
-#include "edit/include/NQJXTextTrack.h"
-#include "support/UiTestKit.h"
 #include "View/EditSDK/EditGLVideoPlayer.h"
 #include "View/EditSDK/EditSDKPlayerPanel.h"
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
+#include "edit/include/NQJXEditManager.h"
+#include "edit/include/NQJXTextTrack.h"
+#include "support/UiTestKit.h"
 
 using HostStandIn::FakeHost;
 using NQVideoEngine::Fennick::DocumentModel;
@@ -236,8 +236,8 @@ TEST(ModulePreview, PreviewSizeFollowsTheKindAndTheCompositionsRatio)
             panel.stopPlayer();
             EXPECT_EQ(panel.handler(), nullptr);
         }
-        for (const char* sample : {"/video2_1_1.png", "/ExampleSticker/config.json", "/ExampleSticker/assets/asset1.png",
-                 "/video2_16_9.png"}) {
+        for (const char* sample : {"/video2_1_1.png", "/ExampleSticker/config.json",
+                 "/ExampleSticker/assets/asset1.png", "/video2_16_9.png"}) {
             EXPECT_TRUE(QFileInfo::exists(host.cache + sample)) << sample;
         }
     });
@@ -266,8 +266,7 @@ TEST(ModulePreview, FilterPlaysItsWholeLengthAndLoopsWithoutCopyingTheSamplesAga
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return panel.progressSlider()->maximum() == 150; }));
         EXPECT_EQ(panel.progressSlider()->minimum(), 0);
         // Frames 0 to 149, then the preview starts over at 0.
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil(
-            [&] { return drawn.size() > 150 && drawn.back() >= 2; }, 30000));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return drawn.size() > 150 && drawn.back() >= 2; }, 30000));
         for (size_t i = 0; i < 150; ++i) {
             ASSERT_EQ(drawn[i], static_cast<long>(i));
         }

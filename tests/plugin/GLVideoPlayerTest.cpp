@@ -18,8 +18,8 @@
 #include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
 #include "runtime/RenderManager.h"
-#include "template/Config.h"
 #include "support/UiTestKit.h"
+#include "template/Config.h"
 
 using NQVideoEngine::Core::Config;
 using NQVideoEngine::Core::RenderManager;

@@ -17,16 +17,16 @@
 #include "Model/GlobalSettingModel.h"
 #include "PlayerTestSupport.h"
 #include "PluginTestSupport.h"
-#include "support/UiTestKit.h"
-#include "template/Config.h"
 #include "View/FileDialogs.h"
 #include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/VideoPreview.h"
+#include "support/UiTestKit.h"
+#include "template/Config.h"
 
 using NQVideoEngine::Core::Config;
 using NQVideoEngine::Fennick::FileDialogs;
-using NQVideoEngine::Fennick::GLVideoPlayer;
 using NQVideoEngine::Fennick::GlobalSettingModel;
+using NQVideoEngine::Fennick::GLVideoPlayer;
 using NQVideoEngine::Fennick::VideoPreview;
 using PluginTest::MessageBoxCatcher;
 
@@ -136,7 +136,8 @@ TEST(TemplatePreview, SeekingWhilePlayingPausesShowsTheFrameAndResumesOnRelease)
         const QString exported = ExportTemplate(folder);
         VideoPreview preview;
         std::vector<long> drawn;
-        QObject::connect(preview.player(), &GLVideoPlayer::playFrameFinished, [&](long frame) { drawn.push_back(frame); });
+        QObject::connect(
+            preview.player(), &GLVideoPlayer::playFrameFinished, [&](long frame) { drawn.push_back(frame); });
         preview.showWidthRenderConfig(OpenTemplate(exported));
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return drawn.size() >= 3; }));
         preview.startSeekTime();
@@ -250,8 +251,7 @@ TEST(TemplatePreview, DynamicTemplateAsksForMediaThenReplaysTheStoredChoice)
         EXPECT_EQ(GlobalSettingModel::IntValue("user/dynamic/asset_type", -1), 0);
         EXPECT_EQ(GlobalSettingModel::StringValue("user/dynamic/asset_folder", ""), images);
         EXPECT_TRUE(GlobalSettingModel::StringListValue("user/dynamic/asset_files", {"x"}).isEmpty());
-        const std::vector<std::string> fromFolder
-            = Paths({images + "/1.png", images + "/2.jpeg", images + "/3.jpg"});
+        const std::vector<std::string> fromFolder = Paths({images + "/1.png", images + "/2.jpeg", images + "/3.jpg"});
         EXPECT_EQ(preview.replacementPaths(), fromFolder);
         EXPECT_EQ(ReplacedFiles(preview.config()), fromFolder);
         EXPECT_EQ(preview.assetPathLabel()->text(), images);

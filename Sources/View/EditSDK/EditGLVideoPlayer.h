@@ -15,8 +15,7 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 // The source of the edit-SDK preview player: an edit manager.
-class EditGLVideoPlayerHandler : public PlayerFrameSource<NQEdit::NQJXEditManager> {
-};
+class EditGLVideoPlayerHandler : public PlayerFrameSource<NQEdit::NQJXEditManager> { };
 
 class EditGLVideoPlayer : public GLVideoPlayer {
     Q_OBJECT

@@ -210,16 +210,35 @@ void EditSDKCreateCompDialog::CreateComp(int kind, const QString& name, Template
     const int plugin = Fennick::PluginId();
     bool created = false;
     switch (kind) {
-    case 1: created = EditSDKTemplateCompBuilder::CreateVideoTransitionTemplateComp(suite, plugin, name, ratio); break;
-    case 2: created = EditSDKTemplateCompBuilder::CreateFilterTemplateComp(suite, plugin, name); break;
-    case 3: created = EditSDKTemplateCompBuilder::CreateVideoEffectTemplateComp(suite, plugin, name, ratio); break;
-    case 4: created = EditSDKTemplateCompBuilder::CreateVideoAnimationTemplateComp(suite, plugin, name, ratio); break;
-    case 5: created = EditSDKTemplateCompBuilder::CreateTrackAnimationTemplateComp(suite, plugin, name); break;
-    case 6: created = EditSDKTemplateCompBuilder::CreateTextBubbleTemplateComp(suite, plugin, name); break;
-    case 7: created = EditSDKTemplateCompBuilder::CreateTextStyleTemplateComp(suite, plugin, name); break;
-    case 8: created = EditSDKTemplateCompBuilder::CreateTextAnimationTemplateComp(suite, plugin, name); break;
-    case 66: created = EditSDKTemplateCompBuilder::CreateStickerTemplateComp(suite, plugin, name); break;
-    default: return;
+    case 1:
+        created = EditSDKTemplateCompBuilder::CreateVideoTransitionTemplateComp(suite, plugin, name, ratio);
+        break;
+    case 2:
+        created = EditSDKTemplateCompBuilder::CreateFilterTemplateComp(suite, plugin, name);
+        break;
+    case 3:
+        created = EditSDKTemplateCompBuilder::CreateVideoEffectTemplateComp(suite, plugin, name, ratio);
+        break;
+    case 4:
+        created = EditSDKTemplateCompBuilder::CreateVideoAnimationTemplateComp(suite, plugin, name, ratio);
+        break;
+    case 5:
+        created = EditSDKTemplateCompBuilder::CreateTrackAnimationTemplateComp(suite, plugin, name);
+        break;
+    case 6:
+        created = EditSDKTemplateCompBuilder::CreateTextBubbleTemplateComp(suite, plugin, name);
+        break;
+    case 7:
+        created = EditSDKTemplateCompBuilder::CreateTextStyleTemplateComp(suite, plugin, name);
+        break;
+    case 8:
+        created = EditSDKTemplateCompBuilder::CreateTextAnimationTemplateComp(suite, plugin, name);
+        break;
+    case 66:
+        created = EditSDKTemplateCompBuilder::CreateStickerTemplateComp(suite, plugin, name);
+        break;
+    default:
+        return;
     }
     if (!created) {
         qWarning("composition creation: the host did not build the composition of kind %d", kind);

@@ -464,9 +464,7 @@ void EditSDKPlayerPanel::restartPlayer()
     mPlayer->restart();
 }
 
-void EditSDKPlayerPanel::newFrameRenderBegin(int)
-{
-}
+void EditSDKPlayerPanel::newFrameRenderBegin(int) { }
 
 void EditSDKPlayerPanel::newFrameRenderEnd(int frame)
 {

@@ -111,8 +111,8 @@ void GLVideoPlayerRenderer::render(int direction)
         if (mReplaceJson && handler->renderManager()) {
             const QString folder = mReplaceJsonFolder;
             handler->renderManager()->handleConfigReplaceJson([folder](const auto&) {
-                return std::make_pair((folder + "/" + QUuid::createUuid().toString() + ".png").toUtf8().toStdString(),
-                    false);
+                return std::make_pair(
+                    (folder + "/" + QUuid::createUuid().toString() + ".png").toUtf8().toStdString(), false);
             });
         }
         mWidth = width;

@@ -18,12 +18,12 @@
 #include "Fennick.h"
 #include "Helper/GLContextHelper.h"
 #include "Model/GlobalSettingModel.h"
-#include "runtime/RenderSettings.h"
-#include "template/Config.h"
 #include "View/FileDialogs.h"
 #include "View/StyleSheet.h"
 #include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/TemplateGLVideoPlayerHandler.h"
+#include "runtime/RenderSettings.h"
+#include "template/Config.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
