@@ -17,6 +17,7 @@
 #include "Model/CompModifyChecker/CompModifyChecker.h"
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
+#include "Model/GlobalSettingModel.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
@@ -180,6 +181,8 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
         JXLogError("there is no active composition to load");
         return false;
     }
+    // The designer's export option bits as the settings dialog keeps them; bit 2 is always on.
+    mDOM->setExportOptions(GlobalSettingModel::IntValue("user/JXAttrSettings", 2) | 2);
     mDOM->reload(mAssetsBin, comp, progress);
     mAssetsBin->reorderAllAssetsByInpoint();
     CompModifyChecker::ScanCompWhenUpdate(suite, pluginId);
