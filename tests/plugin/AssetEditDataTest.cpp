@@ -19,6 +19,7 @@
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
 #include "Model/TextAnimator/TextDataModel.h"
+#include "Model/TextDataPainter.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "PluginTestSupport.h"
 #include "StubLayerModel.h"
@@ -319,3 +320,319 @@ TEST(PluginAssetEditData, DecorationFilesFromJsonMustBeImagesInsideTheProjectOrD
     });
 }
 
+TEST(PluginAssetEditData, DecorationsArePathsInPreviewAndFreshUIFilesWhenCompiled)
+{
+    RunInChild([](const QString& temp) {
+        QDir root(temp);
+        root.mkpath("export");
+        ASSERT_TRUE(DocumentModel::FileBin()->prepareForExport(root.filePath("export")));
+        AssetsBin bin;
+        AssetModel* asset = bin.insertAsset(new AssetModel(&bin, AssetModel::kTypeSolid, 1, "ak1", "a1", "A", "#f00"));
+        asset->setSize(10, 10);
+        bin.setAssetGroup(asset, 1);
+        bin.setGroupSize(1, QSize(30, 20));
+        AssetEditorDataModel* data = asset->getEditorData();
+        ASSERT_NE(data, nullptr);
+        data->foreground.loadFromColor(Qt::red, QSize(5, 5), {});
+        data->background.loadFromColor(Qt::blue, QSize(6, 6), {});
+
+        EXPECT_EQ(Member(Ui(*data, true), "f"), R"("#ff0000")");
+        const std::string compiled = Ui(*data, false, true);
+        const std::string front = Member(compiled, "f"), back = Member(compiled, "b");
+        EXPECT_NE(front, back);
+        for (const std::string& name : {front, back}) {
+            const QString file = QString::fromStdString(name.substr(1, name.size() - 2));
+            EXPECT_TRUE(file.startsWith("ui") && file.endsWith(".png")) << name;
+            EXPECT_EQ(QImage(DocumentModel::FileBin()->getUIAssetFile(file)).size(), QSize(30, 20)) << name;
+        }
+        const std::string stored = Ui(*data);
+        EXPECT_EQ(Member(stored, "f"), front) << "neither flag: the names last compiled";
+        EXPECT_EQ(Member(stored, "b"), back);
+        data->foreground.clear();
+        EXPECT_EQ(Member(Ui(*data), "f"), "<missing>");
+    });
+}
+
+class AssetEditWiring : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixtures + "/asset_edit_data.json", &error)) << error.toStdString();
+        ASSERT_TRUE(cache.isValid());
+        const QString folder = cache.path();
+        DocumentFolders::install([folder] { return folder; }, nullptr);
+        bin.setHost(host.pica(), 1);
+        bin.clear();
+    }
+    void TearDown() override { DocumentFolders::install(nullptr, nullptr); }
+
+    AssetModel* band() { return bin.addSolidColorAsset(nullptr, host.itemHandle(20), 20, &bandLayer); }
+    AssetModel* title() { return bin.addTextAsset(nullptr, host.layerHandle(3, 32), 32, &titleLayer, "Title"); }
+
+    FakeHost host;
+    QTemporaryDir cache;
+    AssetsBin bin;
+    StubLayer bandLayer{&bin, nullptr, 31, "Band"};
+    StubLayer titleLayer{&bin, nullptr, 32, "Title"};
+};
+
+using PluginAssetEditWiring = AssetEditWiring;
+
+TEST_F(PluginAssetEditWiring, TextAssetCapturesItsLayerAndPaintsItIntoTheCache)
+{
+    RunInChild([&](const QString&) {
+        MakeApplication();
+        AssetModel* asset = title();
+        ASSERT_NE(asset->getTextData(), nullptr);
+        ASSERT_NE(asset->getTextDataModelManager(), nullptr);
+        EXPECT_EQ(asset->getTextData()->text, "Big\rTitle");
+        EXPECT_EQ(asset->getTextData()->fontSize, 36);
+        EXPECT_EQ(asset->getFilePath(), QDir(cache.path()).filePath("a1.png"));
+        EXPECT_EQ(asset->getName(), "a1.png");
+        EXPECT_EQ(QSize(asset->width(), asset->height()), QSize(120, 40)) << "the bounds, inclusive";
+        EXPECT_EQ(QImage(asset->getFilePath()).size(), QSize(120, 40));
+        EXPECT_EQ(host.acquiredSuites(), 0);
+    });
+}
+
+TEST_F(PluginAssetEditWiring, EditableImageAssetStartsFromItsLayerRecentred)
+{
+    RunInChild([&](const QString&) {
+        AssetModel* asset = band();
+        ASSERT_EQ(QSize(asset->width(), asset->height()), QSize(100, 50));
+        asset->setToEditable(true, true);
+        auto* data = dynamic_cast<AssetEditorImageDataModel*>(asset->getEditorData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(asset->getEditorType(), kAssetEditorImage);
+        EXPECT_EQ(data->compatibility(), AssetEditorImageDataModel::kImageAndVideo);
+        EXPECT_NEAR(data->transform.anchor.x(), 50, 1e-4);
+        EXPECT_NEAR(data->transform.anchor.y(), 25, 1e-4);
+        EXPECT_NEAR(data->transform.position.x(), 200, 1e-3);
+        EXPECT_NEAR(data->transform.position.y(), 200, 1e-3);
+        EXPECT_NEAR(data->transform.rotation, 90, 1e-3);
+        EXPECT_NEAR(data->transform.alpha, 0.5, 1e-6);
+        EXPECT_FALSE(data->transform.alphaEnabled);
+        EXPECT_EQ(data->editBox, QRect(175, 150, 50, 100));
+        asset->setToEditable(false, true);
+        EXPECT_EQ(asset->getEditorData(), nullptr);
+        EXPECT_EQ(host.acquiredSuites(), 0);
+    });
+}
+
+TEST_F(PluginAssetEditWiring, EditableTextAssetLoadsItsStyleAndInputArea)
+{
+    RunInChild([&](const QString&) {
+        MakeApplication();
+        AssetModel* asset = title();
+        asset->setToEditable(true, true);
+        auto* data = dynamic_cast<AssetEditorTextDataModel*>(asset->getEditorData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(asset->getEditorType(), kAssetEditorText);
+        EXPECT_EQ(data->textData()->text, "Big\rTitle");
+        EXPECT_NE(data->textData(), asset->getTextData()) << "a copy of its own";
+        // Source rectangle (10, -30, 120, 40) of a layer at (300, 400), scale 2: the anchor (0, 0) becomes
+        // (-10, 30) relative to the text's corner, then moves to the middle (60, 20).
+        EXPECT_EQ(QSize(asset->width(), asset->height()), QSize(120, 40));
+        EXPECT_EQ(data->fixedInputArea(), QRect(310, 370, 120, 40));
+        EXPECT_NEAR(data->transform.anchor.x(), 60, 1e-4);
+        EXPECT_NEAR(data->transform.anchor.y(), 20, 1e-4);
+        EXPECT_NEAR(data->transform.position.x(), 440, 1e-3);
+        EXPECT_NEAR(data->transform.position.y(), 380, 1e-3);
+        EXPECT_EQ(data->editBox, QRect(320, 340, 240, 80));
+        EXPECT_EQ(host.acquiredSuites(), 0);
+    });
+}
+
+TEST_F(PluginAssetEditWiring, AssetWithoutAHostLayerKeepsTheDefaults)
+{
+    RunInChild([&](const QString&) {
+        StubLayer gone(&bin, nullptr, 99, "Gone");
+        AssetModel* asset = bin.addSolidColorAsset(nullptr, host.itemHandle(20), 20, &gone);
+        asset->setToEditable(true, true);
+        ASSERT_NE(asset->getEditorData(), nullptr);
+        EXPECT_EQ(asset->getEditorData()->transform, AssetEditorTransform());
+        EXPECT_TRUE(asset->getEditorData()->editBox.isNull());
+    });
+}
+
+TEST_F(PluginAssetEditWiring, UpdateFromJsonMakesEditableAssetsOfTheRightKindsOnly)
+{
+    RunInChild([&](const QString&) {
+        rapidjson::Document ui;
+        ui.Parse(R"({"p":[5,6],"accept":0})");
+        AssetModel* solid = band();
+        solid->updateEditorDataFromJson(host.pica(), 1, ui);
+        ASSERT_NE(solid->getEditorData(), nullptr);
+        EXPECT_EQ(solid->getEditorData()->transform.position, QPointF(5, 6)) << "not read from the host";
+        EXPECT_EQ(solid->getEditorData()->imageCompat, 0);
+
+        const struct {
+            int type;
+            const char* file;
+        } refused[] = {{AssetModel::kTypeFile, "song.mp3"}, {AssetModel::kTypeFile, "song.AAC"},
+            {AssetModel::kTypeComposition, "42"}};
+        for (const auto& c : refused) {
+            auto asset = Asset(c.type, c.file, 1, 1);
+            asset->updateEditorDataFromJson(host.pica(), 1, ui);
+            EXPECT_EQ(asset->getEditorData(), nullptr) << c.file;
+        }
+    });
+}
+
+TEST_F(PluginAssetEditWiring, AssetObjectCarriesTheUiObjectAndTheFirstInPoint)
+{
+    RunInChild([&](const QString&) {
+        AssetModel* asset = band();
+        bandLayer.finalIn = 1.5;
+        const auto object = [&](DOM* dom, bool preview) {
+            return JsonText([&](JsonWriter& writer) { asset->toJson(dom, writer, preview, false); }, 3);
+        };
+        DOM older(kDOMTypeJX1);
+        EXPECT_EQ(Member(object(&older, false), "ui"), "<missing>");
+        EXPECT_EQ(Member(object(&older, false), "in_point"), "<missing>");
+        asset->setToEditable(true, false);
+        const std::string json = object(&older, false);
+        EXPECT_EQ(Member(Member(json, "ui"), "type"), "1");
+        EXPECT_EQ(Member(json, "in_point"), "1.5");
+        EXPECT_LT(json.find("\"size\""), json.find("\"ui\""));
+        EXPECT_LT(json.find("\"ui\""), json.find("\"in_point\""));
+
+        DOM newer(kDOMTypeJX2);
+        newer.setExportOptions(16);
+        EXPECT_EQ(Member(object(&newer, false), "name"), R"("")") << "the file is left out of the package";
+        EXPECT_EQ(Member(object(&newer, true), "name"), R"("#0000ff")");
+        EXPECT_EQ(Member(object(&older, false), "name"), R"("#0000ff")");
+        asset->removeRelatedLayer(&bandLayer);
+        EXPECT_EQ(Member(object(&older, false), "in_point"), "<missing>") << "no layer, no in point";
+    });
+}
+
+TEST_F(PluginAssetEditWiring, TextManagerWritesTheEditCopyItIsGivenAndNotAStaleOne)
+{
+    RunInChild([&](const QString&) {
+        MakeApplication();
+        AssetModel* asset = title();
+        const auto property = [&] {
+            const std::string json = JsonText(
+                [&](JsonWriter& writer) { asset->getTextDataModelManager()->textDataToJson(writer, false); }, 3);
+            return Member(json, "default");
+        };
+        EXPECT_EQ(property(), R"("Big\nTitle")");
+        asset->setToEditable(true, false);
+        auto* data = static_cast<AssetEditorTextDataModel*>(asset->getEditorData());
+        data->textData()->text = "Edited";
+        EXPECT_EQ(property(), R"("Edited")");
+        TextLayerData replacement(data->textData(), false);
+        replacement.text = "Replaced";
+        data->setTextLayerData(&replacement);
+        EXPECT_EQ(property(), R"("Replaced")") << "the copy in force, after the old one was deleted";
+        asset->setToEditable(false, false);
+        EXPECT_EQ(property(), R"("Big\nTitle")");
+    });
+}
+
+TEST(PluginAssetEditLinks, LinkedAssetsOfAGroupShareTheirIndicesAndALoneOneGetsNone)
+{
+    RunInChild([](const QString&) {
+        std::vector<std::unique_ptr<AssetModel>> assets;
+        const struct {
+            unsigned group;
+            int index;
+            bool linked;
+        } cases[] = {{1, 0, true}, {1, 1, false}, {1, 2, true}, {2, 0, true}};
+        std::vector<AssetModel*> list;
+        for (const auto& c : cases) {
+            assets.push_back(Asset(AssetModel::kTypeSolid, "#ff0000", 1, 1));
+            AssetModel* asset = assets.back().get();
+            asset->setToEditable(true, false);
+            asset->setGroup(c.group);
+            asset->setInnderGroupIndex(c.index);
+            asset->getEditorData()->link = c.linked;
+            asset->getEditorData()->linkedIndices = {9};
+            list.push_back(asset);
+        }
+        BaseZudezoda::collectEditorLinkData(list);
+        EXPECT_EQ(list[0]->getEditorData()->linkedIndices, (QVector<int>{0, 2}));
+        EXPECT_EQ(list[1]->getEditorData()->linkedIndices, (QVector<int>{9})) << "not linked: left alone";
+        EXPECT_EQ(list[2]->getEditorData()->linkedIndices, (QVector<int>{0, 2}));
+        EXPECT_TRUE(list[3]->getEditorData()->linkedIndices.isEmpty());
+        EXPECT_EQ(Member(Ui(*list[3]->getEditorData()), "link"), "<missing>");
+    });
+}
+
+TEST(PluginTextDataPainter, OutlineIsFilledAndStrokedInsideTheRectangle)
+{
+    TextLayerData text(nullptr, true);
+    text.text = "I";
+    text.font = "DejaVuSans";
+    text.fillColor = QColor(255, 0, 0);
+    text.strokeColor = QColor(0, 0, 255);
+    QPainterPath* outline = new QPainterPath();
+    outline->addRect(20, 10, 20, 20);
+    text.setOutline(outline);
+    const QRect rect(10, 0, 40, 40);
+    const struct {
+        float strokeWidth;
+        bool strokeOverFill;
+        QRgb inside, innerEdge, outerEdge;
+    } cases[] = {
+        {0.5f, true, qRgba(255, 0, 0, 255), qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 0)},
+        {4, true, qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 255), qRgba(0, 0, 255, 255)},
+        {4, false, qRgba(255, 0, 0, 255), qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strokeWidth << " " << c.strokeOverFill);
+        text.strokeWidth = c.strokeWidth;
+        text.strokeOverFill = c.strokeOverFill;
+        std::unique_ptr<QImage> image(TextDataPainter::paintTextData(rect, &text));
+        ASSERT_EQ(image->size(), QSize(40, 40));
+        ASSERT_EQ(image->format(), QImage::Format_RGBA8888);
+        EXPECT_EQ(image->pixel(20, 20), c.inside);
+        EXPECT_EQ(image->pixel(11, 20), c.innerEdge) << "one pixel inside the outline's left edge";
+        EXPECT_EQ(image->pixel(8, 20), c.outerEdge) << "two pixels outside it";
+        EXPECT_EQ(qAlpha(image->pixel(0, 0)), 0);
+    }
+    EXPECT_TRUE(std::unique_ptr<QImage>(TextDataPainter::paintTextData(QRect(), &text))->isNull());
+    text.font.clear();
+    std::unique_ptr<QImage> blank(TextDataPainter::paintTextData(rect, &text));
+    EXPECT_EQ(qAlpha(blank->pixel(20, 20)), 0) << "no font name, nothing drawn";
+}
+
+TEST(PluginAssetTextAnimation, AnAnimatedTextAssetMarksTheTemplateType)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixtures + "/text_animators.json", &error)) << error.toStdString();
+        const struct {
+            int layer;
+            int kind;
+            int type;
+        } cases[] = {{16, 1, 1}, {11, 1, 513}, {11, 128, 640}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.layer << " " << c.kind);
+            AssetsBin bin;
+            bin.setHost(host.pica(), 1);
+            StubLayer layer(&bin, nullptr, c.layer, "Text");
+            AssetModel* asset = bin.addTextAsset(nullptr, host.layerHandle(1, c.layer), c.layer, &layer, "Text");
+            EXPECT_EQ(asset->hasTextAnimation(), c.type != c.kind);
+            NormalTemplateZudezodaExtraData normal;
+            StickerTemplateZudezodaExtraData sticker;
+            ZudezodaExtraData* settings = c.kind == 1 ? static_cast<ZudezodaExtraData*>(&normal) : &sticker;
+            std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(settings));
+            ASSERT_NE(exporter, nullptr);
+            DOM dom(kDOMTypeJX2);
+            const std::string json = JsonText(
+                [&](JsonWriter& writer) {
+                    writer.StartObject();
+                    exporter->exportBasicInfos(&bin, &dom, writer, false);
+                    writer.EndObject();
+                },
+                3);
+            EXPECT_EQ(Member(json, "type"), std::to_string(c.type));
+            bin.clear();
+        }
+    });
+}
