@@ -1,9 +1,18 @@
-// The undo history and the canvas layers over the assets' own edit data.
+// The undo history, the canvas layers and the stage-1 validation checks over the assets' own edit data.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include "FakeHost.h"
 #include "Helper/IdleQueue.h"
 #include "Model/AssetEditorDataModel.h"
 #include "Model/AssetsBin.h"
+#include "Model/CompModel.h"
+#include "Model/DOM.h"
+#include "Model/TemplateCheckModels.h"
+#include "Model/TemplateValidCheck.h"
 #include "PluginTestSupport.h"
 #include "View/AssetEditor/AssetCanvasLayers.h"
 #include "View/AssetEditor/AssetsBinEditAccess.h"
@@ -11,11 +20,14 @@
 #include "View/History/AssetHistoryManager.h"
 #include "support/UiTestKit.h"
 
+using HostStandIn::FakeHost;
 using PluginTest::MakeApplication;
 using PluginTest::RunInChild;
 using namespace NQVideoEngine::Fennick;
 
 namespace {
+
+const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
 
 AssetEditorTransform At(double x, double y)
 {
@@ -99,3 +111,75 @@ TEST(PluginAssetEditAccess, CanvasLayersMoveTheAssetsOwnEditData)
     });
 }
 
+// Records of the text line-height (8) and decoration-file (11) checks: "type kind" in filing order.
+TEST(PluginAssetEditChecks, LineHeightAndDecorationFilesAreCheckedAtExportOnly)
+{
+    RunInChild([](const QString& temp) {
+        MakeApplication();
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixtures + "/asset_edit_data.json", &error)) << error.toStdString();
+        AssetsBin bin;
+        bin.setHost(host.pica(), 1);
+        DOM dom(kDOMTypeJX2);
+        AEGP_CompH main = nullptr;
+        ASSERT_TRUE(DOM::GetCompFromID(host.pica(), &main, 3));
+        ASSERT_TRUE(dom.reload(&bin, main, [](float) {}));
+        AssetModel* title = bin.getAssetFromLayer(32);
+        AssetModel* band = bin.getAssetFromItem(host.itemHandle(20));
+        ASSERT_TRUE(title && band);
+        title->setToEditable(true, false);
+        band->setToEditable(true, false);
+        const QString file = QDir(temp).filePath("deco.png");
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(file));
+        band->getEditorData()->foreground.loadFromFile(file, {});
+        band->getEditorData()->background.loadFromFile(file, {});
+        title->getEditorData()->background.loadFromColor(Qt::red, QSize(4, 4), {});
+        ASSERT_TRUE(QFile::remove(file));
+        const std::string mainPath = dom.mainComp()->modelPath();
+
+        const struct {
+            const char* name;
+            TemplateValidCheckType stage;
+            int options;
+            int templateType;
+            float leading;
+            std::vector<std::string> expected;
+        } cases[] = {
+            {"export: a font above its line height; both image files gone (the band is scanned first)", 1, 0, 1, 30,
+                {"11 1", "11 2", "8 0"}},
+            {"after a load nothing of the kind", 0, 0, 1, 30, {}},
+            {"advanced character animation on", 1, 2, 1, 30, {"11 1", "11 2"}},
+            {"a line height equal to the font size", 1, 0, 1, 36, {"11 1", "11 2"}},
+            {"decorations only for the normal kind", 1, 0, 128, 30, {"8 0"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            TemplateCheckInputs& inputs = TemplateCheckInputs::current();
+            inputs = TemplateCheckInputs();
+            inputs.exportOptions = c.options;
+            inputs.templateType = c.templateType;
+            title->getEditorData()->textData()->leading = c.leading;
+            TemplateCheckManager::shared()->clear(0);
+            TemplateValidCheck::ScanDocumentValidation(host.pica(), 1, 1, c.stage, &dom, &bin);
+            std::vector<std::string> filed;
+            for (const auto& entry : TemplateCheckManager::shared()->getChecks(kCheckGroupKind)) {
+                TemplateCheckBaseModel* record = entry.second;
+                if (record->type != 8 && record->type != 11) {
+                    continue;
+                }
+                EXPECT_EQ(record->causePath, mainPath);
+                auto* decoration = dynamic_cast<BGFGImageFileCheckModel*>(record);
+                filed.push_back(std::to_string(record->type) + " " + std::to_string(decoration ? decoration->kind : 0));
+                EXPECT_EQ(decoration ? decoration->assetName : QString(), decoration ? "Band" : QString());
+            }
+            EXPECT_EQ(filed, c.expected);
+        }
+        TemplateCheckManager::shared()->clear(0);
+        TemplateCheckInputs::current() = TemplateCheckInputs();
+        dom.clear();
+        bin.clear();
+    });
+}
