@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AssetHostFixture.h"
 #include "FakeHost.h"
 #include "Helper/CacheUtils.h"
 #include "Model/AssetEditorDataModel.h"
@@ -353,26 +354,16 @@ TEST(PluginAssetEditData, DecorationsArePathsInPreviewAndFreshUIFilesWhenCompile
     });
 }
 
-class AssetEditWiring : public ::testing::Test {
+class AssetEditWiring : public PluginTest::AssetHostFixture {
 protected:
-    void SetUp() override
+    AssetEditWiring()
+        : AssetHostFixture("asset_edit_data.json")
     {
-        QString error;
-        ASSERT_TRUE(host.loadProject(kFixtures + "/asset_edit_data.json", &error)) << error.toStdString();
-        ASSERT_TRUE(cache.isValid());
-        const QString folder = cache.path();
-        DocumentFolders::install([folder] { return folder; }, nullptr);
-        bin.setHost(host.pica(), 1);
-        bin.clear();
     }
-    void TearDown() override { DocumentFolders::install(nullptr, nullptr); }
 
     AssetModel* band() { return bin.addSolidColorAsset(nullptr, host.itemHandle(20), 20, &bandLayer); }
     AssetModel* title() { return bin.addTextAsset(nullptr, host.layerHandle(3, 32), 32, &titleLayer, "Title"); }
 
-    FakeHost host;
-    QTemporaryDir cache;
-    AssetsBin bin;
     StubLayer bandLayer{&bin, nullptr, 31, "Band"};
     StubLayer titleLayer{&bin, nullptr, 32, "Title"};
 };
