@@ -26,6 +26,7 @@
 #include "StubLayerModel.h"
 #include "support/LogCapture.h"
 #include "support/UiTestKit.h"
+#include "template/ProcessUtil.h"
 
 using HostStandIn::FakeHost;
 using PluginTest::JsonText;
@@ -184,6 +185,34 @@ TEST(PluginAssetEditData, RecentringKeepsTheAssetsCornersWhereTheyWere)
             EXPECT_NEAR(a.y(), b.y(), 1e-6) << i;
         }
     }
+}
+
+TEST(PluginAssetEditData, ImageDataMeasuresItsVideoOrImageFileAndFallsBackToTheAssetSize)
+{
+    RunInChild([](const QString& temp) {
+        const QString video = QDir(temp).filePath("clip.mp4");
+        ASSERT_TRUE(nqtest::makeTestVideo(video.toStdString(), 0.2));
+        const QString still = QDir(temp).filePath("still.png");
+        QImage image(30, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        ASSERT_TRUE(image.save(still));
+        const struct {
+            const char* file;
+            QRect rect;
+        } cases[] = {
+            {"clip.mp4", QRect(10, 10, 64, 64)}, // the stream's 32 x 32
+            {"still.png", QRect(10, 10, 60, 40)}, {"gone.mp4", QRect(10, 10, 200, 100)}, // the asset's 100 x 50
+        };
+        for (const auto& c : cases) {
+            auto asset = Asset(AssetModel::kTypeFile, QDir(temp).filePath(c.file), 100, 50);
+            AssetEditorImageDataModel data(asset.get(), AssetEditorImageDataModel::kImageAndVideo);
+            data.transform = AssetEditorTransform();
+            data.transform.position = QPointF(10, 10);
+            data.transform.scale = QPointF(2, 2);
+            data.resetEditRectWithTransform();
+            EXPECT_EQ(data.editBox, c.rect) << c.file;
+        }
+    });
 }
 
 TEST(PluginAssetEditData, TextDataWritesItsStyleAsTheTemplateReadsIt)
@@ -433,6 +462,18 @@ TEST_F(PluginAssetEditWiring, EditableTextAssetLoadsItsStyleAndInputArea)
         EXPECT_EQ(data->editBox, QRect(320, 340, 240, 80));
         EXPECT_EQ(host.acquiredSuites(), 0);
     });
+}
+
+TEST_F(PluginAssetEditWiring, SelectedLayerGivesItsPositionAndItsSourceSize)
+{
+    AEGP_LayerH band = host.layerHandle(3, 31), title = host.layerHandle(3, 32);
+    EXPECT_EQ(AssetEditorDataModel::getSelectedPosition(host.pica(), 1, band), QPoint(200, 200));
+    EXPECT_EQ(AssetEditorDataModel::getSelectedPosition(host.pica(), 1, title), QPoint(300, 400));
+    EXPECT_EQ(AssetEditorDataModel::getSelectedSize(host.pica(), band), QSize(100, 50));
+    EXPECT_EQ(AssetEditorDataModel::getSelectedSize(host.pica(), title), QSize(0, 0)) << "a text layer has no source";
+    EXPECT_EQ(host.liveStreamRefs(), 0);
+    EXPECT_EQ(host.liveStreamValues(), 0);
+    EXPECT_EQ(host.acquiredSuites(), 0);
 }
 
 TEST_F(PluginAssetEditWiring, AssetWithoutAHostLayerKeepsTheDefaults)
