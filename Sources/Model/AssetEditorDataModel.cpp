@@ -76,7 +76,7 @@ void Skipped(const char* key, const char* expected)
     JXLogError("asset edit data: member \"%s\" skipped, it is not %s", key, expected);
 }
 
-// Finds the member; false when absent. A present member that fails the test is logged and reported absent.
+// The member; null when absent, or when it fails the test (logged).
 template <typename Test>
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* key, const char* expected, Test test)
 {
@@ -89,6 +89,11 @@ const rapidjson::Value* Member(const rapidjson::Value& object, const char* key, 
         return nullptr;
     }
     return &it->value;
+}
+
+bool IsNumber(const rapidjson::Value& v)
+{
+    return v.IsNumber();
 }
 
 bool IsNumberPair(const rapidjson::Value& v)
@@ -105,8 +110,7 @@ void ReadPoint(const rapidjson::Value& object, const char* key, QPointF& out)
 
 void ReadNumber(const rapidjson::Value& object, const char* key, double& out)
 {
-    if (const rapidjson::Value* v
-        = Member(object, key, "a number", [](const rapidjson::Value& x) { return x.IsNumber(); })) {
+    if (const rapidjson::Value* v = Member(object, key, "a number", IsNumber)) {
         out = v->GetDouble();
     }
 }
@@ -158,9 +162,6 @@ void ReadColour(const rapidjson::Value& object, const char* key, QColor& out)
 void ReadDecoration(const rapidjson::Value& object, const char* key, DecorationImageModel& decoration)
 {
     QString path;
-    if (!object.HasMember(key)) {
-        return;
-    }
     ReadString(object, key, path);
     if (path.isEmpty()) {
         return;
@@ -415,8 +416,7 @@ void AssetEditorImageDataModel::fromJson(const rapidjson::Value& value)
         return;
     }
     ReadInt(value, "accept", imageCompat);
-    const auto isNumber = [](const rapidjson::Value& x) { return x.IsNumber(); };
-    if (const rapidjson::Value* audio = Member(value, "audio", "a number", isNumber)) {
+    if (const rapidjson::Value* audio = Member(value, "audio", "a number", IsNumber)) {
         audioEnabled = static_cast<float>(audio->GetDouble()) > 0.0f;
     }
 }

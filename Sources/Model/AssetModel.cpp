@@ -284,6 +284,9 @@ void AssetModel::setToEditable(bool editable, bool loadFromHost)
         return;
     }
     AssetEditorTextDataModel* text = nullptr;
+    if (mTextManager) {
+        mTextManager->setEditData(nullptr);
+    }
     mEditorData.reset();
     mEditorType = type;
     if (type == kAssetEditorText) {
