@@ -28,8 +28,9 @@ public:
     // The assets of a group by inner index; empty for a group that does not exist.
     virtual std::vector<AssetModel*> groupAssets(int group) const = 0;
     // Moves assets into group at inner index (-1 the end; group 0 non-editable; negative or one past the last
-    // a new group); done runs once the move has been carried out, possibly later.
-    virtual void moveAssetsToGroup(const std::vector<AssetModel*>& assets, int group, int index, bool toEditable,
+    // a new group); reversed inserts them in reverse order; done runs
+    // once the move has been carried out, possibly later.
+    virtual void moveAssetsToGroup(const std::vector<AssetModel*>& assets, int group, int index, bool reversed,
         const std::function<void()>& done)
         = 0;
     // Moves group to position index at once, renumbering the groups.

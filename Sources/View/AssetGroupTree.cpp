@@ -89,6 +89,34 @@ bool CarriesAssetPayload(const QMimeData* data)
         && (data->hasFormat(kAssetMime) || data->hasFormat(kAssetsMime) || data->hasFormat(kEditAssetMime));
 }
 
+namespace {
+
+// A drag another application started has no source object in this process.
+std::function<bool(const QObject*)>& DropSourceFilter()
+{
+    static std::function<bool(const QObject*)> filter = [](const QObject* source) { return source != nullptr; };
+    return filter;
+}
+
+} // namespace
+
+void SetAssetDropSourceFilter(std::function<bool(const QObject* source)> filter)
+{
+    DropSourceFilter() = filter ? std::move(filter) : [](const QObject* source) { return source != nullptr; };
+}
+
+bool AcceptsAssetDrop(const QDropEvent* event)
+{
+    if (!event || !CarriesAssetPayload(event->mimeData()))
+        return false;
+    if (!DropSourceFilter()(event->source())) {
+        if (event->type() == QEvent::Drop)
+            JXLogWarn("asset drop ignored: it does not come from the plug-in's own widgets");
+        return false;
+    }
+    return true;
+}
+
 AssetGroupTreeWidgetItem::AssetGroupTreeWidgetItem(AssetModel* model, bool isGroup, AssetBinAccess* access)
     : QTreeWidgetItem(0)
     , mIsGroup(isGroup)
@@ -308,7 +336,7 @@ void AssetGroupTreeWidget::mouseMoveEvent(QMouseEvent* event)
 
 void AssetGroupTreeWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!CarriesAssetPayload(event->mimeData())) {
+    if (!AcceptsAssetDrop(event)) {
         QTreeWidget::dragEnterEvent(event);
         event->ignore();
         return;
@@ -320,7 +348,7 @@ void AssetGroupTreeWidget::dragEnterEvent(QDragEnterEvent* event)
 
 void AssetGroupTreeWidget::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!CarriesAssetPayload(event->mimeData())) {
+    if (!AcceptsAssetDrop(event)) {
         QTreeWidget::dragMoveEvent(event);
         event->ignore();
         return;
@@ -365,9 +393,11 @@ void AssetGroupTreeWidget::dropEvent(QDropEvent* event)
 {
     mIndicator->hide();
     mHolder->showHotSpot(false);
-    if (!CarriesAssetPayload(event->mimeData())) {
+    if (!AcceptsAssetDrop(event)) {
         event->ignore();
-        QTreeWidget::dropEvent(event);
+        // A refused asset payload never reaches the standard handling.
+        if (!CarriesAssetPayload(event->mimeData()))
+            QTreeWidget::dropEvent(event);
         return;
     }
     // The standard handling would move the tree's own rows; the rows are rebuilt from the bin instead.
@@ -484,7 +514,7 @@ bool AssetGroupHolderWidget::isInHotSpot(QPushButton* button, const QPoint& pos)
 
 void AssetGroupHolderWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!CarriesAssetPayload(event->mimeData())) {
+    if (!AcceptsAssetDrop(event)) {
         event->ignore();
         QWidget::dragEnterEvent(event);
         return;
@@ -495,7 +525,7 @@ void AssetGroupHolderWidget::dragEnterEvent(QDragEnterEvent* event)
 
 void AssetGroupHolderWidget::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!CarriesAssetPayload(event->mimeData())) {
+    if (!AcceptsAssetDrop(event)) {
         event->ignore();
         QWidget::dragMoveEvent(event);
         return;
@@ -512,7 +542,7 @@ void AssetGroupHolderWidget::dragLeaveEvent(QDragLeaveEvent*)
 
 void AssetGroupHolderWidget::dropEvent(QDropEvent* event)
 {
-    if (!mCancel->isChecked() && (mNewGroup->isChecked() || mNonEditable->isChecked()) && mAccess) {
+    if (AcceptsAssetDrop(event) && !mCancel->isChecked() && (mNewGroup->isChecked() || mNonEditable->isChecked()) && mAccess) {
         const int target = mNewGroup->isChecked() ? -1 : 0;
         const DroppedAssets dropped = ReadDrop(event->mimeData(), mAccess);
         if (!dropped.assets.empty() && (!dropped.editAsset || dropped.sourceGroup > 0))

@@ -2,6 +2,8 @@
 // below it that take drops while something is dragged.
 #pragma once
 
+#include <functional>
+
 #include <QPoint>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -9,6 +11,7 @@
 
 class QCheckBox;
 class QLabel;
+class QDropEvent;
 class QMimeData;
 class QPushButton;
 
@@ -115,6 +118,11 @@ private:
 
 // Whether the data carries one of the asset payloads the group panel takes.
 bool CarriesAssetPayload(const QMimeData* data);
+// True for a drop of asset payload whose drag began in the plug-in's own widgets (the filter decides; by default
+// any source object in this process, none for another application's drag).
+bool AcceptsAssetDrop(const QDropEvent* event);
+// Replaces the source filter; an empty one restores the default.
+void SetAssetDropSourceFilter(std::function<bool(const QObject* source)> filter);
 
 } // namespace Fennick
 } // namespace NQVideoEngine

@@ -10,6 +10,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "StubLayerModel.h"
+#include "View/AssetsBinAccess.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -490,3 +491,36 @@ TEST_F(PluginAssetBin, ClearForgetsGroupsMusicAndTimeRanges)
 }
 
 } // namespace
+
+TEST_F(PluginAssetBin, ExplorerAccessListsGroupsAndMovesThroughTheBin)
+{
+    const std::vector<AssetModel*> made = groupsOfOne(3);
+    AssetModel* loose = asset("loose");
+    AssetsBinAccess access(&bin);
+    const std::vector<AssetModel*> sorted = access.sortedAssets();
+    ASSERT_EQ(sorted.size(), 4u);
+    for (size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_GT(sorted[i - 1]->getIndex(), sorted[i]->getIndex());
+    EXPECT_EQ(access.asset("b"), made[1]);
+    EXPECT_EQ(access.asset("nope"), nullptr);
+    EXPECT_EQ(access.numGroups(), 3);
+    EXPECT_EQ(access.groupOf(made[2]), 3);
+    EXPECT_EQ(access.groupOf(loose), 0);
+    EXPECT_EQ(access.groupAssets(2), std::vector<AssetModel*> {made[1]});
+    EXPECT_TRUE(access.groupAssets(0).empty());
+    EXPECT_TRUE(access.groupAssets(4).empty());
+
+    int done = 0;
+    access.moveAssetsToGroup({made[2], loose}, 1, -1, false, [&done] { ++done; });
+    EXPECT_EQ(done, 0) << "moves into a group wait for the idle call";
+    runQueue();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(groups(), (Keys {{"a", "c", "loose"}, {"b"}}));
+    access.moveGroupToIndex(2, 1);
+    EXPECT_EQ(groups(), (Keys {{"b"}, {"a", "c", "loose"}}));
+    EXPECT_EQ(access.groupOf(loose), 2);
+    access.moveAssetsToGroup({made[0]}, 0, -1, false, [&done] { ++done; });
+    EXPECT_EQ(done, 2) << "leaving the groups happens at once";
+    EXPECT_EQ(access.groupOf(made[0]), 0);
+    expectConsistent();
+}

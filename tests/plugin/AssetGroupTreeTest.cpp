@@ -233,6 +233,35 @@ TEST(AssetGroupTree, GroupOntoGroupReordersAndOntoAnAssetRowMerges)
     });
 }
 
+TEST(AssetGroupTree, DropsFromAnotherApplicationAreRefused)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        ExplorerWorld world;
+        ASSERT_TRUE(world.setUp());
+        SetAssetDropSourceFilter(nullptr);
+        const Groups start = {{world.image}, {world.video, world.solid}};
+        world.access.groups = start;
+        Panel panel(world);
+        QMimeData data;
+        data.setData("jx/editasset", EditAssetPayload(2, 0));
+        // Onto an asset row of the tree.
+        const QPoint onAsset = At(panel.tree(), Row(panel.tree(), world.image), Spot::Lower);
+        QDragEnterEvent enter(onAsset, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.tree()->viewport(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop(onAsset, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.tree()->viewport(), &drop);
+        // Onto the non-editable hot spot, which would move at once.
+        panel.holder.nonEditableButton()->setChecked(true);
+        const QPoint over = panel.holder.nonEditableButton()->geometry().center();
+        QDropEvent onHotSpot(over, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&panel.holder, &onHotSpot);
+        EXPECT_EQ(world.access.pendingMoves(), 0);
+        EXPECT_EQ(world.access.groups, start);
+    });
+}
+
 TEST(AssetGroupTree, GroupPayloadOfAnyOtherLengthOrPastTheGroupsIsIgnored)
 {
     RunInChild([](const QString&) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Model/DocumentFolders.h"
+#include "View/AssetGroupTree.h"
 #include "View/UIKeyInputDialog.h"
 
 using namespace NQVideoEngine::Fennick;
@@ -33,6 +34,8 @@ bool ExplorerWorld::setUp()
     }
     const QString folder = cache.path();
     DocumentFolders::install([folder] { return folder; }, nullptr);
+    // Synthetic drops have no drag source.
+    NQVideoEngine::Fennick::SetAssetDropSourceFilter([](const QObject*) { return true; });
     bin.setHost(host.pica(), 1);
     bin.clear();
     auto add = [this](AssetModel* asset) {

@@ -240,6 +240,9 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
         SignalLog& log = rig.log;
         ASSERT_TRUE(rig.playUntil("end 1"));
         player.pauseRendering();
+        // A frame already being drawn when the pause came still finishes.
+        PluginTest::Wait(300);
+        log.lines.clear();
         player.seekToFrame(3, false);
         player.stepBackward();
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }));
