@@ -85,10 +85,14 @@ AssetModel::AssetModel(
         JXLogWarn("text asset %s: no cache folder for the image of its text", mKey.toUtf8().constData());
         return;
     }
+    std::unique_ptr<QImage> image(TextDataPainter::paintTextData(mTextLayerData->bounds, mTextLayerData.get()));
+    if (image->isNull()) {
+        JXLogWarn("text asset %s: its layer has no bounds; no image of its text", mKey.toUtf8().constData());
+        return;
+    }
     mFilePath = QDir(cacheFolder).filePath(QString("%1.png").arg(mName));
     mFilePath.replace('\\', '/');
-    std::unique_ptr<QImage> image(TextDataPainter::paintTextData(mTextLayerData->bounds, mTextLayerData.get()));
-    if (image->isNull() || !image->save(mFilePath)) {
+    if (!image->save(mFilePath)) {
         JXLogError("text asset %s: the image of its text was not written to %s", mKey.toUtf8().constData(),
             mFilePath.toUtf8().constData());
     }

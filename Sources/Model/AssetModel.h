@@ -46,7 +46,7 @@ public:
     AssetModel(AssetsBin* bin, AEGP_ItemH item, int id, const QString& file, const QString& itemName,
         Core::AVSourceType type, double fps);
     // A text asset with a new key and name: the layer's text captured, its text animators, and the text
-    // painted into "<name>.png" of cacheFolder (nothing painted, no file, without a cache folder).
+    // painted into "<name>.png" of cacheFolder (no file without a cache folder or without text bounds).
     AssetModel(AssetsBin* bin, AEGP_LayerH layer, int layerId, const QString& displayName, const QString& cacheFolder,
         double fps);
     virtual ~AssetModel();
