@@ -416,6 +416,19 @@ TEST_F(PluginAssetEditWiring, TextAssetCapturesItsLayerAndPaintsItIntoTheCache)
     });
 }
 
+TEST_F(PluginAssetEditWiring, TextAssetWithoutTextBoundsHasNoImageFileToShip)
+{
+    host.setScriptHandler([](const std::string&, std::string* out) {
+        out->clear();
+        return true;
+    });
+    AssetModel* asset = title();
+    EXPECT_TRUE(asset->getTextData()->bounds.isEmpty()) << "the style script gave nothing";
+    EXPECT_TRUE(asset->getFilePath().isEmpty());
+    EXPECT_EQ(asset->getName(), "a1");
+    EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(PluginAssetEditWiring, EditableImageAssetStartsFromItsLayerRecentred)
 {
     RunInChild([&](const QString&) {
