@@ -17,8 +17,8 @@
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
 #include "Model/TextAnimator/TextDataModel.h"
-#include "Model/TextDataPainter.h"
 #include "Model/TextLayerData.h"
+#include "View/AssetEditor/TextDataPainter.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {

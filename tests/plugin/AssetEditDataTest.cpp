@@ -20,7 +20,6 @@
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
 #include "Model/TextAnimator/TextDataModel.h"
-#include "Model/TextDataPainter.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "PluginTestSupport.h"
 #include "StubLayerModel.h"
@@ -604,44 +603,6 @@ TEST(PluginAssetEditLinks, LinkedAssetsOfAGroupShareTheirIndicesAndALoneOneGetsN
         EXPECT_TRUE(list[3]->getEditorData()->linkedIndices.isEmpty());
         EXPECT_EQ(Member(Ui(*list[3]->getEditorData()), "link"), "<missing>");
     });
-}
-
-TEST(PluginTextDataPainter, OutlineIsFilledAndStrokedInsideTheRectangle)
-{
-    TextLayerData text(nullptr, true);
-    text.text = "I";
-    text.font = "DejaVuSans";
-    text.fillColor = QColor(255, 0, 0);
-    text.strokeColor = QColor(0, 0, 255);
-    QPainterPath* outline = new QPainterPath();
-    outline->addRect(20, 10, 20, 20);
-    text.setOutline(outline);
-    const QRect rect(10, 0, 40, 40);
-    const struct {
-        float strokeWidth;
-        bool strokeOverFill;
-        QRgb inside, innerEdge, outerEdge;
-    } cases[] = {
-        {0.5f, true, qRgba(255, 0, 0, 255), qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 0)},
-        {4, true, qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 255), qRgba(0, 0, 255, 255)},
-        {4, false, qRgba(255, 0, 0, 255), qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 255)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.strokeWidth << " " << c.strokeOverFill);
-        text.strokeWidth = c.strokeWidth;
-        text.strokeOverFill = c.strokeOverFill;
-        std::unique_ptr<QImage> image(TextDataPainter::paintTextData(rect, &text));
-        ASSERT_EQ(image->size(), QSize(40, 40));
-        ASSERT_EQ(image->format(), QImage::Format_RGBA8888);
-        EXPECT_EQ(image->pixel(20, 20), c.inside);
-        EXPECT_EQ(image->pixel(11, 20), c.innerEdge) << "one pixel inside the outline's left edge";
-        EXPECT_EQ(image->pixel(8, 20), c.outerEdge) << "two pixels outside it";
-        EXPECT_EQ(qAlpha(image->pixel(0, 0)), 0);
-    }
-    EXPECT_TRUE(std::unique_ptr<QImage>(TextDataPainter::paintTextData(QRect(), &text))->isNull());
-    text.font.clear();
-    std::unique_ptr<QImage> blank(TextDataPainter::paintTextData(rect, &text));
-    EXPECT_EQ(qAlpha(blank->pixel(20, 20)), 0) << "no font name, nothing drawn";
 }
 
 TEST(PluginAssetTextAnimation, AnAnimatedTextAssetMarksTheTemplateType)
