@@ -179,6 +179,14 @@ RectT<int> RenderShapeLayer::contentArea(const TimeUnit& local)
         || matteType() != kMatteNone || numValidLayerStyle() > 0 || compositeBackgroundEnabled()) {
         return RectT<int>();
     }
+    // An effect of another layer may take this layer's picture as a layer parameter.
+    if (RenderComp* comp = parentComp()) {
+        for (RenderLayer* other : comp->layers()) {
+            if (other != this && other->numValidEffects() > 0) {
+                return RectT<int>();
+            }
+        }
+    }
     RectT<double> box;
     if (!mRootGroup->paintedBounds(local, box)) {
         return RectT<int>();
