@@ -27,7 +27,6 @@
 using namespace NQVideoEngine::Fennick;
 using PluginTest::PumpAll;
 using PluginTest::RunInChild;
-using PluginTest::ValidationAnswer;
 using PluginTest::WorkspaceHost;
 
 namespace {
@@ -40,11 +39,7 @@ void WithLoadedSticker(
         WorkspaceHost world(temp, PluginTest::kPlacedComp);
         DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateSticker));
         StickerTemplateWidget page;
-        {
-            ValidationAnswer answer(&page, true);
-            page.loadCompAction();
-            PumpAll(world.host);
-        }
+        PluginTest::LoadPage(world, &page);
         ASSERT_NE(DocumentModel::DOM()->mainComp(), nullptr);
         auto* data = static_cast<StickerTemplateZudezodaExtraData*>(DocumentModel::Current()->zudezodaData());
         body(world, *page.stickerSetting, *data);

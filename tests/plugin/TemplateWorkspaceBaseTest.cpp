@@ -172,8 +172,7 @@ TEST(TemplateWorkspaceBase, ExportValidatesWithTheChosenSupportAndReportsItsOutc
             WorkspaceHost world(temp, PluginTest::kCleanComp);
             DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
             ProbePage page;
-            page.loadCompAction();
-            PumpAll(world.host);
+            PluginTest::LoadPage(world, &page);
             ASSERT_NE(DocumentModel::DOM()->mainComp(), nullptr);
             if (c.music) {
                 PluginTest::AddMusic(world);
@@ -229,11 +228,7 @@ TEST(TemplateWorkspaceBase, PreviewIsNeverValidatedAndGetsTheCacheTemplate)
         WorkspaceHost world(temp, PluginTest::kWarnedComp);
         DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
         ProbePage page;
-        {
-            ValidationAnswer ignoreAtLoad(&page, true);
-            page.loadCompAction();
-            PumpAll(world.host);
-        }
+        PluginTest::LoadPage(world, &page);
         page.validations.clear();
         page.progress.clear();
         int shown = 0;
@@ -296,8 +291,7 @@ TEST(TemplateWorkspaceBase, APreviewThatCannotBeWrittenIsReportedInsteadOfShown)
         WorkspaceHost world(temp, PluginTest::kCleanComp);
         DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
         ProbePage page;
-        page.loadCompAction();
-        PumpAll(world.host);
+        PluginTest::LoadPage(world, &page);
         ASSERT_NE(DocumentModel::DOM()->mainComp(), nullptr);
         // A folder where the preview's main document goes.
         ASSERT_TRUE(QDir().mkpath(world.folder + "/.jx/jx.json/taken"));

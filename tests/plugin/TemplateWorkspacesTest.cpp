@@ -40,6 +40,7 @@
 #include "template/Config.h"
 
 using namespace NQVideoEngine::Fennick;
+using PluginTest::LoadPage;
 using PluginTest::PageBoxes;
 using PluginTest::PumpAll;
 using PluginTest::RunInChild;
@@ -72,13 +73,6 @@ QStringList TabTitles(const QTabWidget* tabs)
         titles << tabs->tabText(i);
     }
     return titles;
-}
-
-void Load(WorkspaceHost& world, BaseTemplateWidget* page, bool ignore = true)
-{
-    ValidationAnswer answer(page, ignore);
-    page->loadCompAction();
-    PumpAll(world.host);
 }
 
 // Confirms the next export dialog with the folder and "Support Both SDKs".
@@ -161,7 +155,7 @@ TEST(TemplateWorkspaces, NormalPageShowsItsTabsOnlyWhenTheProblemsAreIgnored)
         RunInChild([ignore](const QString& temp) {
             WorkspaceHost world(temp, PluginTest::kCleanComp);
             std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
-            Load(world, page.get());
+            LoadPage(world, page.get());
             ASSERT_EQ(page->compTabs->count(), 2);
             QPointer<QWidget> earlier = page->compTabs->widget(1);
 
@@ -190,7 +184,7 @@ TEST(TemplateWorkspaces, ALayerDeletedInTheHostStopsSavePreviewAndExport)
     RunInChild([](const QString& temp) {
         WorkspaceHost world(temp, PluginTest::kCleanComp);
         std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
-        Load(world, page.get());
+        LoadPage(world, page.get());
         world.deleteLayer(PluginTest::kCleanComp, 11);
         int previews = 0;
         BaseTemplateWidget::SetPreviewPresenter([&](BaseTemplateWidget*, NQVideoEngine::Core::Config* config) {
@@ -263,7 +257,7 @@ TEST(TemplateWorkspaces, FilterPageHintStandsAboveTheButtonsExceptAfterAnEmptyLo
         };
         EXPECT_TRUE(hintFirst()) << "after construction";
 
-        Load(world, page.get());
+        LoadPage(world, page.get());
         EXPECT_EQ(TabTitles(page->compTabs), QStringList({"(Main comp)Main", "Inner"}));
         EXPECT_EQ(page->bottomLayout->indexOf(page->hintLabel), -1);
 
@@ -298,7 +292,7 @@ TEST(TemplateWorkspaces, StickerAndCameraSettingsColumnsStayBetween250And350Pixe
                 EXPECT_LE(width, 350);
             }
 
-            Load(world, page.get());
+            LoadPage(world, page.get());
             QLabel* total = kind == kTemplateSticker
                 ? static_cast<StickerTemplateWidget*>(page.get())->stickerSetting->loop->totalLengthLabel
                 : static_cast<CameraTemplateWidget*>(page.get())->cameraSettingWidget->totalLengthLabel;

@@ -99,6 +99,13 @@ void PumpAll(HostStandIn::FakeHost& host)
     EXPECT_FALSE(Fennick::IdleQueue()->hasTask());
 }
 
+void LoadPage(WorkspaceHost& world, BaseTemplateWidget* page)
+{
+    ValidationAnswer answer(page, true);
+    page->loadCompAction();
+    PumpAll(world.host);
+}
+
 void AddMusic(const WorkspaceHost& world)
 {
     const QString path = world.folder + "/music.mp3";

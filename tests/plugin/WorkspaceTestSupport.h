@@ -71,6 +71,8 @@ private:
 
 // The idle hook pumped until the plug-in's queue is empty.
 void PumpAll(HostStandIn::FakeHost& host);
+// The page's load run to its end, the validation dialog (if it opens) answered with Ignore.
+void LoadPage(WorkspaceHost& world, NQVideoEngine::Fennick::BaseTemplateWidget* page);
 
 // A file named music.mp3 in the project folder recorded as the export's background music.
 void AddMusic(const WorkspaceHost& world);

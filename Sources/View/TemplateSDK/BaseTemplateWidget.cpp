@@ -143,6 +143,16 @@ bool BaseTemplateWidget::post(const std::function<void()>& task)
     return true;
 }
 
+DocumentModel::Progress BaseTemplateWidget::progressReport(int scale)
+{
+    QPointer<BaseTemplateWidget> page(this);
+    return [page, scale](float p) {
+        if (page) {
+            emit page->updateProgressDialog(static_cast<int>(p * scale));
+        }
+    };
+}
+
 void BaseTemplateWidget::showBox(int icon, const QString& title, const QString& text)
 {
     TemplateMessageBox::Show(parentWidget(), static_cast<QMessageBox::Icon>(icon), title, text);
@@ -157,13 +167,7 @@ void BaseTemplateWidget::loadCompAction()
         if (!page) {
             return;
         }
-        const bool loaded = DocumentModel::Current()->reload(
-            [page](float p) {
-                if (page) {
-                    emit page->updateProgressDialog(static_cast<int>(p * 90));
-                }
-            },
-            nullptr);
+        const bool loaded = DocumentModel::Current()->reload(page->progressReport(90), nullptr);
         if (!page) {
             return;
         }
@@ -223,11 +227,7 @@ void BaseTemplateWidget::previewTemplateAction()
             emit page->notifyDOMChanged();
             return;
         }
-        const bool exported = DocumentModel::Current()->exportForPreview([page](float p) {
-            if (page) {
-                emit page->updateProgressDialog(static_cast<int>(p * 100));
-            }
-        });
+        const bool exported = DocumentModel::Current()->exportForPreview(page->progressReport(100));
         if (!page) {
             return;
         }
@@ -312,14 +312,8 @@ void BaseTemplateWidget::exportDocument(QString file, int sdkSupportType)
 void BaseTemplateWidget::runExport()
 {
     QPointer<BaseTemplateWidget> page(this);
-    const bool exported = DocumentModel::Current()->exportDocumentToFolder(
-        mExportFolder,
-        [page](float p) {
-            if (page) {
-                emit page->updateProgressDialog(static_cast<int>(p * 100));
-            }
-        },
-        mSdkSupportType, false);
+    const bool exported
+        = DocumentModel::Current()->exportDocumentToFolder(mExportFolder, progressReport(100), mSdkSupportType, false);
     if (!page) {
         return;
     }

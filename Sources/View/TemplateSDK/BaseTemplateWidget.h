@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "Model/DocumentModel.h"
 #include "Model/TemplateValidCheck.h"
 
 class QLabel;
@@ -96,6 +97,8 @@ private:
     void closeProgressDialog();
     // Posts task to the plug-in's idle queue; false, logged, without one.
     bool post(const std::function<void()>& task);
+    // Emits updateProgressDialog with the fraction times scale while the page lives.
+    DocumentModel::Progress progressReport(int scale);
     // The export into the stored folder, reported by a signal.
     void runExport();
     void showBox(int icon, const QString& title, const QString& text);

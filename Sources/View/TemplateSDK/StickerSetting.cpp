@@ -282,16 +282,10 @@ void StickerSetting::loadPositionAEEvent()
         SPBasicSuite* pica = Fennick::Pica();
         const int pluginId = Fennick::PluginId();
         try {
-            AEGP_CompH comp = nullptr;
-            if (!DOM::GetCurrentComp(pica, &comp) || !comp) {
+            AEGP_LayerH layer = DOM::FirstSelectedLayer(pica, pluginId);
+            if (!layer) {
                 return;
             }
-            std::vector<AEGP_LayerH> layers;
-            DOM::GetSelectedLayers(pica, pluginId, comp, layers);
-            if (layers.empty()) {
-                return;
-            }
-            AEGP_LayerH layer = layers.front();
             AEGP_ItemH item = nullptr;
             const int kind = LayerModel::GetLayerType(pica, layer, &item, nullptr);
             if (kind == 0) {
