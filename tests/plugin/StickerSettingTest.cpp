@@ -18,6 +18,7 @@
 #include "Model/DocumentModel.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
+#include "View/TemplateSDK/DocumentTemplateSettings.h"
 #include "View/TemplateSDK/LoopSettingGroup.h"
 #include "View/TemplateSDK/StickerSetting.h"
 #include "View/TemplateSDK/StickerTemplateWidget.h"
@@ -158,5 +159,26 @@ TEST(StickerSettings, ExportWritesTheSettingsWithAnIntervalOfZero)
         EXPECT_EQ(sticker.value("interval").toInt(-1), 0);
         EXPECT_EQ(sticker.value("end_time").toInt(), 150);
         EXPECT_EQ(sticker.keys().size(), 9) << "the no-interval switch is not written";
+    });
+}
+
+TEST(StickerSettings, BeforeALoadAnAnchorChangeKeepsThePositionFinite)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kPlacedComp);
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateSticker));
+        auto* data = static_cast<StickerTemplateZudezodaExtraData*>(DocumentModel::Current()->zudezodaData());
+        StickerSetting panel;
+        panel.setDocument(DocumentTemplateSettings::Shared());
+        panel.reset();
+        EXPECT_EQ(panel.compSize, QSizeF(0, 0)) << "no composition is loaded";
+        panel.stickerSize = QSizeF(200, 100);
+        AnchorButton(panel, 1)->click();
+        EXPECT_EQ(data->anchor, 1);
+        EXPECT_DOUBLE_EQ(data->position[0], 50) << "percent of no size leaves the position as it was";
+        EXPECT_DOUBLE_EQ(data->position[1], 50);
+        panel.absolutePosBox->click();
+        EXPECT_TRUE(data->absolute);
+        EXPECT_EQ(panel.positionInputX->suffix(), "Pixel");
     });
 }

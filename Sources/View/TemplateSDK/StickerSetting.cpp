@@ -242,11 +242,15 @@ void StickerSetting::buttonGroupEvent(int)
         return;
     }
     const bool relative = !data->absolute;
-    QPointF point = relative ? toPixels(position) : position;
-    point += QPointF(kAnchorOffsets[anchor - 1][0] * stickerSize.width() / 2,
-        kAnchorOffsets[anchor - 1][1] * stickerSize.height() / 2);
-    if (relative) {
-        point = toPercent(point);
+    QPointF point = position;
+    // A percentage of no composition size has no pixel offset: the position stays as given.
+    if (!relative || (compSize.width() > 0 && compSize.height() > 0)) {
+        point = relative ? toPixels(position) : position;
+        point += QPointF(kAnchorOffsets[anchor - 1][0] * stickerSize.width() / 2,
+            kAnchorOffsets[anchor - 1][1] * stickerSize.height() / 2);
+        if (relative) {
+            point = toPercent(point);
+        }
     }
     data->anchor = anchor;
     data->position[0] = static_cast<float>(point.x());
