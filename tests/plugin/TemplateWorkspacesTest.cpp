@@ -20,6 +20,8 @@
 #include "ExplorerFixture.h"
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/ZudezodaExtraData.h"
@@ -27,6 +29,7 @@
 #include "View/AssetExplorer.h"
 #include "View/ExportDialog.h"
 #include "View/LabelComboBox.h"
+#include "View/LayerExplorer.h"
 #include "View/TemplateSDK/CameraSettingWidget.h"
 #include "View/TemplateSDK/CameraTemplateWidget.h"
 #include "View/TemplateSDK/ExtraSettingWidget.h"
@@ -304,4 +307,34 @@ TEST(TemplateWorkspaces, StickerAndCameraSettingsColumnsStayBetween250And350Pixe
             EXPECT_EQ(page->compTabs->count(), 0);
         });
     }
+}
+
+TEST(TemplateWorkspaces, LayerExplorersOpenAPrecompositionsTabAndSelectTheLayersAsset)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
+        LoadPage(world, page.get());
+        ASSERT_EQ(page->compTabs->count(), 2);
+        AssetModel* inner = nullptr;
+        AssetModel* solid = nullptr;
+        for (AssetModel* asset : DocumentModel::AssetsBin()->assets(false)) {
+            (asset->getType() == AssetModel::kTypeComposition ? inner : solid) = asset;
+        }
+        ASSERT_NE(inner, nullptr);
+        ASSERT_NE(solid, nullptr);
+        auto* mainExplorer = qobject_cast<LayerExplorer*>(page->compTabs->widget(0));
+        ASSERT_NE(mainExplorer, nullptr);
+
+        emit mainExplorer->openCompTimeline(solid);
+        EXPECT_EQ(page->compTabs->currentIndex(), 0) << "a solid has no tab";
+        emit mainExplorer->openCompTimeline(inner);
+        EXPECT_EQ(page->compTabs->currentIndex(), 1);
+
+        AssetExplorer* explorer = static_cast<NormalTemplateWidget2*>(page.get())->assetExplorer;
+        AssetModel* selected = nullptr;
+        QObject::connect(explorer, &AssetExplorer::currentSelectedAssetChanged, [&](AssetModel* a) { selected = a; });
+        emit mainExplorer->showLayerAsset(solid);
+        EXPECT_EQ(selected, solid);
+    });
 }
