@@ -193,13 +193,10 @@ void BaseTemplateWidget::loadCompAction()
     }
 }
 
-void BaseTemplateWidget::saveEditorDataAction()
+bool BaseTemplateWidget::postUnlessChanged(const std::function<void(BaseTemplateWidget* page)>& work)
 {
-    if (!DocumentModel::DOM()->mainComp()) {
-        return;
-    }
     QPointer<BaseTemplateWidget> page(this);
-    post([page] {
+    return post([page, work] {
         if (!page) {
             return;
         }
@@ -207,8 +204,16 @@ void BaseTemplateWidget::saveEditorDataAction()
             emit page->notifyDOMChanged();
             return;
         }
-        JXLogWarn("editor data cannot be saved by this build");
+        work(page);
     });
+}
+
+void BaseTemplateWidget::saveEditorDataAction()
+{
+    if (!DocumentModel::DOM()->mainComp()) {
+        return;
+    }
+    postUnlessChanged([](BaseTemplateWidget*) { JXLogWarn("editor data cannot be saved by this build"); });
 }
 
 void BaseTemplateWidget::previewTemplateAction()
@@ -218,15 +223,8 @@ void BaseTemplateWidget::previewTemplateAction()
         return;
     }
     openProgressDialog("Export", "Exporting");
-    QPointer<BaseTemplateWidget> page(this);
-    const bool posted = post([page] {
-        if (!page) {
-            return;
-        }
-        if (page->isDOMChanged()) {
-            emit page->notifyDOMChanged();
-            return;
-        }
+    const bool posted = postUnlessChanged([](BaseTemplateWidget* shown) {
+        QPointer<BaseTemplateWidget> page(shown);
         const bool exported = DocumentModel::Current()->exportForPreview(page->progressReport(100));
         if (!page) {
             return;
@@ -267,17 +265,7 @@ void BaseTemplateWidget::exportDocumentAction()
         handleNoDOMLoaded();
         return;
     }
-    QPointer<BaseTemplateWidget> page(this);
-    post([page] {
-        if (!page) {
-            return;
-        }
-        if (page->isDOMChanged()) {
-            emit page->notifyDOMChanged();
-        } else {
-            emit page->notifyShowExportDialog();
-        }
-    });
+    postUnlessChanged([](BaseTemplateWidget* page) { emit page->notifyShowExportDialog(); });
 }
 
 void BaseTemplateWidget::showExportDialog()

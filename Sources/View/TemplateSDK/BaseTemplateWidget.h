@@ -97,6 +97,8 @@ private:
     void closeProgressDialog();
     // Posts task to the plug-in's idle queue; false, logged, without one.
     bool post(const std::function<void()>& task);
+    // Posts a task that runs work unless loaded content was deleted in the host (then notifyDOMChanged).
+    bool postUnlessChanged(const std::function<void(BaseTemplateWidget* page)>& work);
     // Emits updateProgressDialog with the fraction times scale while the page lives.
     DocumentModel::Progress progressReport(int scale);
     // The export into the stored folder, reported by a signal.
