@@ -44,23 +44,18 @@ bool Ok(A_Err err, const char* call)
 
 } // namespace
 
-bool BatchAssetHandler::RenderItemAsImage(SPBasicSuite* pica, int pluginId, AEGP_ItemH item, const QString& path)
+QImage BatchAssetHandler::RenderItemToImage(SPBasicSuite* pica, int pluginId, AEGP_ItemH item, const A_Time& time)
 {
     SuiteScoper<AEGP_IterateSuite1> iterate(pica, kAEGPIterateSuite, 1);
     SuiteScoper<AEGP_WorldSuite3> worlds(pica, kAEGPWorldSuite, 3);
     SuiteScoper<AEGP_RenderSuite3> render(pica, kAEGPRenderSuite, 3);
     SuiteScoper<AEGP_RenderOptionsSuite3> optionsSuite(pica, kAEGPRenderOptionsSuite, 3);
-    SuiteScoper<AEGP_ItemSuite13> items(pica, kAEGPItemSuite, 13);
 
-    A_Time time = {0, 6000};
-    if (!Ok(items->AEGP_GetItemCurrentTime(item, &time), "AEGP_GetItemCurrentTime")) {
-        return false;
-    }
     AEGP_RenderOptionsH options = nullptr;
     if (!Ok(optionsSuite->AEGP_NewFromItem(pluginId, item, &options), "AEGP_NewFromItem") || !options) {
-        return false;
+        return QImage();
     }
-    bool saved = false;
+    QImage image;
     if (Ok(optionsSuite->AEGP_SetTime(options, time), "AEGP_SetTime")
         && Ok(optionsSuite->AEGP_SetWorldType(options, AEGP_WorldType_8), "AEGP_SetWorldType")
         && Ok(optionsSuite->AEGP_SetDownsampleFactor(options, 1, 1), "AEGP_SetDownsampleFactor")
@@ -92,16 +87,8 @@ bool BatchAssetHandler::RenderItemAsImage(SPBasicSuite* pica, int pluginId, AEGP
                     if (Ok(iterate->AEGP_IterateGeneric(height, &context, ColorConversionFunction),
                             "AEGP_IterateGeneric")) {
                         // The image owns the buffer from here and frees it.
-                        const QImage image(buffer, context.width, context.height, context.width * 4,
+                        image = QImage(buffer, context.width, context.height, context.width * 4,
                             QImage::Format_RGBA8888, std::free, buffer);
-                        // Written whole or not at all.
-                        QSaveFile file(path);
-                        saved = file.open(QIODevice::WriteOnly)
-                            && image.save(&file, QFileInfo(path).suffix().toLatin1().constData()) && file.commit();
-                        if (!saved) {
-                            JXLogError("rendering an item to an image: %s could not be written",
-                                path.toUtf8().constData());
-                        }
                     } else {
                         std::free(buffer);
                     }
@@ -114,6 +101,29 @@ bool BatchAssetHandler::RenderItemAsImage(SPBasicSuite* pica, int pluginId, AEGP
         }
     }
     Ok(optionsSuite->AEGP_Dispose(options), "AEGP_Dispose");
+    return image;
+}
+
+bool BatchAssetHandler::RenderItemAsImage(SPBasicSuite* pica, int pluginId, AEGP_ItemH item, const QString& path)
+{
+    A_Time time = {0, 6000};
+    {
+        SuiteScoper<AEGP_ItemSuite13> items(pica, kAEGPItemSuite, 13);
+        if (!Ok(items->AEGP_GetItemCurrentTime(item, &time), "AEGP_GetItemCurrentTime")) {
+            return false;
+        }
+    }
+    const QImage image = RenderItemToImage(pica, pluginId, item, time);
+    if (image.isNull()) {
+        return false;
+    }
+    // Written whole or not at all.
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly)
+        && image.save(&file, QFileInfo(path).suffix().toLatin1().constData()) && file.commit();
+    if (!saved) {
+        JXLogError("rendering an item to an image: %s could not be written", path.toUtf8().constData());
+    }
     return saved;
 }
 

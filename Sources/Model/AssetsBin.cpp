@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include <QColor>
 
@@ -14,7 +15,10 @@
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/LayerModel.h"
+#include "Model/Zudezoda/BaseZudezoda.h"
+#include "Model/ZudezodaExtraData.h"
 #include "core/corelog.h"
+#include "template/ConfigUtils.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -88,6 +92,11 @@ SPBasicSuite* AssetsBin::suite() const
 int AssetsBin::pluginId() const
 {
     return mSuite ? mPluginId : Fennick::PluginId();
+}
+
+class IdleQueue* AssetsBin::idleQueue() const
+{
+    return mIdleQueue ? mIdleQueue : Fennick::IdleQueue();
 }
 
 AssetModel* AssetsBin::getAssetFromItem(AEGP_ItemH item) const
@@ -393,6 +402,31 @@ void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel
     writer.Int(used);
 }
 
+void AssetsBin::getReplaceableAssetTimeRange(DOM* dom)
+{
+    ZudezodaExtraData* settings = DocumentModel::Current()->zudezodaData();
+    if (!dom || !dom->mainComp() || !settings) {
+        return;
+    }
+    std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(settings));
+    if (!exporter) {
+        return;
+    }
+    // A preview document: it does not ask for the time ranges again.
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.SetMaxDecimalPlaces(3);
+    exporter->exportDocument(DocumentModel::AssetsBin(), dom, writer, true, false, [](float) {});
+    std::unique_ptr<Core::ConfigUtils> reader(
+        Core::ConfigUtils::CreateConfigUtils(std::string(buffer.GetString(), buffer.GetSize()), 0));
+    if (!reader) {
+        JXLogError("the engine does not read the document: no time ranges of the replaceable assets");
+        mTimeRanges.clear();
+        return;
+    }
+    mTimeRanges = reader->getReplaceableAssetTimeRange();
+}
+
 DOM* AssetsBin::document() const
 {
     return mDocument ? mDocument : DocumentModel::DOM();
@@ -670,7 +704,7 @@ void AssetsBin::moveAssetsToGroup(const std::vector<AssetModel*>& list, int grou
             done();
         }
     };
-    class IdleQueue* queue = mIdleQueue ? mIdleQueue : Fennick::IdleQueue();
+    class IdleQueue* queue = idleQueue();
     if (!queue) {
         JXLogError("no idle queue: the assets are moved at once");
         task();

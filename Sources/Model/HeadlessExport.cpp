@@ -10,22 +10,12 @@
 
 using namespace NQVideoEngine::Fennick;
 
-int ZudezodaExportTemplate(const char* kind, const char* folder)
+namespace {
+
+// Installs data (owned by the document model from here on), loads the active composition and writes both
+// documents into folder.
+int ExportWith(ZudezodaExtraData* data, const char* folder)
 {
-    const struct {
-        const char* name;
-        TemplateType type;
-    } kinds[] = {{"normal", kTemplateNormal}, {"filter", kTemplateFilter}, {"sticker", kTemplateSticker}};
-    ZudezodaExtraData* data = nullptr;
-    for (const auto& k : kinds) {
-        if (kind && std::strcmp(kind, k.name) == 0) {
-            data = ZudezodaExtraData::Data(k.type);
-        }
-    }
-    if (!data) {
-        JXLogError("unknown template kind %s", kind ? kind : "(none)");
-        return 1;
-    }
     DocumentModel* model = DocumentModel::Current();
     model->init(data);
     try {
@@ -37,4 +27,37 @@ int ZudezodaExportTemplate(const char* kind, const char* folder)
         JXLogError("the export stopped on host error %d", err);
         return 3;
     }
+}
+
+} // namespace
+
+int ZudezodaExportTemplate(const char* kind, const char* folder)
+{
+    const struct {
+        const char* name;
+        TemplateType type;
+    } kinds[] = {{"normal", kTemplateNormal}, {"dynamic", kTemplateDynamic}, {"filter", kTemplateFilter},
+        {"sticker", kTemplateSticker}, {"camera", kTemplateCamera}};
+    ZudezodaExtraData* data = nullptr;
+    for (const auto& k : kinds) {
+        if (kind && std::strcmp(kind, k.name) == 0) {
+            data = ZudezodaExtraData::Data(k.type);
+        }
+    }
+    if (!data) {
+        JXLogError("unknown template kind %s", kind ? kind : "(none)");
+        return 1;
+    }
+    return ExportWith(data, folder);
+}
+
+int ZudezodaExportModule(int moduleType, const char* folder)
+{
+    const bool known
+        = (moduleType >= kModuleVideoTransition && moduleType <= kModuleTextAnimation) || moduleType == kModuleSticker;
+    if (!known) {
+        JXLogError("unknown module type %d", moduleType);
+        return 1;
+    }
+    return ExportWith(ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(moduleType)), folder);
 }

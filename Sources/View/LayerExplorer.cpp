@@ -188,6 +188,22 @@ void LayerTimelineItemDelegate::paint(
     painter->drawRect(bar);
 }
 
+void SetLayerIdentityCells(QTableWidget* table, int row, BaseLayerModel* layer)
+{
+    auto* number = new TimelineLayerItem(QString::number(row + 1), 0);
+    number->setFlags(number->flags() & ~Qt::ItemIsEditable);
+    table->setItem(row, 0, number);
+
+    auto* name = new TimelineLayerItem(layer->displayName(), 0);
+    name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+    name->layer = layer;
+    if (layer->usedAsMatte())
+        name->setIcon(QIcon(":icons/matte_dst.png"));
+    else if (layer->hasMatte())
+        name->setIcon(QIcon(":icons/matte_src.png"));
+    table->setItem(row, 1, name);
+}
+
 LayerExplorer::LayerExplorer(CompModel* comp, QWidget* parent)
     : QWidget(parent)
     , mComp(comp)
@@ -226,18 +242,7 @@ void LayerExplorer::reload()
     mTable->setRowCount(static_cast<int>(layers.size()));
     for (int row = 0; row < static_cast<int>(layers.size()); ++row) {
         BaseLayerModel* layer = layers[row];
-        auto* number = new TimelineLayerItem(QString::number(row + 1), 0);
-        number->setFlags(number->flags() & ~Qt::ItemIsEditable);
-        mTable->setItem(row, 0, number);
-
-        auto* name = new TimelineLayerItem(layer->displayName(), 0);
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        name->layer = layer;
-        if (layer->usedAsMatte())
-            name->setIcon(QIcon(":icons/matte_dst.png"));
-        else if (layer->hasMatte())
-            name->setIcon(QIcon(":icons/matte_src.png"));
-        mTable->setItem(row, 1, name);
+        SetLayerIdentityCells(mTable, row, layer);
 
         auto* key = new QPushButton(UIKeyButtonText(layer->getUIKey()), mTable);
         connect(key, &QPushButton::clicked, this, [this, layer, key]() { editUIKeyForBaseModel(layer, key); });

@@ -49,6 +49,10 @@ public:
     BaseLayerModel* layer = nullptr;
 };
 
+// Puts the layer's row number (from 1) and name cells, neither editable, into columns 0 and 1 of row; the name
+// cell carries the layer and shows the track-matte icon.
+void SetLayerIdentityCells(QTableWidget* table, int row, BaseLayerModel* layer);
+
 class TimeLineHeaderView : public QHeaderView {
 public:
     TimeLineHeaderView(CompModel* comp, Qt::Orientation orientation, QWidget* parent);

@@ -22,6 +22,7 @@
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
+#include "Model/GlobalSettingModel.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
@@ -150,6 +151,19 @@ TEST_F(PluginExportPipeline, ReloadCapturesTheActiveCompositionBesideItsCacheAnd
         EXPECT_EQ(DocumentModel::DOM()->mainComp(), nullptr);
         EXPECT_EQ(DocumentModel::AssetsBin()->numAssets(), 0);
         EXPECT_FALSE(QDir(loaded.cache()).exists()) << "clear removes the cache";
+    });
+}
+
+TEST_F(PluginExportPipeline, ReloadTakesTheDesignersExportOptionsFromTheSettings)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        {
+            Loaded fresh(temp);
+            EXPECT_EQ(DocumentModel::DOM()->exportOptions(), 2) << "a fresh store gives bit 2";
+        }
+        GlobalSettingModel::SetValue("user/JXAttrSettings", 8 | 16);
+        Loaded loaded(temp);
+        EXPECT_EQ(DocumentModel::DOM()->exportOptions(), 2 | 8 | 16);
     });
 }
 
@@ -313,14 +327,15 @@ TEST_F(PluginExportPipeline, KindWithoutAWriterOrDocumentThatDoesNotParseIsRepor
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_TRUE(written.readAll().contains("\"raw\":{")) << "the document is written anyway";
 
+        BaseZudezoda::Register(kTemplateCamera, nullptr); // the camera kind left without a writer
         DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateCamera));
         ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
         EXPECT_FALSE(DocumentModel::Current()->exportDOM(DocumentModel::DOM(), nullptr, false, true));
     });
 }
 
-// The member names of a JSON object, in the order they are written.
-std::vector<std::string> KeysInOrder(const QString& path)
+// The member names of a JSON object, in the order they are written, and the last member's value as compact text.
+std::vector<std::string> KeysInOrder(const QString& path, std::string* lastValue = nullptr)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -335,6 +350,12 @@ std::vector<std::string> KeysInOrder(const QString& path)
     for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
         keys.push_back(it->name.GetString());
     }
+    if (lastValue && document.MemberCount() > 0) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        (document.MemberEnd() - 1)->value.Accept(writer);
+        *lastValue = buffer.GetString();
+    }
     return keys;
 }
 
@@ -344,13 +365,20 @@ TEST_F(PluginExportPipeline, EachKindsWriterPutsTheKeysInItsOrder)
         const std::vector<std::string> common = {"settings", "description", "config_v", "version", "uuid", "size",
             "duration", "fps", "type", "tags", "minimal_core_version", "zudezoda_version", "ae_version",
             "os_version", "main", "ui_version"};
+        // No asset is editable: "ui_group" is empty.
         const struct {
             TemplateType kind;
             std::vector<std::string> rest;
+            const char* last; // the last member's value
         } cases[] = {
-            {kTemplateNormal, {"comps", "assets", "ui_group"}},
-            {kTemplateFilter, {"comps", "assets", "ui_group"}},
-            {kTemplateSticker, {"assets", "comps", "ui_group"}},
+            {kTemplateNormal, {"comps", "assets", "ui_group"}, "[]"},
+            {kTemplateFilter, {"comps", "assets", "ui_group"}, "[]"},
+            {kTemplateSticker, {"assets", "comps", "ui_group", "sticker"},
+                R"({"absolute":false,"anchor":5,"position":[50.0,50.0],"loop_type":1,"start_time":0,"end_time":0,)"
+                R"("loop_num":10,"loop":true,"interval":0})"},
+            {kTemplateCamera, {"assets", "comps", "ui_group", "camera"},
+                R"({"filling":0,"loop_type":1,"start_time":0,"end_time":0,"loop_num":10,"loop":true,"camera_Key":"",)"
+                R"("interval":0})"},
         };
         Loaded loaded(temp);
         AEGP_GlobalRefcon refcon = nullptr;
@@ -361,12 +389,12 @@ TEST_F(PluginExportPipeline, EachKindsWriterPutsTheKeysInItsOrder)
             DocumentModel::Current()->init(ZudezodaExtraData::Data(c.kind));
             ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
             ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false));
-            std::vector<std::string> keys = KeysInOrder(loaded.exportFolder + "/jx.json");
+            std::string last;
+            const std::vector<std::string> keys = KeysInOrder(loaded.exportFolder + "/jx.json", &last);
             std::vector<std::string> expected = common;
             expected.insert(expected.end(), c.rest.begin(), c.rest.end());
-            ASSERT_GE(keys.size(), expected.size());
-            keys.resize(expected.size()); // the sticker settings' own keys follow
             EXPECT_EQ(keys, expected);
+            EXPECT_EQ(last, c.last);
             const QJsonObject newer = ReadJson(loaded.exportFolder + "/jx.json");
             const QJsonObject older = ReadJson(loaded.exportFolder + "/config.json");
             EXPECT_EQ(newer.value("config_v").toInt(), 3);
@@ -414,7 +442,8 @@ TEST(PluginHostToolExport, WritesATemplateFolderOfEachKindAndFailsForAnUnknownKi
             const char* kind;
             int type;
             const char* first; // of "assets" and "comps"
-        } cases[] = {{"normal", 1, "comps"}, {"filter", 4, "comps"}, {"sticker", 128, "assets"}};
+        } cases[] = {
+            {"normal", 1, "comps"}, {"filter", 4, "comps"}, {"sticker", 128, "assets"}, {"camera", 256, "assets"}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.kind);
             const QString out = temp + "/" + c.kind;

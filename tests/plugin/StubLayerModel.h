@@ -40,15 +40,15 @@ public:
     double finalInPoint() const override { return finalIn; }
     void setFinalInPoint(double t) override { finalIn = t; }
     int durationInFrames() const override { return 0; }
-    int getInPointInFrames() const override { return 0; }
-    int getOutPointInFrames() const override { return 0; }
+    int getInPointInFrames() const override { return inFrame; }
+    int getOutPointInFrames() const override { return outFrame; }
     int getStartTimeInFrames() const override { return 0; }
     const QString& layerName() const override { return mName; }
     const QString& sourceName() const override { return mName; }
     const QString& displayName() const override { return mName; }
     QColor labelColor() const override { return QColor(); }
     QString asset() const override { return mAsset; }
-    CompModel* getComp() override { return nullptr; }
+    CompModel* getComp() override { return holder; }
     bool usedAsMatte() const override { return false; }
     bool hasMatte() const override { return false; }
     bool hasAnimation(char const*) const override { return false; }
@@ -68,6 +68,8 @@ public:
     }
 
     double stretch = 1, start = 0, in = 0, length = 10, finalIn = -1;
+    int inFrame = 0, outFrame = 0;
+    CompModel* holder = nullptr;
     bool camera = false, enabled = true;
 
 private:

@@ -10,6 +10,8 @@
 #include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
+#include "Model/Zudezoda/CameraTemplateZudezoda.h"
+#include "Model/Zudezoda/DynamicTemplateZudezoda.h"
 
 using namespace NQVideoEngine::Fennick;
 
@@ -116,11 +118,24 @@ TEST(PluginZudezodaBase, UIGroupsWriteSizeExtraOnlyWhenSetAndTheHiddenFlag)
     EXPECT_EQ(groups(), R"({"ui_group":[{"size":[720,1280],"v":false},{"size":[0,0],"extra":"note","v":true}]})");
 }
 
-TEST(PluginZudezodaBase, TheFactoryGivesNothingForNoSettingsOrAKindWithoutAWriter)
+TEST(PluginZudezodaBase, TheFactoryGivesTheKindsWriterAndNothingForNoSettingsOrAKindWithoutAWriter)
 {
     EXPECT_EQ(BaseZudezoda::Zudezoda(nullptr), nullptr);
+    struct Unknown final : ZudezodaExtraData {
+        Unknown()
+            : ZudezodaExtraData(static_cast<TemplateType>(8))
+        {
+        }
+        void resetData() override {}
+        void toJson(const std::vector<AssetModel*>&, DOM*, JsonWriter&) override {}
+    } unknown;
+    EXPECT_EQ(BaseZudezoda::Zudezoda(&unknown), nullptr);
+    std::unique_ptr<ZudezodaExtraData> dynamic(ZudezodaExtraData::Data(kTemplateDynamic));
+    std::unique_ptr<BaseZudezoda> dynamicWriter(BaseZudezoda::Zudezoda(dynamic.get()));
+    EXPECT_NE(dynamic_cast<DynamicTemplateZudezoda*>(dynamicWriter.get()), nullptr);
     std::unique_ptr<ZudezodaExtraData> camera(ZudezodaExtraData::Data(kTemplateCamera));
-    EXPECT_EQ(BaseZudezoda::Zudezoda(camera.get()), nullptr);
+    std::unique_ptr<BaseZudezoda> cameraWriter(BaseZudezoda::Zudezoda(camera.get()));
+    EXPECT_NE(dynamic_cast<CameraTemplateZudezoda*>(cameraWriter.get()), nullptr);
 }
 
 } // namespace

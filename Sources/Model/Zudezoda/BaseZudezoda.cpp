@@ -11,6 +11,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/DocumentModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/StreamCoreVersionManager.h"
 #include "Model/Zudezoda/NormalTemplateZudezoda.h"
@@ -28,6 +29,12 @@ std::map<int, BaseZudezoda::Factory>& Factories()
 }
 
 std::function<QString()>& UUIDSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+std::function<QString()>& OSVersionSource()
 {
     static std::function<QString()> source;
     return source;
@@ -89,11 +96,14 @@ void BaseZudezoda::exportVariousVersion(AssetsBin* bin, DOM* dom, JsonWriter& wr
     writer.Key("ae_version");
     writer.String(DOM::AEVersion(bin->suite()).toUtf8().constData());
     writer.Key("os_version");
-    writer.String(QSysInfo::prettyProductName().toUtf8().constData());
+    WriteJsonString(writer, OSVersionSource() ? OSVersionSource()() : QSysInfo::prettyProductName());
 }
 
 void BaseZudezoda::exportAssetInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles)
 {
+    if (!preview) {
+        DocumentModel::AssetsBin()->getReplaceableAssetTimeRange(dom);
+    }
     std::vector<AssetModel*> sorted = bin->assets(true);
     SortAssets(sorted);
     writer.Key("assets");
@@ -176,6 +186,11 @@ QString BaseZudezoda::CreateStandardUUID()
 void BaseZudezoda::SetUUIDSource(std::function<QString()> source)
 {
     UUIDSource() = std::move(source);
+}
+
+void BaseZudezoda::SetOSVersionSource(std::function<QString()> source)
+{
+    OSVersionSource() = std::move(source);
 }
 
 void BaseZudezoda::WriteFrameRate(JsonWriter& writer, double rate)

@@ -63,6 +63,8 @@ public:
     static QString CreateStandardUUID();
     // Replaces the identifier source (an empty one restores the random source), for reproducible documents.
     static void SetUUIDSource(std::function<QString()> source);
+    // Replaces the operating system's product name of "os_version" (an empty source restores the system's).
+    static void SetOSVersionSource(std::function<QString()> source);
     // A frame rate as an integer when it is within 1e-6 of one, else with every digit the double holds.
     static void WriteFrameRate(JsonWriter& writer, double rate);
     // The order of the "assets" array: editable assets first, by group and then position in the group; the

@@ -1,0 +1,332 @@
+#include "Model/Zudezoda/DynamicTemplateZudezoda.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
+#include "Model/CompModel.h"
+#include "Model/DOM.h"
+#include "core/corelog.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+namespace {
+
+const bool kRegistered = BaseZudezoda::Register(
+    kTemplateDynamic, [](ZudezodaExtraData* data) { return new DynamicTemplateZudezoda(data); });
+
+const char* const kEntrance = "entrance";
+const char* const kExit = "exit";
+const char* const kBackground = "background";
+const char* const kForeground = "foreground";
+const char* const kSource = "source";
+const char* const kSegment = "segment";
+
+bool MarkedByLayer(DOM* dom, CompModel* comp, const QString& role)
+{
+    return !dom->compUsedAsDynamicSupportLayer(comp, role).isEmpty();
+}
+
+void WriteKey(JsonWriter& writer, const QString& key)
+{
+    const QByteArray utf8 = key.toUtf8();
+    writer.Key(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
+AssetModel* LayerAsset(AssetsBin* bin, BaseLayerModel* layer)
+{
+    return bin && layer ? bin->getAsset(layer->asset()) : nullptr;
+}
+
+// The display name of the precomposition the layer shows; empty for any other layer.
+QString PrecompDisplayName(AssetsBin* bin, BaseLayerModel* layer)
+{
+    const AssetModel* asset = LayerAsset(bin, layer);
+    return asset && asset->getType() == AssetModel::kTypeComposition ? asset->getDisplayName() : QString();
+}
+
+// The parts of one role name: the records in order of creation, and the name they are written under.
+using LayoutEntry = std::pair<std::vector<DynamicExportEditAssetFormat>, QString>;
+
+void WriteRecords(JsonWriter& writer, const std::vector<DynamicExportEditAssetFormat>& records)
+{
+    writer.StartArray();
+    for (const DynamicExportEditAssetFormat& record : records) {
+        writer.StartObject();
+        writer.Key("key");
+        WriteJsonString(writer, record.key);
+        writer.Key("is_source");
+        writer.Bool(record.isSource);
+        if (!record.uiKeys.isEmpty()) {
+            writer.Key("ui_keys");
+            writer.StartArray();
+            for (const QString& uiKey : record.uiKeys) {
+                WriteJsonString(writer, uiKey);
+            }
+            writer.EndArray();
+        }
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+} // namespace
+
+void DynamicTemplateZudezoda::exportDocument(
+    AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles, const std::function<void(float)>&)
+{
+    writer.StartObject();
+    exportGlobalSettings(writer);
+    exportBasicInfos(bin, dom, writer, preview);
+    exportVariousVersion(bin, dom, writer);
+    data()->toJson(bin->assets(true), dom, writer);
+    writer.Key("bg");
+    const CompModel* main = dom->mainComp();
+    WriteJsonString(writer, (main ? main->backgroundColor() : QColor(Qt::black)).name(QColor::HexArgb).toLower());
+    exportElementInfos(bin, dom, writer, preview);
+    exportDynamicAssetLayout(bin, dom, writer);
+    exportAssetInfos(bin, dom, writer, preview, collectFiles);
+    writer.EndObject();
+}
+
+void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview)
+{
+    CompModel* main = dom->mainComp();
+    if (!main) {
+        JXLogError("the dynamic template has no main composition: no parts are written");
+        return;
+    }
+
+    // Which composition plays which part: the four single roles by the whole name, the sources and
+    // segments by the start of it.
+    const char* const singleRoles[] = {kEntrance, kExit, kBackground, kForeground};
+    std::map<QString, CompModel*> single;
+    std::vector<CompModel*> sources, segments, others;
+    for (CompModel* comp : dom->comps()) {
+        const QString& name = comp->displayName();
+        if (name == main->displayName()) {
+            others.push_back(comp);
+            continue;
+        }
+        bool placed = false;
+        for (const char* role : singleRoles) {
+            if (name == role || MarkedByLayer(dom, comp, role)) {
+                if (comp->usedInComp(main)) {
+                    single[role] = comp;
+                }
+                placed = true;
+                break;
+            }
+        }
+        if (placed) {
+            continue;
+        }
+        if (name.startsWith(kSource) || MarkedByLayer(dom, comp, kSource)) {
+            sources.push_back(comp);
+        } else if (name.startsWith(kSegment) || MarkedByLayer(dom, comp, kSegment)) {
+            if (comp->usedInComp(main)) {
+                segments.push_back(comp);
+            }
+        } else {
+            others.push_back(comp);
+        }
+    }
+    for (const char* role : singleRoles) {
+        auto found = single.find(role);
+        if (found != single.end()) {
+            writer.Key(role);
+            found->second->toJson(writer, preview);
+        }
+    }
+    auto writeComps = [&](const char* key, const std::vector<CompModel*>& comps) {
+        writer.Key(key);
+        writer.StartArray();
+        for (CompModel* comp : comps) {
+            comp->toJson(writer, preview);
+        }
+        writer.EndArray();
+    };
+    writeComps("sources", sources);
+    writeComps("others", others);
+
+    // The segments along the main timeline. A composition is placed once, by the first layer in layer order
+    // that shows it at an in-point frame no earlier layer took, so that neither "segments" nor "offsets"
+    // repeats a composition.
+    const std::vector<BaseLayerModel*>& layers = main->layers();
+    int previousEnd = 0;
+    int previousIndex = 0;
+    std::map<int, std::pair<CompModel*, int>> segmentsByInPoint; // to the composition and its layer's index
+    std::set<CompModel*> placed;
+    std::map<QString, int> layerIndexByName;
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
+        BaseLayerModel* layer = layers[i];
+        const QString precomp = PrecompDisplayName(main->assetsBin(), layer);
+        if (layer->displayName().contains(kEntrance) || precomp.contains(kEntrance)) {
+            previousEnd = layer->getOutPointInFrames();
+            previousIndex = i;
+        } else if (layer->displayName().contains(kSegment) || precomp.contains(kSegment)) {
+            auto segment = std::find_if(segments.begin(), segments.end(),
+                [&](const CompModel* comp) { return comp->displayName() == precomp; });
+            if (segment != segments.end() && !placed.count(*segment)
+                && segmentsByInPoint.emplace(layer->getInPointInFrames(), std::make_pair(*segment, i)).second) {
+                placed.insert(*segment);
+            }
+        }
+        layerIndexByName.emplace(precomp, i);
+    }
+    std::vector<CompModel*> placedSegments;
+    for (const auto& entry : segmentsByInPoint) {
+        placedSegments.push_back(entry.second.first);
+    }
+    writeComps("segments", placedSegments);
+
+    // Per placed part, named by its layer's asset: the frames since the end of the element before it and
+    // whether its layer j lies below that element's layer.
+    writer.Key("offsets");
+    writer.StartObject();
+    auto writeOffset = [&](const CompModel* comp, int j) {
+        const AssetModel* asset = LayerAsset(bin, layers[j]);
+        if (!asset) {
+            JXLogError("the layer of part %s shows no asset of the export: its offset is not written",
+                comp->displayName().toUtf8().constData());
+            return;
+        }
+        WriteKey(writer, asset->getName());
+        writer.StartObject();
+        writer.Key("time");
+        writer.Int(layers[j]->getInPointInFrames() - previousEnd);
+        writer.Key("style");
+        writer.Int(j > previousIndex ? 1 : 0);
+        writer.EndObject();
+        previousEnd = layers[j]->getOutPointInFrames();
+        previousIndex = j;
+    };
+    for (const auto& entry : segmentsByInPoint) {
+        writeOffset(entry.second.first, entry.second.second);
+    }
+    auto exit = single.find(kExit);
+    if (exit != single.end()) {
+        auto index = layerIndexByName.find(exit->second->displayName());
+        if (index != layerIndexByName.end()) {
+            writeOffset(exit->second, index->second);
+        }
+    }
+    writer.EndObject();
+}
+
+void DynamicTemplateZudezoda::exportDynamicAssetLayout(AssetsBin* bin, DOM* dom, JsonWriter& writer)
+{
+    const char* const roles[] = {kBackground, kSegment, kForeground, kEntrance, kExit};
+    std::map<QString, LayoutEntry> entries;
+    for (CompModel* comp : dom->comps()) {
+        const QString& name = comp->displayName();
+        const char* role = nullptr;
+        for (const char* candidate : roles) {
+            if (name.contains(candidate) || MarkedByLayer(dom, comp, candidate)) {
+                role = candidate;
+                break;
+            }
+        }
+        if (!role) {
+            continue;
+        }
+        std::map<int, BaseLayerModel*> layers;
+        dom->getCompAllLayers(comp, layers);
+        for (const auto& entry : layers) {
+            BaseLayerModel* layer = entry.second;
+            const AssetModel* asset = LayerAsset(bin, layer);
+            if (!asset) {
+                continue;
+            }
+            DynamicExportEditAssetFormat record;
+            record.compName = name;
+            if (!layer->getUIKey().isEmpty()) {
+                record.uiKeys.append(layer->getUIKey());
+            }
+            if (asset->getType() == AssetModel::kTypeComposition) {
+                CompModel* shown = dom->comp(asset->getName());
+                const bool source
+                    = shown && (shown->displayName().startsWith(kSource) || MarkedByLayer(dom, shown, kSource));
+                if (source && !shown->layers().empty()) {
+                    record.isSource = true;
+                    if (const AssetModel* media = LayerAsset(bin, shown->layers().front())) {
+                        record.key = media->getKey();
+                    }
+                }
+            } else {
+                const CompModel* holder = layer->getComp();
+                if (!(holder && holder->displayName().startsWith(kSource)) && !layer->displayName().startsWith(kSource)
+                    && asset->isAssetEditable() && asset->canBeChangedToEdited()) {
+                    record.key = asset->getKey();
+                }
+            }
+
+            auto existing = entries.find(name);
+            if (existing != entries.end()) {
+                bool merged = false;
+                for (DynamicExportEditAssetFormat& earlier : existing->second.first) {
+                    if (earlier.key == record.key && earlier.compName == record.compName) {
+                        if (!record.uiKeys.isEmpty()) {
+                            earlier.uiKeys.append(record.uiKeys.front());
+                        }
+                        merged = true;
+                        break;
+                    }
+                }
+                if (merged) {
+                    continue;
+                }
+            }
+            if (record.key.isEmpty()) {
+                continue;
+            }
+            if (existing != entries.end()) {
+                existing->second.first.push_back(record);
+            } else {
+                const QString roleName = name.contains(role) ? name : dom->compUsedAsDynamicSupportLayer(comp, role);
+                entries.emplace(name, LayoutEntry({record}, roleName));
+            }
+        }
+    }
+
+    // Parts sharing a role name outside the segments are written as one member, their records in order.
+    std::vector<std::pair<QString, std::vector<DynamicExportEditAssetFormat>>> members;
+    for (const auto& entry : entries) {
+        const QString& roleName = entry.second.second;
+        if (roleName.contains(kSegment)) {
+            continue;
+        }
+        auto member = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == roleName; });
+        if (member == members.end()) {
+            members.emplace_back(roleName, entry.second.first);
+        } else {
+            member->second.insert(member->second.end(), entry.second.first.begin(), entry.second.first.end());
+        }
+    }
+    writer.Key("asset_layout");
+    writer.StartObject();
+    for (const auto& member : members) {
+        WriteKey(writer, member.first);
+        WriteRecords(writer, member.second);
+    }
+    writer.Key("segments");
+    writer.StartArray();
+    for (const auto& entry : entries) {
+        if (entry.second.second.contains(kSegment)) {
+            writer.StartObject();
+            WriteKey(writer, entry.second.second);
+            WriteRecords(writer, entry.second.first);
+            writer.EndObject();
+        }
+    }
+    writer.EndArray();
+    writer.EndObject();
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine
