@@ -313,3 +313,26 @@ TEST(TemplateWorkspaceBase, APreviewThatCannotBeWrittenIsReportedInsteadOfShown)
         EXPECT_FALSE(page.progressDialog()->isVisible());
     });
 }
+
+TEST(TemplateWorkspaceBase, SaveWritesTheEditorDataIntoTheProjectAndConfirms)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        ProbePage page;
+        PluginTest::LoadPage(world, &page);
+        ASSERT_NE(DocumentModel::DOM()->mainComp(), nullptr);
+        PageBoxes boxes;
+
+        page.saveEditorDataAction();
+        EXPECT_TRUE(boxes.boxes().empty()) << "the host work waits for the idle call";
+        PumpAll(world.host);
+
+        EXPECT_TRUE(world.host.callsInOrder({"AEGP_CreateNullInComp(\"JX_EDIT_DATA_HOLDER\")"}));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Information);
+        EXPECT_EQ(boxes.boxes()[0].title, "Prompt box");
+        EXPECT_EQ(boxes.boxes()[0].text, "Successfully saved");
+        EXPECT_EQ(page.validations.size(), 1u) << "only the load validated";
+    });
+}

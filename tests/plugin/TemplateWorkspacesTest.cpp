@@ -96,13 +96,12 @@ void AnswerExportDialog(const QString& folder)
 const struct {
     const char* name;
     int kind;
-    bool written; // the kind's writer exists
 } kKinds[] = {
-    {"normal", kTemplateNormal, true},
-    {"dynamic", kTemplateDynamic, false},
-    {"filter", kTemplateFilter, true},
-    {"sticker", kTemplateSticker, true},
-    {"camera", kTemplateCamera, false},
+    {"normal", kTemplateNormal},
+    {"dynamic", kTemplateDynamic},
+    {"filter", kTemplateFilter},
+    {"sticker", kTemplateSticker},
+    {"camera", kTemplateCamera},
 };
 
 } // namespace
@@ -132,9 +131,6 @@ TEST(TemplateWorkspaces, EachKindShowsItsCompositionsAndTheExportButtonWritesAFo
             EXPECT_FALSE(page->hintLabel->isVisibleTo(page.get()));
             EXPECT_EQ(TabTitles(page->compTabs), QStringList({"(Main comp)Main", "Inner"}));
 
-            if (!kind.written) {
-                return;
-            }
             const QString folder = temp + "/out";
             QDir().mkpath(folder);
             AnswerExportDialog(folder);

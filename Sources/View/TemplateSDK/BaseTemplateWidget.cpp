@@ -12,9 +12,11 @@
 #include "Model/CompModifyChecker/CompModifyChecker.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "Model/EditorDataLoader.h"
 #include "Model/ZudezodaExtraData.h"
 #include "View/ExportDialog.h"
 #include "View/TemplateSDK/TemplateMessageBox.h"
+#include "View/TemplateSDK/VideoPreview.h"
 #include "View/TemplateValidationDialog.h"
 #include "core/corelog.h"
 #include "template/Config.h"
@@ -58,6 +60,10 @@ BaseTemplateWidget::BaseTemplateWidget(QWidget* parent, TemplateExportType type)
     , mExportType(type)
 {
     mValidationDialog = new TemplateValidationDialog(this);
+    mPreviewDialog = new VideoPreview(this);
+    if (mExportType == kExportDynamic) {
+        mPreviewDialog->isDynamicTemplate();
+    }
 
     mProgressDialog = new QProgressDialog(this);
     mProgressDialog->setCancelButton(nullptr);
@@ -114,6 +120,9 @@ void BaseTemplateWidget::prepareForDOM() { }
 void BaseTemplateWidget::resetWidget()
 {
     closeProgressDialog();
+    if (mPreviewDialog->isVisible()) {
+        mPreviewDialog->close();
+    }
 }
 
 void BaseTemplateWidget::openProgressDialog(const char* title, const char* label)
@@ -172,6 +181,8 @@ void BaseTemplateWidget::loadCompAction()
             return;
         }
         emit page->updateProgressDialog(90);
+        EditorDataLoader::LoadEditData(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
         if (!loaded) {
             page->closeProgressDialog();
             DocumentModel::Current()->clear();
@@ -213,7 +224,11 @@ void BaseTemplateWidget::saveEditorDataAction()
     if (!DocumentModel::DOM()->mainComp()) {
         return;
     }
-    postUnlessChanged([](BaseTemplateWidget*) { JXLogWarn("editor data cannot be saved by this build"); });
+    postUnlessChanged([](BaseTemplateWidget* page) {
+        EditorDataLoader::SaveEditData(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
+        TemplateMessageBox::Show(page, QMessageBox::Information, Tr("Prompt box"), Tr("Successfully saved"));
+    });
 }
 
 void BaseTemplateWidget::previewTemplateAction()
@@ -255,8 +270,8 @@ void BaseTemplateWidget::showPreviewDialog()
         presenter(this, config);
         return;
     }
-    JXLogWarn("no preview window is available to show the template");
-    delete config;
+    mPreviewDialog->close();
+    mPreviewDialog->showWidthRenderConfig(config);
 }
 
 void BaseTemplateWidget::exportDocumentAction()

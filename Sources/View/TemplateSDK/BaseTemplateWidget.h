@@ -21,6 +21,7 @@ class Config;
 namespace Fennick {
 
 class TemplateValidationDialog;
+class VideoPreview;
 
 // 1 the normal, sticker and camera pages, 2 the dynamic page, 3 the filter page.
 enum TemplateExportType : int32_t {
@@ -51,11 +52,11 @@ public:
     // Shows the preview of the exported cache folder; takes config, which is null when the folder does not
     // open as a template.
     using PreviewPresenter = std::function<void(BaseTemplateWidget* page, Core::Config* config)>;
-    // Replaces how every page shows its preview; an empty function puts the default back (no preview window:
-    // the config is released).
+    // Replaces how every page shows its preview; an empty function puts the page's preview dialog back.
     static void SetPreviewPresenter(PreviewPresenter presenter);
 
     TemplateValidationDialog* validationDialog() const { return mValidationDialog; }
+    VideoPreview* previewDialog() const { return mPreviewDialog; }
     QProgressDialog* progressDialog() const { return mProgressDialog; }
     const QString& exportFolder() const { return mExportFolder; }
     int sdkSupportType() const { return mSdkSupportType; }
@@ -111,6 +112,7 @@ private:
     int mSdkSupportType = 1;
     QProgressDialog* mProgressDialog = nullptr;
     QLabel* mProgressLabel = nullptr;
+    VideoPreview* mPreviewDialog = nullptr;
 };
 
 } // namespace Fennick
