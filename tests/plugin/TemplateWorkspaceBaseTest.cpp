@@ -1,4 +1,5 @@
 // The template pages' shared workflow: load, validation answers, preview and export, over the host stand-in.
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,22 @@ public:
 size_t Count(TemplateCheckGroup group)
 {
     return TemplateCheckManager::shared()->getChecks(group).size();
+}
+
+// Runs body in a child over the host project with item active, a normal template's probe page loaded from it
+// (problems ignored) and its records of the load cleared.
+void WithLoadedProbe(int item, const std::function<void(WorkspaceHost&, ProbePage&, const QString& temp)>& body)
+{
+    RunInChild([item, &body](const QString& temp) {
+        WorkspaceHost world(temp, item);
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        ProbePage page;
+        PluginTest::LoadPage(world, &page);
+        ASSERT_NE(DocumentModel::DOM()->mainComp(), nullptr);
+        page.validations.clear();
+        page.progress.clear();
+        body(world, page, temp);
+    });
 }
 
 enum Answer { kNoDialog, kIgnore, kCancel };
@@ -168,17 +185,10 @@ TEST(TemplateWorkspaceBase, ExportValidatesWithTheChosenSupportAndReportsItsOutc
 {
     for (const ExportCase& c : kExportCases) {
         SCOPED_TRACE(c.name);
-        RunInChild([&c](const QString& temp) {
-            WorkspaceHost world(temp, PluginTest::kCleanComp);
-            DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
-            ProbePage page;
-            PluginTest::LoadPage(world, &page);
-            ASSERT_NE(DocumentModel::DOM()->mainComp(), nullptr);
+        WithLoadedProbe(PluginTest::kCleanComp, [&c](WorkspaceHost& world, ProbePage& page, const QString& temp) {
             if (c.music) {
                 PluginTest::AddMusic(world);
             }
-            page.validations.clear();
-            page.progress.clear();
 
             PageBoxes boxes;
             ValidationAnswer answer(&page, c.answer == kIgnore);
@@ -224,13 +234,7 @@ TEST(TemplateWorkspaceBase, ExportValidatesWithTheChosenSupportAndReportsItsOutc
 
 TEST(TemplateWorkspaceBase, PreviewIsNeverValidatedAndGetsTheCacheTemplate)
 {
-    RunInChild([](const QString& temp) {
-        WorkspaceHost world(temp, PluginTest::kWarnedComp);
-        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
-        ProbePage page;
-        PluginTest::LoadPage(world, &page);
-        page.validations.clear();
-        page.progress.clear();
+    WithLoadedProbe(PluginTest::kWarnedComp, [](WorkspaceHost& world, ProbePage& page, const QString&) {
         int shown = 0;
         bool valid = false;
         BaseTemplateWidget::SetPreviewPresenter([&](BaseTemplateWidget* from, NQVideoEngine::Core::Config* config) {
@@ -287,12 +291,7 @@ TEST(TemplateWorkspaceBase, WithoutADocumentPreviewAndExportAskForALoadAndSaveDo
 
 TEST(TemplateWorkspaceBase, APreviewThatCannotBeWrittenIsReportedInsteadOfShown)
 {
-    RunInChild([](const QString& temp) {
-        WorkspaceHost world(temp, PluginTest::kCleanComp);
-        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
-        ProbePage page;
-        PluginTest::LoadPage(world, &page);
-        ASSERT_NE(DocumentModel::DOM()->mainComp(), nullptr);
+    WithLoadedProbe(PluginTest::kCleanComp, [](WorkspaceHost& world, ProbePage& page, const QString&) {
         // A folder where the preview's main document goes.
         ASSERT_TRUE(QDir().mkpath(world.folder + "/.jx/jx.json/taken"));
         int shown = 0;
@@ -316,12 +315,7 @@ TEST(TemplateWorkspaceBase, APreviewThatCannotBeWrittenIsReportedInsteadOfShown)
 
 TEST(TemplateWorkspaceBase, SaveWritesTheEditorDataIntoTheProjectAndConfirms)
 {
-    RunInChild([](const QString& temp) {
-        WorkspaceHost world(temp, PluginTest::kCleanComp);
-        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
-        ProbePage page;
-        PluginTest::LoadPage(world, &page);
-        ASSERT_NE(DocumentModel::DOM()->mainComp(), nullptr);
+    WithLoadedProbe(PluginTest::kCleanComp, [](WorkspaceHost& world, ProbePage& page, const QString&) {
         PageBoxes boxes;
 
         page.saveEditorDataAction();
@@ -333,6 +327,6 @@ TEST(TemplateWorkspaceBase, SaveWritesTheEditorDataIntoTheProjectAndConfirms)
         EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Information);
         EXPECT_EQ(boxes.boxes()[0].title, "Prompt box");
         EXPECT_EQ(boxes.boxes()[0].text, "Successfully saved");
-        EXPECT_EQ(page.validations.size(), 1u) << "only the load validated";
+        EXPECT_TRUE(page.validations.empty()) << "saving validates nothing";
     });
 }
