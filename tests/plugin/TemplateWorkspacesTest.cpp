@@ -38,6 +38,7 @@
 #include "View/TemplateSDK/NormalTemplateWidget2.h"
 #include "View/TemplateSDK/StickerSetting.h"
 #include "View/TemplateSDK/StickerTemplateWidget.h"
+#include "View/TemplateSDK/VideoPreview.h"
 #include "WorkspaceTestSupport.h"
 #include "support/UiTestKit.h"
 #include "template/Config.h"
@@ -217,17 +218,19 @@ TEST(TemplateWorkspaces, ALayerDeletedInTheHostStopsSavePreviewAndExport)
     });
 }
 
-TEST(TemplateWorkspaces, OnlyTheDynamicPageOffersTheFillingMethod)
+TEST(TemplateWorkspaces, OnlyTheDynamicPageOffersTheFillingMethodAndAMediaChoiceInItsPreview)
 {
     RunInChild([](const QString& temp) {
         WorkspaceHost world(temp, PluginTest::kCleanComp);
         std::unique_ptr<TemplateWorkspaceWidget> normal(MakePage(kTemplateNormal));
         EXPECT_EQ(static_cast<NormalTemplateWidget2*>(normal.get())->extraSettingWidget->expandTypeSelector, nullptr);
         EXPECT_EQ(normal->exportType(), kExportNormal);
+        EXPECT_EQ(normal->previewDialog()->assetPathLabel(), nullptr);
 
         std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateDynamic));
         auto* dynamic = static_cast<DynamicTemplateWidget*>(page.get());
         EXPECT_EQ(dynamic->exportType(), kExportDynamic);
+        EXPECT_NE(dynamic->previewDialog()->assetPathLabel(), nullptr) << "the preview asks for the user media";
         LabelComboBox* selector = dynamic->extraSettingWidget->expandTypeSelector;
         ASSERT_NE(selector, nullptr);
         EXPECT_EQ(selector->comboBox->itemText(0), "Fill");
