@@ -12,9 +12,12 @@
 #include <QSettings>
 #include <QUrlQuery>
 
+#include "Fennick.h"
+#include "Helper/IdleQueue.h"
 #include "Model/DOM.h"
 #include "Model/DesignerModel.h"
 #include "Model/DocumentModel.h"
+#include "Model/EditorDataLoader.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/NetworkUtils.h"
 #include "View/AboutDialog.h"
@@ -213,16 +216,23 @@ void MainDialog::addEditSDKTemplateWidget(int type)
 
 void MainDialog::saveEditData()
 {
-    if (DocumentModel::DOM()->mainComp()) {
-        JXLogWarn("editor data cannot be saved by this build");
-    }
+    if (!DocumentModel::DOM()->mainComp() || !Fennick::IdleQueue())
+        return;
+    // The document and host are taken when the task runs: a reload in between is saved, not the old one.
+    Fennick::IdleQueue()->async([]() {
+        EditorDataLoader::SaveEditData(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
+    });
 }
 
 void MainDialog::clearEditData()
 {
-    if (DocumentModel::DOM()->mainComp()) {
-        JXLogWarn("editor data cannot be cleared by this build");
-    }
+    if (!DocumentModel::DOM()->mainComp() || !Fennick::IdleQueue())
+        return;
+    Fennick::IdleQueue()->async([]() {
+        EditorDataLoader::ClearLayerMarkers(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
+    });
 }
 
 void MainDialog::unloadTemplateData()

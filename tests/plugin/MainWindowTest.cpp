@@ -567,3 +567,37 @@ TEST(MainWindow, ListMenuEntriesRunTheirListDialogs)
         }
     });
 }
+
+TEST(MainWindow, SavingAndClearingEditorDataRunOnTheNextIdleCallAndOnlyWithALoadedComposition)
+{
+    RunInChild([](const QString& temp) {
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        MainDialog* window = OpenWindow(host);
+        ASSERT_NE(window, nullptr);
+        const int saves = host.saves();
+        window->saveEditData();
+        PluginTest::PumpIdle(host, 2);
+        EXPECT_EQ(host.saves(), saves) << "nothing is loaded";
+
+        QString error;
+        ASSERT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/export_pipeline.json", &error))
+            << error.toStdString();
+        QDir().mkpath(temp + "/project");
+        host.project().path = temp + "/project/project.aep";
+        QFile(host.project().path).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(NQVideoEngine::Fennick::DocumentModel::Current()->reload(nullptr, nullptr));
+        const int created = host.countCalls("AEGP_CreateNullInComp");
+        window->saveEditData();
+        EXPECT_EQ(host.saves(), saves) << "the save waits for the idle call";
+        PluginTest::PumpIdle(host, 1);
+        EXPECT_EQ(host.saves(), saves + 1);
+        EXPECT_EQ(host.countCalls("AEGP_CreateNullInComp"), created + 1) << "the data-holder layer";
+        const int markers = host.countCalls("AEGP_SetMarkerString");
+        window->clearEditData();
+        EXPECT_EQ(host.countCalls("AEGP_SetMarkerString"), markers);
+        PluginTest::PumpIdle(host, 1);
+        EXPECT_GT(host.countCalls("AEGP_SetMarkerString"), markers) << "the holder's markers are emptied";
+        NQVideoEngine::Fennick::DocumentModel::Current()->clear();
+    });
+}
