@@ -1,0 +1,69 @@
+// Edit data for one asset, installed in the undo history, and an editor page that shows given panels, for the
+// tests of the asset parameter panels.
+#pragma once
+
+#include <map>
+
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
+#include "View/AssetEditor/AssetEditData.h"
+#include "View/AssetEditor/AssetParamPanel.h"
+#include "View/History/AssetHistoryManager.h"
+
+namespace PluginTest {
+
+class PanelEditAccess : public NQVideoEngine::Fennick::AssetEditAccess {
+public:
+    using AssetModel = NQVideoEngine::Fennick::AssetModel;
+    NQVideoEngine::Fennick::AssetEditValues* editData(AssetModel* asset) override
+    {
+        auto it = data.find(asset);
+        return it == data.end() ? nullptr : it->second;
+    }
+    int group(AssetModel* asset) const override { return static_cast<int>(asset->getGroup()); }
+    int innerGroupIndex(AssetModel* asset) const override { return asset->getInnerGroupIndex(); }
+    void setAssetToEditable(AssetModel*, bool) override { }
+    void moveAssetsToGroup(const std::vector<AssetModel*>&, int, int, bool, const std::function<void()>&) override { }
+
+    std::map<AssetModel*, NQVideoEngine::Fennick::AssetEditValues*> data;
+};
+
+class PanelHost : public NQVideoEngine::Fennick::AssetPanelHost {
+public:
+    NQVideoEngine::Fennick::AssetParamPanel* paramPanel(int type) const override
+    {
+        auto it = panels.find(type);
+        return it == panels.end() ? nullptr : it->second;
+    }
+    void show(NQVideoEngine::Fennick::AssetParamPanel* panel) { panels[panel->panelType()] = panel; }
+
+    std::map<int, NQVideoEngine::Fennick::AssetParamPanel*> panels;
+};
+
+// A 100 x 50 image asset "Clip" in a bin, with its edit data reached through the history; the stack starts
+// empty with the page's panels reached through host.
+struct PanelAsset {
+    PanelAsset()
+        : asset(&bin, NQVideoEngine::Fennick::AssetModel::kTypeFile, 1, "ak1", "a1", "Clip", "clip.png")
+    {
+        asset.setSize(100, 50);
+        values.asset = &asset;
+        access.data[&asset] = &values;
+        NQVideoEngine::Fennick::AssetHistoryManager::SetEditAccess(&access);
+        NQVideoEngine::Fennick::AssetHistoryManager::Init(nullptr, &host);
+    }
+    ~PanelAsset()
+    {
+        NQVideoEngine::Fennick::AssetHistoryManager::Init(nullptr, nullptr);
+        NQVideoEngine::Fennick::AssetHistoryManager::SetEditAccess(nullptr);
+    }
+    int entries() const { return NQVideoEngine::Fennick::AssetHistoryManager::Manager()->count(); }
+
+    NQVideoEngine::Fennick::AssetsBin bin;
+    NQVideoEngine::Fennick::AssetModel asset;
+    NQVideoEngine::Fennick::AssetEditValues values;
+    PanelEditAccess access;
+    PanelHost host;
+};
+
+} // namespace PluginTest
