@@ -285,6 +285,26 @@ TEST(AssetTransformPanel, LoadFromLayerTakesTheSelectedOrTheAssetsHostLayerAndRe
     });
 }
 
+TEST(AssetTransformPanel, LoadPostedByAPanelDeletedBeforeTheIdleCallDoesNothing)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        FakeHost host;
+        QString error;
+        ASSERT_TRUE(host.loadProject(kFixtures + "/decorations.json", &error)) << error.toStdString();
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        host.project().items[0].comp.layers[0].selected = true;
+        PanelAsset a;
+        {
+            AssetTransformPanel panel(&a.values, nullptr);
+            panel.loadButtonAction();
+        }
+        host.pumpIdle(1);
+        EXPECT_EQ(a.entries(), 0);
+        EXPECT_EQ(a.values.transform, AssetEditorTransform());
+    });
+}
+
 TEST(AssetEditBoxPanel, ResetShowsTheTransformedBoundsAndOnlyCheckingFollowIsRecorded)
 {
     RunInChild([](const QString&) {
