@@ -4,6 +4,11 @@
 
 #include <map>
 
+#include <gtest/gtest.h>
+
+#include "FakeHost.h"
+#include "Fennick.h"
+
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "View/AssetEditor/AssetEditData.h"
@@ -11,6 +16,28 @@
 #include "View/History/AssetHistoryManager.h"
 
 namespace PluginTest {
+
+inline void SelectLayer(HostStandIn::FakeHost& host, int layerId)
+{
+    for (auto& layer : host.project().items[0].comp.layers) {
+        layer.selected = layer.id == layerId;
+    }
+}
+
+// The decorations fixture project with the plug-in loaded and only the given layer of its composition selected
+// (0: none); false with a test failure when it cannot be loaded.
+inline bool LoadDecorationProject(HostStandIn::FakeHost& host, int selectedLayer)
+{
+    QString error;
+    const bool loaded = host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/decorations.json", &error);
+    EXPECT_TRUE(loaded) << error.toStdString();
+    const bool plugged = loaded && host.loadPlugin(&EntryPointFunc) == A_Err_NONE;
+    EXPECT_TRUE(plugged);
+    if (plugged) {
+        SelectLayer(host, selectedLayer);
+    }
+    return plugged;
+}
 
 class PanelEditAccess : public NQVideoEngine::Fennick::AssetEditAccess {
 public:

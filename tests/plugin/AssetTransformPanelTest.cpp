@@ -32,8 +32,6 @@ using PluginTest::RunInChild;
 
 namespace {
 
-const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
-
 using Field = AssetTransformPanel::Field;
 
 // The transform panel of the asset, shown by the page and refreshed from the model.
@@ -229,14 +227,10 @@ TEST(AssetTransformPanel, LoadFromLayerTakesTheSelectedOrTheAssetsHostLayerAndRe
             {"no layer at all", 0, 0, false},
         };
         FakeHost host;
-        QString error;
-        ASSERT_TRUE(host.loadProject(kFixtures + "/decorations.json", &error)) << error.toStdString();
-        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        ASSERT_TRUE(PluginTest::LoadDecorationProject(host, 0));
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            for (auto& layer : host.project().items[0].comp.layers) {
-                layer.selected = layer.id == c.selected;
-            }
+            PluginTest::SelectLayer(host, c.selected);
             TransformPanelFixture f;
             f.asset.setSize(60, 40);
             f.values.editRectFollowsTransform = false;
@@ -290,10 +284,7 @@ TEST(AssetTransformPanel, LoadPostedByAPanelDeletedBeforeTheIdleCallDoesNothing)
     RunInChild([](const QString&) {
         MakeApplication();
         FakeHost host;
-        QString error;
-        ASSERT_TRUE(host.loadProject(kFixtures + "/decorations.json", &error)) << error.toStdString();
-        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        host.project().items[0].comp.layers[0].selected = true;
+        ASSERT_TRUE(PluginTest::LoadDecorationProject(host, 11));
         PanelAsset a;
         {
             AssetTransformPanel panel(&a.values, nullptr);

@@ -39,8 +39,6 @@ using PluginTest::RunInChild;
 
 namespace {
 
-const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
-
 void WriteImage(const QString& path, const QSize& size)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -317,12 +315,7 @@ TEST(DecorationFilePanel, LoadFromLayerEndsAtTheNextIdleCallAndIsRecordedEvenWhe
     RunInChild([](const QString& temp) {
         MakeApplication();
         FakeHost host;
-        QString error;
-        ASSERT_TRUE(host.loadProject(kFixtures + "/decorations.json", &error)) << error.toStdString();
-        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        for (auto& layer : host.project().items[0].comp.layers) {
-            layer.selected = layer.id == 11;
-        }
+        ASSERT_TRUE(PluginTest::LoadDecorationProject(host, 11));
         for (bool panelKept : {true, false}) {
             SCOPED_TRACE(panelKept ? "panel kept" : "panel deleted before the idle call");
             DecorationPanelFixture f(false, temp);
