@@ -15,6 +15,8 @@
 #include "Helper/HostBoundary.h"
 #include "Helper/IdleQueue.h"
 #include "Helper/SuiteScoper.h"
+#include "Helper/TokenKeyring.h"
+#include "Model/DesignerModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "View/MainDialog.h"
 #include "View/StyleSheet.h"
@@ -168,6 +170,9 @@ void Fennick::prepareQtResources()
 
     mStyle->updateStyleSheet();
     QCoreApplication::setApplicationName(kApplicationName);
+    // The designer's access token is kept in the system keyring between sessions.
+    static SystemTokenKeyring keyring;
+    DesignerModel::SetKeyring(&keyring);
     QGuiApplication::setApplicationDisplayName(kApplicationName);
 
     auto* mainTranslator = new QTranslator();

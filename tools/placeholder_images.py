@@ -6,7 +6,8 @@ transparency and a sign-board picture for text bubbles.
 
 Every picture is a flat tile: a fill derived from its name, a lighter border and a centred square mark;
 "active" variants (names ending in "a" or "_a" beside a normal one) are brighter. The banner is a wide
-two-tone band. Run from the repository root:  python3 tools/placeholder_images.py [ICON_FOLDER [MODULE_PICTURE_FOLDER]]
+two-tone band. The ratio buttons go into Resources/ratios. Run from the repository root:
+python3 tools/placeholder_images.py [ICON_FOLDER [MODULE_PICTURE_FOLDER [RATIO_FOLDER]]]
 """
 import hashlib
 import math
@@ -29,6 +30,9 @@ for normal, active in [("nt", "nta"), ("dt", "dta"), ("ft", "fta"), ("st", "sta"
                        ("tb", "tba"), ("ta", "taa"), ("vt", "vta")]:
     PICTURES["tpls/%s.png" % normal] = (40, 40, False)
     PICTURES["tpls/%s.png" % active] = (40, 40, True)
+for control in ["play", "pause", "restart"]:
+    PICTURES["%s.png" % control] = (24, 24, False)
+    PICTURES["%sa.png" % control] = (24, 24, True)
 for section in ["do_tpl", "do_products", "do_tutorial", "do_whishlist"]:
     PICTURES["%s.png" % section] = (44, 44, False)
     PICTURES["%s_a.png" % section] = (44, 44, True)
@@ -173,9 +177,30 @@ def module_pictures(out):
             f.write(png(width, height, rows, alpha))
 
 
+def ratio_pictures(out):
+    """The ratio buttons of the composition-creation dialog: a frame of the ratio's shape inside a 50 x 50 tile."""
+    os.makedirs(out, exist_ok=True)
+    for name, (width, height) in RATIOS.items():
+        scale = 40.0 / max(width, height)
+        w, h = int(width * scale), int(height * scale)
+        for active in (False, True):
+            ink = (90, 170, 255, 255) if active else (200, 200, 200, 255)
+            rows = []
+            for y in range(50):
+                row = bytearray()
+                for x in range(50):
+                    inside = abs(x - 24.5) <= w / 2 and abs(y - 24.5) <= h / 2
+                    edge = inside and (abs(x - 24.5) > w / 2 - 2 or abs(y - 24.5) > h / 2 - 2)
+                    row += bytes(ink) if edge else bytes((0, 0, 0, 0))
+                rows.append(bytes(row))
+            with open(os.path.join(out, "ratio%s%s.png" % (name, "a" if active else "")), "wb") as f:
+                f.write(png(50, 50, rows))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join("Resources", "icons")
     module_pictures(sys.argv[2] if len(sys.argv) > 2 else os.path.join("Resources", "imgs", "imgs"))
+    ratio_pictures(sys.argv[3] if len(sys.argv) > 3 else os.path.join("Resources", "ratios"))
     for name, (width, height, active) in sorted(PICTURES.items()):
         path = os.path.join(out, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include <QColor>
 
@@ -12,9 +13,14 @@
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
 #include "Model/LayerModel.h"
+#include "Model/TextLayerData.h"
+#include "Model/Zudezoda/BaseZudezoda.h"
+#include "Model/ZudezodaExtraData.h"
 #include "core/corelog.h"
+#include "template/ConfigUtils.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -221,8 +227,11 @@ AssetModel* AssetsBin::addTextAsset(
     if (AssetModel* existing = getAssetFromLayer(layerId)) {
         return registered(existing, layerModel);
     }
-    return registered(
-        insertAsset(AssetModel::TextAsset(this, dom, layer, layerId, displayName, QString())), layerModel);
+    AssetModel* asset
+        = insertAsset(AssetModel::TextAsset(this, dom, layer, layerId, displayName, DocumentFolders::cacheFolder()));
+    const QRect bounds = asset->getTextData()->bounds;
+    asset->setSize(bounds.width(), bounds.height());
+    return registered(asset, layerModel);
 }
 
 std::vector<double> AssetsBin::sampleSourceTimes(BaseLayerModel* layerModel, AssetModel* asset)
@@ -396,6 +405,31 @@ void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel
     }
     writer.Key("duration");
     writer.Int(used);
+}
+
+void AssetsBin::getReplaceableAssetTimeRange(DOM* dom)
+{
+    ZudezodaExtraData* settings = DocumentModel::Current()->zudezodaData();
+    if (!dom || !dom->mainComp() || !settings) {
+        return;
+    }
+    std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(settings));
+    if (!exporter) {
+        return;
+    }
+    // A preview document: it does not ask for the time ranges again.
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.SetMaxDecimalPlaces(3);
+    exporter->exportDocument(DocumentModel::AssetsBin(), dom, writer, true, false, [](float) {});
+    std::unique_ptr<Core::ConfigUtils> reader(
+        Core::ConfigUtils::CreateConfigUtils(std::string(buffer.GetString(), buffer.GetSize()), 0));
+    if (!reader) {
+        JXLogError("the engine does not read the document: no time ranges of the replaceable assets");
+        mTimeRanges.clear();
+        return;
+    }
+    mTimeRanges = reader->getReplaceableAssetTimeRange();
 }
 
 DOM* AssetsBin::document() const

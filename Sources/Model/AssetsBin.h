@@ -134,6 +134,10 @@ public:
     // used, in frames. A layer the host no longer has, or without time-remap samples, is left out.
     void exportAssetDurationData(JsonWriter& writer, AssetModel* asset);
     void exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel* asset);
+    // Replaces the time ranges by the engine's answer for dom: the document model's kind writes dom as a
+    // preview document, which the engine's template reader reads back. Nothing changes without a main
+    // composition or an installed kind.
+    void getReplaceableAssetTimeRange(DOM* dom);
     // The engine's time ranges of the replaceable assets, written as "range_mct".
     void setTimeRanges(std::vector<Core::TemplateAssetTimeRange> ranges) { mTimeRanges = std::move(ranges); }
     const std::vector<Core::TemplateAssetTimeRange>& timeRanges() const { return mTimeRanges; }

@@ -81,6 +81,7 @@ void DOM::clear()
     mReplacedComps.clear();
     *mDataCounter = 0;
     mGradColorStreams.clear();
+    mEditablePropsText.clear();
 }
 
 void DOM::setModefyCheckData(MainCompScannerInModChecker* snapshot)

@@ -35,7 +35,7 @@ public:
     DOMType type() const { return mType; }
 
     // Forgets the main composition (deleting one that reload made), deletes the precompositions, restarts the
-    // data-file counter, forgets the snapshot.
+    // data-file counter, forgets the snapshot and the editable-properties text.
     void clear();
     // Captures comp as the main composition with the host of bin: its layers, the compositions they reach,
     // the gradient colours, the list of all compositions and every layer's final in point. Always true.
@@ -93,6 +93,9 @@ public:
     void setDataFileWriter(DataFileWriter writer) { mDataFileWriter = std::move(writer); }
     // False, with a logged error, when no writer is set or it fails.
     bool writeDataFile(const QString& text, const QString& name, bool toCache) const;
+    // The designer's editable-properties text, kept in the host project with the edit data; empty after clear.
+    const QString& editablePropsText() const { return mEditablePropsText; }
+    void setEditablePropsText(const QString& text) { mEditablePropsText = text; }
     // The export option bits of this export (2 advanced character animation, 4 old mask format, ...).
     int exportOptions() const { return mExportOptions; }
     void setExportOptions(int options) { mExportOptions = options; }
@@ -150,6 +153,7 @@ private:
     MainCompScannerInModChecker* mModifyCheck = nullptr;
     DataFileWriter mDataFileWriter;
     int mExportOptions = 2;
+    QString mEditablePropsText;
     std::shared_ptr<std::atomic<int>> mDataCounter = std::make_shared<std::atomic<int>>(0);
     QMap<QString, CompModel*> mPrecomps;
     std::vector<CompModel*> mReplacedComps;

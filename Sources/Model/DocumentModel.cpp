@@ -11,11 +11,13 @@
 #include <QSet>
 
 #include "Helper/CacheUtils.h"
+#include "Helper/PathGuard.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/CompModifyChecker.h"
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
+#include "Model/GlobalSettingModel.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
@@ -62,6 +64,16 @@ DocumentModel::Progress Scaled(const DocumentModel::Progress& progress, double o
         return nullptr;
     }
     return [progress, offset, scale](float p) { progress(static_cast<float>(offset + scale * p)); };
+}
+
+// The music named by the project goes into the template only as a file the engine plays as a template's music
+// (mp3, aac or wav) inside the project's folder; empty stands for no music.
+bool IsProjectMusic(const QString& path)
+{
+    static const QSet<QString> suffixes = {"mp3", "aac", "wav"};
+    return path.isEmpty()
+        || (suffixes.contains(QFileInfo(path).suffix().toLower())
+            && PathGuard::IsFileInsideFolders(path, {DocumentFolders::projectFolder()}));
 }
 
 } // namespace
@@ -163,12 +175,14 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
         return false;
     }
     class FileBin* files = mFileBin;
-    DocumentFolders::install(
-        [files] { return files->getCacheFolder(); }, [files] { return files->getDecorationFolder(); });
+    DocumentFolders::install([files] { return files->getCacheFolder(); },
+        [files] { return files->getDecorationFolder(); }, projectFolder);
     if (!comp && (!DOM::GetCurrentComp(suite, &comp) || !comp)) {
         JXLogError("there is no active composition to load");
         return false;
     }
+    // The designer's export option bits as the settings dialog keeps them; bit 2 is always on.
+    mDOM->setExportOptions(GlobalSettingModel::IntValue("user/JXAttrSettings", 2) | 2);
     mDOM->reload(mAssetsBin, comp, progress);
     mAssetsBin->reorderAllAssetsByInpoint();
     CompModifyChecker::ScanCompWhenUpdate(suite, pluginId);
@@ -225,7 +239,14 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
             JXLogError("not every asset file was copied");
             written = false;
         }
-        if (!mFileBin->exportAudioFile(mAssetsBin->audioFile())) {
+        const QString music = mAssetsBin->audioFile();
+        if (!IsProjectMusic(music)) {
+            JXLogError("the music file %s is refused: only an mp3, aac or wav file inside the project's folder is "
+                       "exported",
+                music.toUtf8().constData());
+            mFileBin->exportAudioFile(QString());
+            written = false;
+        } else if (!mFileBin->exportAudioFile(music)) {
             JXLogError("the music file could not be written");
             written = false;
         }

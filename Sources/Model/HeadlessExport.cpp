@@ -10,6 +10,27 @@
 
 using namespace NQVideoEngine::Fennick;
 
+namespace {
+
+// Installs data (owned by the document model from here on), loads the active composition and writes both
+// documents into folder.
+int ExportWith(ZudezodaExtraData* data, const char* folder)
+{
+    DocumentModel* model = DocumentModel::Current();
+    model->init(data);
+    try {
+        if (!model->reload(nullptr, nullptr)) {
+            return 2;
+        }
+        return model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false) ? 0 : 3;
+    } catch (int err) {
+        JXLogError("the export stopped on host error %d", err);
+        return 3;
+    }
+}
+
+} // namespace
+
 int ZudezodaExportTemplate(const char* kind, const char* folder)
 {
     const struct {
@@ -27,15 +48,16 @@ int ZudezodaExportTemplate(const char* kind, const char* folder)
         JXLogError("unknown template kind %s", kind ? kind : "(none)");
         return 1;
     }
-    DocumentModel* model = DocumentModel::Current();
-    model->init(data);
-    try {
-        if (!model->reload(nullptr, nullptr)) {
-            return 2;
-        }
-        return model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false) ? 0 : 3;
-    } catch (int err) {
-        JXLogError("the export stopped on host error %d", err);
-        return 3;
+    return ExportWith(data, folder);
+}
+
+int ZudezodaExportModule(int moduleType, const char* folder)
+{
+    const bool known
+        = (moduleType >= kModuleVideoTransition && moduleType <= kModuleTextAnimation) || moduleType == kModuleSticker;
+    if (!known) {
+        JXLogError("unknown module type %d", moduleType);
+        return 1;
     }
+    return ExportWith(ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(moduleType)), folder);
 }

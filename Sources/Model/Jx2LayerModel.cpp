@@ -8,6 +8,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/EditorDataLoader.h"
 #include "Model/LayerModel.h"
 #include "Model/Stream/GroupStreamPresets.h"
 #include "View/StyleSheet.h"
@@ -17,8 +18,6 @@ namespace Fennick {
 
 namespace {
 
-// The source name of the layer that holds the designer's edit data.
-const QString kEditorDataHolderLayerName = QStringLiteral("JX_EDIT_DATA_HOLDER");
 const char* const kEffectParade = "ADBE Effect Parade";
 
 double Seconds(const A_Time& time)
@@ -189,7 +188,7 @@ void LayerModel2::loadStreams(SPBasicSuite* suite, int pluginId)
         return;
     }
     std::unique_ptr<BaseStream> node;
-    if (mSourceName == kEditorDataHolderLayerName) {
+    if (mSourceName == EditorDataLoader::kEditorDataHolderLayerNameQStr) {
         node.reset(new SimpleAVLayerStream(suite, pluginId, nullptr, root, mLayerIndex, mLayer));
     } else {
         node.reset(BaseStream::CreateStream(suite, pluginId, nullptr, root, mLayerIndex, mLayer));

@@ -233,13 +233,29 @@ bool NetworkUtils::getPostRequest(const QString& url, const ReplyCallback& callb
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setRawHeader("Content-Type", "application/json");
     TrustAuthorities(request);
-    QNetworkReply* reply = manager()->post(request, RequestBody(parameters));
+    finishWith(manager()->post(request, RequestBody(parameters)), callback, receiver);
+    return true;
+}
+
+bool NetworkUtils::getRequest(const QString& url, const ReplyCallback& callback, const QObject* receiver)
+{
+    if (!IsSecureUrl(url)) {
+        qWarning() << "Refused a request to an address that is not https:" << url;
+        return false;
+    }
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    TrustAuthorities(request);
+    finishWith(manager()->get(request), callback, receiver);
+    return true;
+}
+
+void NetworkUtils::finishWith(QNetworkReply* reply, const ReplyCallback& callback, const QObject* receiver)
+{
     const ReplyCallback bound = BoundTo(callback, receiver);
     connect(reply, &QNetworkReply::finished, this, [reply, bound]() {
         bound(reply);
         reply->deleteLater();
     });
-    return true;
 }
 
 void NetworkUtils::getPostRequestToJson(const QString& url, const JsonCallback& callback,

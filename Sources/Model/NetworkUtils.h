@@ -84,6 +84,8 @@ public:
     // not https: with a host. With a receiver the callback is skipped once the receiver is gone.
     bool getPostRequest(const QString& url, const ReplyCallback& callback, const QMap<QString, QVariant>& parameters,
         const QObject* receiver = nullptr);
+    // The same for a GET of url, which carries its query.
+    bool getRequest(const QString& url, const ReplyCallback& callback, const QObject* receiver = nullptr);
     // Calls back exactly once (unless the receiver is gone) with the reply's object, {} for a body that is
     // not an object, or {"errno": -1, "errormsg": ...} when the request failed or was not sent.
     void getPostRequestToJson(const QString& url, const JsonCallback& callback,
@@ -99,6 +101,7 @@ public:
 private:
     NetworkUtils();
     void prepare(QNetworkRequest& request) const;
+    void finishWith(QNetworkReply* reply, const ReplyCallback& callback, const QObject* receiver);
     void imageDownloaded(const QString& url, QNetworkReply* reply);
     void writeLogLine(const QString& url, QNetworkReply* reply, NetworkStatusError status) const;
 

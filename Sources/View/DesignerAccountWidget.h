@@ -1,10 +1,11 @@
-// The designer's sign-in page in its minimal form: one button that reports a finished sign-in through the
-// signals the main window listens to.
+// The account page stack: exactly one of the four account forms at a time, chosen by its state, and the
+// dialog around one stack.
 #pragma once
 
+#include <QDialog>
 #include <QWidget>
 
-class QPushButton;
+class QHBoxLayout;
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -12,21 +13,34 @@ namespace Fennick {
 class DesignerAccountWidget : public QWidget {
     Q_OBJECT
 public:
-    // state 1 is the login page.
-    explicit DesignerAccountWidget(int state, QWidget* parent = nullptr);
+    enum State { StateRegister = 0, StateLogin = 1, StateFindPassword = 2, StateChangeProfile = 3 };
 
-    void resetState(int state);
-    int state() const { return mState; }
-    QPushButton* signInButton() const { return mSignIn; }
+    explicit DesignerAccountWidget(State state, QWidget* parent = nullptr);
+
+    // Replaces the current page by a new form for state; a state outside the table leaves the stack empty.
+    void resetState(State state);
+    State state() const { return mState; }
+    // The form shown, null when the stack is empty.
+    QWidget* currentPage() const { return mPage; }
 
 signals:
-    void designerLoginFinished();
     void designerLoggedin();
+    void designerLoginFinished();
     void designerProfileUpdated();
 
 private:
-    int mState;
-    QPushButton* mSignIn;
+    State mState;
+    QHBoxLayout* mLayout;
+    bool mAutoLoginPending = true;
+    QWidget* mPage = nullptr;
+};
+
+class DesignerAccountDialog : public QDialog {
+    Q_OBJECT
+public:
+    DesignerAccountDialog(QWidget* parent, DesignerAccountWidget::State state);
+
+    DesignerAccountWidget* accountWidget;
 };
 
 } // namespace Fennick

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "Fennick.h"
+#include "View/AccountProductList.h"
+#include "View/AccountWishlist.h"
 #include "View/CustomizeWidget.h"
 #include "View/StyleSheet.h"
 #include "View/TemplateListView.h"
@@ -26,14 +28,12 @@ QString Tr(const char* text)
     return QCoreApplication::translate("Language", text);
 }
 
-QWidget* ContentPage(const QString& title)
+AccountListView* ArticleList(const QString& group, const char* title, const char* seeAll)
 {
-    auto* page = new QWidget();
-    auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(title, page);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return page;
+    auto* view = new ProductListView(group, nullptr);
+    view->setMainTitle(Tr(title));
+    view->setSeeAllTitle(Tr(seeAll));
+    return view;
 }
 
 } // namespace
@@ -76,12 +76,9 @@ InitWidget::InitWidget(QWidget* parent)
     mSectionList->setItemDelegate(new SectionListItemPainter(this, mSectionList));
     mSectionList->setCursor(Qt::PointingHandCursor);
     addSection(Tr("Templates"), QStringLiteral(":icons/do_tpl.png"), QStringLiteral(":icons/do_tpl_a.png"));
-    addSection(
-        Tr("Products"), QStringLiteral(":icons/do_products.png"), QStringLiteral(":icons/do_products_a.png"));
-    addSection(
-        Tr("Tutorials"), QStringLiteral(":icons/do_tutorial.png"), QStringLiteral(":icons/do_tutorial_a.png"));
-    addSection(
-        Tr("Whishlist"), QStringLiteral(":icons/do_whishlist.png"), QStringLiteral(":icons/do_whishlist_a.png"));
+    addSection(Tr("Products"), QStringLiteral(":icons/do_products.png"), QStringLiteral(":icons/do_products_a.png"));
+    addSection(Tr("Tutorials"), QStringLiteral(":icons/do_tutorial.png"), QStringLiteral(":icons/do_tutorial_a.png"));
+    addSection(Tr("Whishlist"), QStringLiteral(":icons/do_whishlist.png"), QStringLiteral(":icons/do_whishlist_a.png"));
     mSectionList->setCurrentRow(0);
     row->addWidget(mSectionList);
 
@@ -97,14 +94,19 @@ InitWidget::InitWidget(QWidget* parent)
     mStack->setMargin(0);
     row->addLayout(mStack, 1);
     templateListView = new TemplateListView();
-    mProductsPage = ContentPage(Tr("Product List"));
-    mTutorialsPage = ContentPage(Tr("Tutorial List"));
-    mWishlistPage = ContentPage(Tr("Whishlist"));
+    mProductsPage = ArticleList(QStringLiteral("products"), "Product List", "See All Products");
+    mTutorialsPage = ArticleList(QStringLiteral("course"), "Tutorial List", "See All Tutorials");
+    mWishlistPage = new WishlistView(nullptr);
     mStack->addWidget(templateListView);
     mStack->addWidget(mProductsPage);
     mStack->addWidget(mTutorialsPage);
     mStack->addWidget(mWishlistPage);
-    connect(mSectionList, &QListWidget::currentRowChanged, mStack, &QStackedLayout::setCurrentIndex);
+    connect(mSectionList, &QListWidget::currentRowChanged, this, [this](int row) {
+        mStack->setCurrentIndex(row);
+        if (auto* list = qobject_cast<AccountListView*>(mStack->currentWidget())) {
+            list->refreshViewData(false);
+        }
+    });
 }
 
 void InitWidget::addSection(const QString& title, const QString& iconPath, const QString& activeIconPath)
@@ -134,7 +136,8 @@ QSize SectionListItemPainter::sizeHint(const QStyleOptionViewItem&, const QModel
     return QSize(132, 75);
 }
 
-void SectionListItemPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void SectionListItemPainter::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect rect = option.rect;
     const int row = index.row();

@@ -49,7 +49,7 @@ private:
     QList<QPixmap> mSectionIcons;
     QList<QPixmap> mSectionActiveIcons;
     QStackedLayout* mStack = nullptr;
-    // The content-list pages; they show their title until the account subsystem's lists exist.
+    // The content lists of the web service, fetched when their section is chosen.
     QWidget* mProductsPage = nullptr;
     QWidget* mTutorialsPage = nullptr;
     QWidget* mWishlistPage = nullptr;

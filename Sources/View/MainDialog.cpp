@@ -7,17 +7,23 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 #include <QSettings>
 #include <QUrlQuery>
 
+#include "Fennick.h"
+#include "Helper/IdleQueue.h"
 #include "Model/DOM.h"
+#include "Model/DesignerModel.h"
 #include "Model/DocumentModel.h"
+#include "Model/EditorDataLoader.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/NetworkUtils.h"
 #include "View/AboutDialog.h"
+#include "View/AccountBanner.h"
+#include "View/AccountProductList.h"
+#include "View/AccountWishlist.h"
 #include "View/DesignerAccountWidget.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
 #include "View/InitWidget.h"
@@ -30,7 +36,6 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
-const char* const MainDialog::kApiServerKey = "web/apiServer";
 const char* const MainDialog::kCommunitySiteKey = "web/communitySite";
 const char* const MainDialog::kMakerSiteKey = "web/makerSite";
 const char* const MainDialog::kUpdatePageZhKey = "web/updatePageZh";
@@ -46,20 +51,6 @@ QString Tr(const char* text)
 QString SettingText(const char* key)
 {
     return GlobalSettingModel::Settings()->value(QString::fromLatin1(key)).toString().trimmed();
-}
-
-// A service address from the settings: https, or plain http to this machine only.
-bool UsableBase(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty()) {
-        return false;
-    }
-    if (url.scheme() == QLatin1String("https")) {
-        return true;
-    }
-    const QString host = url.host();
-    return url.scheme() == QLatin1String("http")
-        && (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1"));
 }
 
 QUrl WithPath(const QString& base, const QString& pathAndQuery)
@@ -100,6 +91,10 @@ QString MainDialog::PluginVersion()
 
 void MainDialog::initMainWindows()
 {
+    bannerWidget = new DesignerBannerWidget(nullptr);
+    addToolBar(bannerWidget);
+    connect(bannerWidget, &DesignerBannerWidget::sig_giftLabelClicked, this, &MainDialog::showActivityUrl);
+
     mainMenuBar = new MainMenuBar();
     setMenuBar(mainMenuBar);
     connect(mainMenuBar, &MainMenuBar::addNormalTemplateWidget2, this, &MainDialog::addNormalTemplateWidget2);
@@ -113,6 +108,9 @@ void MainDialog::initMainWindows()
     connect(mainMenuBar, &MainMenuBar::unloadTemplateData, this, &MainDialog::unloadTemplateData);
     connect(mainMenuBar, &MainMenuBar::showSettings, this, &MainDialog::openSettings);
     connect(mainMenuBar, &MainMenuBar::showStartWindow, this, &MainDialog::showStartWindow);
+    connect(mainMenuBar, &MainMenuBar::showProductWindow, this, &MainDialog::showProductWindow);
+    connect(mainMenuBar, &MainMenuBar::showTutorialWindow, this, &MainDialog::showTutorialWindow);
+    connect(mainMenuBar, &MainMenuBar::showWhishlist, this, &MainDialog::showWhishlist);
     connect(mainMenuBar, &MainMenuBar::gotoBrevikWebsite, this, &MainDialog::gotoBrevikWebsite);
     connect(mainMenuBar, &MainMenuBar::showAboutUs, this, &MainDialog::showAboutUs);
     connect(mainMenuBar, &MainMenuBar::showContactUs, this, &MainDialog::showContactUs);
@@ -128,7 +126,7 @@ void MainDialog::initMainWindows()
     connect(chooser, &TemplateListView::initEditSDKTemplate, this, &MainDialog::addEditSDKTemplateWidget);
     connect(initWidget, &InitWidget::sig_showActivityUrl, this, &MainDialog::showActivityUrl);
 
-    accountWidget = new DesignerAccountWidget(1);
+    accountWidget = new DesignerAccountWidget(DesignerAccountWidget::StateLogin);
     connect(accountWidget, &DesignerAccountWidget::designerLoginFinished, this, &MainDialog::designerLoginFinished);
     connect(accountWidget, &DesignerAccountWidget::designerLoggedin, this, &MainDialog::designerLoggedin);
     connect(accountWidget, &DesignerAccountWidget::designerProfileUpdated, this, &MainDialog::designerLoginFinished);
@@ -195,16 +193,23 @@ void MainDialog::addEditSDKTemplateWidget(int type)
 
 void MainDialog::saveEditData()
 {
-    if (DocumentModel::DOM()->mainComp()) {
-        JXLogWarn("editor data cannot be saved by this build");
-    }
+    if (!DocumentModel::DOM()->mainComp() || !Fennick::IdleQueue())
+        return;
+    // The document and host are taken when the task runs: a reload in between is saved, not the old one.
+    Fennick::IdleQueue()->async([]() {
+        EditorDataLoader::SaveEditData(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
+    });
 }
 
 void MainDialog::clearEditData()
 {
-    if (DocumentModel::DOM()->mainComp()) {
-        JXLogWarn("editor data cannot be cleared by this build");
-    }
+    if (!DocumentModel::DOM()->mainComp() || !Fennick::IdleQueue())
+        return;
+    Fennick::IdleQueue()->async([]() {
+        EditorDataLoader::ClearLayerMarkers(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
+    });
 }
 
 void MainDialog::unloadTemplateData()
@@ -221,7 +226,8 @@ void MainDialog::showStartWindow()
 {
     if (DocumentModel::DOM()->mainComp()) {
         const auto answer = QMessageBox::information(this, QStringLiteral("Unload template"),
-            Tr("Are you sure you want to clear template and open start window?"), QMessageBox::Ok | QMessageBox::Cancel);
+            Tr("Are you sure you want to clear template and open start window?"),
+            QMessageBox::Ok | QMessageBox::Cancel);
         if (answer != QMessageBox::Ok) {
             return;
         }
@@ -238,8 +244,27 @@ void MainDialog::designerLoginFinished()
 
 void MainDialog::designerLoggedin()
 {
-    mSignedIn = true;
     mainMenuBar->setupMenu(true);
+    DesignerModel::SaveDesignerData();
+    bannerWidget->updateProfile();
+}
+
+void MainDialog::editDesignerProfile()
+{
+    if (profileDialog == nullptr) {
+        profileDialog = new DesignerAccountDialog(this, DesignerAccountWidget::StateChangeProfile);
+        connect(profileDialog->accountWidget, &DesignerAccountWidget::designerProfileUpdated, this,
+            &MainDialog::designerProfileUpdated);
+    }
+    profileDialog->exec();
+}
+
+void MainDialog::designerProfileUpdated()
+{
+    bannerWidget->updateProfile();
+    if (profileDialog != nullptr) {
+        profileDialog->close();
+    }
 }
 
 void MainDialog::designerLogout()
@@ -251,8 +276,9 @@ void MainDialog::designerLogout()
         return;
     }
     unloadTemplateData();
-    mSignedIn = false;
-    accountWidget->resetState(1);
+    DesignerModel::ClearDesignerData();
+    bannerWidget->updateProfile();
+    accountWidget->resetState(DesignerAccountWidget::StateLogin);
     resetCenterWidget(accountWidget);
     mainMenuBar->setupMenu(false);
 }
@@ -279,13 +305,31 @@ void MainDialog::showContactUs()
 
 void MainDialog::showActivityUrl()
 {
-    openSetting(kCommunitySiteKey,
-        QStringLiteral("/page/article_detail?id=219&hmsr=JX%20Zudezoda&hmpl=&hmcu=&hmkw=&hmci="));
+    openSetting(
+        kCommunitySiteKey, QStringLiteral("/page/article_detail?id=219&hmsr=JX%20Zudezoda&hmpl=&hmcu=&hmkw=&hmci="));
 }
 
 void MainDialog::openSettings()
 {
     SettingMenuDialog::shared()->exec();
+}
+
+void MainDialog::showProductWindow()
+{
+    ProductListDialog dialog(this);
+    dialog.exec();
+}
+
+void MainDialog::showTutorialWindow()
+{
+    TutorialListDialog dialog(this);
+    dialog.exec();
+}
+
+void MainDialog::showWhishlist()
+{
+    WishlistDialog dialog(this);
+    dialog.exec();
 }
 
 void MainDialog::showAboutUs()
@@ -301,43 +345,40 @@ void MainDialog::checkUpdate()
 
 void MainDialog::checkUpdateVersion(bool userAsked)
 {
-    const QString base = SettingText(kApiServerKey);
-    if (base.isEmpty()) {
+    const QString address = NetworkUtils::serviceUrl(QStringLiteral("/sys/check_version"));
+    if (address.isEmpty()) {
         // The service address is a deployment setting; without it the check is off.
         JXLogInfo("update check skipped: no service address is set");
         return;
     }
-    QUrl url = WithPath(base, QStringLiteral("/sys/check_version"));
-    if (!UsableBase(url)) {
-        JXLogError("update check refused: the service address %s is not https", base.toUtf8().constData());
-        return;
-    }
+    QUrl url(address, QUrl::TolerantMode);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("name"), QStringLiteral("zudezoda"));
     query.addQueryItem(QStringLiteral("version"), PluginVersion());
     url.setQuery(query);
-    auto* manager = new QNetworkAccessManager(this);
-    QNetworkReply* reply = manager->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this,
-        [this, reply, manager, userAsked] { handleUpdateReply(reply, manager, userAsked); });
+    const bool sent = NetworkUtils::shared()->getRequest(
+        url.toString(QUrl::FullyEncoded),
+        [this, userAsked](QNetworkReply* reply) { handleUpdateReply(reply, userAsked); }, this);
+    if (!sent) {
+        JXLogError("update check refused: the service address %s is not https",
+            NetworkUtils::serviceAddress().toUtf8().constData());
+        return;
+    }
+    ++mUpdateChecksPending;
 }
 
-void MainDialog::handleUpdateReply(QNetworkReply* reply, QNetworkAccessManager* manager, bool userAsked)
+void MainDialog::handleUpdateReply(QNetworkReply* reply, bool userAsked)
 {
+    --mUpdateChecksPending;
     if (reply->error() != QNetworkReply::NoError) {
         JXLogWarn("update check failed: %s", reply->errorString().toUtf8().constData());
-        reply->deleteLater();
-        manager->deleteLater();
         if (userAsked) {
             QMessageBox::information(
                 this, QStringLiteral("Point Box"), Tr("Network Connection Failure"), QMessageBox::Ok);
         }
         return;
     }
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    manager->deleteLater();
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
     if (object.value(QStringLiteral("errno")).toInt(0) == 40001) {
         if (userAsked) {
             QMessageBox::information(this, QStringLiteral("Point Box"), Tr("Missing parameters"), QMessageBox::Ok);
@@ -389,10 +430,11 @@ void MainDialog::showEvent(QShowEvent* event)
 
 QMenu* MainDialog::createPopupMenu()
 {
-    if (!mSignedIn) {
+    if (!DesignerModel::Current()->isValid()) {
         return nullptr;
     }
     auto* menu = new QMenu(this);
+    connect(menu->addAction(Tr("Edit Profile")), &QAction::triggered, this, &MainDialog::editDesignerProfile);
     connect(menu->addAction(Tr("Designer Logout")), &QAction::triggered, this, &MainDialog::designerLogout);
     return menu;
 }

@@ -6,14 +6,15 @@
 #include <QUrl>
 
 class QMenu;
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace NQVideoEngine {
 namespace Fennick {
 
 class BaseTemplateWidget;
+class DesignerAccountDialog;
 class DesignerAccountWidget;
+class DesignerBannerWidget;
 class GeneralEditSDKTemplateWidget;
 class InitWidget;
 class MainMenuBar;
@@ -24,8 +25,8 @@ public:
     explicit MainDialog(QWidget* parent = nullptr);
     ~MainDialog() override;
 
-    // Settings keys of the web addresses; each is empty by default, which turns its feature off.
-    static const char* const kApiServerKey;
+    // Settings keys of the web addresses; each is empty by default, which turns its feature off. The update
+    // check asks the web service of the client ("web/serviceAddress").
     static const char* const kCommunitySiteKey;
     static const char* const kMakerSiteKey;
     static const char* const kUpdatePageZhKey;
@@ -40,8 +41,13 @@ public:
     GeneralEditSDKTemplateWidget* currentEditSDKTemplateWidget() const { return editSDKTemplateWidget; }
     InitWidget* startPage() const { return initWidget; }
     DesignerAccountWidget* accountPage() const { return accountWidget; }
+    DesignerBannerWidget* banner() const { return bannerWidget; }
+    DesignerAccountDialog* designerProfileDialog() const { return profileDialog; }
+    // Update checks sent and not yet answered.
+    int updateChecksPending() const { return mUpdateChecksPending; }
     MainMenuBar* mainMenu() const { return mainMenuBar; }
-    // The menu of the menu bar's and tool bars' right click: "Designer Logout" when signed in, else none.
+    // The menu of the menu bar's and tool bars' right click: "Edit Profile" and "Designer Logout" when a
+    // designer is signed in, else none.
     QMenu* createPopupMenu() override;
 
 signals:
@@ -51,6 +57,8 @@ public slots:
     void designerLoggedin();
     void designerLoginFinished();
     void designerLogout();
+    void editDesignerProfile();
+    void designerProfileUpdated();
     void addNormalTemplateWidget2();
     void addDynamicTemplateWidget();
     void addFilterTemplateWidget();
@@ -62,6 +70,9 @@ public slots:
     void unloadTemplateData();
     void openSettings();
     void showStartWindow();
+    void showProductWindow();
+    void showTutorialWindow();
+    void showWhishlist();
     void gotoBrevikWebsite();
     void showActivityUrl();
     void showAboutUs();
@@ -76,14 +87,16 @@ private:
     void initMainWindows();
     void addTemplateWidget(int templateType, const char* title);
     void openSetting(const char* key, const QString& pathAndQuery);
-    void handleUpdateReply(QNetworkReply* reply, QNetworkAccessManager* manager, bool userAsked);
+    void handleUpdateReply(QNetworkReply* reply, bool userAsked);
 
     MainMenuBar* mainMenuBar = nullptr;
     InitWidget* initWidget = nullptr;
     BaseTemplateWidget* templateWidget = nullptr;
     GeneralEditSDKTemplateWidget* editSDKTemplateWidget = nullptr;
+    DesignerBannerWidget* bannerWidget = nullptr;
     DesignerAccountWidget* accountWidget = nullptr;
-    bool mSignedIn = false;
+    DesignerAccountDialog* profileDialog = nullptr;
+    int mUpdateChecksPending = 0;
 };
 
 } // namespace Fennick

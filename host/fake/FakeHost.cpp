@@ -1379,6 +1379,18 @@ A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode, const A_Time*, A_
     });
 }
 
+// One above the project's largest layer id.
+int NextLayerId()
+{
+    int id = 0;
+    for (const Item& item : Host().project().items) {
+        for (const Layer& layer : item.comp.layers) {
+            id = std::max(id, layer.id);
+        }
+    }
+    return id + 1;
+}
+
 // The copy goes to the end of the composition's layers with a new id. A composition has room for eight
 // layers more than its fixture gives, so that no handle moves; beyond that the call fails.
 A_Err DuplicateLayer(AEGP_LayerH handle, AEGP_LayerH* duplicate)
@@ -1390,14 +1402,8 @@ A_Err DuplicateLayer(AEGP_LayerH handle, AEGP_LayerH* duplicate)
         if (layers.size() == layers.capacity()) {
             return Bad();
         }
-        int id = 0;
-        for (const Item& item : Host().project().items) {
-            for (const Layer& other : item.comp.layers) {
-                id = std::max(id, other.id);
-            }
-        }
         Layer copy = layer;
-        copy.id = id + 1;
+        copy.id = NextLayerId();
         layers.push_back(copy);
         *duplicate = reinterpret_cast<AEGP_LayerH>(&layers.back());
         return A_Err_NONE;
@@ -1420,14 +1426,17 @@ A_Err SetLayerFlag(AEGP_LayerH handle, AEGP_LayerFlags flag, A_Boolean value)
     });
 }
 
-// Only a move to the end is supported, and only for the last layer (where a duplicate is), so no handle moves.
+// Only moves that change no handle are supported: the last layer (where a duplicate is) to the end, and a
+// layer to the index it already has (where a new null is).
 A_Err ReorderLayer(AEGP_LayerH handle, A_long index)
 {
     return LayerCall("AEGP_ReorderLayer", handle, [&](Layer& layer) {
         const Item* comp = Host().compOf(&layer);
         const bool last = &layer == &comp->comp.layers.back();
-        return last && (index == AEGP_REORDER_LAYER_TO_END_OF_LAYERS
-                           || index == static_cast<A_long>(comp->comp.layers.size()) - 1)
+        const A_long current = static_cast<A_long>(&layer - comp->comp.layers.data());
+        return (last && (index == AEGP_REORDER_LAYER_TO_END_OF_LAYERS
+                            || index == static_cast<A_long>(comp->comp.layers.size()) - 1))
+                || index == current
             ? A_Err_NONE
             : Bad();
     });
@@ -1549,8 +1558,62 @@ A_Err GetNewCollectionFromCompSelection(AEGP_PluginID, AEGP_CompH comp, AEGP_Col
     });
 }
 
+// The null goes on top of the composition (the handles of the layers below it move down by one), with the
+// name as its source name, a transform group and an empty marker stream; it fails when the composition has
+// no room left (see DuplicateLayer).
+A_Err CreateNullInComp(const A_UTF16Char* name, AEGP_CompH comp, const A_Time* duration, AEGP_LayerH* layer)
+{
+    const QString text = name ? QString::fromUtf16(reinterpret_cast<const char16_t*>(name)) : QString();
+    return Call("AEGP_CreateNullInComp", "\"" + text.toStdString() + "\"", [&] {
+        Item* item = CompItem(comp);
+        if (!item || !duration || !layer || duration->scale == 0) {
+            return Bad();
+        }
+        *layer = nullptr;
+        std::vector<Layer>& layers = item->comp.layers;
+        if (layers.size() == layers.capacity()) {
+            return Bad();
+        }
+        Layer null;
+        null.id = NextLayerId();
+        null.sourceName = text;
+        null.flags = QStringList{"video", "null"};
+        null.duration = FakeHost::Seconds(*duration);
+        null.streams.matchName = "ADBE AV Layer";
+        null.streams.grouping = "named";
+        null.streams.type = 0;
+        StreamNode marker;
+        marker.matchName = "ADBE Marker";
+        marker.name = "Marker";
+        marker.type = 8;
+        StreamNode transform;
+        transform.matchName = "ADBE Transform Group";
+        transform.name = "Transform";
+        transform.grouping = "named";
+        transform.type = 0;
+        const std::pair<const char*, std::vector<double>> leaves[] = {{"ADBE Anchor Point", {0, 0}},
+            {"ADBE Position", {item->width / 2.0, item->height / 2.0}}, {"ADBE Scale", {100, 100}},
+            {"ADBE Rotate Z", {0}}, {"ADBE Opacity", {100}}};
+        for (const auto& leaf : leaves) {
+            StreamNode node;
+            node.matchName = leaf.first;
+            node.name = leaf.first;
+            node.type = leaf.second.size() == 2 ? 3 : 5;
+            node.value = leaf.second;
+            transform.children.push_back(node);
+        }
+        null.streams.children = {marker, transform};
+        layers.insert(layers.begin(), null);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            layers[i].index = static_cast<int>(i) + 1;
+        }
+        *layer = reinterpret_cast<AEGP_LayerH>(&layers.front());
+        return A_Err_NONE;
+    });
+}
+
 const AEGP_CompSuite18 kCompSuite18 = {GetCompFromItem, GetItemFromComp, GetCompFrameDuration, GetCompFramerate,
-    GetCompBGColor, GetNewCollectionFromCompSelection};
+    GetCompBGColor, GetNewCollectionFromCompSelection, CreateNullInComp};
 
 // ---- Collection suite: collections of layers ----
 A_Err DisposeCollection(AEGP_Collection2H collection)

@@ -424,6 +424,8 @@ typedef struct AEGP_CompSuite18 {
     // A new collection of the composition's selection; the caller disposes it.
     A_Err (*AEGP_GetNewCollectionFromCompSelection)(
         AEGP_PluginID plugin_id, AEGP_CompH compH, struct _AEGP_Collection2H** collectionPH);
+    A_Err (*AEGP_CreateNullInComp)(
+        const A_UTF16Char* utf_nameZ, AEGP_CompH parent_compH, const A_Time* durationPT, AEGP_LayerH* new_null_layerPH);
 } AEGP_CompSuite18;
 
 // ---- "AEGP Comp Suite" 21: as 18 for what the plug-in calls ----

@@ -253,7 +253,7 @@ TEST(AssetHistoryManager, InitEmptiesTheStackAndPutsItsActionsInTheEditMenu)
         ASSERT_EQ(host.runCommand(host.menuCommands().at(0).id, false, &handled), A_Err_NONE);
         MainDialog* window = Fennick::MainDialog();
         ASSERT_NE(window, nullptr);
-        QTest::mouseClick(window->accountPage()->signInButton(), Qt::LeftButton);
+        window->designerLoginFinished();
         MainMenuBar* bar = window->mainMenu();
         ASSERT_NE(bar->editMenu, nullptr);
 

@@ -1,5 +1,5 @@
-// Edit data for one asset, installed in the undo history, and an editor page that shows given panels, for the
-// tests of the asset parameter panels.
+// For the tests of the asset parameter panels: an editable asset whose edit data the undo history reaches, an
+// editor page that shows given panels, and a host project with a selected layer.
 #pragma once
 
 #include <map>
@@ -8,11 +8,11 @@
 
 #include "FakeHost.h"
 #include "Fennick.h"
-
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
-#include "View/AssetEditor/AssetEditData.h"
 #include "View/AssetEditor/AssetParamPanel.h"
+#include "View/AssetEditor/AssetsBinEditAccess.h"
 #include "View/History/AssetHistoryManager.h"
 
 namespace PluginTest {
@@ -39,22 +39,6 @@ inline bool LoadDecorationProject(HostStandIn::FakeHost& host, int selectedLayer
     return plugged;
 }
 
-class PanelEditAccess : public NQVideoEngine::Fennick::AssetEditAccess {
-public:
-    using AssetModel = NQVideoEngine::Fennick::AssetModel;
-    NQVideoEngine::Fennick::AssetEditValues* editData(AssetModel* asset) override
-    {
-        auto it = data.find(asset);
-        return it == data.end() ? nullptr : it->second;
-    }
-    int group(AssetModel* asset) const override { return static_cast<int>(asset->getGroup()); }
-    int innerGroupIndex(AssetModel* asset) const override { return asset->getInnerGroupIndex(); }
-    void setAssetToEditable(AssetModel*, bool) override { }
-    void moveAssetsToGroup(const std::vector<AssetModel*>&, int, int, bool, const std::function<void()>&) override { }
-
-    std::map<AssetModel*, NQVideoEngine::Fennick::AssetEditValues*> data;
-};
-
 class PanelHost : public NQVideoEngine::Fennick::AssetPanelHost {
 public:
     NQVideoEngine::Fennick::AssetParamPanel* paramPanel(int type) const override
@@ -67,15 +51,15 @@ public:
     std::map<int, NQVideoEngine::Fennick::AssetParamPanel*> panels;
 };
 
-// A 100 x 50 image asset "Clip" in a bin, with its edit data reached through the history; the stack starts
-// empty with the page's panels reached through host.
+// A 100 x 50 editable image asset "Clip" in a bin, its edit data reached by the history through the bin; the
+// stack starts empty with the page's panels reached through host.
 struct PanelAsset {
     PanelAsset()
         : asset(&bin, NQVideoEngine::Fennick::AssetModel::kTypeFile, 1, "ak1", "a1", "Clip", "clip.png")
+        , access(&bin)
     {
         asset.setSize(100, 50);
-        values.asset = &asset;
-        access.data[&asset] = &values;
+        asset.setToEditable(true, false);
         NQVideoEngine::Fennick::AssetHistoryManager::SetEditAccess(&access);
         NQVideoEngine::Fennick::AssetHistoryManager::Init(nullptr, &host);
     }
@@ -85,11 +69,11 @@ struct PanelAsset {
         NQVideoEngine::Fennick::AssetHistoryManager::SetEditAccess(nullptr);
     }
     int entries() const { return NQVideoEngine::Fennick::AssetHistoryManager::Manager()->count(); }
+    NQVideoEngine::Fennick::AssetEditorDataModel& values() { return *asset.getEditorData(); }
 
     NQVideoEngine::Fennick::AssetsBin bin;
     NQVideoEngine::Fennick::AssetModel asset;
-    NQVideoEngine::Fennick::AssetEditValues values;
-    PanelEditAccess access;
+    NQVideoEngine::Fennick::AssetsBinEditAccess access;
     PanelHost host;
 };
 

@@ -37,7 +37,7 @@ using Field = AssetTransformPanel::Field;
 // The transform panel of the asset, shown by the page and refreshed from the model.
 struct TransformPanelFixture : PanelAsset {
     TransformPanelFixture()
-        : panel(&values, nullptr)
+        : panel(&values(), nullptr)
     {
         host.show(&panel);
     }
@@ -71,27 +71,27 @@ TEST(AssetTransformPanel, KeptAspectMovesThePartnerScaleInOneEntryWithOrWithoutT
         for (bool follow : {true, false}) {
             SCOPED_TRACE(follow ? "area follows" : "area stays");
             TransformPanelFixture f;
-            f.values.editRectFollowsTransform = follow;
-            f.values.editBox = QRect(5, 5, 10, 10);
-            f.values.transform.scale = QPointF(1.0, 0.5);
+            f.values().editRectFollowsTransform = follow;
+            f.values().editBox = QRect(5, 5, 10, 10);
+            f.values().transform.scale = QPointF(1.0, 0.5);
             f.panel.updateFromModel();
             ASSERT_EQ(f.entries(), 0) << "a refresh is not an edit";
 
             f.set(Field::kScaleX, 200);
             EXPECT_DOUBLE_EQ(f.field(Field::kScaleY), 100);
-            EXPECT_EQ(f.values.transform.scale, QPointF(2.0, 1.0));
+            EXPECT_EQ(f.values().transform.scale, QPointF(2.0, 1.0));
             EXPECT_EQ(f.entries(), 1);
-            EXPECT_EQ(f.values.editBox, follow ? QRect(0, 0, 200, 50) : QRect(5, 5, 10, 10));
+            EXPECT_EQ(f.values().editBox, follow ? QRect(0, 0, 200, 50) : QRect(5, 5, 10, 10));
 
             f.set(Field::kScaleY, 25);
             EXPECT_DOUBLE_EQ(f.field(Field::kScaleX), 50);
-            EXPECT_EQ(f.values.transform.scale, QPointF(0.5, 0.25));
+            EXPECT_EQ(f.values().transform.scale, QPointF(0.5, 0.25));
             EXPECT_EQ(f.entries(), 2);
 
             AssetHistoryManager::Manager()->undo();
             AssetHistoryManager::Manager()->undo();
-            EXPECT_EQ(f.values.transform.scale, QPointF(1.0, 0.5));
-            EXPECT_EQ(f.values.editBox, QRect(5, 5, 10, 10));
+            EXPECT_EQ(f.values().transform.scale, QPointF(1.0, 0.5));
+            EXPECT_EQ(f.values().editBox, QRect(5, 5, 10, 10));
             EXPECT_DOUBLE_EQ(f.field(Field::kScaleX), 100) << "the undo reloaded the panel";
             EXPECT_DOUBLE_EQ(f.field(Field::kScaleY), 50);
         }
@@ -131,12 +131,12 @@ TEST(AssetTransformPanel, ScaleRatioIsTakenAtRefreshOrCheckAndZeroOrInfiniteRati
         for (const auto& c : zeros) {
             SCOPED_TRACE(c.name);
             TransformPanelFixture f;
-            f.values.transform.scale = c.scale;
+            f.values().transform.scale = c.scale;
             f.panel.updateFromModel();
             EXPECT_EQ(f.panel.scaleRatio(), 0.0);
             f.set(Field::kScaleX, 40);
             EXPECT_DOUBLE_EQ(f.field(Field::kScaleY), c.scale.y() * 100);
-            EXPECT_EQ(f.values.transform.scale, QPointF(0.4, c.scale.y()));
+            EXPECT_EQ(f.values().transform.scale, QPointF(0.4, c.scale.y()));
             EXPECT_TRUE(std::isfinite(f.panel.scaleRatio())) << "the entry's reload took the ratio again";
         }
     });
@@ -147,11 +147,11 @@ TEST(AssetTransformPanel, FieldsWriteTheEditTransformAndEachTypedDigitIsOneEntry
     RunInChild([](const QString&) {
         MakeApplication();
         TransformPanelFixture f;
-        f.values.editRectFollowsTransform = false;
-        f.values.transform.anchor = QPointF(1, 2);
-        f.values.transform.position = QPointF(3, 4);
-        f.values.transform.rotation = 45;
-        f.values.transform.alpha = 0.25;
+        f.values().editRectFollowsTransform = false;
+        f.values().transform.anchor = QPointF(1, 2);
+        f.values().transform.position = QPointF(3, 4);
+        f.values().transform.rotation = 45;
+        f.values().transform.alpha = 0.25;
         f.panel.updateFromModel();
         EXPECT_DOUBLE_EQ(f.field(Field::kAnchorY), 2);
         EXPECT_DOUBLE_EQ(f.field(Field::kPositionX), 3);
@@ -160,20 +160,20 @@ TEST(AssetTransformPanel, FieldsWriteTheEditTransformAndEachTypedDigitIsOneEntry
         EXPECT_FALSE(f.panel.enableAlphaBox()->isChecked());
 
         f.set(Field::kOpacity, 50);
-        EXPECT_DOUBLE_EQ(f.values.transform.alpha, 0.5);
-        EXPECT_FALSE(f.values.transform.alphaEnabled);
+        EXPECT_DOUBLE_EQ(f.values().transform.alpha, 0.5);
+        EXPECT_FALSE(f.values().transform.alphaEnabled);
         f.panel.enableAlphaBox()->setChecked(true);
-        EXPECT_TRUE(f.values.transform.alphaEnabled);
+        EXPECT_TRUE(f.values().transform.alphaEnabled);
         EXPECT_EQ(f.entries(), 2);
 
         QLineEdit* edit = f.panel.field(Field::kPositionX)->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         edit->selectAll();
         QTest::keyClicks(f.panel.field(Field::kPositionX), "12");
-        EXPECT_EQ(f.values.transform.position, QPointF(12, 4));
+        EXPECT_EQ(f.values().transform.position, QPointF(12, 4));
         EXPECT_EQ(f.entries(), 4) << "one entry per digit";
 
-        f.values.transform.rotation = -90;
+        f.values().transform.rotation = -90;
         f.panel.updateFromModel();
         EXPECT_DOUBLE_EQ(f.field(Field::kRotation), -90);
         EXPECT_EQ(f.entries(), 4);
@@ -233,8 +233,9 @@ TEST(AssetTransformPanel, LoadFromLayerTakesTheSelectedOrTheAssetsHostLayerAndRe
             PluginTest::SelectLayer(host, c.selected);
             TransformPanelFixture f;
             f.asset.setSize(60, 40);
-            f.values.editRectFollowsTransform = false;
-            f.values.editBox = QRect(1, 1, 2, 2);
+            f.values().editRectFollowsTransform = false;
+            f.values().editBox = QRect(1, 1, 2, 2);
+            const AssetEditorTransform initial = f.values().transform;
             DOM dom{kDOMTypeJX2};
             std::unique_ptr<CompModel> comp;
             std::unique_ptr<PluginTest::StubLayer> layer;
@@ -255,26 +256,26 @@ TEST(AssetTransformPanel, LoadFromLayerTakesTheSelectedOrTheAssetsHostLayerAndRe
             host.pumpIdle(1);
             if (!c.loads) {
                 EXPECT_EQ(f.entries(), 0);
-                EXPECT_EQ(f.values.transform, AssetEditorTransform());
+                EXPECT_EQ(f.values().transform, initial);
                 EXPECT_TRUE(page.log.empty());
                 continue;
             }
             // Layer 11: anchor (50, 25), position (40, 30), scale 200 %, opacity 50 %; the anchor moves to the
             // asset's middle (30, 20), which the layer shows at (0, 20).
             ASSERT_EQ(f.entries(), 2);
-            EXPECT_EQ(f.values.transform.anchor, QPointF(30, 20));
-            EXPECT_EQ(f.values.transform.position, QPointF(0, 20));
-            EXPECT_EQ(f.values.transform.scale, QPointF(2, 2));
-            EXPECT_DOUBLE_EQ(f.values.transform.alpha, 0.5);
-            EXPECT_EQ(f.values.editBox, QRect(-60, -20, 120, 80)) << "recomputed whatever the follow flag";
+            EXPECT_EQ(f.values().transform.anchor, QPointF(30, 20));
+            EXPECT_EQ(f.values().transform.position, QPointF(0, 20));
+            EXPECT_EQ(f.values().transform.scale, QPointF(2, 2));
+            EXPECT_DOUBLE_EQ(f.values().transform.alpha, 0.5);
+            EXPECT_EQ(f.values().editBox, QRect(-60, -20, 120, 80)) << "recomputed whatever the follow flag";
             EXPECT_DOUBLE_EQ(f.field(Field::kAnchorX), 30) << "the push reloaded the panel";
             EXPECT_EQ(page.log, (Log{"tool 0", "select"}));
 
             AssetHistoryManager::Manager()->undo();
-            EXPECT_EQ(f.values.editBox, QRect(1, 1, 2, 2));
-            EXPECT_EQ(f.values.transform.anchor, QPointF(30, 20)) << "the area was the later entry";
+            EXPECT_EQ(f.values().editBox, QRect(1, 1, 2, 2));
+            EXPECT_EQ(f.values().transform.anchor, QPointF(30, 20)) << "the area was the later entry";
             AssetHistoryManager::Manager()->undo();
-            EXPECT_EQ(f.values.transform, AssetEditorTransform());
+            EXPECT_EQ(f.values().transform, initial);
         }
     });
 }
@@ -286,13 +287,14 @@ TEST(AssetTransformPanel, LoadPostedByAPanelDeletedBeforeTheIdleCallDoesNothing)
         FakeHost host;
         ASSERT_TRUE(PluginTest::LoadDecorationProject(host, 11));
         PanelAsset a;
+        const AssetEditorTransform initial = a.values().transform;
         {
-            AssetTransformPanel panel(&a.values, nullptr);
+            AssetTransformPanel panel(&a.values(), nullptr);
             panel.loadButtonAction();
         }
         host.pumpIdle(1);
         EXPECT_EQ(a.entries(), 0);
-        EXPECT_EQ(a.values.transform, AssetEditorTransform());
+        EXPECT_EQ(a.values().transform, initial);
     });
 }
 
@@ -301,13 +303,13 @@ TEST(AssetEditBoxPanel, ResetShowsTheTransformedBoundsAndOnlyCheckingFollowIsRec
     RunInChild([](const QString&) {
         MakeApplication();
         PanelAsset a;
-        AssetEditBoxPanel panel(&a.values, nullptr);
+        AssetEditBoxPanel panel(&a.values(), nullptr);
         a.host.show(&panel);
         EXPECT_EQ(panel.areaCaption()->text(), "Edit Box:");
         EXPECT_EQ(panel.areaField()->text(), "[1,2,3,4]");
         EXPECT_FALSE(panel.areaField()->isEnabled());
-        a.values.editBox = QRect(7, 7, 3, 3);
-        a.values.editRectFollowsTransform = false;
+        a.values().editBox = QRect(7, 7, 3, 3);
+        a.values().editRectFollowsTransform = false;
         panel.updateFromModel();
         EXPECT_EQ(panel.areaCaption()->text(), "Clickable area");
         EXPECT_EQ(panel.areaField()->text(), " [7, 7, 3 ,3]");
@@ -315,25 +317,25 @@ TEST(AssetEditBoxPanel, ResetShowsTheTransformedBoundsAndOnlyCheckingFollowIsRec
 
         PageSignals page(panel);
         QTest::mouseClick(panel.resetButton(), Qt::LeftButton);
-        EXPECT_EQ(a.values.editBox, QRect(0, 0, 100, 50));
+        EXPECT_EQ(a.values().editBox, QRect(0, 0, 100, 50));
         EXPECT_EQ(panel.areaField()->text(), " [0, 0, 100 ,50]");
-        EXPECT_TRUE(a.values.editRectFollowsTransform);
+        EXPECT_TRUE(a.values().editRectFollowsTransform);
         EXPECT_TRUE(panel.followBox()->isChecked());
         EXPECT_EQ(page.log, (Log{"select", "tool 3"}));
         EXPECT_EQ(a.entries(), 1);
 
         panel.followBox()->setChecked(false);
-        EXPECT_FALSE(a.values.editRectFollowsTransform);
+        EXPECT_FALSE(a.values().editRectFollowsTransform);
         EXPECT_EQ(a.entries(), 1) << "unchecking only clears the flag";
 
-        a.values.transform.position = QPointF(10, 20);
+        a.values().transform.position = QPointF(10, 20);
         panel.followBox()->setChecked(true);
-        EXPECT_TRUE(a.values.editRectFollowsTransform);
-        EXPECT_EQ(a.values.editBox, QRect(10, 20, 100, 50));
+        EXPECT_TRUE(a.values().editRectFollowsTransform);
+        EXPECT_EQ(a.values().editBox, QRect(10, 20, 100, 50));
         EXPECT_EQ(a.entries(), 2);
 
         AssetHistoryManager::Manager()->undo();
-        EXPECT_EQ(a.values.editBox, QRect(0, 0, 100, 50));
+        EXPECT_EQ(a.values().editBox, QRect(0, 0, 100, 50));
         EXPECT_EQ(panel.areaField()->text(), " [0, 0, 100 ,50]");
     });
 }
@@ -343,14 +345,14 @@ TEST(AssetEditBoxPanel, LinkChangeIsOneEntryAndItsUndoReloadsTheBox)
     RunInChild([](const QString&) {
         MakeApplication();
         PanelAsset a;
-        AssetEditBoxPanel panel(&a.values, nullptr);
+        AssetEditBoxPanel panel(&a.values(), nullptr);
         a.host.show(&panel);
         panel.updateFromModel();
         panel.linkBox()->setChecked(true);
-        EXPECT_TRUE(a.values.link);
+        EXPECT_TRUE(a.values().link);
         EXPECT_EQ(a.entries(), 1);
         AssetHistoryManager::Manager()->undo();
-        EXPECT_FALSE(a.values.link);
+        EXPECT_FALSE(a.values().link);
         EXPECT_FALSE(panel.linkBox()->isChecked());
         EXPECT_EQ(a.entries(), 1) << "the reload is not recorded";
         EXPECT_EQ(AssetHistoryManager::Manager()->index(), 0);

@@ -26,27 +26,14 @@ using namespace NQVideoEngine::Fennick;
 
 namespace {
 
+using PluginTest::WriteFile;
+using PluginTest::WriteImage;
+
 const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
 
 std::string Json(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-void WriteImage(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    ASSERT_TRUE(image.save(path));
 }
 
 class DecorationFixture : public ::testing::Test {

@@ -79,9 +79,9 @@ struct DecorationPanelFixture : PanelAsset {
     {
         DocumentFolders::install([root] { return root + "/cache"; }, [root] { return root + "/deco"; });
         if (foreground) {
-            panel.reset(new AssetForegroundPanel(&values, nullptr));
+            panel.reset(new AssetForegroundPanel(&values(), nullptr));
         } else {
-            panel.reset(new AssetBackgroundPanel(&values, nullptr));
+            panel.reset(new AssetBackgroundPanel(&values(), nullptr));
         }
         host.show(panel.get());
         panel->updateFromModel();
@@ -115,7 +115,7 @@ TEST(DecorationFilePanel, PanelsEditTheirOwnDecoration)
             EXPECT_EQ(f.panel->header()->panelName, c.title);
             EXPECT_EQ(f.panel->panelType(), c.type);
             EXPECT_EQ(f.panel->loadFromLayerButton()->toolTip(), c.tip);
-            EXPECT_EQ(f.panel->data(), c.foreground ? &f.values.foreground : &f.values.background);
+            EXPECT_EQ(f.panel->data(), c.foreground ? &f.values().foreground : &f.values().background);
             EXPECT_EQ(f.panel->nameLabel()->text(), "None");
             EXPECT_FALSE(f.panel->clearButton()->isEnabled());
         }
@@ -299,11 +299,11 @@ TEST(DecorationFilePanel, OnlyANonEmptyDecorationHasTheLockMenuAndLockingIsNotRe
         EXPECT_EQ(f.panel->lockAction()->text(), "Lock Decoration");
         QSignalSpy state(f.panel.get(), &DecorationFilePanel::DecorationStateChanged);
         f.panel->lockAction()->trigger();
-        EXPECT_TRUE(f.values.foregroundLocked);
-        EXPECT_FALSE(f.values.backgroundLocked);
+        EXPECT_TRUE(f.values().foregroundLocked);
+        EXPECT_FALSE(f.values().backgroundLocked);
         EXPECT_EQ(f.panel->lockAction()->text(), "Unlock Decoration");
         f.panel->lockAction()->trigger();
-        EXPECT_FALSE(f.values.foregroundLocked);
+        EXPECT_FALSE(f.values().foregroundLocked);
         EXPECT_EQ(f.panel->lockAction()->text(), "Lock Decoration");
         EXPECT_EQ(state.count(), 2);
         EXPECT_EQ(f.entries(), 0);
@@ -329,14 +329,14 @@ TEST(DecorationFilePanel, LoadFromLayerEndsAtTheNextIdleCallAndIsRecordedEvenWhe
                 f.panel.reset();
             }
             host.pumpIdle(1);
-            EXPECT_EQ(f.values.background.content(), "#0000ff");
+            EXPECT_EQ(f.values().background.content(), "#0000ff");
             EXPECT_EQ(f.entries(), 1);
             if (panelKept) {
                 EXPECT_EQ(state.count(), 1);
                 EXPECT_EQ(f.panel->nameLabel()->text(), "#0000ff");
             }
             AssetHistoryManager::Manager()->undo();
-            EXPECT_EQ(f.values.background.content(), "#010203");
+            EXPECT_EQ(f.values().background.content(), "#010203");
         }
     });
 }
@@ -346,17 +346,17 @@ TEST(DecorationFilePanel, UndoingADecorationMoveTellsOnlyThatDecorationsPanel)
     RunInChild([](const QString& temp) {
         MakeApplication();
         DecorationPanelFixture f(true, temp);
-        AssetBackgroundPanel background(&f.values, nullptr);
+        AssetBackgroundPanel background(&f.values(), nullptr);
         f.host.show(&background);
         QSignalSpy front(f.panel.get(), &DecorationFilePanel::decorationTransformUpdated);
         QSignalSpy back(&background, &DecorationFilePanel::decorationTransformUpdated);
         ASSERT_TRUE(AssetHistoryManager::StashFGTransform(&f.asset));
-        f.values.foreground.setTransform(QPointF(), QPointF(5, 5), QPointF(1, 1), 0);
-        ASSERT_TRUE(AssetHistoryManager::PushFGTransform(&f.asset, f.values.foreground));
+        f.values().foreground.setTransform(QPointF(), QPointF(5, 5), QPointF(1, 1), 0);
+        ASSERT_TRUE(AssetHistoryManager::PushFGTransform(&f.asset, f.values().foreground));
         front.clear();
         AssetHistoryManager::Manager()->undo();
         EXPECT_EQ(front.count(), 1);
         EXPECT_EQ(back.count(), 0);
-        EXPECT_EQ(f.values.foreground.position(), QPointF(0, 0));
+        EXPECT_EQ(f.values().foreground.position(), QPointF(0, 0));
     });
 }

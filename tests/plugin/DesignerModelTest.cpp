@@ -6,29 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "Helper/TokenKeyring.h"
+#include "AccountTestSupport.h"
 #include "Model/DesignerModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "PluginTestSupport.h"
 
 using NQVideoEngine::Fennick::DesignerModel;
 using NQVideoEngine::Fennick::GlobalSettingModel;
-using NQVideoEngine::Fennick::TokenKeyring;
+using PluginTest::FakeKeyring;
 using PluginTest::RunInChild;
 
 namespace {
-
-class FakeKeyring : public TokenKeyring {
-public:
-    bool store(const QString& token) override
-    {
-        stored = token;
-        return true;
-    }
-    QString read() override { return stored; }
-    void remove() override { stored.clear(); }
-    QString stored;
-};
 
 void SignIn(const QString& email, const QString& password, const QString& token)
 {

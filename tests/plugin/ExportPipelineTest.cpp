@@ -22,6 +22,7 @@
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
+#include "Model/GlobalSettingModel.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
@@ -150,6 +151,19 @@ TEST_F(PluginExportPipeline, ReloadCapturesTheActiveCompositionBesideItsCacheAnd
         EXPECT_EQ(DocumentModel::DOM()->mainComp(), nullptr);
         EXPECT_EQ(DocumentModel::AssetsBin()->numAssets(), 0);
         EXPECT_FALSE(QDir(loaded.cache()).exists()) << "clear removes the cache";
+    });
+}
+
+TEST_F(PluginExportPipeline, ReloadTakesTheDesignersExportOptionsFromTheSettings)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        {
+            Loaded fresh(temp);
+            EXPECT_EQ(DocumentModel::DOM()->exportOptions(), 2) << "a fresh store gives bit 2";
+        }
+        GlobalSettingModel::SetValue("user/JXAttrSettings", 8 | 16);
+        Loaded loaded(temp);
+        EXPECT_EQ(DocumentModel::DOM()->exportOptions(), 2 | 8 | 16);
     });
 }
 

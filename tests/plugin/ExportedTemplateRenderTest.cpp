@@ -1,6 +1,6 @@
 // Host compositions exported by the stand-alone host open with the engine's template handle and render: a
 // solid as a normal and as a camera template, a dynamic template with the user's picture, and the title card
-// described as a host project (its backdrop and band) against the hand-written template of the same
+// described as a host project against the hand-written template of the same
 // composition (examples/title_card).
 #include <cstdlib>
 #include <memory>
@@ -147,12 +147,14 @@ TEST(PluginExportedDynamicTemplate, PlaysTheEntranceThenTheSegmentWithTheUsersPi
     });
 }
 
-TEST(PluginExportedTitleCard, OpensAsTheFixtureSaysAndDrawsTheBackdropAndBandOfTheHandWrittenTemplate)
+TEST(PluginExportedTitleCard, OpensAsTheFixtureSaysAndDrawsEveryLayerOfTheHandWrittenTemplate)
 {
     PluginTest::RunInChild([](const QString& temp) {
         const std::string out = temp.toStdString() + "/title_card";
         ExportAndPrepareGL(kExamples + "/host_project/title_card.json", out);
-        for (long long frame : {0ll, 12ll, 75ll}) {
+        // The band grows in by 0.8 s, the badges move, turn and fade in, the title fades in from 0.5 s to 1.5 s,
+        // the rule grows from 1 s to 2 s and the accent is hidden from 2.5 s to 3 s.
+        for (long long frame : {0ll, 12ll, 45ll, 75ll, 80ll, 140ll}) {
             SCOPED_TRACE(frame);
             const Frame exported = Draw(out, frame);
             ASSERT_TRUE(exported.config->isValid());
@@ -163,22 +165,36 @@ TEST(PluginExportedTitleCard, OpensAsTheFixtureSaysAndDrawsTheBackdropAndBandOfT
             const Frame written = Draw(kExamples + "/title_card", frame);
             ASSERT_EQ(exported.pixels.size(), 1280u * 720u * 4u);
             ASSERT_EQ(written.pixels.size(), exported.pixels.size());
-            // Backdrop corners and the band, which grows in from its centre by 0.8 s: at frame 12 it covers the
-            // middle half of its width (the hand-written badge then sweeps over its left end), at frame 75 all of
-            // it.
-            std::vector<std::pair<int, int>> points = {{5, 5}, {1270, 700}, {640, 300}};
-            if (frame == 12) {
-                points.insert(points.end(), {{400, 360}, {880, 360}, {1000, 330}, {1200, 420}});
-            } else {
-                points.insert(points.end(), {{100, 360}, {1200, 420}});
-            }
-            for (const auto& p : points) {
-                for (int c = 0; c < 4; ++c) {
-                    EXPECT_NEAR(exported.at(p.first, p.second, c), written.at(p.first, p.second, c), 2)
-                        << p.first << "," << p.second << " channel " << c;
+            // Every tenth pixel of every tenth row.
+            int differing = 0;
+            for (int y = 0; y < 720; y += 10) {
+                for (int x = 0; x < 1280; x += 10) {
+                    for (int c = 0; c < 4; ++c) {
+                        if (std::abs(exported.at(x, y, c) - written.at(x, y, c)) > 8) {
+                            ADD_FAILURE() << x << "," << y << " channel " << c << ": " << exported.at(x, y, c)
+                                          << " exported, " << written.at(x, y, c) << " written";
+                            if (++differing > 20) {
+                                return;
+                            }
+                        }
+                    }
                 }
             }
         }
+        // What the two agree on is drawn: at 2.5 s the rule, the big badge's white square and the title.
+        const Frame exported = Draw(out, 75);
+        const int rule[3] = {255, 191, 66};
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(exported.at(640, 600, c), rule[c], 2) << "the rule, channel " << c;
+            EXPECT_GT(exported.at(400, 360, c), 250) << "the badge's white square, channel " << c;
+        }
+        int white = 0;
+        for (int y = 520; y < 570; ++y) {
+            for (int x = 280; x < 1000; ++x) {
+                white += exported.at(x, y, 0) > 240 && exported.at(x, y, 1) > 240 && exported.at(x, y, 2) > 240;
+            }
+        }
+        EXPECT_GT(white, 2000) << "the title's glyphs";
     });
 }
 

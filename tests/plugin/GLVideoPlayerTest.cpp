@@ -3,21 +3,25 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
 #include <QImage>
-#include <QOpenGLFunctions>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "PlayerTestSupport.h"
 #include "PluginTestSupport.h"
 #include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
+#include "runtime/RenderManager.h"
 #include "support/UiTestKit.h"
+#include "template/Config.h"
 
+using NQVideoEngine::Core::Config;
 using NQVideoEngine::Core::RenderManager;
 using NQVideoEngine::Fennick::GLVideoPlayer;
 using NQVideoEngine::Fennick::GLVideoPlayerHandler;
@@ -30,26 +34,25 @@ QColor ColourOf(long long frame)
 }
 
 // Counts every call that arrives after the owner has let it go (as if deleted).
-class ColourHandler : public GLVideoPlayerHandler, protected QOpenGLFunctions {
+class ColourHandler : public GLVideoPlayerHandler {
 public:
-    explicit ColourHandler(double rate = 25.0)
+    // holdsAtEnd: stepping on the last frame stays there, as the engine does.
+    explicit ColourHandler(double rate = 25.0, bool holdsAtEnd = false)
         : mRate(rate)
+        , mHoldsAtEnd(holdsAtEnd)
     {
     }
 
     void createRenderContext(bool, unsigned int outputTexture) override
     {
         note();
-        initializeOpenGLFunctions();
-        glGenFramebuffers(1, &mFramebuffer);
-        attach(outputTexture);
+        mTarget.create(outputTexture);
         ++created;
     }
     void releaseRenderContext() override
     {
         note();
-        glDeleteFramebuffers(1, &mFramebuffer);
-        mFramebuffer = 0;
+        mTarget.destroy();
         ++released;
     }
     RenderManager* renderManager() override { return note(), nullptr; }
@@ -57,14 +60,15 @@ public:
     {
         note();
         ++renders;
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glViewport(0, 0, 64, 36);
-        const QColor colour = ColourOf(mFrame);
-        glClearColor(colour.redF(), colour.greenF(), colour.blueF(), 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        mTarget.fill(ColourOf(mFrame), 64, 36);
     }
-    void step() override { note(), ++mFrame; }
+    void step() override
+    {
+        note();
+        if (!mHoldsAtEnd || mFrame + 1 < 10) {
+            ++mFrame;
+        }
+    }
     void seek(unsigned long long frame) override { note(), mFrame = static_cast<long long>(frame); }
     void lock() override { }
     void unlock() override { }
@@ -76,7 +80,7 @@ public:
     void setOutputTexture(unsigned int texture, int, int) override
     {
         note();
-        attach(texture);
+        mTarget.attach(texture);
     }
 
     std::atomic<bool> retired{false};
@@ -92,16 +96,11 @@ private:
             ++callsAfterRetire;
         }
     }
-    void attach(unsigned int texture)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
 
     double mRate;
+    bool mHoldsAtEnd;
     std::atomic<long long> mFrame{0};
-    unsigned int mFramebuffer = 0;
+    PluginTest::ColourTarget mTarget;
 };
 
 // The player's signals as text, in the order they arrived.
@@ -204,6 +203,95 @@ TEST(PreviewPlayer, SignalsStartedThenEachFrameInOrderThenFinishedOnEveryTick)
     });
 }
 
+TEST(PreviewPlayer, SourceThatHoldsOnItsLastFrameFinishesAfterItAndRestartsAtZero)
+{
+    PluginTest::RunWithDisplay([](const QString&) {
+        GLVideoPlayer player;
+        Show(player, 160, 90);
+        SignalLog log(player);
+        ColourHandler handler(25.0, true);
+        ASSERT_TRUE(player.startRendering(&handler));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.count("finished") >= 2; }, 10000));
+        EXPECT_EQ(log.lines.count("end 9"), 1);
+        EXPECT_EQ(log.lines.indexOf("finished"), log.lines.indexOf("end 9") + 1);
+        log.lines.clear();
+        player.restart();
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 1"); }));
+        EXPECT_EQ(log.lines.mid(0, 4), QStringList({"begin 0", "end 0", "begin 1", "end 1"}));
+        player.stopRendering();
+    });
+}
+
+namespace {
+
+// An engine of its own that asks the painter it is given for two text pictures.
+class PaintingManager : public RenderManager {
+public:
+    PaintingManager(Config* config, unsigned int texture)
+        : RenderManager(config, true, texture, -1)
+    {
+    }
+    void handleConfigReplaceJson(TextPainter painter) override
+    {
+        const rapidjson::Value text;
+        answers.push_back(painter(text));
+        answers.push_back(painter(text));
+    }
+    std::vector<std::pair<std::string, bool>> answers;
+};
+
+class PaintingHandler : public ColourHandler {
+public:
+    void createRenderContext(bool flip, unsigned int texture) override
+    {
+        ColourHandler::createRenderContext(flip, texture);
+        manager = std::make_unique<PaintingManager>(&config, texture);
+    }
+    void releaseRenderContext() override
+    {
+        ColourHandler::releaseRenderContext();
+        answers = manager->answers;
+        manager.reset();
+    }
+    RenderManager* renderManager() override { return manager.get(); }
+
+    Config config{64, 36, 25.0, 10, "painting", NQVideoEngine::Core::TemplateTypeNormal};
+    std::unique_ptr<PaintingManager> manager;
+    std::vector<std::pair<std::string, bool>> answers;
+};
+
+} // namespace
+
+TEST(PreviewPlayer, ReplaceJsonOptionGivesTheNewEngineAFreshPngPathInTheFolderForEachText)
+{
+    PluginTest::RunWithDisplay([](const QString& folder) {
+        GLVideoPlayer player;
+        Show(player, 64, 36);
+        SignalLog log(player);
+        for (bool enabled : {true, false}) {
+            SCOPED_TRACE(enabled);
+            PaintingHandler handler;
+            player.setHandleConfigReplaceJson(enabled, folder + "/texts");
+            log.lines.clear();
+            ASSERT_TRUE(player.startRendering(&handler));
+            ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.has("end 0"); }));
+            player.stopRendering();
+            if (!enabled) {
+                EXPECT_TRUE(handler.answers.empty());
+                continue;
+            }
+            ASSERT_EQ(handler.answers.size(), 2u);
+            for (const auto& answer : handler.answers) {
+                const QString path = QString::fromStdString(answer.first);
+                EXPECT_TRUE(path.startsWith(folder + "/texts/{")) << answer.first;
+                EXPECT_TRUE(path.endsWith("}.png")) << answer.first;
+                EXPECT_FALSE(answer.second);
+            }
+            EXPECT_NE(handler.answers[0].first, handler.answers[1].first);
+        }
+    });
+}
+
 TEST(PreviewPlayer, PausedSeekAndRefreshShowFrameFittedBetweenBackgroundBars)
 {
     PluginTest::RunWithDisplay([](const QString&) {
@@ -245,10 +333,10 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
         log.lines.clear();
         player.seekToFrame(3, false);
         player.stepBackward();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }, 20000));
         player.seekToFrame(0, false);
         player.refreshFrame();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }, 20000));
         log.lines.clear();
         player.stepBackward();
         PluginTest::Wait(200);

@@ -2,102 +2,92 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
-#include <QLabel>
-#include <QMenu>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
+#include "AccountTestSupport.h"
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/DesignerModel.h"
 #include "Model/DocumentModel.h"
+#include "Model/NetworkUtils.h"
 #include "PluginTestSupport.h"
 #include "View/AboutDialog.h"
+#include "View/AccountBanner.h"
+#include "View/CustomizeWidget.h"
 #include "View/DesignerAccountWidget.h"
+#include "View/DesignerLoginWidget.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
 #include "View/InitWidget.h"
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
 #include "View/TemplateListView.h"
 #include "View/TemplateSDK/BaseTemplateWidget.h"
+#include "WebServiceStandIn.h"
 #include "core/corelog.h"
 #include "support/UiTestKit.h"
 
 using HostStandIn::FakeHost;
 using NQVideoEngine::Fennick::BaseTemplateWidget;
+using NQVideoEngine::Fennick::DesignerAccountWidget;
+using NQVideoEngine::Fennick::DesignerLoginWidget;
+using NQVideoEngine::Fennick::DesignerModel;
 using NQVideoEngine::Fennick::Fennick;
 using NQVideoEngine::Fennick::GeneralEditSDKTemplateWidget;
 using NQVideoEngine::Fennick::MainDialog;
+using NQVideoEngine::Fennick::NetworkUtils;
+using PluginTest::FakeKeyring;
 using PluginTest::MessageBoxCatcher;
 using PluginTest::ProcessEventsUntil;
 using PluginTest::RunInChild;
 using PluginTest::SettingsSandbox;
 using PluginTest::UrlCatcher;
+using PluginTest::WebServiceStandIn;
 
 namespace {
 
-// Answers every request with one fixed HTTP response and keeps the request lines.
-class LoopbackService {
-public:
-    LoopbackService()
+// The stand-in as the trusted web service of the settings.
+struct TrustedService {
+    explicit TrustedService(const QString& temp)
+        : stand(temp)
     {
-        EXPECT_TRUE(mServer.listen(QHostAddress::LocalHost));
-        QObject::connect(&mServer, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = mServer.nextPendingConnection()) {
-                auto* buffer = new QByteArray();
-                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket, buffer] {
-                    buffer->append(socket->readAll());
-                    if (!buffer->contains("\r\n\r\n")) {
-                        return;
-                    }
-                    requests.push_back(buffer->left(buffer->indexOf("\r\n")).toStdString());
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                  "Content-Length: "
-                        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                    buffer->clear();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, [socket, buffer] {
-                    socket->deleteLater();
-                    delete buffer;
-                });
-            }
-        });
+        NetworkUtils::setTrustedCertificates(stand.authority());
+        settings.set("web/serviceAddress", stand.baseUrl());
     }
-    QString address() const { return QString("http://127.0.0.1:%1/").arg(mServer.serverPort()); }
-
-    QByteArray body;
-    std::vector<std::string> requests;
-
-private:
-    QTcpServer mServer;
+    void answerUpdate(int status, const QByteArray& body)
+    {
+        WebServiceStandIn::Route route;
+        route.status = status;
+        route.body = body;
+        stand.route(kUpdatePath, route);
+    }
+    static constexpr const char* kUpdatePath = "/sys/check_version?name=zudezoda&version=3.6.4";
+    WebServiceStandIn stand;
+    SettingsSandbox settings;
 };
-
-// An address on which nothing listens.
-QString ClosedAddress()
-{
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QString("http://127.0.0.1:%1").arg(port);
-}
 
 bool RequestsDone(MainDialog* window)
 {
-    return window->findChildren<QNetworkAccessManager*>().isEmpty();
+    return window->updateChecksPending() == 0;
 }
 
 MainDialog* OpenWindow(FakeHost& host)
@@ -128,9 +118,19 @@ void DeleteLater()
 
 TEST(MainWindow, MenuCommandOpensSignInPageAndSignInLandsOnTheStartPage)
 {
-    RunInChild([](const QString&) {
+    RunInChild([](const QString& temp) {
         FakeHost host;
         ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        FakeKeyring keyring;
+        DesignerModel::SetKeyring(&keyring);
+        TrustedService service(temp);
+        service.answerUpdate(200, R"({"errno":0,"data":{"list":[]}})");
+        WebServiceStandIn::Route login;
+        login.body = R"({"errno":0,"data":{"token":"tok-3"}})";
+        service.stand.route("/web/user/login", login);
+        WebServiceStandIn::Route info;
+        info.body = R"({"errno":0,"data":{"info":{"user_name":"Ana"}}})";
+        service.stand.route("/web/user/login_info", info);
         EXPECT_EQ(Fennick::MainDialog(), nullptr);
         MainDialog* window = OpenWindow(host);
         ASSERT_NE(window, nullptr);
@@ -138,10 +138,24 @@ TEST(MainWindow, MenuCommandOpensSignInPageAndSignInLandsOnTheStartPage)
         EXPECT_EQ(window->centralWidget(), window->accountPage());
         EXPECT_EQ(window->menuBar(), window->mainMenu());
         EXPECT_EQ(window->mainMenu()->actions().size(), 1) << "signed out: Help only";
+        ASSERT_NE(window->banner(), nullptr);
+        EXPECT_EQ(window->toolBarArea(window->banner()), Qt::TopToolBarArea);
+        EXPECT_EQ(window->banner()->nameLabel()->text(), "Please Login");
 
-        QTest::mouseClick(window->accountPage()->signInButton(), Qt::LeftButton);
-        EXPECT_EQ(window->centralWidget(), window->startPage());
+        auto* form = qobject_cast<DesignerLoginWidget*>(window->accountPage()->currentPage());
+        ASSERT_NE(form, nullptr);
+        form->accountField()->setText("ana@example.com");
+        form->passwordField()->setText("pw");
+        form->sendLogin();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return window->centralWidget() == window->startPage(); }));
         EXPECT_GT(window->mainMenu()->actions().size(), 1);
+        EXPECT_EQ(window->banner()->nameLabel()->text(), "Ana");
+        EXPECT_EQ(keyring.stored, "tok-3") << "the credentials are stored";
+        QString email;
+        QString password;
+        EXPECT_TRUE(DesignerModel::LoadDesignerData(email, password));
+        EXPECT_EQ(email, "ana@example.com");
+        DesignerModel::SetKeyring(nullptr);
     });
 }
 
@@ -227,56 +241,53 @@ TEST(MainWindow, ClosingAndRunningTheCommandAgainKeepsPageAndTitle)
 
 TEST(MainWindow, UpdateCheckOutcomesAreSilentAtStartAndShownWhenAsked)
 {
-    RunInChild([](const QString&) {
+    RunInChild([](const QString& temp) {
         FakeHost host;
         ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
-        SettingsSandbox settings;
-        LoopbackService service;
-        service.body = R"({"errno":0,"data":{"list":[{"version":"3.7.0","version_log":"a"},)"
-                       R"({"version":"3.5.0"},{"version":"3.9.1","version_log":"b"}]}})";
-        settings.set(MainDialog::kApiServerKey, service.address());
+        TrustedService service(temp);
+        service.answerUpdate(200,
+            R"({"errno":0,"data":{"list":[{"version":"3.7.0","version_log":"a"},)"
+            R"({"version":"3.5.0"},{"version":"3.9.1","version_log":"b"}]}})");
         MessageBoxCatcher boxes(QMessageBox::No);
 
         // The check at start names the later of two qualifying versions.
         MainDialog* window = OpenWindow(host);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.boxes().empty() && RequestsDone(window); }));
-        ASSERT_EQ(service.requests.size(), 1u);
-        EXPECT_EQ(service.requests[0], "GET /sys/check_version?name=zudezoda&version=3.6.4 HTTP/1.1");
+        ASSERT_EQ(service.stand.requests().size(), 1);
+        EXPECT_EQ(service.stand.requests()[0].method, "GET");
+        EXPECT_EQ(service.stand.requests()[0].path, TrustedService::kUpdatePath);
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, "Updated version");
         EXPECT_EQ(boxes.boxes()[0].text, "\nNew version detected\ncurrent version 3.6.4\nlatest version 3.9.1\n");
         EXPECT_EQ(boxes.boxes()[0].buttons, QStringList({"Go to update", "Update later"}));
 
-        const QString closed = ClosedAddress();
         const struct {
             const char* name;
+            int status;
             QByteArray body;
-            bool refused;
             const char* title;
             const char* text;
         } cases[] = {
-            {"network error", "", true, "Point Box", "Network Connection Failure"},
-            {"error code", R"({"errno":40001,"data":{"list":[{"version":"9.0.0","version_log":""}]}})", false,
+            {"network error", 500, "", "Point Box", "Network Connection Failure"},
+            {"error code", 200, R"({"errno":40001,"data":{"list":[{"version":"9.0.0","version_log":""}]}})",
                 "Point Box", "Missing parameters"},
-            {"empty list", R"({"errno":0,"data":{"list":[]}})", false, "Updated version",
+            {"empty list", 200, R"({"errno":0,"data":{"list":[]}})", "Updated version", "Currently the latest version"},
+            {"no version log", 200, R"({"errno":0,"data":{"list":[{"version":"9.0.0"}]}})", "Updated version",
                 "Currently the latest version"},
-            {"no version log", R"({"errno":0,"data":{"list":[{"version":"9.0.0"}]}})", false, "Updated version",
-                "Currently the latest version"},
-            {"not JSON", "<html>", false, "Updated version", "Currently the latest version"},
+            {"not JSON", 200, "<html>", "Updated version", "Currently the latest version"},
         };
         for (const auto& c : cases) {
             for (bool asked : {false, true}) {
                 SCOPED_TRACE(std::string(c.name) + (asked ? ", asked" : ", silent"));
-                settings.set(MainDialog::kApiServerKey, c.refused ? closed : service.address());
-                service.body = c.body;
+                service.answerUpdate(c.status, c.body);
                 boxes.clear();
-                const size_t before = service.requests.size();
+                const int before = service.stand.requests().size();
                 window->checkUpdateVersion(asked);
                 ASSERT_FALSE(RequestsDone(window));
                 ASSERT_TRUE(ProcessEventsUntil([&] { return RequestsDone(window); }));
                 QTest::qWait(50);
-                EXPECT_EQ(service.requests.size(), before + (c.refused ? 0 : 1));
+                EXPECT_EQ(service.stand.requests().size(), before + 1);
                 if (!asked) {
                     EXPECT_TRUE(boxes.boxes().empty());
                     continue;
@@ -289,23 +300,28 @@ TEST(MainWindow, UpdateCheckOutcomesAreSilentAtStartAndShownWhenAsked)
     });
 }
 
-TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsOrLoopbackAddress)
+TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsServiceAddress)
 {
-    RunInChild([](const QString&) {
+    RunInChild([](const QString& temp) {
         FakeHost host;
         ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
         SettingsSandbox settings;
+        WebServiceStandIn service(temp);
         MessageBoxCatcher boxes;
         MainDialog* window = OpenWindow(host);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(RequestsDone(window)) << "no address by default: nothing at start";
-        for (const char* address : {"", "http://example.com/", "ftp://127.0.0.1/", "not a url"}) {
-            SCOPED_TRACE(address);
-            settings.set(MainDialog::kApiServerKey, QString(address));
+        const QString plainLoopback = QString("http://127.0.0.1:%1/").arg(service.port());
+        settings.set("web/apiServer", service.baseUrl());
+        for (const QString& address : {QString(), plainLoopback, QString("http://example.com/"),
+                 QString("ftp://127.0.0.1/"), QString("not a url")}) {
+            SCOPED_TRACE(address.toStdString());
+            settings.set("web/serviceAddress", address);
             window->checkUpdate();
             EXPECT_TRUE(RequestsDone(window));
         }
-        QTest::qWait(20);
+        QTest::qWait(50);
+        EXPECT_EQ(service.connections(), 0) << "neither plain http nor the old setting is used";
         EXPECT_TRUE(boxes.boxes().empty());
     });
 }
@@ -324,8 +340,8 @@ TEST(MainWindow, GoToUpdateAndTheBannerOpenTheirConfiguredPages)
         MainDialog* window = OpenWindow(host);
         ASSERT_NE(window, nullptr);
 
-        QJsonObject reply{{"data", QJsonObject{{"list", QJsonArray{QJsonObject{{"version", "4.0.0"},
-                                                                {"version_log", ""}}}}}}};
+        QJsonObject reply{
+            {"data", QJsonObject{{"list", QJsonArray{QJsonObject{{"version", "4.0.0"}, {"version_log", ""}}}}}}};
         window->checkVersionFinishBack(reply, false);
         ASSERT_EQ(boxes.boxes().size(), 1u);
         ASSERT_EQ(urls.urls().size(), 1u);
@@ -337,24 +353,35 @@ TEST(MainWindow, GoToUpdateAndTheBannerOpenTheirConfiguredPages)
         ASSERT_EQ(urls.urls().size(), 2u);
         EXPECT_EQ(urls.urls()[1].toString(QUrl::FullyEncoded),
             "https://community.example/page/article_detail?id=219&hmsr=JX%20Zudezoda&hmpl=&hmcu=&hmkw=&hmci=");
+        emit window->banner()->giftLabel()->clicked();
+        ASSERT_EQ(urls.urls().size(), 3u) << "the designer banner's gift opens the same page";
+        EXPECT_EQ(urls.urls()[2], urls.urls()[1]);
     });
 }
 
-TEST(MainWindow, ToolBarMenuOffersLogoutOnlyWhenSignedInAndCancelKeepsEverything)
+TEST(MainWindow, ToolBarMenuOffersProfileAndLogoutOnlyWhenSignedInAndCancelKeepsEverything)
 {
     WithMainWindow([](FakeHost& host, MainDialog* window) {
+        FakeKeyring keyring;
+        DesignerModel::SetKeyring(&keyring);
         EXPECT_EQ(window->createPopupMenu(), nullptr) << "signed out: no menu";
 
+        DesignerModel::Current()->email = "ana@example.com";
+        DesignerModel::Current()->token = "tok";
+        DesignerModel::Current()->userName = "Ana";
         window->designerLoginFinished();
+        EXPECT_EQ(window->banner()->nameLabel()->text(), "Ana");
+        EXPECT_EQ(keyring.stored, "tok");
         window->addFilterTemplateWidget();
         std::unique_ptr<QMenu> menu(window->createPopupMenu());
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 1);
-        EXPECT_EQ(menu->actions().at(0)->text(), "Designer Logout");
+        ASSERT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->actions().at(0)->text(), "Edit Profile");
+        EXPECT_EQ(menu->actions().at(1)->text(), "Designer Logout");
 
         MessageBoxCatcher boxes(QMessageBox::Cancel);
         QWidget* page = window->centralWidget();
-        menu->actions().at(0)->trigger();
+        menu->actions().at(1)->trigger();
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, "Designer Logout");
         EXPECT_EQ(boxes.boxes()[0].text,
@@ -362,12 +389,44 @@ TEST(MainWindow, ToolBarMenuOffersLogoutOnlyWhenSignedInAndCancelKeepsEverything
         EXPECT_EQ(window->centralWidget(), page);
         EXPECT_GT(window->mainMenu()->actions().size(), 1);
 
+        EXPECT_EQ(DesignerModel::Current()->token, "tok");
+
         boxes.setAnswer(QMessageBox::Ok);
-        menu->actions().at(0)->trigger();
+        menu->actions().at(1)->trigger();
         EXPECT_EQ(window->centralWidget(), window->accountPage());
-        EXPECT_EQ(window->accountPage()->state(), 1);
+        EXPECT_EQ(window->accountPage()->state(), DesignerAccountWidget::StateLogin);
         EXPECT_EQ(window->mainMenu()->actions().size(), 1) << "signed out: Help only";
         EXPECT_EQ(window->createPopupMenu(), nullptr);
+        EXPECT_FALSE(DesignerModel::Current()->isValid()) << "the designer record is cleared";
+        EXPECT_TRUE(keyring.stored.isEmpty());
+        EXPECT_EQ(window->banner()->nameLabel()->text(), "Please Login");
+        DesignerModel::SetKeyring(nullptr);
+    });
+}
+
+TEST(MainWindow, EditProfileRunsOneKeptDialogThatAnAnsweredChangeCloses)
+{
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
+        DesignerModel::Current()->email = "ana@example.com";
+        DesignerModel::Current()->token = "tok";
+        std::vector<QWidget*> shown;
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(50, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                shown.push_back(modal);
+                DesignerModel::Current()->userName = "Bo";
+                ASSERT_NE(window->designerProfileDialog(), nullptr);
+                emit window->designerProfileDialog()->accountWidget->designerProfileUpdated();
+            });
+            window->editDesignerProfile();
+        }
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0], window->designerProfileDialog());
+        EXPECT_EQ(shown[1], shown[0]) << "the same dialog both times";
+        EXPECT_EQ(window->designerProfileDialog()->windowTitle(), "Change Profile");
+        EXPECT_EQ(window->designerProfileDialog()->parent(), window);
+        EXPECT_FALSE(window->designerProfileDialog()->isVisible());
+        EXPECT_EQ(window->banner()->nameLabel()->text(), "Bo") << "the banner is refreshed";
     });
 }
 
@@ -436,5 +495,109 @@ TEST(PluginTestKit, ChildHasItsOwnTempFolderAndIdlePumpRunsOnePostedTaskPerCall)
         EXPECT_EQ(ran, 1);
         PluginTest::PumpIdle(host, 2);
         EXPECT_EQ(ran, 2);
+    });
+}
+
+TEST(MainWindow, StartPageListsAskTheServiceWhenTheirSectionIsChosen)
+{
+    RunInChild([](const QString& temp) {
+        PluginTest::MakeApplication();
+        TrustedService service(temp);
+        service.settings.set("user/UILanguage", 1);
+        WebServiceStandIn::Route empty;
+        empty.body = R"({"errno":0,"data":{"list":[],"total":0}})";
+        service.stand.route("/web/zudezoda/article_list", empty);
+        service.stand.route("/web/zudezoda/wish_list", empty);
+        NQVideoEngine::Fennick::InitWidget page;
+        ASSERT_NE(page.sectionList(), nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(service.stand.connections(), 0) << "nothing is fetched before a list is shown";
+
+        const struct {
+            int row;
+            QByteArray path;
+            const char* group;
+        } sections[] = {{1, "/web/zudezoda/article_list", "products"}, {2, "/web/zudezoda/article_list", "course"},
+            {3, "/web/zudezoda/wish_list", nullptr}};
+        int requests = 0;
+        for (const auto& section : sections) {
+            SCOPED_TRACE(section.row);
+            page.sectionList()->setCurrentRow(section.row);
+            ++requests;
+            ASSERT_TRUE(ProcessEventsUntil([&] { return service.stand.requests().size() == requests; }));
+            const WebServiceStandIn::Request last = service.stand.requests().last();
+            EXPECT_EQ(last.path, section.path);
+            if (section.group != nullptr) {
+                EXPECT_EQ(QJsonDocument::fromJson(last.body).object().value("group").toString(), section.group);
+            }
+        }
+    });
+}
+
+TEST(MainWindow, ListMenuEntriesRunTheirListDialogs)
+{
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
+        const struct {
+            void (NQVideoEngine::Fennick::MainMenuBar::*entry)();
+            const char* dialog;
+            const char* title;
+        } entries[] = {
+            {&NQVideoEngine::Fennick::MainMenuBar::showProductWindow, "NQVideoEngine::Fennick::ProductListDialog",
+                "Product List"},
+            {&NQVideoEngine::Fennick::MainMenuBar::showTutorialWindow, "NQVideoEngine::Fennick::TutorialListDialog",
+                "Tutorial List"},
+            {&NQVideoEngine::Fennick::MainMenuBar::showWhishlist, "NQVideoEngine::Fennick::WishlistDialog",
+                "Whishlist"},
+        };
+        for (const auto& e : entries) {
+            SCOPED_TRACE(e.dialog);
+            QString shown;
+            QString title;
+            QTimer::singleShot(50, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                ASSERT_NE(modal, nullptr);
+                shown = typeid(*modal).name();
+                title = modal->windowTitle();
+                EXPECT_EQ(modal->parentWidget(), window);
+                modal->close();
+            });
+            emit(window->mainMenu()->*e.entry)();
+            EXPECT_TRUE(shown.contains(QString(e.dialog).section("::", -1))) << shown.toStdString();
+            EXPECT_EQ(title, e.title);
+        }
+    });
+}
+
+TEST(MainWindow, SavingAndClearingEditorDataRunOnTheNextIdleCallAndOnlyWithALoadedComposition)
+{
+    RunInChild([](const QString& temp) {
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        MainDialog* window = OpenWindow(host);
+        ASSERT_NE(window, nullptr);
+        const int saves = host.saves();
+        window->saveEditData();
+        PluginTest::PumpIdle(host, 2);
+        EXPECT_EQ(host.saves(), saves) << "nothing is loaded";
+
+        QString error;
+        ASSERT_TRUE(host.loadProject(QString(NQ_TEST_DATA_DIR) + "/plugin/export_pipeline.json", &error))
+            << error.toStdString();
+        QDir().mkpath(temp + "/project");
+        host.project().path = temp + "/project/project.aep";
+        QFile(host.project().path).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(NQVideoEngine::Fennick::DocumentModel::Current()->reload(nullptr, nullptr));
+        const int created = host.countCalls("AEGP_CreateNullInComp");
+        window->saveEditData();
+        EXPECT_EQ(host.saves(), saves) << "the save waits for the idle call";
+        PluginTest::PumpIdle(host, 1);
+        EXPECT_EQ(host.saves(), saves + 1);
+        EXPECT_EQ(host.countCalls("AEGP_CreateNullInComp"), created + 1) << "the data-holder layer";
+        const int markers = host.countCalls("AEGP_SetMarkerString");
+        window->clearEditData();
+        EXPECT_EQ(host.countCalls("AEGP_SetMarkerString"), markers);
+        PluginTest::PumpIdle(host, 1);
+        EXPECT_GT(host.countCalls("AEGP_SetMarkerString"), markers) << "the holder's markers are emptied";
+        NQVideoEngine::Fennick::DocumentModel::Current()->clear();
     });
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <QByteArray>
 #include <QString>
 
 #include <rapidjson/stringbuffer.h>
@@ -24,6 +25,11 @@ int RunCommand(const std::string& command, std::string* output);
 // The bytes as lower-case hex, and back.
 std::string ToHex(const unsigned char* data, size_t size);
 std::string FromHex(const std::string& hex);
+
+// Writes bytes to path, creating its folder; a test failure when it cannot.
+void WriteFile(const QString& path, const QByteArray& bytes);
+// A 4 x 3 green image at path in the format of its suffix, creating its folder.
+void WriteImage(const QString& path);
 
 // The text of a file in the plug-in tests' data folder, without surrounding white space.
 std::string ReadFixture(const QString& name);

@@ -3,6 +3,7 @@
 //
 //   zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME] [--list-calls] [FIXTURE]
 //   zudezoda_host FIXTURE --export normal|dynamic|filter|sticker|camera OUT
+//   zudezoda_host FIXTURE --export module OUT --module TYPE
 
 #include <dlfcn.h>
 
@@ -29,6 +30,7 @@ void Usage()
         "usage: zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME]\n"
         "                     [--list-calls] [FIXTURE]\n"
         "       zudezoda_host FIXTURE --export normal|dynamic|filter|sticker|camera OUT\n"
+        "       zudezoda_host FIXTURE --export module OUT --module TYPE\n"
         "  --plugin FILE        the plug-in library (default: the one built beside this tool)\n"
         "  --command            choose the plug-in's menu command once it is loaded (the default)\n"
         "  --no-command         do not choose it: no main window\n"
@@ -37,7 +39,28 @@ void Usage()
         "  --list-calls         print the host call log on exit\n"
         "  --export KIND OUT    export the fixture's active composition as a template of KIND into the\n"
         "                       folder OUT (created when missing) and exit; the project's cache is made\n"
-        "                       in a temporary folder\n");
+        "                       in a temporary folder\n"
+        "  --module TYPE        the editing-API module of --export module: transition, filter, video-effect,\n"
+        "                       video-animation, track-animation, text-bubble, text-style, text-animation,\n"
+        "                       sticker, or its number (1 to 8, 66)\n");
+}
+
+// The module type of a name or a number; 0 for neither.
+int ModuleType(const std::string& text)
+{
+    const char* const names[] = {"transition", "filter", "video-effect", "video-animation", "track-animation",
+        "text-bubble", "text-style", "text-animation"};
+    for (int i = 0; i < 8; ++i) {
+        if (text == names[i]) {
+            return i + 1;
+        }
+    }
+    if (text == "sticker") {
+        return 66;
+    }
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && end && !*end && number > 0 && number < 1000 ? static_cast<int>(number) : 0;
 }
 
 } // namespace
@@ -51,6 +74,7 @@ int main(int argc, char** argv)
     long idleCalls = -1;
     const char* exportKind = nullptr;
     const char* exportFolder = nullptr;
+    const char* moduleName = nullptr;
     HostStandIn::FakeHost host;
 
     for (int i = 1; i < argc; ++i) {
@@ -82,6 +106,8 @@ int main(int argc, char** argv)
             exportKind = next();
             exportFolder = next();
             command = false;
+        } else if (arg == "--module") {
+            moduleName = next();
         } else if (arg == "--refuse-suite") {
             host.refuseSuite(next());
         } else if (arg == "--help" || arg == "-h") {
@@ -111,6 +137,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "zudezoda_host: fixture not loaded: %s\n", error.toUtf8().constData());
             return 1;
         }
+    }
+
+    const bool moduleExport = exportKind && std::string(exportKind) == "module";
+    if (moduleExport != (moduleName != nullptr)) {
+        std::fprintf(stderr, "zudezoda_host: --module goes with --export module, and --export module needs it\n");
+        return 2;
     }
 
     // An export keeps its cache beside the project file: a scratch project file keeps it out of the fixture's
@@ -155,16 +187,21 @@ int main(int argc, char** argv)
     }
     if (exportKind) {
         using ExportFunc = int (*)(const char*, const char*);
-        auto exportTemplate = reinterpret_cast<ExportFunc>(dlsym(library, "ZudezodaExportTemplate"));
-        if (!exportTemplate) {
-            std::fprintf(stderr, "zudezoda_host: no ZudezodaExportTemplate in %s\n", pluginFile.c_str());
+        using ModuleExportFunc = int (*)(int, const char*);
+        const char* symbol = moduleExport ? "ZudezodaExportModule" : "ZudezodaExportTemplate";
+        void* function = dlsym(library, symbol);
+        if (!function) {
+            std::fprintf(stderr, "zudezoda_host: no %s in %s\n", symbol, pluginFile.c_str());
             return 1;
         }
         if (!QDir().mkpath(QString::fromLocal8Bit(exportFolder))) {
             std::fprintf(stderr, "zudezoda_host: folder %s could not be made\n", exportFolder);
             return 1;
         }
-        const int exported = exportTemplate(exportKind, QDir(QString::fromLocal8Bit(exportFolder)).absolutePath().toUtf8().constData());
+        const QByteArray folder = QDir(QString::fromLocal8Bit(exportFolder)).absolutePath().toUtf8();
+        const int exported = moduleExport
+            ? reinterpret_cast<ModuleExportFunc>(function)(ModuleType(moduleName), folder.constData())
+            : reinterpret_cast<ExportFunc>(function)(exportKind, folder.constData());
         if (exported != 0) {
             std::fprintf(stderr, "zudezoda_host: the export failed (%d)\n", exported);
         }

@@ -9,14 +9,13 @@
 #include "Fennick.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
+#include "Model/EditorDataLoader.h"
 #include "Model/LayerModel.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
-
-const char kDataHolderLayerName[] = "JX_EDIT_DATA_HOLDER";
 
 // JSON readers: a key counts only with a value of its type; anything else leaves the default.
 void ReadInt(const rapidjson::Value& json, const char* key, int* out)
@@ -403,7 +402,7 @@ CompScannerInModChecker::CompScannerInModChecker(SPBasicSuite* suite, int plugin
             if (!layer) {
                 continue;
             }
-            if (LayerModel::GetLayerName(suite, pluginId, layer) == QLatin1String(kDataHolderLayerName)) {
+            if (LayerModel::GetLayerName(suite, pluginId, layer) == EditorDataLoader::kEditorDataHolderLayerNameQStr) {
                 continue;
             }
             kept.push_back(layer);

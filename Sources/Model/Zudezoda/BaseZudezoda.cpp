@@ -7,10 +7,12 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/DocumentModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/StreamCoreVersionManager.h"
 #include "Model/Zudezoda/NormalTemplateZudezoda.h"
@@ -28,6 +30,12 @@ std::map<int, BaseZudezoda::Factory>& Factories()
 }
 
 std::function<QString()>& UUIDSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+std::function<QString()>& OSVersionSource()
 {
     static std::function<QString()> source;
     return source;
@@ -70,8 +78,14 @@ void BaseZudezoda::exportBasicInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer
     int type = mData->templateType();
     if (type == kTemplateEditSDK) {
         type |= 0x200;
+    } else if (bin) {
+        for (AssetModel* asset : bin->assets(true)) {
+            if (asset->hasTextAnimation()) {
+                type |= 0x200;
+                break;
+            }
+        }
     }
-    (void)bin;
     writer.Int(type);
     writer.Key("tags");
     writer.StartArray();
@@ -89,13 +103,17 @@ void BaseZudezoda::exportVariousVersion(AssetsBin* bin, DOM* dom, JsonWriter& wr
     writer.Key("ae_version");
     writer.String(DOM::AEVersion(bin->suite()).toUtf8().constData());
     writer.Key("os_version");
-    writer.String(QSysInfo::prettyProductName().toUtf8().constData());
+    WriteJsonString(writer, OSVersionSource() ? OSVersionSource()() : QSysInfo::prettyProductName());
 }
 
 void BaseZudezoda::exportAssetInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles)
 {
+    if (!preview) {
+        DocumentModel::AssetsBin()->getReplaceableAssetTimeRange(dom);
+    }
     std::vector<AssetModel*> sorted = bin->assets(true);
     SortAssets(sorted);
+    collectEditorLinkData(sorted);
     writer.Key("assets");
     writer.StartArray();
     for (AssetModel* asset : sorted) {
@@ -178,6 +196,11 @@ void BaseZudezoda::SetUUIDSource(std::function<QString()> source)
     UUIDSource() = std::move(source);
 }
 
+void BaseZudezoda::SetOSVersionSource(std::function<QString()> source)
+{
+    OSVersionSource() = std::move(source);
+}
+
 void BaseZudezoda::WriteFrameRate(JsonWriter& writer, double rate)
 {
     const double rounded = std::round(rate); // half away from zero
@@ -204,6 +227,27 @@ bool BaseZudezoda::AssetComesFirst(const AssetModel* a, const AssetModel* b)
         return static_cast<int>(a->getGroup()) < static_cast<int>(b->getGroup());
     }
     return aEditable;
+}
+
+void BaseZudezoda::collectEditorLinkData(const std::vector<AssetModel*>& assets)
+{
+    std::map<unsigned, QVector<int>> groups;
+    std::vector<AssetEditorDataModel*> linked;
+    for (AssetModel* asset : assets) {
+        AssetEditorDataModel* data = asset->getEditorData();
+        if (!data || !data->link) {
+            continue;
+        }
+        data->linkedIndices.clear();
+        linked.push_back(data);
+        groups[asset->getGroup()].push_back(asset->getInnerGroupIndex());
+    }
+    for (AssetEditorDataModel* data : linked) {
+        const QVector<int>& indices = groups[data->getAssetModel()->getGroup()];
+        if (indices.size() > 1) {
+            data->linkedIndices = indices;
+        }
+    }
 }
 
 void BaseZudezoda::SortAssets(std::vector<AssetModel*>& assets)

@@ -63,12 +63,17 @@ public:
     static QString CreateStandardUUID();
     // Replaces the identifier source (an empty one restores the random source), for reproducible documents.
     static void SetUUIDSource(std::function<QString()> source);
+    // Replaces the operating system's product name of "os_version" (an empty source restores the system's).
+    static void SetOSVersionSource(std::function<QString()> source);
     // A frame rate as an integer when it is within 1e-6 of one, else with every digit the double holds.
     static void WriteFrameRate(JsonWriter& writer, double rate);
     // The order of the "assets" array: editable assets first, by group and then position in the group; the
     // others by descending index.
     static bool AssetComesFirst(const AssetModel* a, const AssetModel* b);
     static void SortAssets(std::vector<AssetModel*>& assets);
+    // Every linked asset of the list gets the inner indices of the linked assets of its group, in list order,
+    // when there is more than one; a lone linked asset gets none.
+    static void collectEditorLinkData(const std::vector<AssetModel*>& assets);
 
     TemplateType templateType() const { return mData->templateType(); }
     ZudezodaExtraData* data() const { return mData; }

@@ -1,6 +1,7 @@
 #include "View/AssetEditor/AssetTransformPanel.h"
 
 #include <cmath>
+#include <vector>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -10,7 +11,8 @@
 
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
-#include "View/AssetEditor/AssetEditGeometry.h"
+#include "Model/AssetEditorDataModel.h"
+#include "Model/DOM.h"
 #include "View/AssetEditor/PanelFormLayout.h"
 #include "View/History/AssetHistoryManager.h"
 #include "core/corelog.h"
@@ -28,8 +30,9 @@ constexpr int kToolClickableArea = 3;
 
 } // namespace
 
-AssetTransformPanel::AssetTransformPanel(AssetEditValues* model, QWidget* parent)
+AssetTransformPanel::AssetTransformPanel(AssetEditorDataModel* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("Transform"), parent)
+    , mData(model)
     , mLoadButton(new QPushButton(PanelText("Load editor config info from layer")))
     , mEnableAlpha(new QCheckBox())
     , mKeepAspect(new QCheckBox())
@@ -89,7 +92,7 @@ double AssetTransformPanel::Ratio(double x, double y)
 
 void AssetTransformPanel::transformChanged(double)
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }
@@ -104,14 +107,14 @@ void AssetTransformPanel::transformChanged(double)
         }
     }
     if (data->editRectFollowsTransform) {
-        AssetHistoryManager::StashTransformAndEditBox(data->asset);
+        AssetHistoryManager::StashTransformAndEditBox(data->getAssetModel());
         updateModel();
-        data->editBox = TransformedAssetRect(*data);
-        AssetHistoryManager::PushTransformAndEditBox(data->asset, data->transform, data->editBox);
+        data->resetEditRectWithTransformGenerally();
+        AssetHistoryManager::PushTransformAndEditBox(data->getAssetModel(), data->transform, data->editBox);
     } else {
-        AssetHistoryManager::StashTransform(data->asset);
+        AssetHistoryManager::StashTransform(data->getAssetModel());
         updateModel();
-        AssetHistoryManager::PushTransform(data->asset, data->transform);
+        AssetHistoryManager::PushTransform(data->getAssetModel(), data->transform);
     }
 }
 
@@ -130,7 +133,7 @@ void AssetTransformPanel::scaleLockChanged(int state)
 
 void AssetTransformPanel::updateModel()
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }
@@ -145,7 +148,7 @@ void AssetTransformPanel::updateModel()
 
 void AssetTransformPanel::updateFromModel()
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }
@@ -199,33 +202,45 @@ void AssetTransformPanel::loadButtonAction()
 
 void AssetTransformPanel::loadFromHostLayer()
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }
     SPBasicSuite* suite = Fennick::Pica();
     const int pluginId = Fennick::PluginId();
+    const AssetEditorTransform before = data->transform;
     try {
-        AEGP_LayerH layer = FindAssetHostLayer(suite, pluginId, data->asset);
+        AEGP_LayerH layer = nullptr;
+        AEGP_CompH comp = nullptr;
+        if (DOM::GetCurrentComp(suite, &comp) && comp) {
+            std::vector<AEGP_LayerH> selected;
+            DOM::GetSelectedLayers(suite, pluginId, comp, selected);
+            layer = selected.empty() ? nullptr : selected.front();
+        }
+        if (!layer) {
+            layer = AssetEditorDataModel::FirstHostLayer(suite, data->getAssetModel());
+        }
         if (!layer) {
             return;
         }
-        AssetHistoryManager::StashTransform(data->asset);
-        LoadEditTransformFromLayer(*data, suite, pluginId, layer);
-        AssetHistoryManager::PushTransform(data->asset, data->transform);
+        AssetHistoryManager::StashTransform(data->getAssetModel());
+        data->loadTransform(suite, pluginId, layer, true);
+        AssetHistoryManager::PushTransform(data->getAssetModel(), data->transform);
     } catch (int err) {
         JXLogError("transform panel: the layer's transform could not be read (host error %d)", err);
+        data->transform = before;
         return;
     }
-    AssetHistoryManager::StashEditBox(data->asset);
-    data->editBox = TransformedAssetRect(*data);
-    AssetHistoryManager::PushEditBox(data->asset, data->editBox);
+    AssetHistoryManager::StashEditBox(data->getAssetModel());
+    data->resetEditRectWithTransformGenerally();
+    AssetHistoryManager::PushEditBox(data->getAssetModel(), data->editBox);
     emit changeEditorTool(kToolMove);
     emit selectAssetLayerInCanvas();
 }
 
-AssetEditBoxPanel::AssetEditBoxPanel(AssetEditValues* model, QWidget* parent)
+AssetEditBoxPanel::AssetEditBoxPanel(AssetEditorDataModel* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("Editor Data"), parent)
+    , mData(model)
     , mLinkBox(new QCheckBox())
     , mFollowBox(new QCheckBox())
     , mAreaCaption(new QLabel(QStringLiteral("Edit Box:")))
@@ -256,32 +271,32 @@ AssetEditBoxPanel::AssetEditBoxPanel(AssetEditValues* model, QWidget* parent)
 
 void AssetEditBoxPanel::assetLinkChanged(int state)
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }
-    AssetHistoryManager::StashLink(data->asset);
+    AssetHistoryManager::StashLink(data->getAssetModel());
     data->link = state != 0;
-    AssetHistoryManager::PushLink(data->asset, data->link);
+    AssetHistoryManager::PushLink(data->getAssetModel(), data->link);
 }
 
 void AssetEditBoxPanel::editBoxReset()
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }
     changeEditBoxFollowState(true);
-    AssetHistoryManager::StashEditBox(data->asset);
-    data->editBox = TransformedAssetRect(*data);
+    AssetHistoryManager::StashEditBox(data->getAssetModel());
+    data->resetEditRectWithTransformGenerally();
     emit selectAssetLayerInCanvas();
     emit changeEditorTool(kToolClickableArea);
-    AssetHistoryManager::PushEditBox(data->asset, data->editBox);
+    AssetHistoryManager::PushEditBox(data->getAssetModel(), data->editBox);
 }
 
 void AssetEditBoxPanel::editBoxFollowChanged(int state)
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }
@@ -297,14 +312,14 @@ void AssetEditBoxPanel::changeEditBoxFollowState(bool follow)
         const QSignalBlocker block(mFollowBox);
         mFollowBox->setChecked(follow);
     }
-    if (AssetEditValues* data = model()) {
-        data->editRectFollowsTransform = follow;
+    if (mData) {
+        mData->editRectFollowsTransform = follow;
     }
 }
 
 void AssetEditBoxPanel::updateFromModel()
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }

@@ -11,12 +11,14 @@ class QPushButton;
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorDataModel;
+
 // Anchor, position, scale (optionally kept in proportion), rotation and opacity; every change of a field is
 // one entry of the undo history. The transform can be taken from a layer of the host composition.
 class AssetTransformPanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    AssetTransformPanel(AssetEditValues* model, QWidget* parent);
+    AssetTransformPanel(AssetEditorDataModel* model, QWidget* parent);
 
     // Writes every field into the model's edit transform.
     void updateModel();
@@ -43,6 +45,7 @@ private:
     static double Ratio(double x, double y);
     void loadFromHostLayer();
 
+    AssetEditorDataModel* mData;
     QPushButton* mLoadButton;
     DisableWheelDoubleSpinBox* mFields[kFieldCount];
     QCheckBox* mEnableAlpha;
@@ -56,7 +59,7 @@ private:
 class AssetEditBoxPanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    AssetEditBoxPanel(AssetEditValues* model, QWidget* parent);
+    AssetEditBoxPanel(AssetEditorDataModel* model, QWidget* parent);
 
     // Sets the follow box without emitting and stores the flag in the model.
     void changeEditBoxFollowState(bool follow);
@@ -76,6 +79,7 @@ public slots:
     void editBoxReset();
 
 private:
+    AssetEditorDataModel* mData;
     QCheckBox* mLinkBox;
     QCheckBox* mFollowBox;
     QLabel* mAreaCaption;

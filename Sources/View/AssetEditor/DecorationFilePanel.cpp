@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include "Helper/CacheUtils.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/DecorationImageModel.h"
@@ -55,8 +56,9 @@ QSize GroupSize(AssetModel* asset)
 
 } // namespace
 
-DecorationFilePanel::DecorationFilePanel(AssetEditValues* model, bool foreground, QWidget* parent)
+DecorationFilePanel::DecorationFilePanel(AssetEditorDataModel* model, bool foreground, QWidget* parent)
     : AssetParamPanel(model, foreground ? PanelText("Foreground") : PanelText("Background"), parent)
+    , mData(model)
     , mForeground(foreground)
     , mNameLabel(new QLabel())
     , mLoadLayerButton(new QPushButton(PanelText("Load From Layer")))
@@ -101,21 +103,20 @@ DecorationFilePanel::DecorationFilePanel(AssetEditValues* model, bool foreground
 
 DecorationImageModel* DecorationFilePanel::data() const
 {
-    AssetEditValues* values = model();
-    if (!values) {
+    if (!mData) {
         return nullptr;
     }
-    return mForeground ? &values->foreground : &values->background;
+    return mForeground ? &mData->foreground : &mData->background;
 }
 
 bool& DecorationFilePanel::lockFlag() const
 {
-    return mForeground ? model()->foregroundLocked : model()->backgroundLocked;
+    return mForeground ? mData->foregroundLocked : mData->backgroundLocked;
 }
 
 void DecorationFilePanel::stash()
 {
-    AssetModel* asset = model()->asset;
+    AssetModel* asset = mData->getAssetModel();
     if (mForeground) {
         AssetHistoryManager::StashFG(asset);
     } else {
@@ -125,7 +126,7 @@ void DecorationFilePanel::stash()
 
 void DecorationFilePanel::push(const DecorationImageModel& decoration)
 {
-    AssetModel* asset = model()->asset;
+    AssetModel* asset = mData->getAssetModel();
     if (mForeground) {
         AssetHistoryManager::PushFG(asset, decoration);
     } else {
@@ -150,7 +151,7 @@ void DecorationFilePanel::loadFromLayer()
     // The load ends in a later idle call; the decoration outlives the panel when the column is rebuilt
     // meanwhile, and its change is then recorded without the panel.
     QPointer<DecorationFilePanel> panel(this);
-    AssetModel* asset = model()->asset;
+    AssetModel* asset = mData->getAssetModel();
     const bool foreground = mForeground;
     decoration->loadFromLayer([panel, decoration, asset, foreground] {
         if (panel) {
@@ -232,7 +233,7 @@ void DecorationFilePanel::changeColor(const QColor& colour)
         return;
     }
     stash();
-    decoration->loadFromColor(colour, GroupSize(model()->asset), [this, colour] {
+    decoration->loadFromColor(colour, GroupSize(mData->getAssetModel()), [this, colour] {
         mColorButton->setStyleSheet(ColorStyle(colour));
         finish();
     });
@@ -254,7 +255,7 @@ void DecorationFilePanel::clearFile()
 
 void DecorationFilePanel::toggleLock()
 {
-    if (!model()) {
+    if (!mData) {
         return;
     }
     bool& locked = lockFlag();
@@ -292,13 +293,13 @@ void DecorationFilePanel::updateFromModel()
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-AssetBackgroundPanel::AssetBackgroundPanel(AssetEditValues* model, QWidget* parent)
+AssetBackgroundPanel::AssetBackgroundPanel(AssetEditorDataModel* model, QWidget* parent)
     : DecorationFilePanel(model, false, parent)
 {
     setPanelType(kAssetBackgroundPanel);
 }
 
-AssetForegroundPanel::AssetForegroundPanel(AssetEditValues* model, QWidget* parent)
+AssetForegroundPanel::AssetForegroundPanel(AssetEditorDataModel* model, QWidget* parent)
     : DecorationFilePanel(model, true, parent)
 {
     setPanelType(kAssetForegroundPanel);

@@ -13,12 +13,13 @@ class QPushButton;
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorDataModel;
 class DecorationImageModel;
 
 class DecorationFilePanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    DecorationFilePanel(AssetEditValues* model, bool foreground, QWidget* parent);
+    DecorationFilePanel(AssetEditorDataModel* model, bool foreground, QWidget* parent);
 
     // The decoration the panel edits; null without a model.
     DecorationImageModel* data() const;
@@ -56,6 +57,7 @@ private:
     void changeColor(const QColor& colour);
     void toggleLock();
 
+    AssetEditorDataModel* mData;
     bool mForeground;
     QLabel* mNameLabel;
     QPushButton* mLoadLayerButton;
@@ -70,13 +72,13 @@ private:
 class AssetBackgroundPanel : public DecorationFilePanel {
     Q_OBJECT
 public:
-    AssetBackgroundPanel(AssetEditValues* model, QWidget* parent);
+    AssetBackgroundPanel(AssetEditorDataModel* model, QWidget* parent);
 };
 
 class AssetForegroundPanel : public DecorationFilePanel {
     Q_OBJECT
 public:
-    AssetForegroundPanel(AssetEditValues* model, QWidget* parent);
+    AssetForegroundPanel(AssetEditorDataModel* model, QWidget* parent);
 };
 
 } // namespace Fennick

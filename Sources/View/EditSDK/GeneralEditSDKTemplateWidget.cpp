@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "View/EditSDK/EditSDKCreateCompDialog.h"
+
 namespace NQVideoEngine {
 namespace Fennick {
 
@@ -42,6 +44,15 @@ QString GeneralEditSDKTemplateWidget::NameForTemplateType(int type)
 
 void GeneralEditSDKTemplateWidget::resetTemplateWidget()
 {
+}
+
+int GeneralEditSDKTemplateWidget::createTemplateComp()
+{
+    if (mCreateCompDialog) {
+        mCreateCompDialog->deleteLater();
+    }
+    mCreateCompDialog = new EditSDKCreateCompDialog(this);
+    return mCreateCompDialog->showFor(mType);
 }
 
 } // namespace Fennick

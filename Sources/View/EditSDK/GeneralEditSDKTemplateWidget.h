@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+class EditSDKCreateCompDialog;
 
 class GeneralEditSDKTemplateWidget : public QWidget {
     Q_OBJECT
@@ -20,9 +23,12 @@ public:
 
     int templateType() const { return mType; }
     virtual void resetTemplateWidget();
+    // Replaces the previous creation dialog (deleted later) with a new one for the page's kind and runs it.
+    int createTemplateComp();
 
 private:
     int mType;
+    QPointer<EditSDKCreateCompDialog> mCreateCompDialog;
 };
 
 } // namespace Fennick

@@ -10,9 +10,11 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include "View/TemplateSDK/GLVideoPlayerHandler.h"
 #include "View/TemplateSDK/PlayerSurface.h"
+#include "runtime/RenderManager.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -106,22 +108,44 @@ void GLVideoPlayerRenderer::render(int direction)
     const int height = handler->height();
     if (!existed) {
         handler->createRenderContext(true, getWriteTexture(width, height)->value());
+        if (mReplaceJson && handler->renderManager()) {
+            const QString folder = mReplaceJsonFolder;
+            handler->renderManager()->handleConfigReplaceJson([folder](const auto&) {
+                return std::make_pair(
+                    (folder + "/" + QUuid::createUuid().toString() + ".png").toUtf8().toStdString(), false);
+            });
+        }
         mWidth = width;
         mHeight = height;
         mFrameCount = handler->frameCount();
         mReady = true;
         emit contextCreated();
     }
+    // A blocking player draws once its owner has filled the new engine objects.
+    if (existed || !mOneTexture) {
+        renderFrame(handler, direction, existed);
+    }
 
+    mContext->doneCurrent();
+    mRendering = false;
+    QMetaObject::invokeMethod(mPlayer, "update", Qt::QueuedConnection);
+}
+
+void GLVideoPlayerRenderer::renderFrame(GLVideoPlayerHandler* handler, int direction, bool existed)
+{
+    const int width = mWidth;
+    const int height = mHeight;
     const long long count = handler->frameCount();
     const long long target = mSeekPending ? mSeekFrame : handler->frame();
     mSeekPending = false;
     const bool proceed = direction == 1 ? target > 0 : direction == 0 ? target < count : true;
+    // Sources that hold on their last frame instead of stepping past it have played to their end.
+    bool ended = false;
     if (proceed) {
         handler->seek(static_cast<unsigned long long>(direction == 1 ? target - 1 : target));
         const long long frame = handler->frame();
         if (frame != mLastRenderedFrame) {
-            if (existed) {
+            if (existed && !mOneTexture) {
                 handler->setOutputTexture(getWriteTexture(width, height)->value(), width, height);
             }
             emit frameRenderStart(static_cast<long>(frame));
@@ -132,14 +156,11 @@ void GLVideoPlayerRenderer::render(int direction)
         }
         if (direction == 0) {
             handler->step();
+            ended = existed && handler->frame() == frame && frame + 1 >= count;
         }
     }
-    mFrame = handler->frame();
+    mFrame = ended ? count : handler->frame();
     mFrameCount = count;
-
-    mContext->doneCurrent();
-    mRendering = false;
-    QMetaObject::invokeMethod(mPlayer, "update", Qt::QueuedConnection);
 }
 
 void GLVideoPlayerRenderer::stopRenderer(GLVideoPlayerHandler* handler)
@@ -180,6 +201,11 @@ void GLVideoPlayerRenderer::shutdown(QThread* target)
 }
 
 GLVideoPlayer::GLVideoPlayer(QWidget* parent)
+    : GLVideoPlayer(parent, RenderMode::Queued)
+{
+}
+
+GLVideoPlayer::GLVideoPlayer(QWidget* parent, RenderMode mode)
     : QOpenGLWidget(parent)
     , mVertexBuffer(QOpenGLBuffer::VertexBuffer)
 {
@@ -194,10 +220,12 @@ GLVideoPlayer::GLVideoPlayer(QWidget* parent)
 
     mThread = new QThread;
     mRenderer = new GLVideoPlayerRenderer(this);
+    mRenderer->mOneTexture = mode == RenderMode::Blocking;
     mRenderer->moveToThread(mThread);
     connect(this, &GLVideoPlayer::stopRenderSig, mRenderer, &GLVideoPlayerRenderer::stopRenderer,
         Qt::BlockingQueuedConnection);
-    connect(this, &GLVideoPlayer::renderRequested, mRenderer, &GLVideoPlayerRenderer::render);
+    connect(this, &GLVideoPlayer::renderRequested, mRenderer, &GLVideoPlayerRenderer::render,
+        mode == RenderMode::Blocking ? Qt::BlockingQueuedConnection : Qt::AutoConnection);
     connect(mRenderer, &GLVideoPlayerRenderer::contextCreated, this, &GLVideoPlayer::contextCreated);
     connect(mRenderer, &GLVideoPlayerRenderer::frameRenderStart, this, &GLVideoPlayer::startRenderFrame);
     connect(mRenderer, &GLVideoPlayerRenderer::frameRenderFinished, this, &GLVideoPlayer::finishedRenderFrame);
@@ -330,6 +358,7 @@ void GLVideoPlayer::restart()
         QMutexLocker locker(&mRenderer->mContextMutex);
         mRenderer->mSeekPending = true;
         mRenderer->mSeekFrame = 0;
+        mRenderer->mFrame = 0;
     }
     mRenderer->mPlaying = true;
     mTimer->start();
@@ -346,6 +375,7 @@ void GLVideoPlayer::seekToFrame(int frame, bool immediately)
     }
     mRenderer->mSeekPending = true;
     mRenderer->mSeekFrame = frame;
+    mRenderer->mFrame = frame;
     if (immediately) {
         mRenderer->mHandler->seek(static_cast<unsigned long long>(frame));
     }
@@ -391,6 +421,18 @@ Core::RenderManager* GLVideoPlayer::lockPlayer()
 {
     mRenderer->mContextMutex.lock();
     return mRenderer->mHandler ? mRenderer->mHandler->renderManager() : nullptr;
+}
+
+void GLVideoPlayer::setHandleConfigReplaceJson(bool enabled, const QString& folder)
+{
+    QMutexLocker locker(&mRenderer->mContextMutex);
+    mRenderer->mReplaceJson = enabled;
+    mRenderer->mReplaceJsonFolder = folder;
+}
+
+GLVideoPlayerHandler* GLVideoPlayer::lockedHandler() const
+{
+    return mRenderer->mHandler;
 }
 
 void GLVideoPlayer::unlockPlayer()

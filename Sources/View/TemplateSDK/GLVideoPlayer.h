@@ -12,6 +12,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
+#include <QString>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -51,6 +52,8 @@ public slots:
 private:
     friend class GLVideoPlayer;
     RefTexture* getWriteTexture(int width, int height);
+    // Positions, draws and steps the source for one request; existed: its engine objects were there before.
+    void renderFrame(GLVideoPlayerHandler* handler, int direction, bool existed);
     // On the render thread before it ends: drops the last texture and hands the context back.
     void shutdown(QThread* target);
 
@@ -70,6 +73,12 @@ private:
     GLVideoPlayer* mPlayer = nullptr;
     QMutex mContextMutex;
     std::atomic<bool> mStop{false};
+    // Every frame is drawn into the texture given at creation.
+    bool mOneTexture = false;
+    // New engine objects take a fresh PNG path in this folder for each text they ask a painter for; guarded by
+    // the context mutex.
+    bool mReplaceJson = false;
+    QString mReplaceJsonFolder;
     // Guarded by the context mutex.
     GLVideoPlayerHandler* mHandler = nullptr;
     // Published by the render thread for the main thread.
@@ -100,8 +109,12 @@ public:
     void unlockPlayer();
     void setBackgroundColor(const QColor& color) { mBackground = color; }
     void generateProjection(int screen) { mScreen = screen; }
+    // Applied when the engine objects are next created.
+    void setHandleConfigReplaceJson(bool enabled, const QString& folder);
     // The pacing of playback in milliseconds.
     int frameInterval() const;
+    // The texture the widget draws, null when none.
+    const RefTexture* displayedTexture() const { return mDisplayed; }
 
 signals:
     void renderRequested(int direction);
@@ -118,6 +131,13 @@ public slots:
     void finishedRenderFrame(long frame);
 
 protected:
+    // Blocking: every render request waits until the frame is drawn, and every frame is drawn into the one
+    // texture given to the handler at creation.
+    enum class RenderMode { Queued, Blocking };
+    GLVideoPlayer(QWidget* parent, RenderMode mode);
+    // The source being played, null when stopped; read between lockPlayer and unlockPlayer.
+    GLVideoPlayerHandler* lockedHandler() const;
+
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;

@@ -10,15 +10,15 @@ class RenderManager;
 
 namespace Fennick {
 
-// Produces frames on the player's render thread; every call but lock() and unlock() comes from there
-// with the render GL context current.
-class GLVideoPlayerHandler {
+// The frame source of a preview player over an engine object of type Manager. Every call but lock() and unlock()
+// comes from the player's render thread with the render GL context current.
+template <typename Manager> class PlayerFrameSource {
 public:
-    virtual ~GLVideoPlayerHandler() = default;
+    virtual ~PlayerFrameSource() = default;
     virtual void createRenderContext(bool flipVertical, unsigned int outputTexture) = 0;
     virtual void releaseRenderContext() = 0;
     // The engine of the source, null while none exists.
-    virtual Core::RenderManager* renderManager() = 0;
+    virtual Manager* renderManager() = 0;
     virtual void render() = 0;
     virtual void step() = 0;
     virtual void seek(unsigned long long frame) = 0;
@@ -29,6 +29,11 @@ public:
     virtual double frameRate() = 0;
     virtual long long frame() = 0;
     virtual long long frameCount() = 0;
+};
+
+// The source of the template preview player.
+class GLVideoPlayerHandler : public PlayerFrameSource<Core::RenderManager> {
+public:
     // Points the output at a new texture before a frame is drawn; by default the engine's vertical-flip
     // pass writes into it.
     virtual void setOutputTexture(unsigned int texture, int width, int height);
@@ -45,6 +50,7 @@ public:
     void retain();
     void release();
     unsigned int value() const { return mTexture; }
+    int referenceCount() const { return mCount.loadAcquire(); }
 
 private:
     unsigned int mTexture = 0;

@@ -39,7 +39,7 @@ void MessageBoxCatcher::poll()
             continue;
         }
         box->setProperty("caught", true);
-        Box record{box->windowTitle(), box->text(), box->icon(), {}};
+        Box record{box->windowTitle(), box->text(), box->icon(), {}, box->textFormat()};
         for (QAbstractButton* button : box->buttons()) {
             record.buttons << button->text();
         }

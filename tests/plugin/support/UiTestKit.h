@@ -33,6 +33,7 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QStringList buttons;
+        Qt::TextFormat format = Qt::AutoText;
     };
     explicit MessageBoxCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok);
     ~MessageBoxCatcher();

@@ -1,0 +1,223 @@
+#include "View/DesignerLoginWidget.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "Helper/CacheUtils.h"
+#include "Model/DesignerModel.h"
+#include "View/AccountFormControls.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+namespace {
+
+// Ticks of the heartbeat in this process; never reset.
+int gHeartbeats = 0;
+
+} // namespace
+
+QString loginTracePath()
+{
+    const QString folder = CacheUtils::cacheFolder();
+    return folder.isEmpty() ? QString() : folder + "/jx_login_trace.log";
+}
+
+void traceLogin(const QString& message)
+{
+    const QString path = loginTracePath();
+    if (path.isEmpty()) {
+        return;
+    }
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const QByteArray line
+        = (QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz")) + " | " + message + "\n").toUtf8();
+    ssize_t written = ::write(fd, line.constData(), static_cast<size_t>(line.size()));
+    (void)written;
+    ::close(fd);
+}
+
+void traceLogin(const char* message)
+{
+    traceLogin(QString::fromUtf8(message));
+}
+
+DesignerLoginWidget::DesignerLoginWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    traceLogin("DesignerLoginWidget ctor BEGIN");
+    AccountFormGrid grid(this, "Designer login");
+    mAccount = MakeAccountField(this, "Please enter your email address or mobile phone number", false);
+    mPassword = MakeAccountField(this, "Please enter your password", true);
+    grid.addRow(mAccount);
+    grid.addRow(mPassword);
+    grid.addGap();
+    mLogin = MakeAccountButton(this, "Login");
+    mLogin->setShortcut(QKeySequence(QStringLiteral("Return")));
+    connect(mLogin, &QPushButton::clicked, this, &DesignerLoginWidget::sendLogin);
+    grid.addRow(mLogin);
+    QLabel* forgot = MakeAccountLink(this,
+        QStringLiteral("<a href='#forget_password' style='text-decoration: none'><strong style='color:rgb(135, 135, "
+                       "135)'>%1</strong></a>")
+            .arg(AccountTr("Forgot password")));
+    QLabel* registration = MakeAccountLink(this,
+        QStringLiteral("<a href='#go_registration' style='text-decoration: none'><strong style='color:rgb(43, 136, "
+                       "205)'>%1</strong></a>")
+            .arg(AccountTr("Register")));
+    grid.addRow(MakeLinkRow(forgot, registration));
+    grid.finish();
+
+    connect(this, &DesignerLoginWidget::sendLoginFinished, this, &DesignerLoginWidget::sendLoginCallback);
+
+    traceLogin("before LoadDesignerData");
+    QString email;
+    QString password;
+    DesignerModel::LoadDesignerData(email, password);
+    traceLogin("after LoadDesignerData");
+    // No password is stored, so only the account comes back.
+    if (!email.isEmpty()) {
+        mAccount->setText(email);
+        mPassword->setText(password);
+    }
+    traceLogin("DesignerLoginWidget ctor END");
+}
+
+void DesignerLoginWidget::sendLogin()
+{
+    traceLogin(QStringLiteral("sendLogin email='%1' pwdLen=%2").arg(mAccount->text()).arg(mPassword->text().size()));
+    if (mAccount->text().isEmpty() || mPassword->text().isEmpty()) {
+        return;
+    }
+    const QMap<QString, QVariant> parameters{
+        {QStringLiteral("account"), WithoutWhitespace(mAccount->text())},
+        {QStringLiteral("password"), mPassword->text()},
+    };
+    SendAccountRequest(this, QStringLiteral("/web/user/login"), parameters,
+        [this](const QJsonObject& json) { emit sendLoginFinished(json); });
+}
+
+void DesignerLoginWidget::requestProfile(const QString& token, const std::function<void(const QJsonObject&, int)>& done)
+{
+    const QMap<QString, QVariant> parameters{{QStringLiteral("token"), token}};
+    SendAccountRequest(this, QStringLiteral("/web/user/login_info"), parameters, [done](const QJsonObject& json) {
+        done(json.value(QStringLiteral("data")).toObject().value(QStringLiteral("info")).toObject(), ReplyCode(json));
+    });
+}
+
+void DesignerLoginWidget::sendLoginCallback(QJsonObject json)
+{
+    const int code = ReplyCode(json);
+    switch (code) {
+    case 0: {
+        const QString token = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+        DesignerModel* designer = DesignerModel::Current();
+        designer->token = token;
+        designer->email = WithoutWhitespace(mAccount->text());
+        // The password is not kept once it has been sent.
+        requestProfile(token, [this](const QJsonObject& info, int) {
+            DesignerModel::UpdateModel(info);
+            emit loginFinished(true);
+        });
+        return;
+    }
+    case 40002:
+        ShowAccountBox(
+            this, QMessageBox::Information, "No Such Account", AccountTr("No such account, please register first!"));
+        return;
+    case 40003:
+        ShowAccountBox(this, QMessageBox::Information, "Wrong Password", AccountTr("Wrong password, please check!"));
+        return;
+    case 40065:
+        ShowAccountBox(this, QMessageBox::Information, "Login Failed", AccountTr("Login failed, please try again!"));
+        return;
+    case 40080:
+        ShowAccountBox(this, QMessageBox::Information, "Wrong Mobile Phone Number",
+            AccountTr("Mobile phone number is invalid, please check again!"));
+        return;
+    case 40092:
+        ShowAccountBox(this, QMessageBox::Information, "Invalid Account",
+            AccountTr("There is no password set for this account.") + "\n"
+                + AccountTr("Please use the wechat bound to the account to log in and set the password on the "
+                            "desktop!"));
+        return;
+    default:
+        ShowAccountBox(this, QMessageBox::Information, "Error",
+            AccountTr("There is a problem logging in. Error Code: ") + QString::number(code));
+        return;
+    }
+}
+
+void DesignerLoginWidget::labelLinkClicked(QString link)
+{
+    if (link.contains(QStringLiteral("forget_password"))) {
+        emit shouldFindPassword();
+    } else {
+        emit shouldRegister();
+    }
+}
+
+void DesignerLoginWidget::autoLogin()
+{
+    traceLogin("autoLogin ENTER");
+    const QString account = WithoutWhitespace(mAccount->text());
+    // The keyring is asked only when there is an account and a service to validate its token with.
+    const bool canAsk = !account.isEmpty() && !AccountEndpointUrl(QStringLiteral("/web/user/login_info")).isEmpty();
+    const QString token = canAsk ? DesignerModel::StoredToken() : QString();
+    if (!token.isEmpty()) {
+        // The token of an earlier session stands in for the password that is never stored.
+        traceLogin("autoLogin stored token");
+        requestProfile(token, [this, token, account](const QJsonObject& info, int code) {
+            if (code != 0) {
+                traceLogin(QStringLiteral("autoLogin stored token refused errno=%1").arg(code));
+                return;
+            }
+            DesignerModel* designer = DesignerModel::Current();
+            designer->token = token;
+            designer->email = account;
+            DesignerModel::UpdateModel(info);
+            emit loginFinished(true);
+        });
+    } else {
+        sendLogin();
+    }
+    traceLogin("autoLogin EXIT");
+
+    if (mHeartbeat == nullptr) {
+        mHeartbeat = new QTimer(this);
+        mHeartbeat->setInterval(1000);
+        connect(mHeartbeat, &QTimer::timeout, this, &DesignerLoginWidget::heartbeatStep);
+    }
+    mHeartbeat->start();
+}
+
+void DesignerLoginWidget::heartbeatStep()
+{
+    ++gHeartbeats;
+    traceLogin(QStringLiteral("heartbeat #%1").arg(gHeartbeats));
+    if (gHeartbeats >= 20 && mHeartbeat != nullptr) {
+        mHeartbeat->stop();
+        mHeartbeat->deleteLater();
+        mHeartbeat = nullptr;
+    }
+}
+
+void DesignerLoginWidget::clearWidget()
+{
+    mAccount->clear();
+    mPassword->clear();
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine

@@ -1,0 +1,937 @@
+// The designer's account forms over the loopback stand-in of the web service: sign-in with its trace,
+// registration, password reset, profile and avatar upload.
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "AccountTestSupport.h"
+#include "Helper/CacheUtils.h"
+#include "Model/DesignerModel.h"
+#include "Model/GlobalSettingModel.h"
+#include "Model/NetworkUtils.h"
+#include "PluginTestSupport.h"
+#include "View/AccountFormControls.h"
+#include "View/DesignerChangeProfileWidget.h"
+#include "View/DesignerFindPasswordWidget.h"
+#include "View/DesignerLoginWidget.h"
+#include "View/DesignerRegisterWidget.h"
+#include "WebServiceStandIn.h"
+#include "support/UiTestKit.h"
+
+using namespace NQVideoEngine::Fennick;
+using PluginTest::FakeKeyring;
+using PluginTest::LoginTraceMessages;
+using PluginTest::MessageBoxCatcher;
+using PluginTest::ProcessEventsUntil;
+using PluginTest::RunInChild;
+using PluginTest::SettingsSandbox;
+using PluginTest::WebServiceStandIn;
+
+namespace {
+
+struct ApplicationFirst {
+    ApplicationFirst() { PluginTest::MakeApplication(); }
+};
+
+// The stand-in, trusted, as the web service of the settings; network prompts recorded instead of shown.
+struct Service {
+    explicit Service(const QString& temp)
+        : stand(temp)
+    {
+        NetworkUtils::setTrustedCertificates(stand.authority());
+        settings.set("web/serviceAddress", stand.baseUrl());
+        NetworkUtils::setPromptHandler([this](NetworkStatusError, const QString& text) { prompts << text; });
+    }
+    ~Service() { NetworkUtils::setPromptHandler({}); }
+
+    // Answers path with the envelope {errno, data}.
+    void answer(
+        const QByteArray& path, int code, const QJsonValue& data = QJsonValue(), const QString& message = QString())
+    {
+        QJsonObject envelope{{"errno", code}};
+        if (!data.isUndefined() && !data.isNull()) {
+            envelope.insert("data", data);
+        }
+        if (!message.isNull()) {
+            envelope.insert("errormsg", message);
+        }
+        WebServiceStandIn::Route route;
+        route.body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+        stand.route(path, route);
+    }
+    bool waitFor(const QByteArray& path, int n = 1)
+    {
+        return ProcessEventsUntil([&] { return stand.count(path) >= n; });
+    }
+    // The JSON body of the last request of path.
+    QJsonObject body(const QByteArray& path) const
+    {
+        QJsonObject last;
+        for (const WebServiceStandIn::Request& request : stand.requests()) {
+            if (request.path == path) {
+                last = QJsonDocument::fromJson(request.body).object();
+            }
+        }
+        return last;
+    }
+
+    ApplicationFirst application;
+    WebServiceStandIn stand;
+    SettingsSandbox settings;
+    QStringList prompts;
+};
+
+// Lets replies and posted calls arrive for a while.
+void Settle(int ms = 150)
+{
+    ProcessEventsUntil([] { return false; }, ms);
+}
+
+} // namespace
+
+namespace {
+
+// Signs in through the form with the given account and password over the stand-in.
+void SignInThroughForm(
+    Service& service, DesignerLoginWidget& form, const QString& account, const QString& password, const QString& token)
+{
+    service.answer("/web/user/login", 0, QJsonObject{{"token", token}});
+    service.answer("/web/user/login_info", 0,
+        QJsonObject{{"info", QJsonObject{{"user_name", "Ana"}, {"user_sex", 2}, {"user_company", "Zed"}}}});
+    form.accountField()->setText(account);
+    form.passwordField()->setText(password);
+    form.sendLogin();
+}
+
+} // namespace
+
+TEST(PluginSignIn, SendsTheAccountWithoutSpacesThenFetchesTheProfileAndFinishes)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        DesignerLoginWidget form;
+        int finished = 0;
+        QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool ok) { finished += ok ? 1 : 100; });
+        EXPECT_EQ(form.passwordField()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(form.loginButton()->shortcut(), QKeySequence("Return"));
+
+        SignInThroughForm(service, form, "138 1234\t5678", "Pw-9f3kq!x", "tok-51ab");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return finished > 0; }));
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(
+            service.body("/web/user/login"), (QJsonObject{{"account", "13812345678"}, {"password", "Pw-9f3kq!x"}}));
+        EXPECT_EQ(service.body("/web/user/login_info"), (QJsonObject{{"token", "tok-51ab"}}));
+        const DesignerModel* designer = DesignerModel::Current();
+        EXPECT_EQ(designer->email, "13812345678");
+        EXPECT_EQ(designer->token, "tok-51ab");
+        EXPECT_EQ(designer->userName, "Ana");
+        EXPECT_EQ(designer->userSex, 2);
+        EXPECT_TRUE(designer->password.isEmpty()) << "the password is not kept after it was sent";
+        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='138 1234\t5678' pwdLen=10"));
+    });
+}
+
+TEST(PluginSignIn, PasswordAndTokenReachNoFileAndTheTraceIsPrivate)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        FakeKeyring keyring;
+        DesignerModel::SetKeyring(&keyring);
+        {
+            DesignerLoginWidget form;
+            bool finished = false;
+            QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool) { finished = true; });
+            SignInThroughForm(service, form, "ana@example.com", "Pw-9f3kq!x", "tok-51ab");
+            ASSERT_TRUE(ProcessEventsUntil([&] { return finished; }));
+            ASSERT_TRUE(DesignerModel::SaveDesignerData());
+            form.autoLogin();
+            for (int i = 0; i < 20; ++i) {
+                form.heartbeatStep();
+            }
+        }
+        GlobalSettingModel::Save();
+        EXPECT_EQ(keyring.stored, "tok-51ab");
+
+        const QString trace = loginTracePath();
+        ASSERT_FALSE(trace.isEmpty());
+        EXPECT_TRUE(trace.startsWith(CacheUtils::cacheFolder() + "/"));
+        EXPECT_FALSE(trace.startsWith(QDir::tempPath()));
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(trace).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(CacheUtils::cacheFolder()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='ana@example.com' pwdLen=10"));
+        EXPECT_TRUE(QFile::exists(NetworkUtils::logFilePath()));
+
+        int files = 0;
+        QDirIterator it(temp, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            ++files;
+            const QByteArray bytes = file.readAll();
+            EXPECT_FALSE(bytes.contains("Pw-9f3kq!x")) << file.fileName().toStdString();
+            EXPECT_FALSE(bytes.contains("tok-51ab")) << file.fileName().toStdString();
+        }
+        EXPECT_GT(files, 2);
+        DesignerModel::SetKeyring(nullptr);
+    });
+}
+
+TEST(PluginSignIn, ReplyCodesShowTheirInformationBoxes)
+{
+    RunInChild([](const QString&) {
+        PluginTest::MakeApplication();
+        const struct {
+            int code;
+            const char* title;
+            const char* text;
+        } cases[] = {
+            {40002, "No Such Account", "No such account, please register first!"},
+            {40003, "Wrong Password", "Wrong password, please check!"},
+            {40065, "Login Failed", "Login failed, please try again!"},
+            {40080, "Wrong Mobile Phone Number", "Mobile phone number is invalid, please check again!"},
+            {40092, "Invalid Account",
+                "There is no password set for this account.\nPlease use the wechat bound to the account to log in "
+                "and set the password on the desktop!"},
+            {12345, "Error", "There is a problem logging in. Error Code: 12345"},
+            {-1, "Error", "There is a problem logging in. Error Code: -1"},
+        };
+        DesignerLoginWidget form;
+        int finished = 0;
+        QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool) { ++finished; });
+        form.accountField()->setText("ana@example.com");
+        form.passwordField()->setText("pw");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.code);
+            MessageBoxCatcher boxes;
+            form.sendLoginCallback(QJsonObject{{"errno", c.code}});
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].title.toStdString(), c.title);
+            EXPECT_EQ(boxes.boxes()[0].text.toStdString(), c.text);
+            EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Information);
+            EXPECT_EQ(boxes.boxes()[0].buttons, QStringList{"OK"});
+            EXPECT_EQ(form.accountField()->text(), "ana@example.com") << "the fields keep their texts";
+        }
+        EXPECT_EQ(finished, 0);
+        EXPECT_TRUE(DesignerModel::Current()->token.isEmpty());
+    });
+}
+
+TEST(PluginSignIn, FailedProfileRequestStillEndsTheSignIn)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        DesignerLoginWidget form;
+        int finished = 0;
+        QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool) { ++finished; });
+        DesignerModel::Current()->userName = "before";
+        service.answer("/web/user/login", 0, QJsonObject{{"token", "t-1"}});
+        WebServiceStandIn::Route broken;
+        broken.status = 500;
+        service.stand.route("/web/user/login_info", broken);
+        form.accountField()->setText("ana@example.com");
+        form.passwordField()->setText("pw");
+        form.sendLogin();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return finished > 0; }));
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(DesignerModel::Current()->token, "t-1");
+        EXPECT_EQ(DesignerModel::Current()->userName, "before") << "the profile fields are unchanged";
+        EXPECT_EQ(service.prompts, QStringList{"Unable to connect to remote server."});
+    });
+}
+
+TEST(PluginSignIn, AutoSignInWithEmptyFieldsTracesItsStepsAndSendsNothing)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        DesignerLoginWidget form;
+        form.autoLogin();
+        Settle();
+        const QStringList expected{"autoLogin ENTER", "sendLogin email='' pwdLen=0", "autoLogin EXIT"};
+        QStringList messages = LoginTraceMessages();
+        const int start = messages.indexOf("autoLogin ENTER");
+        ASSERT_GE(start, 0);
+        EXPECT_EQ(messages.mid(start, 3), expected);
+        ASSERT_NE(form.heartbeatTimer(), nullptr);
+        EXPECT_TRUE(form.heartbeatTimer()->isActive());
+        EXPECT_EQ(form.heartbeatTimer()->interval(), 1000);
+        for (int i = 0; i < 20; ++i) {
+            form.heartbeatStep();
+        }
+        EXPECT_EQ(form.heartbeatTimer(), nullptr) << "stopped after the twentieth beat";
+        messages = LoginTraceMessages();
+        EXPECT_TRUE(messages.contains("heartbeat #1"));
+        EXPECT_TRUE(messages.contains("heartbeat #20"));
+        EXPECT_FALSE(messages.contains("heartbeat #21"));
+
+        DesignerLoginWidget next;
+        next.autoLogin();
+        next.heartbeatStep();
+        EXPECT_TRUE(LoginTraceMessages().contains("heartbeat #21")) << "the count is never reset";
+        EXPECT_EQ(next.heartbeatTimer(), nullptr);
+
+        next.accountField()->setText("ana@example.com");
+        next.show();
+        QApplication::setActiveWindow(&next);
+        next.accountField()->setFocus();
+        QTest::keyClick(next.accountField(), Qt::Key_Return);
+        Settle();
+        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='ana@example.com' pwdLen=0"))
+            << "Return presses Login";
+        EXPECT_EQ(service.stand.connections(), 0) << "an empty field sends nothing";
+    });
+}
+
+TEST(PluginSignIn, StoredAccountFillsTheFormAndTheKeptTokenSignsInByItself)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        FakeKeyring keyring;
+        DesignerModel::SetKeyring(&keyring);
+        DesignerModel::Current()->email = "ana@example.com";
+        DesignerModel::Current()->token = "kept-token";
+        ASSERT_TRUE(DesignerModel::SaveDesignerData());
+        DesignerModel::Current()->token.clear();
+        DesignerModel::Current()->email.clear();
+
+        service.answer("/web/user/login_info", 0, QJsonObject{{"info", QJsonObject{{"user_name", "Ana"}}}});
+        DesignerLoginWidget form;
+        EXPECT_EQ(form.accountField()->text(), "ana@example.com");
+        EXPECT_TRUE(form.passwordField()->text().isEmpty());
+        int finished = 0;
+        QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool) { ++finished; });
+        form.autoLogin();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return finished > 0; }));
+        EXPECT_EQ(service.body("/web/user/login_info"), (QJsonObject{{"token", "kept-token"}}));
+        EXPECT_EQ(service.stand.count("/web/user/login"), 0);
+        EXPECT_EQ(DesignerModel::Current()->token, "kept-token");
+        EXPECT_EQ(DesignerModel::Current()->email, "ana@example.com");
+        EXPECT_EQ(DesignerModel::Current()->userName, "Ana");
+
+        // A token the service no longer accepts signs nobody in.
+        DesignerModel::Current()->token.clear();
+        service.answer("/web/user/login_info", 40010);
+        DesignerLoginWidget again;
+        int again_finished = 0;
+        QObject::connect(&again, &DesignerLoginWidget::loginFinished, [&](bool) { ++again_finished; });
+        again.autoLogin();
+        ASSERT_TRUE(service.waitFor("/web/user/login_info", 2));
+        Settle();
+        EXPECT_EQ(again_finished, 0);
+        EXPECT_TRUE(DesignerModel::Current()->token.isEmpty());
+        EXPECT_TRUE(LoginTraceMessages().contains("autoLogin stored token refused errno=40010"));
+        DesignerModel::SetKeyring(nullptr);
+    });
+}
+
+TEST(PluginSignIn, ReplyAfterTheFormIsGoneIsDropped)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        WebServiceStandIn::Route broken;
+        broken.status = 500;
+        service.stand.route("/web/user/login", broken);
+        MessageBoxCatcher boxes;
+        auto* form = new DesignerLoginWidget();
+        form->accountField()->setText("ana@example.com");
+        form->passwordField()->setText("pw");
+        form->sendLogin();
+        delete form;
+        ASSERT_TRUE(service.waitFor("/web/user/login"));
+        Settle(300);
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_TRUE(service.prompts.isEmpty()) << "the whole handling of the reply is dropped";
+    });
+}
+
+TEST(PluginAccountForms, WithoutAServiceAddressEachFormSaysSoAndSendsNothing)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        for (const char* address : {"", "http://127.0.0.1:1/"}) {
+            SCOPED_TRACE(address);
+            service.settings.set("web/serviceAddress", QString(address));
+            DesignerLoginWidget login;
+            login.accountField()->setText("ana@example.com");
+            login.passwordField()->setText("pw");
+            DesignerRegisterWidget registration;
+            registration.accountField()->setText("ana@example.com");
+            DesignerFindPasswordWidget reset;
+            reset.accountField()->setText("13812345678");
+            DesignerChangeProfileWidget profile;
+            const std::vector<std::function<void()>> actions{
+                [&] { login.sendLogin(); },
+                [&] { registration.sendVerifyCode(); },
+                [&] { reset.sendVerifyCode(); },
+                [&] { profile.sendChangeProfile(); },
+            };
+            for (const auto& action : actions) {
+                MessageBoxCatcher boxes;
+                action();
+                ASSERT_EQ(boxes.boxes().size(), 1u);
+                EXPECT_EQ(boxes.boxes()[0].title, "Web Service");
+                EXPECT_EQ(
+                    boxes.boxes()[0].text, "The web service address is not set or is not https, so nothing was sent.");
+            }
+            EXPECT_TRUE(registration.sendCodeButton()->isEnabled()) << "no count-down without a request";
+            EXPECT_TRUE(reset.sendCodeButton()->isEnabled());
+            Settle();
+        }
+        EXPECT_EQ(service.stand.connections(), 0);
+        EXPECT_TRUE(service.prompts.isEmpty());
+    });
+}
+
+TEST(PluginRegistration, SendCodeGoesBySmsOrMailAndCountsDownBeforeTheReply)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        const struct {
+            const char* account;
+            QByteArray path;
+            const char* key;
+        } cases[] = {
+            {"13812345678", "/web/user/sendsms", "tel_phone"},
+            {"138 1234 5678", "/web/user/send_mail", "mail"},
+            {"ana@example.com", "/web/user/send_mail", "mail"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.account);
+            MessageBoxCatcher boxes;
+            service.answer(c.path, 40004);
+            DesignerRegisterWidget form;
+            form.accountField()->setText(c.account);
+            const int before = service.stand.count(c.path);
+            form.sendVerifyCode();
+            EXPECT_EQ(form.sendCodeButton()->text(), "60s") << "counting before the reply";
+            ASSERT_TRUE(service.waitFor(c.path, before + 1));
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.boxes().empty(); }));
+            EXPECT_EQ(service.body(c.path), (QJsonObject{{c.key, c.account}}));
+            EXPECT_EQ(boxes.boxes()[0].title, "Wrong Email Address");
+            EXPECT_EQ(boxes.boxes()[0].text, "Email address is invalid, please check again!");
+            EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(form.sendCodeButton()->text(), "Send Code");
+            EXPECT_TRUE(form.sendCodeButton()->isEnabled());
+        }
+
+        MessageBoxCatcher boxes;
+        service.answer("/web/user/send_mail", 0);
+        DesignerRegisterWidget form;
+        form.sendVerifyCode();
+        EXPECT_EQ(form.sendCodeButton()->text(), "Send Code") << "an empty account does nothing";
+        form.accountField()->setText("bo@example.com");
+        form.sendVerifyCode();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.boxes().empty(); }));
+        EXPECT_EQ(boxes.boxes()[0].title, "Verify Code Sent");
+        EXPECT_EQ(boxes.boxes()[0].text, "Verify code has sent, please check!");
+        EXPECT_FALSE(form.sendCodeButton()->isEnabled()) << "the count-down goes on";
+
+        service.answer("/web/user/send_mail", 40099);
+        DesignerRegisterWidget silent;
+        silent.accountField()->setText("cy@example.com");
+        boxes.clear();
+        silent.sendVerifyCode();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return silent.sendCodeButton()->isEnabled(); }));
+        Settle();
+        EXPECT_TRUE(boxes.boxes().empty()) << "other codes show nothing";
+    });
+}
+
+TEST(PluginRegistration, ChecksStopAtTheFirstMissingOrDifferentField)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        const struct {
+            const char* account;
+            const char* password;
+            const char* repeat;
+            const char* code;
+            const char* text;
+        } cases[] = {
+            {"", "", "", "", "Please enter your email address or mobile phone number"},
+            {"ana@example.com", "", "pw", "1", "Please enter your password"},
+            {"ana@example.com", "pw", "", "", "Please enter your password"},
+            {"ana@example.com", "pw", "pw ", "", "The 2 passwords you set are different, please check again!"},
+            {"ana@example.com", "pw", "PW", "1", "The 2 passwords you set are different, please check again!"},
+            {"ana@example.com", "pw", "pw", "", "Please enter verify code"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            DesignerRegisterWidget form;
+            form.accountField()->setText(c.account);
+            form.passwordField()->setText(c.password);
+            form.repeatField()->setText(c.repeat);
+            form.codeField()->setText(c.code);
+            MessageBoxCatcher boxes;
+            form.sendRegistration();
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].title, "Please try again");
+            EXPECT_EQ(boxes.boxes()[0].text.toStdString(), c.text);
+        }
+        Settle();
+        EXPECT_EQ(service.stand.connections(), 0);
+    });
+}
+
+TEST(PluginRegistration, SuccessSignsInWithTheAccountAsNameAndAsksForTheProfile)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        service.answer("/web/user/register", 0, QJsonObject{{"token", "reg-token"}});
+        DesignerModel::Current()->userAvatar = "https://cdn.example/a.png";
+        DesignerModel::Current()->userCompany = "Old";
+        DesignerRegisterWidget form;
+        int profile = 0;
+        QObject::connect(&form, &DesignerRegisterWidget::shouldEditProfile, [&] { ++profile; });
+        form.accountField()->setText("ana@example.com");
+        form.passwordField()->setText("Pw 1");
+        form.repeatField()->setText("Pw 1");
+        form.codeField()->setText("4321");
+        form.sendRegistration();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return profile > 0; }));
+        EXPECT_EQ(service.body("/web/user/register"),
+            (QJsonObject{{"account", "ana@example.com"}, {"password", "Pw 1"}, {"re_password", "Pw 1"},
+                {"user_name", "ana@example.com"}, {"code", "4321"}}));
+        const DesignerModel* designer = DesignerModel::Current();
+        EXPECT_EQ(designer->userName, "ana@example.com");
+        EXPECT_EQ(designer->email, "ana@example.com");
+        EXPECT_EQ(designer->userSex, 1);
+        EXPECT_TRUE(designer->userCompany.isEmpty());
+        EXPECT_EQ(designer->token, "reg-token");
+        EXPECT_EQ(designer->userAvatar, "https://cdn.example/a.png") << "the avatar is not changed";
+        EXPECT_TRUE(designer->password.isEmpty());
+    });
+}
+
+TEST(PluginRegistration, ReplyCodesShowTheirBoxesAndServerTextStaysPlain)
+{
+    RunInChild([](const QString&) {
+        PluginTest::MakeApplication();
+        const struct {
+            int code;
+            const char* message;
+            QMessageBox::StandardButton answer;
+            QMessageBox::Icon icon;
+            const char* title;
+            const char* text;
+            bool toLogin;
+        } cases[] = {
+            {40004, "", QMessageBox::Ok, QMessageBox::Warning, "Wrong Email Address",
+                "Email address is invalid, please check again!", false},
+            {40006, "", QMessageBox::No, QMessageBox::Information, "Email Used",
+                "Already has a account with this email, go login?", false},
+            {40006, "", QMessageBox::Ok, QMessageBox::Information, "Email Used",
+                "Already has a account with this email, go login?", true},
+            {40007, "", QMessageBox::Ok, QMessageBox::Information, "Mobile Phone Number Used",
+                "Already has a account with this mobile phone number, go login?", true},
+            {40016, "", QMessageBox::Ok, QMessageBox::Warning, "Wrong Password",
+                "The 2 passwords you set are different, please check again!", false},
+            {40066, "", QMessageBox::Ok, QMessageBox::Warning, "Wrong Verify Code",
+                "The verify code is invalid, please check again!", false},
+            {40069, "", QMessageBox::Ok, QMessageBox::Warning, "Verify Code Expired",
+                "The verify code is expired, please set a new one!", false},
+            {40099, "abc", QMessageBox::Ok, QMessageBox::Warning, "Wrong Password", "abc", false},
+            {40099, "<b>x</b><a href='https://evil.example/'>y</a>", QMessageBox::Ok, QMessageBox::Warning,
+                "Wrong Password", "<b>x</b><a href='https://evil.example/'>y</a>", false},
+            {-1, "network request failed", QMessageBox::Ok, QMessageBox::Warning, "Wrong Password",
+                "network request failed", false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.code) + " " + c.message);
+            DesignerRegisterWidget form;
+            int toLogin = 0;
+            QObject::connect(&form, &DesignerRegisterWidget::shouldLogin, [&] { ++toLogin; });
+            MessageBoxCatcher boxes(c.answer);
+            form.sendRegistrationCallback(QJsonObject{{"errno", c.code}, {"errormsg", c.message}});
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].icon, c.icon);
+            EXPECT_EQ(boxes.boxes()[0].title.toStdString(), c.title);
+            EXPECT_EQ(boxes.boxes()[0].text.toStdString(), c.text);
+            EXPECT_EQ(boxes.boxes()[0].format, Qt::PlainText);
+            EXPECT_EQ(toLogin, c.toLogin ? 1 : 0);
+            if (c.code == 40006) {
+                EXPECT_EQ(boxes.boxes()[0].buttons, QStringList({"OK", "&No"}));
+            }
+        }
+    });
+}
+
+TEST(PluginPasswordReset, PasswordFieldsOpenOnlyAfterAnAcceptedCodeRequest)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        DesignerFindPasswordWidget form;
+        const auto locked = [&form] {
+            return !form.passwordField()->isEnabled() && !form.repeatField()->isEnabled()
+                && !form.setPasswordButton()->isEnabled();
+        };
+        EXPECT_TRUE(locked());
+
+        const struct {
+            const char* account;
+            QByteArray path;
+            QJsonObject body;
+        } requests[] = {
+            {"138 1234 5678", "/web/user/send_resetpassword_sms",
+                QJsonObject{{"telphone", "138 1234 5678"}, {"oneCode", true}}},
+            {"ana@example.com", "/web/user/send_reset_password_mail", QJsonObject{{"mail", "ana@example.com"}}},
+        };
+        for (const auto& r : requests) {
+            SCOPED_TRACE(r.account);
+            service.answer(r.path, 40017);
+            MessageBoxCatcher boxes;
+            form.accountField()->setText(r.account);
+            form.sendVerifyCode();
+            EXPECT_EQ(form.sendCodeButton()->text(), "60s");
+            ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.boxes().empty(); }));
+            EXPECT_EQ(service.body(r.path), r.body);
+            EXPECT_EQ(boxes.boxes()[0].title, "No Such Account");
+            EXPECT_EQ(boxes.boxes()[0].text, "No such account, please register first!");
+            EXPECT_TRUE(form.sendCodeButton()->isEnabled());
+            EXPECT_TRUE(locked()) << "a refused request leaves the fields locked";
+        }
+
+        service.answer("/web/user/send_reset_password_mail", 0);
+        MessageBoxCatcher boxes;
+        form.sendVerifyCode();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.boxes().empty(); }));
+        EXPECT_EQ(boxes.boxes()[0].title, "Verify Code Sent");
+        EXPECT_TRUE(form.passwordField()->isEnabled());
+        EXPECT_TRUE(form.repeatField()->isEnabled());
+        EXPECT_TRUE(form.setPasswordButton()->isEnabled());
+        EXPECT_FALSE(form.sendCodeButton()->isEnabled()) << "the count-down goes on";
+
+        form.clearWidget();
+        EXPECT_TRUE(locked());
+        EXPECT_TRUE(form.sendCodeButton()->isEnabled());
+        EXPECT_TRUE(form.accountField()->text().isEmpty());
+    });
+}
+
+TEST(PluginPasswordReset, ChecksRunInOrderAndASuccessfulResetLeadsToSignIn)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        const struct {
+            const char* account;
+            const char* code;
+            const char* password;
+            const char* repeat;
+            const char* text;
+        } checks[] = {
+            {"", "1", "a", "a", "Please enter your email address or mobile phone number"},
+            {"ana@example.com", "", "", "", "Please enter verify code"},
+            {"ana@example.com", "1", "a", "", "Please enter your password"},
+            {"ana@example.com", "1", "a", "a ", "The 2 passwords you set are different, please check again!"},
+        };
+        for (const auto& c : checks) {
+            SCOPED_TRACE(c.text);
+            DesignerFindPasswordWidget form;
+            form.accountField()->setText(c.account);
+            form.codeField()->setText(c.code);
+            form.passwordField()->setText(c.password);
+            form.repeatField()->setText(c.repeat);
+            MessageBoxCatcher boxes;
+            form.sendSetPassword();
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].title, "Please try again");
+            EXPECT_EQ(boxes.boxes()[0].text.toStdString(), c.text);
+        }
+        Settle();
+        EXPECT_EQ(service.stand.connections(), 0);
+
+        service.answer("/web/user/reset_password", 0);
+        DesignerFindPasswordWidget form;
+        std::vector<std::string> order;
+        QObject::connect(&form, &DesignerFindPasswordWidget::shouldLogin, [&] { order.push_back("shouldLogin"); });
+        MessageBoxCatcher boxes;
+        form.accountField()->setText("ana@example.com");
+        form.codeField()->setText("777");
+        form.passwordField()->setText("New pw");
+        form.repeatField()->setText("New pw");
+        form.sendSetPassword();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !order.empty(); }));
+        EXPECT_EQ(service.body("/web/user/reset_password"),
+            (QJsonObject{{"account", "ana@example.com"}, {"code", "777"}, {"new_password", "New pw"}}));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].title, "Password reset");
+        EXPECT_EQ(boxes.boxes()[0].text, "Password has been reset, please login.");
+
+        const struct {
+            int code;
+            const char* title;
+        } replies[] = {{40004, "Wrong Email Address"}, {40017, "No Such Account"}, {40066, "Wrong Verify Code"},
+            {40069, "Verify Code Expired"}, {40123, nullptr}};
+        for (const auto& r : replies) {
+            boxes.clear();
+            form.resetPasswordCallback(QJsonObject{{"errno", r.code}});
+            if (r.title == nullptr) {
+                EXPECT_TRUE(boxes.boxes().empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.boxes().size(), 1u) << r.code;
+            EXPECT_EQ(boxes.boxes()[0].title.toStdString(), r.title);
+        }
+        EXPECT_EQ(order.size(), 1u);
+    });
+}
+
+namespace {
+
+void SignedInDesigner(const QString& name, const QString& email, int sex, const QString& avatar)
+{
+    DesignerModel* designer = DesignerModel::Current();
+    designer->email = email;
+    designer->userName = name;
+    designer->token = "prof-token";
+    designer->userSex = sex;
+    designer->userCompany = "Zed";
+    designer->userAvatar = avatar;
+}
+
+QString WriteImage(const QString& folder, const QString& name, const QImage& image, const char* format)
+{
+    const QString path = QDir(folder).filePath(name);
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+}
+
+} // namespace
+
+TEST(PluginProfile, ShownFormFillsFromTheModel)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        WebServiceStandIn::Route png;
+        png.body = PluginTest::PngBytes(Qt::red, QSize(4, 4));
+        png.contentType = "image/png";
+        service.stand.route("/face.png", png);
+
+        DesignerChangeProfileWidget form;
+        SignedInDesigner("ana@example.com", "ana@example.com", 1, service.stand.baseUrl() + "folder/");
+        form.show();
+        EXPECT_TRUE(form.nicknameField()->text().isEmpty()) << "the account is not shown as a nickname";
+        EXPECT_EQ(form.sexBox()->currentText(), "Male");
+        EXPECT_EQ(form.companyField()->text(), "Zed");
+        EXPECT_EQ(form.avatarButton()->text(), "Set Avatar") << "no file name: caption and picture stay";
+        form.hide();
+
+        SignedInDesigner("Ana", "ana@example.com", 3, service.stand.baseUrl() + "face.png");
+        form.show();
+        EXPECT_EQ(form.nicknameField()->text(), "Ana");
+        EXPECT_EQ(form.sexBox()->currentText(), "Secert");
+        EXPECT_TRUE(form.avatarButton()->text().isEmpty());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.avatarButton()->icon().isNull(); }));
+        EXPECT_EQ(service.stand.count("/face.png"), 1);
+        form.close();
+        EXPECT_TRUE(form.nicknameField()->text().isEmpty()) << "closing clears the form";
+        EXPECT_EQ(form.avatarButton()->text(), "Set Avatar");
+    });
+}
+
+TEST(PluginProfile, ChangeSendsOnlyFilledFieldsAndARefusedChangeIsNotReportedAsSaved)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        SignedInDesigner("ana@example.com", "ana@example.com", 1, QString());
+        DesignerChangeProfileWidget form;
+        int updated = 0;
+        QObject::connect(&form, &DesignerChangeProfileWidget::profileUpdated, [&] { ++updated; });
+
+        service.answer("/web/userinfo/setting", 40100, QJsonValue(), "token expired");
+        MessageBoxCatcher boxes;
+        form.sendChangeProfile();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.boxes().empty(); }));
+        EXPECT_EQ(service.body("/web/userinfo/setting"), (QJsonObject{{"token", "prof-token"}, {"user_sex", 1}}));
+        EXPECT_EQ(boxes.boxes()[0].title, "Change Profile");
+        EXPECT_EQ(boxes.boxes()[0].text, "token expired");
+        EXPECT_EQ(boxes.boxes()[0].format, Qt::PlainText);
+        EXPECT_EQ(updated, 0);
+
+        service.answer("/web/userinfo/setting", 0,
+            QJsonObject{{"user_info", QJsonObject{{"user_name", "Bo"}, {"user_company", "Acme"}, {"user_sex", 2}}}});
+        form.nicknameField()->setText("Bo");
+        form.companyField()->setText("Acme");
+        form.sexBox()->setCurrentIndex(1);
+        form.sendChangeProfile();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return updated > 0; }));
+        EXPECT_EQ(service.body("/web/userinfo/setting"),
+            (QJsonObject{{"token", "prof-token"}, {"user_sex", 2}, {"user_name", "Bo"}, {"user_company", "Acme"}}));
+        EXPECT_EQ(DesignerModel::Current()->userName, "Bo");
+        EXPECT_EQ(DesignerModel::Current()->userCompany, "Acme");
+        EXPECT_EQ(DesignerModel::Current()->userSex, 2);
+        EXPECT_EQ(updated, 1);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+
+        form.sendChangeProfileCallback(QJsonObject{{"errno", 0}});
+        EXPECT_EQ(updated, 2) << "an accepted change without user_info still reports";
+        EXPECT_EQ(DesignerModel::Current()->userName, "Bo");
+    });
+}
+
+TEST(PluginProfile, AvatarUploadSendsThreePartsAndTheReturnedKeyGivesTheAddress)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        service.settings.set("web/uploadAddress", service.stand.baseUrl() + "upload");
+        service.settings.set(DesignerChangeProfileWidget::kAvatarBaseKey, "https://cdn.example/");
+        service.answer("/sys/qiniu_token", 0, QJsonValue("up-token"));
+        QByteArray sentKey;
+        service.stand.route("/upload", [&](const WebServiceStandIn::Request& request) {
+            const QList<WebServiceStandIn::FormPart> parts = WebServiceStandIn::ParseMultipart(request);
+            sentKey = parts.value(0).body;
+            WebServiceStandIn::Route route;
+            route.body = QJsonDocument(QJsonObject{{"key", QString::fromLatin1(sentKey)}}).toJson();
+            return route;
+        });
+        SignedInDesigner("Ana", "ana@example.com", 2, QString());
+        DesignerChangeProfileWidget form;
+        QImage big(1024, 512, QImage::Format_RGB32);
+        big.fill(Qt::green);
+        const QString chosen = WriteImage(temp, "portrait.jpg", big, "JPG");
+        ASSERT_TRUE(form.useAvatarFile(chosen));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.avatarAddress().isEmpty(); }));
+
+        EXPECT_TRUE(service.body("/sys/qiniu_token").isEmpty());
+        QList<WebServiceStandIn::Request> uploads;
+        for (const WebServiceStandIn::Request& request : service.stand.requests()) {
+            if (request.path == "/upload") {
+                uploads << request;
+            }
+        }
+        ASSERT_EQ(uploads.size(), 1);
+        const QList<WebServiceStandIn::FormPart> parts = WebServiceStandIn::ParseMultipart(uploads[0]);
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts[0].headers.value("content-disposition"), "form-data; name=\"key\"");
+        EXPECT_EQ(parts[1].headers.value("content-disposition"), "form-data; name=\"token\"");
+        EXPECT_EQ(parts[1].body, "up-token");
+        EXPECT_EQ(parts[2].headers.value("content-disposition"), "form-data; name=\"file\"; filename=\"file1.png\"");
+        const QImage sent = QImage::fromData(parts[2].body, "PNG");
+        ASSERT_FALSE(sent.isNull()) << "the upload is the re-encoded PNG";
+        EXPECT_EQ(sent.size(), QSize(512, 256)) << "scaled to fit the avatar size";
+        EXPECT_TRUE(QRegularExpression("^zudezoda!\\d+_avator\\.png$").match(QString::fromLatin1(sentKey)).hasMatch())
+            << sentKey.toStdString();
+        EXPECT_FALSE(sentKey.contains("prof-token")) << "the designer's token is no part of the public key";
+        EXPECT_EQ(form.avatarAddress(), "https://cdn.example/" + QString::fromLatin1(sentKey));
+        EXPECT_TRUE(form.avatarButton()->text().isEmpty());
+        EXPECT_FALSE(form.avatarButton()->icon().isNull());
+        EXPECT_FALSE(form.uploadBox()->isVisible());
+
+        const QString work = DesignerChangeProfileWidget::avatarWorkFile();
+        EXPECT_TRUE(work.startsWith(CacheUtils::cacheFolder() + "/"));
+        EXPECT_FALSE(QFile::exists(QDir::temp().filePath("jx_zudezoda_avator.png")));
+
+        form.nicknameField()->setText("Ana");
+        service.answer("/web/userinfo/setting", 0);
+        form.sendChangeProfile();
+        ASSERT_TRUE(service.waitFor("/web/userinfo/setting"));
+        EXPECT_EQ(service.body("/web/userinfo/setting").value("user_avatar").toString(), form.avatarAddress());
+
+        form.avatarMenu()->actions().at(0)->trigger();
+        EXPECT_TRUE(form.avatarAddress().isEmpty());
+        EXPECT_EQ(form.avatarButton()->text(), "Set Avatar");
+        EXPECT_TRUE(form.avatarButton()->icon().isNull());
+    });
+}
+
+TEST(PluginProfile, NonImageOrOversizedFilesAreRefusedBeforeAnythingIsSent)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        SignedInDesigner("Ana", "ana@example.com", 2, QString());
+        QFile text(QDir(temp).filePath("notes.png"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n");
+        text.close();
+        QFile heavy(QDir(temp).filePath("heavy.png"));
+        ASSERT_TRUE(heavy.open(QIODevice::WriteOnly));
+        heavy.write(PluginTest::PngBytes(Qt::blue, QSize(4, 4)));
+        heavy.write(QByteArray(static_cast<int>(DesignerChangeProfileWidget::kMaxAvatarFileBytes), '\0'));
+        heavy.close();
+        QImage wide(4100, 4100, QImage::Format_Mono);
+        wide.fill(0);
+        const QString huge = WriteImage(temp, "huge.png", wide, "PNG");
+        const struct {
+            QString path;
+            const char* text;
+        } cases[] = {
+            {text.fileName(), "The file is not an image, please choose another one!"},
+            {heavy.fileName(), "The avatar must be an image file of at most 5 MB, please choose another one!"},
+            {huge, "The avatar must be an image file of at most 5 MB, please choose another one!"},
+            {QDir(temp).filePath("missing.png"),
+                "The avatar must be an image file of at most 5 MB, please choose another one!"},
+        };
+        DesignerChangeProfileWidget form;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path.toStdString());
+            MessageBoxCatcher boxes;
+            EXPECT_FALSE(form.useAvatarFile(c.path));
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].title, "Set Avatar");
+            EXPECT_EQ(boxes.boxes()[0].text.toStdString(), c.text);
+        }
+        Settle();
+        EXPECT_EQ(service.stand.connections(), 0);
+        EXPECT_FALSE(QFile::exists(DesignerChangeProfileWidget::avatarWorkFile()));
+    });
+}
+
+TEST(PluginProfile, FailedTokenOrStorageReplyLeavesTheAvatarUnchanged)
+{
+    RunInChild([](const QString& temp) {
+        Service service(temp);
+        service.settings.set("web/uploadAddress", service.stand.baseUrl() + "upload");
+        service.settings.set(DesignerChangeProfileWidget::kAvatarBaseKey, "https://cdn.example/");
+        SignedInDesigner("Ana", "ana@example.com", 2, QString());
+        DesignerChangeProfileWidget form;
+        QImage face(64, 64, QImage::Format_RGB32);
+        face.fill(Qt::yellow);
+        const QString chosen = WriteImage(temp, "face.png", face, "PNG");
+
+        service.answer("/sys/qiniu_token", 40001);
+        ASSERT_TRUE(form.useAvatarFile(chosen));
+        EXPECT_TRUE(form.uploadBox()->isVisible());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.uploadBox()->isVisible(); }));
+        Settle();
+        EXPECT_EQ(service.stand.count("/upload"), 0);
+
+        service.answer("/sys/qiniu_token", 0, QJsonValue("up-token"));
+        WebServiceStandIn::Route html;
+        html.body = "<html>busy</html>";
+        html.contentType = "text/html";
+        service.stand.route("/upload", html);
+        ASSERT_TRUE(form.useAvatarFile(chosen));
+        ASSERT_TRUE(service.waitFor("/upload"));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.uploadBox()->isVisible(); }));
+        EXPECT_TRUE(form.avatarAddress().isEmpty());
+        EXPECT_EQ(form.avatarButton()->text(), "Set Avatar");
+
+        WebServiceStandIn::Route noKey;
+        noKey.body = R"({"error":"bad token"})";
+        service.stand.route("/upload", noKey);
+        ASSERT_TRUE(form.useAvatarFile(chosen));
+        ASSERT_TRUE(service.waitFor("/upload", 2));
+        Settle();
+        EXPECT_TRUE(form.avatarAddress().isEmpty()) << "a reply without a key stores no avatar";
+    });
+}
