@@ -30,23 +30,6 @@ AssetsBin* BinOf(const AssetModel* asset)
     return bin ? bin : DocumentModel::AssetsBin();
 }
 
-// The host layer of the first layer model that shows the asset; null without one or when the host has none.
-AEGP_LayerH FirstHostLayer(SPBasicSuite* suite, const AssetModel* asset)
-{
-    if (!asset) {
-        return nullptr;
-    }
-    const std::vector<BaseLayerModel*> layers = asset->getLayerModel();
-    if (layers.empty()) {
-        return nullptr;
-    }
-    BaseLayerModel* first = layers.front();
-    CompModel* comp = first->getComp();
-    AEGP_LayerH layer = nullptr;
-    DOM::GetLayerFromID(suite, &layer, first->aeID(), comp ? comp->aeID() : -1);
-    return layer;
-}
-
 void WritePair(JsonWriter& writer, const char* key, double x, double y)
 {
     writer.Key(key);
@@ -240,6 +223,22 @@ void AssetEditorDataModel::loadTransform(SPBasicSuite* suite, int pluginId, AEGP
     if (recentreAnchor) {
         recentre(QSizeF(mAsset ? mAsset->width() : 0, mAsset ? mAsset->height() : 0));
     }
+}
+
+AEGP_LayerH AssetEditorDataModel::FirstHostLayer(SPBasicSuite* suite, const AssetModel* asset)
+{
+    if (!asset) {
+        return nullptr;
+    }
+    const std::vector<BaseLayerModel*> layers = asset->getLayerModel();
+    if (layers.empty()) {
+        return nullptr;
+    }
+    BaseLayerModel* first = layers.front();
+    CompModel* comp = first->getComp();
+    AEGP_LayerH layer = nullptr;
+    DOM::GetLayerFromID(suite, &layer, first->aeID(), comp ? comp->aeID() : -1);
+    return layer;
 }
 
 QPoint AssetEditorDataModel::getSelectedPosition(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)

@@ -64,6 +64,8 @@ public:
     static QPoint getSelectedPosition(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
     // The size of a host layer's source item; (0, 0) without one.
     static QSize getSelectedSize(SPBasicSuite* suite, AEGP_LayerH layer);
+    // The host layer of the first layer model that shows the asset; null without one or when the host has none.
+    static AEGP_LayerH FirstHostLayer(SPBasicSuite* suite, const AssetModel* asset);
 
     // AssetLayerEditData
     int sourceType() const override { return getAssetSourceType(); }
