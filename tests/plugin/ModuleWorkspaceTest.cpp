@@ -27,12 +27,15 @@
 
 #include "FakeHost.h"
 #include "Fennick.h"
+#include "Helper/IdleQueue.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
 #include "View/EditSDK/EditSDKLayerPanel.h"
+#include "View/EditSDK/EditSDKPlayerPanel.h"
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
 #include "View/ExportDialog.h"
@@ -341,6 +344,7 @@ TEST(ModuleWorkspace, UnchangedCompositionExportsOnceAndTheEditingApiDrawsIt)
         EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Information);
         const QJsonObject document = ReadDocument(out);
         EXPECT_EQ(document.value("mod_type").toInt(), 3);
+        EXPECT_EQ(document.value("description").toString(), "Glitch band") << "the name typed in the panel";
         EXPECT_EQ(document.value("interpolate_key").toBool(false), true) << "the switch is on by default";
         EXPECT_EQ(document.value("videoeff").toObject().keys(), QStringList({"asset"})) << "no timing chosen";
         EXPECT_EQ(w.page->exportFolder(), out);
@@ -415,6 +419,87 @@ TEST(ModuleWorkspace, ExportedTimingAndSizeFollowTheOptionBoxes)
             EXPECT_EQ(ReadDocument(out).value("interpolate_key").toBool(true), false);
         }
         EXPECT_EQ(boxes.boxes().size(), std::size(cases));
+    });
+}
+
+TEST(ModuleWorkspace, ContinuingPastExportProblemsWritesTheChosenFolderWithTheCurrentName)
+{
+    // A shape layer: a problem for the older SDK only, which the load does not check for.
+    auto shape = [](QJsonObject& project) {
+        QJsonArray items = project.value("items").toArray();
+        QJsonObject comp = items[0].toObject();
+        QJsonObject data = comp.value("comp").toObject();
+        QJsonArray layers = data.value("layers").toArray();
+        layers.append(QJsonObject{
+            {"id", 13}, {"name", "blob"}, {"object_type", "shape"}, {"flags", QJsonArray{"video"}}, {"duration", 2}});
+        data["layers"] = layers;
+        comp["comp"] = data;
+        items[0] = comp;
+        project["items"] = items;
+    };
+    RunInChild([&](const QString& temp) {
+        Workspace w(temp, "video_effect", 3, shape);
+        w.load();
+        ASSERT_TRUE(w.filled());
+        MessageBoxCatcher boxes;
+        const QString out = temp + "/out";
+        QDir().mkpath(out);
+        QString continueText;
+        {
+            ModalAnswer<TemplateValidationDialog> answer([&](TemplateValidationDialog* dialog) {
+                continueText = dialog->continueButton()->text();
+                // Changed while the dialog is open: the export takes the page as it is when it runs.
+                w.page->settingPanel()->setName("Late name");
+                dialog->continueButton()->click();
+            });
+            w.page->exportEditSDKDocument(out, 2);
+            EXPECT_FALSE(QFile::exists(out + "/jx.json")) << "nothing is written before the task runs";
+            PumpIdle(w.host, 1);
+            ASSERT_EQ(answer.shown(), 1);
+            EXPECT_FALSE(QFile::exists(out + "/jx.json")) << "nothing is written before the designer continues";
+            PumpIdle(w.host, 1);
+        }
+        EXPECT_EQ(continueText, "Continue export");
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Template export success");
+        EXPECT_EQ(ReadDocument(out).value("mod_type").toInt(), 3);
+        EXPECT_EQ(ReadDocument(out).value("description").toString(), "Late name");
+
+        // Cancelling writes nothing.
+        const QString other = temp + "/other";
+        QDir().mkpath(other);
+        ModalAnswer<TemplateValidationDialog> cancel(
+            [](TemplateValidationDialog* dialog) { dialog->cancelButton()->click(); });
+        w.page->exportEditSDKDocument(other, 2);
+        PumpIdle(w.host, 2);
+        EXPECT_EQ(cancel.shown(), 1);
+        EXPECT_FALSE(QFile::exists(other + "/jx.json"));
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+    });
+}
+
+TEST(ModuleWorkspace, PlayShowsTheLastValidationsProblemsFirstAndWithoutACompositionPlaysNothing)
+{
+    RunInChild([](const QString& temp) {
+        Workspace w(temp, "video_effect", 3);
+        // Nothing loaded and no problems held: the preview export runs, fails, and nothing plays.
+        w.page->previewPanel()->shouldTogglePlayer();
+        PumpIdle(w.host, 1);
+        EXPECT_EQ(w.page->previewPanel()->handler(), nullptr);
+
+        // Problems held by the store are shown before the preview; cancelling posts nothing.
+        TemplateCheckManager::shared()->addCheck(
+            kCheckGroupScan, new CompFpsIntCheckModel("video_effect", 29.97f, "1"));
+        QString continueText;
+        ModalAnswer<TemplateValidationDialog> answer([&](TemplateValidationDialog* dialog) {
+            continueText = dialog->continueButton()->text();
+            dialog->cancelButton()->click();
+        });
+        w.page->previewPanel()->shouldTogglePlayer();
+        EXPECT_EQ(answer.shown(), 1);
+        EXPECT_EQ(continueText, "Continue preview");
+        EXPECT_FALSE(Fennick::IdleQueue()->hasTask());
+        TemplateCheckManager::shared()->clear(0);
     });
 }
 
