@@ -20,6 +20,7 @@
 #include "Model/EditorDataLoader.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/NetworkUtils.h"
+#include "Model/ZudezodaExtraData.h"
 #include "View/AboutDialog.h"
 #include "View/AccountBanner.h"
 #include "View/AccountProductList.h"
@@ -212,6 +213,7 @@ void MainDialog::addEditSDKTemplateWidget(int type)
     auto* page = new GeneralEditSDKTemplateWidget(type, nullptr);
     resetCenterWidget(page);
     editSDKTemplateWidget = page;
+    DocumentModel::Current()->init(ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(type)));
 }
 
 void MainDialog::saveEditData()
