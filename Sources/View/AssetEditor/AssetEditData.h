@@ -25,6 +25,8 @@ constexpr int kAssetEditorTypeImage = 1;
 constexpr int kAssetImageCompatDefault = 2;
 
 struct AssetEditValues {
+    // The asset the values belong to; not owned.
+    AssetModel* asset = nullptr;
     int editorType = kAssetEditorTypeImage;
     AssetEditorTransform transform;
     bool link = false;
@@ -34,6 +36,11 @@ struct AssetEditValues {
     int imageCompat = kAssetImageCompatDefault;
     // The text style of a text asset; null for image assets.
     std::unique_ptr<TextLayerData> textData;
+    // The edit rectangle follows transform edits.
+    bool editRectFollowsTransform = true;
+    // Locked decorations cannot be changed on the canvas; not recorded in the history.
+    bool foregroundLocked = false;
+    bool backgroundLocked = false;
 };
 
 // Reaches the edit data of assets and the editor groups of the current document.
