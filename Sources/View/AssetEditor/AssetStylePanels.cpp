@@ -1,0 +1,174 @@
+#include "View/AssetEditor/AssetStylePanels.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "View/AssetEditor/AssetEditData.h"
+#include "View/AssetEditor/PanelFormLayout.h"
+#include "View/History/AssetHistoryManager.h"
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+AssetImageStylePanel::AssetImageStylePanel(AssetEditValues* model, QWidget* parent)
+    : AssetParamPanel(model, PanelText("Image"), parent)
+    , mTypeBox(new DisableWheelComboBox())
+{
+    mTypeBox->addItems({ PanelText("Only accept image"), PanelText("Only accept video"), PanelText("Accept image and video") });
+    QFormLayout* form = NewPanelForm();
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    form->addRow(PanelText("Asset type"), mTypeBox);
+    setPanelLayout(form);
+    connect(mTypeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &AssetImageStylePanel::compatibilityChanged);
+    setPanelType(kAssetImageStylePanel);
+}
+
+void AssetImageStylePanel::updateFromModel()
+{
+    if (!model()) {
+        return;
+    }
+    blockSignalStart();
+    mTypeBox->setCurrentIndex(model()->imageCompat);
+    blockSignalEnd();
+}
+
+void AssetImageStylePanel::blockSignalStart()
+{
+    mTypeBox->blockSignals(true);
+}
+
+void AssetImageStylePanel::blockSignalEnd()
+{
+    mTypeBox->blockSignals(false);
+}
+
+void AssetImageStylePanel::compatibilityChanged(int index)
+{
+    AssetEditValues* data = model();
+    if (!data || !AssetHistoryManager::StashImageCompat(data->asset)) {
+        return;
+    }
+    data->imageCompat = index;
+    AssetHistoryManager::PushImageCompat(data->asset, index);
+}
+
+AssetTextStylePanel::AssetTextStylePanel(AssetEditValues* model, QWidget* parent)
+    : AssetParamPanel(model, PanelText("Text"), parent)
+    , mForm(NewPanelForm())
+    , mLoadButton(new QPushButton(PanelText("Load text styles from AE text layer")))
+    , mDefaultContent(new QLineEdit())
+    , mMaxCount(new DisableWheelSpinBox())
+    , mFontName(new QLabel())
+    , mAdaptive(new QCheckBox())
+    , mEditBoxSize(new QLabel())
+{
+    mDefaultContent->setEnabled(false);
+    mMaxCount->setRange(1, 1000);
+    mMaxCount->setSingleStep(1);
+    mAdaptive->setToolTip(PanelText("The text will adapt to the text box"));
+    mForm->addRow(mLoadButton);
+    mForm->addRow(PanelText("Default content"), mDefaultContent);
+    mForm->addRow(PanelText("Maximum word count"), mMaxCount);
+    mForm->addRow(PanelText("Font name"), mFontName);
+    mForm->addRow(PanelText("Adaptive"), mAdaptive);
+    mForm->addRow(PanelText("Edit box size"), mEditBoxSize);
+    setPanelLayout(mForm);
+    mAdaptive->setVisible(false);
+    adaptiveLabel()->setVisible(false);
+
+    connect(mLoadButton, &QPushButton::clicked, this, &AssetTextStylePanel::loadTextStyleFromLayer);
+    connect(mMaxCount, QOverload<int>::of(&QSpinBox::valueChanged), this, &AssetTextStylePanel::maxCharCountChanged);
+    connect(mAdaptive, &QCheckBox::stateChanged, this, &AssetTextStylePanel::adaptStateChanged);
+    connect(this, &AssetTextStylePanel::textStyleLoadFinished, this,
+        &AssetTextStylePanel::textStyleLoadFinishedCallback);
+    setPanelType(kAssetTextStylePanel);
+}
+
+QLabel* AssetTextStylePanel::adaptiveLabel() const
+{
+    return qobject_cast<QLabel*>(mForm->labelForField(mAdaptive));
+}
+
+void AssetTextStylePanel::updateFromModel()
+{
+    AssetEditValues* data = model();
+    if (!data) {
+        return;
+    }
+    blockSignalStart();
+    const TextLayerData* text = data->textData.get();
+    mDefaultContent->setText(text ? text->text : QString());
+    mMaxCount->setValue(text ? text->maxCharacters : mMaxCount->minimum());
+    mFontName->setText(text ? text->font : QString());
+    mEditBoxSize->setText(QStringLiteral("%1x%2").arg(data->editBox.width()).arg(data->editBox.height()));
+    const bool box = text && text->boxText;
+    mAdaptive->setVisible(box);
+    adaptiveLabel()->setVisible(box);
+    mAdaptive->setChecked(text && text->adapt);
+    blockSignalEnd();
+}
+
+void AssetTextStylePanel::blockSignalStart()
+{
+    mDefaultContent->blockSignals(true);
+    mMaxCount->blockSignals(true);
+    mAdaptive->blockSignals(true);
+}
+
+void AssetTextStylePanel::blockSignalEnd()
+{
+    mDefaultContent->blockSignals(false);
+    mMaxCount->blockSignals(false);
+    mAdaptive->blockSignals(false);
+}
+
+template <typename Change> void AssetTextStylePanel::editTextData(Change change)
+{
+    AssetEditValues* data = model();
+    if (!data || !data->textData || !AssetHistoryManager::StashTextData(data->asset)) {
+        return;
+    }
+    change(*data->textData);
+    AssetHistoryManager::PushTextData(data->asset, data->textData.get(), data->transform);
+}
+
+void AssetTextStylePanel::maxCharCountChanged(int value)
+{
+    editTextData([value](TextLayerData& text) { text.maxCharacters = static_cast<uint16_t>(value); });
+}
+
+void AssetTextStylePanel::adaptStateChanged(int state)
+{
+    editTextData([state](TextLayerData& text) { text.adapt = state != 0; });
+}
+
+void AssetTextStylePanel::defaultContentChanged(const QString& content)
+{
+    editTextData([&content](TextLayerData& text) { text.text = content; });
+}
+
+void AssetTextStylePanel::textStyleLoadFinishedCallback(bool loaded)
+{
+    if (loaded) {
+        updateFromModel();
+        emit paramDataUpdated();
+    } else {
+        QMessageBox::warning(
+            this, PanelText("No Text Layer Selected"), PanelText("Please select a text layer to load style."), QMessageBox::Ok);
+    }
+}
+
+void AssetTextStylePanel::loadTextStyleFromLayer()
+{
+    // The host layer lookup and the text model's load are not yet reachable from the panel.
+}
+
+} // namespace Fennick
+} // namespace NQVideoEngine
