@@ -9,6 +9,7 @@
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "View/AssetEditor/AssetEditData.h"
+#include "View/AssetEditor/AssetPlacement.h"
 #include "View/AssetEditor/PanelFormLayout.h"
 #include "View/History/AssetHistoryManager.h"
 
@@ -18,27 +19,6 @@ namespace Fennick {
 namespace {
 
 enum LayerKind { kLayerNone = 1, kLayerAsset = 2, kLayerForeground = 4, kLayerBackground = 8 };
-
-// The bounding rectangle in whole pixels of (0, 0, size) through the transform.
-QRect PlacedRect(const QSize& size, const QPointF& anchor, const QPointF& position, const QPointF& scale,
-    double rotation)
-{
-    return DecorationImageModel::ComposeTransformMatrix(anchor, position, scale, rotation)
-        .mapRect(QRect(QPoint(0, 0), size));
-}
-
-QRect PlacedAsset(const AssetEditValues& data)
-{
-    const QSize size = data.asset ? QSize(data.asset->width(), data.asset->height()) : QSize(0, 0);
-    const AssetEditorTransform& t = data.transform;
-    return PlacedRect(size, t.anchor, t.position, t.scale, t.rotation);
-}
-
-QRect PlacedDecoration(const DecorationImageModel& decoration)
-{
-    return PlacedRect(
-        decoration.size(), decoration.anchor(), decoration.position(), decoration.scale(), decoration.rotation());
-}
 
 void MoveDecoration(DecorationImageModel& decoration, const QPointF& offset)
 {
@@ -120,13 +100,13 @@ void AlignmentPanel::handleChangeAlignment(int number)
         return;
     }
     AssetModel* asset = data->asset;
-    const QRect placedAsset = PlacedAsset(*data);
+    const QRect placedAsset = PlacedAssetRect(*data);
     QRect moved;
     int mode = 0;
     if (mLayerKind == kLayerAsset) {
         moved = placedAsset;
     } else if (mLayerKind == kLayerForeground || mLayerKind == kLayerBackground) {
-        moved = PlacedDecoration(mLayerKind == kLayerForeground ? data->foreground : data->background);
+        moved = PlacedDecorationRect(mLayerKind == kLayerForeground ? data->foreground : data->background);
         mode = mMode;
     } else {
         return;
@@ -182,7 +162,7 @@ void AlignmentPanel::handleChangeAlignment(int number)
         if (data->editRectFollowsTransform) {
             if (AssetHistoryManager::StashTransformAndEditBox(asset)) {
                 data->transform.position -= offset;
-                data->editBox = PlacedAsset(*data);
+                data->editBox = PlacedAssetRect(*data);
                 AssetHistoryManager::PushTransformAndEditBox(asset, data->transform, data->editBox);
             }
         } else if (AssetHistoryManager::StashTransform(asset)) {

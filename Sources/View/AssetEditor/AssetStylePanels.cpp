@@ -6,14 +6,59 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
+#include <vector>
+
+#include "Fennick.h"
+#include "Helper/IdleQueue.h"
+#include "Model/AssetModel.h"
+#include "Model/CompModel.h"
+#include "Model/DOM.h"
+#include "Model/LayerModel.h"
 #include "View/AssetEditor/AssetEditData.h"
+#include "View/AssetEditor/AssetPlacement.h"
 #include "View/AssetEditor/PanelFormLayout.h"
 #include "View/History/AssetHistoryManager.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+namespace {
+
+constexpr int kTextLayerBit = 8;
+
+bool IsTextLayer(SPBasicSuite* suite, AEGP_LayerH layer)
+{
+    AEGP_ItemH item = nullptr;
+    AEGP_FootageInterp interp;
+    return layer && (LayerModel::GetLayerType(suite, layer, &item, &interp) & kTextLayerBit);
+}
+
+// The first selected layer of the active composition when it is a text layer, else the asset's own host layer
+// (its first layer model's) when that is one; null otherwise.
+AEGP_LayerH FindTextLayer(SPBasicSuite* suite, int pluginId, AssetModel* asset)
+{
+    AEGP_CompH comp = nullptr;
+    std::vector<AEGP_LayerH> selected;
+    if (DOM::GetCurrentComp(suite, &comp) && comp && DOM::GetSelectedLayers(suite, pluginId, comp, selected)
+        && !selected.empty() && IsTextLayer(suite, selected.front())) {
+        return selected.front();
+    }
+    const std::vector<BaseLayerModel*> layers = asset->getLayerModel();
+    if (layers.empty()) {
+        return nullptr;
+    }
+    CompModel* owner = layers.front()->getComp();
+    AEGP_LayerH own = nullptr;
+    if (!DOM::GetLayerFromID(suite, &own, layers.front()->aeID(), owner ? owner->aeID() : -1)) {
+        return nullptr;
+    }
+    return IsTextLayer(suite, own) ? own : nullptr;
+}
+
+} // namespace
 
 AssetImageStylePanel::AssetImageStylePanel(AssetEditValues* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("Image"), parent)
@@ -83,7 +128,7 @@ AssetTextStylePanel::AssetTextStylePanel(AssetEditValues* model, QWidget* parent
     mAdaptive->setVisible(false);
     adaptiveLabel()->setVisible(false);
 
-    connect(mLoadButton, &QPushButton::clicked, this, &AssetTextStylePanel::loadTextStyleFromLayer);
+    connect(mLoadButton, &QPushButton::clicked, this, [this] { loadTextStyleFromLayer(); });
     connect(mMaxCount, QOverload<int>::of(&QSpinBox::valueChanged), this, &AssetTextStylePanel::maxCharCountChanged);
     connect(mAdaptive, &QCheckBox::stateChanged, this, &AssetTextStylePanel::adaptStateChanged);
     connect(this, &AssetTextStylePanel::textStyleLoadFinished, this,
@@ -160,14 +205,56 @@ void AssetTextStylePanel::textStyleLoadFinishedCallback(bool loaded)
         updateFromModel();
         emit paramDataUpdated();
     } else {
-        QMessageBox::warning(
-            this, PanelText("No Text Layer Selected"), PanelText("Please select a text layer to load style."), QMessageBox::Ok);
+        showNoTextLayerWarning();
     }
+}
+
+void AssetTextStylePanel::showNoTextLayerWarning()
+{
+    QMessageBox::warning(this, PanelText("No Text Layer Selected"), PanelText("Please select a text layer to load style."),
+        QMessageBox::Ok);
 }
 
 void AssetTextStylePanel::loadTextStyleFromLayer()
 {
-    // The host layer lookup and the text model's load are not yet reachable from the panel.
+    loadTextStyleFromLayer(Fennick::IdleQueue(), Fennick::Pica(), Fennick::PluginId());
+}
+
+void AssetTextStylePanel::loadTextStyleFromLayer(IdleQueue* queue, SPBasicSuite* suite, int pluginId)
+{
+    if (!queue || !suite) {
+        return;
+    }
+    // The column, and the panel with it, may be gone when the host runs the task.
+    QPointer<AssetTextStylePanel> self(this);
+    queue->async([self, suite, pluginId] {
+        if (self) {
+            self->loadFromHostLayer(suite, pluginId);
+        }
+    });
+}
+
+void AssetTextStylePanel::loadFromHostLayer(SPBasicSuite* suite, int pluginId)
+{
+    AssetEditValues* data = model();
+    if (!data || !data->asset || !data->textData) {
+        return;
+    }
+    AssetModel* asset = data->asset;
+    AEGP_LayerH layer = FindTextLayer(suite, pluginId, asset);
+    if (!layer) {
+        showNoTextLayerWarning();
+        return;
+    }
+    if (AssetHistoryManager::StashTextData(asset)) {
+        data->textData->load(suite, pluginId, layer);
+        asset->setSize(data->textData->bounds.width(), data->textData->bounds.height());
+        AssetHistoryManager::PushTextData(asset, data->textData.get(), data->transform);
+    }
+    if (AssetHistoryManager::StashEditBox(asset)) {
+        data->editBox = PlacedAssetRect(*data);
+        AssetHistoryManager::PushEditBox(asset, data->editBox);
+    }
 }
 
 } // namespace Fennick

@@ -2,6 +2,7 @@
 // limits of a text asset. Every change is one entry of the undo history.
 #pragma once
 
+#include "HostAPI.h"
 #include "View/AssetEditor/AssetParamPanel.h"
 
 class QCheckBox;
@@ -14,6 +15,7 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class AssetModel;
+class IdleQueue;
 
 class AssetImageStylePanel : public AssetParamPanel {
     Q_OBJECT
@@ -50,11 +52,16 @@ public:
     QLabel* adaptiveLabel() const;
     QLabel* editBoxSizeLabel() const { return mEditBoxSize; }
 
+    // Posts to the queue the load of the text style from the first selected layer of the active composition
+    // when it is a text layer, else from the asset's own host layer when that is one; without either a warning.
+    // Two undo entries: the text data, then the clickable area.
+    void loadTextStyleFromLayer(IdleQueue* queue, SPBasicSuite* suite, int pluginId);
+
 signals:
     void textStyleLoadFinished(bool loaded);
 
 public slots:
-    // Posts the load to the idle queue.
+    // Posts the load to the plug-in's idle queue.
     void loadTextStyleFromLayer();
     void maxCharCountChanged(int value);
     void adaptStateChanged(int state);
@@ -64,6 +71,8 @@ public slots:
 private:
     // Stashes the text data, lets change alter it and pushes it with the edit transform; nothing without text data.
     template <typename Change> void editTextData(Change change);
+    void loadFromHostLayer(SPBasicSuite* suite, int pluginId);
+    void showNoTextLayerWarning();
 
     QFormLayout* mForm;
     QPushButton* mLoadButton;
