@@ -39,8 +39,8 @@ public:
     {
         setPanelType(type);
     }
-    void blockSignalStart() override {}
-    void blockSignalEnd() override {}
+    void blockSignalStart() override { }
+    void blockSignalEnd() override { }
 
 signals:
     void decorationTransformUpdated();
@@ -68,8 +68,8 @@ QStringList Rows(const AssetParamWidget& column)
 
 QStringList Default()
 {
-    return { "AlignmentPanel", "AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel",
-        "AssetTransformPanel", "AssetEditBoxPanel", "AssetUIKeyPanel", "HistoryPanel" };
+    return {"AlignmentPanel", "AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel", "AssetTransformPanel",
+        "AssetEditBoxPanel", "AssetUIKeyPanel", "HistoryPanel"};
 }
 
 QStringList Stored()
@@ -97,16 +97,16 @@ TEST(AssetParamWidget, StoredNamesOfThePanelTypes)
         int type;
         const char* name;
     } cases[] = {
-        { 0, "AssetTransformPanel" },
-        { 1, "AssetBackgroundPanel" },
-        { 2, "AssetForegroundPanel" },
-        { 3, "AssetEditBoxPanel" },
-        { 4, "AssetUIKeyPanel" },
-        { 5, "AssetStylePanel" },
-        { 6, "AssetStylePanel" },
-        { 7, "AlignmentPanel" },
-        { 8, "HistoryPanel" },
-        { 42, "AssetTransformPanel" },
+        {0, "AssetTransformPanel"},
+        {1, "AssetBackgroundPanel"},
+        {2, "AssetForegroundPanel"},
+        {3, "AssetEditBoxPanel"},
+        {4, "AssetUIKeyPanel"},
+        {5, "AssetStylePanel"},
+        {6, "AssetStylePanel"},
+        {7, "AlignmentPanel"},
+        {8, "HistoryPanel"},
+        {42, "AssetTransformPanel"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AssetParamWidget::panelTypeToString(static_cast<AssetParamPanelType>(c.type)).toStdString(), c.name)
@@ -145,12 +145,12 @@ TEST(AssetParamWidget, WithoutTheFactoryItsPanelsLeaveTheirRowsEmpty)
         EditableAssets assets;
         AssetImageParamWidget column(assets.add(AssetModel::kTypeFile), nullptr);
         EXPECT_EQ(Rows(column),
-            (QStringList { "AlignmentPanel", "AssetStylePanel", "-", "-", "-", "-", "AssetUIKeyPanel", "HistoryPanel" }));
+            (QStringList{"AlignmentPanel", "AssetStylePanel", "-", "-", "-", "-", "AssetUIKeyPanel", "HistoryPanel"}));
         // A move still stores all eight names.
         column.handleMoveUpPanel(kHistoryPanel);
         EXPECT_EQ(Stored(),
-            (QStringList { "AlignmentPanel", "AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel",
-                "AssetTransformPanel", "AssetEditBoxPanel", "HistoryPanel", "AssetUIKeyPanel" }));
+            (QStringList{"AlignmentPanel", "AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel",
+                "AssetTransformPanel", "AssetEditBoxPanel", "HistoryPanel", "AssetUIKeyPanel"}));
     });
 }
 
@@ -163,11 +163,11 @@ TEST(AssetParamWidget, StoredOrderOfTheWrongLengthFallsBackWithoutBeingRewritten
         AssetEditValues* data = assets.add(AssetModel::kTypeFile);
         QStringList reversed = Default();
         std::reverse(reversed.begin(), reversed.end());
-        for (int length : { 7, 9 }) {
+        for (int length : {7, 9}) {
             SCOPED_TRACE(length);
             QStringList stored = reversed.mid(0, 7);
             if (length == 9) {
-                stored = reversed + QStringList { "HistoryPanel" };
+                stored = reversed + QStringList{"HistoryPanel"};
             }
             GlobalSettingModel::SetValue(kSequenceKey, stored);
             AssetImageParamWidget column(data, nullptr);
@@ -213,18 +213,18 @@ TEST(AssetParamWidget, DroppingAPanelMovesItToTheGapAndKeepsThePanels)
             bool moved;
             QStringList rows;
         } cases[] = {
-            { "into the gap above itself", 3, 3, false, false, Default() },
-            { "into the gap below itself", 3, 4, false, false, Default() },
-            { "the lower half of the row above", 3, 2, true, false, Default() },
-            { "up to the top", 7, 0, false, true,
-                { "HistoryPanel", "AlignmentPanel", "AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel",
-                    "AssetTransformPanel", "AssetEditBoxPanel", "AssetUIKeyPanel" } },
-            { "down on the lower half of the last row", 0, 7, true, true,
-                { "AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel", "AssetTransformPanel",
-                    "AssetEditBoxPanel", "AssetUIKeyPanel", "HistoryPanel", "AlignmentPanel" } },
-            { "down into the middle", 1, 5, false, true,
-                { "AlignmentPanel", "AssetBackgroundPanel", "AssetForegroundPanel", "AssetTransformPanel",
-                    "AssetStylePanel", "AssetEditBoxPanel", "AssetUIKeyPanel", "HistoryPanel" } },
+            {"into the gap above itself", 3, 3, false, false, Default()},
+            {"into the gap below itself", 3, 4, false, false, Default()},
+            {"the lower half of the row above", 3, 2, true, false, Default()},
+            {"up to the top", 7, 0, false, true,
+                {"HistoryPanel", "AlignmentPanel", "AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel",
+                    "AssetTransformPanel", "AssetEditBoxPanel", "AssetUIKeyPanel"}},
+            {"down on the lower half of the last row", 0, 7, true, true,
+                {"AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel", "AssetTransformPanel",
+                    "AssetEditBoxPanel", "AssetUIKeyPanel", "HistoryPanel", "AlignmentPanel"}},
+            {"down into the middle", 1, 5, false, true,
+                {"AlignmentPanel", "AssetBackgroundPanel", "AssetForegroundPanel", "AssetTransformPanel",
+                    "AssetStylePanel", "AssetEditBoxPanel", "AssetUIKeyPanel", "HistoryPanel"}},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -303,15 +303,16 @@ TEST(AssetParamWidget, DropsOfOtherDataOrOtherSourcesAreRefused)
             const char* name;
             QByteArray bytes;
         } payloads[] = {
-            { "three bytes", QByteArray("\x07\x00\x00", 3) },
-            { "eight bytes", QByteArray(8, '\0') },
-            { "a row past the last", [] {
-                 QByteArray bytes(4, '\0');
-                 const int32_t row = 8;
-                 std::memcpy(bytes.data(), &row, 4);
-                 return bytes;
-             }() },
-            { "a negative row", QByteArray(4, '\xff') },
+            {"three bytes", QByteArray("\x07\x00\x00", 3)},
+            {"eight bytes", QByteArray(8, '\0')},
+            {"a row past the last",
+                [] {
+                    QByteArray bytes(4, '\0');
+                    const int32_t row = 8;
+                    std::memcpy(bytes.data(), &row, 4);
+                    return bytes;
+                }()},
+            {"a negative row", QByteArray(4, '\xff')},
         };
         for (const auto& p : payloads) {
             SCOPED_TRACE(p.name);
@@ -344,10 +345,10 @@ TEST(AssetParamWidget, MovingInAnImageColumnReordersTheNextTextColumn)
             AssetImageParamWidget image(assets.add(AssetModel::kTypeFile), nullptr);
             image.handleMoveDownPanel(kAlignmentPanel);
             image.updateParamWidget();
-            EXPECT_EQ(Rows(image).mid(0, 2), (QStringList { "AssetStylePanel", "AlignmentPanel" }));
+            EXPECT_EQ(Rows(image).mid(0, 2), (QStringList{"AssetStylePanel", "AlignmentPanel"}));
         }
         AssetTextParamWidget text(assets.add(AssetModel::kTypeText), nullptr);
-        EXPECT_EQ(Rows(text).mid(0, 2), (QStringList { "AssetStylePanel", "AlignmentPanel" }));
+        EXPECT_EQ(Rows(text).mid(0, 2), (QStringList{"AssetStylePanel", "AlignmentPanel"}));
         EXPECT_EQ(text.panelAtRow(0), text.stylePanel);
     });
 }
@@ -369,18 +370,18 @@ TEST(AssetParamWidget, PanelSignalsReachThePage)
             int canvas;
             int uiKey;
         } cases[] = {
-            { "transform", [&] { column.transformPanel->notifyParamChanged(); }, 1, 0, 0 },
-            { "clickable area", [&] { column.editBoxPanel->notifyParamChanged(); }, 1, 0, 0 },
-            { "UI key data", [&] { column.uiKeyPanel->notifyParamChanged(); }, 1, 0, 0 },
-            { "style", [&] { column.stylePanel->notifyParamChanged(); }, 1, 0, 0 },
-            { "foreground", [&] { column.foregroundPanel->notifyParamChanged(); }, 0, 1, 0 },
-            { "background", [&] { column.backgroundPanel->notifyParamChanged(); }, 0, 1, 0 },
-            { "decoration transform",
+            {"transform", [&] { column.transformPanel->notifyParamChanged(); }, 1, 0, 0},
+            {"clickable area", [&] { column.editBoxPanel->notifyParamChanged(); }, 1, 0, 0},
+            {"UI key data", [&] { column.uiKeyPanel->notifyParamChanged(); }, 1, 0, 0},
+            {"style", [&] { column.stylePanel->notifyParamChanged(); }, 1, 0, 0},
+            {"foreground", [&] { column.foregroundPanel->notifyParamChanged(); }, 0, 1, 0},
+            {"background", [&] { column.backgroundPanel->notifyParamChanged(); }, 0, 1, 0},
+            {"decoration transform",
                 [&] { emit static_cast<StandInPanel*>(column.foregroundPanel)->decorationTransformUpdated(); }, 1, 0,
-                0 },
-            { "alignment", [&] { column.alignmentPanel->notifyParamChanged(); }, 0, 0, 0 },
-            { "history", [&] { column.historyPanel->notifyParamChanged(); }, 0, 0, 0 },
-            { "UI key changed", [&] { column.uiKeyPanel->clearUIKey(); }, 0, 0, 1 },
+                0},
+            {"alignment", [&] { column.alignmentPanel->notifyParamChanged(); }, 0, 0, 0},
+            {"history", [&] { column.historyPanel->notifyParamChanged(); }, 0, 0, 0},
+            {"UI key changed", [&] { column.uiKeyPanel->clearUIKey(); }, 0, 0, 1},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -422,10 +423,10 @@ TEST(AssetParamWidget, UIKeyRefreshReloadsTheRecentKeysAndTheField)
         AssetImageParamWidget column(data, nullptr);
         EXPECT_EQ(column.uiKeyPanel->keyField()->text(), "old");
         data->asset->setUIKey("new");
-        GlobalSettingModel::SetValue("user/recentUIKeys", QStringList { "new" });
+        GlobalSettingModel::SetValue("user/recentUIKeys", QStringList{"new"});
         column.handleUpdateUIKeyPanel();
         EXPECT_EQ(column.uiKeyPanel->keyField()->text(), "new");
-        EXPECT_EQ(column.uiKeyPanel->recentKeys(), QStringList { "new" });
+        EXPECT_EQ(column.uiKeyPanel->recentKeys(), QStringList{"new"});
     });
 }
 

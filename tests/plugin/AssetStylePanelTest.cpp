@@ -66,7 +66,7 @@ TEST(AssetTextStylePanel, ShowsTheTextDataAndTheAdaptiveRowOnlyForBoxText)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        for (bool box : { false, true }) {
+        for (bool box : {false, true}) {
             SCOPED_TRACE(box ? "box text" : "point text");
             AssetEditValues* data = assets.add(AssetModel::kTypeText);
             data->textData->text = "Hello";
@@ -136,12 +136,12 @@ TEST(AlignmentPanel, AssetAlignsToItsGroupEdgesAndCentres)
             int button;
             QPointF position;
         } cases[] = {
-            { 1, { 0, 50 } },
-            { 2, { 310, 50 } },
-            { 3, { 620, 50 } },
-            { 4, { 50, 0 } },
-            { 5, { 50, 590 } },
-            { 6, { 50, 1180 } },
+            {1, {0, 50}},
+            {2, {310, 50}},
+            {3, {620, 50}},
+            {4, {50, 0}},
+            {5, {50, 590}},
+            {6, {50, 1180}},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.button);
@@ -195,10 +195,10 @@ TEST(AlignmentPanel, DecorationAlignsToTheAssetByItsBoundingBox)
             int top;
         } cases[] = {
             // The asset spans x 50 to 149 and y 50 to 149 (QRect's right and bottom one pixel inside).
-            { "foreground left", kKindForeground, 1, 0, 50, 69, 300 },
-            { "foreground right ends one pixel inside", kKindForeground, 3, 0, 129, 148, 300 },
-            { "background top", kKindBackground, 4, 0, 300, 319, 50 },
-            { "rotated foreground left by its box", kKindForeground, 1, 90, 50, 59, 300 },
+            {"foreground left", kKindForeground, 1, 0, 50, 69, 300},
+            {"foreground right ends one pixel inside", kKindForeground, 3, 0, 129, 148, 300},
+            {"background top", kKindBackground, 4, 0, 300, 319, 50},
+            {"rotated foreground left by its box", kKindForeground, 1, 90, 50, 59, 300},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);

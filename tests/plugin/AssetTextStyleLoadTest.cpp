@@ -96,10 +96,10 @@ TEST(AssetTextStyleLoad, WithoutASelectedTextLayerTheAssetsOwnLayerServesElseAWa
             int ownLayer;
             bool loads;
         } cases[] = {
-            { "a solid selected, the asset's own layer is text", 1, 5, true },
-            { "nothing selected, the asset's own layer is text", 0, 5, true },
-            { "a solid selected, the asset's own layer is the solid", 1, 1, false },
-            { "nothing selected, no layer of the asset", 0, 0, false },
+            {"a solid selected, the asset's own layer is text", 1, 5, true},
+            {"nothing selected, the asset's own layer is text", 0, 5, true},
+            {"a solid selected, the asset's own layer is the solid", 1, 1, false},
+            {"nothing selected, no layer of the asset", 0, 0, false},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);

@@ -61,14 +61,14 @@ TEST(AssetUIKeyPanel, TypedKeysAreStoredAsTypedOrClearedOrLeftAlone)
             bool signalled;
             QStringList recent;
         } cases[] = {
-            { "spaces around and inside are kept", "", " my key ", " my key ", true, { " my key ", "older" } },
-            { "only spaces clear the key", "title", "   ", "", true, { "older" } },
-            { "the asset's own key changes nothing", "title", "title", "title", false, { "older" } },
-            { "a key differing from another only in case", "", "Taken", "Taken", true, { "Taken", "older" } },
+            {"spaces around and inside are kept", "", " my key ", " my key ", true, {" my key ", "older"}},
+            {"only spaces clear the key", "title", "   ", "", true, {"older"}},
+            {"the asset's own key changes nothing", "title", "title", "title", false, {"older"}},
+            {"a key differing from another only in case", "", "Taken", "Taken", true, {"Taken", "older"}},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            GlobalSettingModel::SetValue(kRecentKey, QStringList { "older" });
+            GlobalSettingModel::SetValue(kRecentKey, QStringList{"older"});
             EditableAssets assets;
             assets.add(AssetModel::kTypeFile, "taken");
             AssetEditValues* data = assets.add(AssetModel::kTypeFile, c.oldKey);
@@ -139,7 +139,7 @@ TEST(AssetUIKeyPanel, KeyOfAnotherAssetIsRefusedWithTheMessage)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        GlobalSettingModel::SetValue(kRecentKey, QStringList { "older" });
+        GlobalSettingModel::SetValue(kRecentKey, QStringList{"older"});
         EditableAssets assets;
         assets.add(AssetModel::kTypeFile, "taken");
         AssetEditValues* data = assets.add(AssetModel::kTypeFile, "mine");
@@ -156,7 +156,7 @@ TEST(AssetUIKeyPanel, KeyOfAnotherAssetIsRefusedWithTheMessage)
         EXPECT_EQ(panel.keyField()->text(), "mine");
         EXPECT_EQ(data->asset->getUIKey(), "mine");
         EXPECT_EQ(changed.count(), 0);
-        EXPECT_EQ(RecentKeys(), QStringList { "older" });
+        EXPECT_EQ(RecentKeys(), QStringList{"older"});
     });
 }
 
@@ -164,7 +164,7 @@ TEST(AssetUIKeyPanel, ClickingIntoTheFieldOpensTheRecentKeysButTabbingDoesNot)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        GlobalSettingModel::SetValue(kRecentKey, QStringList { "one", "two" });
+        GlobalSettingModel::SetValue(kRecentKey, QStringList{"one", "two"});
         EditableAssets assets;
         AssetUIKeyPanel panel(assets.add(AssetModel::kTypeFile), nullptr);
         panel.show();
@@ -184,14 +184,14 @@ TEST(AssetUIKeyPanel, ReloadedRecentKeysReachTheListOnlyWithTheNextAcceptedKey)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        GlobalSettingModel::SetValue(kRecentKey, QStringList { "one" });
+        GlobalSettingModel::SetValue(kRecentKey, QStringList{"one"});
         EditableAssets assets;
         AssetUIKeyPanel panel(assets.add(AssetModel::kTypeFile), nullptr);
-        GlobalSettingModel::SetValue(kRecentKey, QStringList { "two", "one" });
+        GlobalSettingModel::SetValue(kRecentKey, QStringList{"two", "one"});
         panel.updateRecentUIKeyStrings();
-        EXPECT_EQ(panel.recentKeys(), (QStringList { "two", "one" }));
-        EXPECT_EQ(CompleterKeys(panel), QStringList { "one" });
+        EXPECT_EQ(panel.recentKeys(), (QStringList{"two", "one"}));
+        EXPECT_EQ(CompleterKeys(panel), QStringList{"one"});
         Type(panel, "three");
-        EXPECT_EQ(CompleterKeys(panel), (QStringList { "three", "two", "one" }));
+        EXPECT_EQ(CompleterKeys(panel), (QStringList{"three", "two", "one"}));
     });
 }

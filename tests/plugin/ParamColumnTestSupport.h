@@ -18,8 +18,8 @@ using NQVideoEngine::Fennick::AssetEditAccess;
 using NQVideoEngine::Fennick::AssetEditValues;
 using NQVideoEngine::Fennick::AssetModel;
 using NQVideoEngine::Fennick::AssetPanelHost;
-using NQVideoEngine::Fennick::AssetsBin;
 using NQVideoEngine::Fennick::AssetParamPanel;
+using NQVideoEngine::Fennick::AssetsBin;
 
 // Finds the edit data by the asset it names; group moves are done at once.
 class ValuesAccess : public AssetEditAccess {

@@ -41,7 +41,7 @@ AlignmentPanel::AlignmentPanel(AssetEditValues* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("Alignment"), parent)
     , mAlignTo(new DisableWheelComboBox())
 {
-    mAlignTo->addItems({ PanelText("Asset Group"), PanelText("Asset Layer") });
+    mAlignTo->addItems({PanelText("Asset Group"), PanelText("Asset Layer")});
     mAlignTo->setEnabled(false);
     auto* row = new QHBoxLayout();
     for (int i = 0; i < 6; ++i) {
@@ -117,8 +117,8 @@ void AlignmentPanel::handleChangeAlignment(int number)
     float right = 0;
     float bottom = 0;
     if (mode == 0) {
-        const QSize group = asset->assetsBin() ? asset->assetsBin()->getGroupSize(static_cast<int>(asset->getGroup()))
-                                               : QSize(0, 0);
+        const QSize group
+            = asset->assetsBin() ? asset->assetsBin()->getGroupSize(static_cast<int>(asset->getGroup())) : QSize(0, 0);
         right = static_cast<float>(group.width());
         bottom = static_cast<float>(group.height());
     } else {

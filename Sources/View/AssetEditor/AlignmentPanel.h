@@ -47,8 +47,8 @@ class HistoryPanel : public AssetParamPanel {
 public:
     HistoryPanel(AssetEditValues* model, QWidget* parent);
 
-    void blockSignalStart() override {}
-    void blockSignalEnd() override {}
+    void blockSignalStart() override { }
+    void blockSignalEnd() override { }
 
     QUndoView* view() const { return mView; }
 

@@ -40,10 +40,9 @@ AssetParamPanel* MakeExternalPanel(AssetParamPanelType type, AssetEditValues* mo
 
 QStringList DefaultSequence()
 {
-    return { QStringLiteral("AlignmentPanel"), QStringLiteral("AssetStylePanel"),
-        QStringLiteral("AssetBackgroundPanel"), QStringLiteral("AssetForegroundPanel"),
-        QStringLiteral("AssetTransformPanel"), QStringLiteral("AssetEditBoxPanel"), QStringLiteral("AssetUIKeyPanel"),
-        QStringLiteral("HistoryPanel") };
+    return {QStringLiteral("AlignmentPanel"), QStringLiteral("AssetStylePanel"), QStringLiteral("AssetBackgroundPanel"),
+        QStringLiteral("AssetForegroundPanel"), QStringLiteral("AssetTransformPanel"),
+        QStringLiteral("AssetEditBoxPanel"), QStringLiteral("AssetUIKeyPanel"), QStringLiteral("HistoryPanel")};
 }
 
 } // namespace
@@ -175,12 +174,12 @@ void AssetParamWidget::initPanels()
     alignmentPanel = new AlignmentPanel(mModel, this);
     historyPanel = new HistoryPanel(mModel, this);
 
-    for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*> { transformPanel, editBoxPanel, uiKeyPanel }) {
+    for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*>{transformPanel, editBoxPanel, uiKeyPanel}) {
         if (panel) {
             connect(panel, &AssetParamPanel::paramDataUpdated, this, &AssetParamWidget::paramRequreUpdateLayer);
         }
     }
-    for (AssetParamPanel* panel : { foregroundPanel, backgroundPanel }) {
+    for (AssetParamPanel* panel : {foregroundPanel, backgroundPanel}) {
         if (!panel) {
             continue;
         }
@@ -192,8 +191,8 @@ void AssetParamWidget::initPanels()
     }
     connect(uiKeyPanel, &AssetUIKeyPanel::notifyUIKeyPanelChangeUIKey, this,
         &AssetParamWidget::notifyParamWidgetChangeUIKey);
-    for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*> { transformPanel, editBoxPanel,
-             foregroundPanel, backgroundPanel, uiKeyPanel, alignmentPanel, historyPanel }) {
+    for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*>{transformPanel, editBoxPanel, foregroundPanel,
+             backgroundPanel, uiKeyPanel, alignmentPanel, historyPanel}) {
         if (panel) {
             connectPanel(panel);
         }
@@ -242,8 +241,8 @@ AssetParamPanel* AssetParamWidget::panelAtRow(int row) const
 std::vector<AssetParamPanel*> AssetParamWidget::getPanelsVector() const
 {
     std::vector<AssetParamPanel*> panels;
-    for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*> { backgroundPanel, foregroundPanel,
-             transformPanel, editBoxPanel, uiKeyPanel, alignmentPanel, historyPanel, mStylePanel }) {
+    for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*>{backgroundPanel, foregroundPanel,
+             transformPanel, editBoxPanel, uiKeyPanel, alignmentPanel, historyPanel, mStylePanel}) {
         if (panel) {
             panels.push_back(panel);
         }
@@ -255,13 +254,13 @@ AssetParamWidget::PanelMap AssetParamWidget::initPanelSequenceMap() const
 {
     // Absent panels keep their place in the stored order, so that a move stores all eight names.
     const QStringList sequence = PanelSequence();
-    const AssetParamPanelType style = mColumnType == kAssetImageParamWidget ? kAssetImageStylePanel
-                                                                           : kAssetTextStylePanel;
+    const AssetParamPanelType style
+        = mColumnType == kAssetImageParamWidget ? kAssetImageStylePanel : kAssetTextStylePanel;
     PanelMap map;
-    for (AssetParamPanelType type : { kAssetBackgroundPanel, kAssetForegroundPanel, kAssetTransformPanel,
-             kAssetEditBoxPanel, kAssetUIKeyPanel, kAlignmentPanel, kHistoryPanel, style }) {
+    for (AssetParamPanelType type : {kAssetBackgroundPanel, kAssetForegroundPanel, kAssetTransformPanel,
+             kAssetEditBoxPanel, kAssetUIKeyPanel, kAlignmentPanel, kHistoryPanel, style}) {
         AssetParamPanel* panel = paramPanel(type);
-        map[type] = { panel, panel ? panel->sequenceIndex() : sequence.indexOf(panelTypeToString(type)) };
+        map[type] = {panel, panel ? panel->sequenceIndex() : sequence.indexOf(panelTypeToString(type))};
     }
     return map;
 }
@@ -411,8 +410,8 @@ bool AssetParamWidget::getDropIndexAtPosition(const QPoint& point, int* index, Q
         *indicator = QRect(QPoint(rect.left(), rect.top() + header), QPoint(rect.right(), rect.top() + header + 1));
     } else {
         *index = panel->sequenceIndex() + 1;
-        *indicator = QRect(
-            QPoint(rect.left(), rect.bottom() + header + 1), QPoint(rect.right(), rect.bottom() + header + 2));
+        *indicator
+            = QRect(QPoint(rect.left(), rect.bottom() + header + 1), QPoint(rect.right(), rect.bottom() + header + 2));
     }
     return true;
 }

@@ -64,7 +64,8 @@ AssetImageStylePanel::AssetImageStylePanel(AssetEditValues* model, QWidget* pare
     : AssetParamPanel(model, PanelText("Image"), parent)
     , mTypeBox(new DisableWheelComboBox())
 {
-    mTypeBox->addItems({ PanelText("Only accept image"), PanelText("Only accept video"), PanelText("Accept image and video") });
+    mTypeBox->addItems(
+        {PanelText("Only accept image"), PanelText("Only accept video"), PanelText("Accept image and video")});
     QFormLayout* form = NewPanelForm();
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     form->addRow(PanelText("Asset type"), mTypeBox);
@@ -131,8 +132,8 @@ AssetTextStylePanel::AssetTextStylePanel(AssetEditValues* model, QWidget* parent
     connect(mLoadButton, &QPushButton::clicked, this, [this] { loadTextStyleFromLayer(); });
     connect(mMaxCount, QOverload<int>::of(&QSpinBox::valueChanged), this, &AssetTextStylePanel::maxCharCountChanged);
     connect(mAdaptive, &QCheckBox::stateChanged, this, &AssetTextStylePanel::adaptStateChanged);
-    connect(this, &AssetTextStylePanel::textStyleLoadFinished, this,
-        &AssetTextStylePanel::textStyleLoadFinishedCallback);
+    connect(
+        this, &AssetTextStylePanel::textStyleLoadFinished, this, &AssetTextStylePanel::textStyleLoadFinishedCallback);
     setPanelType(kAssetTextStylePanel);
 }
 
@@ -211,8 +212,8 @@ void AssetTextStylePanel::textStyleLoadFinishedCallback(bool loaded)
 
 void AssetTextStylePanel::showNoTextLayerWarning()
 {
-    QMessageBox::warning(this, PanelText("No Text Layer Selected"), PanelText("Please select a text layer to load style."),
-        QMessageBox::Ok);
+    QMessageBox::warning(this, PanelText("No Text Layer Selected"),
+        PanelText("Please select a text layer to load style."), QMessageBox::Ok);
 }
 
 void AssetTextStylePanel::loadTextStyleFromLayer()
