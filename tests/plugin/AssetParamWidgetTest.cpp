@@ -82,6 +82,19 @@ std::unique_ptr<QMimeData> DragOf(int row)
     return std::unique_ptr<QMimeData>(AssetParamWidget::PanelDragData(row));
 }
 
+// An image column tall enough for every row, with the stand-in panels.
+struct TallImageColumn {
+    TallImageColumn()
+        : column(assets.add(AssetModel::kTypeFile), nullptr)
+    {
+        column.resize(300, 4000);
+        column.resizeTable();
+    }
+    FactoryInstalled factory;
+    EditableAssets assets;
+    AssetImageParamWidget column;
+};
+
 // A point in the upper or lower half of a row, in viewport coordinates.
 QPoint InRow(const AssetParamWidget& column, int row, bool lower)
 {
@@ -202,9 +215,6 @@ TEST(AssetParamWidget, DroppingAPanelMovesItToTheGapAndKeepsThePanels)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        FactoryInstalled factory;
-        EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile);
         const struct {
             const char* name;
             int dragged;
@@ -229,9 +239,8 @@ TEST(AssetParamWidget, DroppingAPanelMovesItToTheGapAndKeepsThePanels)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             GlobalSettingModel::SetValue(kSequenceKey, QStringList());
-            AssetImageParamWidget column(data, nullptr);
-            column.resize(300, 4000);
-            column.resizeTable();
+            TallImageColumn tall;
+            AssetImageParamWidget& column = tall.column;
             AlignmentPanel* alignment = column.alignmentPanel;
             AssetParamPanel* transform = column.transformPanel;
             auto drag = DragOf(c.dragged);
@@ -251,11 +260,8 @@ TEST(AssetParamWidget, BelowTheLastRowOnlyTheLeftStripDropsAtTheBottom)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        FactoryInstalled factory;
-        EditableAssets assets;
-        AssetImageParamWidget column(assets.add(AssetModel::kTypeFile), nullptr);
-        column.resize(300, 4000);
-        column.resizeTable();
+        TallImageColumn tall;
+        AssetImageParamWidget& column = tall.column;
         const QRect last = column.visualItemRect(column.item(7, 0));
         ASSERT_LT(last.bottom() + 20, column.viewport()->height());
         const QPoint below(100, last.bottom() + 10);
@@ -277,11 +283,8 @@ TEST(AssetParamWidget, DropsOfOtherDataOrOtherSourcesAreRefused)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        FactoryInstalled factory;
-        EditableAssets assets;
-        AssetImageParamWidget column(assets.add(AssetModel::kTypeFile), nullptr);
-        column.resize(300, 4000);
-        column.resizeTable();
+        TallImageColumn tall;
+        AssetImageParamWidget& column = tall.column;
         const QPoint top = InRow(column, 0, false);
 
         QMimeData text;
