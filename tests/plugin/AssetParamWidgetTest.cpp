@@ -34,7 +34,7 @@ const char* const kSequenceKey = "user/paramPanelSequence";
 class StandInPanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    StandInPanel(AssetEditValues* model, AssetParamPanelType type)
+    StandInPanel(AssetEditorDataModel* model, AssetParamPanelType type)
         : AssetParamPanel(model, QStringLiteral("Stand-in %1").arg(type), nullptr)
     {
         setPanelType(type);
@@ -50,7 +50,7 @@ struct FactoryInstalled {
     FactoryInstalled()
     {
         AssetParamWidget::SetPanelFactory(
-            [](AssetParamPanelType type, AssetEditValues* model) { return new StandInPanel(model, type); });
+            [](AssetParamPanelType type, AssetEditorDataModel* model) { return new StandInPanel(model, type); });
     }
     ~FactoryInstalled() { AssetParamWidget::SetPanelFactory(nullptr); }
 };
@@ -85,7 +85,7 @@ std::unique_ptr<QMimeData> DragOf(int row)
 // An image column tall enough for every row, with the stand-in panels.
 struct TallImageColumn {
     TallImageColumn()
-        : column(assets.add(AssetModel::kTypeFile), nullptr)
+        : column(assets.addImage(), nullptr)
     {
         column.resize(300, 4000);
         column.resizeTable();
@@ -133,8 +133,8 @@ TEST(AssetParamWidget, EachAssetKindShowsItsPanelsInTheDefaultOrder)
         MakeApplication();
         FactoryInstalled factory;
         EditableAssets assets;
-        AssetImageParamWidget image(assets.add(AssetModel::kTypeFile), nullptr);
-        AssetTextParamWidget text(assets.add(AssetModel::kTypeText), nullptr);
+        AssetImageParamWidget image(assets.addImage(), nullptr);
+        AssetTextParamWidget text(assets.addText(), nullptr);
         EXPECT_EQ(Rows(image), Default());
         EXPECT_EQ(Rows(text), Default());
         EXPECT_EQ(image.panelAtRow(1), image.stylePanel);
@@ -156,7 +156,7 @@ TEST(AssetParamWidget, WithoutTheFactoryItsPanelsLeaveTheirRowsEmpty)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetImageParamWidget column(assets.add(AssetModel::kTypeFile), nullptr);
+        AssetImageParamWidget column(assets.addImage(), nullptr);
         EXPECT_EQ(Rows(column),
             (QStringList{"AlignmentPanel", "AssetStylePanel", "-", "-", "-", "-", "AssetUIKeyPanel", "HistoryPanel"}));
         // A move still stores all eight names.
@@ -173,7 +173,7 @@ TEST(AssetParamWidget, StoredOrderOfTheWrongLengthFallsBackWithoutBeingRewritten
         MakeApplication();
         FactoryInstalled factory;
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile);
+        AssetEditorImageDataModel* data = assets.addImage();
         QStringList reversed = Default();
         std::reverse(reversed.begin(), reversed.end());
         for (int length : {7, 9}) {
@@ -202,7 +202,7 @@ TEST(AssetParamWidget, StoredOrderLackingAPanelLeavesItOutAndARowEmpty)
         QStringList stored = Default();
         stored[7] = "AlignmentPanel";
         GlobalSettingModel::SetValue(kSequenceKey, stored);
-        AssetTextParamWidget column(assets.add(AssetModel::kTypeText), nullptr);
+        AssetTextParamWidget column(assets.addText(), nullptr);
         QStringList expected = Default();
         expected[7] = "-";
         EXPECT_EQ(Rows(column), expected);
@@ -345,12 +345,12 @@ TEST(AssetParamWidget, MovingInAnImageColumnReordersTheNextTextColumn)
         FactoryInstalled factory;
         EditableAssets assets;
         {
-            AssetImageParamWidget image(assets.add(AssetModel::kTypeFile), nullptr);
+            AssetImageParamWidget image(assets.addImage(), nullptr);
             image.handleMoveDownPanel(kAlignmentPanel);
             image.updateParamWidget();
             EXPECT_EQ(Rows(image).mid(0, 2), (QStringList{"AssetStylePanel", "AlignmentPanel"}));
         }
-        AssetTextParamWidget text(assets.add(AssetModel::kTypeText), nullptr);
+        AssetTextParamWidget text(assets.addText(), nullptr);
         EXPECT_EQ(Rows(text).mid(0, 2), (QStringList{"AssetStylePanel", "AlignmentPanel"}));
         EXPECT_EQ(text.panelAtRow(0), text.stylePanel);
     });
@@ -362,7 +362,7 @@ TEST(AssetParamWidget, PanelSignalsReachThePage)
         MakeApplication();
         FactoryInstalled factory;
         EditableAssets assets;
-        AssetImageParamWidget column(assets.add(AssetModel::kTypeFile), nullptr);
+        AssetImageParamWidget column(assets.addImage(), nullptr);
         QSignalSpy layer(&column, &AssetParamWidget::paramRequreUpdateLayer);
         QSignalSpy canvas(&column, &AssetParamWidget::paramRequreUpdateCanvas);
         QSignalSpy uiKey(&column, &AssetParamWidget::notifyParamWidgetChangeUIKey);
@@ -404,7 +404,7 @@ TEST(AssetParamWidget, FoldingAPanelResizesItsRow)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetImageParamWidget column(assets.add(AssetModel::kTypeFile), nullptr);
+        AssetImageParamWidget column(assets.addImage(), nullptr);
         column.resize(300, 4000);
         column.show();
         column.resizeTable();
@@ -422,10 +422,10 @@ TEST(AssetParamWidget, UIKeyRefreshReloadsTheRecentKeysAndTheField)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile, "old");
+        AssetEditorImageDataModel* data = assets.addImage("old");
         AssetImageParamWidget column(data, nullptr);
         EXPECT_EQ(column.uiKeyPanel->keyField()->text(), "old");
-        data->asset->setUIKey("new");
+        data->getAssetModel()->setUIKey("new");
         GlobalSettingModel::SetValue("user/recentUIKeys", QStringList{"new"});
         column.handleUpdateUIKeyPanel();
         EXPECT_EQ(column.uiKeyPanel->keyField()->text(), "new");

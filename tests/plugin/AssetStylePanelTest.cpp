@@ -43,7 +43,7 @@ TEST(AssetImageStylePanel, ChoosingAMediaKindIsOneEntryWhoseUndoRestoresTheItem)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile);
+        AssetEditorImageDataModel* data = assets.addImage();
         AssetImageStylePanel panel(data, nullptr);
         assets.page.show(&panel);
         panel.updateFromModel();
@@ -68,12 +68,12 @@ TEST(AssetTextStylePanel, ShowsTheTextDataAndTheAdaptiveRowOnlyForBoxText)
         EditableAssets assets;
         for (bool box : {false, true}) {
             SCOPED_TRACE(box ? "box text" : "point text");
-            AssetEditValues* data = assets.add(AssetModel::kTypeText);
-            data->textData->text = "Hello";
-            data->textData->maxCharacters = 12;
-            data->textData->font = "Serif-Bold";
-            data->textData->boxText = box;
-            data->textData->adapt = false;
+            AssetEditorTextDataModel* data = assets.addText();
+            data->textData()->text = "Hello";
+            data->textData()->maxCharacters = 12;
+            data->textData()->font = "Serif-Bold";
+            data->textData()->boxText = box;
+            data->textData()->adapt = false;
             data->editBox = QRect(QPoint(10, 20), QPoint(109, 69));
             AssetTextStylePanel panel(data, nullptr);
             panel.updateFromModel();
@@ -95,34 +95,34 @@ TEST(AssetTextStylePanel, CountAdaptAndContentEditsAreOneEntryEachAndUndoRestore
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeText);
-        data->textData->maxCharacters = 10;
-        data->textData->boxText = true;
-        data->textData->adapt = false;
-        data->textData->text = "Hello";
+        AssetEditorTextDataModel* data = assets.addText();
+        data->textData()->maxCharacters = 10;
+        data->textData()->boxText = true;
+        data->textData()->adapt = false;
+        data->textData()->text = "Hello";
         AssetTextStylePanel panel(data, nullptr);
         assets.page.show(&panel);
         panel.updateFromModel();
         AssetHistoryManager* stack = AssetHistoryManager::Manager();
 
         panel.maxCountField()->setValue(11);
-        EXPECT_EQ(data->textData->maxCharacters, 11);
+        EXPECT_EQ(data->textData()->maxCharacters, 11);
         EXPECT_EQ(stack->count(), 1);
         panel.adaptiveBox()->setChecked(true);
-        EXPECT_TRUE(data->textData->adapt);
+        EXPECT_TRUE(data->textData()->adapt);
         EXPECT_EQ(stack->count(), 2);
         panel.defaultContentChanged("Bye");
-        EXPECT_EQ(data->textData->text, "Bye");
+        EXPECT_EQ(data->textData()->text, "Bye");
         EXPECT_EQ(stack->count(), 3);
 
         stack->undo();
-        EXPECT_EQ(data->textData->text, "Hello");
+        EXPECT_EQ(data->textData()->text, "Hello");
         EXPECT_EQ(panel.defaultContentField()->text(), "Hello");
         stack->undo();
-        EXPECT_FALSE(data->textData->adapt);
+        EXPECT_FALSE(data->textData()->adapt);
         EXPECT_FALSE(panel.adaptiveBox()->isChecked());
         stack->undo();
-        EXPECT_EQ(data->textData->maxCharacters, 10);
+        EXPECT_EQ(data->textData()->maxCharacters, 10);
         EXPECT_EQ(panel.maxCountField()->value(), 10);
         EXPECT_EQ(stack->count(), 3) << "refreshes from the undo are not recorded";
     });
@@ -146,7 +146,7 @@ TEST(AlignmentPanel, AssetAlignsToItsGroupEdgesAndCentres)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.button);
             EditableAssets assets;
-            AssetEditValues* data = assets.add(AssetModel::kTypeFile);
+            AssetEditorImageDataModel* data = assets.addImage();
             data->editRectFollowsTransform = false;
             data->editBox = QRect(1, 2, 3, 4);
             AlignmentPanel panel(data, nullptr);
@@ -166,7 +166,7 @@ TEST(AlignmentPanel, FollowingClickableAreaMovesWithTheAssetInOneEntry)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile);
+        AssetEditorImageDataModel* data = assets.addImage();
         data->editRectFollowsTransform = true;
         data->editBox = QRect(50, 50, 100, 100);
         AlignmentPanel panel(data, nullptr);
@@ -203,7 +203,7 @@ TEST(AlignmentPanel, DecorationAlignsToTheAssetByItsBoundingBox)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             EditableAssets assets;
-            AssetEditValues* data = assets.add(AssetModel::kTypeFile);
+            AssetEditorImageDataModel* data = assets.addImage();
             DecorationImageModel& decoration = c.kind == kKindForeground ? data->foreground : data->background;
             SetDecoration(decoration, QSize(20, 10), QPointF(300, 300), c.rotation);
             const QRect before = Placed(decoration);
@@ -233,7 +233,7 @@ TEST(AlignmentPanel, LayerKindDecidesButtonsAndReference)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile);
+        AssetEditorImageDataModel* data = assets.addImage();
         SetDecoration(data->foreground, QSize(20, 10), QPointF(300, 300));
         AlignmentPanel panel(data, nullptr);
         EXPECT_FALSE(panel.alignToBox()->isEnabled());
@@ -270,7 +270,7 @@ TEST(HistoryPanel, ListsTheEntriesAndClickingOneUndoesTheLaterOnes)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile);
+        AssetEditorImageDataModel* data = assets.addImage();
         HistoryPanel history(data, nullptr);
         AssetImageStylePanel style(data, nullptr);
         style.updateFromModel();

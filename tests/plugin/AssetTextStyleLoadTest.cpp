@@ -12,7 +12,6 @@
 #include "ParamColumnTestSupport.h"
 #include "PluginTestSupport.h"
 #include "StubLayerModel.h"
-#include "View/AssetEditor/AssetPlacement.h"
 #include "View/AssetEditor/AssetStylePanels.h"
 #include "support/UiTestKit.h"
 
@@ -56,30 +55,33 @@ TEST(AssetTextStyleLoad, SelectedTextLayerGivesTheStyleInTwoEntries)
         ASSERT_TRUE(h.loaded);
         h.select(5);
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeText);
-        data->textData->text = "Before";
+        AssetEditorTextDataModel* data = assets.addText();
+        data->textData()->text = "Before";
         data->editBox = QRect(1, 1, 5, 5);
         AssetTextStylePanel panel(data, nullptr);
         assets.page.show(&panel);
         panel.updateFromModel();
 
         panel.loadTextStyleFromLayer(&h.queue, h.host.pica(), 1);
-        EXPECT_EQ(data->textData->text, "Before") << "nothing before the host's idle call";
+        EXPECT_EQ(data->textData()->text, "Before") << "nothing before the host's idle call";
         h.queue.updateQueue();
 
-        EXPECT_EQ(data->textData->text, "Hi there");
-        EXPECT_EQ(data->textData->font, "DejaVuSans");
+        EXPECT_EQ(data->textData()->text, "Hi there");
+        EXPECT_EQ(data->textData()->font, "DejaVuSans");
         EXPECT_EQ(panel.defaultContentField()->text(), "Hi there");
-        const QRect bounds = data->textData->bounds;
-        EXPECT_FALSE(bounds.isEmpty());
-        EXPECT_EQ(QSize(data->asset->width(), data->asset->height()), bounds.size());
-        EXPECT_EQ(data->editBox, PlacedAssetRect(*data));
+        EXPECT_EQ(QSize(data->getAssetModel()->width(), data->getAssetModel()->height()), QSize(200, 40))
+            << "the text's source rectangle";
+        EXPECT_EQ(data->transform.anchor, QPointF(100, 20)) << "centred on the text box";
+        EXPECT_EQ(data->transform.position, QPointF(100, -10)) << "where the layer shows that centre";
+        EXPECT_EQ(data->editBox, QRect(0, -30, 200, 40)) << "the placed asset";
         AssetHistoryManager* stack = AssetHistoryManager::Manager();
         ASSERT_EQ(stack->count(), 2);
         stack->undo();
         EXPECT_EQ(data->editBox, QRect(1, 1, 5, 5));
         stack->undo();
-        EXPECT_EQ(data->textData->text, "Before");
+        EXPECT_EQ(data->textData()->text, "Before");
+        EXPECT_EQ(data->transform.position, QPointF(50, 50)) << "one entry restores text and transform";
+        EXPECT_EQ(data->transform.anchor, QPointF(0, 0));
         EXPECT_EQ(panel.defaultContentField()->text(), "Before");
     });
 }
@@ -105,18 +107,18 @@ TEST(AssetTextStyleLoad, WithoutASelectedTextLayerTheAssetsOwnLayerServesElseAWa
             SCOPED_TRACE(c.name);
             h.select(c.selected);
             EditableAssets assets;
-            AssetEditValues* data = assets.add(AssetModel::kTypeText);
-            data->textData->text = "Before";
+            AssetEditorTextDataModel* data = assets.addText();
+            data->textData()->text = "Before";
             std::unique_ptr<StubLayer> own;
             if (c.ownLayer) {
                 own.reset(new StubLayer(&assets.bin, nullptr, c.ownLayer, "Own"));
-                data->asset->pushRelatedLayer(own.get());
+                data->getAssetModel()->pushRelatedLayer(own.get());
             }
             AssetTextStylePanel panel(data, nullptr);
             MessageBoxCatcher boxes;
             panel.loadTextStyleFromLayer(&h.queue, h.host.pica(), 1);
             h.queue.updateQueue();
-            EXPECT_EQ(data->textData->text, c.loads ? "Hi there" : "Before");
+            EXPECT_EQ(data->textData()->text, c.loads ? "Hi there" : "Before");
             EXPECT_EQ(AssetHistoryManager::Manager()->count(), c.loads ? 2 : 0);
             if (c.loads) {
                 EXPECT_TRUE(boxes.boxes().empty());
@@ -139,14 +141,14 @@ TEST(AssetTextStyleLoad, TaskOfAPanelClosedBeforeTheIdleCallDoesNothing)
         ASSERT_TRUE(h.loaded);
         h.select(5);
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeText);
-        data->textData->text = "Before";
+        AssetEditorTextDataModel* data = assets.addText();
+        data->textData()->text = "Before";
         {
             AssetTextStylePanel panel(data, nullptr);
             panel.loadTextStyleFromLayer(&h.queue, h.host.pica(), 1);
         }
         h.queue.updateQueue();
-        EXPECT_EQ(data->textData->text, "Before");
+        EXPECT_EQ(data->textData()->text, "Before");
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 0);
     });
 }

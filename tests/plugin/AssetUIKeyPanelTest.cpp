@@ -70,14 +70,14 @@ TEST(AssetUIKeyPanel, TypedKeysAreStoredAsTypedOrClearedOrLeftAlone)
             SCOPED_TRACE(c.name);
             GlobalSettingModel::SetValue(kRecentKey, QStringList{"older"});
             EditableAssets assets;
-            assets.add(AssetModel::kTypeFile, "taken");
-            AssetEditValues* data = assets.add(AssetModel::kTypeFile, c.oldKey);
+            assets.addImage("taken");
+            AssetEditorImageDataModel* data = assets.addImage(c.oldKey);
             AssetUIKeyPanel panel(data, nullptr);
             panel.updateFromModel();
             EXPECT_EQ(panel.keyField()->text(), QString::fromUtf8(c.oldKey));
             QSignalSpy changed(&panel, &AssetUIKeyPanel::notifyUIKeyPanelChangeUIKey);
             Type(panel, QString::fromUtf8(c.typed));
-            EXPECT_EQ(data->asset->getUIKey(), QString::fromUtf8(c.stored));
+            EXPECT_EQ(data->getAssetModel()->getUIKey(), QString::fromUtf8(c.stored));
             EXPECT_EQ(changed.count(), c.signalled ? 1 : 0);
             EXPECT_EQ(RecentKeys(), c.recent);
             EXPECT_EQ(AssetHistoryManager::Manager()->count(), 0) << "UI keys are not in the undo history";
@@ -90,12 +90,12 @@ TEST(AssetUIKeyPanel, ClearButtonEmptiesFieldAndKey)
     RunInChild([](const QString&) {
         MakeApplication();
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile, "title");
+        AssetEditorImageDataModel* data = assets.addImage("title");
         AssetUIKeyPanel panel(data, nullptr);
         panel.updateFromModel();
         QSignalSpy changed(&panel, &AssetUIKeyPanel::notifyUIKeyPanelChangeUIKey);
         panel.clearButton()->click();
-        EXPECT_EQ(data->asset->getUIKey(), QString());
+        EXPECT_EQ(data->getAssetModel()->getUIKey(), QString());
         EXPECT_EQ(panel.keyField()->text(), QString());
         EXPECT_EQ(changed.count(), 1);
     });
@@ -110,7 +110,7 @@ TEST(AssetUIKeyPanel, RecentKeysKeepThirtyNewestFirst)
             thirty << QStringLiteral("k%1").arg(i);
         }
         EditableAssets assets;
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile);
+        AssetEditorImageDataModel* data = assets.addImage();
 
         GlobalSettingModel::SetValue(kRecentKey, thirty);
         {
@@ -141,8 +141,8 @@ TEST(AssetUIKeyPanel, KeyOfAnotherAssetIsRefusedWithTheMessage)
         MakeApplication();
         GlobalSettingModel::SetValue(kRecentKey, QStringList{"older"});
         EditableAssets assets;
-        assets.add(AssetModel::kTypeFile, "taken");
-        AssetEditValues* data = assets.add(AssetModel::kTypeFile, "mine");
+        assets.addImage("taken");
+        AssetEditorImageDataModel* data = assets.addImage("mine");
         QWidget page;
         AssetUIKeyPanel panel(data, &page);
         panel.updateFromModel();
@@ -154,7 +154,7 @@ TEST(AssetUIKeyPanel, KeyOfAnotherAssetIsRefusedWithTheMessage)
         EXPECT_EQ(boxes.boxes()[0].text, "This UI key is taken. Please set try one");
         EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
         EXPECT_EQ(panel.keyField()->text(), "mine");
-        EXPECT_EQ(data->asset->getUIKey(), "mine");
+        EXPECT_EQ(data->getAssetModel()->getUIKey(), "mine");
         EXPECT_EQ(changed.count(), 0);
         EXPECT_EQ(RecentKeys(), QStringList{"older"});
     });
@@ -166,7 +166,7 @@ TEST(AssetUIKeyPanel, ClickingIntoTheFieldOpensTheRecentKeysButTabbingDoesNot)
         MakeApplication();
         GlobalSettingModel::SetValue(kRecentKey, QStringList{"one", "two"});
         EditableAssets assets;
-        AssetUIKeyPanel panel(assets.add(AssetModel::kTypeFile), nullptr);
+        AssetUIKeyPanel panel(assets.addImage(), nullptr);
         panel.show();
 
         QFocusEvent tabbed(QEvent::FocusIn, Qt::TabFocusReason);
@@ -186,7 +186,7 @@ TEST(AssetUIKeyPanel, ReloadedRecentKeysReachTheListOnlyWithTheNextAcceptedKey)
         MakeApplication();
         GlobalSettingModel::SetValue(kRecentKey, QStringList{"one"});
         EditableAssets assets;
-        AssetUIKeyPanel panel(assets.add(AssetModel::kTypeFile), nullptr);
+        AssetUIKeyPanel panel(assets.addImage(), nullptr);
         GlobalSettingModel::SetValue(kRecentKey, QStringList{"two", "one"});
         panel.updateRecentUIKeyStrings();
         EXPECT_EQ(panel.recentKeys(), (QStringList{"two", "one"}));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "View/AssetEditor/AssetEditData.h"
@@ -15,20 +16,23 @@
 namespace PluginTest {
 
 using NQVideoEngine::Fennick::AssetEditAccess;
+using NQVideoEngine::Fennick::AssetEditorDataModel;
+using NQVideoEngine::Fennick::AssetEditorImageDataModel;
+using NQVideoEngine::Fennick::AssetEditorTextDataModel;
 using NQVideoEngine::Fennick::AssetEditValues;
 using NQVideoEngine::Fennick::AssetModel;
 using NQVideoEngine::Fennick::AssetPanelHost;
 using NQVideoEngine::Fennick::AssetParamPanel;
 using NQVideoEngine::Fennick::AssetsBin;
 
-// Finds the edit data by the asset it names; group moves are done at once.
-class ValuesAccess : public AssetEditAccess {
+// Finds the edit data by the asset it belongs to; group moves are done at once.
+class ModelsAccess : public AssetEditAccess {
 public:
     AssetEditValues* editData(AssetModel* asset) override
     {
-        for (AssetEditValues* values : values_) {
-            if (values->asset == asset) {
-                return values;
+        for (AssetEditorDataModel* model : models) {
+            if (model->getAssetModel() == asset) {
+                return model;
             }
         }
         return nullptr;
@@ -40,10 +44,8 @@ public:
     {
         done();
     }
-    void add(AssetEditValues* values) { values_.push_back(values); }
 
-private:
-    std::vector<AssetEditValues*> values_;
+    std::vector<AssetEditorDataModel*> models;
 };
 
 // The page's panels by type, for the history's handlers.
@@ -58,8 +60,8 @@ public:
     std::map<int, AssetParamPanel*> panels;
 };
 
-// Editable assets in one editor group of 720 x 1280, each with edit data that the history reaches; the page is
-// installed in the history, whose stack starts empty.
+// 100 x 100 assets at (50, 50) with anchor (0, 0) in one editor group of 720 x 1280, with edit data that the
+// history reaches; the page is installed in the history, whose stack starts empty.
 struct EditableAssets {
     EditableAssets()
     {
@@ -72,32 +74,46 @@ struct EditableAssets {
         NQVideoEngine::Fennick::AssetHistoryManager::SetEditAccess(nullptr);
     }
 
-    // A 100 x 100 asset at (50, 50) with anchor (0, 0); text assets carry text data.
-    AssetEditValues* add(int type, const QString& uiKey = QString())
+    AssetEditorImageDataModel* addImage(const QString& uiKey = QString())
     {
-        const int n = static_cast<int>(values.size()) + 1;
+        auto* data = new AssetEditorImageDataModel(
+            asset(AssetModel::kTypeFile, uiKey), AssetEditorImageDataModel::kImageAndVideo);
+        keep(data);
+        return data;
+    }
+    // With an empty text.
+    AssetEditorTextDataModel* addText(const QString& uiKey = QString())
+    {
+        NQVideoEngine::Fennick::TextLayerData text(nullptr, true);
+        auto* data = new AssetEditorTextDataModel(asset(AssetModel::kTypeText, uiKey), &text);
+        keep(data);
+        return data;
+    }
+
+    AssetsBin bin;
+    ModelsAccess access;
+    PanelPage page;
+    std::vector<std::unique_ptr<AssetEditorDataModel>> models;
+
+private:
+    AssetModel* asset(int type, const QString& uiKey)
+    {
+        const int n = static_cast<int>(models.size()) + 1;
         auto* asset = bin.insertAsset(new AssetModel(&bin, type, n, QStringLiteral("ak%1").arg(n),
             QStringLiteral("a%1").arg(n), QStringLiteral("Asset %1").arg(n), QString()));
         asset->setSize(100, 100);
         asset->setUIKey(uiKey);
         bin.setAssetGroup(asset, 1);
         bin.setGroupSize(1, QSize(720, 1280));
-        values.emplace_back(new AssetEditValues());
-        AssetEditValues* data = values.back().get();
-        data->asset = asset;
-        data->transform.position = QPointF(50, 50);
-        if (type == AssetModel::kTypeText) {
-            data->editorType = 2;
-            data->textData.reset(new NQVideoEngine::Fennick::TextLayerData(nullptr, true));
-        }
-        access.add(data);
-        return data;
+        return asset;
     }
-
-    AssetsBin bin;
-    ValuesAccess access;
-    PanelPage page;
-    std::vector<std::unique_ptr<AssetEditValues>> values;
+    void keep(AssetEditorDataModel* data)
+    {
+        data->transform = NQVideoEngine::Fennick::AssetEditorTransform();
+        data->transform.position = QPointF(50, 50);
+        models.emplace_back(data);
+        access.models.push_back(data);
+    }
 };
 
 } // namespace PluginTest

@@ -6,9 +6,9 @@
 #include <QIcon>
 #include <QUndoView>
 
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
-#include "View/AssetEditor/AssetEditData.h"
 #include "View/AssetEditor/AssetPlacement.h"
 #include "View/AssetEditor/PanelFormLayout.h"
 #include "View/History/AssetHistoryManager.h"
@@ -37,8 +37,9 @@ const char* const kAlignIcons[6] = {
 
 } // namespace
 
-AlignmentPanel::AlignmentPanel(AssetEditValues* model, QWidget* parent)
+AlignmentPanel::AlignmentPanel(AssetEditorDataModel* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("Alignment"), parent)
+    , mData(model)
     , mAlignTo(new DisableWheelComboBox())
 {
     mAlignTo->addItems({PanelText("Asset Group"), PanelText("Asset Layer")});
@@ -95,11 +96,11 @@ void AlignmentPanel::handleCurrentLayer(int kind)
 
 void AlignmentPanel::handleChangeAlignment(int number)
 {
-    AssetEditValues* data = model();
-    if (!data || !data->asset) {
+    AssetEditorDataModel* data = mData;
+    AssetModel* asset = data ? data->getAssetModel() : nullptr;
+    if (!asset) {
         return;
     }
-    AssetModel* asset = data->asset;
     const QRect placedAsset = PlacedAssetRect(*data);
     QRect moved;
     int mode = 0;
@@ -162,7 +163,7 @@ void AlignmentPanel::handleChangeAlignment(int number)
         if (data->editRectFollowsTransform) {
             if (AssetHistoryManager::StashTransformAndEditBox(asset)) {
                 data->transform.position -= offset;
-                data->editBox = PlacedAssetRect(*data);
+                data->resetEditRectWithTransformGenerally();
                 AssetHistoryManager::PushTransformAndEditBox(asset, data->transform, data->editBox);
             }
         } else if (AssetHistoryManager::StashTransform(asset)) {
@@ -180,7 +181,7 @@ void AlignmentPanel::handleChangeAlignment(int number)
     }
 }
 
-HistoryPanel::HistoryPanel(AssetEditValues* model, QWidget* parent)
+HistoryPanel::HistoryPanel(AssetEditorDataModel* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("History"), parent)
     , mView(new QUndoView(AssetHistoryManager::Manager()))
 {

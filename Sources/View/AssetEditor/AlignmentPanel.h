@@ -11,10 +11,12 @@ class QUndoView;
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorDataModel;
+
 class AlignmentPanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    AlignmentPanel(AssetEditValues* model, QWidget* parent);
+    AlignmentPanel(AssetEditorDataModel* model, QWidget* parent);
 
     void blockSignalStart() override;
     void blockSignalEnd() override;
@@ -36,6 +38,7 @@ public slots:
     void modeChanged(int mode);
 
 private:
+    AssetEditorDataModel* mData;
     int mLayerKind = 0;
     int mMode = 0;
     DisableWheelComboBox* mAlignTo;
@@ -45,7 +48,7 @@ private:
 class HistoryPanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    HistoryPanel(AssetEditValues* model, QWidget* parent);
+    HistoryPanel(AssetEditorDataModel* model, QWidget* parent);
 
     void blockSignalStart() override { }
     void blockSignalEnd() override { }

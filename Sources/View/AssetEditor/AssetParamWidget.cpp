@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Fennick.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "View/AssetEditor/AlignmentPanel.h"
 #include "View/AssetEditor/AssetStylePanels.h"
@@ -33,7 +34,7 @@ AssetParamPanelFactory& Factory()
     return factory;
 }
 
-AssetParamPanel* MakeExternalPanel(AssetParamPanelType type, AssetEditValues* model)
+AssetParamPanel* MakeExternalPanel(AssetParamPanelType type, AssetEditorDataModel* model)
 {
     return Factory() ? Factory()(type, model) : nullptr;
 }
@@ -120,7 +121,7 @@ QPixmap AssetParamWidget::PanelDragImage(const QString& title)
     return pixmap;
 }
 
-AssetParamWidget::AssetParamWidget(AssetParamWidgetType type, AssetEditValues* model, QWidget* parent)
+AssetParamWidget::AssetParamWidget(AssetParamWidgetType type, AssetEditorDataModel* model, QWidget* parent)
     : HidableScrollBarTableWidget(parent)
     , mColumnType(type)
     , mDropIndicator(new QLabel(this))
@@ -498,14 +499,14 @@ void AssetParamWidget::dropEvent(QDropEvent* event)
     HidableScrollBarTableWidget::dropEvent(event);
 }
 
-AssetImageParamWidget::AssetImageParamWidget(AssetEditValues* model, QWidget* parent)
+AssetImageParamWidget::AssetImageParamWidget(AssetEditorImageDataModel* model, QWidget* parent)
     : AssetParamWidget(kAssetImageParamWidget, model, parent)
     , stylePanel(new AssetImageStylePanel(model, this))
 {
     installStylePanel(stylePanel);
 }
 
-AssetTextParamWidget::AssetTextParamWidget(AssetEditValues* model, QWidget* parent)
+AssetTextParamWidget::AssetTextParamWidget(AssetEditorTextDataModel* model, QWidget* parent)
     : AssetParamWidget(kAssetTextParamWidget, model, parent)
     , stylePanel(new AssetTextStylePanel(model, this))
 {

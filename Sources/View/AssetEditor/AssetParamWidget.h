@@ -20,6 +20,9 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class AlignmentPanel;
+class AssetEditorDataModel;
+class AssetEditorImageDataModel;
+class AssetEditorTextDataModel;
 class AssetImageStylePanel;
 class AssetTextStylePanel;
 class AssetUIKeyPanel;
@@ -29,7 +32,7 @@ enum AssetParamWidgetType { kAssetImageParamWidget = 0, kAssetTextParamWidget = 
 
 // Makes the transform, clickable-area, foreground and background panels, which are built elsewhere; a null
 // result (or no factory) leaves that panel out of the column.
-using AssetParamPanelFactory = std::function<AssetParamPanel*(AssetParamPanelType type, AssetEditValues* model)>;
+using AssetParamPanelFactory = std::function<AssetParamPanel*(AssetParamPanelType type, AssetEditorDataModel* model)>;
 
 class AssetParamWidget : public HidableScrollBarTableWidget {
     Q_OBJECT
@@ -49,7 +52,7 @@ public:
     static QMimeData* PanelDragData(int index);
     static QPixmap PanelDragImage(const QString& title);
 
-    AssetEditValues* editModel() const { return mModel; }
+    AssetEditorDataModel* editModel() const { return mModel; }
     AssetParamWidgetType columnType() const { return mColumnType; }
     // The panel of that type, or null.
     AssetParamPanel* paramPanel(int type) const;
@@ -90,7 +93,7 @@ public slots:
     void updateParamWidget();
 
 protected:
-    AssetParamWidget(AssetParamWidgetType type, AssetEditValues* model, QWidget* parent);
+    AssetParamWidget(AssetParamWidgetType type, AssetEditorDataModel* model, QWidget* parent);
     // The subclass's style panel: connected and placed with the others.
     void installStylePanel(AssetParamPanel* panel);
 
@@ -109,7 +112,7 @@ private:
 
     AssetParamWidgetType mColumnType;
     QLabel* mDropIndicator;
-    AssetEditValues* mModel;
+    AssetEditorDataModel* mModel;
     AssetParamPanel* mStylePanel = nullptr;
     // One holder per row; the panels move between them.
     std::vector<QWidget*> mHolders;
@@ -118,14 +121,14 @@ private:
 class AssetImageParamWidget : public AssetParamWidget {
     Q_OBJECT
 public:
-    AssetImageParamWidget(AssetEditValues* model, QWidget* parent);
+    AssetImageParamWidget(AssetEditorImageDataModel* model, QWidget* parent);
     AssetImageStylePanel* stylePanel = nullptr;
 };
 
 class AssetTextParamWidget : public AssetParamWidget {
     Q_OBJECT
 public:
-    AssetTextParamWidget(AssetEditValues* model, QWidget* parent);
+    AssetTextParamWidget(AssetEditorTextDataModel* model, QWidget* parent);
     AssetTextStylePanel* stylePanel = nullptr;
 };
 

@@ -6,12 +6,12 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorDataModel;
 class DecorationImageModel;
-struct AssetEditValues;
 
 // The bounding rectangle in whole pixels of the asset's rectangle from (0, 0) through its edit transform;
 // empty without an asset.
-QRect PlacedAssetRect(const AssetEditValues& data);
+QRect PlacedAssetRect(const AssetEditorDataModel& data);
 // Likewise for a decoration through its own transform.
 QRect PlacedDecorationRect(const DecorationImageModel& decoration);
 

@@ -13,11 +13,10 @@
 
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
-#include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/LayerModel.h"
-#include "View/AssetEditor/AssetEditData.h"
 #include "View/AssetEditor/AssetPlacement.h"
 #include "View/AssetEditor/PanelFormLayout.h"
 #include "View/History/AssetHistoryManager.h"
@@ -46,22 +45,15 @@ AEGP_LayerH FindTextLayer(SPBasicSuite* suite, int pluginId, AssetModel* asset)
         && !selected.empty() && IsTextLayer(suite, selected.front())) {
         return selected.front();
     }
-    const std::vector<BaseLayerModel*> layers = asset->getLayerModel();
-    if (layers.empty()) {
-        return nullptr;
-    }
-    CompModel* owner = layers.front()->getComp();
-    AEGP_LayerH own = nullptr;
-    if (!DOM::GetLayerFromID(suite, &own, layers.front()->aeID(), owner ? owner->aeID() : -1)) {
-        return nullptr;
-    }
+    AEGP_LayerH own = AssetEditorDataModel::FirstHostLayer(suite, asset);
     return IsTextLayer(suite, own) ? own : nullptr;
 }
 
 } // namespace
 
-AssetImageStylePanel::AssetImageStylePanel(AssetEditValues* model, QWidget* parent)
+AssetImageStylePanel::AssetImageStylePanel(AssetEditorDataModel* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("Image"), parent)
+    , mData(model)
     , mTypeBox(new DisableWheelComboBox())
 {
     mTypeBox->addItems(
@@ -77,11 +69,11 @@ AssetImageStylePanel::AssetImageStylePanel(AssetEditValues* model, QWidget* pare
 
 void AssetImageStylePanel::updateFromModel()
 {
-    if (!model()) {
+    if (!mData) {
         return;
     }
     blockSignalStart();
-    mTypeBox->setCurrentIndex(model()->imageCompat);
+    mTypeBox->setCurrentIndex(mData->imageCompat);
     blockSignalEnd();
 }
 
@@ -97,16 +89,16 @@ void AssetImageStylePanel::blockSignalEnd()
 
 void AssetImageStylePanel::compatibilityChanged(int index)
 {
-    AssetEditValues* data = model();
-    if (!data || !AssetHistoryManager::StashImageCompat(data->asset)) {
+    if (!mData || !AssetHistoryManager::StashImageCompat(mData->getAssetModel())) {
         return;
     }
-    data->imageCompat = index;
-    AssetHistoryManager::PushImageCompat(data->asset, index);
+    mData->imageCompat = index;
+    AssetHistoryManager::PushImageCompat(mData->getAssetModel(), index);
 }
 
-AssetTextStylePanel::AssetTextStylePanel(AssetEditValues* model, QWidget* parent)
+AssetTextStylePanel::AssetTextStylePanel(AssetEditorDataModel* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("Text"), parent)
+    , mData(model)
     , mForm(NewPanelForm())
     , mLoadButton(new QPushButton(PanelText("Load text styles from AE text layer")))
     , mDefaultContent(new QLineEdit())
@@ -144,12 +136,12 @@ QLabel* AssetTextStylePanel::adaptiveLabel() const
 
 void AssetTextStylePanel::updateFromModel()
 {
-    AssetEditValues* data = model();
+    AssetEditorDataModel* data = mData;
     if (!data) {
         return;
     }
     blockSignalStart();
-    const TextLayerData* text = data->textData.get();
+    const TextLayerData* text = data->textData();
     mDefaultContent->setText(text ? text->text : QString());
     mMaxCount->setValue(text ? text->maxCharacters : mMaxCount->minimum());
     mFontName->setText(text ? text->font : QString());
@@ -177,12 +169,12 @@ void AssetTextStylePanel::blockSignalEnd()
 
 template <typename Change> void AssetTextStylePanel::editTextData(Change change)
 {
-    AssetEditValues* data = model();
-    if (!data || !data->textData || !AssetHistoryManager::StashTextData(data->asset)) {
+    TextLayerData* text = mData ? mData->textData() : nullptr;
+    if (!text || !AssetHistoryManager::StashTextData(mData->getAssetModel())) {
         return;
     }
-    change(*data->textData);
-    AssetHistoryManager::PushTextData(data->asset, data->textData.get(), data->transform);
+    change(*text);
+    AssetHistoryManager::PushTextData(mData->getAssetModel(), text, mData->transform);
 }
 
 void AssetTextStylePanel::maxCharCountChanged(int value)
@@ -237,20 +229,19 @@ void AssetTextStylePanel::loadTextStyleFromLayer(IdleQueue* queue, SPBasicSuite*
 
 void AssetTextStylePanel::loadFromHostLayer(SPBasicSuite* suite, int pluginId)
 {
-    AssetEditValues* data = model();
-    if (!data || !data->asset || !data->textData) {
+    auto* data = dynamic_cast<AssetEditorTextDataModel*>(mData);
+    AssetModel* asset = data ? data->getAssetModel() : nullptr;
+    if (!asset) {
         return;
     }
-    AssetModel* asset = data->asset;
     AEGP_LayerH layer = FindTextLayer(suite, pluginId, asset);
     if (!layer) {
         showNoTextLayerWarning();
         return;
     }
     if (AssetHistoryManager::StashTextData(asset)) {
-        data->textData->load(suite, pluginId, layer);
-        asset->setSize(data->textData->bounds.width(), data->textData->bounds.height());
-        AssetHistoryManager::PushTextData(asset, data->textData.get(), data->transform);
+        data->loadTextStyle(suite, pluginId, layer);
+        AssetHistoryManager::PushTextData(asset, data->textData(), data->transform);
     }
     if (AssetHistoryManager::StashEditBox(asset)) {
         data->editBox = PlacedAssetRect(*data);

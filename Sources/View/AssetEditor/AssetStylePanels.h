@@ -14,13 +14,14 @@ class QPushButton;
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorDataModel;
 class AssetModel;
 class IdleQueue;
 
 class AssetImageStylePanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    AssetImageStylePanel(AssetEditValues* model, QWidget* parent);
+    AssetImageStylePanel(AssetEditorDataModel* model, QWidget* parent);
 
     void updateFromModel() override;
     void blockSignalStart() override;
@@ -32,13 +33,14 @@ public slots:
     void compatibilityChanged(int index);
 
 private:
+    AssetEditorDataModel* mData;
     DisableWheelComboBox* mTypeBox;
 };
 
 class AssetTextStylePanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    AssetTextStylePanel(AssetEditValues* model, QWidget* parent);
+    AssetTextStylePanel(AssetEditorDataModel* model, QWidget* parent);
 
     void updateFromModel() override;
     void blockSignalStart() override;
@@ -74,6 +76,7 @@ private:
     void loadFromHostLayer(SPBasicSuite* suite, int pluginId);
     void showNoTextLayerWarning();
 
+    AssetEditorDataModel* mData;
     QFormLayout* mForm;
     QPushButton* mLoadButton;
     QLineEdit* mDefaultContent;

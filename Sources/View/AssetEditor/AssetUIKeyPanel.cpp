@@ -8,24 +8,15 @@
 #include <QFormLayout>
 #include <QPushButton>
 
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/GlobalSettingModel.h"
-#include "View/AssetEditor/AssetEditData.h"
 #include "View/AssetEditor/PanelFormLayout.h"
 #include "View/UIKeyInputDialog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
-
-namespace {
-
-AssetModel* AssetOf(AssetEditValues* model)
-{
-    return model ? model->asset : nullptr;
-}
-
-} // namespace
 
 UIKeyLineEdit::UIKeyLineEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -40,8 +31,9 @@ void UIKeyLineEdit::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
 }
 
-AssetUIKeyPanel::AssetUIKeyPanel(AssetEditValues* model, QWidget* parent)
+AssetUIKeyPanel::AssetUIKeyPanel(AssetEditorDataModel* model, QWidget* parent)
     : AssetParamPanel(model, PanelText("UI key"), parent)
+    , mData(model)
     , mKeyField(new UIKeyLineEdit(this))
     , mClearButton(new QPushButton(PanelText("Clear"), this))
 {
@@ -57,6 +49,11 @@ AssetUIKeyPanel::AssetUIKeyPanel(AssetEditValues* model, QWidget* parent)
     updateRecentUIKeyStrings();
     installCompleter();
     setPanelType(kAssetUIKeyPanel);
+}
+
+AssetModel* AssetUIKeyPanel::asset() const
+{
+    return mData ? mData->getAssetModel() : nullptr;
 }
 
 void AssetUIKeyPanel::updateRecentUIKeyStrings()
@@ -98,8 +95,8 @@ void AssetUIKeyPanel::blockSignalEnd()
 
 void AssetUIKeyPanel::handleUIKeyChanged()
 {
-    AssetModel* asset = AssetOf(model());
-    mKeyField->setText(asset ? asset->getUIKey() : QString());
+    AssetModel* owner = asset();
+    mKeyField->setText(owner ? owner->getUIKey() : QString());
 }
 
 void AssetUIKeyPanel::showCompleterEvent()
@@ -109,19 +106,19 @@ void AssetUIKeyPanel::showCompleterEvent()
 
 void AssetUIKeyPanel::setAssetKey(const QString& key)
 {
-    if (AssetModel* asset = AssetOf(model())) {
-        asset->setUIKey(key);
+    if (AssetModel* owner = asset()) {
+        owner->setUIKey(key);
         emit notifyUIKeyPanelChangeUIKey();
     }
 }
 
 void AssetUIKeyPanel::uiKeyEditEvent()
 {
-    AssetModel* asset = AssetOf(model());
-    if (!asset) {
+    AssetModel* owner = asset();
+    if (!owner) {
         return;
     }
-    const QString old = asset->getUIKey();
+    const QString old = owner->getUIKey();
     const QString text = mKeyField->text();
     if (text.trimmed().isEmpty()) {
         mKeyField->clear();
@@ -132,10 +129,10 @@ void AssetUIKeyPanel::uiKeyEditEvent()
         return;
     }
     std::vector<AssetModel*> holders;
-    if (AssetsBin* bin = asset->assetsBin()) {
+    if (AssetsBin* bin = owner->assetsBin()) {
         bin->getAssetWithUIKey(text, holders);
     }
-    if (holders.empty() || (holders.size() == 1 && holders.front() == asset)) {
+    if (holders.empty() || (holders.size() == 1 && holders.front() == owner)) {
         PutRecentUIKeyFirst(mRecentKeys, text);
         GlobalSettingModel::SetValue(UIKeyInputDialog::kRecentKeysSetting, mRecentKeys);
         installCompleter();

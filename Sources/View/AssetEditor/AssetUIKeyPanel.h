@@ -13,6 +13,9 @@ class QPushButton;
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorDataModel;
+class AssetModel;
+
 // Emits focusIn() when clicked into (not when reached with the keyboard).
 class UIKeyLineEdit : public QLineEdit {
     Q_OBJECT
@@ -29,7 +32,7 @@ protected:
 class AssetUIKeyPanel : public AssetParamPanel {
     Q_OBJECT
 public:
-    AssetUIKeyPanel(AssetEditValues* model, QWidget* parent);
+    AssetUIKeyPanel(AssetEditorDataModel* model, QWidget* parent);
 
     // Reloads the recent keys from the settings store; the completer keeps its list until the next accepted key.
     void updateRecentUIKeyStrings();
@@ -54,7 +57,9 @@ public slots:
 private:
     void installCompleter();
     void setAssetKey(const QString& key);
+    AssetModel* asset() const;
 
+    AssetEditorDataModel* mData;
     QStringList mRecentKeys;
     UIKeyLineEdit* mKeyField;
     QCompleter* mCompleter = nullptr;
