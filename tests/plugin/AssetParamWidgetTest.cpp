@@ -18,7 +18,9 @@
 #include "View/AssetEditor/AlignmentPanel.h"
 #include "View/AssetEditor/AssetParamWidget.h"
 #include "View/AssetEditor/AssetStylePanels.h"
+#include "View/AssetEditor/AssetTransformPanel.h"
 #include "View/AssetEditor/AssetUIKeyPanel.h"
+#include "View/AssetEditor/DecorationFilePanel.h"
 #include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
@@ -29,31 +31,6 @@ using PluginTest::RunInChild;
 namespace {
 
 const char* const kSequenceKey = "user/paramPanelSequence";
-
-// Stands for a panel built elsewhere; the decoration kinds have the decoration signal.
-class StandInPanel : public AssetParamPanel {
-    Q_OBJECT
-public:
-    StandInPanel(AssetEditorDataModel* model, AssetParamPanelType type)
-        : AssetParamPanel(model, QStringLiteral("Stand-in %1").arg(type), nullptr)
-    {
-        setPanelType(type);
-    }
-    void blockSignalStart() override { }
-    void blockSignalEnd() override { }
-
-signals:
-    void decorationTransformUpdated();
-};
-
-struct FactoryInstalled {
-    FactoryInstalled()
-    {
-        AssetParamWidget::SetPanelFactory(
-            [](AssetParamPanelType type, AssetEditorDataModel* model) { return new StandInPanel(model, type); });
-    }
-    ~FactoryInstalled() { AssetParamWidget::SetPanelFactory(nullptr); }
-};
 
 // The stored name of each row's panel; "-" for an empty row.
 QStringList Rows(const AssetParamWidget& column)
@@ -82,7 +59,7 @@ std::unique_ptr<QMimeData> DragOf(int row)
     return std::unique_ptr<QMimeData>(AssetParamWidget::PanelDragData(row));
 }
 
-// An image column tall enough for every row, with the stand-in panels.
+// An image column tall enough for every row.
 struct TallImageColumn {
     TallImageColumn()
         : column(assets.addImage(), nullptr)
@@ -90,7 +67,6 @@ struct TallImageColumn {
         column.resize(300, 4000);
         column.resizeTable();
     }
-    FactoryInstalled factory;
     EditableAssets assets;
     AssetImageParamWidget column;
 };
@@ -131,7 +107,6 @@ TEST(AssetParamWidget, EachAssetKindShowsItsPanelsInTheDefaultOrder)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        FactoryInstalled factory;
         EditableAssets assets;
         AssetImageParamWidget image(assets.addImage(), nullptr);
         AssetTextParamWidget text(assets.addText(), nullptr);
@@ -151,27 +126,10 @@ TEST(AssetParamWidget, EachAssetKindShowsItsPanelsInTheDefaultOrder)
     });
 }
 
-TEST(AssetParamWidget, WithoutTheFactoryItsPanelsLeaveTheirRowsEmpty)
-{
-    RunInChild([](const QString&) {
-        MakeApplication();
-        EditableAssets assets;
-        AssetImageParamWidget column(assets.addImage(), nullptr);
-        EXPECT_EQ(Rows(column),
-            (QStringList{"AlignmentPanel", "AssetStylePanel", "-", "-", "-", "-", "AssetUIKeyPanel", "HistoryPanel"}));
-        // A move still stores all eight names.
-        column.handleMoveUpPanel(kHistoryPanel);
-        EXPECT_EQ(Stored(),
-            (QStringList{"AlignmentPanel", "AssetStylePanel", "AssetBackgroundPanel", "AssetForegroundPanel",
-                "AssetTransformPanel", "AssetEditBoxPanel", "HistoryPanel", "AssetUIKeyPanel"}));
-    });
-}
-
 TEST(AssetParamWidget, StoredOrderOfTheWrongLengthFallsBackWithoutBeingRewritten)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        FactoryInstalled factory;
         EditableAssets assets;
         AssetEditorImageDataModel* data = assets.addImage();
         QStringList reversed = Default();
@@ -197,7 +155,6 @@ TEST(AssetParamWidget, StoredOrderLackingAPanelLeavesItOutAndARowEmpty)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        FactoryInstalled factory;
         EditableAssets assets;
         QStringList stored = Default();
         stored[7] = "AlignmentPanel";
@@ -342,7 +299,6 @@ TEST(AssetParamWidget, MovingInAnImageColumnReordersTheNextTextColumn)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        FactoryInstalled factory;
         EditableAssets assets;
         {
             AssetImageParamWidget image(assets.addImage(), nullptr);
@@ -360,7 +316,6 @@ TEST(AssetParamWidget, PanelSignalsReachThePage)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        FactoryInstalled factory;
         EditableAssets assets;
         AssetImageParamWidget column(assets.addImage(), nullptr);
         QSignalSpy layer(&column, &AssetParamWidget::paramRequreUpdateLayer);
@@ -379,9 +334,7 @@ TEST(AssetParamWidget, PanelSignalsReachThePage)
             {"style", [&] { column.stylePanel->notifyParamChanged(); }, 1, 0, 0},
             {"foreground", [&] { column.foregroundPanel->notifyParamChanged(); }, 0, 1, 0},
             {"background", [&] { column.backgroundPanel->notifyParamChanged(); }, 0, 1, 0},
-            {"decoration transform",
-                [&] { emit static_cast<StandInPanel*>(column.foregroundPanel)->decorationTransformUpdated(); }, 1, 0,
-                0},
+            {"decoration transform", [&] { emit column.foregroundPanel->decorationTransformUpdated(); }, 1, 0, 0},
             {"alignment", [&] { column.alignmentPanel->notifyParamChanged(); }, 0, 0, 0},
             {"history", [&] { column.historyPanel->notifyParamChanged(); }, 0, 0, 0},
             {"UI key changed", [&] { column.uiKeyPanel->clearUIKey(); }, 0, 0, 1},
@@ -432,5 +385,3 @@ TEST(AssetParamWidget, UIKeyRefreshReloadsTheRecentKeysAndTheField)
         EXPECT_EQ(column.uiKeyPanel->recentKeys(), QStringList{"new"});
     });
 }
-
-#include "AssetParamWidgetTest.moc"

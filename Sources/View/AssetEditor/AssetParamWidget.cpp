@@ -18,7 +18,9 @@
 #include "Model/GlobalSettingModel.h"
 #include "View/AssetEditor/AlignmentPanel.h"
 #include "View/AssetEditor/AssetStylePanels.h"
+#include "View/AssetEditor/AssetTransformPanel.h"
 #include "View/AssetEditor/AssetUIKeyPanel.h"
+#include "View/AssetEditor/DecorationFilePanel.h"
 #include "View/StyleSheet.h"
 
 namespace NQVideoEngine {
@@ -27,17 +29,6 @@ namespace Fennick {
 namespace {
 
 const QString kSequenceKey = QStringLiteral("user/paramPanelSequence");
-
-AssetParamPanelFactory& Factory()
-{
-    static AssetParamPanelFactory factory;
-    return factory;
-}
-
-AssetParamPanel* MakeExternalPanel(AssetParamPanelType type, AssetEditorDataModel* model)
-{
-    return Factory() ? Factory()(type, model) : nullptr;
-}
 
 QStringList DefaultSequence()
 {
@@ -49,11 +40,6 @@ QStringList DefaultSequence()
 } // namespace
 
 const char* const AssetParamWidget::kDragMime = "jx/dragpanel";
-
-void AssetParamWidget::SetPanelFactory(AssetParamPanelFactory factory)
-{
-    Factory() = std::move(factory);
-}
 
 QString AssetParamWidget::panelTypeToString(AssetParamPanelType type)
 {
@@ -167,36 +153,27 @@ AssetParamWidget::AssetParamWidget(AssetParamWidgetType type, AssetEditorDataMod
 
 void AssetParamWidget::initPanels()
 {
-    transformPanel = MakeExternalPanel(kAssetTransformPanel, mModel);
-    editBoxPanel = MakeExternalPanel(kAssetEditBoxPanel, mModel);
-    foregroundPanel = MakeExternalPanel(kAssetForegroundPanel, mModel);
-    backgroundPanel = MakeExternalPanel(kAssetBackgroundPanel, mModel);
+    transformPanel = new AssetTransformPanel(mModel, this);
+    editBoxPanel = new AssetEditBoxPanel(mModel, this);
+    foregroundPanel = new AssetForegroundPanel(mModel, this);
+    backgroundPanel = new AssetBackgroundPanel(mModel, this);
     uiKeyPanel = new AssetUIKeyPanel(mModel, this);
     alignmentPanel = new AlignmentPanel(mModel, this);
     historyPanel = new HistoryPanel(mModel, this);
 
     for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*>{transformPanel, editBoxPanel, uiKeyPanel}) {
-        if (panel) {
-            connect(panel, &AssetParamPanel::paramDataUpdated, this, &AssetParamWidget::paramRequreUpdateLayer);
-        }
+        connect(panel, &AssetParamPanel::paramDataUpdated, this, &AssetParamWidget::paramRequreUpdateLayer);
     }
-    for (AssetParamPanel* panel : {foregroundPanel, backgroundPanel}) {
-        if (!panel) {
-            continue;
-        }
+    for (DecorationFilePanel* panel : std::initializer_list<DecorationFilePanel*>{foregroundPanel, backgroundPanel}) {
         connect(panel, &AssetParamPanel::paramDataUpdated, this, &AssetParamWidget::paramRequreUpdateCanvas);
-        // The decoration panels' own signal, when they have it.
-        if (panel->metaObject()->indexOfSignal("decorationTransformUpdated()") >= 0) {
-            connect(panel, SIGNAL(decorationTransformUpdated()), this, SIGNAL(paramRequreUpdateLayer()));
-        }
+        connect(
+            panel, &DecorationFilePanel::decorationTransformUpdated, this, &AssetParamWidget::paramRequreUpdateLayer);
     }
     connect(uiKeyPanel, &AssetUIKeyPanel::notifyUIKeyPanelChangeUIKey, this,
         &AssetParamWidget::notifyParamWidgetChangeUIKey);
     for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*>{transformPanel, editBoxPanel, foregroundPanel,
              backgroundPanel, uiKeyPanel, alignmentPanel, historyPanel}) {
-        if (panel) {
-            connectPanel(panel);
-        }
+        connectPanel(panel);
     }
 }
 
@@ -244,6 +221,7 @@ std::vector<AssetParamPanel*> AssetParamWidget::getPanelsVector() const
     std::vector<AssetParamPanel*> panels;
     for (AssetParamPanel* panel : std::initializer_list<AssetParamPanel*>{backgroundPanel, foregroundPanel,
              transformPanel, editBoxPanel, uiKeyPanel, alignmentPanel, historyPanel, mStylePanel}) {
+        // The style panel comes with the subclass.
         if (panel) {
             panels.push_back(panel);
         }
@@ -253,15 +231,13 @@ std::vector<AssetParamPanel*> AssetParamWidget::getPanelsVector() const
 
 AssetParamWidget::PanelMap AssetParamWidget::initPanelSequenceMap() const
 {
-    // Absent panels keep their place in the stored order, so that a move stores all eight names.
-    const QStringList sequence = PanelSequence();
     const AssetParamPanelType style
         = mColumnType == kAssetImageParamWidget ? kAssetImageStylePanel : kAssetTextStylePanel;
     PanelMap map;
     for (AssetParamPanelType type : {kAssetBackgroundPanel, kAssetForegroundPanel, kAssetTransformPanel,
              kAssetEditBoxPanel, kAssetUIKeyPanel, kAlignmentPanel, kHistoryPanel, style}) {
         AssetParamPanel* panel = paramPanel(type);
-        map[type] = {panel, panel ? panel->sequenceIndex() : sequence.indexOf(panelTypeToString(type))};
+        map[type] = {panel, panel->sequenceIndex()};
     }
     return map;
 }

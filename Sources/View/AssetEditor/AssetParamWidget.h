@@ -4,7 +4,6 @@
 // them stay.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -20,6 +19,10 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class AlignmentPanel;
+class AssetBackgroundPanel;
+class AssetEditBoxPanel;
+class AssetForegroundPanel;
+class AssetTransformPanel;
 class AssetEditorDataModel;
 class AssetEditorImageDataModel;
 class AssetEditorTextDataModel;
@@ -30,20 +33,15 @@ class HistoryPanel;
 
 enum AssetParamWidgetType { kAssetImageParamWidget = 0, kAssetTextParamWidget = 1 };
 
-// Makes the transform, clickable-area, foreground and background panels, which are built elsewhere; a null
-// result (or no factory) leaves that panel out of the column.
-using AssetParamPanelFactory = std::function<AssetParamPanel*(AssetParamPanelType type, AssetEditorDataModel* model)>;
-
 class AssetParamWidget : public HidableScrollBarTableWidget {
     Q_OBJECT
 public:
-    // Type to the panel (null when absent) and its row (-1: no row).
+    // Type to the panel and its row (-1: no row).
     using PanelMap = std::map<AssetParamPanelType, std::pair<AssetParamPanel*, int>>;
 
     static constexpr int kPanelCount = 8;
     static const char* const kDragMime;
 
-    static void SetPanelFactory(AssetParamPanelFactory factory);
     static QString panelTypeToString(AssetParamPanelType type);
     // The stored order, or the default one when it does not hold exactly eight names.
     static QStringList PanelSequence();
@@ -59,7 +57,7 @@ public:
     AssetParamPanel* panelAtRow(int row) const;
     QLabel* dropIndicator() const { return mDropIndicator; }
 
-    // Background, foreground, transform, clickable area, UI key, alignment, history, style; absent ones left out.
+    // Background, foreground, transform, clickable area, UI key, alignment, history, style.
     std::vector<AssetParamPanel*> getPanelsVector() const;
     PanelMap initPanelSequenceMap() const;
     void allPanelsSetIndex(const PanelMap& map);
@@ -70,10 +68,10 @@ public:
     // Moves the dragged panel to the target gap of a drop at point; false when nothing moves.
     bool dropPanel(const QPoint& point, const QMimeData* data);
 
-    AssetParamPanel* transformPanel = nullptr;
-    AssetParamPanel* editBoxPanel = nullptr;
-    AssetParamPanel* foregroundPanel = nullptr;
-    AssetParamPanel* backgroundPanel = nullptr;
+    AssetTransformPanel* transformPanel = nullptr;
+    AssetEditBoxPanel* editBoxPanel = nullptr;
+    AssetForegroundPanel* foregroundPanel = nullptr;
+    AssetBackgroundPanel* backgroundPanel = nullptr;
     AssetUIKeyPanel* uiKeyPanel = nullptr;
     AlignmentPanel* alignmentPanel = nullptr;
     HistoryPanel* historyPanel = nullptr;
