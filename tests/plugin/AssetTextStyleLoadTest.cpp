@@ -13,6 +13,7 @@
 #include "PluginTestSupport.h"
 #include "StubLayerModel.h"
 #include "View/AssetEditor/AssetStylePanels.h"
+#include "support/LogCapture.h"
 #include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
@@ -150,5 +151,28 @@ TEST(AssetTextStyleLoad, TaskOfAPanelClosedBeforeTheIdleCallDoesNothing)
         h.queue.updateQueue();
         EXPECT_EQ(data->textData()->text, "Before");
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 0);
+    });
+}
+
+TEST(AssetTextStyleLoad, HostFailurePartWayLeavesTheAssetAsItWas)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        TextStyleHost h;
+        ASSERT_TRUE(h.loaded);
+        h.select(5);
+        h.host.refuseSuite(kAEGPStreamSuite);
+        EditableAssets assets;
+        AssetEditorTextDataModel* data = assets.addText();
+        data->textData()->text = "Before";
+        AssetTextStylePanel panel(data, nullptr);
+        panel.loadTextStyleFromLayer(&h.queue, h.host.pica(), 1);
+        const std::string log = nqtest::captureLog([&] { h.queue.updateQueue(); });
+        EXPECT_NE(log.find("could not be read"), std::string::npos) << log;
+        EXPECT_EQ(data->textData()->text, "Before");
+        EXPECT_EQ(data->transform.position, QPointF(50, 50));
+        EXPECT_EQ(QSize(data->getAssetModel()->width(), data->getAssetModel()->height()), QSize(100, 100));
+        EXPECT_EQ(AssetHistoryManager::Manager()->count(), 0);
+        EXPECT_EQ(h.host.acquiredSuites(), 0);
     });
 }

@@ -1,16 +1,15 @@
 // What the parameter column's tests share: assets with edit data in a bin, reached by the undo history, and a
-// page that hands the history the panels it shows.
+// page (PanelHost) that hands the history the panels it shows.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "AssetPanelTestSupport.h"
 #include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "View/AssetEditor/AssetEditData.h"
-#include "View/AssetEditor/AssetParamPanel.h"
 #include "View/History/AssetHistoryManager.h"
 
 namespace PluginTest {
@@ -21,8 +20,6 @@ using NQVideoEngine::Fennick::AssetEditorImageDataModel;
 using NQVideoEngine::Fennick::AssetEditorTextDataModel;
 using NQVideoEngine::Fennick::AssetEditValues;
 using NQVideoEngine::Fennick::AssetModel;
-using NQVideoEngine::Fennick::AssetPanelHost;
-using NQVideoEngine::Fennick::AssetParamPanel;
 using NQVideoEngine::Fennick::AssetsBin;
 
 // Finds the edit data by the asset it belongs to; group moves are done at once.
@@ -46,18 +43,6 @@ public:
     }
 
     std::vector<AssetEditorDataModel*> models;
-};
-
-// The page's panels by type, for the history's handlers.
-class PanelPage : public AssetPanelHost {
-public:
-    AssetParamPanel* paramPanel(int type) const override
-    {
-        auto it = panels.find(type);
-        return it == panels.end() ? nullptr : it->second;
-    }
-    void show(AssetParamPanel* panel) { panels[panel->panelType()] = panel; }
-    std::map<int, AssetParamPanel*> panels;
 };
 
 // 100 x 100 assets at (50, 50) with anchor (0, 0) in one editor group of 720 x 1280, with edit data that the
@@ -92,7 +77,7 @@ struct EditableAssets {
 
     AssetsBin bin;
     ModelsAccess access;
-    PanelPage page;
+    PanelHost page;
     std::vector<std::unique_ptr<AssetEditorDataModel>> models;
 
 private:

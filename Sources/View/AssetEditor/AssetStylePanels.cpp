@@ -20,6 +20,7 @@
 #include "View/AssetEditor/AssetPlacement.h"
 #include "View/AssetEditor/PanelFormLayout.h"
 #include "View/History/AssetHistoryManager.h"
+#include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -234,15 +235,34 @@ void AssetTextStylePanel::loadFromHostLayer(SPBasicSuite* suite, int pluginId)
     if (!asset) {
         return;
     }
-    AEGP_LayerH layer = FindTextLayer(suite, pluginId, asset);
+    AEGP_LayerH layer = nullptr;
+    try {
+        layer = FindTextLayer(suite, pluginId, asset);
+    } catch (int err) {
+        JXLogError("text style panel: the host layers could not be read (host error %d)", err);
+        return;
+    }
     if (!layer) {
         showNoTextLayerWarning();
         return;
     }
-    if (AssetHistoryManager::StashTextData(asset)) {
-        data->loadTextStyle(suite, pluginId, layer);
-        AssetHistoryManager::PushTextData(asset, data->textData(), data->transform);
+    if (!AssetHistoryManager::StashTextData(asset)) {
+        return;
     }
+    // A host failure part of the way leaves the text, the transform and the size as they were.
+    TextLayerData text(*data->textData());
+    const AssetEditorTransform transform = data->transform;
+    const QSize size(asset->width(), asset->height());
+    try {
+        data->loadTextStyle(suite, pluginId, layer);
+    } catch (int err) {
+        JXLogError("text style panel: the text layer could not be read (host error %d)", err);
+        data->setTextLayerData(&text);
+        data->transform = transform;
+        asset->setSize(size.width(), size.height());
+        return;
+    }
+    AssetHistoryManager::PushTextData(asset, data->textData(), data->transform);
     if (AssetHistoryManager::StashEditBox(asset)) {
         data->editBox = PlacedAssetRect(*data);
         AssetHistoryManager::PushEditBox(asset, data->editBox);
