@@ -46,18 +46,28 @@ struct TextStyleHost {
     bool loaded = false;
 };
 
+// The host with the text layer selected and a text asset whose text is "Before".
+struct SelectedTextLayer : TextStyleHost {
+    SelectedTextLayer()
+        : data(assets.addText())
+    {
+        select(5);
+        data->textData()->text = "Before";
+    }
+    EditableAssets assets;
+    AssetEditorTextDataModel* data;
+};
+
 } // namespace
 
 TEST(AssetTextStyleLoad, SelectedTextLayerGivesTheStyleInTwoEntries)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        TextStyleHost h;
+        SelectedTextLayer h;
         ASSERT_TRUE(h.loaded);
-        h.select(5);
-        EditableAssets assets;
-        AssetEditorTextDataModel* data = assets.addText();
-        data->textData()->text = "Before";
+        EditableAssets& assets = h.assets;
+        AssetEditorTextDataModel* data = h.data;
         data->editBox = QRect(1, 1, 5, 5);
         AssetTextStylePanel panel(data, nullptr);
         assets.page.show(&panel);
@@ -138,12 +148,9 @@ TEST(AssetTextStyleLoad, TaskOfAPanelClosedBeforeTheIdleCallDoesNothing)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        TextStyleHost h;
+        SelectedTextLayer h;
         ASSERT_TRUE(h.loaded);
-        h.select(5);
-        EditableAssets assets;
-        AssetEditorTextDataModel* data = assets.addText();
-        data->textData()->text = "Before";
+        AssetEditorTextDataModel* data = h.data;
         {
             AssetTextStylePanel panel(data, nullptr);
             panel.loadTextStyleFromLayer(&h.queue, h.host.pica(), 1);
@@ -158,13 +165,10 @@ TEST(AssetTextStyleLoad, HostFailurePartWayLeavesTheAssetAsItWas)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        TextStyleHost h;
+        SelectedTextLayer h;
         ASSERT_TRUE(h.loaded);
-        h.select(5);
         h.host.refuseSuite(kAEGPStreamSuite);
-        EditableAssets assets;
-        AssetEditorTextDataModel* data = assets.addText();
-        data->textData()->text = "Before";
+        AssetEditorTextDataModel* data = h.data;
         AssetTextStylePanel panel(data, nullptr);
         panel.loadTextStyleFromLayer(&h.queue, h.host.pica(), 1);
         const std::string log = nqtest::captureLog([&] { h.queue.updateQueue(); });

@@ -112,25 +112,25 @@ TEST(AssetUIKeyPanel, RecentKeysKeepThirtyNewestFirst)
         EditableAssets assets;
         AssetEditorImageDataModel* data = assets.addImage();
 
-        GlobalSettingModel::SetValue(kRecentKey, thirty);
-        {
+        const struct {
+            const char* typed;
+            const char* last;
+            const char* why;
+        } cases[] = {
+            {"new", "k28", "the oldest key is dropped"},
+            {"k17", "k29", "a key in the list moves to the front"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            GlobalSettingModel::SetValue(kRecentKey, thirty);
             AssetUIKeyPanel panel(data, nullptr);
-            Type(panel, "new");
+            Type(panel, c.typed);
             const QStringList recent = RecentKeys();
             ASSERT_EQ(recent.size(), 30);
-            EXPECT_EQ(recent.front(), "new");
-            EXPECT_EQ(recent.back(), "k28") << "the oldest key is dropped";
+            EXPECT_EQ(recent.front(), c.typed);
+            EXPECT_EQ(recent.count(c.typed), 1);
+            EXPECT_EQ(recent.back(), c.last) << c.why;
             EXPECT_EQ(CompleterKeys(panel), recent) << "the accepted key rebuilt the drop-down list";
-        }
-        GlobalSettingModel::SetValue(kRecentKey, thirty);
-        {
-            AssetUIKeyPanel panel(data, nullptr);
-            Type(panel, "k17");
-            const QStringList recent = RecentKeys();
-            ASSERT_EQ(recent.size(), 30);
-            EXPECT_EQ(recent.front(), "k17");
-            EXPECT_EQ(recent.count("k17"), 1);
-            EXPECT_EQ(recent.back(), "k29");
         }
     });
 }
