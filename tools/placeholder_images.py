@@ -30,6 +30,10 @@ for normal, active in [("nt", "nta"), ("dt", "dta"), ("ft", "fta"), ("st", "sta"
                        ("tb", "tba"), ("ta", "taa"), ("vt", "vta")]:
     PICTURES["tpls/%s.png" % normal] = (40, 40, False)
     PICTURES["tpls/%s.png" % active] = (40, 40, True)
+for kind in ["text", "image_seq", "img", "video", "comp"]:
+    PICTURES["%s.png" % kind] = (32, 32, False)
+for mark in ["volumn_on", "volumn_off", "matte_dst", "matte_src"]:
+    PICTURES["%s.png" % mark] = (20, 20, False)
 for control in ["play", "pause", "restart"]:
     PICTURES["%s.png" % control] = (24, 24, False)
     PICTURES["%sa.png" % control] = (24, 24, True)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 
 #include "Fennick.h"
 #include "Helper/BatchAssetHandler.h"
@@ -17,8 +18,8 @@
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
 #include "Model/TextAnimator/TextDataModel.h"
+#include "Model/TextDataPainter.h"
 #include "Model/TextLayerData.h"
-#include "View/AssetEditor/TextDataPainter.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -183,6 +184,34 @@ bool AssetModel::isAudioAsset() const
 {
     const QString suffix = QFileInfo(mFilePath).suffix().toLower();
     return mType == kTypeFile && (suffix == "aac" || suffix == "mp3");
+}
+
+QIcon AssetModel::assetIcon() const
+{
+    auto filled = [](const QColor& colour) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(colour);
+        return QIcon(QPixmap::fromImage(image));
+    };
+    switch (mType) {
+    case kTypeFile:
+        if (mTextLayerData)
+            return QIcon(":icons/text.png");
+        if (DocumentModel::IsSupportedImageFormat(mFilePath))
+            return QIcon(isImageSequence() ? ":icons/image_seq.png" : ":icons/img.png");
+        if (DocumentModel::IsSupportedVideoFormat(mFilePath))
+            return QIcon(":icons/video.png");
+        break;
+    case kTypeComposition:
+        return QIcon(":icons/comp.png");
+    case kTypeSolid:
+        return filled(QColor(getName()));
+    case kTypeText:
+        return QIcon(":icons/text.png");
+    default:
+        break;
+    }
+    return filled(Qt::white);
 }
 
 bool AssetModel::canBeChangedToEdited() const

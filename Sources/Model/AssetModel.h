@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QIcon>
 #include <QString>
 #include <QVector>
 
@@ -101,6 +102,8 @@ public:
     bool isFileExist() const;
     // A file asset with an "aac" or "mp3" file.
     bool isAudioAsset() const;
+    // The asset's kind icon for the asset lists: a resource picture, a solid's colour or white (32 x 32).
+    QIcon assetIcon() const;
     // Files, solids and text can be made editable, but not audio.
     bool canBeChangedToEdited() const;
     // Whether the engine reads the file of a file or text asset; usable for other types and without a file.

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "Fennick.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "View/AssetBinAccess.h"
 #include "View/AssetTables.h"
@@ -127,8 +128,24 @@ AssetGroupTreeWidgetItem::AssetGroupTreeWidgetItem(AssetModel* model, bool isGro
     mRowWidget = new QWidget;
     auto* layout = new QHBoxLayout(mRowWidget);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignVCenter);
+    layout->setSpacing(5);
     mText = new QLabel(mRowWidget);
     if (!isGroup) {
+        mAudio = new QCheckBox(mRowWidget);
+        mAudio->setStyleSheet(
+            "QCheckBox::indicator:checked {image: url(:icons/volumn_on.png); width: 20px; height: 20px;}"
+            "QCheckBox::indicator:unchecked {image: url(:icons/volumn_off.png); width: 20px; height: 20px;}");
+        auto* image = model ? dynamic_cast<AssetEditorImageDataModel*>(model->getEditorData()) : nullptr;
+        mAudio->setChecked(image && image->audioEnabled);
+        if (model && model->getType() == AssetModel::kTypeText) {
+            // Hidden, but its place is kept so that the rows line up.
+            QSizePolicy policy = mAudio->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            mAudio->setSizePolicy(policy);
+            mAudio->hide();
+        }
+        layout->addWidget(mAudio);
         mIcon = new QLabel(mRowWidget);
         layout->addWidget(mIcon);
     }
@@ -184,13 +201,13 @@ void AssetGroupTreeWidgetItem::updateText()
         setContentText(mAsset ? mAsset->getDisplayName() : QString());
         return;
     }
-    // Text assets count as text; every other kind as an image.
+    // Assets edited as images count as images, every other as text.
     int images = 0, texts = 0;
     for (AssetModel* member : mAccess ? mAccess->groupAssets(group()) : std::vector<AssetModel*>()) {
-        if (member->getType() == AssetModel::kTypeText)
-            ++texts;
-        else
+        if (member->getEditorType() == kAssetEditorTypeImage)
             ++images;
+        else
+            ++texts;
     }
     setContentText(QString("%1 %2:%3 %4:%5").arg(group()).arg(Tr("Image")).arg(images).arg(Tr("Text")).arg(texts));
 }
@@ -245,8 +262,15 @@ void AssetGroupTreeWidget::reloadList()
         addTopLevelItem(groupRow);
         groupRow->applyContent();
         for (auto it = members.rbegin(); it != members.rend(); ++it) {
-            auto* assetRow = new AssetGroupTreeWidgetItem(*it, false, mAccess);
+            AssetModel* asset = *it;
+            auto* assetRow = new AssetGroupTreeWidgetItem(asset, false, mAccess);
+            assetRow->setContentIcon(asset->assetIcon());
             assetRow->updateText();
+            // The switch is the asset's own: a rebuild reads it back.
+            connect(assetRow->audioCheckBox(), &QCheckBox::stateChanged, this, [asset](int state) {
+                if (auto* image = dynamic_cast<AssetEditorImageDataModel*>(asset->getEditorData()))
+                    image->audioEnabled = state == Qt::Checked;
+            });
             groupRow->addChild(assetRow);
             assetRow->applyContent();
         }

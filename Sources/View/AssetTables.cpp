@@ -50,6 +50,7 @@ AssetExplorerItem* NameItem(AssetModel* asset)
 {
     auto* item = new AssetExplorerItem(asset->getDisplayName(), 0);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    item->setIcon(asset->assetIcon());
     item->asset = asset;
     return item;
 }

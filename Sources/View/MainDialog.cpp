@@ -237,6 +237,7 @@ void MainDialog::clearEditData()
 
 void MainDialog::unloadTemplateData()
 {
+    DocumentModel::Current()->clear();
     if (templateWidget) {
         templateWidget->resetWidget();
     }

@@ -1,6 +1,7 @@
 // The editor-group tree: drop positions, moves into groups, group reordering and merging, hot spots,
 // expansion across rebuilds and payloads that are refused.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ExplorerFixture.h"
+#include "Model/AssetEditorDataModel.h"
 #include "PluginTestSupport.h"
 #include "support/UiTestKit.h"
 #include "View/AssetGroupTree.h"
@@ -86,6 +88,8 @@ TEST(AssetGroupTree, ListsGroupsWithTheirAssetsHighestInnerIndexFirst)
         ExplorerWorld world;
         ASSERT_TRUE(world.setUp());
         world.access.groups = {{world.image, world.text, world.video}, {world.solid}};
+        for (AssetModel* member : {world.image, world.text, world.video, world.solid})
+            member->setToEditable(true, false);
         Panel panel(world);
         ASSERT_EQ(panel.tree()->topLevelItemCount(), 2);
         auto* first = static_cast<AssetGroupTreeWidgetItem*>(panel.tree()->topLevelItem(0));
@@ -100,6 +104,39 @@ TEST(AssetGroupTree, ListsGroupsWithTheirAssetsHighestInnerIndexFirst)
         }
         EXPECT_EQ(first->groupInnerIndex(), -1);
         EXPECT_FALSE(panel.tree()->header()->isHidden());
+    });
+}
+
+TEST(AssetGroupTree, AssetRowsShowTheirIconAndAnAudioSwitchExceptForText)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        ExplorerWorld world;
+        ASSERT_TRUE(world.setUp());
+        world.access.groups = {{world.video, world.text}};
+        for (AssetModel* member : {world.video, world.text})
+            member->setToEditable(true, false);
+        auto* clip = dynamic_cast<AssetEditorImageDataModel*>(world.video->getEditorData());
+        ASSERT_NE(clip, nullptr);
+        ASSERT_TRUE(clip->audioEnabled);
+        Panel panel(world);
+        AssetGroupTreeWidgetItem* videoRow = Row(panel.tree(), world.video);
+        AssetGroupTreeWidgetItem* textRow = Row(panel.tree(), world.text);
+        ASSERT_NE(videoRow, nullptr);
+        ASSERT_NE(textRow, nullptr);
+        ASSERT_NE(videoRow->audioCheckBox(), nullptr);
+        EXPECT_TRUE(videoRow->audioCheckBox()->isVisible());
+        EXPECT_TRUE(videoRow->audioCheckBox()->isChecked());
+        videoRow->audioCheckBox()->setChecked(false);
+        EXPECT_FALSE(clip->audioEnabled) << "unchecking clears the asset's audio switch";
+        EXPECT_FALSE(textRow->audioCheckBox()->isVisible());
+        EXPECT_TRUE(textRow->audioCheckBox()->sizePolicy().retainSizeWhenHidden());
+        EXPECT_EQ(textRow->textLabel()->x(), videoRow->textLabel()->x()) << "the hidden switch keeps its place";
+        // A rebuild reads the switch back from the asset.
+        panel.holder.reloadList(false);
+        EXPECT_FALSE(Row(panel.tree(), world.video)->audioCheckBox()->isChecked());
+        const QImage videoIcon = world.video->assetIcon().pixmap(32, 32).toImage();
+        EXPECT_EQ(videoIcon, QIcon(":icons/video.png").pixmap(32, 32).toImage());
     });
 }
 

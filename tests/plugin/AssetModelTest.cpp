@@ -1,6 +1,7 @@
 // The asset model: names, files and cache renderings of item assets, its queries, and its JSON object.
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/DocumentFolders.h"
 #include "support/LogCapture.h"
+#include "support/UiTestKit.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -145,6 +147,44 @@ TEST_F(PluginAssetModel, QueriesByTypeAndSuffix)
         // A text asset has no file until its picture is rendered.
         std::unique_ptr<AssetModel> text(AssetModel::TextAsset(&bin, nullptr, nullptr, 3, "Title", QString()));
         EXPECT_EQ(text->validateAssetFile(), kAssetFileUsable);
+        expectReleased();
+    });
+}
+
+TEST_F(PluginAssetModel, IconsFollowTheKindAndSuffix)
+{
+    PluginTest::RunInChild([&](const QString&) {
+        PluginTest::MakeApplication();
+        auto picture = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); };
+        auto filled = [](const QColor& colour) {
+            QImage image(32, 32, QImage::Format_ARGB32);
+            image.fill(colour);
+            return image;
+        };
+        std::unique_ptr<AssetModel> solid(AssetModel::SolidColorAsset(&bin, nullptr, nullptr, 6, "#ff8000", "Red"));
+        std::unique_ptr<AssetModel> comp(AssetModel::PrecompAsset(&bin, nullptr, host.itemHandle(42), 42, "42", "Scene"));
+        std::unique_ptr<AssetModel> text(AssetModel::TextAsset(&bin, nullptr, nullptr, 3, "Title", QString()));
+        std::unique_ptr<AssetModel> still(fileAsset("art/photo.png"));
+        std::unique_ptr<AssetModel> clip(fileAsset("media/clip.mp4", 9));
+        std::unique_ptr<AssetModel> other(fileAsset("media/data.xyz"));
+        const struct {
+            const char* name;
+            const AssetModel* asset;
+            QImage expected;
+        } cases[] = {
+            {"still", still.get(), picture(QIcon(":icons/img.png"))},
+            {"video", clip.get(), picture(QIcon(":icons/video.png"))},
+            {"composition", comp.get(), picture(QIcon(":icons/comp.png"))},
+            {"text", text.get(), picture(QIcon(":icons/text.png"))},
+            {"solid", solid.get(), filled(QColor("#ff8000"))},
+            {"other file", other.get(), filled(Qt::white)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_FALSE(c.expected.isNull());
+            EXPECT_EQ(picture(c.asset->assetIcon()), c.expected);
+        }
+        EXPECT_NE(picture(QIcon(":icons/img.png")), picture(QIcon(":icons/video.png"))) << "the pictures differ";
         expectReleased();
     });
 }

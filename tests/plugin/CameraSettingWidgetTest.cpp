@@ -178,6 +178,27 @@ TEST(CameraSettings, SplitPointsSetHandleWidthAndBarValue)
     });
 }
 
+TEST(CameraSettings, AClickOnTheBarsTrackMovesTheSectionWithTheBar)
+{
+    WithCameraColumn(true, QString(), [](FakeHost&, CameraExport& document, CameraSettingWidget& column) {
+        column.branchLoopBox->click();
+        column.startBox->setValue(60);
+        column.startTimeInputEvent();
+        column.endBox->setValue(180);
+        column.endTimeInputEvent();
+        ASSERT_EQ(column.splitBar->value(), 100);
+        // Grabbing and letting go of the handle once connects the bar's track clicks.
+        emit column.splitBar->sliderPressed();
+        emit column.splitBar->sliderReleased();
+        column.splitBar->setPageStep(50);
+        column.splitBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(column.splitBar->value(), 150);
+        // 150 * 180 / 300.
+        EXPECT_EQ(document.settings.timing.startTime, 90);
+        EXPECT_EQ(document.settings.timing.endTime, 210);
+    });
+}
+
 TEST(CameraSettings, NothingLoadedShowsNoLengthAndWritesNoNaN)
 {
     WithCameraColumn(false, QString(), [](FakeHost&, CameraExport&, CameraSettingWidget& column) {

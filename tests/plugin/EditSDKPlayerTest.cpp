@@ -1,5 +1,6 @@
 // The edit-SDK preview player over a handler that fills each frame with a colour from its number, and the
 // editing-module preview over the engine's edit with the sample media of the resource bundle (Xvfb).
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -286,8 +287,11 @@ TEST(ModulePreview, FilterPlaysItsWholeLengthAndLoopsWithoutCopyingTheSamplesAga
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("kept"));
         drawn.clear();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return drawn.size() >= 3; }));
-        EXPECT_EQ(drawn[0], 0);
+        // A frame the first preview had in flight may still be reported; the new one starts at 0.
+        auto start = [&] { return std::find(drawn.begin(), drawn.end(), 0L); };
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return start() != drawn.end() && drawn.end() - start() >= 3; }));
+        EXPECT_EQ(*(start() + 1), 1);
+        EXPECT_EQ(*(start() + 2), 2);
     });
 }
 

@@ -466,9 +466,9 @@ TEST(MainWindow, OpenStartWindowAsksOnlyWithALoadedComposition)
 
         window->addNormalTemplateWidget2();
         QWidget* page = window->centralWidget();
-        NQVideoEngine::Fennick::DOM* dom = NQVideoEngine::Fennick::DocumentModel::DOM();
-        NQVideoEngine::Fennick::CompModel main(nullptr, dom, host.pica(), 1, nullptr);
-        dom->setMainComp(&main);
+        // Belongs to no document: the unload replaces the document it is set on.
+        NQVideoEngine::Fennick::CompModel main(nullptr, nullptr, host.pica(), 1, nullptr);
+        NQVideoEngine::Fennick::DocumentModel::DOM()->setMainComp(&main);
         window->showStartWindow();
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, "Unload template");
@@ -478,7 +478,7 @@ TEST(MainWindow, OpenStartWindowAsksOnlyWithALoadedComposition)
         boxes.setAnswer(QMessageBox::Ok);
         window->showStartWindow();
         EXPECT_EQ(window->centralWidget(), window->startPage());
-        dom->setMainComp(nullptr);
+        EXPECT_EQ(NQVideoEngine::Fennick::DocumentModel::DOM()->mainComp(), nullptr) << "the document is cleared";
     });
 }
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Model/TextDataPainter.h"
 #include "Model/TextLayerData.h"
 #include "PluginTestSupport.h"
 #include "support/UiTestKit.h"
-#include "View/AssetEditor/TextDataPainter.h"
 
 using namespace NQVideoEngine::Fennick;
 using PluginTest::MakeApplication;

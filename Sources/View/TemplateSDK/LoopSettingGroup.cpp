@@ -204,8 +204,9 @@ void LoopSettingGroup::setSliderHandleWidth(int length)
 
 void LoopSettingGroup::scrollValueChanged(int value)
 {
+    // A track click arrives as an action before the bar's value moves: its new place is the slider position.
     if (!mSliderPressed)
-        value = splitBar->value();
+        value = splitBar->sliderPosition();
     TemplateLoopSettings* timing = mTiming();
     if (!timing)
         return;

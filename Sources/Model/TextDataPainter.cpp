@@ -1,4 +1,4 @@
-#include "View/AssetEditor/TextDataPainter.h"
+#include "Model/TextDataPainter.h"
 
 #include <QBrush>
 #include <QGraphicsScene>
