@@ -93,15 +93,7 @@ QString UIKeyInputDialog::getTextValue() const
 
 void UIKeyInputDialog::updateRecentKey()
 {
-    const QString key = getTextValue();
-    const int at = mRecentKeys.indexOf(key);
-    if (at >= 0) {
-        mRecentKeys.removeAt(at);
-    } else {
-        while (mRecentKeys.size() >= kMaxRecentKeys)
-            mRecentKeys.removeLast();
-    }
-    mRecentKeys.prepend(key);
+    PutRecentUIKeyFirst(mRecentKeys, getTextValue());
     GlobalSettingModel::SetValue(kRecentKeysSetting, mRecentKeys);
 }
 
@@ -180,6 +172,18 @@ void EditExtraDataWithDialog(BaseModel* model, QPushButton* button, QWidget* par
         button->setText(ExtraDataButtonText(model));
     }
     delete dialog;
+}
+
+void PutRecentUIKeyFirst(QStringList& keys, const QString& key)
+{
+    const int at = keys.indexOf(key);
+    if (at >= 0) {
+        keys.removeAt(at);
+    } else {
+        while (keys.size() >= UIKeyInputDialog::kMaxRecentKeys)
+            keys.removeLast();
+    }
+    keys.prepend(key);
 }
 
 void ShowDuplicatedUIKeyBox(QWidget* parent)

@@ -72,6 +72,9 @@ class BaseModel;
 std::unique_ptr<UIKeyInputDialog> RunUIKeyDialog(QWidget* parent, const QString& key);
 void EditExtraDataWithDialog(BaseModel* model, QPushButton* button, QWidget* parent);
 void ShowDuplicatedUIKeyBox(QWidget* parent);
+// Moves key to the front of the recent keys (newest first) when it is there, else drops the oldest while
+// there are UIKeyInputDialog::kMaxRecentKeys or more and puts key in front; case-sensitive.
+void PutRecentUIKeyFirst(QStringList& keys, const QString& key);
 // The texts of the two buttons: the key or "Edit"; "*Edit" when the model has extra data, else "Edit".
 QString UIKeyButtonText(const QString& key);
 QString ExtraDataButtonText(const BaseModel* model);
