@@ -1,6 +1,8 @@
 // The part of an asset's edit data that the asset canvas layers and the clickable-area editor read and write.
 #pragma once
 
+#include <functional>
+
 #include <QPointF>
 #include <QRect>
 
@@ -9,6 +11,7 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetModel;
 class DecorationImageModel;
 class TextLayerData;
 
@@ -29,7 +32,13 @@ public:
     virtual bool isDecorationLocked(bool foreground) const = 0;
     // Text only; null for image sources.
     virtual TextLayerData* textData() = 0;
+    // Whether the clickable area is recomputed from the transform when the transform changes.
+    virtual bool followsTransform() const { return false; }
+    virtual void setFollowsTransform(bool) { }
 };
+
+// The edit data of an asset, or null for an asset without any.
+using AssetLayerEditDataSource = std::function<AssetLayerEditData*(AssetModel*)>;
 
 } // namespace Fennick
 } // namespace NQVideoEngine
