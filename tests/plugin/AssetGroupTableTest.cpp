@@ -117,8 +117,8 @@ TEST(AssetGroupTable, CellPaintsItsCentredPreviewAndDecorationBadges)
     RunInChild([](const QString&) {
         MakeApplication();
         TableFixture f;
-        f.groups.editData(f.a)->back.loadFromColor(Qt::yellow, QSize(10, 10), nullptr);
-        f.groups.editData(f.a)->backLocked = true;
+        f.groups.layerData(f.a)->values.background.loadFromColor(Qt::yellow, QSize(10, 10), nullptr);
+        f.groups.layerData(f.a)->backLocked = true;
         QImage cell(100, 140, QImage::Format_ARGB32);
         auto paintRow = [&](int row) {
             cell.fill(Qt::transparent);

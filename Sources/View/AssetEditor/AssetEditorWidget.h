@@ -1,0 +1,103 @@
+// The asset editor page: the thumbnail of a non-editable asset, or, for an editable one, its editor group's
+// table, tool bar, canvas and settings row, with the selected asset's parameter column on the right.
+#pragma once
+
+#include <functional>
+
+#include <QSize>
+
+#include "View/AssetEditor/AssetCanvasWidget.h"
+#include "View/AssetEditor/AssetLayerEditData.h"
+#include "View/GeneralSettingPanel.h"
+
+class QHBoxLayout;
+class QStackedLayout;
+class QTableWidgetItem;
+
+namespace NQVideoEngine {
+namespace Fennick {
+
+class AssetGroupTable;
+class AssetModel;
+class AssetThumbnailWidget;
+class AssetsBin;
+
+// Builds the parameter column of an asset (null: none) and refreshes a column from its edit data.
+struct AssetParamColumnFactory {
+    std::function<QWidget*(AssetModel* asset, QWidget* parent)> create;
+    std::function<void(QWidget* column)> refresh;
+};
+
+class AssetEditorWidget : public GeneralSettingPanel {
+    Q_OBJECT
+public:
+    explicit AssetEditorWidget(QWidget* parent = nullptr);
+
+    // Where the groups and the edit data are found; by default the document model's bin and no edit data.
+    void setAssetsBin(AssetsBin* bin);
+    AssetsBin* assetsBin() const;
+    void setEditDataSource(const AssetLayerEditDataSource& source);
+    void setParamColumnFactory(const AssetParamColumnFactory& factory) { mParamFactory = factory; }
+
+    void reloadForAsset(AssetModel* asset, bool selected);
+    void reloadForGroup(int group, bool selected);
+    // Replaces the parameter column by one for the asset; null removes it.
+    void setupParamForAsset(AssetModel* asset);
+    QWidget* paramWidget() const;
+    void updateGroupSize(const QSize& size);
+    int currentZoom() const;
+    void setCurrentZoom(int step);
+
+    AssetThumbnailWidget* thumbnailPage() const { return mThumbnail; }
+    QWidget* canvasPage() const { return mCanvasPage; }
+    AssetCanvasToolBar* toolBar() const { return mToolBar; }
+    AssetGroupTable* groupTable() const { return mTable; }
+    AssetCanvasWidget* canvas() const { return mCanvas; }
+    AssetCanvasSettingWidget* settingsRow() const { return mSettings; }
+
+signals:
+    void assetModelGroupIndexChanged();
+    void notifyCurrentLayerChanged(int assetLayerType);
+
+public slots:
+    void updateCurrentCanvasLayer();
+    void reloadCanvas();
+    void groupTableAssetIndexChanged();
+    void groupTableSelectionChanged(QTableWidgetItem* current, QTableWidgetItem* previous);
+    void canvasLayerSelectionChanged();
+    void bgTransparentChanged(bool transparent);
+    void groupHidenChanged(bool hide);
+    void zoomTypeChanged(int type);
+    void canvasToolChanged(int toolIndex);
+    void canvasSnappingChanged(bool enable);
+    void setGroup2CompSize();
+    void editGroupSize();
+    void editGroupExtraData();
+    void layerBeginEdit(BaseAssetLayer* layer, CanvasEditor::CanvasBaseEditor* editor);
+    void layerEndEdit(BaseAssetLayer* layer, CanvasEditor::CanvasBaseEditor* editor);
+    void canvasLayerLoaded();
+    void backgroundFilterChanged(bool show);
+    void foregroundFilterChanged(bool show);
+    void handleSelectAssetLayer();
+
+private:
+    void showGroup(int group);
+    void clearShownGroup();
+
+    QStackedLayout* mStack = nullptr;
+    AssetThumbnailWidget* mThumbnail = nullptr;
+    QWidget* mCanvasPage = nullptr;
+    AssetCanvasToolBar* mToolBar = nullptr;
+    AssetGroupTable* mTable = nullptr;
+    AssetCanvasWidget* mCanvas = nullptr;
+    AssetCanvasSettingWidget* mSettings = nullptr;
+    QHBoxLayout* mPageLayout = nullptr;
+    AssetParamColumnFactory mParamFactory;
+    AssetLayerEditDataSource mEditData;
+};
+
+// The bounding rectangle, in whole pixels, of a width x height asset mapped through its edit transform.
+QRect FollowedClickableArea(const AssetEditorTransform& transform, int width, int height);
+
+} // namespace Fennick
+} // namespace NQVideoEngine
