@@ -12,6 +12,7 @@
 
 #include "AssetGroupTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "Model/GlobalSettingModel.h"
 #include "PluginTestSupport.h"
 #include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetGroupTable.h"
@@ -373,5 +374,61 @@ TEST(AssetEditorPage, ATableMoveRebuildsRowsAndCanvas)
         ASSERT_EQ(layers.size(), 4u);
         EXPECT_EQ(qobject_cast<AssetLayer*>(layers[0])->getAsset(), f.b);
         EXPECT_EQ(PageFixture::TypeOf(layers[1]), kAssetLayerBackground);
+    });
+}
+
+TEST(AssetEditorPage, ToolButtonsPickTheCanvasModeAndSwitchesAreStored)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        PluginTest::SettingsSandbox settings;
+        settings.set("canvas/enableSnap", true);
+        settings.set("canvas/transparentBG", true);
+        PageFixture f;
+        f.page.reloadForAsset(f.a, true);
+        EXPECT_EQ(f.page.canvas()->editorMode(), CanvasEditorMode::Move);
+        EXPECT_TRUE(f.page.toolBar()->button(AssetCanvasToolBar::kToolMove)->isChecked());
+        const CanvasEditorMode modes[]
+            = {CanvasEditorMode::Move, CanvasEditorMode::Rotate, CanvasEditorMode::Anchor, CanvasEditorMode::Rect};
+        for (int tool : {3, 1, 2, 0}) {
+            f.page.toolBar()->button(tool)->click();
+            EXPECT_EQ(f.page.canvas()->editorMode(), modes[tool]) << tool;
+            for (int other = 0; other < 4; ++other)
+                EXPECT_EQ(f.page.toolBar()->button(other)->isChecked(), other == tool) << tool << " " << other;
+        }
+
+        f.page.toolBar()->snappingBox()->click();
+        EXPECT_FALSE(f.page.canvas()->snapEnabled());
+        EXPECT_FALSE(GlobalSettingModel::BoolValue("canvas/enableSnap", true));
+        f.page.settingsRow()->transparentBox->click();
+        EXPECT_FALSE(f.page.canvas()->transparentBackground());
+        EXPECT_FALSE(GlobalSettingModel::BoolValue("canvas/transparentBG", true));
+        // A new page starts from the stored switches.
+        AssetEditorWidget next;
+        EXPECT_FALSE(next.canvas()->snapEnabled());
+        EXPECT_FALSE(next.toolBar()->snappingBox()->isChecked());
+        EXPECT_FALSE(next.canvas()->transparentBackground());
+        EXPECT_FALSE(next.settingsRow()->transparentBox->isChecked());
+    });
+}
+
+TEST(AssetEditorPage, DecorationDragRecordsTheDecorationOnly)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        PageFixture f;
+        SharedEditData* data = f.groups.layerData(f.a);
+        data->values.foreground.setTransform(QPointF(10, 10), QPointF(100, 300), QPointF(1, 1), 0);
+        f.page.reloadForAsset(f.a, true);
+        CanvasLayer* front = f.layers()[2];
+        ASSERT_EQ(PageFixture::TypeOf(front), kAssetLayerForeground);
+        const QPointF start = f.viewPoint(front, QPointF(10, 10));
+        const double scale = f.page.canvas()->canvasScale();
+        CanvasTest::Drag(*f.page.canvas(), {start, start + QPointF(5, 0), start + QPointF(30 * scale, 0)});
+        EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
+        EXPECT_NEAR(data->values.foreground.position().x(), 130, 1e-4);
+        EXPECT_EQ(data->values.transform.position, QPointF(300, 200));
+        AssetHistoryManager::Manager()->undo();
+        EXPECT_NEAR(data->values.foreground.position().x(), 100, 1e-6);
     });
 }
