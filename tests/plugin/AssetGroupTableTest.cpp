@@ -112,7 +112,7 @@ TEST(AssetGroupTable, PreviewsFitTheCellKeepingTheAssetsShape)
     });
 }
 
-TEST(AssetGroupTable, CellPaintsItsCentredPreviewAndDecorationBadges)
+TEST(AssetGroupTable, CellPaintsItsCentredPreviewDecorationBadgesAndLockMark)
 {
     RunInChild([](const QString&) {
         MakeApplication();
@@ -134,15 +134,22 @@ TEST(AssetGroupTable, CellPaintsItsCentredPreviewAndDecorationBadges)
         EXPECT_EQ(cell.pixel(60, 80), qRgb(255, 0, 0));
         EXPECT_NE(cell.pixel(60, 30), qRgb(255, 0, 0));
         EXPECT_NE(cell.pixel(60, 83), qRgb(255, 0, 0));
-        const QRgb withBackground = cell.pixel(8, 8);
-        const QRgb withoutForeground = cell.pixel(33, 8);
-        EXPECT_NE(withBackground, withoutForeground);
+        // Badges at (5, 5) and (30, 5): the background one with a decoration, the foreground one without.
+        const QRgb withBackground = cell.pixel(9, 9);
+        const QRgb withoutForeground = cell.pixel(34, 9);
         // The name strip.
         EXPECT_EQ(cell.pixel(2, 106), qRgb(60, 60, 60));
+        // The lock mark in the badge's lower right, past the badge itself.
+        const QRgb lockedCorner = cell.pixel(27, 27);
+        f.groups.layerData(f.a)->backLocked = false;
+        paintRow(2);
+        EXPECT_NE(cell.pixel(27, 27), lockedCorner);
+        EXPECT_EQ(cell.pixel(9, 9), withBackground);
 
-        // Asset c has neither decoration: both badges alike over its preview.
+        // Asset c has neither decoration.
         paintRow(0);
-        EXPECT_EQ(cell.pixel(8, 8), cell.pixel(33, 8));
+        EXPECT_NE(cell.pixel(9, 9), withBackground);
+        EXPECT_EQ(cell.pixel(34, 9), withoutForeground);
     });
 }
 
