@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -16,6 +18,7 @@
 #include "PluginTestSupport.h"
 #include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetGroupTable.h"
+#include "View/AssetEditor/AssetParamPanel.h"
 #include "View/AssetEditor/AssetThumbnailWidget.h"
 #include "View/History/AssetHistoryManager.h"
 #include "support/UiTestKit.h"
@@ -430,5 +433,46 @@ TEST(AssetEditorPage, DecorationDragRecordsTheDecorationOnly)
         EXPECT_EQ(data->values.transform.position, QPointF(300, 200));
         AssetHistoryManager::Manager()->undo();
         EXPECT_NEAR(data->values.foreground.position().x(), 100, 1e-6);
+    });
+}
+
+TEST(AssetEditorPage, ANewColumnTakesTheScrollPositionAndPanelsAreFoundThroughIt)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        PageFixture f;
+        struct Panel : AssetParamPanel {
+            Panel()
+                : AssetParamPanel(nullptr, "Transform", nullptr)
+            {
+            }
+            void blockSignalStart() override { }
+            void blockSignalEnd() override { }
+        } transform;
+        std::vector<QScrollArea*> made;
+        f.page.setParamColumnFactory({[&made](AssetModel*, QWidget* parent) {
+                                          auto* column = new QScrollArea(parent);
+                                          auto* content = new QWidget();
+                                          content->setFixedSize(100, 3000);
+                                          column->setWidget(content);
+                                          made.push_back(column);
+                                          return column;
+                                      },
+            nullptr,
+            [&transform, &made](QWidget* column, int type) -> AssetParamPanel* {
+                return column == made.back() && type == 1 ? &transform : nullptr;
+            }});
+        f.page.reloadForAsset(f.a, true);
+        EXPECT_EQ(f.page.paramPanel(1), nullptr);
+        f.page.groupTable()->setCurrentCell(f.rowOf(f.b), 0);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(f.page.paramPanel(1), &transform);
+        EXPECT_EQ(f.page.paramPanel(2), nullptr);
+        made[0]->verticalScrollBar()->setValue(120);
+        f.page.groupTable()->setCurrentCell(f.rowOf(f.a), 0);
+        ASSERT_EQ(made.size(), 2u);
+        EXPECT_EQ(made[1]->verticalScrollBar()->value(), 120);
+        f.page.reloadForAsset(nullptr, false);
+        EXPECT_EQ(f.page.paramPanel(1), nullptr);
     });
 }

@@ -1,11 +1,13 @@
 #include "View/AssetEditor/AssetEditorWidget.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QScopedPointer>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -33,6 +35,14 @@ namespace {
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("Language", text);
+}
+
+QScrollBar* ColumnScrollBar(QWidget* column)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(column);
+    if (area == nullptr)
+        area = column->findChild<QAbstractScrollArea*>();
+    return area ? area->verticalScrollBar() : nullptr;
 }
 
 bool IsTransformMode(CanvasBaseEditor* editor)
@@ -126,9 +136,18 @@ QWidget* AssetEditorWidget::paramWidget() const
     return item ? item->widget() : nullptr;
 }
 
+AssetParamPanel* AssetEditorWidget::paramPanel(int panelType) const
+{
+    QWidget* column = mCanvasPage->isVisible() ? paramWidget() : nullptr;
+    return column && mParamFactory.panel ? mParamFactory.panel(column, panelType) : nullptr;
+}
+
 void AssetEditorWidget::setupParamForAsset(AssetModel* asset)
 {
+    int scrolled = 0;
     if (QWidget* column = paramWidget()) {
+        if (QScrollBar* bar = ColumnScrollBar(column))
+            scrolled = bar->value();
         delete mPageLayout->takeAt(2);
         column->hide();
         column->deleteLater();
@@ -141,6 +160,8 @@ void AssetEditorWidget::setupParamForAsset(AssetModel* asset)
     if (mParamFactory.refresh)
         mParamFactory.refresh(column);
     mPageLayout->insertWidget(2, column, 0);
+    if (QScrollBar* bar = ColumnScrollBar(column))
+        bar->setValue(scrolled);
 }
 
 void AssetEditorWidget::clearShownGroup()

@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include "View/AssetEditor/AssetCanvasWidget.h"
+#include "View/AssetEditor/AssetEditData.h"
 #include "View/AssetEditor/AssetLayerEditData.h"
 #include "View/GeneralSettingPanel.h"
 
@@ -22,13 +23,16 @@ class AssetModel;
 class AssetThumbnailWidget;
 class AssetsBin;
 
-// Builds the parameter column of an asset (null: none) and refreshes a column from its edit data.
+// Builds the parameter column of an asset (null: none), refreshes a column from its edit data and finds a
+// column's panel of a given type. A column that is (or holds) a scroll area keeps the scroll position of the
+// column it replaces.
 struct AssetParamColumnFactory {
     std::function<QWidget*(AssetModel* asset, QWidget* parent)> create;
     std::function<void(QWidget* column)> refresh;
+    std::function<AssetParamPanel*(QWidget* column, int panelType)> panel;
 };
 
-class AssetEditorWidget : public GeneralSettingPanel {
+class AssetEditorWidget : public GeneralSettingPanel, public AssetPanelHost {
     Q_OBJECT
 public:
     explicit AssetEditorWidget(QWidget* parent = nullptr);
@@ -44,6 +48,7 @@ public:
     // Replaces the parameter column by one for the asset; null removes it.
     void setupParamForAsset(AssetModel* asset);
     QWidget* paramWidget() const;
+    AssetParamPanel* paramPanel(int panelType) const override;
     void updateGroupSize(const QSize& size);
     int currentZoom() const;
     void setCurrentZoom(int step);
