@@ -476,3 +476,37 @@ TEST(AssetEditorPage, ANewColumnTakesTheScrollPositionAndPanelsAreFoundThroughIt
         EXPECT_EQ(f.page.paramPanel(1), nullptr);
     });
 }
+
+TEST(AssetEditorPage, LoadGroupStylesRunsFromTheIdleQueueForTheShownGroup)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        std::vector<AssetModel*> loaded;
+        {
+            PageFixture f;
+            f.page.setGroupStylesLoader([&loaded](AssetModel* asset) { loaded.push_back(asset); });
+            QSignalSpy finished(&f.page, &AssetEditorWidget::loadGroupStylesFinished);
+            f.page.reloadForAsset(f.a, true);
+            f.page.groupTable()->setCurrentCell(f.rowOf(f.a), 0);
+            const int refreshes = f.refreshes;
+            f.page.settingsRow()->loadStylesButton->click();
+            EXPECT_TRUE(loaded.empty());
+            EXPECT_EQ(finished.count(), 0);
+            f.groups.runQueue();
+            EXPECT_EQ(loaded, (std::vector<AssetModel*>{f.a, f.b}));
+            EXPECT_EQ(finished.count(), 1);
+            EXPECT_EQ(f.refreshes, refreshes + 1);
+
+            // A page gone before the host's idle call leaves the task with nothing to do.
+            loaded.clear();
+            auto page = std::make_unique<AssetEditorWidget>();
+            page->setAssetsBin(&f.groups.bin);
+            page->setGroupStylesLoader([&loaded](AssetModel* asset) { loaded.push_back(asset); });
+            page->reloadForAsset(f.a, true);
+            page->loadAssetsStylesFromCurrentTime();
+            page.reset();
+            f.groups.runQueue();
+            EXPECT_TRUE(loaded.empty());
+        }
+    });
+}

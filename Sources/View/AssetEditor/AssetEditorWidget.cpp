@@ -6,12 +6,14 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QInputDialog>
+#include <QPointer>
 #include <QScopedPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "Helper/IdleQueue.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -105,11 +107,20 @@ AssetEditorWidget::AssetEditorWidget(QWidget* parent)
     connect(mSettings->compSizeButton, &QPushButton::clicked, this, &AssetEditorWidget::setGroup2CompSize);
     connect(mSettings->groupSizeButton, &QPushButton::clicked, this, &AssetEditorWidget::editGroupSize);
     connect(mSettings->customDataButton, &QPushButton::clicked, this, &AssetEditorWidget::editGroupExtraData);
+    connect(
+        mSettings->loadStylesButton, &QPushButton::clicked, this, &AssetEditorWidget::loadAssetsStylesFromCurrentTime);
 
     connect(mToolBar, &AssetCanvasToolBar::toolChanged, this, &AssetEditorWidget::canvasToolChanged);
     connect(mToolBar, &AssetCanvasToolBar::backgroundFilterChanged, this, &AssetEditorWidget::backgroundFilterChanged);
     connect(mToolBar, &AssetCanvasToolBar::foregroundFilterChanged, this, &AssetEditorWidget::foregroundFilterChanged);
     connect(mToolBar->snappingBox(), &QCheckBox::toggled, this, &AssetEditorWidget::canvasSnappingChanged);
+    connect(this, &AssetEditorWidget::loadGroupStylesFinished, this, [this]() {
+        if (QWidget* column = paramWidget()) {
+            if (mParamFactory.refresh)
+                mParamFactory.refresh(column);
+        }
+        mCanvas->redraw();
+    });
 }
 
 void AssetEditorWidget::setAssetsBin(AssetsBin* bin)
@@ -479,6 +490,30 @@ void AssetEditorWidget::editGroupExtraData()
     dialog->setTextValue(bin->getGroupExtraData(group));
     if (dialog->exec() == QDialog::Accepted)
         bin->setGroupExtraData(group, dialog->textValue());
+}
+
+void AssetEditorWidget::loadAssetsStylesFromCurrentTime()
+{
+    AssetsBin* bin = assetsBin();
+    IdleQueue* queue = bin ? bin->idleQueue() : nullptr;
+    if (queue == nullptr)
+        return;
+    QPointer<AssetEditorWidget> self(this);
+    queue->async([self]() {
+        if (!self)
+            return;
+        AssetsBin* bin = self->assetsBin();
+        const std::vector<AssetModel*>* list
+            = bin ? bin->getGroupAssetsForIndex(self->mTable->currentGroup()) : nullptr;
+        if (list && self->mStylesLoader) {
+            const std::vector<AssetModel*> assets = *list;
+            for (AssetModel* asset : assets) {
+                if (asset->getEditorType() != 0)
+                    self->mStylesLoader(asset);
+            }
+        }
+        emit self->loadGroupStylesFinished();
+    });
 }
 
 } // namespace Fennick

@@ -42,6 +42,8 @@ public:
     AssetsBin* assetsBin() const;
     void setEditDataSource(const AssetLayerEditDataSource& source);
     void setParamColumnFactory(const AssetParamColumnFactory& factory) { mParamFactory = factory; }
+    // Reloads one editable asset's transform or text style from its host layer at the host's current time.
+    void setGroupStylesLoader(const std::function<void(AssetModel*)>& loader) { mStylesLoader = loader; }
 
     void reloadForAsset(AssetModel* asset, bool selected);
     void reloadForGroup(int group, bool selected);
@@ -62,6 +64,7 @@ public:
 
 signals:
     void assetModelGroupIndexChanged();
+    void loadGroupStylesFinished();
     void notifyCurrentLayerChanged(int assetLayerType);
 
 public slots:
@@ -84,6 +87,8 @@ public slots:
     void backgroundFilterChanged(bool show);
     void foregroundFilterChanged(bool show);
     void handleSelectAssetLayer();
+    // Posts the reload of every editable asset of the shown group to the idle queue.
+    void loadAssetsStylesFromCurrentTime();
 
 private:
     void showGroup(int group);
@@ -99,6 +104,7 @@ private:
     QHBoxLayout* mPageLayout = nullptr;
     AssetParamColumnFactory mParamFactory;
     AssetLayerEditDataSource mEditData;
+    std::function<void(AssetModel*)> mStylesLoader;
 };
 
 // The bounding rectangle, in whole pixels, of a width x height asset mapped through its edit transform.
