@@ -169,7 +169,7 @@ NQMediaTrackImpl::~NQMediaTrackImpl()
 
 bool NQMediaTrackImpl::readsBelowOnlyInComposite() const
 {
-    return typeid(*this) == typeid(NQMediaTrackImpl);
+    return typeid(*this) == typeid(NQMediaTrackImpl) && !isCollapse();
 }
 
 void NQMediaTrackImpl::removeMediaSource()

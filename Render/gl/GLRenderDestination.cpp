@@ -131,7 +131,11 @@ void GLRenderDestination::bind(bool clear, const ColorT<float>& color)
             viewportHeight = first->height;
         }
     }
-    gl->glViewport(0, 0, viewportWidth, viewportHeight);
+    if (mViewport[2] > 0 && mViewport[3] > 0) {
+        gl->glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+    } else {
+        gl->glViewport(0, 0, viewportWidth, viewportHeight);
+    }
 
     if (clear) {
         gl->glClearColor(color.r, color.g, color.b, color.a);
@@ -168,6 +172,14 @@ void GLRenderDestination::applyDepthOrStencil(GLenum attachment, GLenum test, bo
 void GLRenderDestination::setTexture(const std::shared_ptr<GLTexture>& texture)
 {
     mWanted.colors[0] = ColorAttachmentData{0, texture, true};
+}
+
+void GLRenderDestination::setViewport(int x, int y, int width, int height)
+{
+    mViewport[0] = x;
+    mViewport[1] = y;
+    mViewport[2] = width;
+    mViewport[3] = height;
 }
 
 void GLRenderDestination::setColorAttachment(unsigned char index, const std::shared_ptr<GLTexture>& texture)

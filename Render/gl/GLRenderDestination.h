@@ -69,6 +69,9 @@ public:
     bool bound() const { return mBound; }
 
     void setTexture(const std::shared_ptr<GLTexture>& texture);
+    // The viewport of the binds that follow: width x height with its origin at (x, y) of the target, which may
+    // lie outside it (a part of a larger picture drawn into a smaller target). 0 x 0: the whole target.
+    void setViewport(int x, int y, int width, int height);
     void setColorAttachment(unsigned char index, const std::shared_ptr<GLTexture>& texture);
     void setColorAttachmentEnable(unsigned char index, bool enabled);
     void removeColorAttachment(unsigned char index);
@@ -106,6 +109,7 @@ private:
     BufferSate mWanted;
     int mWidth;
     int mHeight;
+    int mViewport[4] = {0, 0, 0, 0};
     bool mBound;
     bool mForceReattach;
 };

@@ -1,10 +1,14 @@
 #include "shapes/PLBrush.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "core/Unique.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
+#include "shapes/PLTypeConverter.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -155,6 +159,22 @@ void PLStrokeBrush::prepareForTime(const TimeUnit& time)
     if (streamTable().load(*this, millis(time))) {
         markChanged();
     }
+}
+
+float PLStrokeBrush::reachAt(const TimeUnit& time) const
+{
+    float width = mWidth;
+    float miter = mMiterLimit;
+    int join = mJoinStyle;
+    if (mWidthStream && mMiterStream && mJoinStream) {
+        KeyframeStream::LoadValueForTime(mWidthStream, millis(time), &width, false);
+        KeyframeStream::LoadValueForTime(mMiterStream, millis(time), &miter, false);
+        KeyframeStream::LoadValueForTime(mJoinStream, millis(time), &join, false);
+    }
+    const float half = std::max(std::fabs(width), std::fabs(mWidth)) / 2;
+    const bool mitred = join == PLLineJoinMiter || mJoinStyle == PLLineJoinMiter;
+    const float reach = mitred ? std::max({miter, mMiterLimit, 2.0f}) : 2.0f;
+    return half * reach;
 }
 
 bool PLStrokeBrush::valid() const

@@ -99,6 +99,10 @@ public:
     float miterLimit() const { return mMiterLimit; }
     int capStyle() const { return mCapStyle; }
     int joinStyle() const { return mJoinStyle; }
+    // How far the stroke's outline may reach beyond its path, in the path's units, with the width and miter
+    // limit as loaded or as they are at time, whichever is larger; mitred joins reach out to the miter limit,
+    // other joins and square caps less than twice the half width.
+    float reachAt(const TimeUnit& time) const;
 
 protected:
     PLStrokeBrush(int patternType, const std::string& matchName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
@@ -78,8 +79,37 @@ bool enabled(const std::shared_ptr<BaseStream>& stream)
 
 } // namespace
 
+// An axis-aligned box grown by points; empty until the first.
+struct PLGroup::Bounds {
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+
+    bool empty() const { return !(minX <= maxX && minY <= maxY); }
+    void add(const Vec2T<double>& p)
+    {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    // The corners of the box grown by margin on every side, through m.
+    void add(const Bounds& box, double margin, const AffineT<double>& m)
+    {
+        if (box.empty()) {
+            return;
+        }
+        add(m.apply(Vec2T<double>(box.minX - margin, box.minY - margin)));
+        add(m.apply(Vec2T<double>(box.maxX + margin, box.minY - margin)));
+        add(m.apply(Vec2T<double>(box.minX - margin, box.maxY + margin)));
+        add(m.apply(Vec2T<double>(box.maxX + margin, box.maxY + margin)));
+    }
+};
+
 PLGroup::ShapeCollectData& PLGroup::ShapeCollectData::operator=(ShapeCollectData&& other) noexcept
 {
+    area = other.area;
     opacity = other.opacity;
     transform = other.transform;
     key = std::move(other.key);
@@ -545,14 +575,79 @@ std::shared_ptr<GLTexture> PLGroup::blend(const std::shared_ptr<GLTexture>& prev
     return out;
 }
 
+bool PLGroup::paintedBounds(const TimeUnit& time, RectT<double>& bounds) const
+{
+    Bounds paths;
+    Bounds painted;
+    if (!addPaintedBounds(time, mTransform, paths, painted)) {
+        return false;
+    }
+    bounds = painted.empty()
+        ? RectT<double>()
+        : RectT<double>(painted.minX, painted.minY, painted.maxX - painted.minX, painted.maxY - painted.minY);
+    return true;
+}
+
+bool PLGroup::addPaintedBounds(
+    const TimeUnit& time, const AffineT<double>& toOuter, Bounds& paths, Bounds& painted) const
+{
+    // A brush paints the paths before it in its group, those of sub-groups included: all of them bound it.
+    Bounds own;
+    double reach = 0;
+    bool brushes = false;
+    for (const std::string& key : mItems) {
+        if (key.compare(0, 11, "4_effector_") == 0) {
+            auto it = mEffectors.find(key);
+            if (it != mEffectors.end() && enabled(it->second->rootStream())) {
+                return false;
+            }
+        } else if (key.compare(0, 2, "2_") == 0) {
+            auto it = mPaths.find(key);
+            if (it != mPaths.end() && enabled(it->second->rootStream())) {
+                const RectT<double> box = it->second->boundingBox();
+                own.add(Vec2T<double>(box.x, box.y));
+                own.add(Vec2T<double>(box.x + box.width, box.y + box.height));
+            }
+        } else if (key.compare(0, 8, "1_group_") == 0) {
+            auto it = mGroups.find(key);
+            if (it == mGroups.end() || !enabled(it->second->rootStream())) {
+                continue;
+            }
+            Bounds child;
+            const AffineT<double>& inner = it->second->mTransform;
+            if (!it->second->addPaintedBounds(time, toOuter * inner, child, painted)) {
+                return false;
+            }
+            own.add(child, 0, inner);
+        } else if (key.compare(0, 2, "3_") == 0) {
+            auto it = mBrushes.find(key);
+            if (it == mBrushes.end() || !enabled(it->second->rootStream())) {
+                continue;
+            }
+            brushes = true;
+            if (const auto* stroke = dynamic_cast<const PLStrokeBrush*>(it->second.get())) {
+                reach = std::max(reach, static_cast<double>(stroke->reachAt(time)));
+            }
+        }
+    }
+    if (brushes) {
+        painted.add(own, reach, toOuter);
+    }
+    paths.add(own, 0, AffineT<double>());
+    return true;
+}
+
 bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
 {
     std::shared_ptr<GLFrameBufferManager> framebuffers = PassDrawing::frameBuffers(mLayer);
     std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
     const Vec2i compSize = PassDrawing::compositionSize(mLayer);
-    const int width = compSize.x;
-    const int height = compSize.y;
+    const RectT<int>& area = parentData.area;
+    const bool part = !area.isEmpty();
+    const int width = part ? area.width : compSize.x;
+    const int height = part ? area.height : compSize.y;
     ShapeCollectData local;
+    local.area = area;
     local.opacity = parentData.opacity / 100.0f * mOpacity;
     local.transform = parentData.transform * mTransform;
     std::map<std::string, std::shared_ptr<PLShape>> previous;
@@ -589,6 +684,10 @@ bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
                 continue;
             }
             destination->setTexture(texture);
+            if (part) {
+                // The composition's whole view, moved so that the area's origin falls on the texture's.
+                destination->setViewport(-area.x, -area.y, compSize.x, compSize.y);
+            }
             framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
             if (depthTexture) {
                 destination->setColorAttachmentEnable(1, true);
@@ -599,6 +698,9 @@ bool PLGroup::draw(const TimeUnit& time, ShapeCollectData& parentData)
             shape->setTransform(local.transform);
             shape->prepareForTime(time);
             shape->draw();
+            if (part) {
+                destination->setViewport(0, 0, 0, 0);
+            }
             if (depthTexture) {
                 destination->setColorAttachmentEnable(1, false);
             }

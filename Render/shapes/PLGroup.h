@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/AffineT.h"
+#include "core/RectT.h"
 #include "core/Vec2T.h"
 #include "properties/NamedStreamCollector.h"
 
@@ -51,7 +52,10 @@ public:
     };
 
     // What a draw collects: the accumulated opacity and transform, and every path drawn with its transform.
+    // area: the part of the composition's target the draw's pictures cover, in pixels from the target's origin;
+    // empty for the whole target.
     struct ShapeCollectData {
+        RectT<int> area;
         float opacity = 100;
         AffineT<double> transform;
         std::string key;
@@ -113,13 +117,21 @@ public:
     // Evaluates the tree and prepares (flattens) every enabled path at its on-screen scale.
     void prepareForTime(const TimeUnit& time);
     // Draws the tree and leaves the result as the current destination's texture; false when nothing was drawn.
+    // The pictures are of collect.area's size and hold that part of the composition's target when it is set.
     bool draw(const TimeUnit& time, ShapeCollectData& collect);
+    // Bounds, in the space the group is drawn in, of all its brushes paint at the prepared time (strokes with
+    // their reach); empty when nothing is painted. False when they cannot be told from the paths: an effector
+    // rewrites them.
+    bool paintedBounds(const TimeUnit& time, RectT<double>& bounds) const;
     void unprepare();
 
 private:
     void createStreams(const std::string& contentsMatchName);
     std::vector<std::shared_ptr<KeyframeStream>*> transformMembers();
     std::string insertKey(const std::string& key, int index, const std::shared_ptr<BaseStream>& stream);
+    struct Bounds;
+    // Adds the group's paths, in its own space, to paths, and what its brushes paint, through toOuter, to painted.
+    bool addPaintedBounds(const TimeUnit& time, const AffineT<double>& toOuter, Bounds& paths, Bounds& painted) const;
     // Blends drawn with previous (previous underneath) into a new texture made the destination's texture.
     std::shared_ptr<GLTexture> blend(const std::shared_ptr<GLTexture>& previous,
         const std::shared_ptr<GLTexture>& drawn, int mode, int width, int height, const TimeUnit& time);

@@ -67,8 +67,8 @@ public:
     // Whether the layer must be drawn on its own rather than inside a shared depth test.
     virtual bool break3DDepthTest();
     // Whether drawing the layer reads the picture below it only in its composite pass, so that it may blend
-    // straight into its composition's target. True for this class itself; a kind that draws otherwise says
-    // so by overriding.
+    // straight into its composition's target. True for this class itself unless collapsed; a kind that draws
+    // otherwise says so by overriding (shape and text layers, collapsed or not, draw placed content).
     virtual bool readsBelowOnlyInComposite() const;
     // The four corners of the layer (top-left, top-right, bottom-right, bottom-left) in the parent
     // composition's pixels at time.
@@ -204,6 +204,9 @@ protected:
     // Drawing of content that is composition-sized and already placed (text, shape): masks placed by
     // placeMasks, the effect chain, and the final composite with identity transforms.
     void drawPlacedContent(const std::shared_ptr<GLTexture>& target, const TimeUnit& time, unsigned depthTexture);
+    // The transform drawPlacedContent's composite gives its quad of realComp's size: identity for a picture of
+    // the whole composition; a kind whose picture holds only a part of it moves the quad there.
+    virtual Mat4T<float> placedContentTransform(RenderComp* realComp) const;
     // Puts the mask group where placed content lies before its masks are drawn; nothing here.
     virtual void placeMasks(RenderComp* realComp, bool adjustment);
 

@@ -162,7 +162,8 @@ void RenderAVLayer::finishComposite(const std::shared_ptr<GLTexture>& target, co
 
 bool RenderAVLayer::readsBelowOnlyInComposite() const
 {
-    return typeid(*this) == typeid(RenderAVLayer);
+    // A collapsed layer of this class draws its source flat first (drawCollapsed).
+    return typeid(*this) == typeid(RenderAVLayer) && !isCollapse();
 }
 
 void RenderAVLayer::endFrame()
@@ -414,6 +415,11 @@ void RenderAVLayer::endOfDrawStyle(const std::shared_ptr<GLTexture>& target, con
 
 void RenderAVLayer::placeMasks(RenderComp*, bool) { }
 
+Mat4T<float> RenderAVLayer::placedContentTransform(RenderComp*) const
+{
+    return Mat4T<float>();
+}
+
 void RenderAVLayer::drawPlacedContent(
     const std::shared_ptr<GLTexture>& target, const TimeUnit& time, unsigned depthTexture)
 {
@@ -450,7 +456,7 @@ void RenderAVLayer::drawPlacedContent(
     beginComposite(time);
     pass->setAlpha(getCurrentAlpha());
     pass->setCamera(Mat4T<float>());
-    pass->setTransform(Mat4T<float>());
+    pass->setTransform(placedContentTransform(realComp));
     pass->setProjection(realComp->compOrthoProjectionMatrix());
     pass->setSourceTexture(contentOrNothing(src));
     pass->setSourceSize(realComp->width(false), realComp->height(false));

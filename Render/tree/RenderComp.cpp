@@ -919,7 +919,7 @@ bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth)
 bool RenderComp::blendsInPlace(RenderLayer* layer)
 {
     auto* av = dynamic_cast<RenderAVLayer*>(layer);
-    if (av == nullptr || av->is3D() || av->isAdjustmentLayer() || av->isCollapse() || av->blendMode() != BlendNormal
+    if (av == nullptr || av->is3D() || av->isAdjustmentLayer() || av->blendMode() != BlendNormal
         || av->matteType() != RenderAVLayer::kMatteNone || av->numValidLayerStyle() > 0
         || av->compositeBackgroundEnabled()) {
         return false;

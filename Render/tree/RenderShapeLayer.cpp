@@ -1,9 +1,12 @@
 #include "tree/RenderShapeLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/Unique.h"
+#include "core/Vec4T.h"
+#include "gl/CompositingRoad.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -109,6 +112,7 @@ void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
     destination->save();
     mRootGroup->prepareForTime(local);
     mCollect = PLGroup::ShapeCollectData();
+    mContentArea = RectT<int>();
     std::shared_ptr<GLTexture> tex;
     if (is3D()) {
         std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
@@ -136,8 +140,12 @@ void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
         } else {
             destination->setDepthBufferEnable(false);
         }
-    } else if (mRootGroup->draw(local, mCollect)) {
-        tex = destination->texture();
+    } else {
+        mContentArea = contentArea(local);
+        mCollect.area = mContentArea;
+        if (mRootGroup->draw(local, mCollect)) {
+            tex = destination->texture();
+        }
     }
     destination->restore();
     mRootGroup->handleChanged();
@@ -162,6 +170,83 @@ void RenderShapeLayer::placeMasks(RenderComp* realComp, bool)
     masks->setContentSize(width(false), height(false));
     masks->useContentProjection();
     masks->setTransform(getCurrentWorldAETransformWithLocal());
+}
+
+RectT<int> RenderShapeLayer::contentArea(const TimeUnit& local)
+{
+    // Masks, effects, mattes and styles work on the picture of the whole composition.
+    if (!CompositingRoad::direct() || is3D() || isAdjustmentLayer() || hasMask() || numValidEffects() > 0
+        || matteType() != kMatteNone || numValidLayerStyle() > 0 || compositeBackgroundEnabled()) {
+        return RectT<int>();
+    }
+    // An effect of another layer may take this layer's picture as a layer parameter.
+    if (RenderComp* comp = parentComp()) {
+        for (RenderLayer* other : comp->layers()) {
+            if (other != this && other->numValidEffects() > 0) {
+                return RectT<int>();
+            }
+        }
+    }
+    RectT<double> box;
+    if (!mRootGroup->paintedBounds(local, box)) {
+        return RectT<int>();
+    }
+    const Vec2i size = compositionSize();
+    if (size.x <= 0 || size.y <= 0) {
+        return RectT<int>();
+    }
+    // The box's corners in the target's pixels, with room for the anti-aliased fringe.
+    constexpr double kFringe = 3;
+    double minX = size.x;
+    double minY = size.y;
+    double maxX = 0;
+    double maxY = 0;
+    const double corners[4][2]
+        = {{box.x, box.y}, {box.right(), box.y}, {box.x, box.bottom()}, {box.right(), box.bottom()}};
+    for (const auto& c : corners) {
+        const Vec4T<float> p = mMVP.mult(Vec4T<float>(static_cast<float>(c[0]), static_cast<float>(c[1]), 0, 1));
+        if (!(p.w > 0) || !std::isfinite(p.x / p.w) || !std::isfinite(p.y / p.w)) {
+            return RectT<int>();
+        }
+        const double x = (static_cast<double>(p.x / p.w) + 1) * size.x / 2;
+        // The shape painter turns y over after projecting, as the composite does.
+        const double y = (1 - static_cast<double>(p.y / p.w)) * size.y / 2;
+        minX = std::min(minX, x - kFringe);
+        minY = std::min(minY, y - kFringe);
+        maxX = std::max(maxX, x + kFringe);
+        maxY = std::max(maxY, y + kFringe);
+    }
+    // Sizes in steps, so that a moving shape keeps drawing into textures of the same few sizes.
+    constexpr int kStep = 16;
+    auto span = [&](double low, double high, int whole, int& origin, int& length) {
+        const int first = static_cast<int>(std::floor(std::max(0.0, std::min(low, static_cast<double>(whole)))));
+        const int last = static_cast<int>(std::ceil(std::max(0.0, std::min(high, static_cast<double>(whole)))));
+        length = std::min(whole, std::max(kStep, (last - first + kStep - 1) / kStep * kStep));
+        origin = std::max(0, std::min(first, whole - length));
+    };
+    RectT<int> area;
+    span(minX, maxX, size.x, area.x, area.width);
+    span(minY, maxY, size.y, area.y, area.height);
+    if (area.width >= size.x && area.height >= size.y) {
+        return RectT<int>();
+    }
+    return area;
+}
+
+Mat4T<float> RenderShapeLayer::placedContentTransform(RenderComp* realComp) const
+{
+    const Vec2i size = compositionSize();
+    if (mContentArea.isEmpty() || realComp == nullptr || size.x <= 0 || size.y <= 0) {
+        return Mat4T<float>();
+    }
+    // The whole quad goes over the area, in the clip space of the composite; it turns y over after projecting.
+    const float sx = static_cast<float>(mContentArea.width) / static_cast<float>(size.x);
+    const float sy = static_cast<float>(mContentArea.height) / static_cast<float>(size.y);
+    const float tx = static_cast<float>(2 * mContentArea.x + mContentArea.width) / static_cast<float>(size.x) - 1;
+    const float ty = static_cast<float>(2 * mContentArea.y + mContentArea.height) / static_cast<float>(size.y) - 1;
+    const Mat4T<float> projection = realComp->compOrthoProjectionMatrix();
+    const Mat4T<float> toArea = Mat4T<float>::translation(tx, -ty, 0) * Mat4T<float>::scaling(sx, sy, 1);
+    return projection.inverse() * toArea * projection;
 }
 
 bool RenderShapeLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time)

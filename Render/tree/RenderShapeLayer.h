@@ -40,11 +40,17 @@ private:
     void attachOwnSource();
     void releaseGL();
     void placeMasks(RenderComp* realComp, bool adjustment) override;
+    Mat4T<float> placedContentTransform(RenderComp* realComp) const override;
+    // The part of the composition's target that the shape tree paints at local, in its pixels, when the layer's
+    // picture needs no more than that (a plain 2-D layer on the direct road); empty for the whole target.
+    RectT<int> contentArea(const TimeUnit& local);
 
     std::shared_ptr<PLGroup> mRootGroup;
     GLTexture mDepthTexture;
     Mat4T<float> mMVP;
     PLGroup::ShapeCollectData mCollect;
+    // The part of the composition's target the last picture holds; empty for the whole of it.
+    RectT<int> mContentArea;
 };
 
 } // namespace Core

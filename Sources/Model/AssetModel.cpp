@@ -5,17 +5,36 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include "Fennick.h"
 #include "Helper/BatchAssetHandler.h"
 #include "Helper/CacheUtils.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetsBin.h"
+#include "Model/CompModel.h"
+#include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
+#include "Model/TextAnimator/TextDataModel.h"
+#include "Model/TextLayerData.h"
+#include "View/AssetEditor/TextDataPainter.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+AssetModel::AssetModel(AssetsBin* bin, int type, int aeID, const QString& key, const QString& name,
+    const QString& displayName, const QString& filePath)
+    : BaseModel(bin, nullptr)
+    , mAEID(aeID)
+    , mKey(key)
+    , mName(name)
+    , mDisplayName(displayName)
+    , mFilePath(filePath)
+    , mType(type)
+{
+}
 
 AssetModel::AssetModel(AssetsBin* bin, AEGP_ItemH item, int id, const QString& file, const QString& itemName,
     Core::AVSourceType type, double fps)
@@ -46,6 +65,51 @@ AssetModel::AssetModel(AssetsBin* bin, AEGP_ItemH item, int id, const QString& f
     }
 }
 
+AssetModel::AssetModel(
+    AssetsBin* bin, AEGP_LayerH layer, int layerId, const QString& displayName, const QString& cacheFolder, double fps)
+    : BaseModel(bin, nullptr)
+    , mAEID(layerId)
+    , mKey(AssetsBin::GetUniqueAssetKey())
+    , mName(AssetsBin::GetUniqueAssetName())
+    , mDisplayName(displayName)
+    , mLayer(layer)
+    , mType(kTypeText)
+    , mFps(fps)
+{
+    SPBasicSuite* pica = hostSuite();
+    const int pluginId = hostPluginId();
+    mTextLayerData = std::make_unique<TextLayerData>(nullptr, true);
+    mTextLayerData->load(pica, pluginId, layer, false);
+    mTextManager = std::make_unique<TextDataModelManager>(pica, pluginId, layer, mTextLayerData.get());
+    if (cacheFolder.isEmpty()) {
+        JXLogWarn("text asset %s: no cache folder for the image of its text", mKey.toUtf8().constData());
+        return;
+    }
+    std::unique_ptr<QImage> image(TextDataPainter::paintTextData(mTextLayerData->bounds, mTextLayerData.get()));
+    if (image->isNull()) {
+        JXLogWarn("text asset %s: its layer has no bounds; no image of its text", mKey.toUtf8().constData());
+        return;
+    }
+    mFilePath = QDir(cacheFolder).filePath(QString("%1.png").arg(mName));
+    mFilePath.replace('\\', '/');
+    if (!image->save(mFilePath)) {
+        JXLogError("text asset %s: the image of its text was not written to %s", mKey.toUtf8().constData(),
+            mFilePath.toUtf8().constData());
+    }
+}
+
+AssetModel::~AssetModel() = default;
+
+SPBasicSuite* AssetModel::hostSuite() const
+{
+    return mAssetsBin ? mAssetsBin->suite() : Fennick::Pica();
+}
+
+int AssetModel::hostPluginId() const
+{
+    return mAssetsBin ? mAssetsBin->pluginId() : Fennick::PluginId();
+}
+
 void AssetModel::renderIntoCache()
 {
     const QString folder = DocumentFolders::cacheFolder();
@@ -54,9 +118,7 @@ void AssetModel::renderIntoCache()
         JXLogError("asset %s: no cache folder for its image", mKey.toUtf8().constData());
         return;
     }
-    SPBasicSuite* pica = mAssetsBin ? mAssetsBin->suite() : Fennick::Pica();
-    const int pluginId = mAssetsBin ? mAssetsBin->pluginId() : Fennick::PluginId();
-    BatchAssetHandler::RenderItemAsImage(pica, pluginId, mItem, mFilePath);
+    BatchAssetHandler::RenderItemAsImage(hostSuite(), hostPluginId(), mItem, mFilePath);
     mFilePath.replace('\\', '/');
 }
 
@@ -87,12 +149,9 @@ AssetModel* AssetModel::PrecompAsset(
 }
 
 AssetModel* AssetModel::TextAsset(
-    AssetsBin* bin, DOM*, AEGP_LayerH layer, int layerId, const QString& displayName, const QString&)
+    AssetsBin* bin, DOM*, AEGP_LayerH layer, int layerId, const QString& displayName, const QString& cacheFolder)
 {
-    const QString key = AssetsBin::GetUniqueAssetKey();
-    auto* asset = new AssetModel(bin, kTypeText, layerId, key, AssetsBin::GetUniqueAssetName(), displayName, QString());
-    asset->mLayer = layer;
-    return asset;
+    return new AssetModel(bin, layer, layerId, displayName, cacheFolder, 0);
 }
 
 QString AssetModel::getName() const
@@ -146,7 +205,7 @@ AssetValidateResult AssetModel::validateAssetFile() const
     return kAssetFileUnknownFormat;
 }
 
-void AssetModel::toJson(DOM*, JsonWriter& writer, bool, bool)
+void AssetModel::toJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles)
 {
     writer.StartObject();
     writer.Key("key");
@@ -156,7 +215,9 @@ void AssetModel::toJson(DOM*, JsonWriter& writer, bool, bool)
     writer.Key("ui_extra");
     writer.String(getExtraData().toUtf8().constData());
     writer.Key("name");
-    writer.String(getName().toUtf8().constData());
+    const bool fileLeftOut
+        = !preview && dom && dom->type() == kDOMTypeJX2 && (dom->exportOptions() & 16) && isAssetEditable();
+    writer.String(fileLeftOut ? "" : getName().toUtf8().constData());
     if (mFps != 0) {
         writer.Key("fps");
         const double rounded = std::round(mFps); // half away from zero
@@ -177,7 +238,24 @@ void AssetModel::toJson(DOM*, JsonWriter& writer, bool, bool)
     writer.Int(mWidth);
     writer.Int(mHeight);
     writer.EndArray();
+    if (mTextManager && dom && dom->type() == kDOMTypeJX1) {
+        mTextManager->exportTextData(dom, writer, preview, false);
+    }
+    if (mEditorData) {
+        writer.Key("ui");
+        mEditorData->toJson(writer, preview, collectFiles);
+        const double inPoint = getMinInPoint();
+        if (inPoint < std::numeric_limits<double>::max()) {
+            writer.Key("in_point");
+            writer.Double(inPoint);
+        }
+    }
     writer.EndObject();
+}
+
+bool AssetModel::hasTextAnimation() const
+{
+    return mType == kTypeText && mTextManager && mTextManager->hasAnimation();
 }
 
 bool AssetModel::collectAssetFile() const
@@ -203,17 +281,61 @@ void AssetModel::setGroup(unsigned group)
     setToEditable(group != 0, true);
 }
 
-void AssetModel::setToEditable(bool editable, bool)
+void AssetModel::setToEditable(bool editable, bool loadFromHost)
 {
-    const int type = !editable ? 0 : (mType == kTypeText ? 2 : 1);
+    const int type = !editable ? kAssetEditorNone : (mTextLayerData ? kAssetEditorText : kAssetEditorImage);
     if (type == mEditorType) {
         return;
     }
+    AssetEditorTextDataModel* text = nullptr;
+    if (mTextManager) {
+        mTextManager->setEditData(nullptr);
+    }
+    mEditorData.reset();
     mEditorType = type;
-    if (type == 0) {
+    if (type == kAssetEditorText) {
+        text = new AssetEditorTextDataModel(this, mTextLayerData.get());
+        mEditorData.reset(text);
+    } else if (type == kAssetEditorImage) {
+        mEditorData.reset(new AssetEditorImageDataModel(this, AssetEditorImageDataModel::kImageAndVideo));
+    } else {
         mGroup = 0;
         mInnerGroupIndex = 0;
     }
+    if (mTextManager) {
+        mTextManager->setEditData(text);
+    }
+    if (type == kAssetEditorNone || !loadFromHost) {
+        return;
+    }
+    SPBasicSuite* pica = hostSuite();
+    const int pluginId = hostPluginId();
+    AEGP_LayerH layer = nullptr;
+    for (BaseLayerModel* model : mRelatedLayers) {
+        CompModel* comp = model->getComp();
+        if (DOM::GetLayerFromID(pica, &layer, model->aeID(), comp ? comp->aeID() : -1) && layer) {
+            break;
+        }
+    }
+    if (!layer) {
+        return;
+    }
+    if (text) {
+        text->loadTextStyle(pica, pluginId, layer);
+    }
+    mEditorData->loadTransform(pica, pluginId, layer, true);
+    mEditorData->resetEditRectWithTransformGenerally();
+}
+
+void AssetModel::updateEditorDataFromJson(SPBasicSuite*, int, const rapidjson::Value& value)
+{
+    if (!canBeChangedToEdited()) {
+        return;
+    }
+    if (!mEditorData) {
+        setToEditable(true, false);
+    }
+    mEditorData->fromJson(value);
 }
 
 void AssetModel::pushRelatedLayer(BaseLayerModel* layer)

@@ -1,10 +1,11 @@
 // One replaceable asset of an export: identity in the template, the host object it comes from, its files,
 // size, timing and the layer models that show it. Items the engine cannot read directly (layered or
-// unsupported images, compositions) get a PNG rendering in the document's cache folder. Edit data comes with
-// the asset editor's work.
+// unsupported images, compositions) get a PNG rendering in the document's cache folder, text assets a painting
+// of their text. An asset in an editor group owns its edit data.
 #pragma once
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,14 @@
 #include "Model/BaseModel.h"
 #include "core/AVTypes.h"
 
+#include <rapidjson/document.h>
+
 namespace NQVideoEngine {
 namespace Fennick {
+
+class AssetEditorDataModel;
+class TextDataModelManager;
+class TextLayerData;
 
 // Whether the engine can read an asset's file.
 enum AssetValidateResult {
@@ -32,22 +39,19 @@ public:
     enum Type { kTypeFile = 1, kTypeComposition = 3, kTypeSolid = 4, kTypeText = 6 };
 
     AssetModel(AssetsBin* bin, int type, int aeID, const QString& key, const QString& name, const QString& displayName,
-        const QString& filePath)
-        : BaseModel(bin, nullptr)
-        , mAEID(aeID)
-        , mKey(key)
-        , mName(name)
-        , mDisplayName(displayName)
-        , mFilePath(filePath)
-        , mType(type)
-    {
-    }
+        const QString& filePath);
     // An item asset with a new key. Files and text get a new name, rendered into the cache folder as
     // "<name>.png" when the file is a layered or unsupported image; a composition's name is `file` (its id in
     // decimal) and it is rendered into "<id>.png"; a solid's name and file are `file` (its colour name).
     AssetModel(AssetsBin* bin, AEGP_ItemH item, int id, const QString& file, const QString& itemName,
         Core::AVSourceType type, double fps);
-    virtual ~AssetModel() = default;
+    // A text asset with a new key and name: the layer's text captured, its text animators, and the text
+    // painted into "<name>.png" of cacheFolder (no file without a cache folder or without text bounds).
+    AssetModel(AssetsBin* bin, AEGP_LayerH layer, int layerId, const QString& displayName, const QString& cacheFolder,
+        double fps);
+    virtual ~AssetModel();
+    AssetModel(const AssetModel&) = delete;
+    AssetModel& operator=(const AssetModel&) = delete;
 
     // Factories of the asset bin's registrations; each draws a new key (and, for files and text, a name).
     static AssetModel* AVfileAsset(AssetsBin* bin, DOM* dom, AEGP_ItemH item, int itemId, const QString& file,
@@ -106,9 +110,19 @@ public:
     // written; true for other types. False when a copy fails.
     bool collectAssetFile() const;
 
-    // One object of the document's "assets" array: "key", "ui_key", "ui_extra", "name", "fps" (only when not
-    // 0: an integer when within 1e-6 of one, else at full precision), "type", "num", "size".
+    // One object of the document's "assets" array: "key", "ui_key", "ui_extra", "name" (empty for an editable
+    // asset in a newer-format package that leaves such files out), "fps" (only when not 0: an integer when
+    // within 1e-6 of one, else at full precision), "type", "num", "size", the text animators of a text asset
+    // in the older format, and for an editable asset "ui" (its edit data) and "in_point" (the smallest in point
+    // of its layers, when it has any).
     void toJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);
+
+    // The captured text of a text asset; null for other assets.
+    TextLayerData* getTextData() const { return mTextLayerData.get(); }
+    // The text animators of a text asset; null for other assets.
+    TextDataModelManager* getTextDataModelManager() const { return mTextManager.get(); }
+    // A text asset whose layer carries text animation.
+    bool hasTextAnimation() const;
 
     // Editor group number, 1-based (0: in no group), and the position inside the group; kept by the bin.
     unsigned getGroup() const { return mGroup; }
@@ -120,9 +134,16 @@ public:
     int getEditorType() const { return mEditorType; }
     bool isAssetEditable() const { return mEditorType != 0; }
     bool isAssetImages() const { return mEditorType == 1; }
-    // Text assets become text-editable, the others image-editable; not editable also leaves the group
-    // numbering (group and inner index 0). loadFromHost is for the edit data's starting values.
+    // Text assets become text-editable, the others image-editable (accepting image and video); not editable
+    // deletes the edit data and leaves the group numbering (group and inner index 0). With loadFromHost the
+    // edit data starts from the first of the asset's layers the host still has: its text style, its transform
+    // (re-centred) and the edit rectangle of the asset's size; without such a layer it keeps its defaults.
     void setToEditable(bool editable, bool loadFromHost);
+    // Null while not editable.
+    AssetEditorDataModel* getEditorData() const { return mEditorData.get(); }
+    // Files, solids and text that are not audio: made editable (without reading the host) when they are not,
+    // then the edit data reads the "ui" object.
+    void updateEditorDataFromJson(SPBasicSuite* suite, int pluginId, const rapidjson::Value& value);
 
     // The layer models that show the asset, one per host layer id; not owned.
     std::vector<BaseLayerModel*> getLayerModel() const { return mRelatedLayers; }
@@ -134,6 +155,8 @@ public:
 private:
     // Renders the host item into "<name>.png" of the cache folder, which becomes the file path.
     void renderIntoCache();
+    SPBasicSuite* hostSuite() const;
+    int hostPluginId() const;
 
     unsigned long long mIndex = 0;
     int mAEID;
@@ -151,6 +174,9 @@ private:
     int mEditorType = 0;
     QVector<QString> mSequenceFiles;
     std::vector<BaseLayerModel*> mRelatedLayers;
+    std::unique_ptr<TextLayerData> mTextLayerData;
+    std::unique_ptr<TextDataModelManager> mTextManager;
+    std::unique_ptr<AssetEditorDataModel> mEditorData;
     double mFps = 0;
     double mSourceDuration = 0;
 };

@@ -13,8 +13,10 @@
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
 #include "Model/LayerModel.h"
+#include "Model/TextLayerData.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
 #include "core/corelog.h"
@@ -225,8 +227,11 @@ AssetModel* AssetsBin::addTextAsset(
     if (AssetModel* existing = getAssetFromLayer(layerId)) {
         return registered(existing, layerModel);
     }
-    return registered(
-        insertAsset(AssetModel::TextAsset(this, dom, layer, layerId, displayName, QString())), layerModel);
+    AssetModel* asset
+        = insertAsset(AssetModel::TextAsset(this, dom, layer, layerId, displayName, DocumentFolders::cacheFolder()));
+    const QRect bounds = asset->getTextData()->bounds;
+    asset->setSize(bounds.width(), bounds.height());
+    return registered(asset, layerModel);
 }
 
 std::vector<double> AssetsBin::sampleSourceTimes(BaseLayerModel* layerModel, AssetModel* asset)

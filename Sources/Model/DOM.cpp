@@ -630,6 +630,17 @@ bool DOM::GetSelectedLayers(SPBasicSuite* suite, int pluginId, AEGP_CompH comp, 
     return true;
 }
 
+AEGP_LayerH DOM::FirstSelectedLayer(SPBasicSuite* suite, int pluginId)
+{
+    AEGP_CompH comp = nullptr;
+    if (!GetCurrentComp(suite, &comp) || !comp) {
+        return nullptr;
+    }
+    std::vector<AEGP_LayerH> layers;
+    GetSelectedLayers(suite, pluginId, comp, layers);
+    return layers.empty() ? nullptr : layers.front();
+}
+
 bool DOM::GetItemsInProj(SPBasicSuite* suite, int, AEGP_ProjectH project, std::vector<AEGP_ItemH>* out)
 {
     if (!project) {

@@ -128,6 +128,8 @@ public:
     static bool GetCurrentComp(SPBasicSuite* suite, AEGP_CompH* out);
     // Appends the layers of the composition's selection, in selection order. Always true.
     static bool GetSelectedLayers(SPBasicSuite* suite, int pluginId, AEGP_CompH comp, std::vector<AEGP_LayerH>& out);
+    // The first selected layer of the active composition; null without an active composition or a selection.
+    static AEGP_LayerH FirstSelectedLayer(SPBasicSuite* suite, int pluginId);
     // The project's items in the host's order; false for a null project.
     static bool GetItemsInProj(SPBasicSuite* suite, int pluginId, AEGP_ProjectH project, std::vector<AEGP_ItemH>* out);
 

@@ -188,16 +188,10 @@ void DecorationImageModel::loadFromLayer(
 
 void DecorationImageModel::readSelectedLayer(SPBasicSuite* pica, int pluginId)
 {
-    AEGP_CompH comp = nullptr;
-    if (!DOM::GetCurrentComp(pica, &comp) || !comp) {
+    AEGP_LayerH layer = DOM::FirstSelectedLayer(pica, pluginId);
+    if (!layer) {
         return;
     }
-    std::vector<AEGP_LayerH> layers;
-    DOM::GetSelectedLayers(pica, pluginId, comp, layers);
-    if (layers.empty()) {
-        return;
-    }
-    AEGP_LayerH layer = layers.front();
     const int kind = LayerModel::GetLayerType(pica, layer, nullptr, nullptr);
     AEGP_ItemH item = nullptr;
     {

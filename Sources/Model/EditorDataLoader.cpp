@@ -16,6 +16,7 @@
 #include "Helper/CacheUtils.h"
 #include "Helper/PathGuard.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/AssetEditDataHook.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/BaseModel.h"
@@ -38,9 +39,11 @@ namespace {
 const char kEditableImageWord[] = "JX_EDITABLE_IMAGE";
 const char kEditableTextWord[] = "JX_EDITABLE_TEXT";
 
+// The assets' own edit data, unless another hook (or none) is installed.
 AssetEditorHook*& InstalledHook()
 {
-    static AssetEditorHook* hook = nullptr;
+    static AssetEditDataHook editData;
+    static AssetEditorHook* hook = &editData;
     return hook;
 }
 

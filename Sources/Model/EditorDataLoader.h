@@ -53,7 +53,7 @@ struct AssetEditorSettings {
     static AssetEditorSettings FromJson(const QJsonObject& object);
 };
 
-// The editor objects of editable assets, which the asset model does not hold yet: the store reads and restores
+// The editor objects of editable assets: the store reads and restores
 // their settings and decorations through the installed hook. Without one, editable assets are stored and
 // restored with their editor type, group, position, UI key and extra data only.
 class AssetEditorHook {
@@ -111,7 +111,8 @@ public:
     static const std::string kEditorDataHolderLayerName;
     static const QString kEditorDataHolderLayerNameQStr;
 
-    // Installs the editor objects' hook (not owned; null removes it).
+    // Installs the editor objects' hook (not owned; null removes it). The assets' own edit data serve until
+    // another is installed.
     static void SetAssetEditorHook(AssetEditorHook* hook);
     static AssetEditorHook* assetEditorHook();
 

@@ -62,6 +62,8 @@ struct TemplateCheckInputs {
     QString backgroundMusicPath;
     int maxWidth = 4096;
     int maxHeight = 4096;
+    // The settings dialog's export option bits; it always sets bit 2 (advanced character animation).
+    int exportOptions = 2;
 
     static TemplateCheckInputs& current();
 };

@@ -4,11 +4,13 @@
 #include <set>
 #include <vector>
 
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QtDebug>
 
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -39,10 +41,26 @@ constexpr int kTypeMovie = 0x8000;
 constexpr int kType3D = 0x10000;
 constexpr int kTypeCollapse = 0x20000;
 
+constexpr int kTemplateNormal = 1;
 constexpr int kTemplateDynamic = 2;
 constexpr int kFillDynamicFrame = 7;
 
 const QString kEditDataHolderLayer = QStringLiteral("JX_EDIT_DATA_HOLDER");
+
+// Export option bit 2: advanced character animation.
+constexpr int kOptionCharacterAnimation = 2;
+
+// The document a running scan checks; its assets' records name its main composition.
+DOM* kScannedDocument = nullptr;
+
+std::string MainPathOf(const AssetModel* asset)
+{
+    DOM* dom = kScannedDocument;
+    if (!dom) {
+        dom = asset->assetsBin() ? asset->assetsBin()->document() : DocumentModel::DOM();
+    }
+    return dom && dom->mainComp() ? dom->mainComp()->modelPath() : std::string();
+}
 
 void File(TemplateCheckGroup group, TemplateCheckBaseModel* record)
 {
@@ -249,9 +267,11 @@ void TemplateValidCheck::ScanDocumentValidation(SPBasicSuite* suite, int pluginI
         }
     }
     if (assets) {
+        kScannedDocument = dom;
         for (AssetModel* asset : DocumentAssets(dom, assets)) {
             CheckAssetForValidation(suite, pluginId, sdkSupportType, stage, asset);
         }
+        kScannedDocument = nullptr;
     }
     CheckTemplateKind(stage, dom, assets);
 }
@@ -449,7 +469,7 @@ std::vector<QString> TemplateValidCheck::UnsupportedLayerStyles(
 }
 
 void TemplateValidCheck::CheckAssetForValidation(
-    SPBasicSuite*, int, int, TemplateValidCheckType, AssetModel* asset)
+    SPBasicSuite*, int, int, TemplateValidCheckType stage, AssetModel* asset)
 {
     if (!asset) {
         return;
@@ -462,8 +482,30 @@ void TemplateValidCheck::CheckAssetForValidation(
     if (asset->width() > inputs.maxWidth || asset->height() > inputs.maxHeight) {
         File(kCheckGroupScan, new AssetSizeCheckModel(asset->getDisplayName(), asset->width(), asset->height(), path));
     }
-    // The text line-height and decoration checks of stage 1 read the asset's edit data, which assets do not
-    // carry yet: nothing to file.
+    if (stage != 1) {
+        return;
+    }
+    AssetEditorDataModel* data = asset->getEditorData();
+    if (!(inputs.exportOptions & kOptionCharacterAnimation) && asset->getEditorType() == kAssetEditorText
+        && asset->canBeChangedToEdited() && data && data->textData()) {
+        const TextLayerData* text = data->textData();
+        if (text->fontSize > text->leading) {
+            File(kCheckGroupKind, new TextLineHeightCheckModel(asset->getDisplayName(), MainPathOf(asset)));
+        }
+    }
+    if (inputs.templateType == kTemplateNormal && data) {
+        const struct {
+            int kind;
+            const DecorationImageModel& decoration;
+        } decorations[] = {{1, data->background}, {2, data->foreground}};
+        for (const auto& d : decorations) {
+            if (!d.decoration.isEmpty() && d.decoration.contentType() == DecorationImageModel::kContentImage
+                && !QFileInfo::exists(d.decoration.content())) {
+                File(kCheckGroupKind,
+                    new BGFGImageFileCheckModel(d.kind, asset->getDisplayName(), MainPathOf(asset)));
+            }
+        }
+    }
 }
 
 } // namespace Fennick

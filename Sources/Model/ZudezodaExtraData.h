@@ -109,7 +109,7 @@ private:
 
 // How a sticker or camera template loops; the cycle interval and its switch are edited but not written.
 struct TemplateLoopSettings {
-    int32_t loopType = 1; // 1 branching loop, 2 overall cycle
+    int32_t loopType = 1; // 1 overall cycle, 2 branching loop
     int32_t startTime = 0; // frames
     int32_t endTime = 0; // frames, not below startTime
     int32_t loopNumber = 10;

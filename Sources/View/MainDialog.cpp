@@ -30,7 +30,11 @@
 #include "View/MainMenuBar.h"
 #include "View/SettingMenuDialog.h"
 #include "View/TemplateListView.h"
-#include "View/TemplateSDK/BaseTemplateWidget.h"
+#include "Model/ZudezodaExtraData.h"
+#include "View/TemplateSDK/CameraTemplateWidget.h"
+#include "View/TemplateSDK/FilterTemplateWidget.h"
+#include "View/TemplateSDK/NormalTemplateWidget2.h"
+#include "View/TemplateSDK/StickerTemplateWidget.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -146,13 +150,32 @@ void MainDialog::resetCenterWidget(QWidget* widget)
 
 void MainDialog::addTemplateWidget(int templateType, const char* title)
 {
+    DocumentModel::Current()->clear();
     if (templateWidget) {
         templateWidget->resetWidget();
     }
     setWindowTitle(Tr(title));
-    auto* page = new BaseTemplateWidget(templateType, Tr(title), nullptr);
+    BaseTemplateWidget* page = nullptr;
+    switch (templateType) {
+    case kTemplateDynamic:
+        page = new DynamicTemplateWidget();
+        break;
+    case kTemplateFilter:
+        page = new FilterTemplateWidget();
+        break;
+    case kTemplateSticker:
+        page = new StickerTemplateWidget();
+        break;
+    case kTemplateCamera:
+        page = new CameraTemplateWidget();
+        break;
+    default:
+        page = new NormalTemplateWidget2();
+        break;
+    }
     resetCenterWidget(page);
     templateWidget = page;
+    DocumentModel::Current()->init(ZudezodaExtraData::Data(static_cast<TemplateType>(templateType)));
 }
 
 void MainDialog::addNormalTemplateWidget2()

@@ -14,12 +14,14 @@
 
 #include "AssetGroupTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "PluginTestSupport.h"
 #include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetGroupTable.h"
 #include "View/AssetEditor/AssetParamPanel.h"
 #include "View/AssetEditor/AssetThumbnailWidget.h"
+#include "View/AssetEditor/AssetsBinEditAccess.h"
 #include "View/History/AssetHistoryManager.h"
 #include "support/UiTestKit.h"
 
@@ -57,7 +59,7 @@ struct PageFixture {
                                         columnsFor.push_back(asset);
                                         return new QWidget(parent);
                                     },
-            [this](QWidget*) { ++refreshes; }});
+            [this](QWidget*) { ++refreshes; }, nullptr});
         AssetHistoryManager::SetEditAccess(&groups);
         AssetHistoryManager::Manager()->clear();
         page.resize(900, 700);
@@ -508,5 +510,45 @@ TEST(AssetEditorPage, LoadGroupStylesRunsFromTheIdleQueueForTheShownGroup)
             f.groups.runQueue();
             EXPECT_TRUE(loaded.empty());
         }
+    });
+}
+
+TEST(AssetEditorPage, WithoutASourceTheAssetsOwnEditDataIsShownAndEdited)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        GroupBin groups;
+        AssetModel* a = groups.solid("a", "#ff0000", 200, 100, 1);
+        AssetModel* b = groups.solid("b", "#00ff00", 100, 100, 1);
+        groups.bin.setGroupSize(1, QSize(600, 400));
+        AssetEditorDataModel* data = b->getEditorData();
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(a->getEditorData(), nullptr);
+        data->transform.anchor = QPointF(50, 50);
+        data->transform.position = QPointF(520, 80);
+        data->editRectFollowsTransform = true;
+        AssetsBinEditAccess access(&groups.bin);
+        AssetHistoryManager::SetEditAccess(&access);
+        AssetHistoryManager::Manager()->clear();
+        AssetEditorWidget page;
+        page.setAssetsBin(&groups.bin);
+        page.resize(900, 700);
+        page.show();
+        page.reloadForAsset(b, true);
+        ASSERT_EQ(page.canvas()->allLayers().size(), 2u);
+        CanvasLayer* layer = page.canvas()->getLayerFromAsset(b);
+        ASSERT_NE(layer, nullptr);
+        const QPointF start = layer->globalTransform().map(QPointF(50, 50));
+        const double scale = page.canvas()->canvasScale();
+        CanvasTest::Drag(*page.canvas(), {start, start + QPointF(10, 0), start + QPointF(20 * scale, 0)});
+        EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
+        EXPECT_NEAR(data->transform.position.x(), 540, 1e-4);
+        const QRect followed = data->editBox;
+        data->resetEditRectWithTransformGenerally();
+        EXPECT_EQ(data->editBox, followed);
+        EXPECT_FALSE(followed.isNull());
+        AssetHistoryManager::Manager()->undo();
+        EXPECT_NEAR(data->transform.position.x(), 520, 1e-4);
+        AssetHistoryManager::SetEditAccess(nullptr);
     });
 }

@@ -178,8 +178,9 @@ TEST(AssetGroupTable, DropIndexUnderThePointer)
             QRect indicator;
             EXPECT_EQ(f.table.getDropIndexAtPosition(c.pos, index, indicator), c.found) << c.name;
             EXPECT_EQ(index, c.index) << c.name;
-            if (c.found)
+            if (c.found) {
                 EXPECT_EQ(indicator.height(), 2) << c.name;
+            }
         }
         f.table.clearContents();
         EXPECT_TRUE(f.table.lastVisibleItemsRect().isNull());

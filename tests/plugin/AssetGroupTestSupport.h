@@ -38,11 +38,21 @@ public:
     TextLayerData* textData() override { return values.textData.get(); }
     bool followsTransform() const override { return follow; }
     void setFollowsTransform(bool follows) override { follow = follows; }
+    // The rounded bounding rectangle of the asset's rectangle through the transform.
+    void resetClickableAreaFromTransform() override
+    {
+        const QMatrix matrix = NQVideoEngine::Fennick::DecorationImageModel::ComposeTransformMatrix(
+            values.transform.anchor, values.transform.position, values.transform.scale, values.transform.rotation);
+        const QRectF bounds = matrix.mapRect(QRectF(QPointF(0, 0), size));
+        values.editBox = QRect(QPoint(qRound(bounds.left()), qRound(bounds.top())),
+            QPoint(qRound(bounds.right()) - 1, qRound(bounds.bottom()) - 1));
+    }
 
     AssetEditValues values;
     bool follow = true;
     bool frontLocked = false;
     bool backLocked = false;
+    QSizeF size;
 };
 
 struct GroupBin : public AssetEditAccess {
@@ -60,6 +70,7 @@ struct GroupBin : public AssetEditAccess {
         asset->setSize(width, height);
         bin.setAssetGroup(asset, group);
         data[asset] = std::make_unique<SharedEditData>();
+        data[asset]->size = QSizeF(width, height);
         return asset;
     }
     SharedEditData* layerData(AssetModel* asset)

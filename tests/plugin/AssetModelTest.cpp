@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AssetHostFixture.h"
 #include "FakeHost.h"
 #include "PluginTestSupport.h"
 #include "Model/AssetsBin.h"
@@ -19,19 +20,12 @@ namespace {
 
 const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
 
-class AssetModelFixture : public ::testing::Test {
+class AssetModelFixture : public PluginTest::AssetHostFixture {
 protected:
-    void SetUp() override
+    AssetModelFixture()
+        : AssetHostFixture("assets.json")
     {
-        QString error;
-        ASSERT_TRUE(host.loadProject(kFixtures + "/assets.json", &error)) << error.toStdString();
-        ASSERT_TRUE(cache.isValid());
-        const QString folder = cache.path();
-        DocumentFolders::install([folder] { return folder; }, nullptr);
-        bin.setHost(host.pica(), 1);
-        bin.clear();
     }
-    void TearDown() override { DocumentFolders::install(nullptr, nullptr); }
     // Everything a render took from the host is given back.
     void expectReleased()
     {
@@ -44,10 +38,6 @@ protected:
         return std::unique_ptr<AssetModel>(
             AssetModel::AVfileAsset(&bin, nullptr, host.itemHandle(itemId), itemId, file, "Item", fps));
     }
-
-    FakeHost host;
-    QTemporaryDir cache;
-    AssetsBin bin;
 };
 
 // The bodies run in child processes: Qt reads the system locale once per process, and later tests set

@@ -19,6 +19,8 @@
 
 #include "FakeHost.h"
 #include "Helper/CacheUtils.h"
+#include "Model/AssetEditDataHook.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -93,6 +95,8 @@ protected:
         bin.clear();
         bin.setHost(host.pica(), 1);
         bin.setDocument(&dom);
+        // Tests choose their hook; by default none.
+        EditorDataLoader::SetAssetEditorHook(nullptr);
         reload();
     }
     void TearDown() override
@@ -659,3 +663,51 @@ TEST_F(PluginEditorData, TheLaterOfTwoRecordsAtOneGroupPositionWins)
 }
 
 } // namespace
+
+TEST_F(PluginEditorData, RoundTripRestoresTheAssetsOwnEditData)
+{
+    AssetEditDataHook hook;
+    EditorDataLoader::SetAssetEditorHook(&hook);
+    bin.setAssetToEditable(photo(), true);
+    bin.setAssetToEditable(caption(), true);
+    auto* image = dynamic_cast<AssetEditorImageDataModel*>(photo()->getEditorData());
+    auto* text = dynamic_cast<AssetEditorTextDataModel*>(caption()->getEditorData());
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->textData(), nullptr);
+    AssetEditorTransform transform;
+    transform.alphaEnabled = true;
+    transform.anchor = QPointF(1, 2);
+    transform.position = QPointF(3.5, 4);
+    transform.scale = QPointF(0.5, 0.25);
+    transform.rotation = 30;
+    transform.alpha = 0.75;
+    image->transform = transform;
+    image->imageCompat = AssetEditorImageDataModel::kVideoOnly;
+    image->audioEnabled = false;
+    image->link = true;
+    image->editRectFollowsTransform = false;
+    image->editBox = QRect(QPoint(10, 20), QPoint(109, 69));
+    text->textData()->maxCharacters = 12;
+    text->textData()->adapt = false;
+    text->setFixedInputArea(QRect(0, 0, 300, 120));
+    save();
+
+    reload();
+    load();
+    image = dynamic_cast<AssetEditorImageDataModel*>(photo()->getEditorData());
+    text = dynamic_cast<AssetEditorTextDataModel*>(caption()->getEditorData());
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(image->transform, transform);
+    EXPECT_EQ(image->imageCompat, AssetEditorImageDataModel::kVideoOnly);
+    EXPECT_FALSE(image->audioEnabled);
+    EXPECT_TRUE(image->link);
+    EXPECT_FALSE(image->editRectFollowsTransform);
+    EXPECT_EQ(image->editBox, QRect(QPoint(10, 20), QPoint(109, 69)));
+    ASSERT_NE(text->textData(), nullptr);
+    EXPECT_EQ(text->textData()->maxCharacters, 12);
+    EXPECT_FALSE(text->textData()->adapt);
+    EXPECT_EQ(text->fixedInputArea(), QRect(0, 0, 300, 120));
+    EXPECT_EQ(QSize(caption()->width(), caption()->height()), QSize(300, 120));
+}

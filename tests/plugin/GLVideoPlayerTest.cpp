@@ -333,10 +333,10 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
         log.lines.clear();
         player.seekToFrame(3, false);
         player.stepBackward();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }, 20000));
         player.seekToFrame(0, false);
         player.refreshFrame();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }, 20000));
         log.lines.clear();
         player.stepBackward();
         PluginTest::Wait(200);

@@ -464,11 +464,11 @@ TEST(MainWindow, OpenStartWindowAsksOnlyWithALoadedComposition)
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(window->centralWidget(), window->startPage());
 
+        window->addNormalTemplateWidget2();
+        QWidget* page = window->centralWidget();
         NQVideoEngine::Fennick::DOM* dom = NQVideoEngine::Fennick::DocumentModel::DOM();
         NQVideoEngine::Fennick::CompModel main(nullptr, dom, host.pica(), 1, nullptr);
         dom->setMainComp(&main);
-        window->addNormalTemplateWidget2();
-        QWidget* page = window->centralWidget();
         window->showStartWindow();
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].title, "Unload template");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/DOM.h"
 #include "Model/TextAnimator/TextDataModel.h"
 #include "Model/TextAnimator/TextPropertyModels.h"
@@ -182,8 +183,9 @@ TEST_F(PluginTextAnimators, EditDataSuppliesTextButNotTheEditSize)
     TextLayerData edit(&data, false);
     edit.text = "Edited";
     edit.boxPosition = {500, 500};
+    AssetEditorTextDataModel editData(nullptr, &edit);
     auto m = manager(kStillText);
-    m->setEditData(&edit);
+    m->setEditData(&editData);
     const std::string property = JsonText([&](JsonWriter& writer) { m->textDataToJson(writer, false); }, 3);
     EXPECT_EQ(Member(property, "default"), R"("Edited")");
     EXPECT_EQ(Member(property, "editSize"), "[-11,4,101,50]");

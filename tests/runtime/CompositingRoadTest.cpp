@@ -203,6 +203,126 @@ TEST_F(CompositingRoadTest, EveryExampleFixtureCorpusFileAndEditDrawsTheSameOnBo
     }
 }
 
+// One 200 x 200 animation of 30 frames with one shape layer: its transform and the items of its one group.
+std::string shapeAnimation(const std::string& layerTransform, const std::string& items)
+{
+    return R"({"v":"5.7.0","fr":30,"ip":0,"op":30,"w":200,"h":200,"nm":"shape","ddd":0,"assets":[],"layers":[)"
+           R"({"ddd":0,"ind":1,"ty":4,"nm":"s","sr":1,"ks":)"
+        + layerTransform + R"(,"shapes":[{"ty":"gr","it":[)" + items
+        + R"(,{"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},)"
+          R"("r":{"a":0,"k":0},"o":{"a":0,"k":100}}]}],"ip":0,"op":30,"st":0,"bm":0}]})";
+}
+
+std::string layerAt(int x, int y, int degrees, int percent)
+{
+    return R"({"o":{"a":0,"k":100},"r":{"a":0,"k":)" + std::to_string(degrees) + R"(},"p":{"a":0,"k":[)"
+        + std::to_string(x) + "," + std::to_string(y) + R"(,0]},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[)"
+        + std::to_string(percent) + "," + std::to_string(percent) + ",100]}}";
+}
+
+const char kPlainLayer[] = R"({"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[0,0,0]},)"
+                           R"("a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]}})";
+
+std::string rect(int x, int y, int width, int height)
+{
+    return R"({"ty":"rc","d":1,"s":{"a":0,"k":[)" + std::to_string(width) + "," + std::to_string(height)
+        + R"(]},"p":{"a":0,"k":[)" + std::to_string(x) + "," + std::to_string(y) + R"(]},"r":{"a":0,"k":0}})";
+}
+
+const char kFill[] = R"({"ty":"fl","c":{"a":0,"k":[0.2,0.5,0.9,1]},"o":{"a":0,"k":100},"r":1})";
+// The tip of the mitre at the triangle's sharpest corner reaches some 45 px beyond the path.
+const char kAcuteTriangle[] = R"({"ty":"sh","ks":{"a":0,"k":{"i":[[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0]],)"
+                              R"("v":[[60,100],[140,100],[100,108]],"c":true}}})";
+const char kOpenLine[] = R"({"ty":"sh","ks":{"a":0,"k":{"i":[[0,0],[0,0]],"o":[[0,0],[0,0]],)"
+                         R"("v":[[60,100],[140,100]],"c":false}}})";
+
+std::string stroke(const std::string& width, int cap, int join, int miterLimit)
+{
+    return R"({"ty":"st","c":{"a":0,"k":[0.9,0.3,0.1,1]},"o":{"a":0,"k":100},"w":)" + width + R"(,"lc":)"
+        + std::to_string(cap) + R"(,"lj":)" + std::to_string(join) + R"(,"ml":)" + std::to_string(miterLimit) + "}";
+}
+
+std::string group(const std::string& items, int x, int y, int degrees, int percent)
+{
+    return R"({"ty":"gr","it":[)" + items + R"(,{"ty":"tr","p":{"a":0,"k":[)" + std::to_string(x) + ","
+        + std::to_string(y) + R"(]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[)" + std::to_string(percent) + ","
+        + std::to_string(percent) + R"(]},"r":{"a":0,"k":)" + std::to_string(degrees) + R"(},"o":{"a":0,"k":100}}]})";
+}
+
+const char kWidthGrowing[] = R"({"a":1,"k":[{"t":0,"s":[2],"i":{"x":[0.5],"y":[0.5]},"o":{"x":[0.5],"y":[0.5]}},)"
+                             R"({"t":29,"s":[40]}]})";
+
+// A shape layer's picture holds only the part of the composition its brushes paint: strokes reach out by their
+// width, their mitres and caps, through the transforms of groups and layer; what lies partly or wholly outside
+// the composition draws as it does into the whole composition.
+TEST_F(CompositingRoadTest, ShapeLayersDrawTheSameIntoPicturesOfThePartTheyPaint)
+{
+    const struct {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"fill", shapeAnimation(kPlainLayer, rect(100, 100, 40, 30) + "," + kFill)},
+        {"mitred stroke of an acute triangle",
+            shapeAnimation(kPlainLayer, std::string(kAcuteTriangle) + "," + stroke(R"({"a":0,"k":10})", 2, 1, 20))},
+        {"square caps of an open path",
+            shapeAnimation(kPlainLayer, std::string(kOpenLine) + "," + stroke(R"({"a":0,"k":30})", 3, 2, 4))},
+        {"stroke in a scaled and turned group",
+            shapeAnimation(
+                kPlainLayer, group(rect(0, 0, 20, 10) + "," + stroke(R"({"a":0,"k":6})", 1, 1, 4), 100, 100, 30, 300))},
+        {"stroke of sub-groups' paths",
+            shapeAnimation(kPlainLayer,
+                group(rect(0, 0, 30, 30) + "," + kFill, 70, 100, 0, 100) + ","
+                    + group(rect(0, 0, 30, 30), 130, 100, 0, 100) + "," + stroke(R"({"a":0,"k":12})", 1, 1, 4))},
+        {"turned and scaled layer",
+            shapeAnimation(layerAt(100, 100, 45, 150),
+                rect(0, 0, 40, 20) + "," + kFill + "," + stroke(R"({"a":0,"k":8})", 1, 1, 4))},
+        {"growing stroke width",
+            shapeAnimation(kPlainLayer, rect(100, 100, 40, 30) + "," + stroke(kWidthGrowing, 1, 1, 4))},
+        {"partly outside", shapeAnimation(kPlainLayer, rect(190, 30, 60, 60) + "," + kFill)},
+        {"wholly outside", shapeAnimation(kPlainLayer, rect(400, 400, 20, 20) + "," + kFill)},
+    };
+    for (const auto& c : cases) {
+        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        for (long long frame : {0LL, 15LL, 29LL}) {
+            expectSameOnBothRoads(
+                std::string(c.name) + " frame " + std::to_string(frame),
+                [&] {
+                    const nqlottie::Image image = engine.draw(frame);
+                    return Frame{image.width, image.height, image.pixels};
+                },
+                kChainedTolerance);
+        }
+    }
+}
+
+// A grid of small shape layers clears and shades about the part of the composition they cover, not the whole
+// composition once per layer.
+TEST_F(CompositingRoadTest, SmallShapeLayersClearAndShadeOnlyThePartTheyPaint)
+{
+    const std::filesystem::path path
+        = std::filesystem::path(nqlottie::corpusFolder(NQ_SOURCE_DIR)) / "tile_grid_loading_animation.json";
+    const std::string json = nqlottie::readText(path);
+    ASSERT_FALSE(json.empty()) << path;
+    nqlottie::Engine engine(json, path.parent_path().string() + "/", 256.0f / 800.0f);
+    ASSERT_TRUE(engine.isValid());
+    auto workOf = [&](bool direct) {
+        RoadScope road(direct);
+        engine.draw(40);
+        GLWorkCounter::reset();
+        GLWorkCounter::setEnabled(true);
+        engine.draw(40);
+        GLWorkCounter::setEnabled(false);
+        return GLWorkCounter::counts();
+    };
+    const GLWorkCounts isolated = workOf(false);
+    const GLWorkCounts direct = workOf(true);
+    // The isolated road clears a picture of the whole composition for each of the 25 layers.
+    ASSERT_GE(isolated.clearedPixels, 25 * 256 * 256);
+    EXPECT_LT(direct.clearedPixels * 4, isolated.clearedPixels);
+    EXPECT_LT(direct.shadedFragments * 4, isolated.shadedFragments);
+}
+
 // The direct road exists to do less: fewer draws, fewer cleared and fewer shaded pixels for the same frames,
 // for a template and for the editing document.
 TEST_F(CompositingRoadTest, DirectRoadDrawsTheSameFramesWithFewerDrawsClearsAndFragments)

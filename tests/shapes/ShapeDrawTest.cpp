@@ -346,6 +346,61 @@ TEST(ShapeGroup, EffectorsWorkOnThePathsBeforeThemIncludingSubGroups)
     EXPECT_TRUE(disabled->pathCaches().empty() || disabled->version() == 0) << "a disabled path is not prepared";
 }
 
+// What a tree paints lies within its paths' boxes grown by the reach of the strokes that draw them (a mitre up to
+// its limit), both through the transforms of the groups they are in; disabled paths add nothing; an effector
+// makes the paths' boxes no bound at all.
+TEST(ShapeGroup, PaintedBoundsGrowByStrokeReachThroughGroupTransformsAndAreRefusedUnderAnEffector)
+{
+    PixelLayer layer(200, 200);
+    PLGroup root(&layer);
+    auto sub = std::make_shared<PLGroup>(&layer);
+    sub->setPosition(Vec2T<float>(50, 50));
+    sub->setScale(Vec2T<float>(200, 200));
+    sub->addPath(path(box(0, 0, 10, 10)));
+    auto thin = std::make_shared<PLSolidStrokeBrush>(1, 0, 0);
+    thin->setWidth(2);
+    thin->setLineJoinStyle(2);
+    sub->addBrush(thin);
+    root.addGroup(sub);
+    auto far = path(box(150, 150, 10, 10));
+    far->rootStream()->setEnable(false);
+    root.addPath(far);
+
+    RectT<double> bounds;
+    root.prepareForTime(kFrame0);
+    ASSERT_TRUE(root.paintedBounds(kFrame0, bounds));
+    // The sub-group's round-joined stroke reaches 2 x 1 of its units, 4 of the root's, beyond 50..70.
+    EXPECT_NEAR(bounds.x, 46, 1e-9);
+    EXPECT_NEAR(bounds.y, 46, 1e-9);
+    EXPECT_NEAR(bounds.width, 28, 1e-9);
+    EXPECT_NEAR(bounds.height, 28, 1e-9);
+
+    auto mitred = std::make_shared<PLSolidStrokeBrush>(1, 0, 0);
+    mitred->setWidth(4);
+    mitred->setLineJoinStyle(1);
+    mitred->setMiterLimit(3);
+    root.addBrush(mitred);
+    root.prepareForTime(kFrame0);
+    ASSERT_TRUE(root.paintedBounds(kFrame0, bounds));
+    // The root's stroke of the sub-group's path: a mitre of 3 x 2 beyond 50..70.
+    EXPECT_NEAR(bounds.x, 44, 1e-9);
+    EXPECT_NEAR(bounds.width, 32, 1e-9);
+
+    PLGroup unpainted(&layer);
+    unpainted.addPath(path(box(0, 0, 10, 10)));
+    unpainted.prepareForTime(kFrame0);
+    ASSERT_TRUE(unpainted.paintedBounds(kFrame0, bounds));
+    EXPECT_TRUE(bounds.isEmpty());
+
+    for (const char* name : {"ADBE Vector Filter - Trim", "ADBE Vector Filter - Repeater"}) {
+        auto effector = PLEffector::Create(name);
+        const std::string key = sub->addEffector(effector);
+        root.prepareForTime(kFrame0);
+        EXPECT_FALSE(root.paintedBounds(kFrame0, bounds)) << name;
+        sub->removeEffector(key);
+    }
+}
+
 TEST_F(ShapeDrawTest, StaticTreeWithEffectorsIsMeshedOnceAndEmptyGradientsDrawNothing)
 {
     ShapeCanvas canvas(32, 32);

@@ -495,13 +495,13 @@ using BMTreeBuilderGLTest = nqtest::GLTest;
 
 TEST_F(BMTreeBuilderGLTest, BrushTexturesOfALargePrecompositionStayWithinTheBudget)
 {
-    // A 1500 x 1500 precomposition (9 MiB a texture) of four shape layers with two fills each: every brush
-    // asks for a texture of the precomposition's size.
+    // A 1500 x 1500 precomposition (9 MiB a texture) of four shape layers with two fills each, covering it:
+    // every brush asks for a texture of the precomposition's size.
     std::string shapes;
     for (int i = 0; i < 4; ++i) {
         shapes += std::string(i > 0 ? "," : "") + "{'ind': " + std::to_string(i + 1) + ", 'ty': 4, 'ip': 0, 'op': 50, "
             + kStatic
-            + ", 'shapes': [{'ty': 'rc', 's': {'a': 0, 'k': [600, 600]}, 'p': {'a': 0, 'k': [750, 750]},"
+            + ", 'shapes': [{'ty': 'rc', 's': {'a': 0, 'k': [1500, 1500]}, 'p': {'a': 0, 'k': [750, 750]},"
               " 'r': {'a': 0, 'k': 0}}, {'ty': 'fl', 'c': {'a': 0, 'k': [1, 0, 0, 1]}, 'o': {'a': 0, 'k': 100}},"
               " {'ty': 'fl', 'c': {'a': 0, 'k': [0, 1, 0, 1]}, 'o': {'a': 0, 'k': 50}}]}";
     }

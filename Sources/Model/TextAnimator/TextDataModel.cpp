@@ -8,6 +8,7 @@
 
 #include "CommonUtils.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/DOM.h"
 #include "Model/TextAnimator/TextModelStreams.h"
 #include "Model/TextLayerData.h"
@@ -267,7 +268,7 @@ bool TextDataModelManager::exportTextDataPrivate(JsonWriter& writer, bool previe
 void TextDataModelManager::textDataToJson(JsonWriter& writer, bool preview)
 {
     static const QRegularExpression kLineBreak("[\r\n]");
-    TextLayerData* data = mEditData ? mEditData : mLayerData;
+    TextLayerData* data = mEditData && mEditData->textData() ? mEditData->textData() : mLayerData;
     writer.StartObject();
     if (!data) {
         writer.EndObject();

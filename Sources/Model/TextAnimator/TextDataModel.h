@@ -15,6 +15,7 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorTextDataModel;
 class DOM;
 class TextLayerData;
 
@@ -54,8 +55,9 @@ public:
     TextDataModelManager(const TextDataModelManager&) = delete;
     TextDataModelManager& operator=(const TextDataModelManager&) = delete;
 
-    // From then on "text_property" is written from editData (not owned; null goes back to the layer's own).
-    void setEditData(TextLayerData* editData) { mEditData = editData; }
+    // From then on "text_property" is written from the edit data's current text copy (not owned; null goes back
+    // to the layer's own).
+    void setEditData(AssetEditorTextDataModel* editData) { mEditData = editData; }
 
     // Computed once, on the first call, and kept.
     bool hasAnimation();
@@ -87,7 +89,7 @@ private:
     int mPluginId;
     AEGP_LayerH mLayer;
     TextLayerData* mLayerData;
-    TextLayerData* mEditData = nullptr;
+    AssetEditorTextDataModel* mEditData = nullptr;
     std::unique_ptr<bool> mHasAnimation;
 };
 

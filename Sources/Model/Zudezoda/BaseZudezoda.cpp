@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -77,8 +78,14 @@ void BaseZudezoda::exportBasicInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer
     int type = mData->templateType();
     if (type == kTemplateEditSDK) {
         type |= 0x200;
+    } else if (bin) {
+        for (AssetModel* asset : bin->assets(true)) {
+            if (asset->hasTextAnimation()) {
+                type |= 0x200;
+                break;
+            }
+        }
     }
-    (void)bin;
     writer.Int(type);
     writer.Key("tags");
     writer.StartArray();
@@ -106,6 +113,7 @@ void BaseZudezoda::exportAssetInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer
     }
     std::vector<AssetModel*> sorted = bin->assets(true);
     SortAssets(sorted);
+    collectEditorLinkData(sorted);
     writer.Key("assets");
     writer.StartArray();
     for (AssetModel* asset : sorted) {
@@ -219,6 +227,27 @@ bool BaseZudezoda::AssetComesFirst(const AssetModel* a, const AssetModel* b)
         return static_cast<int>(a->getGroup()) < static_cast<int>(b->getGroup());
     }
     return aEditable;
+}
+
+void BaseZudezoda::collectEditorLinkData(const std::vector<AssetModel*>& assets)
+{
+    std::map<unsigned, QVector<int>> groups;
+    std::vector<AssetEditorDataModel*> linked;
+    for (AssetModel* asset : assets) {
+        AssetEditorDataModel* data = asset->getEditorData();
+        if (!data || !data->link) {
+            continue;
+        }
+        data->linkedIndices.clear();
+        linked.push_back(data);
+        groups[asset->getGroup()].push_back(asset->getInnerGroupIndex());
+    }
+    for (AssetEditorDataModel* data : linked) {
+        const QVector<int>& indices = groups[data->getAssetModel()->getGroup()];
+        if (indices.size() > 1) {
+            data->linkedIndices = indices;
+        }
+    }
 }
 
 void BaseZudezoda::SortAssets(std::vector<AssetModel*>& assets)

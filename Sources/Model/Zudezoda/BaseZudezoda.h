@@ -71,6 +71,9 @@ public:
     // others by descending index.
     static bool AssetComesFirst(const AssetModel* a, const AssetModel* b);
     static void SortAssets(std::vector<AssetModel*>& assets);
+    // Every linked asset of the list gets the inner indices of the linked assets of its group, in list order,
+    // when there is more than one; a lone linked asset gets none.
+    static void collectEditorLinkData(const std::vector<AssetModel*>& assets);
 
     TemplateType templateType() const { return mData->templateType(); }
     ZudezodaExtraData* data() const { return mData; }

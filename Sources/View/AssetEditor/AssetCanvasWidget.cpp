@@ -81,7 +81,7 @@ void AssetCanvasWidget::loadEditorGroup(int group)
     if (list == nullptr)
         return;
     for (AssetModel* asset : *list) {
-        AssetLayerEditData* data = mEditData ? mEditData(asset) : nullptr;
+        AssetLayerEditData* data = EditDataOf(mEditData, asset);
         if (data == nullptr)
             continue;
         AssetLayer* layer = nullptr;

@@ -52,7 +52,8 @@ class AssetCanvasWidget : public CanvasEditor::CanvasEditorWidget {
 public:
     explicit AssetCanvasWidget(AssetEditorWidget* page, QWidget* parent = nullptr);
 
-    // The bin whose groups are shown (by default the document model's) and where the edit data is found.
+    // The bin whose groups are shown (by default the document model's) and where the edit data is found (by
+    // default the assets' own).
     void setAssetsBin(AssetsBin* bin) { mBin = bin; }
     AssetsBin* assetsBin() const;
     void setEditDataSource(const AssetLayerEditDataSource& source) { mEditData = source; }

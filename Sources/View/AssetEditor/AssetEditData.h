@@ -1,40 +1,17 @@
-// The edit data of an editable asset as the parameter panels and the undo history read and write it, and the
-// interfaces through which they reach it, the editor groups and the editor page's panels.
+// The interfaces through which the parameter panels and the undo history reach the edit data of assets, the
+// editor groups and the editor page's panels. The edit data's values are the asset's own (AssetEditValues).
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include <QPointF>
-#include <QRect>
-
-#include "Model/DecorationImageModel.h"
-#include "Model/TextLayerData.h"
-#include "View/AssetEditor/AssetEditorTransform.h"
+#include "Model/AssetEditValues.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
 class AssetModel;
 class AssetParamPanel;
-
-// Editor type 1 edits an image asset, any other a text asset.
-constexpr int kAssetEditorTypeImage = 1;
-// The image compatibility ("accept") of a new image asset.
-constexpr int kAssetImageCompatDefault = 2;
-
-struct AssetEditValues {
-    int editorType = kAssetEditorTypeImage;
-    AssetEditorTransform transform;
-    bool link = false;
-    QRect editBox;
-    DecorationImageModel background;
-    DecorationImageModel foreground;
-    int imageCompat = kAssetImageCompatDefault;
-    // The text style of a text asset; null for image assets.
-    std::unique_ptr<TextLayerData> textData;
-};
 
 // Reaches the edit data of assets and the editor groups of the current document.
 class AssetEditAccess {

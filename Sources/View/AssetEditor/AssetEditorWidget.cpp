@@ -55,16 +55,6 @@ bool IsTransformMode(CanvasBaseEditor* editor)
 
 } // namespace
 
-QRect FollowedClickableArea(const AssetEditorTransform& transform, int width, int height)
-{
-    const QMatrix matrix = CanvasLayer::ComposeTransformMatrix(
-        transform.anchor, transform.position, transform.scale, transform.rotation);
-    const QRectF bounds = matrix.mapRect(QRectF(0, 0, width, height));
-    // Rounded edges, so that the drag's floating-point noise does not widen the area by a pixel.
-    return QRect(QPoint(qRound(bounds.left()), qRound(bounds.top())),
-        QPoint(qRound(bounds.right()) - 1, qRound(bounds.bottom()) - 1));
-}
-
 AssetEditorWidget::AssetEditorWidget(QWidget* parent)
     : GeneralSettingPanel(Tr("Editor preview"), QString(), false, false, parent)
 {
@@ -163,7 +153,7 @@ void AssetEditorWidget::setupParamForAsset(AssetModel* asset)
         column->hide();
         column->deleteLater();
     }
-    if (asset == nullptr || !mEditData || mEditData(asset) == nullptr || !mParamFactory.create)
+    if (asset == nullptr || EditDataOf(mEditData, asset) == nullptr || !mParamFactory.create)
         return;
     QWidget* column = mParamFactory.create(asset, mCanvasPage);
     if (column == nullptr)
@@ -383,8 +373,7 @@ void AssetEditorWidget::layerEndEdit(BaseAssetLayer* layer, CanvasBaseEditor* ed
     AssetModel* asset = assetLayer->getAsset();
     if (IsTransformMode(editor)) {
         if (data->followsTransform()) {
-            data->setClickableArea(
-                FollowedClickableArea(data->editTransform(), asset ? asset->width() : 0, asset ? asset->height() : 0));
+            data->resetClickableAreaFromTransform();
             AssetHistoryManager::PushTransformAndEditBox(asset, data->editTransform(), data->clickableArea());
         } else {
             AssetHistoryManager::PushTransform(asset, data->editTransform());

@@ -37,7 +37,8 @@ class AssetEditorWidget : public GeneralSettingPanel, public AssetPanelHost {
 public:
     explicit AssetEditorWidget(QWidget* parent = nullptr);
 
-    // Where the groups and the edit data are found; by default the document model's bin and no edit data.
+    // Where the groups and the edit data are found; by default the document model's bin and the assets' own
+    // edit data.
     void setAssetsBin(AssetsBin* bin);
     AssetsBin* assetsBin() const;
     void setEditDataSource(const AssetLayerEditDataSource& source);
@@ -106,9 +107,6 @@ private:
     AssetLayerEditDataSource mEditData;
     std::function<void(AssetModel*)> mStylesLoader;
 };
-
-// The bounding rectangle, in whole pixels, of a width x height asset mapped through its edit transform.
-QRect FollowedClickableArea(const AssetEditorTransform& transform, int width, int height);
 
 } // namespace Fennick
 } // namespace NQVideoEngine

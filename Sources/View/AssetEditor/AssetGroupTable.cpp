@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include "Fennick.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/DecorationImageModel.h"
@@ -40,6 +41,13 @@ QColor ThemeColor(QColor (StyleSheet::*colour)() const, const QColor& fallback)
 }
 
 } // namespace
+
+AssetLayerEditData* EditDataOf(const AssetLayerEditDataSource& source, AssetModel* asset)
+{
+    if (source)
+        return source(asset);
+    return asset ? asset->getEditorData() : nullptr;
+}
 
 AssetGroupTableItemDelegate::AssetGroupTableItemDelegate(AssetGroupTable* table)
     : QItemDelegate(table)

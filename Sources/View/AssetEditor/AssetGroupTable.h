@@ -78,9 +78,9 @@ public:
     // The bin whose groups are shown; by default the document model's.
     void setAssetsBin(AssetsBin* bin) { mBin = bin; }
     AssetsBin* assetsBin() const;
-    // The decorations of an asset, for the badges; null (no decorations) without a source.
+    // Where the badges find an asset's decorations; by default the asset's own edit data.
     void setEditDataSource(const AssetLayerEditDataSource& source) { mEditData = source; }
-    AssetLayerEditData* editData(AssetModel* asset) const { return mEditData ? mEditData(asset) : nullptr; }
+    AssetLayerEditData* editData(AssetModel* asset) const { return EditDataOf(mEditData, asset); }
 
     int currentGroup() const { return mGroup; }
     // The current group's assets by inner index; empty without one.

@@ -33,7 +33,7 @@ public:
     AssetParamPanel(AssetEditValues* model, const QString& title, QWidget* parent);
 
     // Copies the model's values into the controls.
-    virtual void updateFromModel() {}
+    virtual void updateFromModel() { }
     virtual void blockSignalStart() = 0;
     virtual void blockSignalEnd() = 0;
 

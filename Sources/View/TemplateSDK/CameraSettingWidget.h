@@ -19,6 +19,7 @@ namespace Fennick {
 
 class AssetModel;
 class CameraTemplateZudezodaExtraData;
+class LoopSettingGroup;
 class TemplateSettingsDocument;
 
 class CameraSettingWidget : public GeneralSettingPanel {
@@ -80,11 +81,10 @@ protected:
 private:
     CameraTemplateZudezodaExtraData* settings() const;
     int mainCompDuration() const;
-    void showTotal(int total);
 
     TemplateSettingsDocument* mDocument = nullptr;
     std::vector<AssetModel*> mCameraAssets;
-    bool mSliderPressed = false;
+    LoopSettingGroup* mLoop = nullptr;
     bool mFirstShow = true;
 };
 

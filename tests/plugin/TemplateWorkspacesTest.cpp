@@ -1,0 +1,339 @@
+// The five template-kind pages over the host stand-in: their tabs, hint, settings columns and exports.
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "ExplorerFixture.h"
+#include "Fennick.h"
+#include "Helper/IdleQueue.h"
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
+#include "Model/DOM.h"
+#include "Model/DocumentModel.h"
+#include "Model/ZudezodaExtraData.h"
+#include "PluginTestSupport.h"
+#include "View/AssetExplorer.h"
+#include "View/ExportDialog.h"
+#include "View/LabelComboBox.h"
+#include "View/LayerExplorer.h"
+#include "View/TemplateSDK/CameraSettingWidget.h"
+#include "View/TemplateSDK/CameraTemplateWidget.h"
+#include "View/TemplateSDK/ExtraSettingWidget.h"
+#include "View/TemplateSDK/FilterTemplateWidget.h"
+#include "View/TemplateSDK/LoopSettingGroup.h"
+#include "View/TemplateSDK/NormalTemplateWidget2.h"
+#include "View/TemplateSDK/StickerSetting.h"
+#include "View/TemplateSDK/StickerTemplateWidget.h"
+#include "View/TemplateSDK/VideoPreview.h"
+#include "WorkspaceTestSupport.h"
+#include "support/UiTestKit.h"
+#include "template/Config.h"
+
+using namespace NQVideoEngine::Fennick;
+using PluginTest::LoadPage;
+using PluginTest::PageBoxes;
+using PluginTest::PumpAll;
+using PluginTest::RunInChild;
+using PluginTest::ValidationAnswer;
+using PluginTest::WorkspaceHost;
+
+namespace {
+
+TemplateWorkspaceWidget* MakePage(int kind)
+{
+    DocumentModel::Current()->init(ZudezodaExtraData::Data(static_cast<TemplateType>(kind)));
+    switch (kind) {
+    case kTemplateDynamic:
+        return new DynamicTemplateWidget();
+    case kTemplateFilter:
+        return new FilterTemplateWidget();
+    case kTemplateSticker:
+        return new StickerTemplateWidget();
+    case kTemplateCamera:
+        return new CameraTemplateWidget();
+    default:
+        return new NormalTemplateWidget2();
+    }
+}
+
+QStringList TabTitles(const QTabWidget* tabs)
+{
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i) {
+        titles << tabs->tabText(i);
+    }
+    return titles;
+}
+
+// Confirms the next export dialog with the folder and "Support Both SDKs".
+void AnswerExportDialog(const QString& folder)
+{
+    PluginTest::AnswerNextDialog([folder](QWidget* modal) {
+        auto* dialog = qobject_cast<ExportDialog*>(modal);
+        if (!dialog) {
+            return false;
+        }
+        dialog->pathEdit->setText(folder);
+        dialog->bothSdkRadio->setChecked(true);
+        dialog->exportButton->click();
+        return true;
+    });
+}
+
+const struct {
+    const char* name;
+    int kind;
+} kKinds[] = {
+    {"normal", kTemplateNormal},
+    {"dynamic", kTemplateDynamic},
+    {"filter", kTemplateFilter},
+    {"sticker", kTemplateSticker},
+    {"camera", kTemplateCamera},
+};
+
+} // namespace
+
+TEST(TemplateWorkspaces, EachKindShowsItsCompositionsAndTheExportButtonWritesAFolderTheEngineOpens)
+{
+    for (const auto& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        RunInChild([&kind](const QString& temp) {
+            WorkspaceHost world(temp, PluginTest::kCleanComp);
+            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kind.kind));
+            EXPECT_EQ(page->templateType(), kind.kind);
+            EXPECT_FALSE(page->compTabs->isVisibleTo(page.get()));
+            EXPECT_TRUE(page->hintLabel->isVisibleTo(page.get()));
+            EXPECT_EQ(page->hintLabel->text(), "Click the load comp button to load selected AE comp");
+
+            PageBoxes boxes;
+            {
+                ValidationAnswer ignore(page.get(), true);
+                page->loadCompButton->click();
+                PumpAll(world.host);
+                EXPECT_EQ(ignore.shown(), kind.kind == kTemplateDynamic ? 1 : 0)
+                    << "a dynamic template needs its segment compositions";
+            }
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_TRUE(page->compTabs->isVisibleTo(page.get()));
+            EXPECT_FALSE(page->hintLabel->isVisibleTo(page.get()));
+            EXPECT_EQ(TabTitles(page->compTabs), QStringList({"(Main comp)Main", "Inner"}));
+
+            const QString folder = temp + "/out";
+            QDir().mkpath(folder);
+            AnswerExportDialog(folder);
+            ValidationAnswer continueExport(page.get(), true);
+            page->exportButton->click();
+            PumpAll(world.host);
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].title, "Save success");
+            EXPECT_EQ(boxes.boxes()[0].text, "Template export success");
+            EXPECT_EQ(page->sdkSupportType(), 2);
+            NQVideoEngine::Core::Config config(folder.toStdString(), false);
+            EXPECT_TRUE(config.isValid());
+        });
+    }
+}
+
+TEST(TemplateWorkspaces, NormalPageShowsItsTabsOnlyWhenTheProblemsAreIgnored)
+{
+    for (bool ignore : {true, false}) {
+        SCOPED_TRACE(ignore ? "ignored" : "cancelled");
+        RunInChild([ignore](const QString& temp) {
+            WorkspaceHost world(temp, PluginTest::kCleanComp);
+            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
+            LoadPage(world, page.get());
+            ASSERT_EQ(page->compTabs->count(), 2);
+            QPointer<QWidget> earlier = page->compTabs->widget(1);
+
+            world.host.project().activeItem = PluginTest::kWarnedComp;
+            ValidationAnswer answer(page.get(), ignore);
+            page->loadCompAction();
+            PumpAll(world.host);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(answer.shown(), 1);
+            EXPECT_TRUE(earlier.isNull()) << "the earlier document's explorers are gone";
+            if (ignore) {
+                EXPECT_EQ(TabTitles(page->compTabs), QStringList({"(Main comp)Warned", "NTSC"}));
+                EXPECT_TRUE(page->compTabs->isVisibleTo(page.get()));
+            } else {
+                EXPECT_EQ(page->compTabs->count(), 0);
+                EXPECT_FALSE(page->compTabs->isVisibleTo(page.get()));
+                EXPECT_TRUE(page->hintLabel->isVisibleTo(page.get()));
+                EXPECT_EQ(DocumentModel::DOM()->mainComp(), nullptr);
+            }
+        });
+    }
+}
+
+TEST(TemplateWorkspaces, ALayerDeletedInTheHostStopsSavePreviewAndExport)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
+        LoadPage(world, page.get());
+        world.deleteLayer(PluginTest::kCleanComp, 11);
+        int previews = 0;
+        BaseTemplateWidget::SetPreviewPresenter([&](BaseTemplateWidget*, NQVideoEngine::Core::Config* config) {
+            ++previews;
+            delete config;
+        });
+        auto exportDialogOpened = std::make_shared<bool>(false);
+        PluginTest::AnswerNextDialog([exportDialogOpened](QWidget* modal) {
+            auto* dialog = qobject_cast<ExportDialog*>(modal);
+            if (dialog) {
+                *exportDialogOpened = true;
+                dialog->reject();
+            }
+            return dialog != nullptr;
+        });
+        PageBoxes boxes;
+        for (QPushButton* button : {page->saveEditorDataButton, page->previewButton, page->exportButton}) {
+            SCOPED_TRACE(button->text().toStdString());
+            boxes.clear();
+            button->click();
+            PumpAll(world.host);
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(boxes.boxes()[0].title, "Fail to load");
+            EXPECT_EQ(boxes.boxes()[0].text, PluginTest::ChangedProjectText());
+            EXPECT_FALSE(page->progressDialog()->isVisible());
+        }
+        EXPECT_EQ(previews, 0);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(*exportDialogOpened);
+    });
+}
+
+TEST(TemplateWorkspaces, OnlyTheDynamicPageOffersTheFillingMethodAndAMediaChoiceInItsPreview)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        std::unique_ptr<TemplateWorkspaceWidget> normal(MakePage(kTemplateNormal));
+        EXPECT_EQ(static_cast<NormalTemplateWidget2*>(normal.get())->extraSettingWidget->expandTypeSelector, nullptr);
+        EXPECT_EQ(normal->exportType(), kExportNormal);
+        EXPECT_EQ(normal->previewDialog()->assetPathLabel(), nullptr);
+
+        std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateDynamic));
+        auto* dynamic = static_cast<DynamicTemplateWidget*>(page.get());
+        EXPECT_EQ(dynamic->exportType(), kExportDynamic);
+        EXPECT_NE(dynamic->previewDialog()->assetPathLabel(), nullptr) << "the preview asks for the user media";
+        LabelComboBox* selector = dynamic->extraSettingWidget->expandTypeSelector;
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(selector->comboBox->itemText(0), "Fill");
+        EXPECT_EQ(selector->comboBox->itemText(7), "Dynamic Frame");
+        EXPECT_TRUE(dynamic->assetExplorer->isAncestorOf(dynamic->extraSettingWidget))
+            << "the options stand under the asset explorer";
+        auto* settings = static_cast<DynamicTemplateZudezodaExtraData*>(DocumentModel::Current()->zudezodaData());
+        selector->comboBox->setCurrentIndex(7);
+        EXPECT_EQ(settings->fillType(), 7);
+    });
+}
+
+TEST(TemplateWorkspaces, FilterPageHintStandsAboveTheButtonsExceptAfterAnEmptyLoad)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateFilter));
+        EXPECT_EQ(page->exportType(), kExportFilter);
+        EXPECT_TRUE(page->findChildren<AssetExplorer*>().isEmpty()) << "a filter lists no assets";
+        auto hintFirst = [&page] {
+            const int hint = page->bottomLayout->indexOf(page->hintLabel);
+            const int buttons = page->bottomLayout->indexOf(page->buttonLayout);
+            EXPECT_GE(hint, 0);
+            EXPECT_GE(buttons, 0);
+            return hint < buttons;
+        };
+        EXPECT_TRUE(hintFirst()) << "after construction";
+
+        LoadPage(world, page.get());
+        EXPECT_EQ(TabTitles(page->compTabs), QStringList({"(Main comp)Main", "Inner"}));
+        EXPECT_EQ(page->bottomLayout->indexOf(page->hintLabel), -1);
+
+        DocumentModel::Current()->clear();
+        page->prepareForDOM();
+        EXPECT_FALSE(hintFirst()) << "a document without compositions";
+        EXPECT_TRUE(page->hintLabel->isVisibleTo(page.get()));
+        EXPECT_FALSE(page->compTabs->isVisibleTo(page.get()));
+
+        page->resetWidget();
+        EXPECT_TRUE(hintFirst()) << "after a reset";
+    });
+}
+
+TEST(TemplateWorkspaces, StickerAndCameraSettingsColumnsStayBetween250And350PixelsAndFollowTheLoad)
+{
+    for (int kind : {int(kTemplateSticker), int(kTemplateCamera)}) {
+        SCOPED_TRACE(kind);
+        RunInChild([kind](const QString& temp) {
+            WorkspaceHost world(temp, PluginTest::kCleanComp);
+            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kind));
+            auto* columned = static_cast<SettingsColumnTemplateWidget*>(page.get());
+            page->resize(1800, 900);
+            page->show();
+            ASSERT_EQ(page->horizontalSplitter->count(), 3);
+            EXPECT_EQ(page->horizontalSplitter->widget(2), columned->settingsColumn);
+            for (const QList<int>& sizes : {QList<int>({10, 10, 1780}), QList<int>({900, 900, 0})}) {
+                page->horizontalSplitter->setSizes(sizes);
+                QCoreApplication::processEvents();
+                const int width = columned->settingsColumn->width();
+                EXPECT_GE(width, 250);
+                EXPECT_LE(width, 350);
+            }
+
+            LoadPage(world, page.get());
+            QLabel* total = kind == kTemplateSticker
+                ? static_cast<StickerTemplateWidget*>(page.get())->stickerSetting->loop->totalLengthLabel
+                : static_cast<CameraTemplateWidget*>(page.get())->cameraSettingWidget->totalLengthLabel;
+            EXPECT_EQ(total->text(), "Total length:100") << "4 seconds at 25 fps";
+
+            DocumentModel::Current()->clear();
+            page->resetWidget();
+            EXPECT_EQ(total->text(), "Total length:0");
+            EXPECT_EQ(page->compTabs->count(), 0);
+        });
+    }
+}
+
+TEST(TemplateWorkspaces, LayerExplorersOpenAPrecompositionsTabAndSelectTheLayersAsset)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
+        LoadPage(world, page.get());
+        ASSERT_EQ(page->compTabs->count(), 2);
+        AssetModel* inner = nullptr;
+        AssetModel* solid = nullptr;
+        for (AssetModel* asset : DocumentModel::AssetsBin()->assets(false)) {
+            (asset->getType() == AssetModel::kTypeComposition ? inner : solid) = asset;
+        }
+        ASSERT_NE(inner, nullptr);
+        ASSERT_NE(solid, nullptr);
+        auto* mainExplorer = qobject_cast<LayerExplorer*>(page->compTabs->widget(0));
+        ASSERT_NE(mainExplorer, nullptr);
+
+        emit mainExplorer->openCompTimeline(solid);
+        EXPECT_EQ(page->compTabs->currentIndex(), 0) << "a solid has no tab";
+        emit mainExplorer->openCompTimeline(inner);
+        EXPECT_EQ(page->compTabs->currentIndex(), 1);
+
+        AssetExplorer* explorer = static_cast<NormalTemplateWidget2*>(page.get())->assetExplorer;
+        AssetModel* selected = nullptr;
+        QObject::connect(explorer, &AssetExplorer::currentSelectedAssetChanged, [&](AssetModel* a) { selected = a; });
+        emit mainExplorer->showLayerAsset(solid);
+        EXPECT_EQ(selected, solid);
+    });
+}
