@@ -42,17 +42,17 @@ struct PageFixture {
         a = groups.solid("a", "#ff0000", 200, 100, 1);
         b = groups.solid("b", "#00ff00", 100, 100, 1);
         c = groups.solid("c", "#0000ff", 50, 50, 2);
-        groups.data.erase(c);
+        groups.without.insert(c);
         d = groups.bin.insertAsset(new AssetModel(&groups.bin, AssetModel::kTypeSolid, 0, "d", "#ffffff", "d", ""));
         groups.bin.setGroupSize(1, QSize(600, 400));
-        SharedEditData* data = groups.layerData(a);
-        data->values.background.loadFromColor(Qt::yellow, QSize(600, 400), nullptr);
-        data->values.foreground.loadFromColor(Qt::cyan, QSize(20, 20), nullptr);
-        data->values.transform.anchor = QPointF(100, 50);
-        data->values.transform.position = QPointF(300, 200);
-        SharedEditData* other = groups.layerData(b);
-        other->values.transform.anchor = QPointF(50, 50);
-        other->values.transform.position = QPointF(520, 80);
+        AssetEditorDataModel* data = a->getEditorData();
+        data->background.loadFromColor(Qt::yellow, QSize(600, 400), nullptr);
+        data->foreground.loadFromColor(Qt::cyan, QSize(20, 20), nullptr);
+        data->transform.anchor = QPointF(100, 50);
+        data->transform.position = QPointF(300, 200);
+        AssetEditorDataModel* other = b->getEditorData();
+        other->transform.anchor = QPointF(50, 50);
+        other->transform.position = QPointF(520, 80);
         page.setAssetsBin(&groups.bin);
         page.setEditDataSource(groups.source());
         page.setParamColumnFactory({[this](AssetModel* asset, QWidget* parent) {
@@ -60,7 +60,7 @@ struct PageFixture {
                                         return new QWidget(parent);
                                     },
             [this](QWidget*) { ++refreshes; }, nullptr});
-        AssetHistoryManager::SetEditAccess(&groups);
+        AssetHistoryManager::SetEditAccess(&groups.access);
         AssetHistoryManager::Manager()->clear();
         page.resize(900, 700);
         page.show();
@@ -245,29 +245,29 @@ TEST(AssetEditorPage, MoveDragWithFollowRecordsTransformAndClickableAreaInOneEnt
         MakeApplication();
         PageFixture f;
         f.page.reloadForAsset(f.b, true);
-        SharedEditData* data = f.groups.layerData(f.b);
+        AssetEditorDataModel* data = f.b->getEditorData();
         CanvasLayer* layer = f.page.canvas()->getLayerFromAsset(f.b);
         const QPointF start = f.viewPoint(layer, QPointF(50, 50));
         const double scale = f.page.canvas()->canvasScale();
         CanvasTest::Drag(*f.page.canvas(), {start, start + QPointF(10, 0), start + QPointF(20 * scale, 0)});
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
-        EXPECT_NEAR(data->values.transform.position.x(), 540, 1e-6);
-        EXPECT_EQ(data->values.editBox, QRect(490, 30, 100, 100));
-        EXPECT_TRUE(data->follow);
+        EXPECT_NEAR(data->transform.position.x(), 540, 1e-6);
+        EXPECT_EQ(data->editBox, QRect(490, 30, 100, 100));
+        EXPECT_TRUE(data->editRectFollowsTransform);
         EXPECT_GE(f.refreshes, 1);
 
         AssetHistoryManager::Manager()->undo();
-        EXPECT_NEAR(data->values.transform.position.x(), 520, 1e-6);
-        EXPECT_EQ(data->values.editBox, QRect());
+        EXPECT_NEAR(data->transform.position.x(), 520, 1e-6);
+        EXPECT_EQ(data->editBox, QRect());
 
         // Without follow only the transform is recorded.
-        data->follow = false;
+        data->editRectFollowsTransform = false;
         f.page.reloadForAsset(f.b, true);
         layer = f.page.canvas()->getLayerFromAsset(f.b);
         CanvasTest::Drag(*f.page.canvas(), {start, start + QPointF(10, 0), start + QPointF(20 * scale, 0)});
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
-        EXPECT_NEAR(data->values.transform.position.x(), 540, 1e-6);
-        EXPECT_EQ(data->values.editBox, QRect());
+        EXPECT_NEAR(data->transform.position.x(), 540, 1e-6);
+        EXPECT_EQ(data->editBox, QRect());
     });
 }
 
@@ -276,8 +276,8 @@ TEST(AssetEditorPage, ClickableAreaDragClearsFollowAndRecordsOnlyTheArea)
     RunInChild([](const QString&) {
         MakeApplication();
         PageFixture f;
-        SharedEditData* data = f.groups.layerData(f.b);
-        data->values.editBox = QRect(470, 30, 100, 100);
+        AssetEditorDataModel* data = f.b->getEditorData();
+        data->editBox = QRect(470, 30, 100, 100);
         f.page.reloadForAsset(f.b, true);
         f.page.groupTable()->setCurrentCell(f.rowOf(f.b), 0);
         f.page.toolBar()->handleChangeTool(AssetCanvasToolBar::kToolClickableArea);
@@ -287,11 +287,11 @@ TEST(AssetEditorPage, ClickableAreaDragClearsFollowAndRecordsOnlyTheArea)
         const double scale = f.page.canvas()->canvasScale();
         CanvasTest::Drag(*f.page.canvas(), {start, start + QPointF(0, 5), start + QPointF(0, 20 * scale)});
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
-        EXPECT_EQ(data->values.editBox.topLeft(), QPoint(470, 50));
-        EXPECT_FALSE(data->follow);
-        EXPECT_EQ(data->values.transform.position, QPointF(520, 80));
+        EXPECT_EQ(data->editBox.topLeft(), QPoint(470, 50));
+        EXPECT_FALSE(data->editRectFollowsTransform);
+        EXPECT_EQ(data->transform.position, QPointF(520, 80));
         AssetHistoryManager::Manager()->undo();
-        EXPECT_EQ(data->values.editBox, QRect(470, 30, 100, 100));
+        EXPECT_EQ(data->editBox, QRect(470, 30, 100, 100));
     });
 }
 
@@ -422,8 +422,8 @@ TEST(AssetEditorPage, DecorationDragRecordsTheDecorationOnly)
     RunInChild([](const QString&) {
         MakeApplication();
         PageFixture f;
-        SharedEditData* data = f.groups.layerData(f.a);
-        data->values.foreground.setTransform(QPointF(10, 10), QPointF(100, 300), QPointF(1, 1), 0);
+        AssetEditorDataModel* data = f.a->getEditorData();
+        data->foreground.setTransform(QPointF(10, 10), QPointF(100, 300), QPointF(1, 1), 0);
         f.page.reloadForAsset(f.a, true);
         CanvasLayer* front = f.layers()[2];
         ASSERT_EQ(PageFixture::TypeOf(front), kAssetLayerForeground);
@@ -431,10 +431,10 @@ TEST(AssetEditorPage, DecorationDragRecordsTheDecorationOnly)
         const double scale = f.page.canvas()->canvasScale();
         CanvasTest::Drag(*f.page.canvas(), {start, start + QPointF(5, 0), start + QPointF(30 * scale, 0)});
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
-        EXPECT_NEAR(data->values.foreground.position().x(), 130, 1e-4);
-        EXPECT_EQ(data->values.transform.position, QPointF(300, 200));
+        EXPECT_NEAR(data->foreground.position().x(), 130, 1e-4);
+        EXPECT_EQ(data->transform.position, QPointF(300, 200));
         AssetHistoryManager::Manager()->undo();
-        EXPECT_NEAR(data->values.foreground.position().x(), 100, 1e-6);
+        EXPECT_NEAR(data->foreground.position().x(), 100, 1e-6);
     });
 }
 

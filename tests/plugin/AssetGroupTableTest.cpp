@@ -117,8 +117,8 @@ TEST(AssetGroupTable, CellPaintsItsCentredPreviewDecorationBadgesAndLockMark)
     RunInChild([](const QString&) {
         MakeApplication();
         TableFixture f;
-        f.groups.layerData(f.a)->values.background.loadFromColor(Qt::yellow, QSize(10, 10), nullptr);
-        f.groups.layerData(f.a)->backLocked = true;
+        f.a->getEditorData()->background.loadFromColor(Qt::yellow, QSize(10, 10), nullptr);
+        f.a->getEditorData()->backgroundLocked = true;
         QImage cell(100, 140, QImage::Format_ARGB32);
         auto paintRow = [&](int row) {
             cell.fill(Qt::transparent);
@@ -141,7 +141,7 @@ TEST(AssetGroupTable, CellPaintsItsCentredPreviewDecorationBadgesAndLockMark)
         EXPECT_EQ(cell.pixel(2, 106), qRgb(60, 60, 60));
         // The lock mark in the badge's lower right, past the badge itself.
         const QRgb lockedCorner = cell.pixel(27, 27);
-        f.groups.layerData(f.a)->backLocked = false;
+        f.a->getEditorData()->backgroundLocked = false;
         paintRow(2);
         EXPECT_NE(cell.pixel(27, 27), lockedCorner);
         EXPECT_EQ(cell.pixel(9, 9), withBackground);
