@@ -499,6 +499,13 @@ TEST(AssetEditorPage, LoadGroupStylesRunsFromTheIdleQueueForTheShownGroup)
             EXPECT_EQ(finished.count(), 1);
             EXPECT_EQ(f.refreshes, refreshes + 1);
 
+            // The assets' own reading: without host layers the transforms stay.
+            f.page.setGroupStylesLoader(nullptr);
+            f.page.loadAssetsStylesFromCurrentTime();
+            f.groups.runQueue();
+            EXPECT_EQ(finished.count(), 2);
+            EXPECT_EQ(f.a->getEditorData()->transform.position, QPointF(300, 200));
+
             // A page gone before the host's idle call leaves the task with nothing to do.
             loaded.clear();
             auto page = std::make_unique<AssetEditorWidget>();

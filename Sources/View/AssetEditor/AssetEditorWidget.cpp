@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Helper/IdleQueue.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -45,6 +46,19 @@ QScrollBar* ColumnScrollBar(QWidget* column)
     if (area == nullptr)
         area = column->findChild<QAbstractScrollArea*>();
     return area ? area->verticalScrollBar() : nullptr;
+}
+
+// The transform (image data) or the text style and size (text data) from the asset's host layer at the host's
+// current time.
+void LoadStylesFromHost(AssetsBin* bin, AssetModel* asset)
+{
+    AssetEditorDataModel* data = asset->getEditorData();
+    if (data == nullptr)
+        return;
+    if (auto* text = dynamic_cast<AssetEditorTextDataModel*>(data))
+        text->loadTextStyle(bin->suite(), bin->pluginId(), nullptr);
+    else
+        data->loadTransform(bin->suite(), bin->pluginId(), nullptr, true);
 }
 
 bool IsTransformMode(CanvasBaseEditor* editor)
@@ -494,11 +508,15 @@ void AssetEditorWidget::loadAssetsStylesFromCurrentTime()
         AssetsBin* bin = self->assetsBin();
         const std::vector<AssetModel*>* list
             = bin ? bin->getGroupAssetsForIndex(self->mTable->currentGroup()) : nullptr;
-        if (list && self->mStylesLoader) {
+        if (list) {
             const std::vector<AssetModel*> assets = *list;
             for (AssetModel* asset : assets) {
-                if (asset->getEditorType() != 0)
+                if (asset->getEditorType() == 0)
+                    continue;
+                if (self->mStylesLoader)
                     self->mStylesLoader(asset);
+                else
+                    LoadStylesFromHost(bin, asset);
             }
         }
         emit self->loadGroupStylesFinished();

@@ -43,7 +43,8 @@ public:
     AssetsBin* assetsBin() const;
     void setEditDataSource(const AssetLayerEditDataSource& source);
     void setParamColumnFactory(const AssetParamColumnFactory& factory) { mParamFactory = factory; }
-    // Reloads one editable asset's transform or text style from its host layer at the host's current time.
+    // Reloads one editable asset's transform or text style from its host layer at the host's current time; by
+    // default the asset's own edit data reads it through the bin's host.
     void setGroupStylesLoader(const std::function<void(AssetModel*)>& loader) { mStylesLoader = loader; }
 
     void reloadForAsset(AssetModel* asset, bool selected);
