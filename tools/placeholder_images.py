@@ -6,8 +6,9 @@ transparency and a sign-board picture for text bubbles.
 
 Every picture is a flat tile: a fill derived from its name, a lighter border and a centred square mark;
 "active" variants (names ending in "a" or "_a" beside a normal one) are brighter. The banner is a wide
-two-tone band. The ratio buttons go into Resources/ratios. Run from the repository root:
-python3 tools/placeholder_images.py [ICON_FOLDER [MODULE_PICTURE_FOLDER [RATIO_FOLDER]]]
+two-tone band. The ratio buttons go into Resources/ratios, the asset editor's tool and badge pictures ("_sel"
+the brighter variant of "_nor") into Resources/tools/tools. Run from the repository root:
+python3 tools/placeholder_images.py [ICON_FOLDER [MODULE_PICTURE_FOLDER [RATIO_FOLDER [TOOL_FOLDER]]]]
 """
 import hashlib
 import math
@@ -40,6 +41,13 @@ for control in ["play", "pause", "restart"]:
 for section in ["do_tpl", "do_products", "do_tutorial", "do_whishlist"]:
     PICTURES["%s.png" % section] = (44, 44, False)
     PICTURES["%s_a.png" % section] = (44, 44, True)
+
+# The asset editor's tool buttons, decoration badges, transparency switch and lock mark.
+TOOL_PICTURES = {"locked.png": (15, 15, False)}
+for tool, size in [("yidong", 30), ("xuanzhuan", 30), ("maodian", 30), ("chufa", 30), ("beijing", 30),
+                   ("qianjing", 30), ("transparent", 15)]:
+    TOOL_PICTURES["%s_nor.png" % tool] = (size, size, False)
+    TOOL_PICTURES["%s_sel.png" % tool] = (size, size, True)
 
 
 def base_colour(name):
@@ -210,6 +218,11 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(png(width, height, pixels(name, width, height, active)))
+    tools = sys.argv[4] if len(sys.argv) > 4 else os.path.join("Resources", "tools", "tools")
+    os.makedirs(tools, exist_ok=True)
+    for name, (width, height, active) in sorted(TOOL_PICTURES.items()):
+        with open(os.path.join(tools, name), "wb") as f:
+            f.write(png(width, height, pixels(name.replace("_sel", "_nor"), width, height, active)))
     with open(os.path.join(out, "icon.ico"), "wb") as f:
         f.write(ico(32, pixels("icon.ico", 32, 32, False)))
 

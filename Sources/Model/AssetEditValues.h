@@ -48,6 +48,10 @@ public:
     virtual bool isDecorationLocked(bool foreground) const = 0;
     // Text only; null for image sources.
     virtual TextLayerData* textData() = 0;
+    // Whether the clickable area follows transform edits, and its recomputation from the transform.
+    virtual bool followsTransform() const { return false; }
+    virtual void setFollowsTransform(bool) { }
+    virtual void resetClickableAreaFromTransform() { }
 };
 
 } // namespace Fennick

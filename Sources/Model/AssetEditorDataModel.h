@@ -76,6 +76,9 @@ public:
     DecorationImageModel* decoration(bool front) override { return front ? &foreground : &background; }
     bool isDecorationLocked(bool front) const override { return front ? foregroundLocked : backgroundLocked; }
     TextLayerData* textData() override { return AssetEditValues::textData.get(); }
+    bool followsTransform() const override { return editRectFollowsTransform; }
+    void setFollowsTransform(bool follows) override { editRectFollowsTransform = follows; }
+    void resetClickableAreaFromTransform() override { resetEditRectWithTransformGenerally(); }
 
     // Inner group indices of the linked assets of the group, filled by the exporter just before writing.
     QVector<int> linkedIndices;
