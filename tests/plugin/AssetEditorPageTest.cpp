@@ -20,6 +20,7 @@
 #include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetGroupTable.h"
 #include "View/AssetEditor/AssetParamPanel.h"
+#include "View/AssetEditor/AssetParamWidget.h"
 #include "View/AssetEditor/AssetThumbnailWidget.h"
 #include "View/AssetEditor/AssetsBinEditAccess.h"
 #include "View/History/AssetHistoryManager.h"
@@ -557,5 +558,23 @@ TEST(AssetEditorPage, WithoutASourceTheAssetsOwnEditDataIsShownAndEdited)
         AssetHistoryManager::Manager()->undo();
         EXPECT_NEAR(data->transform.position.x(), 520, 1e-4);
         AssetHistoryManager::SetEditAccess(nullptr);
+    });
+}
+
+TEST(AssetEditorPage, WithoutAnInstalledFactoryTheAssetsOwnParameterColumnIsShown)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        PageFixture f;
+        f.page.setParamColumnFactory(AssetEditorWidget::DefaultParamColumnFactory(&f.page));
+        f.page.reloadForAsset(f.a, true);
+        f.page.groupTable()->setCurrentCell(f.rowOf(f.a), 0);
+        auto* column = qobject_cast<AssetImageParamWidget*>(f.page.paramWidget());
+        ASSERT_NE(column, nullptr) << "a solid is edited as an image";
+        EXPECT_EQ(column->editModel(), f.a->getEditorData());
+        ASSERT_NE(f.page.paramPanel(kAssetTransformPanel), nullptr);
+        EXPECT_EQ(f.page.paramPanel(kAssetTransformPanel), column->paramPanel(kAssetTransformPanel));
+        EXPECT_NE(f.page.paramPanel(kAssetImageStylePanel), nullptr);
+        EXPECT_EQ(f.page.paramPanel(kAssetTextStylePanel), nullptr);
     });
 }

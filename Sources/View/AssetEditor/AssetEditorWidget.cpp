@@ -22,6 +22,7 @@
 #include "Model/DocumentModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "View/AssetEditor/AssetGroupTable.h"
+#include "View/AssetEditor/AssetParamWidget.h"
 #include "View/AssetEditor/AssetThumbnailWidget.h"
 #include "View/CanvasEditor/CanvasBaseEditor.h"
 #include "View/History/AssetHistoryManager.h"
@@ -69,10 +70,39 @@ bool IsTransformMode(CanvasBaseEditor* editor)
 
 } // namespace
 
+AssetParamColumnFactory AssetEditorWidget::DefaultParamColumnFactory(AssetEditorWidget* page)
+{
+    AssetParamColumnFactory factory;
+    factory.create = [page](AssetModel* asset, QWidget* parent) -> QWidget* {
+        AssetEditorDataModel* model = asset ? asset->getEditorData() : nullptr;
+        AssetParamWidget* column = nullptr;
+        if (auto* image = dynamic_cast<AssetEditorImageDataModel*>(model))
+            column = new AssetImageParamWidget(image, parent);
+        else if (auto* text = dynamic_cast<AssetEditorTextDataModel*>(model))
+            column = new AssetTextParamWidget(text, parent);
+        if (column) {
+            QObject::connect(column, &AssetParamWidget::paramRequreUpdateCanvas, page, &AssetEditorWidget::reloadCanvas);
+            QObject::connect(
+                column, &AssetParamWidget::paramRequreUpdateLayer, page, &AssetEditorWidget::updateCurrentCanvasLayer);
+        }
+        return column;
+    };
+    factory.refresh = [](QWidget* column) {
+        if (auto* params = qobject_cast<AssetParamWidget*>(column))
+            params->updateParamWidget();
+    };
+    factory.panel = [](QWidget* column, int panelType) -> AssetParamPanel* {
+        auto* params = qobject_cast<AssetParamWidget*>(column);
+        return params ? params->paramPanel(panelType) : nullptr;
+    };
+    return factory;
+}
+
 AssetEditorWidget::AssetEditorWidget(QWidget* parent)
     : GeneralSettingPanel(Tr("Editor preview"), QString(), false, false, parent)
 {
     contentLayout->setContentsMargins(0, 0, 0, 0);
+    mParamFactory = DefaultParamColumnFactory(this);
     mStack = new QStackedLayout();
     contentLayout->addLayout(mStack);
     mThumbnail = new AssetThumbnailWidget(this);

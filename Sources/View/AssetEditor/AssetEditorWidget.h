@@ -43,6 +43,8 @@ public:
     AssetsBin* assetsBin() const;
     void setEditDataSource(const AssetLayerEditDataSource& source);
     void setParamColumnFactory(const AssetParamColumnFactory& factory) { mParamFactory = factory; }
+    // The asset's own parameter column (image or text), wired to the page; the page's default.
+    static AssetParamColumnFactory DefaultParamColumnFactory(AssetEditorWidget* page);
     // Reloads one editable asset's transform or text style from its host layer at the host's current time; by
     // default the asset's own edit data reads it through the bin's host.
     void setGroupStylesLoader(const std::function<void(AssetModel*)>& loader) { mStylesLoader = loader; }
