@@ -26,9 +26,15 @@
 #include "Model/DocumentModel.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
+#include "View/AssetEditor/AssetCanvasWidget.h"
+#include "View/AssetEditor/AssetEditorWidget.h"
+#include "View/AssetEditor/AssetGroupTable.h"
+#include "View/AssetEditor/AssetThumbnailWidget.h"
 #include "View/AssetExplorer.h"
+#include "View/AssetTables.h"
 #include "View/ExportDialog.h"
 #include "View/LabelComboBox.h"
+#include "View/History/AssetHistoryManager.h"
 #include "View/LayerExplorer.h"
 #include "View/TemplateSDK/CameraSettingWidget.h"
 #include "View/TemplateSDK/CameraTemplateWidget.h"
@@ -335,5 +341,75 @@ TEST(TemplateWorkspaces, LayerExplorersOpenAPrecompositionsTabAndSelectTheLayers
         QObject::connect(explorer, &AssetExplorer::currentSelectedAssetChanged, [&](AssetModel* a) { selected = a; });
         emit mainExplorer->showLayerAsset(solid);
         EXPECT_EQ(selected, solid);
+    });
+}
+
+TEST(TemplateWorkspaces, TheExplorersSelectionIsShownByTheAssetEditorUntilAReset)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
+        LoadPage(world, page.get());
+        auto* normal = static_cast<NormalTemplateWidget2*>(page.get());
+        AssetEditorWidget* editor = normal->assetEditor;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(AssetHistoryManager::Editor(), editor) << "the undo history finds the editor's panels";
+        AssetModel* inner = nullptr;
+        AssetModel* solid = nullptr;
+        for (AssetModel* asset : DocumentModel::AssetsBin()->assets(false)) {
+            (asset->getType() == AssetModel::kTypeComposition ? inner : solid) = asset;
+        }
+        ASSERT_NE(inner, nullptr);
+        ASSERT_NE(solid, nullptr);
+        page->show();
+
+        emit normal->assetExplorer->currentSelectedAssetChanged(inner);
+        EXPECT_TRUE(editor->thumbnailPage()->isVisible()) << "a precomposition is not editable";
+        EXPECT_EQ(editor->thumbnailPage()->contentAsset(), inner);
+
+        DocumentModel::AssetsBin()->setAssetToEditable(solid, true);
+        emit normal->assetExplorer->currentSelectedAssetChanged(solid);
+        EXPECT_TRUE(editor->canvasPage()->isVisible());
+        EXPECT_EQ(editor->canvas()->currentGroup(), static_cast<int>(solid->getGroup()));
+        EXPECT_EQ(editor->paramWidget(), nullptr) << "no column before a row or layer is chosen";
+        editor->groupTable()->setCurrentCell(0, 0);
+        EXPECT_NE(editor->paramWidget(), nullptr) << "the asset's parameter column";
+
+        page->resetWidget();
+        EXPECT_FALSE(editor->thumbnailPage()->isVisible());
+        EXPECT_FALSE(editor->canvasPage()->isVisible());
+    });
+}
+
+TEST(TemplateWorkspaces, OnlyTheNormalPagesExplorerFollowsTheEditorsGroupChanges)
+{
+    RunInChild([](const QString& temp) {
+        WorkspaceHost world(temp, PluginTest::kCleanComp);
+        for (int kind : {kTemplateNormal, kTemplateDynamic}) {
+            SCOPED_TRACE(kind);
+            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kind));
+            LoadPage(world, page.get());
+            auto* assets = static_cast<NormalTemplateWidget2*>(page.get());
+            AssetModel* solid = nullptr;
+            for (AssetModel* asset : DocumentModel::AssetsBin()->assets(false)) {
+                if (asset->getType() != AssetModel::kTypeComposition)
+                    solid = asset;
+            }
+            ASSERT_NE(solid, nullptr);
+            AssetTableWidget* table = assets->assetExplorer->findChild<AssetTableWidget*>();
+            ASSERT_NE(table, nullptr);
+            int row = -1;
+            for (int r = 0; r < table->rowCount(); ++r) {
+                auto* item = dynamic_cast<AssetExplorerItem*>(table->item(r, 0));
+                if (item && item->asset == solid)
+                    row = r;
+            }
+            ASSERT_GE(row, 0);
+            ASSERT_EQ(table->item(row, 1)->text(), "None");
+            // The bin changes behind the explorer's back; only the editor's signal tells it.
+            DocumentModel::AssetsBin()->setAssetToEditable(solid, true);
+            emit assets->assetEditor->assetModelGroupIndexChanged();
+            EXPECT_EQ(table->item(row, 1)->text(), kind == kTemplateNormal ? "1" : "None");
+        }
     });
 }

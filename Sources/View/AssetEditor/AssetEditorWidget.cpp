@@ -84,6 +84,8 @@ AssetParamColumnFactory AssetEditorWidget::DefaultParamColumnFactory(AssetEditor
             QObject::connect(column, &AssetParamWidget::paramRequreUpdateCanvas, page, &AssetEditorWidget::reloadCanvas);
             QObject::connect(
                 column, &AssetParamWidget::paramRequreUpdateLayer, page, &AssetEditorWidget::updateCurrentCanvasLayer);
+            QObject::connect(column, &AssetParamWidget::notifyParamWidgetChangeUIKey, page,
+                &AssetEditorWidget::notifyEditorWidgetChangeUIKey);
         }
         return column;
     };
@@ -185,6 +187,12 @@ AssetParamPanel* AssetEditorWidget::paramPanel(int panelType) const
 {
     QWidget* column = mCanvasPage->isVisible() ? paramWidget() : nullptr;
     return column && mParamFactory.panel ? mParamFactory.panel(column, panelType) : nullptr;
+}
+
+void AssetEditorWidget::handleExplorerChangeUIKey()
+{
+    if (auto* column = qobject_cast<AssetParamWidget*>(paramWidget()))
+        column->handleUpdateUIKeyPanel();
 }
 
 void AssetEditorWidget::setupParamForAsset(AssetModel* asset)

@@ -68,10 +68,14 @@ public:
 
 signals:
     void assetModelGroupIndexChanged();
+    // The column's UI-key panel changed the shown asset's key.
+    void notifyEditorWidgetChangeUIKey();
     void loadGroupStylesFinished();
     void notifyCurrentLayerChanged(int assetLayerType);
 
 public slots:
+    // The explorer changed a UI key: the column's UI-key panel shows it again.
+    void handleExplorerChangeUIKey();
     void updateCurrentCanvasLayer();
     void reloadCanvas();
     void groupTableAssetIndexChanged();

@@ -5,6 +5,7 @@
 #include "Fennick.h"
 #include "Model/AssetModel.h"
 #include "View/AssetEditor/AssetParamPanel.h"
+#include "View/AssetEditor/AssetsBinEditAccess.h"
 #include "View/History/AssetHistory.h"
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
@@ -15,7 +16,9 @@ namespace Fennick {
 namespace {
 
 AssetHistoryManager* kManager = nullptr;
-AssetEditAccess* kAccess = nullptr;
+// The current document's bin and its assets' own edit data, until another access is installed.
+AssetsBinEditAccess kDocumentAccess;
+AssetEditAccess* kAccess = &kDocumentAccess;
 AssetExplorer* kExplorer = nullptr;
 AssetPanelHost* kEditor = nullptr;
 

@@ -4,7 +4,9 @@
 #include <QScrollArea>
 #include <QSplitter>
 
+#include "Model/AssetModel.h"
 #include "Model/DocumentModel.h"
+#include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetExplorer.h"
 #include "View/History/AssetHistoryManager.h"
 
@@ -16,7 +18,13 @@ AssetTemplateWidget::AssetTemplateWidget(QWidget* parent, TemplateExportType typ
     , mAccess(DocumentModel::AssetsBin())
 {
     assetExplorer = new AssetExplorer(this, &mAccess);
-    assetEditor = new QWidget();
+    assetEditor = new AssetEditorWidget();
+    connect(assetExplorer, &AssetExplorer::currentSelectedAssetChanged, this,
+        [this](AssetModel* asset) { assetEditor->reloadForAsset(asset, true); });
+    connect(assetEditor, &AssetEditorWidget::notifyEditorWidgetChangeUIKey, assetExplorer,
+        &AssetExplorer::handleUIKeyPanelChangeUIKey);
+    connect(assetExplorer, &AssetExplorer::notifyExplorerChangeUIKey, assetEditor,
+        &AssetEditorWidget::handleExplorerChangeUIKey);
     assetExplorer->setMinimumWidth(340);
     horizontalSplitter->addWidget(assetExplorer);
     horizontalSplitter->addWidget(assetEditor);
@@ -30,7 +38,8 @@ void AssetTemplateWidget::selectAssetInAssetExplorer(AssetModel* asset)
 
 void AssetTemplateWidget::prepareBeforeLoadComp()
 {
-    AssetHistoryManager::Init(assetExplorer, nullptr);
+    AssetHistoryManager::Init(assetExplorer, assetEditor);
+    assetEditor->reloadForAsset(nullptr, false);
 }
 
 bool AssetTemplateWidget::showLoadedComps()
@@ -47,6 +56,7 @@ void AssetTemplateWidget::resetWidget()
     TemplateWorkspaceWidget::resetWidget();
     assetExplorer->reload();
     clearComps();
+    assetEditor->reloadForAsset(nullptr, false);
 }
 
 SettingsColumnTemplateWidget::SettingsColumnTemplateWidget(QWidget* parent, QWidget* panel)

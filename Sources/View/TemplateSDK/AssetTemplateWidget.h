@@ -10,14 +10,14 @@ class QScrollArea;
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorWidget;
 class AssetExplorer;
 
 class AssetTemplateWidget : public TemplateWorkspaceWidget {
     Q_OBJECT
 public:
     AssetExplorer* assetExplorer = nullptr;
-    // The asset editor's place in the upper splitter.
-    QWidget* assetEditor = nullptr;
+    AssetEditorWidget* assetEditor = nullptr;
 
 public slots:
     void selectAssetInAssetExplorer(AssetModel* asset) override;

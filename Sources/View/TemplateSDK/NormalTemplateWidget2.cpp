@@ -5,6 +5,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/DocumentModel.h"
 #include "Model/ZudezodaExtraData.h"
+#include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetExplorer.h"
 #include "View/TemplateSDK/DocumentTemplateSettings.h"
 #include "View/TemplateSDK/ExtraSettingWidget.h"
@@ -20,6 +21,11 @@ NormalTemplateWidget2::NormalTemplateWidget2(QWidget* parent)
 NormalTemplateWidget2::NormalTemplateWidget2(QWidget* parent, TemplateExportType type)
     : AssetTemplateWidget(parent, type)
 {
+    // Only the normal page's explorer follows the editor's group changes.
+    if (type == kExportNormal) {
+        connect(assetEditor, &AssetEditorWidget::assetModelGroupIndexChanged, assetExplorer,
+            &AssetExplorer::updateAssetGroupAndIndices);
+    }
     extraSettingWidget = new ExtraSettingWidget();
     extraSettingWidget->setDocument(DocumentTemplateSettings::Shared());
     if (auto* content = qobject_cast<QVBoxLayout*>(assetExplorer->layout())) {
