@@ -28,12 +28,17 @@
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
+#include "View/AssetEditor/AssetEditorWidget.h"
+#include "View/AssetEditor/AssetThumbnailWidget.h"
+#include "View/AssetExplorer.h"
 #include "View/EditSDK/EditSDKLayerPanel.h"
 #include "View/EditSDK/EditSDKPlayerPanel.h"
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
@@ -616,6 +621,26 @@ TEST(ModuleWorkspace, FailedLoadResetAndAGonePageLeaveNothingLoaded)
         w.page = nullptr;
         PumpIdle(w.host, 1);
         EXPECT_EQ(DocumentModel::DOM()->mainComp(), nullptr);
+    });
+}
+
+TEST(ModuleWorkspace, TheExplorersSelectionIsShownInTheEditorPreviewUntilAReset)
+{
+    RunInChild([](const QString& temp) {
+        Workspace w(temp, "video_effect", 3);
+        w.load();
+        ASSERT_TRUE(w.filled());
+        AssetEditorWidget* editor = w.page->assetEditor();
+        ASSERT_NE(editor, nullptr);
+        w.page->show();
+        std::vector<AssetModel*> assets = DocumentModel::AssetsBin()->assets(false);
+        ASSERT_FALSE(assets.empty());
+        emit w.page->assetExplorer()->currentSelectedAssetChanged(assets.front());
+        // The editor sits on a tab that is not current: shown means not hidden.
+        EXPECT_TRUE(!editor->thumbnailPage()->isHidden() || !editor->canvasPage()->isHidden());
+        w.page->resetTemplateWidget();
+        EXPECT_TRUE(editor->thumbnailPage()->isHidden());
+        EXPECT_TRUE(editor->canvasPage()->isHidden());
     });
 }
 

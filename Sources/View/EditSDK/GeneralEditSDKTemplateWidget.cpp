@@ -14,12 +14,14 @@
 #include "Fennick.h"
 #include "Helper/CacheUtils.h"
 #include "Helper/IdleQueue.h"
+#include "Model/AssetModel.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/CompModifyChecker.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/ZudezodaExtraData.h"
+#include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetExplorer.h"
 #include "View/AssetsBinAccess.h"
 #include "View/EditSDK/EditSDKCreateCompDialog.h"
@@ -135,8 +137,9 @@ GeneralEditSDKTemplateWidget::GeneralEditSDKTemplateWidget(int type, QWidget* pa
     mAssetAccess = std::make_unique<AssetsBinAccess>(DocumentModel::AssetsBin());
     mAssetExplorer = new AssetExplorer(nullptr, mAssetAccess.get());
     mLayerPanel = new EditSDKLayerPanel();
-    // The asset editor's place in the tabs; it has no content of its own yet.
-    mAssetEditor = new QWidget();
+    mAssetEditor = new AssetEditorWidget();
+    connect(mAssetExplorer, &AssetExplorer::currentSelectedAssetChanged, this,
+        [this](AssetModel* asset) { mAssetEditor->reloadForAsset(asset, true); });
     mPreviewPanel = new EditSDKPlayerPanel();
     mPreviewPanel->resetControls(type);
     connect(mPreviewPanel, &EditSDKPlayerPanel::shouldExportTemplateForPreview, this,
@@ -369,6 +372,7 @@ void GeneralEditSDKTemplateWidget::handleEditSDKDOMInvalidWhenLoad()
 
 void GeneralEditSDKTemplateWidget::initUIFromLoadedComp(bool loaded)
 {
+    mAssetEditor->reloadForAsset(nullptr, false);
     if (loaded) {
         mSettingPanel->setSettingsEnabled(true);
         mAssetExplorer->reload();

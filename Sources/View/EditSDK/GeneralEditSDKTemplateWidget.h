@@ -19,6 +19,7 @@ class QTabWidget;
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorWidget;
 class AssetExplorer;
 class AssetModel;
 class AssetsBinAccess;
@@ -69,6 +70,7 @@ public:
     EditSDKLayerPanel* layerPanel() const { return mLayerPanel; }
     EditSDKPlayerPanel* previewPanel() const { return mPreviewPanel; }
     AssetExplorer* assetExplorer() const { return mAssetExplorer; }
+    AssetEditorWidget* assetEditor() const { return mAssetEditor; }
     TemplateValidationDialog* validationDialog() const { return mValidationDialog; }
     QTabWidget* tabs() const { return mTabWidget; }
     // Null when the kind has no such option.
@@ -118,7 +120,7 @@ private:
     int mSdkSupportType = 2;
     std::unique_ptr<AssetsBinAccess> mAssetAccess;
     QTabWidget* mTabWidget = nullptr;
-    QWidget* mAssetEditor = nullptr;
+    AssetEditorWidget* mAssetEditor = nullptr;
     AssetExplorer* mAssetExplorer = nullptr;
     EditSDKTemplateSettingPanel* mSettingPanel = nullptr;
     EditSDKLayerPanel* mLayerPanel = nullptr;
