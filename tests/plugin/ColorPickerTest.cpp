@@ -1,4 +1,5 @@
 // The screen colour picker on a real display: placement beside the cursor, Return and Escape.
+#include <QGuiApplication>
 #include <cstdlib>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 #include "PluginTestSupport.h"
 #include "View/ColorPicker.h"
+#include "support/UiTestKit.h"
 
 using NQVideoEngine::Fennick::ColorPicker;
 using PluginTest::RunInChild;
@@ -80,7 +82,13 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
         solid.setGeometry(100, 100, 300, 300);
         solid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&solid));
-        QTest::qWait(100);
+        // A loaded display server may take a while to show the window's colour on the screen.
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil(
+            [] {
+                const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 250, 250, 1, 1).toImage();
+                return !shot.isNull() && shot.pixelColor(0, 0).rgb() == QColor(200, 40, 90).rgb();
+            },
+            10000));
         QCursor::setPos(250, 250);
         QTest::qWait(50);
 
