@@ -361,6 +361,7 @@ void RenderAVLayer::unprepare()
     mMatteTexture.reset();
     mMattePreRendered = false;
     deleteDepthRenderbuffer();
+    mSolidSwatch.release();
     delete mCollapsePass;
     mCollapsePass = nullptr;
     delete mStyleBlendPass;

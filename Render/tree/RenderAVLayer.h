@@ -12,6 +12,7 @@
 #include "core/RectT.h"
 #include "core/Vec2T.h"
 #include "gl/DepthStencilBuffer.h"
+#include "gl/GLColorSwatch.h"
 #include "gl/passes/CompositeOwner.h"
 #include "media/AVSourceHost.h"
 #include "tree/BlendModes.h"
@@ -209,6 +210,10 @@ protected:
     virtual Mat4T<float> placedContentTransform(RenderComp* realComp) const;
     // Puts the mask group where placed content lies before its masks are drawn; nothing here.
     virtual void placeMasks(RenderComp* realComp, bool adjustment);
+    // Whether the layer may draw a picture of only what it shows, placed by its composite: on the direct road,
+    // a 2-D layer with no masks, effects, matte, styles or background, in a composition where no effect may
+    // take it as a layer parameter. Otherwise its picture is of the whole composition or of its full size.
+    bool pictureMayBeSized();
 
 private:
     void init();
@@ -218,11 +223,14 @@ private:
         const std::shared_ptr<GLTexture>& target, const TimeUnit& time, RenderComp* realComp, const TimeUnit& local);
     void drawCollapsed(const std::shared_ptr<GLTexture>& target, const TimeUnit& time, RenderComp* realComp,
         const TimeUnit& local, std::shared_ptr<GLTexture> src);
+    // A solid's colour as a 1 x 1 texture when pictureMayBeSized(), else null.
+    std::shared_ptr<GLTexture> solidSwatch();
     bool featheredMask(const std::shared_ptr<GLTexture>& source, const TimeUnit& localTime, const Vec2i& full);
     void deleteDepthRenderbuffer();
 
     bool mReplacedSource = false;
     DepthStencilBuffer mDepthStencil;
+    GLColorSwatch mSolidSwatch;
     std::shared_ptr<GLTexture> mMatteTexture;
     std::shared_ptr<GLTexture> mMaskedTexture;
     bool mMattePreRendered = false;

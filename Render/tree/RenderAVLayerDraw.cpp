@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "core/corelog.h"
+#include "gl/CompositingRoad.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -182,7 +183,10 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
     }
     RenderComp* realComp = parentComp()->realRenderComp();
     const TimeUnit local = parentTimeToLocalTime(time);
-    std::shared_ptr<GLTexture> src = mSource != nullptr ? mSource->glTexture() : nullptr;
+    std::shared_ptr<GLTexture> src = solidSwatch();
+    if (!src) {
+        src = mSource != nullptr ? mSource->glTexture() : nullptr;
+    }
 
     if (isAdjustmentLayer()) {
         drawAdjustment(target, time, realComp, local);
@@ -414,6 +418,32 @@ void RenderAVLayer::endOfDrawStyle(const std::shared_ptr<GLTexture>& target, con
 }
 
 void RenderAVLayer::placeMasks(RenderComp*, bool) { }
+
+bool RenderAVLayer::pictureMayBeSized()
+{
+    if (!CompositingRoad::direct() || is3D() || isAdjustmentLayer() || hasMask() || numValidEffects() > 0
+        || matteType() != kMatteNone || numValidLayerStyle() > 0 || compositeBackgroundEnabled()) {
+        return false;
+    }
+    // An effect of another layer may take this layer's picture as a layer parameter.
+    if (RenderComp* comp = parentComp()) {
+        for (RenderLayer* other : comp->layers()) {
+            if (other != this && other->numValidEffects() > 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<GLTexture> RenderAVLayer::solidSwatch()
+{
+    if (mSource == nullptr || mSource->sourceType() != AVSourceTypeSolid || !mSource->isValid()
+        || !pictureMayBeSized()) {
+        return nullptr;
+    }
+    return mSolidSwatch.texture(mSource->sourceColor());
+}
 
 Mat4T<float> RenderAVLayer::placedContentTransform(RenderComp*) const
 {

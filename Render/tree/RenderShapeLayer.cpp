@@ -6,7 +6,6 @@
 
 #include "core/Unique.h"
 #include "core/Vec4T.h"
-#include "gl/CompositingRoad.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
@@ -175,17 +174,8 @@ void RenderShapeLayer::placeMasks(RenderComp* realComp, bool)
 RectT<int> RenderShapeLayer::contentArea(const TimeUnit& local)
 {
     // Masks, effects, mattes and styles work on the picture of the whole composition.
-    if (!CompositingRoad::direct() || is3D() || isAdjustmentLayer() || hasMask() || numValidEffects() > 0
-        || matteType() != kMatteNone || numValidLayerStyle() > 0 || compositeBackgroundEnabled()) {
+    if (!pictureMayBeSized()) {
         return RectT<int>();
-    }
-    // An effect of another layer may take this layer's picture as a layer parameter.
-    if (RenderComp* comp = parentComp()) {
-        for (RenderLayer* other : comp->layers()) {
-            if (other != this && other->numValidEffects() > 0) {
-                return RectT<int>();
-            }
-        }
     }
     RectT<double> box;
     if (!mRootGroup->paintedBounds(local, box)) {

@@ -296,6 +296,62 @@ TEST_F(CompositingRoadTest, ShapeLayersDrawTheSameIntoPicturesOfThePartTheyPaint
     }
 }
 
+// A 200 x 200 animation of 30 frames with the given layers, first on top.
+std::string animationOf(const std::string& layers)
+{
+    return R"({"v":"5.7.0","fr":30,"ip":0,"op":30,"w":200,"h":200,"nm":"solids","ddd":0,"assets":[],"layers":[)"
+        + layers + "]}";
+}
+
+// A solid layer of width x height in `color` (#rrggbb) under `transform`, with `extra` fields (masks...).
+std::string solid(int index, const std::string& transform, int width, int height, const std::string& color,
+    const std::string& extra = std::string())
+{
+    return R"({"ddd":0,"ind":)" + std::to_string(index) + R"(,"ty":1,"nm":"solid","sr":1,"ks":)" + transform
+        + R"(,"ao":0,"sw":)" + std::to_string(width) + R"(,"sh":)" + std::to_string(height) + R"(,"sc":")" + color
+        + R"(","ip":0,"op":30,"st":0,"bm":0)" + extra + "}";
+}
+
+std::string fadedLayerAt(int x, int y, int degrees, int percent, int opacity)
+{
+    std::string transform = layerAt(x, y, degrees, percent);
+    return R"({"o":{"a":0,"k":)" + std::to_string(opacity) + "}" + transform.substr(transform.find("},") + 1);
+}
+
+const char kTriangleMask[] = R"(,"hasMask":true,"masksProperties":[{"inv":false,"mode":"a","pt":{"a":0,"k":)"
+                             R"({"i":[[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0]],"v":[[0,0],[80,0],[0,60]],)"
+                             R"("c":true}},"o":{"a":0,"k":100},"x":{"a":0,"k":0},"nm":"m"}])";
+
+// Solid layers draw as quads of their colour where nothing needs their picture, and from their picture where
+// masks or the isolated road do: the same pixels either way, over and under other solids, moved, turned,
+// scaled, faded and partly outside the composition.
+TEST_F(CompositingRoadTest, SolidLayersDrawTheSameAsQuadsOfTheirColour)
+{
+    const struct {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"whole composition", animationOf(solid(1, kPlainLayer, 200, 200, "#3380e6"))},
+        {"small over whole",
+            animationOf(solid(1, layerAt(30, 50, 0, 100), 80, 60, "#e64d19") + ","
+                + solid(2, kPlainLayer, 200, 200, "#3380e6"))},
+        {"turned and scaled",
+            animationOf(solid(1, layerAt(100, 40, 30, 150), 60, 20, "#19e64d") + ","
+                + solid(2, layerAt(20, 120, 0, 100), 150, 50, "#3380e6"))},
+        {"faded", animationOf(solid(1, fadedLayerAt(40, 40, 15, 100, 40), 100, 90, "#e6e619"))},
+        {"partly outside", animationOf(solid(1, layerAt(150, -20, 0, 100), 120, 80, "#8019e6"))},
+        {"masked", animationOf(solid(1, layerAt(60, 60, 0, 100), 80, 60, "#e64d19", kTriangleMask))},
+    };
+    for (const auto& c : cases) {
+        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        expectSameOnBothRoads(std::string(c.name), [&] {
+            const nqlottie::Image image = engine.draw(10);
+            return Frame{image.width, image.height, image.pixels};
+        });
+    }
+}
+
 // A grid of small shape layers clears and shades about the part of the composition they cover, not the whole
 // composition once per layer.
 TEST_F(CompositingRoadTest, SmallShapeLayersClearAndShadeOnlyThePartTheyPaint)
