@@ -93,15 +93,12 @@ CameraSettingWidget::CameraSettingWidget(QWidget* parent)
 
 CameraTemplateZudezodaExtraData* CameraSettingWidget::settings() const
 {
-    ZudezodaExtraData* data = mDocument ? mDocument->exportSettings() : nullptr;
-    return data && data->templateType() == kTemplateCamera ? static_cast<CameraTemplateZudezodaExtraData*>(data)
-                                                           : nullptr;
+    return TemplateSettingsDocument::SettingsOfKind<CameraTemplateZudezodaExtraData>(mDocument, kTemplateCamera);
 }
 
 bool CameraSettingWidget::isLoadComp() const
 {
-    DOM* dom = mDocument ? mDocument->dom() : nullptr;
-    return dom && dom->mainComp();
+    return TemplateSettingsDocument::HasLoadedComp(mDocument);
 }
 
 int CameraSettingWidget::mainCompDuration() const

@@ -122,15 +122,12 @@ StickerSetting::StickerSetting(QWidget* parent)
 
 StickerTemplateZudezodaExtraData* StickerSetting::settings() const
 {
-    ZudezodaExtraData* data = mDocument ? mDocument->exportSettings() : nullptr;
-    return data && data->templateType() == kTemplateSticker ? static_cast<StickerTemplateZudezodaExtraData*>(data)
-                                                            : nullptr;
+    return TemplateSettingsDocument::SettingsOfKind<StickerTemplateZudezodaExtraData>(mDocument, kTemplateSticker);
 }
 
 bool StickerSetting::isLoadComp() const
 {
-    DOM* dom = mDocument ? mDocument->dom() : nullptr;
-    return dom && dom->mainComp();
+    return TemplateSettingsDocument::HasLoadedComp(mDocument);
 }
 
 QPointF StickerSetting::toPixels(const QPointF& percent) const
