@@ -118,6 +118,11 @@ TEST(AssetThumbnail, InformationRowsFollowTheAssetKind)
             EXPECT_EQ(widget.typeText(), "-");
             EXPECT_EQ(widget.dimensionText(), "-");
         }
+        std::unique_ptr<AssetModel> sequence(
+            AssetModel::ImageSequenceAsset(nullptr, nullptr, nullptr, 7, {media.png, media.png}, "Frames", 25));
+        AssetThumbnailWidget widget;
+        widget.setContentAsset(sequence.get());
+        EXPECT_EQ(widget.typeText(), "Sequence frame");
     });
 }
 
@@ -184,12 +189,25 @@ TEST(AssetThumbnail, CompositionPreviewComesFromTheIdleQueueForTheAssetStillShow
         auto solid = MakeAsset(AssetModel::kTypeSolid, "#00ff00", "#00ff00", 4, 4);
 
         AssetThumbnailWidget widget;
+        // A world with padded rows still gives exact packed RGBA bytes.
+        world.host.setRenderRowPadding(12);
         widget.setContentAsset(comp.get());
         EXPECT_EQ(widget.previewImage(), nullptr) << "nothing before the idle call";
         world.runQueue();
         ASSERT_NE(widget.previewImage(), nullptr);
-        EXPECT_EQ(widget.previewImage()->size(), QSize(3, 2));
-        EXPECT_EQ(widget.previewImage()->pixel(0, 0), qRgb(255, 0, 0));
+        ASSERT_EQ(widget.previewImage()->size(), QSize(3, 2));
+        ASSERT_EQ(widget.previewImage()->format(), QImage::Format_RGBA8888);
+        const unsigned char expected[2][3][4] = {
+            {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 128}},
+            {{255, 255, 255, 255}, {10, 20, 30, 255}, {1, 2, 3, 64}},
+        };
+        for (int y = 0; y < 2; ++y) {
+            const uchar* row = widget.previewImage()->constScanLine(y);
+            for (int x = 0; x < 3; ++x) {
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(row[x * 4 + c], expected[y][x][c]) << x << "," << y << " channel " << c;
+            }
+        }
         EXPECT_EQ(world.host.countCalls("AEGP_RenderAndCheckoutFrame"), rendersAtCreation + 1);
         EXPECT_EQ(HostStandIn::FakeHost::Seconds(world.host.lastRender().time), 0.0);
 
