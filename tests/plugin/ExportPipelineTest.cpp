@@ -160,6 +160,8 @@ TEST_F(PluginExportPipeline, ReloadTakesTheDesignersExportOptionsFromTheSettings
         {
             Loaded fresh(temp);
             EXPECT_EQ(DocumentModel::DOM()->exportOptions(), 2) << "a fresh store gives bit 2";
+            // The document lets go of its host layers before that host goes.
+            DocumentModel::Current()->clear();
         }
         GlobalSettingModel::SetValue("user/JXAttrSettings", 8 | 16);
         Loaded loaded(temp);

@@ -571,7 +571,8 @@ TEST(ModuleWorkspace, ExportAfterALoadedLayerWasDeletedInTheHostIsRefused)
         w.load();
         ASSERT_TRUE(w.filled());
         auto& layers = w.host.item(w.host.itemHandle(1))->comp.layers;
-        const HostStandIn::Layer deleted = layers.front();
+        // Moved out, not copied: the stand-in's stream references point into the layer's own storage.
+        HostStandIn::Layer deleted = std::move(layers.front());
         layers.erase(layers.begin());
         const QString out = temp + "/out";
         EXPECT_FALSE(w.exportTo(out)) << "no export dialog";
@@ -584,7 +585,7 @@ TEST(ModuleWorkspace, ExportAfterALoadedLayerWasDeletedInTheHostIsRefused)
         EXPECT_FALSE(QFile::exists(out + "/jx.json"));
         EXPECT_TRUE(w.filled()) << "the page keeps what it loaded";
         // The stand-in's stream references point into its layers: the layer goes back before the document goes.
-        layers.insert(layers.begin(), deleted);
+        layers.insert(layers.begin(), std::move(deleted));
     });
 }
 
