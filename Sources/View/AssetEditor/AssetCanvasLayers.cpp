@@ -207,22 +207,24 @@ AssetImageLayer::AssetImageLayer(CanvasEditorWidget* canvas, AssetModel* asset, 
         return;
     }
     const QString path = asset->getFilePath();
-    if (DocumentModel::IsSupportedImageFormat(path)) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage read = reader.read();
-        if (!read.isNull())
-            mImage = new QImage(read);
-    } else if (DocumentModel::IsSupportedVideoFormat(path)) {
-        const QImage frame = ReadFirstVideoFrame(path);
-        if (!frame.isNull())
-            mImage = new QImage(frame);
-    }
+    const QImage read = ReadFileImage(path);
+    if (!read.isNull())
+        mImage = new QImage(read);
     if (mImage == nullptr)
         mImage = new QImage(path);
 }
 
 AssetImageLayer::~AssetImageLayer() { delete mImage; }
+
+QImage AssetImageLayer::ReadFileImage(const QString& path)
+{
+    if (DocumentModel::IsSupportedImageFormat(path)) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        return reader.read();
+    }
+    return DocumentModel::IsSupportedVideoFormat(path) ? ReadFirstVideoFrame(path) : QImage();
+}
 
 QImage AssetImageLayer::ReadFirstVideoFrame(const QString& path)
 {

@@ -115,6 +115,8 @@ public:
 
     // The first decoded frame of a video as RGBA; a null image without a video stream or a frame.
     static QImage ReadFirstVideoFrame(const QString& path);
+    // A supported image file read with its orientation applied, or a video's first frame; null otherwise.
+    static QImage ReadFileImage(const QString& path);
 
 private:
     QImage* mImage = nullptr;

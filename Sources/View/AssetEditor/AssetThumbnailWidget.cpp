@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
@@ -51,14 +50,7 @@ QImage* FilePreview(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return nullptr;
-    QImage image;
-    if (DocumentModel::IsSupportedImageFormat(path)) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        image = reader.read();
-    } else if (DocumentModel::IsSupportedVideoFormat(path)) {
-        image = AssetImageLayer::ReadFirstVideoFrame(path);
-    }
+    const QImage image = AssetImageLayer::ReadFileImage(path);
     return image.isNull() ? nullptr : new QImage(image);
 }
 
