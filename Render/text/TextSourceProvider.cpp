@@ -455,6 +455,17 @@ bool TextSourceProvider::readNextFrame(double seconds)
     return true;
 }
 
+bool TextSourceProvider::partPictureAllowed() const
+{
+    // The wipe reads the text picture as one of the whole composition.
+    return mPartPictureQuery && mPartPictureQuery() && !(mLinearWipe != nullptr && mLinearWipe->enabled());
+}
+
+RectT<int> TextSourceProvider::contentArea() const
+{
+    return mRender != nullptr ? mRender->contentArea() : RectT<int>();
+}
+
 bool TextSourceProvider::updateTextureWithCurrentFrameData(std::shared_ptr<GLTexture>& texture)
 {
     if (mRender == nullptr) {

@@ -138,6 +138,13 @@ public:
     // Whether the layer's composition blends 3-D layers order-independently; the layer hands the query down.
     void setOitBlendQuery(std::function<bool()> query) { mOitBlendQuery = std::move(query); }
     bool oitBlend() const { return mOitBlendQuery && mOitBlendQuery(); }
+    // Whether the layer's composite can place a picture of only the part of the composition the text covers;
+    // the layer hands the query down. Without one the picture is of the whole composition.
+    void setPartPictureQuery(std::function<bool()> query) { mPartPictureQuery = std::move(query); }
+    bool partPictureAllowed() const;
+    // The part of the composition's target the last drawing holds, in its pixels (rows from the bottom); empty
+    // when it holds the whole target.
+    RectT<int> contentArea() const;
 
     // Applies document keyframes and user text for the frame time.
     void handleTextDocChanged(const TimeUnit& time);
@@ -194,6 +201,7 @@ private:
     float mLayoutFontSize = 0;
     TextFontSource* mFonts = nullptr;
     std::function<bool()> mOitBlendQuery;
+    std::function<bool()> mPartPictureQuery;
 };
 
 } // namespace Core

@@ -3,6 +3,7 @@
 #include "core/ColorT.h"
 #include "core/RectT.h"
 #include "core/Vec2T.h"
+#include "core/Vec2i.h"
 #include "text/TextBuilder.h"
 
 #include <cstdint>
@@ -95,17 +96,27 @@ public:
     const std::vector<std::pair<RectT<float>, bool>>& charScreenRects() const { return mCharScreenRects; }
     unsigned depthTextureId() const;
     const std::shared_ptr<GLTexture>& texture() const { return mTexture; }
+    // The part of the composition's target that texture() holds, in its pixels (rows from the bottom); empty
+    // when it holds the whole target.
+    const RectT<int>& contentArea() const { return mContentArea; }
     size_t emojiTextureCount() const { return mEmojiTextures.size(); }
 
 private:
     RenderLayer* layer() const;
     const PerCharStyle& styleOf(const TextBuilder::LayoutData3& character) const;
+    // The rectangle, in view pixels (y down), that an entry's drawing is blended into.
+    RectT<float> blendRect(const DrawEntry& entry) const;
+    // The part of the target of `pixels` that the entries' rectangles cover, rounded up to whole steps; empty
+    // for the whole target, and whenever a part cannot hold the drawing exactly (a blurred entry, a target
+    // whose pixels are not the view's).
+    RectT<int> partArea(const std::vector<DrawEntry>& list, const Vec2i& pixels, const Vec2i& view) const;
 
     TextSourceProvider* mProvider;
     GaussianBlurRender* mBlur = nullptr;
     LocalBlendPass* mBlendPass = nullptr;
     std::shared_ptr<GLTexture> mTexture;
     std::shared_ptr<GLTexture> mDepthTexture;
+    RectT<int> mContentArea;
     std::vector<std::pair<RectT<float>, bool>> mCharScreenRects;
     std::unordered_map<std::string, std::shared_ptr<GLTexture>> mEmojiTextures;
     std::unordered_map<std::string, std::vector<CustomTextStyleData>> mStylePackages;

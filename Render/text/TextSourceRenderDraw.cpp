@@ -32,6 +32,8 @@ using Affine = AffineT<float>;
 constexpr float kDegrees = 0.017453292f;
 // Single-precision cos(pi / 2), used as the cosine of the quarter turn.
 constexpr float kQuarterCos = -4.371139e-08f;
+// The step of a part picture's width and height, in pixels.
+constexpr int kPartStep = 16;
 
 Affine translate(float x, float y)
 {
@@ -148,6 +150,57 @@ RenderLayer* TextSourceRender::layer() const
 const PerCharStyle& TextSourceRender::styleOf(const TextBuilder::LayoutData3& character) const
 {
     return character.style;
+}
+
+RectT<float> TextSourceRender::blendRect(const DrawEntry& entry) const
+{
+    // One pixel of margin around the character's screen rectangle.
+    const RectT<float>& r = mCharScreenRects[static_cast<size_t>(entry.index)].first;
+    const float x0 = std::floor(r.x) - 1;
+    const float y0 = std::floor(r.y) - 1;
+    return RectT<float>(x0, y0, std::ceil(r.x + r.width) + 1 - x0, std::ceil(r.y + r.height) + 1 - y0);
+}
+
+RectT<int> TextSourceRender::partArea(const std::vector<DrawEntry>& list, const Vec2i& pixels, const Vec2i& view) const
+{
+    if (pixels != view || pixels.x <= 0 || pixels.y <= 0) {
+        return RectT<int>();
+    }
+    // Every drawing reaches the texture through its entry's rectangle only.
+    Bounds ink;
+    for (const DrawEntry& entry : list) {
+        if (entry.shape == nullptr) {
+            continue;
+        }
+        // A blurred entry is blurred over the whole texture, which a part would cut short at its edges.
+        if (entry.blur > 0) {
+            return RectT<int>();
+        }
+        const RectT<float> r = blendRect(entry);
+        ink.add(Vec2T<float>(r.x, r.y));
+        ink.add(Vec2T<float>(r.x + r.width, r.y + r.height));
+    }
+    if (ink.empty() || !std::isfinite(ink.minX) || !std::isfinite(ink.maxX) || !std::isfinite(ink.minY)
+        || !std::isfinite(ink.maxY)) {
+        return RectT<int>();
+    }
+    // Sizes in steps, so that moving text keeps drawing into textures of the same few sizes.
+    auto span = [](float low, float high, int whole, int& origin, int& length) {
+        const float limit = static_cast<float>(whole);
+        const int first = static_cast<int>(std::floor(std::max(0.0f, std::min(low, limit))));
+        const int last = static_cast<int>(std::ceil(std::max(0.0f, std::min(high, limit))));
+        length = std::min(whole, std::max(kPartStep, (last - first + kPartStep - 1) / kPartStep * kPartStep));
+        origin = std::max(0, std::min(first, whole - length));
+    };
+    RectT<int> area;
+    span(ink.minX, ink.maxX, pixels.x, area.x, area.width);
+    // Rows count from the bottom, as the drawing's scissor and the composite's placing do.
+    const float height = static_cast<float>(view.y);
+    span(height - ink.maxY, height - ink.minY, pixels.y, area.y, area.height);
+    if (area.width >= pixels.x && area.height >= pixels.y) {
+        return RectT<int>();
+    }
+    return area;
 }
 
 unsigned TextSourceRender::depthTextureId() const
@@ -578,7 +631,9 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         out.reset();
         return true;
     }
-    if (mProvider->dirtyFlags() == 0) {
+    // A drawing of a part stays only while a part may be placed.
+    const bool partAllowed = mProvider->partPictureAllowed();
+    if (mProvider->dirtyFlags() == 0 && (partAllowed || mContentArea.isEmpty())) {
         out = mTexture;
         return false;
     }
@@ -596,10 +651,17 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         out.reset();
         return false;
     }
-    if (mTexture == nullptr || mTexture->width != pixels.x || mTexture->height != pixels.y) {
-        mTexture = PassDrawing::generateTexture(owner, pixels.x, pixels.y);
+    const bool is3D = PassDrawing::is3D(owner);
+    // In 2-D the texture may hold only the part of the target the characters cover; the view is then the
+    // target's, moved so that the part's origin falls on the texture's.
+    mContentArea = partAllowed && !is3D ? partArea(list, pixels, view) : RectT<int>();
+    const RectT<int> area = mContentArea;
+    const bool part = !area.isEmpty();
+    const Vec2i size = part ? Vec2i(area.width, area.height) : pixels;
+    if (mTexture == nullptr || mTexture->width != size.x || mTexture->height != size.y) {
+        mTexture = PassDrawing::generateTexture(owner, size.x, size.y);
     }
-    std::shared_ptr<GLTexture> scratch = PassDrawing::generateTexture(owner, pixels.x, pixels.y);
+    std::shared_ptr<GLTexture> scratch = PassDrawing::generateTexture(owner, size.x, size.y);
     std::shared_ptr<GLTexture> spare;
     if (mTexture == nullptr || scratch == nullptr) {
         out.reset();
@@ -609,7 +671,6 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
 
     destination->save();
     destination->setTexture(mTexture);
-    const bool is3D = PassDrawing::is3D(owner);
     bool depthOutput = false;
     if (is3D) {
         const int version = settings && settings->glVersion() ? *settings->glVersion() : 0;
@@ -636,7 +697,10 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
     if (mBlendPass == nullptr) {
         mBlendPass = new LocalBlendPass(owner);
     }
-    mBlendPass->setViewSize(view.x, view.y);
+    // The blend pass takes the texture to cover its view: the part, in view pixels, when drawing one.
+    const float partLeft = static_cast<float>(area.x);
+    const float partTop = static_cast<float>(view.y - area.y - area.height);
+    mBlendPass->setViewSize(part ? area.width : view.x, part ? area.height : view.y);
     const TimeUnit shapeTime(0LL, 15.0);
 
     // Each shape is drawn alone into the scratch texture and blended into the text texture inside its
@@ -650,13 +714,6 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
     };
     const float sx = static_cast<float>(pixels.x) / static_cast<float>(std::max(1, view.x));
     const float sy = static_cast<float>(pixels.y) / static_cast<float>(std::max(1, view.y));
-    auto blendRect = [this](const DrawEntry& entry) {
-        // One pixel of margin around the character's screen rectangle.
-        const RectT<float>& r = mCharScreenRects[static_cast<size_t>(entry.index)].first;
-        const float x0 = std::floor(r.x) - 1;
-        const float y0 = std::floor(r.y) - 1;
-        return RectT<float>(x0, y0, std::ceil(r.x + r.width) + 1 - x0, std::ceil(r.y + r.height) + 1 - y0);
-    };
     auto overlaps = [](const RectT<float>& a, const RectT<float>& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
@@ -665,15 +722,20 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         auto clampTo = [](float v, int limit) {
             return static_cast<int>(std::min(static_cast<float>(limit), std::max(0.0f, v)));
         };
-        const int x0 = clampTo(std::floor(r.x * sx), pixels.x);
-        const int y0 = clampTo(std::floor((static_cast<float>(view.y) - r.y - r.height) * sy), pixels.y);
-        const int x1 = clampTo(std::ceil((r.x + r.width) * sx), pixels.x);
-        const int y1 = clampTo(std::ceil((static_cast<float>(view.y) - r.y) * sy), pixels.y);
+        const float ox = part ? static_cast<float>(area.x) : 0.0f;
+        const float oy = part ? static_cast<float>(area.y) : 0.0f;
+        const int x0 = clampTo(std::floor(r.x * sx) - ox, size.x);
+        const int y0 = clampTo(std::floor((static_cast<float>(view.y) - r.y - r.height) * sy) - oy, size.y);
+        const int x1 = clampTo(std::ceil((r.x + r.width) * sx) - ox, size.x);
+        const int y1 = clampTo(std::ceil((static_cast<float>(view.y) - r.y) * sy) - oy, size.y);
         GLEnableScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     };
     auto drawShape = [&](const DrawEntry& entry, const RectT<float>* clip) {
         destination->setTexture(scratch);
         destination->setDepthBufferEnable(is3D && !depthOutput);
+        if (part) {
+            destination->setViewport(-area.x, -area.y, pixels.x, pixels.y);
+        }
         if (clip != nullptr) {
             scissorTo(*clip);
         }
@@ -691,6 +753,9 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         if (clip != nullptr) {
             GLDisableScissor();
         }
+        if (part) {
+            destination->setViewport(0, 0, 0, 0);
+        }
     };
     auto blendInto = [&](const std::shared_ptr<GLTexture>& source, const std::vector<RectT<float>>& rects) {
         if (settings) {
@@ -700,7 +765,7 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         destination->setDepthBufferEnable(false);
         framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
         for (const RectT<float>& rect : rects) {
-            mBlendPass->setRect(rect);
+            mBlendPass->setRect(part ? RectT<float>(rect.x - partLeft, rect.y - partTop, rect.width, rect.height) : rect);
             mBlendPass->draw(source);
         }
         if (settings) {
@@ -753,7 +818,7 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
             mBlur = new GaussianBlurRender(false);
         }
         if (spare == nullptr) {
-            spare = PassDrawing::generateTexture(owner, pixels.x, pixels.y);
+            spare = PassDrawing::generateTexture(owner, size.x, size.y);
         }
         if (spare != nullptr) {
             destination->setTexture(spare);

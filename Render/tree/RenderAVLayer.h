@@ -208,11 +208,14 @@ protected:
     // The transform drawPlacedContent's composite gives its quad of realComp's size: identity for a picture of
     // the whole composition; a kind whose picture holds only a part of it moves the quad there.
     virtual Mat4T<float> placedContentTransform(RenderComp* realComp) const;
+    // The placedContentTransform of a picture of `area` of the composition's target (its pixels, rows from the
+    // bottom); identity for an empty area.
+    Mat4T<float> areaPlacement(RenderComp* realComp, const RectT<int>& area) const;
     // Puts the mask group where placed content lies before its masks are drawn; nothing here.
     virtual void placeMasks(RenderComp* realComp, bool adjustment);
     // Whether the layer may draw a picture of only what it shows, placed by its composite: on the direct road,
     // a 2-D layer with no masks, effects, matte, styles or background, in a composition where no effect may
-    // take it as a layer parameter. Otherwise its picture is of the whole composition or of its full size.
+    // take it as a layer parameter and no layer takes it as its matte. Otherwise its picture is of the whole composition or of its full size.
     bool pictureMayBeSized();
 
 private:

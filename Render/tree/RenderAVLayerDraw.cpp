@@ -425,10 +425,18 @@ bool RenderAVLayer::pictureMayBeSized()
         || matteType() != kMatteNone || numValidLayerStyle() > 0 || compositeBackgroundEnabled()) {
         return false;
     }
-    // An effect of another layer may take this layer's picture as a layer parameter.
+    // An effect of another layer may take this layer's picture as a layer parameter, and a layer above may take
+    // it as its matte.
     if (RenderComp* comp = parentComp()) {
         for (RenderLayer* other : comp->layers()) {
-            if (other != this && other->numValidEffects() > 0) {
+            if (other == this) {
+                continue;
+            }
+            if (other->numValidEffects() > 0) {
+                return false;
+            }
+            const auto* av = dynamic_cast<const RenderAVLayer*>(other);
+            if (av != nullptr && av->matteType() != kMatteNone && av->matteLayer() == this) {
                 return false;
             }
         }
@@ -448,6 +456,22 @@ std::shared_ptr<GLTexture> RenderAVLayer::solidSwatch()
 Mat4T<float> RenderAVLayer::placedContentTransform(RenderComp*) const
 {
     return Mat4T<float>();
+}
+
+Mat4T<float> RenderAVLayer::areaPlacement(RenderComp* realComp, const RectT<int>& area) const
+{
+    const Vec2i size = compositionSize();
+    if (area.isEmpty() || realComp == nullptr || size.x <= 0 || size.y <= 0) {
+        return Mat4T<float>();
+    }
+    // The whole quad goes over the area, in the clip space of the composite; it turns y over after projecting.
+    const float sx = static_cast<float>(area.width) / static_cast<float>(size.x);
+    const float sy = static_cast<float>(area.height) / static_cast<float>(size.y);
+    const float tx = static_cast<float>(2 * area.x + area.width) / static_cast<float>(size.x) - 1;
+    const float ty = static_cast<float>(2 * area.y + area.height) / static_cast<float>(size.y) - 1;
+    const Mat4T<float> projection = realComp->compOrthoProjectionMatrix();
+    const Mat4T<float> toArea = Mat4T<float>::translation(tx, -ty, 0) * Mat4T<float>::scaling(sx, sy, 1);
+    return projection.inverse() * toArea * projection;
 }
 
 void RenderAVLayer::drawPlacedContent(

@@ -51,6 +51,7 @@ RenderTextLayer::~RenderTextLayer()
     // A source still held elsewhere must not reach back into this layer.
     mProvider->setParent(nullptr);
     mProvider->setOitBlendQuery(nullptr);
+    mProvider->setPartPictureQuery(nullptr);
     mProvider->pathOptions()->setMaskGroup(nullptr);
     mProvider.reset();
 }
@@ -59,6 +60,7 @@ void RenderTextLayer::connectProvider()
 {
     mProvider->setParent(this);
     mProvider->setOitBlendQuery([this]() { return parentComp() != nullptr && parentComp()->oitBlend(); });
+    mProvider->setPartPictureQuery([this]() { return pictureMayBeSized(); });
     // The text may follow one of the layer's masks, chosen by its mask index.
     std::weak_ptr<MaskGroup> weak = maskGroup();
     mProvider->pathOptions()->setMaskGroup([weak]() {
@@ -179,6 +181,11 @@ void RenderTextLayer::placeMasks(RenderComp* realComp, bool adjustment)
         masks->useContentProjection();
     }
     masks->setTransform(getCurrentWorldAETransformWithLocal());
+}
+
+Mat4T<float> RenderTextLayer::placedContentTransform(RenderComp* realComp) const
+{
+    return areaPlacement(realComp, mProvider->contentArea());
 }
 
 bool RenderTextLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time)

@@ -14,7 +14,8 @@ class TextDocument;
 class TextSourceProvider;
 
 // A text layer: an AV layer over a text source of its own, composition-sized, whose text is laid out and
-// rendered in composition space with the layer's model-view-projection matrix.
+// rendered in composition space with the layer's model-view-projection matrix. Where the layer's picture needs
+// no more (pictureMayBeSized), the text is drawn into a picture of only the part it covers.
 class RenderTextLayer : public RenderAVLayer {
 public:
     explicit RenderTextLayer(RenderComp* comp);
@@ -46,6 +47,8 @@ private:
     void attachOwnSource();
     void connectProvider();
     void placeMasks(RenderComp* realComp, bool adjustment) override;
+    // Over the part of the composition the text picture holds.
+    Mat4T<float> placedContentTransform(RenderComp* realComp) const override;
 
     std::shared_ptr<TextSourceProvider> mProvider;
     Mat4T<float> mMVP;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -12,8 +13,19 @@
 #include "../../tools/TemplateRender.h"
 #include "edit/include/NQJXEditManager.h"
 #include "gl/GLWorkCounter.h"
+#include "properties/KeyframeStream.h"
+#include "properties/PropertyValue.h"
+#include "properties/TextDocument.h"
 #include "support/GLTestFixture.h"
 #include "support/LottieReference.h"
+#include "text/TextAnimation.h"
+#include "text/TextAnimator.h"
+#include "text/TextFontSource.h"
+#include "text/TextSelector.h"
+#include "text/TextSourceProvider.h"
+#include "text/TextTestSupport.h"
+#include "tree/CompTestUtil.h"
+#include "tree/RenderTextLayer.h"
 
 using namespace NQVideoEngine::Core;
 using nqtest::GLTest;
@@ -433,6 +445,214 @@ TEST_F(CompositingRoadTest, DirectRoadDrawsTheSameFramesWithFewerDrawsClearsAndF
         EXPECT_LT(direct.clearedPixels, isolated.clearedPixels) << c.name;
         EXPECT_LT(direct.shadedFragments, isolated.shadedFragments) << c.name;
     }
+}
+
+// ---- text layers ----
+
+constexpr int kTextWidth = 320;
+constexpr int kTextHeight = 160;
+
+// A 320 x 160 composition whose text layers read DejaVu Sans.
+struct TextScene {
+    TextScene()
+        : fonts(ft.library)
+        , scene(kTextWidth, kTextHeight)
+    {
+        fonts.allowFolder("/usr/share/fonts/truetype");
+        fonts.registerFile(nqtext::kDejaVuSans);
+        fonts.setDefaultFile(nqtext::kDejaVuSans);
+    }
+    RenderTextLayer* add(const TextDocument& document)
+    {
+        RenderTextLayer* layer = scene.main().addText(document);
+        layer->provider()->setFontSource(&fonts);
+        return layer;
+    }
+    Frame draw(double seconds)
+    {
+        const drawtest::Picture p = scene.draw(seconds);
+        return Frame{p.width, p.height, p.rgba};
+    }
+
+    nqtext::FreeTypeLibrary ft;
+    TextFontLibrary fonts;
+    comptest::Template scene;
+};
+
+// Point text of the size and fill colour (0xAARRGGBB), with a stroke of strokeWidth (none for 0).
+TextDocument textOf(const std::string& text, int size, uint32_t fill, float strokeWidth = 0, bool strokeOver = true)
+{
+    TextDocument d;
+    d.strokeStyleAll = false;
+    d.styledText.setPlainText(text);
+    PerCharStyle& s = d.styledText.defaultStyle;
+    s.fontFile = nqtext::kDejaVuSans;
+    s.fontSize = size;
+    s.fillColor = fill;
+    s.strokeWidth = strokeWidth;
+    s.strokeColor = 0xFF1a4de6u;
+    s.strokeStyle = strokeOver ? PerCharStyle::kStrokeOverFill : PerCharStyle::kFillOverStroke;
+    s.presenceFlags = PerCharStyle::kSize | PerCharStyle::kFillColor | PerCharStyle::kStrokeWidth
+        | PerCharStyle::kStrokeColor | PerCharStyle::kStrokeStyle | PerCharStyle::kApplyFill | PerCharStyle::kFontFile;
+    return d;
+}
+
+// An animator over a ramp-up selector: position x 0 -> 90, rotation 0 -> 40 and stroke width 0 -> 6 over 2 s.
+void moveAndTurnCharacters(RenderTextLayer& layer)
+{
+    auto animator = std::make_shared<TextAnimator>();
+    auto position = std::make_shared<AnimatePosition>();
+    position->streams()[0]->addKeyframe(0, PropertyValue(Vec3T<float>(0, 0, 0), true), kInterpolatorLinear);
+    position->streams()[0]->addKeyframe(2000, PropertyValue(Vec3T<float>(90, 0, 0), true), kInterpolatorLinear);
+    animator->addAnimation(position);
+    auto rotation = std::make_shared<AnimateRotation>();
+    rotation->streams()[0]->addKeyframe(0, PropertyValue(0.0), kInterpolatorLinear);
+    rotation->streams()[0]->addKeyframe(2000, PropertyValue(40.0), kInterpolatorLinear);
+    animator->addAnimation(rotation);
+    auto stroke = std::make_shared<AnimateStrokeWidth>();
+    stroke->streams()[0]->addKeyframe(0, PropertyValue(0.0), kInterpolatorLinear);
+    stroke->streams()[0]->addKeyframe(2000, PropertyValue(6.0), kInterpolatorLinear);
+    animator->addAnimation(stroke);
+    auto selector = std::make_shared<SelectorRange>();
+    selector->setShape(SelectorRange::kRampUp);
+    animator->selectorMixer()->addSelector(selector);
+    layer.provider()->textAnimatorGroup()->addTextAnimator(animator);
+}
+
+// A text layer's picture holds only the part of the composition its characters cover, strokes, animated
+// characters and the layer's transform included; it is drawn again where it moves, and whole where the layer
+// comes to need the whole picture. Each case is drawn at three frames in a row on each road.
+TEST_F(CompositingRoadTest, TextLayersDrawTheSameIntoPicturesOfThePartTheyCover)
+{
+    struct Case {
+        const char* name;
+        std::function<RenderTextLayer*(TextScene&)> setUp;
+        // Before the frames at 0, 1 and 1.9 s (0, 1, 2).
+        std::function<void(TextScene&, RenderTextLayer&, int)> beforeFrame;
+    };
+    const auto none = [](TextScene&, RenderTextLayer&, int) {};
+    const Case cases[] = {
+        {"plain", [](TextScene& s) { return s.add(textOf("Hello", 40, 0xFFFFFFFFu)); }, none},
+        {"stroke over the fill", [](TextScene& s) { return s.add(textOf("IHI", 60, 0xFFe64d19u, 6)); }, none},
+        {"stroke under the fill, for all characters",
+            [](TextScene& s) {
+                TextDocument d = textOf("Wave", 50, 0xFF19e64du, 8, false);
+                d.strokeStyleAll = true;
+                return s.add(d);
+            },
+            none},
+        {"characters moved, turned and stroked by an animator",
+            [](TextScene& s) {
+                RenderTextLayer* layer = s.add(textOf("Moving", 36, 0xFFFFFFFFu, 1));
+                moveAndTurnCharacters(*layer);
+                return layer;
+            },
+            none},
+        {"blurred style package layer",
+            [](TextScene& s) {
+                const std::string folder = nqtext::workFolder("road-package");
+                std::ofstream(folder + "/jx.json") << R"({"style_s": [
+                  {"bt": 1, "pt": 0, "attr": {"c": ["#00FF00"]}},
+                  {"bt": 1, "pt": 0, "bl": 10, "of": 15, "ag": 0, "attr": {"c": ["#FF0000"]}}]})";
+                TextDocument d = textOf("HH", 60, 0xFFFFFFFFu);
+                d.strokeStyleAll = true;
+                d.styledText.defaultStyle.stylePackage = folder;
+                d.styledText.defaultStyle.presenceFlags |= PerCharStyle::kStylePackage;
+                return s.add(d);
+            },
+            none},
+        {"partly outside",
+            [](TextScene& s) {
+                RenderTextLayer* layer = s.add(textOf("Outside", 50, 0xFFFFFFFFu, 3));
+                layer->setPosition(Vec3T<float>(250, 170, 0));
+                return layer;
+            },
+            none},
+        {"turned and scaled layer",
+            [](TextScene& s) {
+                RenderTextLayer* layer = s.add(textOf("Turn", 40, 0xFFe6e619u, 2));
+                layer->setRotation(Vec3T<float>(0, 0, 30));
+                layer->setScale(Vec3T<float>(1.5f, 1.5f, 1));
+                return layer;
+            },
+            none},
+        {"moved layer, then unchanged",
+            [](TextScene& s) { return s.add(textOf("Move", 40, 0xFFFFFFFFu, 2)); },
+            [](TextScene&, RenderTextLayer& layer, int frame) {
+                const float x[] = {60, 230, 230};
+                const float y[] = {50, 120, 120};
+                layer.setPosition(Vec3T<float>(x[frame], y[frame], 0));
+            }},
+        {"masked after a part was drawn",
+            [](TextScene& s) { return s.add(textOf("Mask", 50, 0xFFFFFFFFu)); },
+            [](TextScene&, RenderTextLayer& layer, int frame) {
+                if (frame == 2) {
+                    layer.maskGroup()->addMask(masktest::mask(masktest::boxData(150, 40, 40, 60)));
+                }
+            }},
+        {"matte of the layer below after a part was drawn",
+            [](TextScene& s) {
+                s.scene.solid(comptest::rgb(0.2f, 0.5f, 0.9f), 320, 160, 0, 0);
+                return s.add(textOf("Matte", 50, 0xFFFFFFFFu));
+            },
+            [](TextScene& s, RenderTextLayer& layer, int frame) {
+                if (frame == 2) {
+                    auto* below = dynamic_cast<RenderAVLayer*>(s.scene.main().lastLayer(layer.layerID()));
+                    ASSERT_NE(below, nullptr);
+                    below->setMatteType(RenderAVLayer::kMatteAlpha);
+                    ASSERT_EQ(below->matteLayer(), &layer);
+                }
+            }},
+    };
+    const double times[] = {0.0, 1.0, 1.9};
+    for (const Case& c : cases) {
+        auto framesOn = [&](bool direct) {
+            RoadScope road(direct);
+            TextScene scene;
+            RenderTextLayer* layer = c.setUp(scene);
+            std::vector<Frame> frames;
+            for (int i = 0; i < 3; ++i) {
+                c.beforeFrame(scene, *layer, i);
+                frames.push_back(scene.draw(times[i]));
+            }
+            return frames;
+        };
+        const std::vector<Frame> direct = framesOn(true);
+        const std::vector<Frame> isolated = framesOn(false);
+        for (size_t i = 0; i < direct.size(); ++i) {
+            ASSERT_FALSE(direct[i].pixels.empty()) << c.name;
+            const std::string text = difference(direct[i], isolated[i], kTolerance);
+            EXPECT_TRUE(text.empty()) << c.name << " frame " << i << ": " << text;
+        }
+    }
+}
+
+// A short text layer moving over the composition draws and clears pictures of about the part it covers, not
+// textures of the whole composition.
+TEST_F(CompositingRoadTest, SmallTextLayerClearsAndShadesOnlyThePartItCovers)
+{
+    auto workOf = [](bool direct) {
+        RoadScope road(direct);
+        TextScene scene;
+        RenderTextLayer* layer = scene.add(textOf("Hi", 24, 0xFFFFFFFFu, 2));
+        layer->setPosition(Vec3T<float>(100, 60, 0));
+        scene.draw(0);
+        // A moved layer draws its text again.
+        layer->setPosition(Vec3T<float>(120, 70, 0));
+        GLWorkCounter::reset();
+        GLWorkCounter::setEnabled(true);
+        scene.draw(0);
+        GLWorkCounter::setEnabled(false);
+        return GLWorkCounter::counts();
+    };
+    const GLWorkCounts isolated = workOf(false);
+    const GLWorkCounts direct = workOf(true);
+    // Both roads clear the composition's target once; the isolated road also clears a text texture of the whole
+    // composition (its scratch texture is cleared inside each character's rectangle only).
+    const long long composition = kTextWidth * kTextHeight;
+    ASSERT_GE(isolated.clearedPixels, 2 * composition);
+    EXPECT_LT(direct.clearedPixels - composition, composition / 8);
+    EXPECT_LT(direct.shadedFragments * 4, isolated.shadedFragments);
 }
 
 } // namespace
