@@ -215,7 +215,7 @@ protected:
     virtual void placeMasks(RenderComp* realComp, bool adjustment);
     // Whether the layer may draw a picture of only what it shows, placed by its composite: on the direct road,
     // a 2-D layer with no masks, effects, matte, styles or background, in a composition where no effect may
-    // take it as a layer parameter and no layer takes it as its matte. Otherwise its picture is of the whole composition or of its full size.
+    // take it as a layer parameter. Otherwise its picture is of the whole composition or of its full size.
     bool pictureMayBeSized();
 
 private:

@@ -425,18 +425,10 @@ bool RenderAVLayer::pictureMayBeSized()
         || matteType() != kMatteNone || numValidLayerStyle() > 0 || compositeBackgroundEnabled()) {
         return false;
     }
-    // An effect of another layer may take this layer's picture as a layer parameter, and a layer above may take
-    // it as its matte.
+    // An effect of another layer may take this layer's picture as a layer parameter.
     if (RenderComp* comp = parentComp()) {
         for (RenderLayer* other : comp->layers()) {
-            if (other == this) {
-                continue;
-            }
-            if (other->numValidEffects() > 0) {
-                return false;
-            }
-            const auto* av = dynamic_cast<const RenderAVLayer*>(other);
-            if (av != nullptr && av->matteType() != kMatteNone && av->matteLayer() == this) {
+            if (other != this && other->numValidEffects() > 0) {
                 return false;
             }
         }

@@ -527,8 +527,10 @@ TEST_F(CompositingRoadTest, TextLayersDrawTheSameIntoPicturesOfThePartTheyCover)
     struct Case {
         const char* name;
         std::function<RenderTextLayer*(TextScene&)> setUp;
-        // Before the frames at 0, 1 and 1.9 s (0, 1, 2).
+        // Before each of the three frames (0, 1, 2).
         std::function<void(TextScene&, RenderTextLayer&, int)> beforeFrame;
+        // The frames' times: a repeated time leaves the text as it was.
+        std::vector<double> times = {0.0, 1.0, 1.9};
     };
     const auto none = [](TextScene&, RenderTextLayer&, int) {};
     const Case cases[] = {
@@ -582,14 +584,16 @@ TEST_F(CompositingRoadTest, TextLayersDrawTheSameIntoPicturesOfThePartTheyCover)
                 const float x[] = {60, 230, 230};
                 const float y[] = {50, 120, 120};
                 layer.setPosition(Vec3T<float>(x[frame], y[frame], 0));
-            }},
+            },
+            {0.0, 1.0, 1.0}},
         {"masked after a part was drawn",
             [](TextScene& s) { return s.add(textOf("Mask", 50, 0xFFFFFFFFu)); },
             [](TextScene&, RenderTextLayer& layer, int frame) {
                 if (frame == 2) {
                     layer.maskGroup()->addMask(masktest::mask(masktest::boxData(150, 40, 40, 60)));
                 }
-            }},
+            },
+            {0.0, 1.0, 1.0}},
         {"matte of the layer below after a part was drawn",
             [](TextScene& s) {
                 s.scene.solid(comptest::rgb(0.2f, 0.5f, 0.9f), 320, 160, 0, 0);
@@ -602,9 +606,9 @@ TEST_F(CompositingRoadTest, TextLayersDrawTheSameIntoPicturesOfThePartTheyCover)
                     below->setMatteType(RenderAVLayer::kMatteAlpha);
                     ASSERT_EQ(below->matteLayer(), &layer);
                 }
-            }},
+            },
+            {0.0, 1.0, 1.0}},
     };
-    const double times[] = {0.0, 1.0, 1.9};
     for (const Case& c : cases) {
         auto framesOn = [&](bool direct) {
             RoadScope road(direct);
@@ -613,7 +617,7 @@ TEST_F(CompositingRoadTest, TextLayersDrawTheSameIntoPicturesOfThePartTheyCover)
             std::vector<Frame> frames;
             for (int i = 0; i < 3; ++i) {
                 c.beforeFrame(scene, *layer, i);
-                frames.push_back(scene.draw(times[i]));
+                frames.push_back(scene.draw(c.times[static_cast<size_t>(i)]));
             }
             return frames;
         };

@@ -1,6 +1,7 @@
 #include "TextTestSupport.h"
 
 #include "core/TimeUnit.h"
+#include "gl/CompositingRoad.h"
 #include "effects/stylize/AdobeLinearWipe.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
@@ -626,14 +627,16 @@ struct RecordingWipe : TextWipe {
     RectT<float> bounds;
     float scale = 0;
     double seconds = -1;
+    Vec2i inputSize;
     std::shared_ptr<GLTexture> out = std::make_shared<GLTexture>();
     TextWipe* clone() const override { return new RecordingWipe(*this); }
     bool enabled() const override { return on; }
     void setEnabled(bool value) override { on = value; }
     std::shared_ptr<GLTexture> draw(
-        const std::shared_ptr<GLTexture>&, const RectT<float>& textBounds, float emergence, double time) override
+        const std::shared_ptr<GLTexture>& input, const RectT<float>& textBounds, float emergence, double time) override
     {
         ++draws;
+        inputSize = input ? Vec2i(input->width, input->height) : Vec2i();
         bounds = textBounds;
         scale = emergence;
         seconds = time;
@@ -674,6 +677,65 @@ TEST_F(TextLayerDrawTest, LinearWipeRunsOverTheTextWhileEnabled)
     EXPECT_EQ(texture, provider.render()->texture()) << "the text as drawn";
     EXPECT_EQ(wipe->draws, 2);
     TextSourceProvider::SetLinearWipeFactory(&AdobeLinearWipe::makeTextWipe);
+}
+
+// The road switch and the wipe factory set for one test, put back after it.
+struct DirectRoadWithWipes {
+    DirectRoadWithWipes()
+        : was(CompositingRoad::direct())
+    {
+        CompositingRoad::setDirect(true);
+        TextSourceProvider::SetLinearWipeFactory([](RenderLayer*) { return new RecordingWipe; });
+    }
+    ~DirectRoadWithWipes()
+    {
+        CompositingRoad::setDirect(was);
+        TextSourceProvider::SetLinearWipeFactory(&AdobeLinearWipe::makeTextWipe);
+    }
+    bool was;
+};
+
+// On the direct road the text picture holds the part of the composition its characters cover: drawn again
+// where the layer moves it, kept while nothing changes, and drawn whole once a wipe, which reads a picture of
+// the whole composition, runs over the text.
+TEST_F(TextLayerDrawTest, PartPictureFollowsTheLayerAndTurnsWholeForAWipe)
+{
+    DirectRoadWithWipes road;
+    RenderTextLayer* layer = addText(document("HH", 40, 0xFFFFFFFFu));
+    TextSourceProvider& provider = *layer->provider();
+    const Ink ink = inkOf(scene->draw(0), 1);
+    ASSERT_FALSE(ink.empty());
+    const RectT<int> first = provider.contentArea();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(provider.render()->texture());
+    EXPECT_EQ(provider.render()->texture()->width, first.width);
+    EXPECT_EQ(provider.render()->texture()->height, first.height);
+    EXPECT_LT(first.width * first.height * 4, kWidth * kHeight);
+    // The ink lies inside the part (whose rows count from the bottom).
+    EXPECT_LE(first.x, ink.minX);
+    EXPECT_GT(first.x + first.width, ink.maxX);
+    EXPECT_LE(kHeight - first.y - first.height, ink.minY);
+    EXPECT_GT(kHeight - first.y, ink.maxY);
+
+    layer->setPosition(Vec3T<float>(60, 50, 0));
+    scene->draw(0);
+    const RectT<int> moved = provider.contentArea();
+    EXPECT_EQ(moved.x, first.x - 100);
+    EXPECT_EQ(moved.y, first.y + 30);
+    EXPECT_EQ(moved.width, first.width);
+    EXPECT_EQ(moved.height, first.height);
+
+    ASSERT_TRUE(provider.readNextFrame(0));
+    std::shared_ptr<GLTexture> again;
+    EXPECT_FALSE(provider.updateTextureWithCurrentFrameData(again)) << "nothing changed";
+    EXPECT_EQ(again, provider.render()->texture());
+
+    auto* wipe = static_cast<RecordingWipe*>(provider.enableLinerWipeEffect());
+    ASSERT_NE(wipe, nullptr);
+    scene->draw(0);
+    EXPECT_EQ(wipe->draws, 1);
+    EXPECT_EQ(wipe->inputSize, Vec2i(kWidth, kHeight));
+    EXPECT_TRUE(provider.contentArea().isEmpty());
 }
 
 TEST_F(TextLayerDrawTest, ThreeDimensionalTextDrawsWithOrWithoutOrderIndependentBlending)
