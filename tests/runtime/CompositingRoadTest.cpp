@@ -631,18 +631,21 @@ TEST_F(CompositingRoadTest, TextLayersDrawTheSameIntoPicturesOfThePartTheyCover)
     }
 }
 
-// A short text layer moving over the composition draws and clears pictures of about the part it covers, not
+// Two short text layers moving over the composition draw and clear pictures of about the part they cover, not
 // textures of the whole composition.
-TEST_F(CompositingRoadTest, SmallTextLayerClearsAndShadesOnlyThePartItCovers)
+TEST_F(CompositingRoadTest, SmallTextLayersClearAndShadeOnlyThePartTheyCover)
 {
     auto workOf = [](bool direct) {
         RoadScope road(direct);
         TextScene scene;
-        RenderTextLayer* layer = scene.add(textOf("Hi", 24, 0xFFFFFFFFu, 2));
-        layer->setPosition(Vec3T<float>(100, 60, 0));
+        RenderTextLayer* first = scene.add(textOf("Hi", 24, 0xFFFFFFFFu, 2));
+        RenderTextLayer* second = scene.add(textOf("Yo", 24, 0xFFe64d19u));
+        first->setPosition(Vec3T<float>(100, 60, 0));
+        second->setPosition(Vec3T<float>(220, 110, 0));
         scene.draw(0);
-        // A moved layer draws its text again.
-        layer->setPosition(Vec3T<float>(120, 70, 0));
+        // Moved layers draw their text again.
+        first->setPosition(Vec3T<float>(120, 70, 0));
+        second->setPosition(Vec3T<float>(200, 100, 0));
         GLWorkCounter::reset();
         GLWorkCounter::setEnabled(true);
         scene.draw(0);
@@ -651,11 +654,11 @@ TEST_F(CompositingRoadTest, SmallTextLayerClearsAndShadesOnlyThePartItCovers)
     };
     const GLWorkCounts isolated = workOf(false);
     const GLWorkCounts direct = workOf(true);
-    // Both roads clear the composition's target once; the isolated road also clears a text texture of the whole
-    // composition (its scratch texture is cleared inside each character's rectangle only).
+    // The isolated road clears at least two textures of the whole composition for each layer; the direct road
+    // one target of the whole composition and the small parts.
     const long long composition = kTextWidth * kTextHeight;
-    ASSERT_GE(isolated.clearedPixels, 2 * composition);
-    EXPECT_LT(direct.clearedPixels - composition, composition / 8);
+    ASSERT_GE(isolated.clearedPixels, 2 * 2 * composition);
+    EXPECT_LT(direct.clearedPixels, composition + composition / 4);
     EXPECT_LT(direct.shadedFragments * 4, isolated.shadedFragments);
 }
 
