@@ -765,7 +765,8 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
         destination->setDepthBufferEnable(false);
         framebuffers->useCurrentDestination(false, ColorT<float>(0, 0, 0, 0));
         for (const RectT<float>& rect : rects) {
-            mBlendPass->setRect(part ? RectT<float>(rect.x - partLeft, rect.y - partTop, rect.width, rect.height) : rect);
+            mBlendPass->setRect(
+                part ? RectT<float>(rect.x - partLeft, rect.y - partTop, rect.width, rect.height) : rect);
             mBlendPass->draw(source);
         }
         if (settings) {

@@ -578,16 +578,14 @@ TEST_F(CompositingRoadTest, TextLayersDrawTheSameIntoPicturesOfThePartTheyCover)
                 return layer;
             },
             none},
-        {"moved layer, then unchanged",
-            [](TextScene& s) { return s.add(textOf("Move", 40, 0xFFFFFFFFu, 2)); },
+        {"moved layer, then unchanged", [](TextScene& s) { return s.add(textOf("Move", 40, 0xFFFFFFFFu, 2)); },
             [](TextScene&, RenderTextLayer& layer, int frame) {
                 const float x[] = {60, 230, 230};
                 const float y[] = {50, 120, 120};
                 layer.setPosition(Vec3T<float>(x[frame], y[frame], 0));
             },
             {0.0, 1.0, 1.0}},
-        {"masked after a part was drawn",
-            [](TextScene& s) { return s.add(textOf("Mask", 50, 0xFFFFFFFFu)); },
+        {"masked after a part was drawn", [](TextScene& s) { return s.add(textOf("Mask", 50, 0xFFFFFFFFu)); },
             [](TextScene&, RenderTextLayer& layer, int frame) {
                 if (frame == 2) {
                     layer.maskGroup()->addMask(masktest::mask(masktest::boxData(150, 40, 40, 60)));

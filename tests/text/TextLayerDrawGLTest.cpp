@@ -1,8 +1,8 @@
 #include "TextTestSupport.h"
 
 #include "core/TimeUnit.h"
-#include "gl/CompositingRoad.h"
 #include "effects/stylize/AdobeLinearWipe.h"
+#include "gl/CompositingRoad.h"
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
