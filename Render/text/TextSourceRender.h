@@ -106,9 +106,9 @@ private:
     const PerCharStyle& styleOf(const TextBuilder::LayoutData3& character) const;
     // The rectangle, in view pixels (y down), that an entry's drawing is blended into.
     RectT<float> blendRect(const DrawEntry& entry) const;
-    // The part of the target of `pixels` that the entries' rectangles cover, rounded up to whole steps; empty
-    // for the whole target, and whenever a part cannot hold the drawing exactly (a blurred entry, a target
-    // whose pixels are not the view's).
+    // The part of the target of `pixels` that the entries' rectangles (and what blurs read around them) cover,
+    // rounded up to whole steps; empty for the whole target, and whenever a part cannot hold the drawing exactly
+    // (a target whose pixels are not the view's, blurs on a target of odd size).
     RectT<int> partArea(const std::vector<DrawEntry>& list, const Vec2i& pixels, const Vec2i& view) const;
 
     TextSourceProvider* mProvider;

@@ -166,19 +166,28 @@ RectT<int> TextSourceRender::partArea(const std::vector<DrawEntry>& list, const 
     if (pixels != view || pixels.x <= 0 || pixels.y <= 0) {
         return RectT<int>();
     }
-    // Every drawing reaches the texture through its entry's rectangle only.
+    // Every drawing reaches the texture through its entry's rectangle only. A blurred entry's blur reads the
+    // texture around the rectangle as far as its sample radius: the part holds that much more, so that what
+    // the blur reads beyond the part's edges is as empty as it is in the whole texture.
     Bounds ink;
+    bool blurred = false;
     for (const DrawEntry& entry : list) {
         if (entry.shape == nullptr) {
             continue;
         }
-        // A blurred entry is blurred over the whole texture, which a part would cut short at its edges.
+        float reach = 0;
         if (entry.blur > 0) {
-            return RectT<int>();
+            entry.shape->prepareForTime(TimeUnit(0LL, 15.0));
+            const float b = static_cast<float>(entry.blur / entry.shape->getInverseScale());
+            if (!std::isfinite(b)) {
+                return RectT<int>();
+            }
+            reach = static_cast<float>(GaussianBlurRender::SampleRadiusForScale(GaussianBlurRender::RoundScale(b)));
+            blurred = blurred || reach > 0;
         }
         const RectT<float> r = blendRect(entry);
-        ink.add(Vec2T<float>(r.x, r.y));
-        ink.add(Vec2T<float>(r.x + r.width, r.y + r.height));
+        ink.add(Vec2T<float>(r.x - reach, r.y - reach));
+        ink.add(Vec2T<float>(r.x + r.width + reach, r.y + r.height + reach));
     }
     if (ink.empty() || !std::isfinite(ink.minX) || !std::isfinite(ink.maxX) || !std::isfinite(ink.minY)
         || !std::isfinite(ink.maxY)) {
@@ -192,11 +201,18 @@ RectT<int> TextSourceRender::partArea(const std::vector<DrawEntry>& list, const 
         length = std::min(whole, std::max(kPartStep, (last - first + kPartStep - 1) / kPartStep * kPartStep));
         origin = std::max(0, std::min(first, whole - length));
     };
+    // A large blur runs on a half-size copy: a part of even origin and size halves on the whole texture's grid.
+    if (blurred && (pixels.x % 2 != 0 || pixels.y % 2 != 0)) {
+        return RectT<int>();
+    }
+    auto evenSpan = [&](float low, float high, int whole, int& origin, int& length) {
+        span(blurred ? std::floor(low / 2) * 2 : low, high, whole, origin, length);
+    };
     RectT<int> area;
-    span(ink.minX, ink.maxX, pixels.x, area.x, area.width);
+    evenSpan(ink.minX, ink.maxX, pixels.x, area.x, area.width);
     // Rows count from the bottom, as the drawing's scissor and the composite's placing do.
     const float height = static_cast<float>(view.y);
-    span(height - ink.maxY, height - ink.minY, pixels.y, area.y, area.height);
+    evenSpan(height - ink.maxY, height - ink.minY, pixels.y, area.y, area.height);
     if (area.width >= pixels.x && area.height >= pixels.y) {
         return RectT<int>();
     }
@@ -826,7 +842,7 @@ bool TextSourceRender::updateTextureWithCurrentFrameData(std::shared_ptr<GLTextu
             destination->setDepthBufferEnable(false);
             framebuffers->useCurrentDestination(true, ColorT<float>(0, 0, 0, 0));
             mBlur->setBlurScale(b);
-            if (mBlur->draw(owner, view, scratch, 0)) {
+            if (mBlur->draw(owner, part ? size : view, scratch, 0)) {
                 source = spare;
                 std::swap(scratch, spare);
             }

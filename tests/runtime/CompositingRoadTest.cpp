@@ -519,6 +519,22 @@ void moveAndTurnCharacters(RenderTextLayer& layer)
     layer.provider()->textAnimatorGroup()->addTextAnimator(animator);
 }
 
+// Text at (x, y) in a style package of two layers: a green fill over a red one blurred by `blur` and offset.
+RenderTextLayer* addPackagedText(TextScene& scene, int blur, const std::string& text, float x, float y)
+{
+    const std::string folder = nqtext::workFolder("road-package-" + std::to_string(blur));
+    std::ofstream(folder + "/jx.json") << R"({"style_s": [{"bt": 1, "pt": 0, "attr": {"c": ["#00FF00"]}},)"
+                                       << R"({"bt": 1, "pt": 0, "bl": )" << blur
+                                       << R"(, "of": 15, "ag": 0, "attr": {"c": ["#FF0000"]}}]})";
+    TextDocument d = textOf(text, 60, 0xFFFFFFFFu);
+    d.strokeStyleAll = true;
+    d.styledText.defaultStyle.stylePackage = folder;
+    d.styledText.defaultStyle.presenceFlags |= PerCharStyle::kStylePackage;
+    RenderTextLayer* layer = scene.add(d);
+    layer->setPosition(Vec3T<float>(x, y, 0));
+    return layer;
+}
+
 // A text layer's picture holds only the part of the composition its characters cover, strokes, animated
 // characters and the layer's transform included; it is drawn again where it moves, and whole where the layer
 // comes to need the whole picture. Each case is drawn at three frames in a row on each road.
@@ -550,19 +566,9 @@ TEST_F(CompositingRoadTest, TextLayersDrawTheSameIntoPicturesOfThePartTheyCover)
                 return layer;
             },
             none},
-        {"blurred style package layer",
-            [](TextScene& s) {
-                const std::string folder = nqtext::workFolder("road-package");
-                std::ofstream(folder + "/jx.json") << R"({"style_s": [
-                  {"bt": 1, "pt": 0, "attr": {"c": ["#00FF00"]}},
-                  {"bt": 1, "pt": 0, "bl": 10, "of": 15, "ag": 0, "attr": {"c": ["#FF0000"]}}]})";
-                TextDocument d = textOf("HH", 60, 0xFFFFFFFFu);
-                d.strokeStyleAll = true;
-                d.styledText.defaultStyle.stylePackage = folder;
-                d.styledText.defaultStyle.presenceFlags |= PerCharStyle::kStylePackage;
-                return s.add(d);
-            },
-            none},
+        {"blurred style package layer", [](TextScene& s) { return addPackagedText(s, 10, "HH", 160, 80); }, none},
+        {"strongly blurred style package layer by the edge",
+            [](TextScene& s) { return addPackagedText(s, 30, "Hb", 30, 40); }, none},
         {"partly outside",
             [](TextScene& s) {
                 RenderTextLayer* layer = s.add(textOf("Outside", 50, 0xFFFFFFFFu, 3));
