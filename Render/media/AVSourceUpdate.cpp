@@ -383,7 +383,8 @@ void AVSource::updateComp(AVSourceUser*, const TimeUnit& t, bool contentChanged,
 
 void AVSource::updateSolidColor(AVSourceUser* layer, const TimeUnit&)
 {
-    if (mMainTexture) {
+    // A layer that draws the solid as a colour needs no picture; one is made once something reads it.
+    if (mMainTexture || (layer != nullptr && layer->sourceUserDrawsSolidAsColour())) {
         return;
     }
     int w = width(layer);

@@ -78,6 +78,7 @@ void RenderShapeLayer::releaseGL()
 
 void RenderShapeLayer::unprepare()
 {
+    mPreparedAhead = false;
     releaseGL();
     RenderAVLayer::unprepare();
 }
@@ -87,8 +88,35 @@ Mat4T<float> RenderShapeLayer::mvpMatrix()
     return mMVP;
 }
 
+bool RenderShapeLayer::mayPrepareAhead()
+{
+    return pictureMayBeSized() && !isMatteOfAnotherLayer();
+}
+
+void RenderShapeLayer::prepareAhead(const TimeUnit& time)
+{
+    prepareForFrame(time);
+    mPreparedAhead = true;
+    mPreparedAheadAt = time.seconds();
+}
+
+long long RenderShapeLayer::picturePixels() const
+{
+    if (!mContentArea.isEmpty()) {
+        return static_cast<long long>(mContentArea.width) * mContentArea.height;
+    }
+    const Vec2i size = compositionSize();
+    return static_cast<long long>(size.x) * size.y;
+}
+
 void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
 {
+    if (mPreparedAhead) {
+        mPreparedAhead = false;
+        if (time.seconds() == mPreparedAheadAt) {
+            return;
+        }
+    }
     layerSizeExtendData().baseSize = Vec2i(width(false), height(false));
     RenderComp* comp = parentComp();
     std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
@@ -241,6 +269,7 @@ Mat4T<float> RenderShapeLayer::placedContentTransform(RenderComp* realComp) cons
 
 bool RenderShapeLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time)
 {
+    mPreparedAhead = false;
     drawPlacedContent(target, time, mDepthTexture.id);
     // The texture source holds the shape picture only between preparation and drawing.
     if (AVSource* source = attachedSource()) {

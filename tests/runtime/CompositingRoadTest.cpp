@@ -435,4 +435,142 @@ TEST_F(CompositingRoadTest, DirectRoadDrawsTheSameFramesWithFewerDrawsClearsAndF
     }
 }
 
+// ---- render-target changes of shape layers and solids ----
+
+// A shape layer of the 200 x 200 animations above with the items of its one group and `extra` fields.
+std::string shapeLayer(
+    int index, const std::string& transform, const std::string& items, const std::string& extra = std::string())
+{
+    return R"({"ddd":0,"ind":)" + std::to_string(index) + R"(,"ty":4,"nm":"s","sr":1,"ks":)" + transform
+        + R"(,"shapes":[{"ty":"gr","it":[)" + items
+        + R"(,{"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},)"
+          R"("r":{"a":0,"k":0},"o":{"a":0,"k":100}}]}],"ip":0,"op":30,"st":0,"bm":0)"
+        + extra + "}";
+}
+
+// count shape layers, one filled rectangle each: small ones side by side, or each over the whole composition.
+std::string filledLayers(int count, bool whole)
+{
+    std::string layers;
+    for (int i = 0; i < count; ++i) {
+        const std::string box
+            = whole ? rect(100, 100, 200 - 4 * i, 200 - 4 * i) : rect(20 + 40 * (i % 4), 20 + 40 * (i / 4), 30, 30);
+        layers += (i ? "," : "") + shapeLayer(i + 1, kPlainLayer, box + "," + kFill);
+    }
+    return layers;
+}
+
+GLWorkCounts warmFrameWork(nqlottie::Engine& engine, long long frame)
+{
+    engine.draw(frame);
+    GLWorkCounter::reset();
+    GLWorkCounter::setEnabled(true);
+    engine.draw(frame);
+    GLWorkCounter::setEnabled(false);
+    return GLWorkCounter::counts();
+}
+
+// Shape layers drawn one after another paint all their brushes' pictures first and then composite them into
+// the composition's target bound once: each more layer adds one render-target change (its brush's picture),
+// not two.
+TEST_F(CompositingRoadTest, EachMoreShapeLayerAddsOneRenderTargetChange)
+{
+    RoadScope road(true);
+    for (bool whole : {false, true}) {
+        nqlottie::Engine one(animationOf(filledLayers(1, whole)), "/tmp/", 1.0f);
+        nqlottie::Engine four(animationOf(filledLayers(4, whole)), "/tmp/", 1.0f);
+        ASSERT_TRUE(one.isValid() && four.isValid());
+        const GLWorkCounts a = warmFrameWork(one, 10);
+        const GLWorkCounts b = warmFrameWork(four, 10);
+        ASSERT_GT(a.targetChanges, 0);
+        EXPECT_EQ(b.targetChanges - a.targetChanges, 3) << (whole ? "whole" : "small");
+        EXPECT_EQ(b.clears - a.clears, 3) << (whole ? "whole" : "small");
+    }
+    // The 25 tiles of the corpus file at 256 px: one picture each, the target once.
+    const std::filesystem::path path
+        = std::filesystem::path(nqlottie::corpusFolder(NQ_SOURCE_DIR)) / "tile_grid_loading_animation.json";
+    const std::string json = nqlottie::readText(path);
+    ASSERT_FALSE(json.empty()) << path;
+    nqlottie::Engine tiles(json, path.parent_path().string() + "/", 256.0f / 800.0f);
+    nqlottie::Engine one(animationOf(filledLayers(1, false)), "/tmp/", 1.0f);
+    ASSERT_TRUE(tiles.isValid() && one.isValid());
+    EXPECT_EQ(warmFrameWork(tiles, 40).targetChanges - warmFrameWork(one, 10).targetChanges, 24);
+}
+
+// Painting shape layers ahead of their composites draws what drawing them one by one does: many pictures of
+// the whole composition (more than are held at once), runs broken by a masked layer, a solid, a layer hidden
+// at the time, and a shape layer that is another's matte.
+TEST_F(CompositingRoadTest, ShapeLayersPaintedAheadDrawTheSame)
+{
+    const std::string fill = rect(100, 100, 60, 40) + "," + kFill;
+    const struct {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"twelve pictures of the whole composition", animationOf(filledLayers(12, true))},
+        {"a masked layer between",
+            animationOf(filledLayers(2, false) + "," + shapeLayer(3, layerAt(30, 30, 0, 100), fill, kTriangleMask) + ","
+                + shapeLayer(4, kPlainLayer, rect(150, 150, 40, 40) + "," + kFill))},
+        {"a solid between",
+            animationOf(filledLayers(2, false) + "," + solid(3, layerAt(10, 100, 0, 100), 80, 60, "#e64d19") + ","
+                + shapeLayer(4, kPlainLayer, rect(150, 150, 40, 40) + "," + kFill))},
+        {"a hidden layer between",
+            animationOf(filledLayers(2, false) + "," + R"({"ddd":0,"ind":3,"ty":4,"nm":"h","sr":1,"ks":)"
+                + std::string(kPlainLayer) + R"(,"shapes":[{"ty":"gr","it":[)" + fill
+                + R"(,{"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},)"
+                  R"("r":{"a":0,"k":0},"o":{"a":0,"k":100}}]}],"ip":5,"op":30,"st":0,"bm":0},)"
+                + shapeLayer(4, kPlainLayer, rect(150, 150, 40, 40) + "," + kFill))},
+        {"a shape matte",
+            animationOf(filledLayers(2, false) + "," + shapeLayer(3, kPlainLayer, fill, R"(,"td":1)") + ","
+                + shapeLayer(4, kPlainLayer, rect(110, 110, 80, 80) + "," + kFill, R"(,"tt":1)") + ","
+                + shapeLayer(5, kPlainLayer, rect(40, 160, 40, 40) + "," + kFill))},
+    };
+    for (const auto& c : cases) {
+        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        for (long long frame : {0LL, 10LL}) {
+            expectSameOnBothRoads(
+                std::string(c.name) + " frame " + std::to_string(frame),
+                [&] {
+                    const nqlottie::Image image = engine.draw(frame);
+                    return Frame{image.width, image.height, image.pixels};
+                },
+                kChainedTolerance);
+        }
+    }
+}
+
+// A solid drawn as a quad of its colour makes no picture of its size; one is made where something reads it:
+// its masks, a layer it is the matte of, the isolated road.
+TEST_F(CompositingRoadTest, SolidsMakeAPictureOfTheirSizeOnlyWhereItIsRead)
+{
+    // 1,000 x 1,000: more pixels than all the 200 x 200 clears of a frame.
+    const auto big = [](int index, const std::string& extra) {
+        return solid(index, layerAt(-400, -400, 0, 100), 1000, 1000, "#3380e6", extra);
+    };
+    const std::string below = solid(2, layerAt(20, 20, 0, 100), 150, 150, "#e64d19", R"(,"tt":1)");
+    const struct {
+        const char* name;
+        std::string json;
+        bool direct;
+        bool picture;
+    } cases[] = {
+        {"plain", animationOf(big(1, "")), true, false},
+        {"plain on the isolated road", animationOf(big(1, "")), false, true},
+        {"masked", animationOf(big(1, kTriangleMask)), true, true},
+        {"a matte", animationOf(big(1, R"(,"td":1)") + "," + below), true, true},
+    };
+    for (const auto& c : cases) {
+        RoadScope road(c.direct);
+        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        GLWorkCounter::reset();
+        GLWorkCounter::setEnabled(true);
+        const nqlottie::Image image = engine.draw(10);
+        GLWorkCounter::setEnabled(false);
+        ASSERT_FALSE(image.pixels.empty()) << c.name;
+        EXPECT_EQ(GLWorkCounter::counts().clearedPixels >= 1000 * 1000, c.picture) << c.name;
+    }
+}
+
 } // namespace
