@@ -252,15 +252,35 @@ std::string group(const std::string& items, int x, int y, int degrees, int perce
 const char kWidthGrowing[] = R"({"a":1,"k":[{"t":0,"s":[2],"i":{"x":[0.5],"y":[0.5]},"o":{"x":[0.5],"y":[0.5]}},)"
                              R"({"t":29,"s":[40]}]})";
 
+struct AnimationCase {
+    const char* name;
+    std::string json;
+};
+
+// Each case's animation, loaded at its own size, drawn at the frames on both roads.
+void expectAnimationsSameOnBothRoads(const std::vector<AnimationCase>& cases, const std::vector<long long>& frames)
+{
+    for (const AnimationCase& c : cases) {
+        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        for (long long frame : frames) {
+            expectSameOnBothRoads(
+                std::string(c.name) + " frame " + std::to_string(frame),
+                [&] {
+                    const nqlottie::Image image = engine.draw(frame);
+                    return Frame{image.width, image.height, image.pixels};
+                },
+                kChainedTolerance);
+        }
+    }
+}
+
 // A shape layer's picture holds only the part of the composition its brushes paint: strokes reach out by their
 // width, their mitres and caps, through the transforms of groups and layer; what lies partly or wholly outside
 // the composition draws as it does into the whole composition.
 TEST_F(CompositingRoadTest, ShapeLayersDrawTheSameIntoPicturesOfThePartTheyPaint)
 {
-    const struct {
-        const char* name;
-        std::string json;
-    } cases[] = {
+    const std::vector<AnimationCase> cases = {
         {"fill", shapeAnimation(kPlainLayer, rect(100, 100, 40, 30) + "," + kFill)},
         {"mitred stroke of an acute triangle",
             shapeAnimation(kPlainLayer, std::string(kAcuteTriangle) + "," + stroke(R"({"a":0,"k":10})", 2, 1, 20))},
@@ -281,19 +301,7 @@ TEST_F(CompositingRoadTest, ShapeLayersDrawTheSameIntoPicturesOfThePartTheyPaint
         {"partly outside", shapeAnimation(kPlainLayer, rect(190, 30, 60, 60) + "," + kFill)},
         {"wholly outside", shapeAnimation(kPlainLayer, rect(400, 400, 20, 20) + "," + kFill)},
     };
-    for (const auto& c : cases) {
-        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
-        ASSERT_TRUE(engine.isValid()) << c.name;
-        for (long long frame : {0LL, 15LL, 29LL}) {
-            expectSameOnBothRoads(
-                std::string(c.name) + " frame " + std::to_string(frame),
-                [&] {
-                    const nqlottie::Image image = engine.draw(frame);
-                    return Frame{image.width, image.height, image.pixels};
-                },
-                kChainedTolerance);
-        }
-    }
+    expectAnimationsSameOnBothRoads(cases, {0, 15, 29});
 }
 
 // A 200 x 200 animation of 30 frames with the given layers, first on top.
@@ -503,10 +511,9 @@ TEST_F(CompositingRoadTest, EachMoreShapeLayerAddsOneRenderTargetChange)
 TEST_F(CompositingRoadTest, ShapeLayersPaintedAheadDrawTheSame)
 {
     const std::string fill = rect(100, 100, 60, 40) + "," + kFill;
-    const struct {
-        const char* name;
-        std::string json;
-    } cases[] = {
+    std::string hidden = shapeLayer(3, kPlainLayer, fill);
+    hidden.replace(hidden.find(R"("ip":0)"), 6, R"("ip":5)");
+    const std::vector<AnimationCase> cases = {
         {"twelve pictures of the whole composition", animationOf(filledLayers(12, true))},
         {"a masked layer between",
             animationOf(filledLayers(2, false) + "," + shapeLayer(3, layerAt(30, 30, 0, 100), fill, kTriangleMask) + ","
@@ -515,29 +522,14 @@ TEST_F(CompositingRoadTest, ShapeLayersPaintedAheadDrawTheSame)
             animationOf(filledLayers(2, false) + "," + solid(3, layerAt(10, 100, 0, 100), 80, 60, "#e64d19") + ","
                 + shapeLayer(4, kPlainLayer, rect(150, 150, 40, 40) + "," + kFill))},
         {"a hidden layer between",
-            animationOf(filledLayers(2, false) + "," + R"({"ddd":0,"ind":3,"ty":4,"nm":"h","sr":1,"ks":)"
-                + std::string(kPlainLayer) + R"(,"shapes":[{"ty":"gr","it":[)" + fill
-                + R"(,{"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},)"
-                  R"("r":{"a":0,"k":0},"o":{"a":0,"k":100}}]}],"ip":5,"op":30,"st":0,"bm":0},)"
+            animationOf(filledLayers(2, false) + "," + hidden + ","
                 + shapeLayer(4, kPlainLayer, rect(150, 150, 40, 40) + "," + kFill))},
         {"a shape matte",
             animationOf(filledLayers(2, false) + "," + shapeLayer(3, kPlainLayer, fill, R"(,"td":1)") + ","
                 + shapeLayer(4, kPlainLayer, rect(110, 110, 80, 80) + "," + kFill, R"(,"tt":1)") + ","
                 + shapeLayer(5, kPlainLayer, rect(40, 160, 40, 40) + "," + kFill))},
     };
-    for (const auto& c : cases) {
-        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
-        ASSERT_TRUE(engine.isValid()) << c.name;
-        for (long long frame : {0LL, 10LL}) {
-            expectSameOnBothRoads(
-                std::string(c.name) + " frame " + std::to_string(frame),
-                [&] {
-                    const nqlottie::Image image = engine.draw(frame);
-                    return Frame{image.width, image.height, image.pixels};
-                },
-                kChainedTolerance);
-        }
-    }
+    expectAnimationsSameOnBothRoads(cases, {0, 10});
 }
 
 // A solid drawn as a quad of its colour makes no picture of its size; one is made where something reads it:
