@@ -167,9 +167,9 @@ void BM_ExportExample(benchmark::State& state)
 
 BENCHMARK(BM_ExportExample)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The GL work of one frame of the example, averaged over all its frames: draw calls, clears, the megapixels the
-// clears covered and the megapixels of fragments the draws wrote. Argument: 1 on the direct compositing road,
-// 0 on the isolated one.
+// The GL work of one frame of the example, averaged over all its frames: draw calls, clears, render-target changes,
+// read-backs, the megapixels the clears covered and the megapixels of fragments the draws wrote. Argument: 1 on the
+// direct compositing road, 0 on the isolated one.
 void BM_ExampleGLWorkPerFrame(benchmark::State& state)
 {
     const bool wasDirect = CompositingRoad::direct();
@@ -191,12 +191,16 @@ void BM_ExampleGLWorkPerFrame(benchmark::State& state)
         total.clears += c.clears;
         total.clearedPixels += c.clearedPixels;
         total.shadedFragments += c.shadedFragments;
+        total.targetChanges += c.targetChanges;
+        total.readBacks += c.readBacks;
         frames += renderer.frameCount();
     }
     CompositingRoad::setDirect(wasDirect);
     const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
     state.counters["draws"] = static_cast<double>(total.draws) / n;
     state.counters["clears"] = static_cast<double>(total.clears) / n;
+    state.counters["targets"] = static_cast<double>(total.targetChanges) / n;
+    state.counters["readbacks"] = static_cast<double>(total.readBacks) / n;
     state.counters["cleared_Mpx"] = static_cast<double>(total.clearedPixels) / n / 1e6;
     state.counters["shaded_Mpx"] = static_cast<double>(total.shadedFragments) / n / 1e6;
 }

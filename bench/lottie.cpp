@@ -3,8 +3,9 @@
 // iteration loads it with both and draws 60 frames (spread over the animation) with both, read back into memory.
 // Counters in milliseconds per iteration: engine_load, ref_load, engine_render60, ref_render60, and the ratios engine /
 // reference of each (load_ratio, render_ratio); and per frame, counted over a few frames outside the timing, the GL
-// draws, clears, cleared and shaded megapixels. BM_SynthesisedLoad: a generated animation of 1,000 shape layers holding
-// 20,000 keyframes in all, loaded (summary and render tree) by this engine.
+// draws, clears, render-target changes (targets), read-backs, cleared and shaded megapixels. BM_SynthesisedLoad: a
+// generated animation of 1,000 shape layers holding 20,000 keyframes in all, loaded (summary and render tree) by
+// this engine.
 // Reads the corpus from NQ_LOTTIE_CORPUS, else the shared data beside the source folder. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -89,6 +90,8 @@ void BM_LottieFile(benchmark::State& state)
         work.clears += c.clears;
         work.clearedPixels += c.clearedPixels;
         work.shadedFragments += c.shadedFragments;
+        work.targetChanges += c.targetChanges;
+        work.readBacks += c.readBacks;
         engine.reset();
 
         start = Clock::now();
@@ -116,6 +119,8 @@ void BM_LottieFile(benchmark::State& state)
     const double perFrame = counted > 0 ? static_cast<double>(counted) : 1.0;
     state.counters["draws"] = static_cast<double>(work.draws) / perFrame;
     state.counters["clears"] = static_cast<double>(work.clears) / perFrame;
+    state.counters["targets"] = static_cast<double>(work.targetChanges) / perFrame;
+    state.counters["readbacks"] = static_cast<double>(work.readBacks) / perFrame;
     state.counters["cleared_Mpx"] = static_cast<double>(work.clearedPixels) / perFrame / 1e6;
     state.counters["shaded_Mpx"] = static_cast<double>(work.shadedFragments) / perFrame / 1e6;
 }

@@ -44,6 +44,17 @@ std::atomic<long long> gDraws{0};
 std::atomic<long long> gClears{0};
 std::atomic<long long> gClearedPixels{0};
 std::atomic<long long> gShadedFragments{0};
+std::atomic<long long> gTargetChanges{0};
+std::atomic<long long> gReadBacks{0};
+
+// The render target of the last counted draw or clear: draw framebuffer and the object on its first colour
+// attachment; a framebuffer of -1 before the first.
+struct Target {
+    GLint framebuffer = -1;
+    GLint colour = 0;
+    bool operator==(const Target& o) const { return framebuffer == o.framebuffer && colour == o.colour; }
+};
+Target gLastTarget;
 
 #ifndef GL_SAMPLES_PASSED
 #define GL_SAMPLES_PASSED 0x8914
@@ -103,6 +114,22 @@ long long clearArea(QOpenGLContext* context)
     return static_cast<long long>(box[2]) * box[3];
 }
 
+// Counts a render-target change when the bound draw target differs from that of the last counted draw or clear.
+void countTarget(QOpenGLContext* context)
+{
+    QOpenGLExtraFunctions* f = context->extraFunctions();
+    Target now;
+    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &now.framebuffer);
+    if (now.framebuffer != 0) {
+        f->glGetFramebufferAttachmentParameteriv(
+            GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &now.colour);
+    }
+    if (!(now == gLastTarget)) {
+        gLastTarget = now;
+        gTargetChanges.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
 // The generic forwarding of a member, with counting added for draws and clears.
 template <auto F> struct Counted {
     template <class... Args> static auto call(Args... args) { return forwarder(F)(args...); }
@@ -117,6 +144,7 @@ template <auto F> struct CountedDraw {
             forwarder(F)(args...);
             return;
         }
+        countTarget(context);
         QOpenGLExtraFunctions* f = context->extraFunctions();
         GLuint query = 0;
         f->glGenQueries(1, &query);
@@ -147,11 +175,33 @@ template <> struct Counted<&QOpenGLExtraFunctions::glClear> {
         QOpenGLContext* context
             = gCounting.load(std::memory_order_relaxed) ? QOpenGLContext::currentContext() : nullptr;
         if (context != nullptr) {
+            countTarget(context);
             gClears.fetch_add(1, std::memory_order_relaxed);
             gClearedPixels.fetch_add(clearArea(context), std::memory_order_relaxed);
         }
         forwarder (&QOpenGLExtraFunctions::glClear)(mask);
     }
+};
+
+template <auto F> struct CountedReadBack {
+    template <class... Args> static void call(Args... args)
+    {
+        if (gCounting.load(std::memory_order_relaxed) && QOpenGLContext::currentContext() != nullptr) {
+            gReadBacks.fetch_add(1, std::memory_order_relaxed);
+        }
+        forwarder(F)(args...);
+    }
+};
+
+template <>
+struct Counted<&QOpenGLExtraFunctions::glReadPixels> : CountedReadBack<&QOpenGLExtraFunctions::glReadPixels> {
+};
+template <>
+struct Counted<&QOpenGLExtraFunctions::glCopyTexImage2D> : CountedReadBack<&QOpenGLExtraFunctions::glCopyTexImage2D> {
+};
+template <>
+struct Counted<&QOpenGLExtraFunctions::glCopyTexSubImage2D>
+    : CountedReadBack<&QOpenGLExtraFunctions::glCopyTexSubImage2D> {
 };
 
 } // namespace
@@ -173,6 +223,8 @@ GLWorkCounts GLWorkCounter::counts()
     c.clears = gClears.load(std::memory_order_relaxed);
     c.clearedPixels = gClearedPixels.load(std::memory_order_relaxed);
     c.shadedFragments = gShadedFragments.load(std::memory_order_relaxed);
+    c.targetChanges = gTargetChanges.load(std::memory_order_relaxed);
+    c.readBacks = gReadBacks.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -182,6 +234,9 @@ void GLWorkCounter::reset()
     gClears.store(0, std::memory_order_relaxed);
     gClearedPixels.store(0, std::memory_order_relaxed);
     gShadedFragments.store(0, std::memory_order_relaxed);
+    gTargetChanges.store(0, std::memory_order_relaxed);
+    gReadBacks.store(0, std::memory_order_relaxed);
+    gLastTarget = Target();
 }
 
 OpenGLSuite::OpenGLSuite(const char*) { }

@@ -703,6 +703,11 @@ std::shared_ptr<GLTexture> AVSource::glTexture() const
             texture = comp->sourceCompDestination() ? comp->sourceCompOutput() : nullptr;
         }
     } else {
+        if (!mMainTexture && mSolidWidth > 0 && isValid() && sourceType() == AVSourceTypeSolid) {
+            // A solid drawn as its colour made no picture: one is made for this reader, from a user's textures.
+            AVSourceUser* user = mUsers.empty() ? nullptr : *mUsers.begin();
+            const_cast<AVSource*>(this)->makeSolidPicture(user, mSolidWidth, mSolidHeight);
+        }
         texture = mRotatePass != nullptr ? mRotatedTexture : mMainTexture;
     }
     if (!texture && mManager != nullptr) {

@@ -120,6 +120,9 @@ public:
     bool updateGif(AVSourceUser* layer, const TimeUnit& t);
     void updateComp(AVSourceUser* layer, const TimeUnit& t, bool contentChanged, bool draw);
     void updateSolidColor(AVSourceUser* layer, const TimeUnit& t);
+    // Clears a texture of w x h to the solid's colour into mMainTexture; the bound framebuffer, viewport and
+    // scissor test are kept, so that it may run inside another drawing.
+    void makeSolidPicture(AVSourceUser* layer, int w, int h);
     void updateCustomProvider(AVSourceUser* layer, const TimeUnit& t);
     void updateText(AVSourceUser* layer, const TimeUnit& t);
     void updateTexture(AVSourceUser* layer, const TimeUnit& t);
@@ -221,6 +224,9 @@ private:
     std::string mConfigJson;
     std::vector<std::string> mScaledSequencePaths;
     std::shared_ptr<GLTexture> mMainTexture;
+    // The size of the picture a solid drawn as its colour would have: made at that size once read.
+    int mSolidWidth = 0;
+    int mSolidHeight = 0;
     std::shared_ptr<GLTexture> mRotatedTexture;
     TimeUnit mLastUpdateTime = TimeUnit(-1LL, 1.0);
     double mLastSourceSeconds = -1000;

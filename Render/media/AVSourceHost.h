@@ -72,6 +72,8 @@ public:
     virtual std::shared_ptr<GLTexture> sourceUserNewTexture(int width, int height) = 0;
     // The source the layer shows is being deleted.
     virtual void sourceUserDeleted(AVSource* source) = 0;
+    // True when the layer draws its solid source as a colour and nothing reads a picture of the solid's size.
+    virtual bool sourceUserDrawsSolidAsColour() = 0;
 
 protected:
     ~AVSourceUser() = default;

@@ -391,8 +391,20 @@ void AVSource::updateSolidColor(AVSourceUser* layer, const TimeUnit&)
     if (w <= 0 || h <= 0) {
         return;
     }
+    // A layer that draws the solid as its colour needs no picture; glTexture() makes one for a reader.
+    if (layer != nullptr && layer->sourceUserDrawsSolidAsColour()) {
+        mSolidWidth = w;
+        mSolidHeight = h;
+        return;
+    }
+    makeSolidPicture(layer, w, h);
+}
+
+void AVSource::makeSolidPicture(AVSourceUser* layer, int w, int h)
+{
+    OpenGLSuite* gl = Driver::GL();
     GLint largest = 0;
-    Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (largest > 0 && (w > largest || h > largest)) {
         JXLogError("solid '%s' of %d x %d capped to the largest texture side %d", mKey.c_str(), w, h,
             static_cast<int>(largest));
@@ -409,25 +421,29 @@ void AVSource::updateSolidColor(AVSourceUser* layer, const TimeUnit&)
         JXLogError("no texture of %d x %d for solid '%s'", w, h, mKey.c_str());
         return;
     }
-    w = texture->width;
-    h = texture->height;
     // Textures hold premultiplied colour.
     const ColorT<float> color = sourceColor();
     const float a = std::max(0.0f, std::min(1.0f, color.a));
     const ColorT<float> fill(color.r * a, color.g * a, color.b * a, a);
-    auto destination = std::make_shared<GLRenderDestination>(w, h);
-    destination->setTexture(texture);
-    destination->setDepthBufferEnable(false);
-    std::shared_ptr<GLFrameBufferManager> framebuffers = framebuffersOf(mManager, layer);
-    if (framebuffers) {
-        framebuffers->pushDestination(destination);
-        framebuffers->useCurrentDestination(true, fill);
-        framebuffers->popDestination();
-    } else {
-        destination->bind(true, fill);
-        Driver::GL()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint framebuffer = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissor = gl->glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    if (scissor) {
+        gl->glDisable(GL_SCISSOR_TEST);
     }
-    Driver::GL()->glClearColor(0, 0, 0, 0);
+    {
+        GLRenderDestination destination(texture);
+        destination.setDepthBufferEnable(false);
+        destination.bind(true, fill);
+    }
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    gl->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) {
+        gl->glEnable(GL_SCISSOR_TEST);
+    }
     mMainTexture = texture;
 }
 

@@ -109,6 +109,7 @@ public:
         return generateTexture(width, height);
     }
     void sourceUserDeleted(AVSource* source) override { sourceDeleted(source); }
+    bool sourceUserDrawsSolidAsColour() override;
     bool replacedSource() const { return mReplacedSource; }
     void setReplacedSource(bool on) { mReplacedSource = on; }
 
@@ -118,6 +119,8 @@ public:
     int matteType() const { return mMatteType; }
     // The layer above this one in its composition when a matte type is set (never a camera), else null.
     RenderLayer* matteLayer() const;
+    // Whether another layer of the composition takes this one as its matte.
+    bool isMatteOfAnotherLayer() const;
 
     void addLayerStyle(const std::shared_ptr<RenderLayerStyle>& style);
     void removeLayerStyle(const std::string& matchName);

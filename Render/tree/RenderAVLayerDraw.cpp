@@ -445,6 +445,25 @@ std::shared_ptr<GLTexture> RenderAVLayer::solidSwatch()
     return mSolidSwatch.texture(mSource->sourceColor());
 }
 
+bool RenderAVLayer::isMatteOfAnotherLayer() const
+{
+    if (RenderComp* comp = parentComp()) {
+        for (RenderLayer* other : comp->layers()) {
+            auto* av = dynamic_cast<RenderAVLayer*>(other);
+            if (av != nullptr && av != this && av->matteLayer() == this) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool RenderAVLayer::sourceUserDrawsSolidAsColour()
+{
+    // A layer that takes this one as its matte reads the solid's picture.
+    return solidSwatch() != nullptr && !isMatteOfAnotherLayer();
+}
+
 Mat4T<float> RenderAVLayer::placedContentTransform(RenderComp*) const
 {
     return Mat4T<float>();

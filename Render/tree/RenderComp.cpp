@@ -855,7 +855,9 @@ void RenderComp::layersReserve(RenderComp* comp, DrawList& list, const TimeUnit&
         JXLogError("composition %s is shown collapsed inside itself; the inner one is left out", comp->name().c_str());
         return;
     }
-    for (RenderLayer* layer : comp->layers()) {
+    const std::vector<RenderLayer*> layers = comp->layers();
+    for (size_t index = 0; index < layers.size(); ++index) {
+        RenderLayer* layer = layers[index];
         if (!layer->enabled() || !layer->visibleAtCurrentTime()) {
             continue;
         }
@@ -879,6 +881,7 @@ void RenderComp::layersReserve(RenderComp* comp, DrawList& list, const TimeUnit&
             continue;
         }
         if (!av->is3D() || av->isAdjustmentLayer() || av->break3DDepthTest()) {
+            prepareShapesAhead(layers, index, t);
             drawLayers(list, av, t);
             list.clear();
             continue;
@@ -886,6 +889,31 @@ void RenderComp::layersReserve(RenderComp* comp, DrawList& list, const TimeUnit&
         list.emplace_back(av, t);
     }
     mInlining.erase(comp);
+}
+
+void RenderComp::prepareShapesAhead(const std::vector<RenderLayer*>& layers, size_t from, const TimeUnit& t)
+{
+    auto* first = dynamic_cast<RenderShapeLayer*>(layers[from]);
+    if (first == nullptr || first->preparedAhead() || !CompositingRoad::direct() || !mDestination) {
+        return;
+    }
+    // Each picture held is at most the composition's size: a few of those, up to 64 MB of them.
+    const long long whole = static_cast<long long>(mDestination->width()) * mDestination->height();
+    const long long budget = std::max(2 * whole, std::min(8 * whole, 16LL << 20));
+    long long held = 0;
+    for (size_t i = from; i < layers.size() && held < budget; ++i) {
+        RenderLayer* layer = layers[i];
+        if (!layer->enabled() || !layer->visibleAtCurrentTime()) {
+            continue;
+        }
+        auto* shape = dynamic_cast<RenderShapeLayer*>(layer);
+        if (shape == nullptr || !shape->hasContent() || shape->isAdjustmentLayer() || shape->is3D()
+            || !shape->mayPrepareAhead()) {
+            break;
+        }
+        shape->prepareAhead(t);
+        held += shape->picturePixels();
+    }
 }
 
 bool RenderComp::drawOne(RenderLayer* layer, const TimeUnit& t, bool clearDepth)

@@ -283,6 +283,9 @@ private:
     // Whether the layer can blend straight into the composition's target: a plain 2-D layer in normal mode
     // whose drawing reads nothing of the picture below.
     static bool blendsInPlace(RenderLayer* layer);
+    // Paints the pictures of the shape layers from layers[from] on that are drawn one after another, within a
+    // budget of pixels, before any of them is drawn: their composites then follow each other into one target.
+    void prepareShapesAhead(const std::vector<RenderLayer*>& layers, size_t from, const TimeUnit& t);
     void drawPeeled(const DrawList& group, const TimeUnit& t);
     void drawOutput();
     void releaseDrawing();

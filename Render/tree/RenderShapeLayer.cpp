@@ -78,6 +78,7 @@ void RenderShapeLayer::releaseGL()
 
 void RenderShapeLayer::unprepare()
 {
+    mPreparedAhead = false;
     releaseGL();
     RenderAVLayer::unprepare();
 }
@@ -87,8 +88,35 @@ Mat4T<float> RenderShapeLayer::mvpMatrix()
     return mMVP;
 }
 
+bool RenderShapeLayer::mayPrepareAhead()
+{
+    return pictureMayBeSized() && !isMatteOfAnotherLayer();
+}
+
+void RenderShapeLayer::prepareAhead(const TimeUnit& time)
+{
+    prepareForFrame(time);
+    mPreparedAhead = true;
+    mPreparedAheadAt = time.seconds();
+}
+
+long long RenderShapeLayer::picturePixels() const
+{
+    if (!mContentArea.isEmpty()) {
+        return static_cast<long long>(mContentArea.width) * mContentArea.height;
+    }
+    const Vec2i size = compositionSize();
+    return static_cast<long long>(size.x) * size.y;
+}
+
 void RenderShapeLayer::prepareForFrame(const TimeUnit& time)
 {
+    if (mPreparedAhead) {
+        mPreparedAhead = false;
+        if (time.seconds() == mPreparedAheadAt) {
+            return;
+        }
+    }
     layerSizeExtendData().baseSize = Vec2i(width(false), height(false));
     RenderComp* comp = parentComp();
     std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
@@ -225,22 +253,12 @@ RectT<int> RenderShapeLayer::contentArea(const TimeUnit& local)
 
 Mat4T<float> RenderShapeLayer::placedContentTransform(RenderComp* realComp) const
 {
-    const Vec2i size = compositionSize();
-    if (mContentArea.isEmpty() || realComp == nullptr || size.x <= 0 || size.y <= 0) {
-        return Mat4T<float>();
-    }
-    // The whole quad goes over the area, in the clip space of the composite; it turns y over after projecting.
-    const float sx = static_cast<float>(mContentArea.width) / static_cast<float>(size.x);
-    const float sy = static_cast<float>(mContentArea.height) / static_cast<float>(size.y);
-    const float tx = static_cast<float>(2 * mContentArea.x + mContentArea.width) / static_cast<float>(size.x) - 1;
-    const float ty = static_cast<float>(2 * mContentArea.y + mContentArea.height) / static_cast<float>(size.y) - 1;
-    const Mat4T<float> projection = realComp->compOrthoProjectionMatrix();
-    const Mat4T<float> toArea = Mat4T<float>::translation(tx, -ty, 0) * Mat4T<float>::scaling(sx, sy, 1);
-    return projection.inverse() * toArea * projection;
+    return areaPlacement(realComp, mContentArea);
 }
 
 bool RenderShapeLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const TimeUnit& time)
 {
+    mPreparedAhead = false;
     drawPlacedContent(target, time, mDepthTexture.id);
     // The texture source holds the shape picture only between preparation and drawing.
     if (AVSource* source = attachedSource()) {

@@ -31,6 +31,15 @@ public:
     // The box of the paths the last drawing collected, each path's box mapped by its transform.
     RectT<float> layerRect() override;
 
+    // Whether the layer's picture may be painted before the layers drawn ahead of it have been drawn: it reads
+    // nothing of them, and nothing reads it but its own composite.
+    bool mayPrepareAhead();
+    // Prepares the layer for time now; its drawing at that time then prepares nothing again.
+    void prepareAhead(const TimeUnit& time);
+    bool preparedAhead() const { return mPreparedAhead; }
+    // Pixels of the picture the last preparation made.
+    long long picturePixels() const;
+
     const std::shared_ptr<PLGroup>& rootGroup() const { return mRootGroup; }
     const GLTexture& depthTexture() const { return mDepthTexture; }
     bool hasDepthTexture() const { return mDepthTexture.id != 0; }
@@ -51,6 +60,8 @@ private:
     PLGroup::ShapeCollectData mCollect;
     // The part of the composition's target the last picture holds; empty for the whole of it.
     RectT<int> mContentArea;
+    bool mPreparedAhead = false;
+    double mPreparedAheadAt = 0;
 };
 
 } // namespace Core

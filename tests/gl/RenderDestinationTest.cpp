@@ -1,10 +1,13 @@
 #include "gl/GLRenderDestination.h"
 
+#include <functional>
+
 #include "GLTestUtil.h"
 #include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLTexture.h"
+#include "gl/GLWorkCounter.h"
 #include "gl/StencilBuffer.h"
 #include "support/GLTestFixture.h"
 
@@ -309,4 +312,84 @@ TEST_F(GLTest, ManagerStackAndTheRedirectPattern)
     expectFilled(nested, {0, 0, 255, 255}, "nested");
     EXPECT_EQ(manager.popDestination(), destination);
     EXPECT_EQ(manager.depth(), 0u);
+}
+
+// The work counter counts a render-target change where a draw or clear goes to another framebuffer or colour
+// attachment than the one before it, however often the target was bound in between, and counts reads and copies
+// out of a framebuffer.
+TEST_F(GLTest, WorkCounterCountsTargetChangesWhereDrawingMovesAndReadBacks)
+{
+    TextureSet textures;
+    const std::shared_ptr<GLTexture> a = textures.add(4, 4);
+    const std::shared_ptr<GLTexture> b = textures.add(4, 4);
+    const std::shared_ptr<GLTexture> copy = textures.add(4, 4);
+    GLRenderDestination first(a);
+    GLRenderDestination second(8, 8);
+    OpenGLSuite* gl = Driver::GL();
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        long long targets;
+        long long readBacks;
+    } steps[] = {
+        {"the first clear", [&] { first.bind(true, kRed); }, 1, 0},
+        {"a clear of the same target bound again",
+            [&] {
+                first.unbind();
+                first.bind(true, kRed);
+            },
+            1, 0},
+        {"another framebuffer",
+            [&] {
+                second.setTexture(b);
+                second.bind(true, kBlue);
+            },
+            2, 0},
+        {"another attachment of it",
+            [&] {
+                second.setTexture(a);
+                second.bind(true, kBlue);
+            },
+            3, 0},
+        {"an attachment changed and changed back with nothing drawn",
+            [&] {
+                second.setTexture(b);
+                second.bind(false, kBlue);
+                second.setTexture(a);
+                second.bind(true, kBlue);
+            },
+            3, 0},
+        {"a read",
+            [&] {
+                std::vector<unsigned char> pixels(4 * 4 * 4);
+                gl->glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            },
+            3, 1},
+        {"a copy into a texture",
+            [&] {
+                gl->glBindTexture(GL_TEXTURE_2D, copy->id);
+                gl->glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 4, 4);
+                gl->glBindTexture(GL_TEXTURE_2D, 0);
+            },
+            3, 2},
+        {"back to the first",
+            [&] {
+                first.unbind();
+                first.bind(true, kRed);
+            },
+            4, 2},
+    };
+    GLWorkCounter::reset();
+    GLWorkCounter::setEnabled(true);
+    for (const auto& s : steps) {
+        s.run();
+        const GLWorkCounts counts = GLWorkCounter::counts();
+        EXPECT_EQ(counts.targetChanges, s.targets) << s.step;
+        EXPECT_EQ(counts.readBacks, s.readBacks) << s.step;
+    }
+    GLWorkCounter::setEnabled(false);
+    GLWorkCounter::reset();
+    EXPECT_EQ(GLWorkCounter::counts().targetChanges, 0);
+    EXPECT_EQ(GLWorkCounter::counts().readBacks, 0);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

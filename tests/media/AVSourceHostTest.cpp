@@ -77,6 +77,7 @@ public:
     std::shared_ptr<GLFrameBufferManager> sourceUserFrameBuffers() const override { return nullptr; }
     std::shared_ptr<GLTexture> sourceUserNewTexture(int, int) override { return nullptr; }
     void sourceUserDeleted(AVSource* source) override { deleted.push_back(source); }
+    bool sourceUserDrawsSolidAsColour() override { return false; }
 
     AVSourceComp* parent = nullptr;
     std::vector<AVSource*> deleted;

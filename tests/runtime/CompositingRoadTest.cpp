@@ -264,15 +264,35 @@ std::string group(const std::string& items, int x, int y, int degrees, int perce
 const char kWidthGrowing[] = R"({"a":1,"k":[{"t":0,"s":[2],"i":{"x":[0.5],"y":[0.5]},"o":{"x":[0.5],"y":[0.5]}},)"
                              R"({"t":29,"s":[40]}]})";
 
+struct AnimationCase {
+    const char* name;
+    std::string json;
+};
+
+// Each case's animation, loaded at its own size, drawn at the frames on both roads.
+void expectAnimationsSameOnBothRoads(const std::vector<AnimationCase>& cases, const std::vector<long long>& frames)
+{
+    for (const AnimationCase& c : cases) {
+        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        for (long long frame : frames) {
+            expectSameOnBothRoads(
+                std::string(c.name) + " frame " + std::to_string(frame),
+                [&] {
+                    const nqlottie::Image image = engine.draw(frame);
+                    return Frame{image.width, image.height, image.pixels};
+                },
+                kChainedTolerance);
+        }
+    }
+}
+
 // A shape layer's picture holds only the part of the composition its brushes paint: strokes reach out by their
 // width, their mitres and caps, through the transforms of groups and layer; what lies partly or wholly outside
 // the composition draws as it does into the whole composition.
 TEST_F(CompositingRoadTest, ShapeLayersDrawTheSameIntoPicturesOfThePartTheyPaint)
 {
-    const struct {
-        const char* name;
-        std::string json;
-    } cases[] = {
+    const std::vector<AnimationCase> cases = {
         {"fill", shapeAnimation(kPlainLayer, rect(100, 100, 40, 30) + "," + kFill)},
         {"mitred stroke of an acute triangle",
             shapeAnimation(kPlainLayer, std::string(kAcuteTriangle) + "," + stroke(R"({"a":0,"k":10})", 2, 1, 20))},
@@ -293,19 +313,7 @@ TEST_F(CompositingRoadTest, ShapeLayersDrawTheSameIntoPicturesOfThePartTheyPaint
         {"partly outside", shapeAnimation(kPlainLayer, rect(190, 30, 60, 60) + "," + kFill)},
         {"wholly outside", shapeAnimation(kPlainLayer, rect(400, 400, 20, 20) + "," + kFill)},
     };
-    for (const auto& c : cases) {
-        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
-        ASSERT_TRUE(engine.isValid()) << c.name;
-        for (long long frame : {0LL, 15LL, 29LL}) {
-            expectSameOnBothRoads(
-                std::string(c.name) + " frame " + std::to_string(frame),
-                [&] {
-                    const nqlottie::Image image = engine.draw(frame);
-                    return Frame{image.width, image.height, image.pixels};
-                },
-                kChainedTolerance);
-        }
-    }
+    expectAnimationsSameOnBothRoads(cases, {0, 15, 29});
 }
 
 // A 200 x 200 animation of 30 frames with the given layers, first on top.
@@ -664,6 +672,128 @@ TEST_F(CompositingRoadTest, SmallTextLayersClearAndShadeOnlyThePartTheyCover)
     ASSERT_GE(isolated.clearedPixels, 2 * 2 * composition);
     EXPECT_LT(direct.clearedPixels, composition + composition / 4);
     EXPECT_LT(direct.shadedFragments * 4, isolated.shadedFragments);
+}
+
+// ---- render-target changes of shape layers and solids ----
+
+// A shape layer of the 200 x 200 animations above with the items of its one group and `extra` fields.
+std::string shapeLayer(
+    int index, const std::string& transform, const std::string& items, const std::string& extra = std::string())
+{
+    return R"({"ddd":0,"ind":)" + std::to_string(index) + R"(,"ty":4,"nm":"s","sr":1,"ks":)" + transform
+        + R"(,"shapes":[{"ty":"gr","it":[)" + items
+        + R"(,{"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},)"
+          R"("r":{"a":0,"k":0},"o":{"a":0,"k":100}}]}],"ip":0,"op":30,"st":0,"bm":0)"
+        + extra + "}";
+}
+
+// count shape layers, one filled rectangle each: small ones side by side, or each over the whole composition.
+std::string filledLayers(int count, bool whole)
+{
+    std::string layers;
+    for (int i = 0; i < count; ++i) {
+        const std::string box
+            = whole ? rect(100, 100, 200 - 4 * i, 200 - 4 * i) : rect(20 + 40 * (i % 4), 20 + 40 * (i / 4), 30, 30);
+        layers += (i ? "," : "") + shapeLayer(i + 1, kPlainLayer, box + "," + kFill);
+    }
+    return layers;
+}
+
+GLWorkCounts warmFrameWork(nqlottie::Engine& engine, long long frame)
+{
+    engine.draw(frame);
+    GLWorkCounter::reset();
+    GLWorkCounter::setEnabled(true);
+    engine.draw(frame);
+    GLWorkCounter::setEnabled(false);
+    return GLWorkCounter::counts();
+}
+
+// Shape layers drawn one after another paint all their brushes' pictures first and then composite them into
+// the composition's target bound once: each more layer adds one render-target change (its brush's picture),
+// not two.
+TEST_F(CompositingRoadTest, EachMoreShapeLayerAddsOneRenderTargetChange)
+{
+    RoadScope road(true);
+    for (bool whole : {false, true}) {
+        nqlottie::Engine one(animationOf(filledLayers(1, whole)), "/tmp/", 1.0f);
+        nqlottie::Engine four(animationOf(filledLayers(4, whole)), "/tmp/", 1.0f);
+        ASSERT_TRUE(one.isValid() && four.isValid());
+        const GLWorkCounts a = warmFrameWork(one, 10);
+        const GLWorkCounts b = warmFrameWork(four, 10);
+        ASSERT_GT(a.targetChanges, 0);
+        EXPECT_EQ(b.targetChanges - a.targetChanges, 3) << (whole ? "whole" : "small");
+        EXPECT_EQ(b.clears - a.clears, 3) << (whole ? "whole" : "small");
+    }
+    // The 25 tiles of the corpus file at 256 px: one picture each, the target once.
+    const std::filesystem::path path
+        = std::filesystem::path(nqlottie::corpusFolder(NQ_SOURCE_DIR)) / "tile_grid_loading_animation.json";
+    const std::string json = nqlottie::readText(path);
+    ASSERT_FALSE(json.empty()) << path;
+    nqlottie::Engine tiles(json, path.parent_path().string() + "/", 256.0f / 800.0f);
+    nqlottie::Engine one(animationOf(filledLayers(1, false)), "/tmp/", 1.0f);
+    ASSERT_TRUE(tiles.isValid() && one.isValid());
+    EXPECT_EQ(warmFrameWork(tiles, 40).targetChanges - warmFrameWork(one, 10).targetChanges, 24);
+}
+
+// Painting shape layers ahead of their composites draws what drawing them one by one does: many pictures of
+// the whole composition (more than are held at once), runs broken by a masked layer, a solid, a layer hidden
+// at the time, and a shape layer that is another's matte.
+TEST_F(CompositingRoadTest, ShapeLayersPaintedAheadDrawTheSame)
+{
+    const std::string fill = rect(100, 100, 60, 40) + "," + kFill;
+    std::string hidden = shapeLayer(3, kPlainLayer, fill);
+    hidden.replace(hidden.find(R"("ip":0)"), 6, R"("ip":5)");
+    const std::vector<AnimationCase> cases = {
+        {"twelve pictures of the whole composition", animationOf(filledLayers(12, true))},
+        {"a masked layer between",
+            animationOf(filledLayers(2, false) + "," + shapeLayer(3, layerAt(30, 30, 0, 100), fill, kTriangleMask) + ","
+                + shapeLayer(4, kPlainLayer, rect(150, 150, 40, 40) + "," + kFill))},
+        {"a solid between",
+            animationOf(filledLayers(2, false) + "," + solid(3, layerAt(10, 100, 0, 100), 80, 60, "#e64d19") + ","
+                + shapeLayer(4, kPlainLayer, rect(150, 150, 40, 40) + "," + kFill))},
+        {"a hidden layer between",
+            animationOf(filledLayers(2, false) + "," + hidden + ","
+                + shapeLayer(4, kPlainLayer, rect(150, 150, 40, 40) + "," + kFill))},
+        {"a shape matte",
+            animationOf(filledLayers(2, false) + "," + shapeLayer(3, kPlainLayer, fill, R"(,"td":1)") + ","
+                + shapeLayer(4, kPlainLayer, rect(110, 110, 80, 80) + "," + kFill, R"(,"tt":1)") + ","
+                + shapeLayer(5, kPlainLayer, rect(40, 160, 40, 40) + "," + kFill))},
+    };
+    expectAnimationsSameOnBothRoads(cases, {0, 10});
+}
+
+// A solid drawn as a quad of its colour makes no picture of its size; one is made where something reads it:
+// its masks, a layer it is the matte of, the isolated road.
+TEST_F(CompositingRoadTest, SolidsMakeAPictureOfTheirSizeOnlyWhereItIsRead)
+{
+    // 1,000 x 1,000: more pixels than all the 200 x 200 clears of a frame.
+    const auto big = [](int index, const std::string& extra) {
+        return solid(index, layerAt(-400, -400, 0, 100), 1000, 1000, "#3380e6", extra);
+    };
+    const std::string below = solid(2, layerAt(20, 20, 0, 100), 150, 150, "#e64d19", R"(,"tt":1)");
+    const struct {
+        const char* name;
+        std::string json;
+        bool direct;
+        bool picture;
+    } cases[] = {
+        {"plain", animationOf(big(1, "")), true, false},
+        {"plain on the isolated road", animationOf(big(1, "")), false, true},
+        {"masked", animationOf(big(1, kTriangleMask)), true, true},
+        {"a matte", animationOf(big(1, R"(,"td":1)") + "," + below), true, true},
+    };
+    for (const auto& c : cases) {
+        RoadScope road(c.direct);
+        nqlottie::Engine engine(c.json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        GLWorkCounter::reset();
+        GLWorkCounter::setEnabled(true);
+        const nqlottie::Image image = engine.draw(10);
+        GLWorkCounter::setEnabled(false);
+        ASSERT_FALSE(image.pixels.empty()) << c.name;
+        EXPECT_EQ(GLWorkCounter::counts().clearedPixels >= 1000 * 1000, c.picture) << c.name;
+    }
 }
 
 } // namespace

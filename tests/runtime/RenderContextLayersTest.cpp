@@ -81,12 +81,16 @@ TEST_F(GLTest, SolidsPastTheTextureBudgetAreDrawnFromOnePixel)
     int width = 0;
     int height = 0;
     unsigned char* pixels = nullptr;
-    const std::string log = nqtest::captureLog([&] { pixels = context.drawToMemory(width, height, true); });
+    // Drawn as a quad of its colour, the solid makes its picture only when it is read.
+    std::shared_ptr<GLTexture> texture;
+    const std::string log = nqtest::captureLog([&] {
+        pixels = context.drawToMemory(width, height, true);
+        texture = table->source(key)->glTexture();
+    });
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 4), (std::vector<unsigned char>{255, 0, 0, 255}));
     free(pixels);
     EXPECT_NE(log.find("texture of 1024 x 1024 pixels refused"), std::string::npos) << log;
-    const std::shared_ptr<GLTexture> texture = table->source(key)->glTexture();
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->width, 1);
     EXPECT_EQ(texture->height, 1);
@@ -113,14 +117,18 @@ TEST_F(GLTest, SolidsLargerThanAnyTextureAreCapped)
     int width = 0;
     int height = 0;
     unsigned char* pixels = nullptr;
-    const std::string log = nqtest::captureLog([&] { pixels = context.drawToMemory(width, height, true); });
+    // Drawn as a quad of its colour, the solid makes its picture only when it is read.
+    std::shared_ptr<GLTexture> texture;
+    const std::string log = nqtest::captureLog([&] {
+        pixels = context.drawToMemory(width, height, true);
+        texture = table->source(key)->glTexture();
+    });
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 4), (std::vector<unsigned char>{255, 0, 0, 255}));
     free(pixels);
     EXPECT_NE(log.find("solid 'huge' of 2147483647 x 8 capped to the largest texture side"), std::string::npos) << log;
     GLint largest = 0;
     Driver::GL()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    const std::shared_ptr<GLTexture> texture = table->source(key)->glTexture();
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->width, largest);
     EXPECT_EQ(texture->height, 8);
