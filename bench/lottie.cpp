@@ -2,10 +2,11 @@
 // BM_LottieFile/<n>/<px>: one corpus file at its own size (px 0) or scaled so that its longer side is px; every
 // iteration loads it with both and draws 60 frames (spread over the animation) with both, read back into memory.
 // Counters in milliseconds per iteration: engine_load, ref_load, engine_render60, ref_render60, and the ratios engine /
-// reference of each (load_ratio, render_ratio); and per frame, counted over a few frames outside the timing, the GL
-// draws, clears, render-target changes (targets), read-backs, cleared and shaded megapixels. BM_SynthesisedLoad: a
-// generated animation of 1,000 shape layers holding 20,000 keyframes in all, loaded (summary and render tree) by
-// this engine.
+// reference of each (load_ratio, render_ratio); engine_again60, ref_again60 and again_ratio for the same 60 frames
+// drawn a second time (the engine's programs compiled on the first pass); and per frame, counted over a few frames
+// outside the timing, the GL draws, clears, render-target changes (targets), read-backs, cleared and shaded megapixels.
+// BM_SynthesisedLoad: a generated animation of 1,000 shape layers holding 20,000 keyframes in all, loaded (summary and
+// render tree) by this engine.
 // Reads the corpus from NQ_LOTTIE_CORPUS, else the shared data beside the source folder. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,8 @@ void BM_LottieFile(benchmark::State& state)
     const nqlottie::Summary timing = nqlottie::summary(json);
     const double side = std::max(timing.width, timing.height);
     const float ratio = state.range(1) > 0 && side > 0 ? static_cast<float>(state.range(1) / side) : 1.0f;
-    double engineLoad = 0, referenceLoad = 0, engineRender = 0, referenceRender = 0;
+    double engineLoad = 0, referenceLoad = 0, engineRender = 0, referenceRender = 0, engineAgain = 0,
+           referenceAgain = 0;
     int key = 0;
     GLWorkCounts work;
     long long counted = 0;
@@ -77,6 +79,13 @@ void BM_LottieFile(benchmark::State& state)
             benchmark::DoNotOptimize(image.pixels.data());
         }
         engineRender += millisecondsSince(start);
+        // The same frames again, once the programs are compiled and the pools filled.
+        start = Clock::now();
+        for (long long frame : frames) {
+            const nqlottie::Image image = engine->draw(frame);
+            benchmark::DoNotOptimize(image.pixels.data());
+        }
+        engineAgain += millisecondsSince(start);
         // The GL work of a few frames, counted outside the timing.
         GLWorkCounter::reset();
         GLWorkCounter::setEnabled(true);
@@ -108,6 +117,12 @@ void BM_LottieFile(benchmark::State& state)
             benchmark::DoNotOptimize(image.pixels.data());
         }
         referenceRender += millisecondsSince(start);
+        start = Clock::now();
+        for (long long frame : frames) {
+            const nqlottie::Image image = reference.draw(frame, width, height);
+            benchmark::DoNotOptimize(image.pixels.data());
+        }
+        referenceAgain += millisecondsSince(start);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["engine_load"] = engineLoad / n;
@@ -116,6 +131,9 @@ void BM_LottieFile(benchmark::State& state)
     state.counters["ref_render60"] = referenceRender / n;
     state.counters["load_ratio"] = referenceLoad > 0 ? engineLoad / referenceLoad : 0;
     state.counters["render_ratio"] = referenceRender > 0 ? engineRender / referenceRender : 0;
+    state.counters["engine_again60"] = engineAgain / n;
+    state.counters["ref_again60"] = referenceAgain / n;
+    state.counters["again_ratio"] = referenceAgain > 0 ? engineAgain / referenceAgain : 0;
     const double perFrame = counted > 0 ? static_cast<double>(counted) : 1.0;
     state.counters["draws"] = static_cast<double>(work.draws) / perFrame;
     state.counters["clears"] = static_cast<double>(work.clears) / perFrame;
