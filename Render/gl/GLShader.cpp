@@ -6,6 +6,7 @@
 
 #include "core/corelog.h"
 #include "gl/Driver.h"
+#include "gl/GLProgramPool.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -86,10 +87,10 @@ GLShader::~GLShader()
         OpenGLSuite* gl = Driver::GL();
         GLint current = 0;
         gl->glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        if (static_cast<GLuint>(current) == mProgram) {
+        if (static_cast<GLuint>(current) == mProgram && GLProgramPool::currentGroup() == mGroup) {
             gl->glUseProgram(0);
         }
-        gl->glDeleteProgram(mProgram);
+        GLProgramPool::give(mProgram, mPoolKey, mGroup);
     }
 }
 
@@ -171,6 +172,19 @@ bool GLShader::buildShader()
         mBuildFailed = true;
         return false;
     }
+    // The texts and the attribute bindings decide the linked program.
+    std::string key = vertex;
+    key += '\x1f';
+    key += fragment;
+    for (const auto& binding : mAttributes) {
+        key += '\x1f' + binding.first + '=' + std::to_string(binding.second);
+    }
+    if (const GLuint kept = GLProgramPool::take(key)) {
+        mProgram = kept;
+        mPoolKey = std::move(key);
+        mGroup = GLProgramPool::currentGroup();
+        return true;
+    }
     OpenGLSuite* gl = Driver::GL();
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex, "vertex");
     const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, "fragment");
@@ -208,6 +222,8 @@ bool GLShader::buildShader()
         return false;
     }
     mProgram = program;
+    mPoolKey = std::move(key);
+    mGroup = GLProgramPool::currentGroup();
     return true;
 }
 

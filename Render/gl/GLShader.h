@@ -14,6 +14,8 @@
 #include "gl/GLBase.h"
 #include "gl/GLShaderProperty.h"
 
+class QOpenGLContextGroup;
+
 namespace NQVideoEngine {
 namespace Core {
 
@@ -21,7 +23,9 @@ namespace Core {
 // line, a prefix (precision defaults and the JX_DivideAlpha functions) and, for type 2, adapter macros, all
 // chosen by the GL version of the current context. A build whose compile or link fails is logged with the
 // info log and leaves the shader without a program; it is not retried until the sources change. A build
-// attempted without a current context fails (logged) and is tried again at the next build.
+// attempted without a current context fails (logged) and is tried again at the next build. A program linked
+// before from the same texts and bindings in the same share group is taken from the program pool instead, and
+// a destroyed shader's program goes back to it.
 class GLShader : public GLBase {
 public:
     GLShader(const std::string& vertex, const std::string& fragment, GLShaderType type);
@@ -110,6 +114,9 @@ private:
     std::map<std::string, int> mUniforms;
     std::map<std::string, int> mAttributes;
     bool mBuildFailed;
+    // What the program was linked from, and the share group it lives in: it goes back to the program pool.
+    std::string mPoolKey;
+    QOpenGLContextGroup* mGroup = nullptr;
 };
 
 } // namespace Core

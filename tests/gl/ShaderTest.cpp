@@ -1,6 +1,11 @@
 #include "gl/GLShader.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "GLTestUtil.h"
@@ -8,6 +13,7 @@
 #include "core/corelog.h"
 #include "gl/Driver.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLProgramPool.h"
 #include "gl/GLShaderManager.h"
 #include "support/GLTestFixture.h"
 
@@ -245,6 +251,138 @@ TEST_F(ShaderTest, BuildWithoutACurrentContextFailsAndIsRetriedOnceThereIsOne)
         EXPECT_TRUE(shader.useProgram()) << "type " << c.type;
         shader.unuseProgram();
     }
+}
+
+namespace {
+
+std::unique_ptr<GLShader> boundShader(const char* vertex, const char* fragment, GLShaderType type, int coords = 1)
+{
+    auto shader = std::make_unique<GLShader>(vertex, fragment, type);
+    shader->addAttributeBinding("position", 0);
+    shader->addAttributeBinding("inCoords", coords);
+    return shader;
+}
+
+std::vector<float> uniformValues(GLuint program, const char* name, int count)
+{
+    std::vector<float> values(static_cast<size_t>(count), -1.0f);
+    Driver::GL()->glGetUniformfv(program, Driver::GL()->glGetUniformLocation(program, name), values.data());
+    return values;
+}
+
+} // namespace
+
+TEST_F(ShaderTest, ARebuiltShaderTakesTheReleasedProgramOnlyForTheSameTextsAndBindingsWithItsUniformsAtZero)
+{
+    GLProgramPool::clear();
+    GLuint released = 0;
+    {
+        auto first = boundShader(kES2Vertex, kES2Fragment, GLShaderTypeES2);
+        ASSERT_TRUE(first->useProgram());
+        first->setUniform4f("colour", ColorT<float>(1, 0.5f, 0.25f, 1));
+        AffineT<float> affine;
+        affine.tx = 3;
+        first->setUniformMatrix3f("affine", &affine, 1);
+        first->unuseProgram();
+        released = first->program();
+    }
+    ASSERT_NE(released, 0u);
+    EXPECT_EQ(GLProgramPool::size(), 1u);
+
+    // Other texts, kinds or bindings link programs of their own and leave the kept one alone.
+    const struct {
+        const char* label;
+        const char* vertex;
+        const char* fragment;
+        GLShaderType type;
+        int coords;
+    } others[] = {
+        {"fragment", kES2Vertex, "varying vec2 coords;\nvoid main() { gl_FragColor = vec4(coords, 0.0, 1.0); }\n",
+            GLShaderTypeES2, 1},
+        {"kind", kES2Vertex, kES2Fragment, GLShaderTypeES2AsGLSL3, 1},
+        {"binding", kES2Vertex, kES2Fragment, GLShaderTypeES2, 2},
+    };
+    std::vector<std::unique_ptr<GLShader>> kept;
+    for (const auto& c : others) {
+        kept.push_back(boundShader(c.vertex, c.fragment, c.type, c.coords));
+        ASSERT_TRUE(kept.back()->buildShader()) << c.label;
+        EXPECT_NE(kept.back()->program(), released) << c.label;
+        EXPECT_EQ(GLProgramPool::size(), 1u) << c.label;
+    }
+
+    auto again = boundShader(kES2Vertex, kES2Fragment, GLShaderTypeES2);
+    ASSERT_TRUE(again->buildShader());
+    EXPECT_EQ(again->program(), released);
+    EXPECT_EQ(GLProgramPool::size(), 0u);
+    EXPECT_EQ(uniformValues(released, "colour", 4), std::vector<float>(4, 0.0f));
+    EXPECT_EQ(uniformValues(released, "affine", 9), std::vector<float>(9, 0.0f));
+    const std::vector<uint8_t> pixel = drawQuad(*settings, *again, ColorT<float>(0.25f, 0.0f, 0.125f, 0.5f));
+    EXPECT_NEAR(pixel[0], 128, 1);
+    EXPECT_NEAR(pixel[2], 64, 1);
+    EXPECT_EQ(Driver::GL()->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, LiveShadersNeverShareAProgramAndThePoolKeepsAtMostItsLimit)
+{
+    GLProgramPool::clear();
+    std::vector<std::unique_ptr<GLShader>> shaders;
+    for (size_t i = 0; i < GLProgramPool::kMaxPrograms + 3; ++i) {
+        shaders.push_back(boundShader(kES2Vertex, kES2Fragment, GLShaderTypeES2));
+        ASSERT_TRUE(shaders.back()->buildShader()) << i;
+    }
+    std::vector<GLuint> programs;
+    for (const auto& shader : shaders) {
+        programs.push_back(shader->program());
+    }
+    std::vector<GLuint> distinct = programs;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+
+    shaders.clear();
+    EXPECT_EQ(GLProgramPool::size(), GLProgramPool::kMaxPrograms);
+    size_t alive = 0;
+    for (GLuint program : programs) {
+        alive += Driver::GL()->glIsProgram(program) == GL_TRUE ? 1 : 0;
+    }
+    EXPECT_EQ(alive, GLProgramPool::kMaxPrograms) << "the programs past the limit are deleted";
+    GLProgramPool::clear();
+    for (GLuint program : programs) {
+        EXPECT_FALSE(Driver::GL()->glIsProgram(program)) << program;
+    }
+}
+
+TEST_F(ShaderTest, AShaderReleasedUnderAContextOfAnotherShareGroupDeletesNothingThere)
+{
+    GLProgramPool::clear();
+    auto shader = boundShader(kES2Vertex, kES2Fragment, GLShaderTypeES2);
+    ASSERT_TRUE(shader->buildShader());
+    const GLuint program = shader->program();
+
+    QOpenGLContext other;
+    other.setFormat(nqtest::GLEnvironment::context()->format());
+    ASSERT_TRUE(other.create());
+    QOffscreenSurface surface;
+    surface.setFormat(other.format());
+    surface.create();
+    ASSERT_TRUE(other.makeCurrent(&surface));
+    // A program of the same name in the other context.
+    std::vector<GLuint> made;
+    GLuint same = 0;
+    for (GLuint i = 0; i <= program + 1 && same == 0; ++i) {
+        const GLuint p = Driver::GL()->glCreateProgram();
+        made.push_back(p);
+        same = p == program ? p : 0;
+    }
+    ASSERT_EQ(same, program);
+    shader.reset();
+    EXPECT_TRUE(Driver::GL()->glIsProgram(program)) << "the other context's program of that name is left alone";
+    EXPECT_EQ(GLProgramPool::size(), 0u);
+    for (GLuint p : made) {
+        Driver::GL()->glDeleteProgram(p);
+    }
+    other.doneCurrent();
+    ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
+    EXPECT_EQ(GLProgramPool::size(), 0u);
 }
 
 TEST_F(ShaderTest, SettersNeverBuildAndDoNothingWithoutAProgram)
