@@ -41,6 +41,7 @@ public:
 
     struct CompData {
         double fps = 0;
+        unsigned long long duration = 0; // "duration" in frames; 0 when absent
         std::string name;
         std::vector<std::string> slotKeys; // replaceable slots of a dynamic part, in first-use order
         std::vector<std::unique_ptr<LayerData>> layers;
@@ -52,16 +53,21 @@ public:
     JX1_ConfigUtils(
         int width, int height, double fps, unsigned long frames, const std::string& name, TemplateType type);
     JX1_ConfigUtils(bool summaryOnly, const std::string& text, bool resolveConflicts);
+    // Assigns slots empty user files (at most kMaxReplaceFiles) when the text loads.
     JX1_ConfigUtils(const std::string& text, unsigned long slots, bool resolveConflicts);
     JX1_ConfigUtils(const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo,
         bool resolveConflicts);
+    // The user files come from a replacement document; invalid when the document is refused.
+    JX1_ConfigUtils(
+        const std::string& text, const std::string& replaceJson, bool adaptVideo, bool resolveConflicts);
     // Loads the other's content again (its names keep their prefixes, and so does the copy's prefix).
     JX1_ConfigUtils(JX1_ConfigUtils& other);
     ~JX1_ConfigUtils() override;
 
     // 0 when the frame rate is not above 0.
     double getDuration() override;
-    // False for text that is not a JSON object, and for a document without a frame rate above 0.
+    // False for text that is not a JSON object, for a document without a frame rate above 0, with a length
+    // beyond the ceiling or with compositions nested deeper than CompositionGraph::kMaxNesting.
     bool isValid() const override { return mValid; }
     std::string configContent() override { return mContent; }
     double getFps() const override { return mFps; }
@@ -130,18 +136,24 @@ private:
     void loadSimple(const rapidjson::Value& root);
     CompData* buildComp(const rapidjson::Value& object);
     void buildAsset(const rapidjson::Value& object, bool dynamic);
-    // Replaceable slots of a dynamic part; path holds the compositions being walked.
-    void computeReplaceNum(CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& path);
-    void collectUIKeyLayer(CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& path);
+    // Replaceable slots of a dynamic part; visited holds the compositions walked already (walking one again
+    // would add nothing).
+    void computeReplaceNum(CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& visited);
+    void collectUIKeyLayer(CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& visited);
     void processSegmentSourceRelatedAsset(CompData* comp);
     void processDynamicPart(CompData* part);
     // The windows of the layers of comp and of the compositions they show, by source key; path holds the
-    // compositions being walked.
+    // compositions being walked, budget the windows that may still be gathered.
     void sourceTimeRange(const CompData* comp, std::map<std::string, std::vector<RangeData>>& out,
-        const RangeData& parent, std::set<const CompData*>& path) const;
+        const RangeData& parent, std::set<const CompData*>& path, size_t& budget) const;
+    // False, logged, for compositions of a length beyond the ceiling or nested too deep.
+    bool compositionsAllowed() const;
     // A segment with one slot whose slot shows a source composition with a footage placeholder.
     bool videoSegment(const CompData* segment) const;
     CompData* findComp(const std::map<std::string, CompData*>& table, const std::string& name) const;
+
+    // Most time windows one walk of getReplaceableAssetTimeRange gathers.
+    static constexpr size_t kMaxRanges = 10000;
 
     bool mValid = false;
     bool mSummaryOnly = false;
