@@ -895,7 +895,8 @@ void JX1_ConfigUtils::sourceTimeRange(const CompData* comp, std::map<std::string
 std::vector<TemplateAssetTimeRange> JX1_ConfigUtils::getReplaceableAssetTimeRange()
 {
     std::vector<TemplateAssetTimeRange> answer;
-    if ((mType & TemplateTypeNormal) == 0) {
+    // A refused document is not walked: its compositions may nest without end.
+    if ((mType & TemplateTypeNormal) == 0 || !mValid) {
         return answer;
     }
     std::map<std::string, std::vector<RangeData>> ranges;
