@@ -194,6 +194,7 @@ bool JX1_ConfigUtils::load(const std::string& text, bool summaryOnly, bool resol
         mValid = compositionsAllowed();
         return mValid;
     }
+    std::map<std::string, int> offsets;
     for (const auto& m : document.GetObject()) {
         const char* name = m.name.GetString();
         const rapidjson::Value& value = m.value;
@@ -225,13 +226,25 @@ bool JX1_ConfigUtils::load(const std::string& text, bool summaryOnly, bool resol
         } else if (std::strcmp(name, "offsets") == 0 && value.IsObject()) {
             // A part that starts late lengthens the template by as many frames.
             for (const auto& offset : value.GetObject()) {
+                const std::string part(offset.name.GetString(), offset.name.GetStringLength());
                 const rapidjson::Value* time = offset.value.IsObject() ? member(offset.value, "time") : &offset.value;
-                if (time != nullptr && time->IsInt() && time->GetInt() > 0
-                    && !durationAllowed(static_cast<unsigned long long>(time->GetInt()), mFps,
-                        "offset of " + std::string(offset.name.GetString(), offset.name.GetStringLength()))) {
-                    mValid = false;
+                if (time == nullptr || !time->IsInt() || time->GetInt() <= 0) {
+                    continue;
                 }
+                offsets.emplace(part, time->GetInt());
+                mValid = mValid
+                    && durationAllowed(static_cast<unsigned long long>(time->GetInt()), mFps, "offset of " + part);
             }
+        }
+    }
+    for (CompData* part : {mEntrance, mExit, mForeground, mBackgroundPart}) {
+        if (part != nullptr && offsets.count(part->name) != 0) {
+            part->offset = offsets[part->name];
+        }
+    }
+    for (CompData* segment : mSegments) {
+        if (offsets.count(segment->name) != 0) {
+            segment->offset = offsets[segment->name];
         }
     }
     mValid = mValid && compositionsAllowed();
@@ -738,12 +751,23 @@ void JX1_ConfigUtils::setReplaceFile(const std::vector<JxReplaceableAssetInfo>& 
     mAssignments = given;
     mAdaptVideo = adaptVideo;
     mFileSlots.clear();
+    mSections.clear();
     if ((mType & TemplateTypeDynamic) == 0 || !mValid) {
         return;
     }
     const long long n = static_cast<long long>(given.size());
     const long long budget = n - slotCount(mExit);
-    const auto assign = [this](const CompData* part, long long slots) {
+    unsigned long long cursor = 0;
+    const auto place = [this, &cursor](const CompData* part, int video) {
+        // The entrance opens the timeline; every later part starts after its offset.
+        const unsigned long long start = cursor + (part != mEntrance ? static_cast<unsigned long long>(part->offset) : 0);
+        const double fps = part->fps > 0 ? part->fps : mFps;
+        const long long length = JxSeconds2Frames(static_cast<double>(part->duration) / fps, mFps, false);
+        mSections.push_back(Section{part, start, video});
+        cursor = start + static_cast<unsigned long long>(std::max(length, 0ll));
+    };
+    const auto assign = [this, &place](const CompData* part, long long slots) {
+        place(part, -1);
         for (long long i = 0; i < slots; ++i) {
             mFileSlots.emplace_back(part, static_cast<int>(i));
         }
@@ -789,6 +813,7 @@ void JX1_ConfigUtils::setReplaceFile(const std::vector<JxReplaceableAssetInfo>& 
             }
             if (suitable != nullptr) {
                 // One entry per file: the video shows in slot 0 of the first suitable segment.
+                place(suitable, static_cast<int>(used));
                 mFileSlots.emplace_back(suitable, 0);
                 used += 1;
                 ++k;
@@ -809,7 +834,7 @@ void JX1_ConfigUtils::setReplaceFile(const std::vector<JxReplaceableAssetInfo>& 
         } else if (anySingle) {
             for (size_t j = 0, taken = 0; taken < static_cast<size_t>(rest); j = (j + 1) % count) {
                 if (slotCount(mSegments[j]) == 1) {
-                    mFileSlots.emplace_back(mSegments[j], 0);
+                    assign(mSegments[j], 1);
                     ++taken;
                 }
             }

@@ -42,6 +42,7 @@ public:
     struct CompData {
         double fps = 0;
         unsigned long long duration = 0; // "duration" in frames; 0 when absent
+        int offset = 0; // frames by which a dynamic part starts late ("offsets"), 0 when not positive
         std::string name;
         std::vector<std::string> slotKeys; // replaceable slots of a dynamic part, in first-use order
         std::vector<std::unique_ptr<LayerData>> layers;
@@ -114,6 +115,16 @@ public:
     void setReplaceFile(const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo);
     // One entry per assigned file, in file order: the part and the slot index within it.
     const std::vector<std::pair<const CompData*, int>>& fileSlots() const { return mFileSlots; }
+    // One part placed on the timeline by the last assignment, in play order.
+    struct Section {
+        const CompData* comp = nullptr;
+        unsigned long long start = 0; // template frames
+        int video = -1; // the video file a segment chosen by the adapt rule shows; -1 otherwise
+    };
+    // The parts in play order with where each starts: the entrance at 0, every later part after the one before
+    // it and its own offset, each as long as its "duration" at its frame rate. A video the adapt rule spreads
+    // over one-slot segments is listed once, at the first of them.
+    const std::vector<Section>& sections() const { return mSections; }
     // The document model: compositions by name (composition documents: "comps"; dynamic ones: "others"),
     // source compositions, segments, dynamic parts (null when absent) and layers by source key.
     const CompData* mainComp() const { return mMainComp; }
@@ -160,6 +171,7 @@ private:
     bool mAdaptVideo = false;
     std::vector<JxReplaceableAssetInfo> mAssignments;
     std::vector<std::pair<const CompData*, int>> mFileSlots;
+    std::vector<Section> mSections;
     std::string mContent;
     double mFps = 0;
     unsigned long mFrames = 0;
