@@ -41,6 +41,11 @@ CompositionGraph::Walk CompositionGraph::walk(const std::vector<size_t>& roots) 
     const size_t count = mOut.size();
     std::vector<State> state(count, kUnseen);
     std::vector<size_t> height(count, 0);
+    // Appearances under each composition, itself included; counting stops just beyond the limit.
+    std::vector<unsigned long long> shown(count, 0);
+    const auto add = [](unsigned long long& total, unsigned long long more) {
+        total = std::min(total + more, kMaxShown + 1);
+    };
     std::vector<Frame> stack;
     Walk result;
     const auto start = [&](size_t node) {
@@ -49,6 +54,7 @@ CompositionGraph::Walk CompositionGraph::walk(const std::vector<size_t>& roots) 
         }
         state[node] = kOnPath;
         height[node] = 1;
+        shown[node] = 1;
         stack.push_back(Frame{node, 0});
         while (!stack.empty()) {
             const size_t current = stack.back().node;
@@ -59,18 +65,22 @@ CompositionGraph::Walk CompositionGraph::walk(const std::vector<size_t>& roots) 
                 } else if (state[edge.to] == kUnseen) {
                     state[edge.to] = kOnPath;
                     height[edge.to] = 1;
+                    shown[edge.to] = 1;
                     stack.push_back(Frame{edge.to, 0});
                 } else {
                     height[current] = std::max(height[current], height[edge.to] + 1);
+                    add(shown[current], shown[edge.to]);
                 }
                 continue;
             }
             state[current] = kDone;
             result.depth = std::max(result.depth, height[current]);
+            result.shown = std::max(result.shown, shown[current]);
             stack.pop_back();
             if (!stack.empty()) {
                 const size_t parent = stack.back().node;
                 height[parent] = std::max(height[parent], height[current] + 1);
+                add(shown[parent], shown[current]);
             }
         }
     };
@@ -83,13 +93,17 @@ CompositionGraph::Walk CompositionGraph::walk(const std::vector<size_t>& roots) 
     return result;
 }
 
-bool CompositionGraph::nestingAllowed(size_t depth, const char* what)
+bool CompositionGraph::allowed(const Walk& walk, const char* what)
 {
-    if (depth <= kMaxNesting) {
-        return true;
+    if (walk.depth > kMaxNesting) {
+        JXLogError("%s template refused: compositions nested %zu deep, more than %zu", what, walk.depth, kMaxNesting);
+        return false;
     }
-    JXLogError("%s template refused: compositions nested %zu deep, more than %zu", what, depth, kMaxNesting);
-    return false;
+    if (walk.shown > kMaxShown) {
+        JXLogError("%s template refused: compositions shown more than %llu times over", what, kMaxShown);
+        return false;
+    }
+    return true;
 }
 
 } // namespace Core

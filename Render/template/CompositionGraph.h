@@ -10,12 +10,16 @@ namespace Core {
 
 // Which composition of a template shows which: numbered compositions, and one edge per layer that shows a
 // composition. One iterative depth-first pass finds the edges that close a cycle (they lead back to a
-// composition on the path being walked) and how deep the compositions nest along the other edges, in time
-// linear in the compositions and edges and without recursion.
+// composition on the path being walked), how deep the compositions nest along the other edges and how many
+// times a composition appears once every composition it shows is drawn where it is shown, in time linear in
+// the compositions and edges and without recursion.
 class CompositionGraph {
 public:
     // Most compositions on one chain of nesting a template may have; deeper templates are refused.
     static constexpr size_t kMaxNesting = 64;
+    // Most appearances of compositions one composition may draw (itself, and every composition it shows, as
+    // often as it shows it, all the way down); templates that show more are refused.
+    static constexpr unsigned long long kMaxShown = 1ull << 20;
 
     struct Edge {
         size_t from = 0;
@@ -28,6 +32,9 @@ public:
         std::vector<Edge> closing;
         // Compositions on the longest chain of edges that close no cycle; 0 without compositions.
         size_t depth = 0;
+        // The most appearances of compositions one composition draws along those edges (counted up to just
+        // beyond kMaxShown); 0 without compositions.
+        unsigned long long shown = 0;
     };
 
     // Returns the number of the new composition; the first composition of a name takes the name.
@@ -40,8 +47,9 @@ public:
     // The pass starts at roots, in order, then at every composition not reached yet, in number order.
     Walk walk(const std::vector<size_t>& roots = {}) const;
 
-    // False, with the reason logged, when depth is above kMaxNesting; what names the template's format.
-    static bool nestingAllowed(size_t depth, const char* what);
+    // False, with the reason logged, when the walk's depth is above kMaxNesting or its appearances above
+    // kMaxShown; what names the template's format.
+    static bool allowed(const Walk& walk, const char* what);
 
 private:
     std::vector<Edge> mEdges;

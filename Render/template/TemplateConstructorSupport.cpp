@@ -92,7 +92,7 @@ bool DetachCyclicLayers(RenderManager* manager, const std::map<std::string, Rend
             nodes[edge.from]->name().c_str());
         layers[edge.tag]->removeSource();
     }
-    return CompositionGraph::nestingAllowed(walk.depth, what);
+    return CompositionGraph::allowed(walk, what);
 }
 
 RenderComp* DynamicTemplateHolder(RenderManager* manager, const Config& config)

@@ -46,8 +46,9 @@ bool TemplateFitsBudget(const Config& config, int64_t budget, const char* what);
 
 // One depth-first pass over the compositions a constructor built (comps, by name), starting at roots: a layer
 // that shows a composition on the path walked closes a cycle and loses its source, logged; the compositions stay
-// shown everywhere else. False, logged, when the compositions nest deeper than CompositionGraph::kMaxNesting:
-// the template is refused. what names the format.
+// shown everywhere else. False, logged, when the compositions nest deeper than CompositionGraph::kMaxNesting or
+// one draws more than CompositionGraph::kMaxShown appearances of compositions: the template is refused. what
+// names the format.
 bool DetachCyclicLayers(RenderManager* manager, const std::map<std::string, RenderComp*>& comps,
     const std::vector<RenderComp*>& roots, const char* what);
 

@@ -78,9 +78,9 @@ std::string compAsset(const std::string& key, const std::string& comp, const std
 }
 
 // A main file whose longest chain of compositions showing each other holds depth compositions: the main
-// composition (a segment in dynamic templates) shows n1, n1 shows n2 and so on; the last shows a red solid (the
-// slot composition in dynamic templates, which ends the chain).
-std::string chainOf(Kind kind, int depth)
+// composition (a segment in dynamic templates) shows n1, n1 shows n2 and so on, each through times layers; the
+// last shows a red solid (the slot composition in dynamic templates, which ends the chain).
+std::string chainOf(Kind kind, int depth, int times = 1)
 {
     const bool dynamic = kind == Kind::JX1Dynamic || kind == Kind::JX2Dynamic;
     const int nested = dynamic ? depth - 2 : depth - 1;
@@ -89,7 +89,11 @@ std::string chainOf(Kind kind, int depth)
     for (int i = 1; i <= nested; ++i) {
         const bool last = i == nested;
         const std::string shown = !last ? "k" + std::to_string(i + 1) : dynamic ? "slot" : "red";
-        comps += std::string(i > 1 ? "," : "") + compOf("n" + std::to_string(i), layerOf(kind, i + 1, shown, !last));
+        std::string layers = layerOf(kind, 2 * i, shown, !last);
+        for (int k = 1; k < times && !last; ++k) {
+            layers += "," + layerOf(kind, 2 * i + 1, shown, true);
+        }
+        comps += std::string(i > 1 ? "," : "") + compOf("n" + std::to_string(i), layers);
         assets += "," + compAsset("k" + std::to_string(i), "n" + std::to_string(i));
     }
     const std::string head = std::string("{\"config_v\": ") + (isJX1(kind) ? "2" : "3") + ", \"type\": "
@@ -164,6 +168,25 @@ TEST(TemplateLimitsTest, ReadersRefuseCompositionsNestedDeeperThanTheLimit)
                     std::string::npos)
                     << log.substr(0, 2000);
             }
+        }
+    }
+}
+
+// A composition showing the next one twice, 30 levels down, is a file of 60 layers whose player walked and drew
+// 2^31 appearances of compositions, without end: every reader refuses it.
+TEST(TemplateLimitsTest, ReadersRefuseCompositionsShownTooManyTimesOver)
+{
+    for (Kind kind : {Kind::JX1Normal, Kind::JX1Dynamic, Kind::JX2Normal, Kind::JX2Dynamic}) {
+        for (int times : {1, 2}) {
+            SCOPED_TRACE(std::string(nameOf(kind)) + ", shown " + std::to_string(times) + " times");
+            const std::string folder = writeTemplate(
+                "twice_" + std::to_string(static_cast<int>(kind)) + "_" + std::to_string(times), kind,
+                chainOf(kind, 32, times));
+            std::unique_ptr<Config> config;
+            const std::string log = nqtest::captureLog([&] { config = std::make_unique<Config>(folder, false); });
+            EXPECT_EQ(config->isValid(), times == 1) << log;
+            EXPECT_EQ(log.find("compositions shown more than 1048576 times over") != std::string::npos, times == 2)
+                << log;
         }
     }
 }

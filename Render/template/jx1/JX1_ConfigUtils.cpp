@@ -276,7 +276,7 @@ bool JX1_ConfigUtils::compositionsAllowed() const
             }
         }
     }
-    return CompositionGraph::nestingAllowed(graph.walk().depth, "jx1");
+    return CompositionGraph::allowed(graph.walk(), "jx1");
 }
 
 void JX1_ConfigUtils::loadSimple(const rapidjson::Value& root)

@@ -68,7 +68,7 @@ public:
     // 0 when the frame rate is not above 0.
     double getDuration() override;
     // False for text that is not a JSON object, for a document without a frame rate above 0, with a length
-    // beyond the ceiling or with compositions nested deeper than CompositionGraph::kMaxNesting.
+    // beyond the ceiling, or with compositions nested or shown beyond the limits of CompositionGraph.
     bool isValid() const override { return mValid; }
     std::string configContent() override { return mContent; }
     double getFps() const override { return mFps; }
@@ -157,7 +157,7 @@ private:
     // compositions being walked, budget the windows that may still be gathered.
     void sourceTimeRange(const CompData* comp, std::map<std::string, std::vector<RangeData>>& out,
         const RangeData& parent, std::set<const CompData*>& path, size_t& budget) const;
-    // False, logged, for compositions of a length beyond the ceiling or nested too deep.
+    // False, logged, for compositions of a length beyond the ceiling, nested too deep or shown too many times.
     bool compositionsAllowed() const;
     // A segment with one slot whose slot shows a source composition with a footage placeholder.
     bool videoSegment(const CompData* segment) const;

@@ -37,7 +37,7 @@ public:
     ~JX1_TemplateConstructor();
 
     // False when the main file could not be read, the template is above its texture budget or its compositions
-    // nest too deep.
+    // nest too deep or are shown too many times over.
     bool valid() const { return mValid; }
     // The compositions filled by the build, by name, and the sources made for its assets, by key.
     const std::map<std::string, RenderComp*>& createdComps() const { return mComps; }

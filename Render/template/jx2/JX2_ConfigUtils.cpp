@@ -163,7 +163,7 @@ void JX2_ConfigUtils::checkValid()
             }
         }
     }
-    mValid = CompositionGraph::nestingAllowed(graph.walk().depth, "jx2");
+    mValid = CompositionGraph::allowed(graph.walk(), "jx2");
 }
 
 void JX2_ConfigUtils::loadSimple(const rapidjson::Value& root)

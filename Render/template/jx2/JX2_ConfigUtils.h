@@ -69,7 +69,7 @@ public:
     // 0 when the frame rate is not above 0.
     double getDuration() override;
     // False when the frame rate is not above 0, the size is not within 1..kMaxSide, a length is beyond the
-    // ceiling or compositions nest deeper than CompositionGraph::kMaxNesting.
+    // ceiling, or compositions nest or are shown beyond the limits of CompositionGraph.
     bool isValid() const override { return mValid; }
     std::string configContent() override { return mContent; }
     // The main-file text as given, before its identifiers were prefixed; empty when they were not prefixed.

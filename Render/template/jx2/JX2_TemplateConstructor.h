@@ -39,7 +39,7 @@ public:
     ~JX2_TemplateConstructor();
 
     // False when the main file could not be read (nothing was built then), or the template was refused: above
-    // its texture budget, or its compositions nest too deep.
+    // its texture budget, or its compositions nest too deep or are shown too many times over.
     bool valid() const { return mValid; }
     // The compositions the build made and registered, by name (a record whose name is taken is skipped with a
     // logged error: the first composition of a name is the one built), and the sources it registered, by key.
