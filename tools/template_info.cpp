@@ -93,26 +93,25 @@ std::string compName(const Config& config, const std::string& name)
     return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
 }
 
-void writePlacement(Writer& w, const Config& config, const JX2_ConfigUtils_Dynamic& reader)
+// The "placement" object: one entry per placed section (write fills in what follows its "comp"), then the
+// section and slot of each file.
+template <class Sections, class Slots, class Write>
+void writePlacement(Writer& w, const Config& config, const Sections& sections, const Slots& slots, const Write& write)
 {
     w.Key("placement");
     w.StartObject();
     w.Key("sections");
     w.StartArray();
-    for (const auto& ordered : reader.orderedComps()) {
+    for (const auto& section : sections) {
         w.StartObject();
-        writeString(w, "comp", compName(config, ordered.comp->name));
-        writeNumber(w, "start", ordered.start);
-        w.Key("fileIndex");
-        w.Int(ordered.fileIndex);
-        writeNumber(w, "videoStart", ordered.videoStart);
-        writeNumber(w, "videoLength", ordered.videoLength);
+        writeString(w, "comp", compName(config, section.comp->name));
+        write(section);
         w.EndObject();
     }
     w.EndArray();
     w.Key("fileSlots");
     w.StartArray();
-    for (const auto& [comp, slot] : reader.fileSlots()) {
+    for (const auto& [comp, slot] : slots) {
         w.StartObject();
         writeString(w, "comp", compName(config, comp->name));
         w.Key("slot");
@@ -123,32 +122,24 @@ void writePlacement(Writer& w, const Config& config, const JX2_ConfigUtils_Dynam
     w.EndObject();
 }
 
+void writePlacement(Writer& w, const Config& config, const JX2_ConfigUtils_Dynamic& reader)
+{
+    writePlacement(w, config, reader.orderedComps(), reader.fileSlots(), [&w](const auto& ordered) {
+        writeNumber(w, "start", ordered.start);
+        w.Key("fileIndex");
+        w.Int(ordered.fileIndex);
+        writeNumber(w, "videoStart", ordered.videoStart);
+        writeNumber(w, "videoLength", ordered.videoLength);
+    });
+}
+
 void writePlacement(Writer& w, const Config& config, const JX1_ConfigUtils& reader)
 {
-    w.Key("placement");
-    w.StartObject();
-    w.Key("sections");
-    w.StartArray();
-    for (const JX1_ConfigUtils::Section& section : reader.sections()) {
-        w.StartObject();
-        writeString(w, "comp", compName(config, section.comp->name));
+    writePlacement(w, config, reader.sections(), reader.fileSlots(), [&w](const JX1_ConfigUtils::Section& section) {
         writeNumber(w, "start", static_cast<double>(section.start));
         w.Key("fileIndex");
         w.Int(section.video);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("fileSlots");
-    w.StartArray();
-    for (const auto& [comp, slot] : reader.fileSlots()) {
-        w.StartObject();
-        writeString(w, "comp", compName(config, comp->name));
-        w.Key("slot");
-        w.Int(slot);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
+    });
 }
 
 std::string summary(Config& config)

@@ -7,6 +7,7 @@
 #include "media/AVSource.h"
 #include "properties/PropertyJson.h"
 #include "runtime/DynamicComp.h"
+#include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
 #include "template/CompositionGraph.h"
@@ -93,6 +94,20 @@ bool DetachCyclicLayers(RenderManager* manager, const std::map<std::string, Rend
         layers[edge.tag]->removeSource();
     }
     return CompositionGraph::allowed(walk, what);
+}
+
+std::vector<RenderComp*> CycleWalkRoots(const Config& config, const std::map<std::string, RenderComp*>& comps,
+    RenderComp* entrance, const std::vector<DynamicSegmentComp*>& segments, RenderComp* exit, RenderComp* foreground,
+    RenderComp* background)
+{
+    if ((config.templateType() & TemplateTypeDynamic) == 0) {
+        const auto main = comps.find(config.mainCompName());
+        return {main != comps.end() ? main->second : nullptr};
+    }
+    std::vector<RenderComp*> roots{entrance};
+    roots.insert(roots.end(), segments.begin(), segments.end());
+    roots.insert(roots.end(), {exit, foreground, background});
+    return roots;
 }
 
 RenderComp* DynamicTemplateHolder(RenderManager* manager, const Config& config)

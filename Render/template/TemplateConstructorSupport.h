@@ -15,6 +15,7 @@ namespace Core {
 
 class AVSource;
 class Config;
+class DynamicSegmentComp;
 class RenderComp;
 class TemplateAsset;
 
@@ -51,6 +52,12 @@ bool TemplateFitsBudget(const Config& config, int64_t budget, const char* what);
 // names the format.
 bool DetachCyclicLayers(RenderManager* manager, const std::map<std::string, RenderComp*>& comps,
     const std::vector<RenderComp*>& roots, const char* what);
+
+// Where that pass starts: the parts of a dynamic template in play order (absent ones null), else the main
+// composition among comps.
+std::vector<RenderComp*> CycleWalkRoots(const Config& config, const std::map<std::string, RenderComp*>& comps,
+    RenderComp* entrance, const std::vector<DynamicSegmentComp*>& segments, RenderComp* exit, RenderComp* foreground,
+    RenderComp* background);
 
 // The composition that holds a dynamic template's parts (the template's player, or the bare manager), sized to
 // the template.

@@ -139,6 +139,25 @@ std::string fileSlots(const rapidjson::Value& placement)
     return out;
 }
 
+// The tool's summary of folder with the files given (and --adapt-video when asked), parsed into doc.
+void placeFiles(const std::string& folder, const std::vector<std::string>& files, bool adaptVideo,
+    rapidjson::Document& doc)
+{
+    std::vector<std::string> args{folder};
+    if (adaptVideo) {
+        args.push_back("--adapt-video");
+    }
+    for (const std::string& file : files) {
+        args.push_back("--file");
+        args.push_back(file);
+    }
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.status, 0) << run.out;
+    doc.Parse(run.out.c_str());
+    ASSERT_FALSE(doc.HasParseError()) << run.out;
+    ASSERT_TRUE(doc.HasMember("placement")) << run.out;
+}
+
 } // namespace
 
 TEST(TemplateInfoToolTest, ADynamicTemplatePlacesTheGivenFiles)
@@ -164,25 +183,17 @@ TEST(TemplateInfoToolTest, ADynamicTemplatePlacesTheGivenFiles)
         {{"a.png", video, video, "b.png"}, false, 205, "intro@0 segA@50 outro@155", "intro/0 segA/0 segA/1 outro/0"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{kTemplates + "dynamic"};
-        if (c.adaptVideo) {
-            args.push_back("--adapt-video");
-        }
-        for (const std::string& file : c.files) {
-            args.push_back("--file");
-            args.push_back(file);
-        }
-        const ToolRun run = runTool(args);
-        EXPECT_EQ(run.status, 0) << c.sections;
+        SCOPED_TRACE(c.sections);
         rapidjson::Document doc;
-        doc.Parse(run.out.c_str());
-        ASSERT_FALSE(doc.HasParseError()) << run.out;
+        placeFiles(kTemplates + "dynamic", c.files, c.adaptVideo, doc);
+        if (HasFatalFailure()) {
+            return;
+        }
         EXPECT_EQ(doc["type"].GetInt(), 2);
         EXPECT_EQ(doc["width"].GetInt(), 720);
         EXPECT_EQ(doc["duration"].GetUint64(), c.duration);
         EXPECT_EQ(doc["durationSeconds"].GetDouble(), c.duration / 25.0);
         EXPECT_EQ(doc["replaceableAssets"].Size(), 3u);
-        ASSERT_TRUE(doc.HasMember("placement"));
         EXPECT_EQ(placedSections(doc["placement"]), c.sections);
         EXPECT_EQ(fileSlots(doc["placement"]), c.slots);
     }
@@ -239,18 +250,13 @@ TEST(TemplateInfoToolTest, AJX1DynamicTemplatePlacesTheGivenFiles)
         {{}, "intro@0 outro@55", "intro/0 outro/0"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{folder};
-        for (const std::string& file : c.files) {
-            args.push_back("--file");
-            args.push_back(file);
-        }
-        const ToolRun run = runTool(args);
-        EXPECT_EQ(run.status, 0) << c.sections;
+        SCOPED_TRACE(c.sections);
         rapidjson::Document doc;
-        doc.Parse(run.out.c_str());
-        ASSERT_FALSE(doc.HasParseError()) << run.out;
+        placeFiles(folder, c.files, false, doc);
+        if (HasFatalFailure()) {
+            return;
+        }
         EXPECT_EQ(doc["formatName"].GetString(), std::string("jx1"));
-        ASSERT_TRUE(doc.HasMember("placement")) << run.out;
         EXPECT_EQ(placedSections(doc["placement"]), c.sections);
         EXPECT_EQ(fileSlots(doc["placement"]), c.slots);
     }

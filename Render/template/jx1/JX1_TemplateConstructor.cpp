@@ -118,15 +118,8 @@ void JX1_TemplateConstructor::constructTemplate(const CompFactory& mainCompProvi
         JXLogError("jx1 template refused: above its texture budget");
         return;
     }
-    std::vector<RenderComp*> roots;
-    if ((mConfig->templateType() & TemplateTypeDynamic) != 0) {
-        roots.push_back(mEntranceComp);
-        roots.insert(roots.end(), mSegmentComps.begin(), mSegmentComps.end());
-        roots.insert(roots.end(), {mExitComp, mForegroundComp, mBackgroundComp});
-    } else {
-        const auto main = mComps.find(mConfig->mainCompName());
-        roots.push_back(main != mComps.end() ? main->second : nullptr);
-    }
+    const std::vector<RenderComp*> roots = CycleWalkRoots(
+        *mConfig, mComps, mEntranceComp, mSegmentComps, mExitComp, mForegroundComp, mBackgroundComp);
     if (!DetachCyclicLayers(mManager, mComps, roots, "jx1")) {
         mValid = false;
         return;

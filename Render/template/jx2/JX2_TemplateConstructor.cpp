@@ -107,15 +107,8 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
         JXLogError("jx2 template refused: above its texture budget");
         return;
     }
-    std::vector<RenderComp*> roots;
-    if ((config->templateType() & TemplateTypeDynamic) != 0) {
-        roots.push_back(mEntranceComp);
-        roots.insert(roots.end(), mSegmentComps.begin(), mSegmentComps.end());
-        roots.insert(roots.end(), {mExitComp, mForegroundComp, mBackgroundComp});
-    } else {
-        const auto main = mCompsByName.find(config->mainCompName());
-        roots.push_back(main != mCompsByName.end() ? main->second : nullptr);
-    }
+    const std::vector<RenderComp*> roots = CycleWalkRoots(
+        *config, mCompsByName, mEntranceComp, mSegmentComps, mExitComp, mForegroundComp, mBackgroundComp);
     if (!DetachCyclicLayers(manager, mCompsByName, roots, "jx2")) {
         mValid = false;
         return;

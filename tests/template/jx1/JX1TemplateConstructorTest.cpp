@@ -67,11 +67,15 @@ struct Loaded {
     std::string prefix;
 };
 
-Loaded load(const std::string& folder)
+// The folder played, a dynamic template with the user files given.
+Loaded load(const std::string& folder, const std::vector<std::string>& files = {})
 {
     Loaded loaded;
     loaded.log = nqtest::captureLog([&] {
         loaded.config = std::make_unique<Config>(folder, false);
+        if (!files.empty()) {
+            loaded.config->setReplaceableFilePaths(files, false);
+        }
         loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
     });
     loaded.prefix = loaded.config->prefix();
@@ -420,15 +424,10 @@ TEST_F(JX1TemplateConstructorGLTest, ADynamicTemplateIsBuiltFromItsPartsAndDrawn
     QImage image(64, 64, QImage::Format_RGBA8888);
     image.fill(Qt::yellow);
     ASSERT_TRUE(image.save(QString::fromStdString(folder + "user.png")));
-    std::unique_ptr<Config> config;
-    std::unique_ptr<RenderContext> context;
-    const std::string log = nqtest::captureLog([&] {
-        config = std::make_unique<Config>(folder, false);
-        config->setReplaceableFilePaths({folder + "user.png"}, false);
-        context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
-    });
-    ASSERT_TRUE(context->isValid()) << log;
-    const std::string p = config->prefix();
+    Loaded t = load(folder, {folder + "user.png"});
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    RenderContext* context = t.context.get();
+    const std::string& p = t.prefix;
 
     auto* source = dynamic_cast<DynamicSourceComp*>(context->comp(p + "src"));
     ASSERT_NE(source, nullptr) << "a source is a source composition";
@@ -481,16 +480,10 @@ TEST(JX1TemplateConstructorTest, ADynamicTemplateAboveTheTextureBudgetIsRefusedA
         std::string main = kDynamic;
         main.replace(main.find("'size': [64, 64]"), 16, std::string("'size': ") + size);
         const std::string folder = writeTemplate("dynamic_budget", main, {}, {"user.png"});
-        std::unique_ptr<Config> config;
-        std::unique_ptr<RenderContext> context;
-        const std::string log = nqtest::captureLog([&] {
-            config = std::make_unique<Config>(folder, false);
-            config->setReplaceableFilePaths({folder + "assets/user.png"}, false);
-            context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
-        });
+        Loaded t = load(folder, {folder + "assets/user.png"});
         const bool huge = std::string(size) != "[64, 64]";
-        EXPECT_TRUE(config->isValid()) << size;
-        EXPECT_EQ(context->isValid(), !huge) << size << log;
-        EXPECT_EQ(log.find("jx1 template refused: above its texture budget") != std::string::npos, huge) << log;
+        EXPECT_TRUE(t.config->isValid()) << size;
+        EXPECT_EQ(t.context->isValid(), !huge) << size << t.log;
+        EXPECT_EQ(t.log.find("jx1 template refused: above its texture budget") != std::string::npos, huge) << t.log;
     }
 }
