@@ -7,7 +7,6 @@
 #include "media/AVSource.h"
 #include "properties/PropertyJson.h"
 #include "runtime/DynamicComp.h"
-#include "runtime/DynamicSegmentComp.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
 #include "template/CompositionGraph.h"
@@ -97,7 +96,7 @@ bool DetachCyclicLayers(RenderManager* manager, const std::map<std::string, Rend
 }
 
 std::vector<RenderComp*> CycleWalkRoots(const Config& config, const std::map<std::string, RenderComp*>& comps,
-    RenderComp* entrance, const std::vector<DynamicSegmentComp*>& segments, RenderComp* exit, RenderComp* foreground,
+    RenderComp* entrance, const std::vector<RenderComp*>& segments, RenderComp* exit, RenderComp* foreground,
     RenderComp* background)
 {
     if ((config.templateType() & TemplateTypeDynamic) == 0) {

@@ -15,7 +15,6 @@ namespace Core {
 
 class AVSource;
 class Config;
-class DynamicSegmentComp;
 class RenderComp;
 class TemplateAsset;
 
@@ -56,7 +55,7 @@ bool DetachCyclicLayers(RenderManager* manager, const std::map<std::string, Rend
 // Where that pass starts: the parts of a dynamic template in play order (absent ones null), else the main
 // composition among comps.
 std::vector<RenderComp*> CycleWalkRoots(const Config& config, const std::map<std::string, RenderComp*>& comps,
-    RenderComp* entrance, const std::vector<DynamicSegmentComp*>& segments, RenderComp* exit, RenderComp* foreground,
+    RenderComp* entrance, const std::vector<RenderComp*>& segments, RenderComp* exit, RenderComp* foreground,
     RenderComp* background);
 
 // The composition that holds a dynamic template's parts (the template's player, or the bare manager), sized to

@@ -118,8 +118,8 @@ void JX1_TemplateConstructor::constructTemplate(const CompFactory& mainCompProvi
         JXLogError("jx1 template refused: above its texture budget");
         return;
     }
-    const std::vector<RenderComp*> roots = CycleWalkRoots(
-        *mConfig, mComps, mEntranceComp, mSegmentComps, mExitComp, mForegroundComp, mBackgroundComp);
+    const std::vector<RenderComp*> roots = CycleWalkRoots(*mConfig, mComps, mEntranceComp,
+        {mSegmentComps.begin(), mSegmentComps.end()}, mExitComp, mForegroundComp, mBackgroundComp);
     if (!DetachCyclicLayers(mManager, mComps, roots, "jx1")) {
         mValid = false;
         return;

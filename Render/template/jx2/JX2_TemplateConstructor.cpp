@@ -107,8 +107,8 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
         JXLogError("jx2 template refused: above its texture budget");
         return;
     }
-    const std::vector<RenderComp*> roots = CycleWalkRoots(
-        *config, mCompsByName, mEntranceComp, mSegmentComps, mExitComp, mForegroundComp, mBackgroundComp);
+    const std::vector<RenderComp*> roots = CycleWalkRoots(*config, mCompsByName, mEntranceComp,
+        {mSegmentComps.begin(), mSegmentComps.end()}, mExitComp, mForegroundComp, mBackgroundComp);
     if (!DetachCyclicLayers(manager, mCompsByName, roots, "jx2")) {
         mValid = false;
         return;
