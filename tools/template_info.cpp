@@ -1,10 +1,12 @@
 // template_info <folder> [--adapt-video] [--file <path>]...: opens a template folder and prints its summary as
-// JSON on standard output. A dynamic template first places the given files (none without --file), and the
-// summary adds where its sections start and which section shows each file. Exit status 0 for a valid
-// template, 1 for an invalid one, 2 for wrong arguments. Engine messages go to standard error.
+// JSON on standard output. A dynamic template (JX2 or JX1) first places the given files (none without --file),
+// and the summary adds where its sections start and which section shows each file. A JX1 section gives no
+// video times: a video spread over several segments is listed once. Exit status 0 for a valid template, 1 for
+// an invalid one, 2 for wrong arguments. Engine messages go to standard error.
 
 #include "template/Config.h"
 #include "template/ConfigUtils.h"
+#include "template/jx1/JX1_ConfigUtils.h"
 #include "template/jx2/JX2_ConfigUtils_Dynamic.h"
 
 #include <rapidjson/prettywriter.h>
@@ -91,26 +93,25 @@ std::string compName(const Config& config, const std::string& name)
     return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
 }
 
-void writePlacement(Writer& w, const Config& config, const JX2_ConfigUtils_Dynamic& reader)
+// The "placement" object: one entry per placed section (write fills in what follows its "comp"), then the
+// section and slot of each file.
+template <class Sections, class Slots, class Write>
+void writePlacement(Writer& w, const Config& config, const Sections& sections, const Slots& slots, const Write& write)
 {
     w.Key("placement");
     w.StartObject();
     w.Key("sections");
     w.StartArray();
-    for (const auto& ordered : reader.orderedComps()) {
+    for (const auto& section : sections) {
         w.StartObject();
-        writeString(w, "comp", compName(config, ordered.comp->name));
-        writeNumber(w, "start", ordered.start);
-        w.Key("fileIndex");
-        w.Int(ordered.fileIndex);
-        writeNumber(w, "videoStart", ordered.videoStart);
-        writeNumber(w, "videoLength", ordered.videoLength);
+        writeString(w, "comp", compName(config, section.comp->name));
+        write(section);
         w.EndObject();
     }
     w.EndArray();
     w.Key("fileSlots");
     w.StartArray();
-    for (const auto& [comp, slot] : reader.fileSlots()) {
+    for (const auto& [comp, slot] : slots) {
         w.StartObject();
         writeString(w, "comp", compName(config, comp->name));
         w.Key("slot");
@@ -119,6 +120,26 @@ void writePlacement(Writer& w, const Config& config, const JX2_ConfigUtils_Dynam
     }
     w.EndArray();
     w.EndObject();
+}
+
+void writePlacement(Writer& w, const Config& config, const JX2_ConfigUtils_Dynamic& reader)
+{
+    writePlacement(w, config, reader.orderedComps(), reader.fileSlots(), [&w](const auto& ordered) {
+        writeNumber(w, "start", ordered.start);
+        w.Key("fileIndex");
+        w.Int(ordered.fileIndex);
+        writeNumber(w, "videoStart", ordered.videoStart);
+        writeNumber(w, "videoLength", ordered.videoLength);
+    });
+}
+
+void writePlacement(Writer& w, const Config& config, const JX1_ConfigUtils& reader)
+{
+    writePlacement(w, config, reader.sections(), reader.fileSlots(), [&w](const JX1_ConfigUtils::Section& section) {
+        writeNumber(w, "start", static_cast<double>(section.start));
+        w.Key("fileIndex");
+        w.Int(section.video);
+    });
 }
 
 std::string summary(Config& config)
@@ -163,6 +184,9 @@ std::string summary(Config& config)
     w.EndArray();
     if (const auto* dynamic = dynamic_cast<const JX2_ConfigUtils_Dynamic*>(config.configUtils())) {
         writePlacement(w, config, *dynamic);
+    } else if (const auto* jx1 = dynamic_cast<const JX1_ConfigUtils*>(config.configUtils());
+               jx1 != nullptr && (config.templateType() & TemplateTypeDynamic) != 0) {
+        writePlacement(w, config, *jx1);
     }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
@@ -198,6 +222,10 @@ int main(int argc, char** argv)
     if (auto* dynamic = dynamic_cast<JX2_ConfigUtils_Dynamic*>(config->configUtils())) {
         config->setReplaceableFilePaths(files, adaptVideo);
         dynamic->setReplaceFile(config->replaceableFiles(), config->adaptVideo());
+    } else if (auto* jx1 = dynamic_cast<JX1_ConfigUtils*>(config->configUtils());
+               jx1 != nullptr && (config->templateType() & TemplateTypeDynamic) != 0) {
+        config->setReplaceableFilePaths(files, adaptVideo);
+        jx1->setReplaceFile(config->replaceableFiles(), config->adaptVideo());
     }
     std::string text = summary(*config);
     std::fflush(stdout);

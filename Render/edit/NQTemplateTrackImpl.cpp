@@ -39,9 +39,9 @@ namespace {
 const char* const kTemplateError = "sticker template error";
 
 // Builds config's template into render, its main comp made by the factory; data records the main comp, the
-// comps registered and the sources made.
+// comps registered and the sources made. False when the build refused the template.
 template <class Constructor>
-void construct(RenderManager* render, Config* config, NQTemplateTrackImpl::RenderData& data)
+bool construct(RenderManager* render, Config* config, NQTemplateTrackImpl::RenderData& data)
 {
     const typename Constructor::CompFactory factory = [&data](RenderManager* m, const std::string& name) {
         auto* comp = new RenderComp(m, name);
@@ -64,6 +64,7 @@ void construct(RenderManager* render, Config* config, NQTemplateTrackImpl::Rende
             data.sourceIds.push_back(entry.first);
         }
     }
+    return constructor.valid();
 }
 
 } // namespace
@@ -145,17 +146,14 @@ NQTemplateTrackImpl::RenderData* NQTemplateTrackImpl::createRender(const std::sh
         return nullptr;
     }
     auto* data = new RenderData();
-    if (config->configType() == ConfigTypeJX1) {
-        construct<JX1_TemplateConstructor>(render, config, *data);
-    } else {
-        construct<JX2_TemplateConstructor>(render, config, *data);
-    }
+    const bool built = config->configType() == ConfigTypeJX1 ? construct<JX1_TemplateConstructor>(render, config, *data)
+                                                             : construct<JX2_TemplateConstructor>(render, config, *data);
     if (data->mainComp != nullptr
         && std::find(data->compIds.begin(), data->compIds.end(), data->mainComp->name()) == data->compIds.end()) {
         data->compIds.push_back(data->mainComp->name());
     }
-    if (data->mainComp == nullptr) {
-        JXLogError(kTemplateError);
+    if (!built || data->mainComp == nullptr) {
+        JXLogError(built ? kTemplateError : "template refused by its loader");
         deleteRender(data);
         return nullptr;
     }

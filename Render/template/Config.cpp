@@ -432,12 +432,12 @@ std::string Config::assetFolder() const
 
 std::string Config::assetFile(const std::string& name) const
 {
-    return TemplatePath::join(assetFolder(), name);
+    return TemplatePath::join(mFolder, "assets/", name);
 }
 
 std::string Config::dataFile(const std::string& name) const
 {
-    return TemplatePath::join(mFolder + "datas/", name);
+    return TemplatePath::join(mFolder, "datas/", name);
 }
 
 FileCodec* Config::loadDataFile(const std::string& name) const

@@ -84,9 +84,11 @@ public:
     // The template folder, ending in "/".
     const std::string& folder() const { return mFolder; }
     std::string assetFolder() const;
-    // folder + "assets/" + name, or an empty text when name could leave the asset folder.
+    // folder + "assets/" + name, or an empty text when name could leave the asset folder, or the asset folder,
+    // through links, the template folder.
     std::string assetFile(const std::string& name) const;
-    // folder + "datas/" + name, or an empty text when name could leave the data folder.
+    // folder + "datas/" + name, or an empty text when name could leave the data folder, or the data folder the
+    // template folder.
     std::string dataFile(const std::string& name) const;
     // A new codec holding the decoded text of an existing data file, else null; the caller owns it.
     FileCodec* loadDataFile(const std::string& name) const;

@@ -17,6 +17,16 @@ ConfigUtils::ConfigUtils()
 {
 }
 
+bool ConfigUtils::durationAllowed(unsigned long long frames, double fps, const std::string& what)
+{
+    if (frames <= kMaxFrameCount && (frames == 0 || static_cast<double>(frames) <= kMaxDurationSeconds * fps)) {
+        return true;
+    }
+    JXLogError("Template invalid: %s of %llu frames at %g fps is beyond the ceiling of %llu frames and %g s",
+        what.c_str(), frames, fps, kMaxFrameCount, kMaxDurationSeconds);
+    return false;
+}
+
 ConfigUtils* ConfigUtils::CreateConfigUtils(const std::string& text, unsigned long count)
 {
     if (count > kMaxReplaceFiles) {

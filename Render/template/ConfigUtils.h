@@ -44,6 +44,12 @@ public:
     virtual std::vector<std::shared_ptr<TemplateEditableMember>> getEditablePropertys() = 0;
 
     static constexpr unsigned long kMaxReplaceFiles = 1ul << 20;
+    // The longest template a reader accepts: a day, and no more frames than a day has at 240 frames per
+    // second.
+    static constexpr double kMaxDurationSeconds = 24 * 3600;
+    static constexpr unsigned long long kMaxFrameCount = 24ull * 3600 * 240;
+    // False, with the reason logged, for a length of frames at fps beyond that ceiling; what names the length.
+    static bool durationAllowed(unsigned long long frames, double fps, const std::string& what);
 
     // The identifier prefix: a process-wide counter value followed by "&".
     const std::string& prefix() const { return mPrefix; }

@@ -3,13 +3,17 @@
 #include <vector>
 
 #include "core/Vec2i.h"
+#include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
 #include "properties/PropertyJson.h"
 #include "runtime/DynamicComp.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
+#include "template/CompositionGraph.h"
 #include "template/TemplateAsset.h"
 #include "template/jx2/JX2_TemplateConstructor.h"
+#include "tree/RenderAVLayer.h"
+#include "tree/RenderComp.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -38,6 +42,71 @@ AVSource* RecordTemplateSource(RenderManager* manager, const std::string& key, c
         source->setSize(Vec2i(asset.width, asset.height));
     }
     return source;
+}
+
+bool TemplateFitsBudget(const Config& config, int64_t budget, const char* what)
+{
+    if (GLTextureManager::fitsBudget(config.mainCompWidth(), config.mainCompHeight(), budget, "composition", "main")) {
+        return true;
+    }
+    JXLogError("%s template refused: above its texture budget", what);
+    return false;
+}
+
+bool DetachCyclicLayers(RenderManager* manager, const std::map<std::string, RenderComp*>& comps,
+    const std::vector<RenderComp*>& roots, const char* what)
+{
+    CompositionGraph graph;
+    std::vector<RenderComp*> nodes;
+    std::map<const RenderComp*, size_t> numbers;
+    for (const auto& entry : comps) {
+        if (entry.second != nullptr && numbers.emplace(entry.second, nodes.size()).second) {
+            graph.addNode(entry.second->name());
+            nodes.push_back(entry.second);
+        }
+    }
+    std::vector<RenderAVLayer*> layers; // by edge tag
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        for (RenderLayer* candidate : nodes[i]->layers()) {
+            auto* layer = dynamic_cast<RenderAVLayer*>(candidate);
+            AVSource* source = layer != nullptr ? manager->source(layer->sourceID()) : nullptr;
+            const auto shown = source != nullptr && source->sourceType() == AVSourceTypeComposition
+                ? numbers.find(source->sourceComp())
+                : numbers.end();
+            if (shown != numbers.end()) {
+                graph.addEdge(i, shown->second, layers.size());
+                layers.push_back(layer);
+            }
+        }
+    }
+    std::vector<size_t> starts;
+    for (RenderComp* root : roots) {
+        const auto found = numbers.find(root);
+        if (found != numbers.end()) {
+            starts.push_back(found->second);
+        }
+    }
+    const CompositionGraph::Walk walk = graph.walk(starts);
+    for (const CompositionGraph::Edge& edge : walk.closing) {
+        JXLogError("cyclic composition '%s': it is not shown inside '%s'", nodes[edge.to]->name().c_str(),
+            nodes[edge.from]->name().c_str());
+        layers[edge.tag]->removeSource();
+    }
+    return CompositionGraph::allowed(walk, what);
+}
+
+std::vector<RenderComp*> CycleWalkRoots(const Config& config, const std::map<std::string, RenderComp*>& comps,
+    RenderComp* entrance, const std::vector<RenderComp*>& segments, RenderComp* exit, RenderComp* foreground,
+    RenderComp* background)
+{
+    if ((config.templateType() & TemplateTypeDynamic) == 0) {
+        const auto main = comps.find(config.mainCompName());
+        return {main != comps.end() ? main->second : nullptr};
+    }
+    std::vector<RenderComp*> roots{entrance};
+    roots.insert(roots.end(), segments.begin(), segments.end());
+    roots.insert(roots.end(), {exit, foreground, background});
+    return roots;
 }
 
 RenderComp* DynamicTemplateHolder(RenderManager* manager, const Config& config)

@@ -6,14 +6,18 @@ namespace NQVideoEngine {
 namespace Core {
 
 // Joins file names taken from a template (asset, image-sequence and data-file names) to a folder of the
-// template without letting them leave it.
+// template without letting them leave the template.
 class TemplatePath {
 public:
     // True for a non-empty relative name without NUL, backslash or a ".." component.
     static bool isSafeName(const std::string& name);
-    // base + name when name is safe and the joined path, with every symbolic link resolved, stays inside
-    // base; otherwise an empty text and an error is logged. base ends in "/". Files need not exist yet.
-    static std::string join(const std::string& base, const std::string& name);
+    // root + folder + name when name is safe and the joined path, with every symbolic link resolved (those of
+    // folder too), lies inside root's own resolved path; otherwise an empty text and an error is logged. root
+    // is the template folder and ends in "/", folder is relative to it ("assets/", or empty). Files need not
+    // exist yet.
+    static std::string join(const std::string& root, const std::string& folder, const std::string& name);
+    // join(base, "", name).
+    static std::string join(const std::string& base, const std::string& name) { return join(base, "", name); }
 };
 
 } // namespace Core

@@ -46,25 +46,24 @@ bool startsWith(const std::string& key, const std::string& prefix)
     return key.size() >= prefix.size() && key.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool dirtyContent(const RenderComp& comp, Path& path)
+// Whether comp or a composition it shows is dirty; visited holds the compositions asked already, which a
+// composition shown in many places is not asked again.
+bool dirtyContent(const RenderComp& comp, Path& visited)
 {
     if (comp.contentDirty()) {
         return true;
     }
-    path.insert(&comp);
-    bool dirty = false;
+    visited.insert(&comp);
     for (RenderLayer* layer : comp.layers()) {
         if (!layer->hasContent()) {
             continue;
         }
-        RenderComp* nested = enterable(layer, path);
-        if (nested != nullptr && dirtyContent(*nested, path)) {
-            dirty = true;
-            break;
+        RenderComp* nested = enterable(layer, visited);
+        if (nested != nullptr && dirtyContent(*nested, visited)) {
+            return true;
         }
     }
-    path.erase(&comp);
-    return dirty;
+    return false;
 }
 
 // Marks a composition as searched for as long as a virtual query runs in it; false when it already is.

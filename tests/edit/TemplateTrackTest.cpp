@@ -426,6 +426,66 @@ TEST_F(TemplateTrackTest, TemplateThatCannotBeLoadedIsRefused)
     EXPECT_TRUE(near(edit.at(40, 30), {255, 0, 0})) << "the track still shows its template";
 }
 
+// A template its loader refuses (a composition above the texture budget) used to give a track that drew nothing,
+// with error code 0: templates of either format and of either kind a track takes are refused with -201 and leave
+// no track.
+TEST_F(TemplateTrackTest, TemplateItsLoaderRefusesGivesNoTrack)
+{
+    const std::string sticker = R"(,"sticker":{"absolute":true,"position":[32,24],"anchor":5})";
+    const auto jx2 = [&](int type) {
+        return R"({"config_v":3,"type":)" + std::to_string(type)
+            + R"(,"fps":25,"size":[64,48],"duration":50,"main":"main","comps":[{"name":"main","id":1,"fps":25,)"
+              R"("duration":50,"size":[64,48],"layers":[)"
+            + layer(1, "cbig", 64, 48, 32, 24, 0, 2)
+            + R"(]},{"name":"big","id":2,"fps":25,"duration":50,"size":[16384,16384],"layers":[]}],)"
+              R"("assets":[{"key":"cbig","type":3,"name":"big","size":[64,48]}])"
+            + (type == 129 ? sticker : "") + "}";
+    };
+    const auto jx1 = [&](int type) {
+        return R"({"config_v":2,"type":)" + std::to_string(type)
+            + R"(,"fps":25,"size":[64,48],"duration":50,"main":"main","comps":[{"name":"main","fps":25,)"
+              R"("duration":50,"size":[64,48],"layers":[{"type":4097,"source":"cbig","range":[0,0,50]}]},)"
+              R"({"name":"big","fps":25,"duration":50,"size":[20000,20000],"layers":[]}],)"
+              R"("assets":[{"key":"cbig","type":3,"name":"big","size":[64,48]}])"
+            + (type == 129 ? sticker : "") + "}";
+    };
+    NQTemplateTrackImpl* kept = edit.add(writeTemplate("kept", redTemplateJson()));
+    ASSERT_NE(kept, nullptr);
+    const struct {
+        const char* what;
+        const char* mainFile;
+        std::string json;
+    } cases[] = {
+        {"jx1 normal", "config.json", jx1(1)},
+        {"jx1 sticker", "config.json", jx1(129)},
+        {"jx2 normal", "jx.json", jx2(1)},
+        {"jx2 sticker", "jx.json", jx2(129)},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string folder = edittest::testDir() + "/refused" + std::to_string(index++);
+        mkdir(folder.c_str(), 0700);
+        ASSERT_TRUE(edittest::writeText(folder + "/" + c.mainFile, c.json));
+        const NQJXResource resource(NQJXResourceTypeTemplate, folder);
+        ASSERT_TRUE(resource.isValid()) << c.what;
+        NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+        NQJXTemplateTrack* made = nullptr;
+        const size_t before = edit.session()->tracks().size();
+        const std::string log
+            = nqtest::captureLog([&] { made = edit.session()->createTemplateTrack(resource, 0.0, false, &error); });
+        EXPECT_EQ(made, nullptr) << c.what;
+        EXPECT_EQ(error, NQJX_INVALID_RESOURCE) << c.what;
+        EXPECT_NE(log.find("above its texture budget"), std::string::npos) << c.what << log;
+        EXPECT_EQ(edit.session()->tracks().size(), before) << c.what;
+
+        error = NQJX_NO_ERROR;
+        nqtest::captureLog([&] { EXPECT_FALSE(kept->setResource(resource, 0.0, &error)) << c.what; });
+        EXPECT_EQ(error, NQJX_INVALID_RESOURCE) << c.what;
+    }
+    ASSERT_TRUE(edit.draw(0));
+    EXPECT_TRUE(near(edit.at(40, 30), {255, 0, 0})) << "the track still shows its own template";
+}
+
 // A 640 x 480 template shown at a quarter of its size in a 320 x 240 edit is drawn at a quarter of its resolution,
 // and its picture is still in place: a green square over a red fill, the square's edges where they belong.
 TEST_F(GLTest, TemplateShownSmallIsDrawnAtTheResolutionOfItsOnScreenSize)

@@ -203,6 +203,28 @@ TEST_F(GLTest, CameraTemplateFitsTheCameraInEachFillMode)
     EXPECT_EQ(camera->defaultCameraLayer()->sourceID(), camera->cameraSourceKey());
 }
 
+TEST_F(GLTest, AJX1CameraTemplateShowsTheCamera)
+{
+    Config player(72, 128, 25.0, 100, "main", TemplateTypeNormal);
+    RenderContext context(&player, false, 0, -1);
+    CameraTemplateManager* camera = context.cameraTemplateManager();
+    camera->setProvider(std::make_shared<ColourCamera>(72, 128, 0, 255, 0));
+    context.draw();
+    TemplateFolder folder(kindtest::jx1TemplateJson(TemplateTypeCamera, "jx1camera", 72, 128, 50, "#ff0000",
+                              R"(,"camera":{"filling":9,"camera_Key":"fill"})"),
+        "config.json");
+    auto config = folder.config();
+    ASSERT_TRUE(config->isValid());
+    ASSERT_EQ(config->configType(), ConfigTypeJX1);
+    ASSERT_TRUE(camera->setTemplate(config.get(), nullptr));
+    context.draw();
+    ASSERT_NE(camera->currentTemplate(), nullptr);
+    ASSERT_EQ(camera->cameraLayers().size(), 1u) << "the camera takes the place of the JX1 asset";
+    EXPECT_EQ(camera->cameraLayers().front()->sourceID(), camera->cameraSourceKey());
+    EXPECT_EQ(camera->defaultCameraLayer()->sourceID(), camera->templateSourceKey());
+    EXPECT_EQ(pixelAt(context, 36, 64), (std::vector<int>{0, 255, 0, 255}));
+}
+
 TEST_F(GLTest, CameraTemplateClock)
 {
     Config player(72, 128, 25.0, 1000, "main", TemplateTypeNormal);

@@ -100,6 +100,29 @@ TEST_F(GLTest, FilterIsLaidOverThePlayerPlacedFadedAndRemovedAtTheNextFrame)
     EXPECT_FALSE(filters->hasVisibleFilter());
 }
 
+TEST_F(GLTest, AJX1FilterTemplateIsLaidOverThePlayer)
+{
+    Config player(16, 8, 25.0, 50, "main", TemplateTypeNormal);
+    player.setBackgroundColor(ColorT<float>(0, 0, 1, 1));
+    RenderContext context(&player, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    TemplateFolder red(
+        kindtest::jx1TemplateJson(TemplateTypeFilter, "redfilter", 4, 4, 10, "#ff0000", ""), "config.json");
+    auto config = red.config();
+    ASSERT_TRUE(config->isValid());
+    ASSERT_EQ(config->configType(), ConfigTypeJX1);
+    const std::string id = context.filterManager()->addFilter(config.get(), 0, 0);
+    ASSERT_EQ(id, config->mainCompName());
+    ASSERT_NE(context.filterManager()->filterLayer(id), nullptr);
+    ASSERT_NE(context.comp(id), nullptr);
+    EXPECT_NE(context.source(config->prefix() + "fill"), nullptr);
+    expectColour(pixelAt(context, 1, 1), {255, 0, 0, 255}, "the JX1 filter covers the frame");
+    expectColour(pixelAt(context, 14, 6), {255, 0, 0, 255}, "the JX1 filter covers the frame");
+    context.filterManager()->removeFilter(id);
+    expectColour(pixelAt(context, 8, 4), {0, 0, 255, 255}, "removed");
+    EXPECT_EQ(context.source(config->prefix() + "fill"), nullptr) << "its sources go with it";
+}
+
 TEST_F(GLTest, FilterRefusalsVisibilityAndLoopingClock)
 {
     Config player(720, 1280, 25.0, 100, "main", TemplateTypeNormal);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "media/AVSource.h"
 #include "runtime/RenderContext.h"
 #include "runtime/StickerManager.h"
 #include "runtime/TemplateKindFixtures.h"
@@ -151,6 +152,37 @@ TEST_F(GLTest, StickerPlacementPauseAndRemoval)
     EXPECT_FALSE(stickers->paused("nosuchsticker"));
     EXPECT_EQ(stickers->getReplaceableAssetCount("nosuchsticker"), 0);
     EXPECT_FALSE(stickers->replaceSourceWithNoCrop(id, "/nonexistent.png", 3));
+}
+
+TEST_F(GLTest, AJX1StickerTemplateIsPlacedAndShown)
+{
+    Config player(720, 1280, 25.0, 100, "main", TemplateTypeNormal);
+    RenderContext context(&player, false, 0, -1);
+    StickerManager* stickers = context.stickerManager();
+    TemplateFolder folder(kindtest::jx1TemplateJson(TemplateTypeSticker, "jx1sticker", 20, 10, 10, "#ff0000",
+                              R"(,"sticker":{"anchor":1,"position":[100,50]})"),
+        "config.json");
+    auto config = folder.config();
+    ASSERT_TRUE(config->isValid());
+    ASSERT_EQ(config->configType(), ConfigTypeJX1);
+    const std::string id = stickers->add(config.get(), 0, false);
+    ASSERT_FALSE(id.empty());
+    RenderAVLayer* layer = stickers->layer(id);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(context.layerGroup(layer->layerID()), LayerGroupSticker);
+    EXPECT_FLOAT_EQ(stickers->position(id).x, 110);
+    EXPECT_FLOAT_EQ(stickers->position(id).y, 55);
+    RenderComp* comp = context.comp(config->mainCompName());
+    ASSERT_NE(comp, nullptr);
+    ASSERT_EQ(comp->layers().size(), 1u);
+    auto* fill = dynamic_cast<RenderAVLayer*>(comp->layers()[0]);
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(fill->layerSource(), nullptr) << "the JX1 solid is the sticker's content";
+    EXPECT_EQ(fill->layerSource()->width(nullptr), 20);
+    stickers->remove(id);
+    context.draw();
+    EXPECT_EQ(stickers->layer(id), nullptr);
+    EXPECT_EQ(context.comp(config->mainCompName()), nullptr);
 }
 
 TEST_F(GLTest, StickerUnderAPointIsTheTopmost)

@@ -38,12 +38,26 @@ inline std::string templateJson(
     return s.str();
 }
 
-// A template folder written into a temporary directory that lives as long as the object.
+// The same template written as JX1: the solid fills the composition from its centre.
+inline std::string jx1TemplateJson(
+    int type, const std::string& main, int w, int h, int frames, const std::string& colour, const std::string& extra)
+{
+    std::ostringstream s;
+    s << R"({"config_v":2,"type":)" << type << R"(,"fps":25,"size":[)" << w << "," << h << R"(],"duration":)" << frames
+      << R"(,"main":")" << main << R"(","comps":[{"name":")" << main << R"(","fps":25,"duration":)" << frames
+      << R"(,"size":[)" << w << "," << h << R"(],"layers":[{"type":1,"source":"fill","range":[0,0,)" << frames
+      << R"(]}]}],"assets":[{"key":"fill","type":4,"name":")" << colour << R"(","size":[)" << w << "," << h << "]}]"
+      << extra << "}";
+    return s.str();
+}
+
+// A template folder written into a temporary directory that lives as long as the object; the main file is
+// "jx.json", or mainFile ("config.json" for JX1).
 class TemplateFolder {
 public:
-    explicit TemplateFolder(const std::string& json)
+    explicit TemplateFolder(const std::string& json, const std::string& mainFile = "jx.json")
     {
-        std::ofstream(mDir.path().toStdString() + "/jx.json") << json;
+        std::ofstream(mDir.path().toStdString() + "/" + mainFile) << json;
     }
     std::string path() const { return mDir.path().toStdString(); }
     std::unique_ptr<NQVideoEngine::Core::Config> config() const

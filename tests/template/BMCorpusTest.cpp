@@ -57,6 +57,10 @@ const std::set<std::string> kBlankSomewhere = {"1667-firework.json", "4479-firew
     "eid_mubarak.json", "loader.json", "loader_animation.json", "spin,_lil_loader_v2.json", "square_wheel.json",
     "repro_infinite_loop.json", "windmill.json"};
 
+// Animations longer than any template may be (their frame count is beyond the readers' ceiling): refused when
+// loaded, with the reason logged.
+const std::set<std::string> kTooLong = {"repro_sbof.json"};
+
 // Animations whose shapes shrink below a pixel by one of the sampled frames: this engine draws nothing there,
 // the reference only faint specks (under 1 % of the pixels, which the test checks).
 const std::set<std::string> kBelowAPixelSomewhere = {"1643-exploding-star.json"};
@@ -101,6 +105,11 @@ TEST_F(BMCorpusTest, EveryAnimationLoadsAndDrawsAtStartMiddleAndEnd)
             config->getSettings()->setResolutionRatio(0.5f);
             context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
         });
+        if (kTooLong.count(name) != 0) {
+            EXPECT_FALSE(config->isValid()) << name;
+            EXPECT_NE(log.find("beyond the ceiling"), std::string::npos) << name << log;
+            continue;
+        }
         ASSERT_TRUE(config->isValid()) << name << log;
         ASSERT_TRUE(context && context->isValid()) << name << log;
         ++loaded;

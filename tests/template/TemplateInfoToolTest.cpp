@@ -1,11 +1,16 @@
 #include "ProcessUtil.h"
 #include "TemplateTestUtil.h"
+#include "runtime/RenderContext.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
 
 #include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +139,25 @@ std::string fileSlots(const rapidjson::Value& placement)
     return out;
 }
 
+// The tool's summary of folder with the files given (and --adapt-video when asked), parsed into doc.
+void placeFiles(const std::string& folder, const std::vector<std::string>& files, bool adaptVideo,
+    rapidjson::Document& doc)
+{
+    std::vector<std::string> args{folder};
+    if (adaptVideo) {
+        args.push_back("--adapt-video");
+    }
+    for (const std::string& file : files) {
+        args.push_back("--file");
+        args.push_back(file);
+    }
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.status, 0) << run.out;
+    doc.Parse(run.out.c_str());
+    ASSERT_FALSE(doc.HasParseError()) << run.out;
+    ASSERT_TRUE(doc.HasMember("placement")) << run.out;
+}
+
 } // namespace
 
 TEST(TemplateInfoToolTest, ADynamicTemplatePlacesTheGivenFiles)
@@ -159,29 +183,92 @@ TEST(TemplateInfoToolTest, ADynamicTemplatePlacesTheGivenFiles)
         {{"a.png", video, video, "b.png"}, false, 205, "intro@0 segA@50 outro@155", "intro/0 segA/0 segA/1 outro/0"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{kTemplates + "dynamic"};
-        if (c.adaptVideo) {
-            args.push_back("--adapt-video");
-        }
-        for (const std::string& file : c.files) {
-            args.push_back("--file");
-            args.push_back(file);
-        }
-        const ToolRun run = runTool(args);
-        EXPECT_EQ(run.status, 0) << c.sections;
+        SCOPED_TRACE(c.sections);
         rapidjson::Document doc;
-        doc.Parse(run.out.c_str());
-        ASSERT_FALSE(doc.HasParseError()) << run.out;
+        placeFiles(kTemplates + "dynamic", c.files, c.adaptVideo, doc);
+        if (HasFatalFailure()) {
+            return;
+        }
         EXPECT_EQ(doc["type"].GetInt(), 2);
         EXPECT_EQ(doc["width"].GetInt(), 720);
         EXPECT_EQ(doc["duration"].GetUint64(), c.duration);
         EXPECT_EQ(doc["durationSeconds"].GetDouble(), c.duration / 25.0);
         EXPECT_EQ(doc["replaceableAssets"].Size(), 3u);
-        ASSERT_TRUE(doc.HasMember("placement"));
         EXPECT_EQ(placedSections(doc["placement"]), c.sections);
         EXPECT_EQ(fileSlots(doc["placement"]), c.slots);
     }
     // Files are options: anything else is a wrong argument.
     EXPECT_EQ(runTool({kTemplates + "dynamic", "a.png"}).status, 2);
     EXPECT_EQ(runTool({kTemplates + "dynamic", "--file"}).status, 2);
+}
+
+namespace {
+
+// The dynamic template above written as JX1: segA shows the slot composition src1 directly and another slot
+// through the composition "group", segB shows one slot, the entrance and the exit one each.
+const char* const kJX1Dynamic = R"({"config_v": 2, "type": 2, "fps": 25, "size": [720, 1280], "expand": 1,
+ "offsets": {"segB": 10, "outro": {"time": 5, "style": 2}},
+ "entrance": {"name": "intro", "duration": 50, "layers": [{"type": 1, "source": "c_src1", "range": [0, 0, 50]}]},
+ "segments": [
+  {"name": "segA", "duration": 100, "layers": [{"type": 1, "source": "c_src1", "range": [0, 0, 100]},
+   {"type": 4097, "source": "c_group", "range": [0, 0, 100]}]},
+  {"name": "segB", "duration": 75, "layers": [{"type": 1, "source": "c_src3", "range": [0, 0, 75]}]}],
+ "exit": {"name": "outro", "duration": 50, "layers": [{"type": 1, "source": "c_src1", "range": [0, 0, 50]}]},
+ "sources": [{"name": "src1", "duration": 75, "size": [720, 1280], "layers": []},
+  {"name": "src2", "duration": 75, "size": [720, 1280], "layers": []},
+  {"name": "src3", "duration": 75, "size": [720, 1280], "layers": []}],
+ "others": [{"name": "group", "duration": 100, "layers": [{"type": 1, "source": "c_src2", "range": [0, 0, 100]}]}],
+ "assets": [{"key": "c_src1", "type": 3, "name": "src1", "ui": {"type": 1}},
+  {"key": "c_src2", "type": 3, "name": "src2", "ui": {"type": 1}},
+  {"key": "c_src3", "type": 3, "name": "src3", "ui": {"type": 1}},
+  {"key": "c_group", "type": 3, "name": "group"}]})";
+
+} // namespace
+
+// --file used to be ignored for JX1 dynamic templates: their sections and file slots are printed as for JX2, and
+// the sections end where the played template ends.
+TEST(TemplateInfoToolTest, AJX1DynamicTemplatePlacesTheGivenFiles)
+{
+    const std::string folder = nqtest::workPath("jx1_dynamic") + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    nqtest::writeFile(folder + "config.json", kJX1Dynamic);
+    // Placing needs the names only.
+    std::vector<std::string> images;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"}) {
+        images.push_back(folder + name);
+    }
+    struct Case {
+        std::vector<std::string> files;
+        const char* sections;
+        const char* slots;
+    };
+    const Case cases[] = {
+        {images, "intro@0 segA@50 segB@160 segB@245 outro@325", "intro/0 segA/0 segA/1 segB/0 segB/0 outro/0"},
+        // Two files are left beside the exit's: segA does not fit the one that remains, segB does.
+        {{images[0], images[1], images[2]}, "intro@0 segB@60 outro@140", "intro/0 segB/0 outro/0"},
+        {{}, "intro@0 outro@55", "intro/0 outro/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sections);
+        rapidjson::Document doc;
+        placeFiles(folder, c.files, false, doc);
+        if (HasFatalFailure()) {
+            return;
+        }
+        EXPECT_EQ(doc["formatName"].GetString(), std::string("jx1"));
+        EXPECT_EQ(placedSections(doc["placement"]), c.sections);
+        EXPECT_EQ(fileSlots(doc["placement"]), c.slots);
+    }
+    // The player lays the six files out the same way: its length is where the exit (50 frames at 325) ends.
+    using namespace NQVideoEngine::Core;
+    std::unique_ptr<Config> config;
+    std::unique_ptr<RenderContext> context;
+    const std::string log = nqtest::captureLog([&] {
+        config = std::make_unique<Config>(folder, false);
+        config->setReplaceableFilePaths(images, false);
+        context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
+    });
+    ASSERT_TRUE(context->isValid()) << log;
+    EXPECT_EQ(context->durationFrame(), 375);
 }

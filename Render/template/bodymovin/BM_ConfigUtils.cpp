@@ -216,7 +216,7 @@ bool BM_ConfigUtils::load(const std::string& text, bool summaryOnly)
     }
     // A negative out point is an empty animation.
     mFrames = mOutPoint > 0 ? static_cast<unsigned long>(mOutPoint) : 0;
-    return true;
+    return durationAllowed(mFrames, mFps, "duration");
 }
 
 bool BM_ConfigUtils::loadLayers(const rapidjson::Value& value, std::vector<BMLayer*>& out)

@@ -4,6 +4,7 @@
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "properties/PropertyJson.h"
+#include "template/CompositionGraph.h"
 #include "template/TemplateJson.h"
 #include "template/TemplateType.h"
 
@@ -81,7 +82,8 @@ JX1_ConfigUtils::JX1_ConfigUtils(const std::string& text, unsigned long slots, b
 {
     setJsonDefaults();
     if (load(text, false, resolveConflicts)) {
-        mAssignments.assign(slots < kMaxReplaceFiles ? slots : kMaxReplaceFiles, JxReplaceableAssetInfo());
+        setReplaceFile(
+            std::vector<JxReplaceableAssetInfo>(slots < kMaxReplaceFiles ? slots : kMaxReplaceFiles), false);
     }
 }
 
@@ -90,6 +92,21 @@ JX1_ConfigUtils::JX1_ConfigUtils(
 {
     setJsonDefaults();
     if (load(text, false, resolveConflicts)) {
+        setReplaceFile(files, adaptVideo);
+    }
+}
+
+JX1_ConfigUtils::JX1_ConfigUtils(
+    const std::string& text, const std::string& replaceJson, bool adaptVideo, bool resolveConflicts)
+{
+    setJsonDefaults();
+    mAdaptVideo = adaptVideo;
+    if (!load(text, false, resolveConflicts)) {
+        return;
+    }
+    std::vector<JxReplaceableAssetInfo> files;
+    mValid = ParseReplaceJson(mType, replaceJson, files);
+    if (mValid) {
         setReplaceFile(files, adaptVideo);
     }
 }
@@ -150,9 +167,9 @@ bool JX1_ConfigUtils::load(const std::string& text, bool summaryOnly, bool resol
         mValid = false;
         return false;
     }
-    mValid = true;
-    if (summaryOnly) {
-        return true;
+    mValid = durationAllowed(mFrames, mFps, "duration");
+    if (!mValid || summaryOnly) {
+        return mValid;
     }
     const bool dynamic = (mType & TemplateTypeDynamic) != 0;
     if (!dynamic) {
@@ -174,8 +191,10 @@ bool JX1_ConfigUtils::load(const std::string& text, bool summaryOnly, bool resol
                 buildAsset(object, false);
             }
         }
-        return true;
+        mValid = compositionsAllowed();
+        return mValid;
     }
+    std::map<std::string, int> offsets;
     for (const auto& m : document.GetObject()) {
         const char* name = m.name.GetString();
         const rapidjson::Value& value = m.value;
@@ -204,7 +223,33 @@ bool JX1_ConfigUtils::load(const std::string& text, bool summaryOnly, bool resol
             for (const rapidjson::Value& object : value.GetArray()) {
                 buildAsset(object, true);
             }
+        } else if (std::strcmp(name, "offsets") == 0 && value.IsObject()) {
+            // A part that starts late lengthens the template by as many frames.
+            for (const auto& offset : value.GetObject()) {
+                const std::string part(offset.name.GetString(), offset.name.GetStringLength());
+                const rapidjson::Value* time = offset.value.IsObject() ? member(offset.value, "time") : &offset.value;
+                if (time == nullptr || !time->IsInt() || time->GetInt() <= 0) {
+                    continue;
+                }
+                offsets.emplace(part, time->GetInt());
+                mValid = mValid
+                    && durationAllowed(static_cast<unsigned long long>(time->GetInt()), mFps, "offset of " + part);
+            }
         }
+    }
+    for (CompData* part : {mEntrance, mExit, mForeground, mBackgroundPart}) {
+        if (part != nullptr && offsets.count(part->name) != 0) {
+            part->offset = offsets[part->name];
+        }
+    }
+    for (CompData* segment : mSegments) {
+        if (offsets.count(segment->name) != 0) {
+            segment->offset = offsets[segment->name];
+        }
+    }
+    mValid = mValid && compositionsAllowed();
+    if (!mValid) {
+        return false;
     }
     processDynamicPart(mEntrance);
     processDynamicPart(mExit);
@@ -212,6 +257,26 @@ bool JX1_ConfigUtils::load(const std::string& text, bool summaryOnly, bool resol
         processDynamicPart(segment);
     }
     return true;
+}
+
+bool JX1_ConfigUtils::compositionsAllowed() const
+{
+    CompositionGraph graph;
+    for (const auto& comp : mOwnedComps) {
+        if (!durationAllowed(comp->duration, comp->fps > 0 ? comp->fps : mFps, "duration of composition " + comp->name)) {
+            return false;
+        }
+        graph.addNode(comp->name);
+    }
+    for (size_t i = 0; i < mOwnedComps.size(); ++i) {
+        for (const auto& layer : mOwnedComps[i]->layers) {
+            const auto asset = mCompAssets.find(layer->source);
+            if (asset != mCompAssets.end()) {
+                graph.addEdge(i, asset->second.name);
+            }
+        }
+    }
+    return CompositionGraph::allowed(graph.walk(), "jx1");
 }
 
 void JX1_ConfigUtils::loadSimple(const rapidjson::Value& root)
@@ -316,6 +381,9 @@ JX1_ConfigUtils::CompData* JX1_ConfigUtils::buildComp(const rapidjson::Value& ob
     }
     const rapidjson::Value* fps = member(object, "fps");
     comp->fps = fps != nullptr && fps->IsNumber() ? std::round(fps->GetDouble()) : mFps;
+    if (const rapidjson::Value* v = member(object, "duration"); v != nullptr && v->IsUint64()) {
+        comp->duration = v->GetUint64();
+    }
     const rapidjson::Value* layers = member(object, "layers");
     if (layers == nullptr || !layers->IsArray()) {
         return comp;
@@ -397,15 +465,16 @@ void JX1_ConfigUtils::processDynamicPart(CompData* part)
     if (part == nullptr) {
         return;
     }
-    std::set<const CompData*> path;
-    computeReplaceNum(part, part->slotKeys, path);
+    std::set<const CompData*> visited;
+    computeReplaceNum(part, part->slotKeys, visited);
     processSegmentSourceRelatedAsset(part);
 }
 
-void JX1_ConfigUtils::computeReplaceNum(CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& path)
+void JX1_ConfigUtils::computeReplaceNum(
+    CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& visited)
 {
-    // A composition that shows itself, directly or through others, is walked once per path.
-    if (!path.insert(comp).second) {
+    // Each composition is walked once: again it would add no key, and a composition that shows itself ends.
+    if (!visited.insert(comp).second) {
         return;
     }
     for (const auto& layer : comp->layers) {
@@ -422,15 +491,16 @@ void JX1_ConfigUtils::computeReplaceNum(CompData* comp, std::vector<std::string>
                 keys.push_back(layer->source);
             }
         } else if (CompData* nested = findComp(mComps, name)) {
-            computeReplaceNum(nested, keys, path);
+            computeReplaceNum(nested, keys, visited);
         }
     }
-    path.erase(comp);
 }
 
-void JX1_ConfigUtils::collectUIKeyLayer(CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& path)
+void JX1_ConfigUtils::collectUIKeyLayer(
+    CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& visited)
 {
-    if (!path.insert(comp).second) {
+    // Layers of a composition gathered twice would change nothing: the first layer of a number is used.
+    if (!visited.insert(comp).second) {
         return;
     }
     for (const auto& layer : comp->layers) {
@@ -445,10 +515,9 @@ void JX1_ConfigUtils::collectUIKeyLayer(CompData* comp, std::vector<LayerData*>&
             continue;
         }
         if (CompData* nested = findComp(mComps, asset->second.name)) {
-            collectUIKeyLayer(nested, out, path);
+            collectUIKeyLayer(nested, out, visited);
         }
     }
-    path.erase(comp);
 }
 
 namespace {
@@ -500,8 +569,8 @@ void JX1_ConfigUtils::processSegmentSourceRelatedAsset(CompData* comp)
     }
     comp->relatedAssets.resize(comp->slotKeys.size());
     std::vector<LayerData*> layers;
-    std::set<const CompData*> path;
-    collectUIKeyLayer(comp, layers, path);
+    std::set<const CompData*> visited;
+    collectUIKeyLayer(comp, layers, visited);
     std::vector<std::map<int, LayerData*>> pairs(slotUiKeys.size());
     for (LayerData* layer : layers) {
         std::string head;
@@ -682,12 +751,23 @@ void JX1_ConfigUtils::setReplaceFile(const std::vector<JxReplaceableAssetInfo>& 
     mAssignments = given;
     mAdaptVideo = adaptVideo;
     mFileSlots.clear();
+    mSections.clear();
     if ((mType & TemplateTypeDynamic) == 0 || !mValid) {
         return;
     }
     const long long n = static_cast<long long>(given.size());
     const long long budget = n - slotCount(mExit);
-    const auto assign = [this](const CompData* part, long long slots) {
+    unsigned long long cursor = 0;
+    const auto place = [this, &cursor](const CompData* part, int video) {
+        // The entrance opens the timeline; every later part starts after its offset.
+        const unsigned long long start = cursor + (part != mEntrance ? static_cast<unsigned long long>(part->offset) : 0);
+        const double fps = part->fps > 0 ? part->fps : mFps;
+        const long long length = JxSeconds2Frames(static_cast<double>(part->duration) / fps, mFps, false);
+        mSections.push_back(Section{part, start, video});
+        cursor = start + static_cast<unsigned long long>(std::max(length, 0ll));
+    };
+    const auto assign = [this, &place](const CompData* part, long long slots) {
+        place(part, -1);
         for (long long i = 0; i < slots; ++i) {
             mFileSlots.emplace_back(part, static_cast<int>(i));
         }
@@ -733,6 +813,7 @@ void JX1_ConfigUtils::setReplaceFile(const std::vector<JxReplaceableAssetInfo>& 
             }
             if (suitable != nullptr) {
                 // One entry per file: the video shows in slot 0 of the first suitable segment.
+                place(suitable, static_cast<int>(used));
                 mFileSlots.emplace_back(suitable, 0);
                 used += 1;
                 ++k;
@@ -753,7 +834,7 @@ void JX1_ConfigUtils::setReplaceFile(const std::vector<JxReplaceableAssetInfo>& 
         } else if (anySingle) {
             for (size_t j = 0, taken = 0; taken < static_cast<size_t>(rest); j = (j + 1) % count) {
                 if (slotCount(mSegments[j]) == 1) {
-                    mFileSlots.emplace_back(mSegments[j], 0);
+                    assign(mSegments[j], 1);
                     ++taken;
                 }
             }
@@ -785,7 +866,7 @@ std::vector<TemplateAsset> JX1_ConfigUtils::getRelatedAssetForFile(int fileIndex
 // ---- asset time ranges ----
 
 void JX1_ConfigUtils::sourceTimeRange(const CompData* comp, std::map<std::string, std::vector<RangeData>>& out,
-    const RangeData& parent, std::set<const CompData*>& path) const
+    const RangeData& parent, std::set<const CompData*>& path, size_t& budget) const
 {
     if (comp == nullptr || !path.insert(comp).second) {
         return;
@@ -814,6 +895,12 @@ void JX1_ConfigUtils::sourceTimeRange(const CompData* comp, std::map<std::string
         if (!counted) {
             continue;
         }
+        // Compositions shown many times over each other multiply the windows.
+        if (budget == 0) {
+            JXLogWarn("Too many time ranges in composition %s", comp->name.c_str());
+            break;
+        }
+        --budget;
         out[layer->source].push_back(record);
         if ((layer->type & 0x1000) == 0) {
             continue;
@@ -824,7 +911,7 @@ void JX1_ConfigUtils::sourceTimeRange(const CompData* comp, std::map<std::string
         }
         const auto nested = mComps.find(asset->second.name);
         if (nested != mComps.end()) {
-            sourceTimeRange(nested->second, out, record, path);
+            sourceTimeRange(nested->second, out, record, path, budget);
         }
     }
     path.erase(comp);
@@ -833,7 +920,8 @@ void JX1_ConfigUtils::sourceTimeRange(const CompData* comp, std::map<std::string
 std::vector<TemplateAssetTimeRange> JX1_ConfigUtils::getReplaceableAssetTimeRange()
 {
     std::vector<TemplateAssetTimeRange> answer;
-    if ((mType & TemplateTypeNormal) == 0) {
+    // A refused document is not walked: its compositions may nest without end.
+    if ((mType & TemplateTypeNormal) == 0 || !mValid) {
         return answer;
     }
     std::map<std::string, std::vector<RangeData>> ranges;
@@ -841,7 +929,8 @@ std::vector<TemplateAssetTimeRange> JX1_ConfigUtils::getReplaceableAssetTimeRang
         RangeData root;
         root.out = getDuration();
         std::set<const CompData*> path;
-        sourceTimeRange(mMainComp, ranges, root, path);
+        size_t budget = kMaxRanges;
+        sourceTimeRange(mMainComp, ranges, root, path, budget);
     }
     for (const TemplateAsset& asset : mReplaceable) {
         TemplateAssetTimeRange element;

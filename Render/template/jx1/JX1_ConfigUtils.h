@@ -41,6 +41,8 @@ public:
 
     struct CompData {
         double fps = 0;
+        unsigned long long duration = 0; // "duration" in frames; 0 when absent
+        int offset = 0; // frames by which a dynamic part starts late ("offsets"), 0 when not positive
         std::string name;
         std::vector<std::string> slotKeys; // replaceable slots of a dynamic part, in first-use order
         std::vector<std::unique_ptr<LayerData>> layers;
@@ -52,16 +54,21 @@ public:
     JX1_ConfigUtils(
         int width, int height, double fps, unsigned long frames, const std::string& name, TemplateType type);
     JX1_ConfigUtils(bool summaryOnly, const std::string& text, bool resolveConflicts);
+    // Assigns slots empty user files (at most kMaxReplaceFiles) when the text loads.
     JX1_ConfigUtils(const std::string& text, unsigned long slots, bool resolveConflicts);
     JX1_ConfigUtils(const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo,
         bool resolveConflicts);
+    // The user files come from a replacement document; invalid when the document is refused.
+    JX1_ConfigUtils(
+        const std::string& text, const std::string& replaceJson, bool adaptVideo, bool resolveConflicts);
     // Loads the other's content again (its names keep their prefixes, and so does the copy's prefix).
     JX1_ConfigUtils(JX1_ConfigUtils& other);
     ~JX1_ConfigUtils() override;
 
     // 0 when the frame rate is not above 0.
     double getDuration() override;
-    // False for text that is not a JSON object, and for a document without a frame rate above 0.
+    // False for text that is not a JSON object, for a document without a frame rate above 0, with a length
+    // beyond the ceiling, or with compositions nested or shown beyond the limits of CompositionGraph.
     bool isValid() const override { return mValid; }
     std::string configContent() override { return mContent; }
     double getFps() const override { return mFps; }
@@ -108,6 +115,16 @@ public:
     void setReplaceFile(const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo);
     // One entry per assigned file, in file order: the part and the slot index within it.
     const std::vector<std::pair<const CompData*, int>>& fileSlots() const { return mFileSlots; }
+    // One part placed on the timeline by the last assignment, in play order.
+    struct Section {
+        const CompData* comp = nullptr;
+        unsigned long long start = 0; // template frames
+        int video = -1; // the video file a segment chosen by the adapt rule shows; -1 otherwise
+    };
+    // The parts in play order with where each starts: the entrance at 0, every later part after the one before
+    // it and its own offset, each as long as its "duration" at its frame rate. A video the adapt rule spreads
+    // over one-slot segments is listed once, at the first of them.
+    const std::vector<Section>& sections() const { return mSections; }
     // The document model: compositions by name (composition documents: "comps"; dynamic ones: "others"),
     // source compositions, segments, dynamic parts (null when absent) and layers by source key.
     const CompData* mainComp() const { return mMainComp; }
@@ -130,24 +147,31 @@ private:
     void loadSimple(const rapidjson::Value& root);
     CompData* buildComp(const rapidjson::Value& object);
     void buildAsset(const rapidjson::Value& object, bool dynamic);
-    // Replaceable slots of a dynamic part; path holds the compositions being walked.
-    void computeReplaceNum(CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& path);
-    void collectUIKeyLayer(CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& path);
+    // Replaceable slots of a dynamic part; visited holds the compositions walked already (walking one again
+    // would add nothing).
+    void computeReplaceNum(CompData* comp, std::vector<std::string>& keys, std::set<const CompData*>& visited);
+    void collectUIKeyLayer(CompData* comp, std::vector<LayerData*>& out, std::set<const CompData*>& visited);
     void processSegmentSourceRelatedAsset(CompData* comp);
     void processDynamicPart(CompData* part);
     // The windows of the layers of comp and of the compositions they show, by source key; path holds the
-    // compositions being walked.
+    // compositions being walked, budget the windows that may still be gathered.
     void sourceTimeRange(const CompData* comp, std::map<std::string, std::vector<RangeData>>& out,
-        const RangeData& parent, std::set<const CompData*>& path) const;
+        const RangeData& parent, std::set<const CompData*>& path, size_t& budget) const;
+    // False, logged, for compositions of a length beyond the ceiling, nested too deep or shown too many times.
+    bool compositionsAllowed() const;
     // A segment with one slot whose slot shows a source composition with a footage placeholder.
     bool videoSegment(const CompData* segment) const;
     CompData* findComp(const std::map<std::string, CompData*>& table, const std::string& name) const;
+
+    // Most time windows one walk of getReplaceableAssetTimeRange gathers.
+    static constexpr size_t kMaxRanges = 10000;
 
     bool mValid = false;
     bool mSummaryOnly = false;
     bool mAdaptVideo = false;
     std::vector<JxReplaceableAssetInfo> mAssignments;
     std::vector<std::pair<const CompData*, int>> mFileSlots;
+    std::vector<Section> mSections;
     std::string mContent;
     double mFps = 0;
     unsigned long mFrames = 0;

@@ -83,7 +83,10 @@ void JX1_TemplateConstructor::constructTemplate(const CompFactory& mainCompProvi
         return;
     }
     mTextureBudget = mConfig->textureBudget();
-    mValid = true;
+    mValid = TemplateFitsBudget(*mConfig, mTextureBudget, "jx1");
+    if (!mValid) {
+        return;
+    }
     mComps.clear();
     if ((mConfig->templateType() & TemplateTypeDynamic) != 0) {
         constructDynamic(document);
@@ -115,7 +118,12 @@ void JX1_TemplateConstructor::constructTemplate(const CompFactory& mainCompProvi
         JXLogError("jx1 template refused: above its texture budget");
         return;
     }
-    detachCyclicLayers();
+    const std::vector<RenderComp*> roots = CycleWalkRoots(*mConfig, mComps, mEntranceComp,
+        {mSegmentComps.begin(), mSegmentComps.end()}, mExitComp, mForegroundComp, mBackgroundComp);
+    if (!DetachCyclicLayers(mManager, mComps, roots, "jx1")) {
+        mValid = false;
+        return;
+    }
     const bool before140 = VersionManager::compareVersion(mConfig->version(), "1.4.0", true) < 0;
     for (const auto& entry : mComps) {
         RenderComp* comp = entry.second;
@@ -339,58 +347,6 @@ std::string JX1_TemplateConstructor::constructText(const TemplateAsset& asset)
         document.standardLineSpace = false;
     });
     return made;
-}
-
-void JX1_TemplateConstructor::detachCyclicLayers()
-{
-    const auto* reader = dynamic_cast<const JX1_ConfigUtils*>(mConfig->configUtils());
-    if (reader == nullptr) {
-        return;
-    }
-    std::map<std::string, std::string> compByKey;
-    for (const auto& asset : reader->assets()) {
-        if (asset.second.type == TemplateAsset::kComposition) {
-            compByKey[asset.first] = asset.second.name;
-        }
-    }
-    const auto shown = [&](RenderLayer* candidate) -> std::string {
-        auto* av = dynamic_cast<RenderAVLayer*>(candidate);
-        const auto it = av != nullptr ? compByKey.find(av->sourceID()) : compByKey.end();
-        return it == compByKey.end() ? std::string() : it->second;
-    };
-    // True when composition from is target or shows it, directly or through other compositions.
-    const auto shows = [&](const std::string& from, const std::string& target) {
-        std::set<std::string> seen{from};
-        std::vector<std::string> pending{from};
-        while (!pending.empty()) {
-            const std::string current = pending.back();
-            pending.pop_back();
-            if (current == target) {
-                return true;
-            }
-            const auto comp = mComps.find(current);
-            if (comp == mComps.end()) {
-                continue;
-            }
-            for (RenderLayer* layer : comp->second->layers()) {
-                const std::string next = shown(layer);
-                if (!next.empty() && seen.insert(next).second) {
-                    pending.push_back(next);
-                }
-            }
-        }
-        return false;
-    };
-    for (const auto& entry : mComps) {
-        for (RenderLayer* layer : entry.second->layers()) {
-            const std::string next = shown(layer);
-            if (next.empty() || !shows(next, entry.first)) {
-                continue;
-            }
-            JXLogError("cyclic composition '%s': it is not shown inside '%s'", next.c_str(), entry.first.c_str());
-            static_cast<RenderAVLayer*>(layer)->removeSource();
-        }
-    }
 }
 
 bool JX1_TemplateConstructor::RegisterLoader()

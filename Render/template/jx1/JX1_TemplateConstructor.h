@@ -36,7 +36,8 @@ public:
     JX1_TemplateConstructor& operator=(const JX1_TemplateConstructor&) = delete;
     ~JX1_TemplateConstructor();
 
-    // False when the main file could not be read or the template is above its texture budget.
+    // False when the main file could not be read, the template is above its texture budget or its compositions
+    // nest too deep or are shown too many times over.
     bool valid() const { return mValid; }
     // The compositions filled by the build, by name, and the sources made for its assets, by key.
     const std::map<std::string, RenderComp*>& createdComps() const { return mComps; }
@@ -58,8 +59,6 @@ private:
     void constructComp(RenderComp* comp, const rapidjson::Value& compJson);
     void constructAssets();
     std::string constructText(const TemplateAsset& asset);
-    // A layer showing a composition that is, or shows, the layer's own composition loses its source.
-    void detachCyclicLayers();
 
     RenderManager* mManager;
     Config* mConfig;

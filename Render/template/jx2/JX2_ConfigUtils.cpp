@@ -1,6 +1,7 @@
 #include "template/jx2/JX2_ConfigUtils.h"
 
 #include "core/corelog.h"
+#include "template/CompositionGraph.h"
 #include "template/TemplateJson.h"
 #include "template/jx2/JX2_ConfigUtils_Dynamic.h"
 #include "template/jx2/JX2_ConfigUtils_Normal.h"
@@ -139,6 +140,30 @@ void JX2_ConfigUtils::checkValid()
         mValid = false;
         JXLogError("Template invalid: duration %lld", static_cast<long long>(mNegativeDuration));
     }
+    if (!mValid || !durationAllowed(mFrameCount, mFps, "duration")) {
+        mValid = false;
+        return;
+    }
+    CompositionGraph graph;
+    for (const auto& comp : mParsedComps) {
+        // A section's length and the frames by which it starts late both lengthen the template.
+        const unsigned long long frames = static_cast<unsigned long long>(std::max<int64_t>(comp->duration, 0))
+            + static_cast<unsigned long long>(std::max<int32_t>(comp->time, 0));
+        if (!durationAllowed(frames, comp->fps > 0 ? comp->fps : mFps, "length of composition " + comp->name)) {
+            mValid = false;
+            return;
+        }
+        graph.addNode(comp->name);
+    }
+    for (size_t i = 0; i < mParsedComps.size(); ++i) {
+        for (const auto& layer : mParsedComps[i]->layers) {
+            const auto asset = mCompAssets.find(layer->source);
+            if (asset != mCompAssets.end() && asset->second) {
+                graph.addEdge(i, asset->second->name);
+            }
+        }
+    }
+    mValid = CompositionGraph::allowed(graph.walk(), "jx2");
 }
 
 void JX2_ConfigUtils::loadSimple(const rapidjson::Value& root)
@@ -209,6 +234,7 @@ std::shared_ptr<JX2_ConfigUtils::CompData> JX2_ConfigUtils::parseComp(const rapi
 {
     auto comp = std::make_shared<CompData>();
     comp->fps = mFps;
+    mParsedComps.push_back(comp);
     if (!record.IsObject()) {
         return comp;
     }

@@ -68,7 +68,8 @@ public:
 
     // 0 when the frame rate is not above 0.
     double getDuration() override;
-    // False when the frame rate is not above 0 or the size is not within 1..kMaxSide.
+    // False when the frame rate is not above 0, the size is not within 1..kMaxSide, a length is beyond the
+    // ceiling, or compositions nest or are shown beyond the limits of CompositionGraph.
     bool isValid() const override { return mValid; }
     std::string configContent() override { return mContent; }
     // The main-file text as given, before its identifiers were prefixed; empty when they were not prefixed.
@@ -137,7 +138,8 @@ protected:
     // summary. False when summaryOnly: the kind reads nothing more.
     bool loadCommon(const std::string& text, rapidjson::Document& document, bool summaryOnly, bool resolveConflicts,
         const Walker& walker);
-    // Decides validity from the summary; the kinds call it when their construction is complete.
+    // Decides validity from the summary, the compositions' lengths and their nesting; the kinds call it when
+    // their construction is complete.
     void checkValid();
 
     void loadSimple(const rapidjson::Value& root);
@@ -174,6 +176,8 @@ protected:
     std::vector<std::shared_ptr<TemplateAsset>> mReplaceableAssets;
     std::map<std::string, std::vector<std::shared_ptr<LayerData>>> mLayersBySource;
     std::vector<std::shared_ptr<TemplateEditableMember>> mEditableProps;
+    // Every composition record read, in reading order.
+    std::vector<std::shared_ptr<CompData>> mParsedComps;
 };
 
 } // namespace Core

@@ -25,7 +25,6 @@
 #include "template/TemplateAsset.h"
 #include "template/TemplateConstructorSupport.h"
 #include "template/TemplateLoaderRegistration.h"
-#include "template/TemplatePath.h"
 #include "template/TemplateType.h"
 #include "template/jx2/JX2_AnimationConstructor.h"
 #include "template/jx2/JX2_ConfigUtils_Dynamic.h"
@@ -92,10 +91,8 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
         return;
     }
     mTextureBudget = config->textureBudget();
-    mValid = GLTextureManager::fitsBudget(
-        config->mainCompWidth(), config->mainCompHeight(), mTextureBudget, "composition", "main");
+    mValid = TemplateFitsBudget(*config, mTextureBudget, "jx2");
     if (!mValid) {
-        JXLogError("jx2 template refused: above its texture budget");
         return;
     }
     if ((config->templateType() & TemplateTypeDynamic) != 0) {
@@ -110,7 +107,12 @@ JX2_TemplateConstructor::JX2_TemplateConstructor(RenderManager* manager, Config*
         JXLogError("jx2 template refused: above its texture budget");
         return;
     }
-    DetachCyclicLayers();
+    const std::vector<RenderComp*> roots = CycleWalkRoots(*config, mCompsByName, mEntranceComp,
+        {mSegmentComps.begin(), mSegmentComps.end()}, mExitComp, mForegroundComp, mBackgroundComp);
+    if (!DetachCyclicLayers(manager, mCompsByName, roots, "jx2")) {
+        mValid = false;
+        return;
+    }
     for (const auto& entry : mCompsByName) {
         if (entry.second != nullptr) {
             entry.second->setOITBlend((config->attrSettings() & 1) != 0);
@@ -202,10 +204,6 @@ void JX2_TemplateConstructor::ConstructComp(RenderComp* comp, const rapidjson::V
         return;
     }
     for (const rapidjson::Value& layerRecord : layers->GetArray()) {
-        const rapidjson::Value* sourceId = member(layerRecord, "s");
-        if (sourceId != nullptr && sourceId->IsString()) {
-            mSourceIdsByComp[comp->name()].insert(text(*sourceId));
-        }
         RenderLayer* layer = JX2_LayerConstructor::ConstructLayer(comp, layerRecord);
         if (layer == nullptr) {
             continue;
@@ -307,9 +305,8 @@ std::vector<std::string> JX2_TemplateConstructor::MediaFiles(
     constexpr int kMaxSequenceFiles = 100000;
     sequence = false;
     std::vector<std::string> files;
-    const std::string folder = config.assetFolder();
     const auto add = [&](const std::string& name) {
-        std::string path = TemplatePath::join(folder, name);
+        std::string path = config.assetFile(name);
         if (path.empty()) {
             return false;
         }
@@ -350,36 +347,6 @@ std::vector<std::string> JX2_TemplateConstructor::MediaFiles(
     return files;
 }
 
-bool JX2_TemplateConstructor::shows(const std::string& from, const std::string& target) const
-{
-    if (from == target) {
-        return true;
-    }
-    std::set<std::string> seen;
-    std::vector<std::string> pending{from};
-    while (!pending.empty()) {
-        const std::string current = pending.back();
-        pending.pop_back();
-        const auto ids = mSourceIdsByComp.find(current);
-        if (ids == mSourceIdsByComp.end()) {
-            continue;
-        }
-        for (const std::string& id : ids->second) {
-            const auto shown = mCompByAssetKey.find(id);
-            if (shown == mCompByAssetKey.end()) {
-                continue;
-            }
-            if (shown->second == target) {
-                return true;
-            }
-            if (seen.insert(shown->second).second) {
-                pending.push_back(shown->second);
-            }
-        }
-    }
-    return false;
-}
-
 void JX2_TemplateConstructor::ConstructAssets()
 {
     mSourcesByKey.clear();
@@ -407,12 +374,6 @@ void JX2_TemplateConstructor::ConstructAssets()
         }
         return path;
     };
-    for (const auto& asset : assets) {
-        if (asset.second && asset.second->type == TemplateAsset::kComposition) {
-            mCompByAssetKey[asset.first] = asset.second->name;
-        }
-    }
-
     for (const auto& entry : assets) {
         if (!entry.second) {
             continue;
@@ -471,26 +432,6 @@ void JX2_TemplateConstructor::ConstructAssets()
             JxReplaceableAssetInfo info = source->sourceExtraAttribute();
             info.volume = 1.0f;
             source->setSourceExtraAttribute(info);
-        }
-    }
-}
-
-void JX2_TemplateConstructor::DetachCyclicLayers()
-{
-    for (const auto& entry : mCompsByName) {
-        RenderComp* comp = entry.second;
-        if (comp == nullptr) {
-            continue;
-        }
-        for (RenderLayer* candidate : comp->layers()) {
-            auto* layer = dynamic_cast<RenderAVLayer*>(candidate);
-            const auto shown = layer != nullptr ? mCompByAssetKey.find(layer->sourceID()) : mCompByAssetKey.end();
-            if (shown == mCompByAssetKey.end() || !shows(shown->second, comp->name())) {
-                continue;
-            }
-            JXLogError(
-                "cyclic composition '%s': it is not shown inside '%s'", shown->second.c_str(), comp->name().c_str());
-            layer->removeSource();
         }
     }
 }

@@ -38,7 +38,8 @@ public:
     JX2_TemplateConstructor& operator=(const JX2_TemplateConstructor&) = delete;
     ~JX2_TemplateConstructor();
 
-    // False when the main file could not be read; nothing was built then.
+    // False when the main file could not be read (nothing was built then), or the template was refused: above
+    // its texture budget, or its compositions nest too deep or are shown too many times over.
     bool valid() const { return mValid; }
     // The compositions the build made and registered, by name (a record whose name is taken is skipped with a
     // logged error: the first composition of a name is the one built), and the sources it registered, by key.
@@ -75,11 +76,6 @@ private:
     // True when no composition of that name was built yet; otherwise logs that the record is skipped.
     bool firstOfName(const std::string& name) const;
     void recordComp(RenderComp* comp, const rapidjson::Value& record, bool idIs64Bit);
-    // True when composition from is target or shows it, directly or through other compositions.
-    bool shows(const std::string& from, const std::string& target) const;
-    // A layer showing a composition that is, or shows, the layer's own composition loses its source: only the
-    // reference that closes a cycle is refused, the compositions stay shown everywhere else.
-    void DetachCyclicLayers();
 
     Config* mConfig;
     RenderManager* mManager;
@@ -96,9 +92,6 @@ private:
     DynamicExitComp* mExitComp = nullptr;
     DynamicComp* mForegroundComp = nullptr;
     DynamicComp* mBackgroundComp = nullptr;
-    // The source ids of the layer records of each composition, and the composition each composition asset shows.
-    std::map<std::string, std::set<std::string>> mSourceIdsByComp;
-    std::map<std::string, std::string> mCompByAssetKey;
 };
 
 } // namespace Core

@@ -247,7 +247,7 @@ TEST(JX1ConfigReaderTest, NameConflictResolution)
     EXPECT_FALSE(layers[0].HasMember("parent"));
     EXPECT_EQ(r->layersBySource().count(p + "photo"), 1u);
 
-    // The Part's cases on small documents.
+    // Rewriting small documents: names, keys, offsets and parents.
     const auto probeReader = reader("{}", true);
     const JX1_ConfigUtils& probe = *probeReader;
     const std::string P = probe.prefix();

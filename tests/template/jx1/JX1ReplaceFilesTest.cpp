@@ -176,6 +176,63 @@ TEST(JX1DynamicAssignmentTest, FilesGoToPartsAndSlots)
     }
 }
 
+// The slot-count constructor used to keep its empty files without placing them (fileSlots 0 on a two-slot
+// document); it places them as the file-list constructor does.
+TEST(JX1DynamicAssignmentTest, TheSlotCountConstructorPlacesItsEmptyFiles)
+{
+    const std::string doc = q(dynamicDocument(0, 0, {{"A", 2}}));
+    std::unique_ptr<JX1_ConfigUtils> counted;
+    std::unique_ptr<JX1_ConfigUtils> listed;
+    nqtest::captureLog([&] {
+        counted = std::make_unique<JX1_ConfigUtils>(doc, 2ul, false);
+        listed = std::make_unique<JX1_ConfigUtils>(doc, std::vector<JxReplaceableAssetInfo>(2), false, false);
+    });
+    ASSERT_TRUE(counted->isValid());
+    EXPECT_EQ(slots(*counted), (std::vector<std::string>{"A 0", "A 1"}));
+    EXPECT_EQ(slots(*counted), slots(*listed));
+    EXPECT_EQ(counted->assignments().size(), 2u);
+}
+
+// The replace-text constructor did not exist: the files come from the replacement document, and a document that
+// is refused makes the reader invalid although the template loaded.
+TEST(JX1DynamicAssignmentTest, TheReplaceTextConstructorTakesItsFilesFromTheDocument)
+{
+    const std::string doc = q(dynamicDocument(1, 0, {{"A", 2}}));
+    const struct {
+        const char* what;
+        std::string main;
+        std::string replace;
+        bool valid;
+        std::vector<std::string> slots;
+        const char* log;
+    } cases[] = {
+        {"three files", doc,
+            q("[{'main_file': 'a.png'}, {'main_file': 'b.png', 'volume': 0.5}, {'volume': 1}, {'main_file': 'c.png'}]"),
+            true, {"in 0", "A 0", "A 1"}, ""},
+        {"no files", doc, "[]", true, {"in 0"}, ""},
+        {"an empty replacement text", doc, "", false, {}, ""},
+        {"a replacement text that is no array", doc, q("{'main_file': 'a.png'}"), false, {}, "ReplaceJson parse error!"},
+        {"a main file that is no document", "{", "[]", false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<JX1_ConfigUtils> r;
+        const std::string log
+            = nqtest::captureLog([&] { r = std::make_unique<JX1_ConfigUtils>(c.main, c.replace, true, false); });
+        EXPECT_EQ(r->isValid(), c.valid) << c.what;
+        EXPECT_EQ(slots(*r), c.slots) << c.what;
+        EXPECT_NE(log.find(c.log), std::string::npos) << c.what << log;
+    }
+    std::unique_ptr<JX1_ConfigUtils> r;
+    nqtest::captureLog([&] {
+        r = std::make_unique<JX1_ConfigUtils>(doc, q("[{'main_file': 'a.png'}, {'main_file': 'b.mp4', 'volume': 0.5}]"), true, false);
+    });
+    ASSERT_EQ(r->assignments().size(), 2u);
+    EXPECT_EQ(r->assignments()[1].path, "b.mp4");
+    EXPECT_FLOAT_EQ(r->assignments()[1].volume, 0.5f);
+    JX1_ConfigUtils copy(*r);
+    EXPECT_EQ(slots(copy), slots(*r)) << "a copy keeps the files and the adapt flag";
+}
+
 TEST(JX1DynamicAssignmentTest, RelatedAssetsFollowTheSlotOfAFile)
 {
     auto r = reader(dynamicDocument(2, 0, {{"A", 1}}), {"f0.png"});

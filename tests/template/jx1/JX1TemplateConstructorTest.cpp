@@ -18,6 +18,11 @@
 #include "properties/KeyframeStream.h"
 #include "properties/PropertyValue.h"
 #include "properties/TextDocument.h"
+#include "runtime/DynamicComp.h"
+#include "runtime/DynamicEntranceComp.h"
+#include "runtime/DynamicExitComp.h"
+#include "runtime/DynamicSegmentComp.h"
+#include "runtime/DynamicSourceComp.h"
 #include "runtime/RenderContext.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
@@ -62,11 +67,15 @@ struct Loaded {
     std::string prefix;
 };
 
-Loaded load(const std::string& folder)
+// The folder played, a dynamic template with the user files given.
+Loaded load(const std::string& folder, const std::vector<std::string>& files = {})
 {
     Loaded loaded;
     loaded.log = nqtest::captureLog([&] {
         loaded.config = std::make_unique<Config>(folder, false);
+        if (!files.empty()) {
+            loaded.config->setReplaceableFilePaths(files, false);
+        }
         loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
     });
     loaded.prefix = loaded.config->prefix();
@@ -381,5 +390,100 @@ TEST_F(JX1TemplateConstructorGLTest, TheSameCompositionRendersAsInJX2)
         EXPECT_TRUE(seen(0, 0, 255)) << "blue";
         EXPECT_TRUE(seen(f.videoColour[0], f.videoColour[1], f.videoColour[2])) << "video";
         EXPECT_TRUE(seen(255, 255, 255)) << "text";
+    }
+}
+
+namespace {
+
+// A dynamic template of 64 x 64 at 25 fps: a red entrance of 25 frames, one segment of 50 frames showing the
+// slot composition "src" (where the user's file goes), a blue exit of 25 frames, a foreground, a background and a
+// plain composition "other". The segment starts 5 frames late and beneath, the exit 3 frames late; the offsets
+// entry of "other" names a composition that is not dynamic.
+const std::string kDynamic
+    = "{'config_v': 2, 'type': 2, 'fps': 25, 'size': [64, 64], 'expand': 1,"
+      " 'offsets': {'seg': {'time': 5, 'style': 1}, 'out': 3, 'other': {'time': 7, 'style': 1}},"
+      " 'sources': [{'name': 'src', 'size': [64, 64], 'duration': 50, 'layers': []}],"
+      " 'others': [{'name': 'other', 'size': [64, 64], 'duration': 50, 'layers': []}],"
+      " 'entrance': {'name': 'in', 'size': [64, 64], 'duration': 25, 'layers': ["
+      "  {'type': 1, 'source': 'red', 'range': [0, 0, 25]}]},"
+      " 'segments': [{'name': 'seg', 'size': [64, 64], 'duration': 50, 'layers': ["
+      "  {'type': 4097, 'source': 'slot', 'range': [0, 0, 50]}]}],"
+      " 'exit': {'name': 'out', 'size': [64, 64], 'duration': 25, 'layers': ["
+      "  {'type': 1, 'source': 'blue', 'range': [0, 0, 25]}]},"
+      " 'foreground': {'name': 'fg', 'size': [64, 64], 'duration': 50, 'layers': []},"
+      " 'background': {'name': 'bg', 'size': [64, 64], 'duration': 50, 'layers': []},"
+      " 'assets': [{'key': 'red', 'type': 4, 'name': '#FFFF0000', 'size': [64, 64]},"
+      "  {'key': 'blue', 'type': 4, 'name': '#FF0000FF', 'size': [64, 64]},"
+      "  {'key': 'slot', 'type': 3, 'name': 'src', 'size': [64, 64], 'ui': {'type': 1}}]}";
+
+} // namespace
+
+TEST_F(JX1TemplateConstructorGLTest, ADynamicTemplateIsBuiltFromItsPartsAndDrawnWithAFile)
+{
+    const std::string folder = writeTemplate("dynamic", kDynamic);
+    QImage image(64, 64, QImage::Format_RGBA8888);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(QString::fromStdString(folder + "user.png")));
+    Loaded t = load(folder, {folder + "user.png"});
+    ASSERT_TRUE(t.context->isValid()) << t.log;
+    RenderContext* context = t.context.get();
+    const std::string& p = t.prefix;
+
+    auto* source = dynamic_cast<DynamicSourceComp*>(context->comp(p + "src"));
+    ASSERT_NE(source, nullptr) << "a source is a source composition";
+    EXPECT_EQ(source->fillType(), 1) << "with the template's fill type";
+    EXPECT_NE(dynamic_cast<DynamicEntranceComp*>(context->comp(p + "in")), nullptr);
+    EXPECT_NE(dynamic_cast<DynamicExitComp*>(context->comp(p + "out")), nullptr);
+    auto* segment = dynamic_cast<DynamicSegmentComp*>(context->comp(p + "seg"));
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(segment->entranceDuration(), 5);
+    EXPECT_EQ(segment->getDynamicStyle(), 1);
+    EXPECT_EQ(context->exitComp()->entranceDuration(), 3) << "an integer offset is the time alone";
+    EXPECT_EQ(context->exitComp()->getDynamicStyle(), 0);
+    EXPECT_EQ(context->entranceComp()->entranceDuration(), 0);
+    auto* foreground = dynamic_cast<DynamicComp*>(context->comp(p + "fg"));
+    auto* background = dynamic_cast<DynamicComp*>(context->comp(p + "bg"));
+    ASSERT_TRUE(foreground && background);
+    EXPECT_EQ(foreground->dynamicElement(), DynamicElementForeground);
+    EXPECT_EQ(background->dynamicElement(), DynamicElementBackground);
+    RenderComp* other = context->comp(p + "other");
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isDynamic()) << "others are plain compositions, which offsets do not reach";
+    EXPECT_EQ(dynamic_cast<DynamicComp*>(other), nullptr);
+
+    // The entrance over [0, 25), the segment with the file over [30, 80), the exit over [83, 108).
+    EXPECT_EQ(context->durationFrame(), 108);
+    const struct {
+        long long frame;
+        int rgb[3];
+    } frames[] = {{10, {255, 0, 0}}, {50, {255, 255, 0}}, {95, {0, 0, 255}}};
+    for (const auto& f : frames) {
+        context->setCurrentCompTime(TimeUnit(f.frame, 25.0));
+        int width = 0;
+        int height = 0;
+        unsigned char* pixels = nullptr;
+        nqtest::captureLog([&] { pixels = context->drawToMemory(width, height, true); });
+        ASSERT_NE(pixels, nullptr);
+        const unsigned char* centre = pixels + (32 * width + 32) * 4;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(centre[i], f.rgb[i], 8) << "frame " << f.frame << " channel " << i;
+        }
+        free(pixels);
+    }
+}
+
+// A dynamic template used to be checked against the texture budget only when drawn: it is refused at load like
+// a normal one.
+TEST(JX1TemplateConstructorTest, ADynamicTemplateAboveTheTextureBudgetIsRefusedAtLoad)
+{
+    for (const char* size : {"[64, 64]", "[100000, 100000]"}) {
+        std::string main = kDynamic;
+        main.replace(main.find("'size': [64, 64]"), 16, std::string("'size': ") + size);
+        const std::string folder = writeTemplate("dynamic_budget", main, {}, {"user.png"});
+        Loaded t = load(folder, {folder + "assets/user.png"});
+        const bool huge = std::string(size) != "[64, 64]";
+        EXPECT_TRUE(t.config->isValid()) << size;
+        EXPECT_EQ(t.context->isValid(), !huge) << size << t.log;
+        EXPECT_EQ(t.log.find("jx1 template refused: above its texture budget") != std::string::npos, huge) << t.log;
     }
 }
