@@ -571,7 +571,8 @@ bool FontRegistry::registerFontconfigMatchLocked(const Wanted& wanted, Match mat
     return named && !file.empty() && loadFontFile(file, RenderSettings::kGlyphCountPriority);
 }
 
-FT_Face FontRegistry::resolveFace(const std::string& family, const std::string& style, const std::string& postscriptName)
+FT_Face FontRegistry::resolveFace(
+    const std::string& family, const std::string& style, const std::string& postscriptName)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (family.empty() && postscriptName.empty()) {
@@ -600,7 +601,8 @@ FT_Face FontRegistry::resolveFace(const std::string& family, const std::string& 
     // At each step a registered face, then the template's own files, then the system's.
     for (Match match : order) {
         face = registeredFaceLocked(wanted, match);
-        if (face == nullptr && (registerTemplateFontLocked(wanted, match) || registerFontconfigMatchLocked(wanted, match))) {
+        if (face == nullptr
+            && (registerTemplateFontLocked(wanted, match) || registerFontconfigMatchLocked(wanted, match))) {
             face = registeredFaceLocked(wanted, match);
         }
         if (face != nullptr) {
@@ -627,7 +629,8 @@ FT_Face FontRegistry::openFontFile(
     if (!mSystemFoldersAllowed) {
         mSystemFoldersAllowed = true;
         FcStrList* dirs = FcConfigGetFontDirs(nullptr);
-        for (FcChar8* dir = dirs != nullptr ? FcStrListNext(dirs) : nullptr; dir != nullptr; dir = FcStrListNext(dirs)) {
+        for (FcChar8* dir = dirs != nullptr ? FcStrListNext(dirs) : nullptr; dir != nullptr;
+             dir = FcStrListNext(dirs)) {
             allowFolderLocked(TextFontLibrary::CanonicalFolder(reinterpret_cast<const char*>(dir)));
         }
         if (dirs != nullptr) {

@@ -121,36 +121,44 @@ std::vector<Value> values(Scene& scene)
 {
     const std::string pictureId = scene.picture != nullptr ? scene.picture->trackId() : "";
     const std::string toneId = scene.tone != nullptr ? scene.tone->trackId() : "";
+    // A track a document lost fails the test and reads as NaN.
     auto picture = [pictureId](NQJXEditManager& e) { return renderTrack(e, pictureId); };
     auto tone = [toneId](NQJXEditManager& e) { return dynamic_cast<NQJXAudioTrack*>(e.track(toneId)); };
-    auto pictureBase = [](rapidjson::Document& d) -> rapidjson::Value& { return baseTrack(d, NQJXTrackTypeMedia)["base"]; };
+    auto of = [](auto* track, auto read) {
+        if (track == nullptr) {
+            ADD_FAILURE() << "the track is gone";
+            return kNaN;
+        }
+        return static_cast<double>(read(track));
+    };
+    auto pictureBase
+        = [](rapidjson::Document& d) -> rapidjson::Value& { return baseTrack(d, NQJXTrackTypeMedia)["base"]; };
     auto toneObject = [](rapidjson::Document& d) -> rapidjson::Value& { return baseTrack(d, NQJXTrackTypeAudio); };
     return {
         {"edit length", true, 2.0, [](Scene& s, double v) { s.edit.setDuration(v); },
             [](NQJXEditManager& e) { return e.duration(); },
             [](rapidjson::Document& d) -> rapidjson::Value& { return d["base"]["dur_f"]; }},
         {"picture start", false, 0.5, [](Scene& s, double v) { s.picture->setStartTime(v); },
-            [picture](NQJXEditManager& e) { return picture(e)->trackStartTime(); },
+            [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackStartTime(); }); },
             [pictureBase](rapidjson::Document& d) -> rapidjson::Value& { return pictureBase(d)["t_sta"]; }},
         {"picture duration", true, 3.5, [](Scene& s, double v) { s.picture->setDuration(v); },
-            [picture](NQJXEditManager& e) { return picture(e)->trackDuration(); },
+            [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->trackDuration(); }); },
             [pictureBase](rapidjson::Document& d) -> rapidjson::Value& { return pictureBase(d)["t_dur"]; }},
         {"transition duration", true, 0.5, [](Scene& s, double v) { s.picture->setTransitionDuration(v); },
-            [picture](NQJXEditManager& e) { return picture(e)->transitionDuration(); },
-            [pictureBase](rapidjson::Document& d) -> rapidjson::Value& {
-                return pictureBase(d)["tran"]["base"]["dur"];
-            }},
+            [=](NQJXEditManager& e) { return of(picture(e), [](auto* t) { return t->transitionDuration(); }); },
+            [pictureBase](
+                rapidjson::Document& d) -> rapidjson::Value& { return pictureBase(d)["tran"]["base"]["dur"]; }},
         {"tone start", false, 0.5, [](Scene& s, double v) { s.tone->setStartTime(v); },
-            [tone](NQJXEditManager& e) { return tone(e)->trackStartTime(); },
+            [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->trackStartTime(); }); },
             [toneObject](rapidjson::Document& d) -> rapidjson::Value& { return toneObject(d)["start"]; }},
         {"tone offset", true, 0.5, [](Scene& s, double v) { s.tone->setOffsetTime(v); },
-            [tone](NQJXEditManager& e) { return tone(e)->trackOffsetTime(); },
+            [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->trackOffsetTime(); }); },
             [toneObject](rapidjson::Document& d) -> rapidjson::Value& { return toneObject(d)["offset"]; }},
         {"tone duration", true, 0.5, [](Scene& s, double v) { s.tone->setDuration(v); },
-            [tone](NQJXEditManager& e) { return tone(e)->trackDuration(); },
+            [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->trackDuration(); }); },
             [toneObject](rapidjson::Document& d) -> rapidjson::Value& { return toneObject(d)["dur"]; }},
         {"tone fade-in", true, 0.5, [](Scene& s, double v) { s.tone->setFadeInDuration(v); },
-            [tone](NQJXEditManager& e) { return tone(e)->fadeInDuration(); },
+            [=](NQJXEditManager& e) { return of(tone(e), [](auto* t) { return t->fadeInDuration(); }); },
             [toneObject](rapidjson::Document& d) -> rapidjson::Value& { return toneObject(d)["fade_in"]; }},
     };
 }

@@ -346,8 +346,8 @@ TEST_F(FontRegistryTest, TextFacesResolveByFamilyStyleOrPostScriptName)
     const std::string folder = scratch("template");
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((folder + "/fonts").c_str(), 0700), 0);
-    ASSERT_TRUE(copyFile(std::string(NQ_SOURCE_DIR) + "/tests/data/fonts/NQBlock-Heavy.ttf",
-        folder + "/fonts/block.ttf"));
+    ASSERT_TRUE(
+        copyFile(std::string(NQ_SOURCE_DIR) + "/tests/data/fonts/NQBlock-Heavy.ttf", folder + "/fonts/block.ttf"));
     std::string log = nqtest::captureLog([&] { EXPECT_EQ(fonts->faceForName("NQ Block", "Heavy", ""), fallback); });
     EXPECT_NE(log.find("no font of family \"NQ Block\" style \"Heavy\""), std::string::npos) << log;
     registry.allowFontFolder(folder);
