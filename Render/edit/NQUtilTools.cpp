@@ -132,9 +132,10 @@ bool NQUtilTools::readWholeNumber(const Value& value, long long low, long long h
     if (!value.IsDouble()) {
         return false;
     }
+    // high + 1 as a double is the first value past the range (2^63 for LLONG_MAX, which no long long holds).
     const double number = value.GetDouble();
-    if (!std::isfinite(number) || number != std::floor(number) || number < static_cast<double>(low)
-        || number > static_cast<double>(high)) {
+    if (!std::isfinite(number) || number != std::floor(number) || !(number >= static_cast<double>(low))
+        || !(number < static_cast<double>(high) + 1.0)) {
         return false;
     }
     out = static_cast<long long>(number);
