@@ -290,6 +290,11 @@ void NQRenderTrackImpl::setDuration(double duration)
         return;
     }
     setLayerDuration(TimeUnit(duration, parentFrameRate()));
+    // A transition runs inside its track (transitionDurationFits): a shorter track shortens it, so that what
+    // the edit saves still reads back.
+    if (mTransition != nullptr && !JxSecondsLEqualThan(mTransition->duration(), trackDuration(), true)) {
+        mTransition->setDuration(std::max(0.0, trackDuration()));
+    }
     updateTimeLine();
 }
 

@@ -265,3 +265,21 @@ TEST_F(GLTest, CreateCompositeRefusesLengthsThatSetDurationRefuses)
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->frames(), 50);
 }
+
+// A track made shorter than its transition shortens the transition, so that the saved edit reads back the same.
+TEST_F(GLTest, ShorteningATrackShortensItsTransitionAndTheDocumentReadsBack)
+{
+    Scene scene;
+    ASSERT_NE(scene.picture, nullptr);
+    ASSERT_DOUBLE_EQ(scene.picture->transitionDuration(), 1.0);
+    scene.picture->setDuration(0.5);
+    EXPECT_NEAR(scene.picture->transitionDuration(), 0.5, 1e-6);
+    const std::string saved = scene.edit.toJson();
+    bool loaded = false;
+    auto read = scene.reload(saved, loaded);
+    EXPECT_TRUE(loaded);
+    NQJXRenderTrack* picture = renderTrack(*read, scene.picture->trackId());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NEAR(picture->transitionDuration(), 0.5, 1e-6);
+    EXPECT_EQ(read->toJson(), saved);
+}
