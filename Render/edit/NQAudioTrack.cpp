@@ -34,6 +34,15 @@ bool usableRate(float value)
     return std::isfinite(value) && value > 0.0f;
 }
 
+// What the setters and the document reader name in their logs; each value is checked the same way by both.
+const char* const kMoveToTime = "NQAudioTrack moveToTime";
+const char* const kStart = "NQAudioTrack start time";
+const char* const kOffset = "NQAudioTrack offset time";
+const char* const kDuration = "NQAudioTrack duration";
+const char* const kFadeIn = "NQAudioTrack fade-in duration";
+const char* const kFadeOut = "NQAudioTrack fade-out duration";
+const char* const kVolume = "NQAudioTrack volume";
+
 // A JSON number as the 32-bit float it is used as; false when absent or not a number.
 bool readNumber(const rapidjson::Value& json, const char* key, double& out)
 {
@@ -72,7 +81,7 @@ NQAudioTrackImpl::NQAudioTrackImpl(NQCompositeImpl* composite, const NQJXResourc
     mInfo.sourceDuration = static_cast<float>(source.duration);
     mInfo.sequence = source.sequence;
     double d = duration;
-    if (std::fabs(d) <= kEps) {
+    if (std::fabs(d) <= kEps || !NQUtilTools::acceptTime(kDuration, d, true)) {
         d = source.duration;
     }
     if (!same(d, static_cast<double>(mInfo.outPoint) - mInfo.inPoint)) {
@@ -259,7 +268,7 @@ void NQAudioTrackImpl::setLoop(bool loop)
 void NQAudioTrackImpl::moveToTime(double time)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("NQAudioTrack moveToTime", time, false)) {
+    if (!NQUtilTools::acceptTime(kMoveToTime, time, false)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -276,7 +285,7 @@ void NQAudioTrackImpl::moveToTime(double time)
 void NQAudioTrackImpl::setStartTime(double time)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("NQAudioTrack setStartTime", time, false)) {
+    if (!NQUtilTools::acceptTime(kStart, time, false)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -294,7 +303,7 @@ void NQAudioTrackImpl::setStartTime(double time)
 void NQAudioTrackImpl::setOffsetTime(double offset)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("NQAudioTrack setOffsetTime", offset, false)) {
+    if (!NQUtilTools::acceptTime(kOffset, offset, true)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -313,7 +322,7 @@ void NQAudioTrackImpl::setOffsetTime(double offset)
 void NQAudioTrackImpl::setDuration(double duration)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("NQAudioTrack setDuration", duration, true)) {
+    if (!NQUtilTools::acceptTime(kDuration, duration, true)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -367,7 +376,7 @@ bool NQAudioTrackImpl::visibleAtTime(double time)
 void NQAudioTrackImpl::setFadeInDuration(double seconds)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("NQAudioTrack setFadeInDuration", seconds, true)) {
+    if (!NQUtilTools::acceptTime(kFadeIn, seconds, true)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -380,7 +389,7 @@ void NQAudioTrackImpl::setFadeInDuration(double seconds)
 void NQAudioTrackImpl::setFadeOutDuration(double seconds)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("NQAudioTrack setFadeOutDuration", seconds, true)) {
+    if (!NQUtilTools::acceptTime(kFadeOut, seconds, true)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -393,7 +402,7 @@ void NQAudioTrackImpl::setFadeOutDuration(double seconds)
 void NQAudioTrackImpl::setVolume(float volume)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("NQAudioTrack setVolume", static_cast<double>(volume), false)) {
+    if (!NQUtilTools::acceptNumber(kVolume, static_cast<double>(volume), false)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mLock);
@@ -635,22 +644,22 @@ void NQAudioTrackImpl::loadFromJson(const rapidjson::Value& json)
     double value = 0.0;
     // start = in point - offset, with offset and duration in source seconds; speed divides only what lies
     // after the in point.
-    if (readNumber(json, "start", value)) {
+    if (readNumber(json, "start", value) && NQUtilTools::acceptTime(kStart, value, false)) {
         mStart = value;
     }
-    if (readNumber(json, "offset", value)) {
+    if (readNumber(json, "offset", value) && NQUtilTools::acceptTime(kOffset, value, true)) {
         mOffset = value;
     }
-    if (readNumber(json, "dur", value)) {
+    if (readNumber(json, "dur", value) && NQUtilTools::acceptTime(kDuration, value, true)) {
         mDuration = value;
     }
-    if (readNumber(json, "vol", value)) {
+    if (readNumber(json, "vol", value) && NQUtilTools::acceptNumber(kVolume, value, false)) {
         mInfo.gain = static_cast<float>(value);
     }
-    if (readNumber(json, "fade_in", value)) {
+    if (readNumber(json, "fade_in", value) && NQUtilTools::acceptTime(kFadeIn, value, true)) {
         mInfo.fadeInTime = static_cast<float>(value);
     }
-    if (readNumber(json, "fade_out", value)) {
+    if (readNumber(json, "fade_out", value) && NQUtilTools::acceptTime(kFadeOut, value, true)) {
         mInfo.fadeOutTime = static_cast<float>(value);
     }
     if (readNumber(json, "pitch", value)) {

@@ -10,6 +10,15 @@ namespace NQEdit {
 
 using namespace NQVideoEngine::Core;
 
+namespace {
+
+// The setters and the document reader check each value the same way, under these names.
+const char* const kStart = "effect start time";
+const char* const kDuration = "effect duration";
+const char* const kSpeed = "effect speed";
+
+} // namespace
+
 NQBaseEffectImpl::NQBaseEffectImpl(NQRenderTrackImpl* track, NQJXEffectType type)
     : mTrack(track)
     , mType(type)
@@ -108,7 +117,7 @@ double NQBaseEffectImpl::duration() const
 void NQBaseEffectImpl::setStartTime(double seconds)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("effect setStartTime", seconds, false)) {
+    if (!NQUtilTools::acceptTime(kStart, seconds, false)) {
         return;
     }
     mStart = seconds;
@@ -118,7 +127,7 @@ void NQBaseEffectImpl::setStartTime(double seconds)
 void NQBaseEffectImpl::setDuration(double seconds)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("effect setDuration", seconds, true)) {
+    if (!NQUtilTools::acceptTime(kDuration, seconds, true)) {
         return;
     }
     mDuration = seconds;
@@ -128,7 +137,7 @@ void NQBaseEffectImpl::setDuration(double seconds)
 void NQBaseEffectImpl::setSpeed(float speed)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("effect setSpeed", static_cast<double>(speed), true)) {
+    if (!NQUtilTools::acceptNumber(kSpeed, static_cast<double>(speed), true)) {
         return;
     }
     mSpeed = speed;
@@ -223,15 +232,16 @@ void NQBaseEffectImpl::loadFromJson(const rapidjson::Value& json)
             mUuid.assign(value.GetString(), value.GetStringLength());
         } else if (key == "type" && value.IsInt()) {
             mType = static_cast<NQJXEffectType>(value.GetInt());
-        } else if (key == "start" && value.IsNumber()) {
+        } else if (key == "start" && value.IsNumber() && NQUtilTools::acceptTime(kStart, value.GetDouble(), false)) {
             mStart = value.GetDouble();
-        } else if (key == "dur" && value.IsNumber()) {
+        } else if (key == "dur" && value.IsNumber() && NQUtilTools::acceptTime(kDuration, value.GetDouble(), true)) {
             mDuration = value.GetDouble();
         } else if (key == "fo_type" && value.IsInt()) {
             mFollowType = static_cast<NQJXEffectTimeFollowType>(value.GetInt() < 1 ? 1 : value.GetInt());
         } else if (key == "ext_type" && value.IsInt()) {
             mExtendType = static_cast<NQJXEffectTimeExtendType>(value.GetInt());
-        } else if (key == "speed" && value.IsNumber()) {
+        } else if (key == "speed" && value.IsNumber()
+            && NQUtilTools::acceptNumber(kSpeed, static_cast<double>(static_cast<float>(value.GetDouble())), true)) {
             mSpeed = static_cast<float>(value.GetDouble());
         }
     }

@@ -22,6 +22,7 @@
 #include "edit/NQTextTrackImpl.h"
 #include "edit/NQTrackGroupImpl.h"
 #include "edit/NQTrackJsonFactory.h"
+#include "edit/NQUtilTools.h"
 #include "edit/NQVisualTrack.h"
 #include "gl/GLTexture.h"
 #include "gl/LayerTypes.h"
@@ -197,7 +198,7 @@ void NQCompositeImpl::setDurationInFrame(long long frames)
 void NQCompositeImpl::setDuration(double seconds)
 {
     NQEditChanged();
-    if (mComp == nullptr) {
+    if (mComp == nullptr || !NQUtilTools::acceptTime("composite setDuration", seconds, true)) {
         return;
     }
     mComp->setCompDuration(TimeUnit(seconds, 1.0), false);

@@ -1,5 +1,6 @@
 // The JSON form of a composite: name, follow flag, size, length, extra fields, its tracks and its groups.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -18,6 +19,21 @@
 namespace NQEdit {
 
 using namespace NQVideoEngine::Core;
+
+namespace {
+
+// A whole number member of a composite object, as the document reader reads its numbers; false, logged, for
+// a fraction or a number out of range.
+bool wholeNumber(const rapidjson::Value& value, long long low, long long high, const char* key, long long& out)
+{
+    if (!NQUtilTools::readWholeNumber(value, low, high, out)) {
+        JXLogError("composite json: \"%s\" %g is not a whole number in range", key, value.GetDouble());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 NQCompositeImpl::NQCompositeImpl(NQEditManagerInternal* session, const rapidjson::Value& object)
     : mSession(session)
@@ -66,6 +82,7 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
     int width = 0;
     int height = 0;
     long long frames = 0;
+    bool lengthGiven = false;
     double rate = 0.0;
     if (object.IsObject()) {
         for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member) {
@@ -73,14 +90,17 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
             const rapidjson::Value& v = member->value;
             if (key == "name" && v.IsString()) {
                 name.assign(v.GetString(), v.GetStringLength());
-            } else if (key == "width" && v.IsInt()) {
-                width = v.GetInt();
+            } else if (key == "width" && v.IsNumber()) {
+                long long number = 0;
+                width = wholeNumber(v, INT_MIN, INT_MAX, "width", number) ? static_cast<int>(number) : 0;
             } else if (key == "follow" && v.IsBool()) {
                 follow = v.GetBool();
-            } else if (key == "height" && v.IsInt()) {
-                height = v.GetInt();
-            } else if (key == "dur_f" && v.IsInt64()) {
-                frames = v.GetInt64();
+            } else if (key == "height" && v.IsNumber()) {
+                long long number = 0;
+                height = wholeNumber(v, INT_MIN, INT_MAX, "height", number) ? static_cast<int>(number) : 0;
+            } else if (key == "dur_f" && v.IsNumber()) {
+                lengthGiven = wholeNumber(v, LLONG_MIN, LLONG_MAX, "dur_f", frames);
+                frames = lengthGiven ? frames : 0;
             } else if (key == "fps" && v.IsNumber()) {
                 rate = v.GetDouble();
             }
@@ -102,10 +122,6 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
         JXLogError("NQEditManger renderer not created");
         return;
     }
-    if (frames < 0) {
-        JXLogError("composite json: negative \"dur_f\" %lld read as 0", frames);
-        frames = 0;
-    }
     // The length is counted in frames at "fps". A sub-composite without a usable rate is refused; the session's
     // own composite takes the session's rate so that its tracks are not lost.
     const bool isSession = static_cast<NQCompositeImpl*>(mSession) == this;
@@ -117,9 +133,18 @@ void NQCompositeImpl::loadFromJson(const rapidjson::Value& object)
         JXLogError("composite json: \"fps\" %f is not positive, the session's rate %d is used", rate, mSession->fps());
         rate = static_cast<double>(mSession->fps());
     }
-    const double seconds = rate > 0.0 ? static_cast<double>(frames) / rate : 0.0;
+    double seconds = static_cast<double>(frames) / rate;
+    // The length is checked as the setters check it; a refused one reads as no length.
+    if (!NQUtilTools::acceptTime("composite json \"dur_f\"", seconds, true)) {
+        frames = 0;
+        seconds = 0.0;
+        lengthGiven = false;
+    }
     if (isSession) {
-        setDurationInFrame(JxSeconds2Frames(seconds, mSession->fps(), false));
+        // Without a usable length the edit follows its content.
+        if (lengthGiven) {
+            setDurationInFrame(JxSeconds2Frames(seconds, mSession->fps(), false));
+        }
     } else {
         // Two compositions under one name would share one table entry, and deleting one would delete the other.
         if (root->comp(name) != nullptr || name == mSession->uuid()) {

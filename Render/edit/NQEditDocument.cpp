@@ -35,21 +35,12 @@ const rapidjson::Value* pointer(const rapidjson::Value& object, const char* key)
 // A number that fits a 32-bit int, written as an integer or as a whole double ("width": 1280.0).
 bool readInt(const rapidjson::Value* value, int& out)
 {
-    if (value == nullptr) {
+    long long number = 0;
+    if (value == nullptr || !NQUtilTools::readWholeNumber(*value, INT_MIN, INT_MAX, number)) {
         return false;
     }
-    if (value->IsInt()) {
-        out = value->GetInt();
-        return true;
-    }
-    if (value->IsDouble()) {
-        const double number = value->GetDouble();
-        if (std::isfinite(number) && number == std::floor(number) && number >= INT_MIN && number <= INT_MAX) {
-            out = static_cast<int>(number);
-            return true;
-        }
-    }
-    return false;
+    out = static_cast<int>(number);
+    return true;
 }
 
 // As readInt; a missing or other value counts as 0.
@@ -260,6 +251,13 @@ void NQEditManagerInternal::loadFromJson(const rapidjson::Value& document)
     const rapidjson::Value* base = pointer(document, "base");
     if (base != nullptr && base->IsObject()) {
         NQCompositeImpl::loadFromJson(*base);
+    }
+    // A saved edit that followed its content wrote the content's length: read back, it follows again. A
+    // length that differs from the content's was set, and holds.
+    if (mDurationSet) {
+        mDurationSet = false;
+        const long long content = contentFrames();
+        mDurationSet = content < 0 || content != NQCompositeImpl::frames();
     }
     mResources.clear();
 

@@ -12,6 +12,7 @@
 #include "edit/NQEditGeneration.h"
 #include "edit/NQEditWriter.h"
 #include "edit/NQErrorReport.h"
+#include "edit/NQUtilTools.h"
 #include "gl/GLPixelReader.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -201,9 +202,27 @@ bool NQEditManagerInternal::isEmptyEdit()
     return !mDurationSet && !(contentMaxTime(false) > 0.0);
 }
 
+bool NQEditManagerInternal::hasSomethingToExport()
+{
+    if (isEmptyEdit()) {
+        JXLogError("Export: the edit is empty (no content and no duration set)");
+        return false;
+    }
+    followContent();
+    // An edit without a frame rate is the writer's to refuse: it cannot be drawn.
+    if (fps() > 0 && frames() < 1) {
+        JXLogError("Export: the edit lasts no frame");
+        return false;
+    }
+    return true;
+}
+
 void NQEditManagerInternal::setDuration(double seconds)
 {
     NQEditChanged();
+    if (!NQUtilTools::acceptTime("setDuration", seconds, true)) {
+        return;
+    }
     mDurationSet = true;
     if (NQEditAudioOutput* audio = audioManager()) {
         audio->setDuration(seconds);
@@ -486,9 +505,15 @@ RenderSettings* NQEditManagerInternal::renderSettings()
     return mConfig != nullptr ? mConfig->getSettings().get() : nullptr;
 }
 
+bool NQEditManagerInternal::acceptCompositeFrames(long long frames)
+{
+    const int rate = fps();
+    return rate > 0 && NQUtilTools::acceptTime("createComposite", static_cast<double>(frames) / rate, true);
+}
+
 NQCompositeImpl* NQEditManagerInternal::createComposite(int width, int height, long long frames, NQJX_ERROR_CODE* error)
 {
-    if (width <= 0 || height <= 0 || mRender == nullptr) {
+    if (width <= 0 || height <= 0 || mRender == nullptr || !acceptCompositeFrames(frames)) {
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
@@ -499,7 +524,7 @@ NQCompositeImpl* NQEditManagerInternal::createComposite(int width, int height, l
 
 NQCompositeImpl* NQEditManagerInternal::createComposite(long long frames, NQJX_ERROR_CODE* error)
 {
-    if (mRender == nullptr) {
+    if (mRender == nullptr || !acceptCompositeFrames(frames)) {
         NQReportError(error, NQJX_ERROR);
         return nullptr;
     }
@@ -553,12 +578,10 @@ bool NQEditManagerInternal::exportVideo(const std::string& path, const std::stri
 bool NQEditManagerInternal::exportVideo(const std::string& path, const std::string& encoderName, float bitRateControl,
     double start, double end, bool withAudio, NQJX_ERROR_CODE* error)
 {
-    if (isEmptyEdit()) {
-        JXLogError("Export: the edit is empty (no content and no duration set)");
+    if (!hasSomethingToExport()) {
         NQReportError(error, NQJX_ERROR);
         return false;
     }
-    followContent();
     const long long frame = currentFrame();
     setRenderFlip(true);
     if (NQEditAudioOutput* audio = audioManager()) {
@@ -597,11 +620,9 @@ bool NQEditManagerInternal::exportAudio(const std::string& path, double start, d
         JXLogError("exportAudio: the edit has no audio output (audio is disabled)");
         return false;
     }
-    if (isEmptyEdit()) {
-        JXLogError("Export: the edit is empty (no content and no duration set)");
+    if (!hasSomethingToExport()) {
         return false;
     }
-    followContent();
     audio->setSpeed(1.0f);
     const long long frame = currentFrame();
     NQEditWriter writer(this, path, "");

@@ -182,6 +182,10 @@ private:
     void followContent();
     // No length was set and nothing lies on the timeline: there is nothing to export.
     bool isEmptyEdit();
+    // After following the content: the edit has at least one frame to export; false, logged, otherwise.
+    bool hasSomethingToExport();
+    // A length of a new composite, in frames at the edit's rate, that setDuration would take.
+    bool acceptCompositeFrames(long long frames);
     void setRenderFlip(bool flip);
     // The last drawn frame is what drawToMemory would draw now: same frame, size, flip and own target, no
     // change counted since, no effect switched, nothing that changes without a call (queued tasks, the

@@ -8,6 +8,7 @@
 #include "edit/NQAudioManager.h"
 #include "edit/NQEditGeneration.h"
 #include "edit/NQEditManagerInternal.h"
+#include "edit/NQUtilTools.h"
 #include "runtime/RenderManager.h"
 
 namespace NQEdit {
@@ -401,13 +402,11 @@ NQJXComposite* NQJXEditManager::createComposite(long long frames, NQJX_ERROR_COD
 NQJXComposite* NQJXEditManager::createComposite(int width, int height, double seconds)
 {
     NQEditChanged();
-    const double frames = std::trunc(static_cast<double>(fps()) * seconds);
-    // 2^63: the first count a 64-bit frame number cannot hold.
-    if (!(std::fabs(frames) < 9223372036854775808.0)) {
+    if (!NQUtilTools::acceptTime("createComposite", seconds, true)) {
         JXLogError("createComposite: %g seconds is no length of a composite", seconds);
         return nullptr;
     }
-    return createComposite(width, height, static_cast<long long>(frames), nullptr);
+    return createComposite(width, height, static_cast<long long>(std::trunc(fps() * seconds)), nullptr);
 }
 
 NQJXComposite* NQJXEditManager::composite(const std::string& uuid)

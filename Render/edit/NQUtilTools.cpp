@@ -107,6 +107,41 @@ bool NQUtilTools::acceptNumber(const char* what, double value, bool nonNegative)
     return true;
 }
 
+bool NQUtilTools::acceptTime(const char* what, double seconds, bool nonNegative)
+{
+    if (!acceptNumber(what, seconds, nonNegative)) {
+        return false;
+    }
+    if (std::fabs(seconds) > kMaxEditSeconds) {
+        JXLogError("%s: %g s is refused: times lie within %g s", what, seconds, kMaxEditSeconds);
+        return false;
+    }
+    return true;
+}
+
+bool NQUtilTools::readWholeNumber(const Value& value, long long low, long long high, long long& out)
+{
+    if (value.IsInt64()) {
+        const long long number = value.GetInt64();
+        if (number < low || number > high) {
+            return false;
+        }
+        out = number;
+        return true;
+    }
+    if (!value.IsDouble()) {
+        return false;
+    }
+    // high + 1 as a double is the first value past the range (2^63 for LLONG_MAX, which no long long holds).
+    const double number = value.GetDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || !(number >= static_cast<double>(low))
+        || !(number < static_cast<double>(high) + 1.0)) {
+        return false;
+    }
+    out = static_cast<long long>(number);
+    return out >= low && out <= high;
+}
+
 void NQUtilTools::NQSegmentPathToJson(const NQJXSegmentPath& path, Writer& writer)
 {
     const auto& points = path.points();

@@ -250,7 +250,7 @@ bool NQRenderTrackImpl::visibleAt(const TimeUnit& t) const
 void NQRenderTrackImpl::setStartTime(double time)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("setStartTime", time, false)) {
+    if (!NQUtilTools::acceptTime("setStartTime", time, false)) {
         return;
     }
     const double fps = parentFrameRate();
@@ -263,7 +263,7 @@ void NQRenderTrackImpl::setStartTime(double time)
 void NQRenderTrackImpl::moveToTime(double time)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("moveToTime", time, false)) {
+    if (!NQUtilTools::acceptTime("moveToTime", time, false)) {
         return;
     }
     const double fps = parentFrameRate();
@@ -276,7 +276,7 @@ void NQRenderTrackImpl::moveToTime(double time)
 void NQRenderTrackImpl::setOffsetTime(double offset)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("setOffsetTime", offset, false)) {
+    if (!NQUtilTools::acceptTime("setOffsetTime", offset, false)) {
         return;
     }
     setLayerInPoint(TimeUnit(trackStartTime() + offset, parentFrameRate()));
@@ -286,10 +286,15 @@ void NQRenderTrackImpl::setOffsetTime(double offset)
 void NQRenderTrackImpl::setDuration(double duration)
 {
     NQEditChanged();
-    if (!NQUtilTools::acceptNumber("setDuration", duration, true)) {
+    if (!NQUtilTools::acceptTime("setDuration", duration, true)) {
         return;
     }
     setLayerDuration(TimeUnit(duration, parentFrameRate()));
+    // A transition runs inside its track (transitionDurationFits): a shorter track shortens it, so that what
+    // the edit saves still reads back.
+    if (mTransition != nullptr && !JxSecondsLEqualThan(mTransition->duration(), trackDuration(), true)) {
+        mTransition->setDuration(std::max(0.0, trackDuration()));
+    }
     updateTimeLine();
 }
 
@@ -823,6 +828,10 @@ bool NQRenderTrackImpl::setTransition(const NQJXResource& resource, double durat
 bool NQRenderTrackImpl::setTransitionFromJson(const rapidjson::Value& json)
 {
     obtainTransition()->loadFromJson(json);
+    // The length of a transition is checked against its track as setTransitionDuration checks it.
+    if (!transitionDurationFits(mTransition->duration(), trackDuration())) {
+        mTransition->setDuration(0.0);
+    }
     return mTransition->isValid();
 }
 

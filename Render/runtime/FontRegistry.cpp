@@ -42,6 +42,28 @@ std::string postscriptName(FT_Face face)
     return name != nullptr && strlen(name) > 1 ? lower(name) : std::string();
 }
 
+// Font files of a template folder that resolveFace reads the names of, at most this many a folder.
+constexpr size_t kMaxTemplateFontFiles = 64;
+
+bool isFontFileName(const std::string& path)
+{
+    const std::string suffix = StringUtil::strToLower(FileManager::suffix(path));
+    return suffix == "ttf" || suffix == "otf" || suffix == "ttc" || suffix == "otc";
+}
+
+bool isRegularStyle(const std::string& style)
+{
+    return style == "regular" || style == "book" || style == "roman" || style == "normal" || style == "r";
+}
+
+std::string fontconfigString(FcPattern* pattern, const char* object, int index)
+{
+    FcChar8* value = nullptr;
+    return FcPatternGetString(pattern, object, index, &value) == FcResultMatch && value != nullptr
+        ? std::string(reinterpret_cast<const char*>(value))
+        : std::string();
+}
+
 void closeFaces(const std::vector<FT_Face>& faces, FT_Face probe)
 {
     for (FT_Face face : faces) {
@@ -65,12 +87,7 @@ public:
     }
     FT_Face faceForName(const std::string& family, const std::string& style, const std::string& name) override
     {
-        if (family.empty() && !name.empty()) {
-            // A PostScript name alone still selects its face.
-            std::string path;
-            return mRegistry.findByName(path, family, style, name);
-        }
-        return mRegistry.findByName(family, style, name);
+        return mRegistry.resolveFace(family, style, name);
     }
     FT_Face defaultFace() override { return mRegistry.defaultFontFace(); }
 
@@ -408,13 +425,198 @@ FT_Face FontRegistry::findByFile(
     return familyMatch != nullptr ? familyMatch : list->second.front();
 }
 
+void FontRegistry::allowFolderLocked(const std::string& root)
+{
+    if (!root.empty() && std::find(mAllowedFolders.begin(), mAllowedFolders.end(), root) == mAllowedFolders.end()) {
+        mAllowedFolders.push_back(root);
+    }
+}
+
 void FontRegistry::allowFontFolder(const std::string& folder)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     const std::string root = TextFontLibrary::CanonicalFolder(folder);
-    if (!root.empty() && std::find(mAllowedFolders.begin(), mAllowedFolders.end(), root) == mAllowedFolders.end()) {
-        mAllowedFolders.push_back(root);
+    allowFolderLocked(root);
+    if (!root.empty() && std::find(mTemplateFolders.begin(), mTemplateFolders.end(), root) == mTemplateFolders.end()) {
+        mTemplateFolders.push_back(root);
+        // Names that found nothing may be found in the new folder.
+        for (auto it = mResolved.begin(); it != mResolved.end();) {
+            it = it->second == nullptr ? mResolved.erase(it) : std::next(it);
+        }
     }
+}
+
+FT_Face FontRegistry::registeredFaceLocked(const Wanted& wanted, Match match) const
+{
+    if (match == Match::Name) {
+        auto it = mPostscriptMap.find(wanted.name);
+        return it != mPostscriptMap.end() ? it->second : nullptr;
+    }
+    auto styles = mNameFontMap.find(wanted.family);
+    if (styles == mNameFontMap.end() || styles->second.empty()) {
+        return nullptr;
+    }
+    if (!wanted.style.empty()) {
+        auto face = styles->second.find(wanted.style);
+        if (face != styles->second.end()) {
+            return face->second;
+        }
+    }
+    for (const auto& entry : styles->second) {
+        if (wanted.style.empty() && isRegularStyle(entry.first)) {
+            return entry.second;
+        }
+    }
+    return match == Match::Style ? nullptr : familyFaceLocked(wanted.family, wanted.style);
+}
+
+bool FontRegistry::registerTemplateFontLocked(const Wanted& wanted, Match match)
+{
+    FT_Library ft = libraryLocked();
+    if (ft == nullptr) {
+        return false;
+    }
+    auto matches = [&](const FaceNames& n) {
+        switch (match) {
+        case Match::Name:
+            return n.postscriptName == wanted.name;
+        case Match::Style:
+            return n.family == wanted.family
+                && (wanted.style.empty() ? isRegularStyle(n.style) : n.style == wanted.style);
+        case Match::Family:
+            break;
+        }
+        return n.family == wanted.family;
+    };
+    bool registered = false;
+    for (const std::string& folder : mTemplateFolders) {
+        std::vector<std::string> entries;
+        FileManager::listDir(folder, 3, entries);
+        size_t files = 0;
+        for (const std::string& entry : entries) {
+            if (!isFontFileName(entry)) {
+                continue;
+            }
+            if (++files > kMaxTemplateFontFiles) {
+                JXLogWarn("RenderSettings: only the first %d font files of %s are searched",
+                    static_cast<int>(kMaxTemplateFontFiles), folder.c_str());
+                break;
+            }
+            const std::string real = TextFontLibrary::ResolveFontPath(entry, {folder});
+            if (real.empty()) {
+                continue;
+            }
+            auto known = mTemplateFontNames.find(real);
+            if (known == mTemplateFontNames.end()) {
+                std::vector<FaceNames> names;
+                FT_Face probe = nullptr;
+                const long count = FT_New_Face(ft, real.c_str(), -1, &probe) == 0 ? std::max(1L, probe->num_faces) : 0;
+                if (probe != nullptr) {
+                    FT_Done_Face(probe);
+                }
+                for (long index = 0; index < count; ++index) {
+                    FT_Face face = nullptr;
+                    if (FT_New_Face(ft, real.c_str(), index, &face) == 0) {
+                        names.push_back({lower(face->family_name), lower(face->style_name), postscriptName(face)});
+                        FT_Done_Face(face);
+                    }
+                }
+                known = mTemplateFontNames.emplace(real, std::move(names)).first;
+            }
+            if (std::any_of(known->second.begin(), known->second.end(), matches)
+                && loadFontFile(real, RenderSettings::kGlyphCountPriority)) {
+                registered = true;
+            }
+        }
+    }
+    return registered;
+}
+
+bool FontRegistry::registerFontconfigMatchLocked(const Wanted& wanted, Match match)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        return false;
+    }
+    if (match == Match::Name) {
+        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(wanted.name.c_str()));
+    } else {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.family.c_str()));
+        if (!wanted.style.empty()) {
+            FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(wanted.style.c_str()));
+        }
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (found == nullptr) {
+        return false;
+    }
+    // fontconfig always offers a font: it counts only when it has the name asked for.
+    bool named = false;
+    if (match == Match::Name) {
+        named = lower(fontconfigString(found, FC_POSTSCRIPT_NAME, 0).c_str()) == wanted.name;
+    }
+    for (int i = 0; !named && match != Match::Name; ++i) {
+        const std::string family = fontconfigString(found, FC_FAMILY, i);
+        if (family.empty()) {
+            break;
+        }
+        named = lower(family.c_str()) == wanted.family;
+    }
+    const std::string file = fontconfigString(found, FC_FILE, 0);
+    FcPatternDestroy(found);
+    return named && !file.empty() && loadFontFile(file, RenderSettings::kGlyphCountPriority);
+}
+
+FT_Face FontRegistry::resolveFace(
+    const std::string& family, const std::string& style, const std::string& postscriptName)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (family.empty() && postscriptName.empty()) {
+        return defaultFontFaceLocked();
+    }
+    const Wanted wanted{
+        StringUtil::strToLower(family), StringUtil::strToLower(style), StringUtil::strToLower(postscriptName)};
+    // A PostScript name is tried first; then the family's style, then any style of the family.
+    std::vector<Match> order;
+    if (!wanted.name.empty()) {
+        order.push_back(Match::Name);
+    }
+    if (!wanted.family.empty()) {
+        order.push_back(Match::Style);
+        order.push_back(Match::Family);
+    }
+    FT_Face face = registeredFaceLocked(wanted, order.front());
+    if (face != nullptr) {
+        return face;
+    }
+    const std::string key = wanted.family + '\n' + wanted.style + '\n' + wanted.name;
+    auto known = mResolved.find(key);
+    if (known != mResolved.end()) {
+        return known->second != nullptr ? known->second : defaultFontFaceLocked();
+    }
+    // At each step a registered face, then the template's own files, then the system's.
+    for (Match match : order) {
+        face = registeredFaceLocked(wanted, match);
+        if (face == nullptr
+            && (registerTemplateFontLocked(wanted, match) || registerFontconfigMatchLocked(wanted, match))) {
+            face = registeredFaceLocked(wanted, match);
+        }
+        if (face != nullptr) {
+            break;
+        }
+    }
+    mResolved[key] = face;
+    if (face == nullptr) {
+        JXLogWarn("RenderSettings: no font of family \"%s\" style \"%s\" PostScript name \"%s\"; the default face "
+                  "draws the text",
+            family.c_str(), style.c_str(), postscriptName.c_str());
+        return defaultFontFaceLocked();
+    }
+    return face;
 }
 
 FT_Face FontRegistry::openFontFile(
@@ -427,8 +629,9 @@ FT_Face FontRegistry::openFontFile(
     if (!mSystemFoldersAllowed) {
         mSystemFoldersAllowed = true;
         FcStrList* dirs = FcConfigGetFontDirs(nullptr);
-        for (FcChar8* dir = dirs != nullptr ? FcStrListNext(dirs) : nullptr; dir != nullptr; dir = FcStrListNext(dirs)) {
-            allowFontFolder(reinterpret_cast<const char*>(dir));
+        for (FcChar8* dir = dirs != nullptr ? FcStrListNext(dirs) : nullptr; dir != nullptr;
+             dir = FcStrListNext(dirs)) {
+            allowFolderLocked(TextFontLibrary::CanonicalFolder(reinterpret_cast<const char*>(dir)));
         }
         if (dirs != nullptr) {
             FcStrListDone(dirs);
@@ -481,6 +684,8 @@ void FontRegistry::clear()
     mPathFontMap.clear();
     mNameFontMap.clear();
     mDefaultFontFile.clear();
+    mTemplateFontNames.clear();
+    mResolved.clear();
 }
 
 std::vector<std::string> FontRegistry::systemFontFiles()

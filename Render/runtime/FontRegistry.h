@@ -38,8 +38,14 @@ public:
     // logged error for a file refused, otherwise.
     FT_Face openFontFile(const std::string& path, const std::string& family, const std::string& style,
         const std::string& postscriptName);
-    // Lets openFontFile register font files under folder (a template's folder).
+    // Lets openFontFile register font files under folder (a template's folder), and lets resolveFace look for
+    // the font files there.
     void allowFontFolder(const std::string& folder);
+    // The face the text engine draws for a family and style, or a PostScript name: a registered face of that
+    // name, else a font file of an allowed template folder or one fontconfig finds that has it, registered
+    // now; else another style of the family. The default face, with one logged line per name, when nothing
+    // matches; the default face without a line when no name is given.
+    FT_Face resolveFace(const std::string& family, const std::string& style, const std::string& postscriptName);
     std::deque<FT_Face> findByScript(const std::string& script);
     int faceCount();
     FT_Library library();
@@ -58,6 +64,20 @@ private:
     // The face of the family's style, else of its first style; null for an unknown family.
     FT_Face familyFaceLocked(const std::string& family, const std::string& style) const;
     void reportPath(std::string& outPath, FT_Face face) const;
+    void allowFolderLocked(const std::string& root);
+    // Names asked for, lower-cased, and how closely a face must match them: by PostScript name, by family and
+    // style (a regular style when none is asked for), or by family alone.
+    struct Wanted {
+        std::string family;
+        std::string style;
+        std::string name;
+    };
+    enum class Match { Name, Style, Family };
+    FT_Face registeredFaceLocked(const Wanted& wanted, Match match) const;
+    // Registers the font files of the template folders that hold such a face; true when one was registered.
+    bool registerTemplateFontLocked(const Wanted& wanted, Match match);
+    // Registers the font file fontconfig gives when it really has such a face; true when one was registered.
+    bool registerFontconfigMatchLocked(const Wanted& wanted, Match match);
 
     // Process-wide and used from any thread that makes render settings; one lock over every table.
     std::recursive_mutex mMutex;
@@ -76,6 +96,17 @@ private:
     // Canonical folders openFontFile may register files from; fontconfig's font folders join on first use.
     std::vector<std::string> mAllowedFolders;
     bool mSystemFoldersAllowed = false;
+    // The template folders among them, searched by resolveFace, and the names of the faces of each font file
+    // found there (family, style, PostScript name, lower-cased), read once.
+    struct FaceNames {
+        std::string family;
+        std::string style;
+        std::string postscriptName;
+    };
+    std::vector<std::string> mTemplateFolders;
+    std::map<std::string, std::vector<FaceNames>> mTemplateFontNames;
+    // What resolveFace found for each name asked (null: nothing, the default face drew).
+    std::map<std::string, FT_Face> mResolved;
 };
 
 } // namespace Core

@@ -273,18 +273,56 @@ void FaceCollection::assignCodepointsFaces(Text& text)
                 JXLogWarn("segment length is 0, continue");
                 continue;
             }
-            shapeSegment(segment, infos, codepoints, lineStart, elementCount, elements);
+            // Emoji-presentation sequences are shaped on their own, colour faces first.
+            SegmentInfo part = segment;
+            const uint32_t end = segment.start + segment.length;
+            for (uint32_t at = segment.start; at < end;) {
+                const size_t length = emojiRunLength(codepoints, at, end);
+                const bool colour = length > 0;
+                uint32_t stop = at + static_cast<uint32_t>(length);
+                while (!colour && stop < end && emojiRunLength(codepoints, stop, end) == 0) {
+                    ++stop;
+                }
+                part.start = at;
+                part.length = stop - at;
+                shapeSegment(part, infos, codepoints, lineStart, elementCount, elements, colour);
+                at = stop;
+            }
         }
         elementCount += static_cast<int32_t>(elements.size());
         text.insertShapeCache(static_cast<int>(i), std::move(elements));
     }
 }
 
+size_t FaceCollection::emojiRunLength(const std::vector<uint32_t>& codepoints, uint32_t at, uint32_t end)
+{
+    size_t total = 0;
+    while (at + total < end) {
+        const size_t length = TextUtil::emojiPresentationLength(codepoints.data() + at + total, end - at - total);
+        if (length == 0) {
+            break;
+        }
+        total += length;
+    }
+    return total;
+}
+
 void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<CodepointInfo>& infos,
     const std::vector<uint32_t>& codepoints, uint32_t lineStart, int32_t lineFirstIndex,
-    std::vector<ShapeCacheElement>& out)
+    std::vector<ShapeCacheElement>& out, bool preferColour)
 {
     std::vector<FT_Face> candidates;
+    if (preferColour && mFonts != nullptr) {
+        for (FT_Face registered : mFonts->facesForScript("all")) {
+            if (registered != nullptr && FT_HAS_COLOR(registered)) {
+                candidates.push_back(registered);
+            }
+        }
+    }
+    // A slot filled by the primary face, or by a colour face for an emoji presentation, is kept.
+    auto kept = [&](FT_Face filled) {
+        return filled == face || (preferColour && filled != nullptr && FT_HAS_COLOR(filled));
+    };
     if (face != nullptr) {
         candidates.push_back(face);
     }
@@ -408,7 +446,7 @@ void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<
         for (const GroupPlan& g : groups) {
             if (g.composeAsEmoji) {
                 ShapeCacheElement& s = slots[slot++];
-                if (!(s.empty() || (improves && s.face != face))) {
+                if (!(s.empty() || (improves && !kept(s.face)))) {
                     continue;
                 }
                 const uint32_t test = codepointAt(g.clusterStart);
@@ -448,7 +486,7 @@ void FaceCollection::shapeSegment(const SegmentInfo& segment, const std::vector<
             }
             for (uint32_t k = g.glyphStart; k < g.glyphEnd; ++k) {
                 ShapeCacheElement& s = slots[slot++];
-                if (!(s.empty() || (improves && s.face != face))) {
+                if (!(s.empty() || (improves && !kept(s.face)))) {
                     continue;
                 }
                 const uint32_t test = codepointAt(glyphs[k].cluster);

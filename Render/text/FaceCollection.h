@@ -71,9 +71,12 @@ public:
     uint32_t pixelHeight = 0;
 
 private:
+    // preferColour: the segment is an emoji presentation; colour faces are tried first.
     void shapeSegment(const SegmentInfo& segment, const std::vector<CodepointInfo>& infos,
         const std::vector<uint32_t>& codepoints, uint32_t lineStart, int32_t lineFirstIndex,
-        std::vector<ShapeCacheElement>& out);
+        std::vector<ShapeCacheElement>& out, bool preferColour);
+    // The code points from at (before end) that emoji-presentation sequences cover one after another.
+    static size_t emojiRunLength(const std::vector<uint32_t>& codepoints, uint32_t at, uint32_t end);
 
     TextFontSource* mFonts;
     // HarfBuzz fonts of the faces tried in this run, made once per face at the collection's size.

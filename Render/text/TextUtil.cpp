@@ -60,6 +60,10 @@ const Range kSymbols[] = {{0x0023, 0x0023}, {0x002A, 0x002A}, {0x00A9, 0x00A9}, 
     {0x2300, 0x23FF}, {0x2600, 0x27BF}, {0x2900, 0x297F}, {0x2B00, 0x2BFF}, {0x303D, 0x303D}, {0x3200, 0x32FF},
     {0xD800, 0xF8FF}, {0xFE00, 0xFE0F}, {0x1F100, 0x1FBFF}};
 
+const Range kEmojiPresentation[] = {
+#include "text/EmojiPresentation.inc"
+};
+
 const Range kSingleWord[] = {{0x2E80, 0x9FFF}, {0xA700, 0xD7FF}, {0xF900, 0xFAFF}, {0xFE10, 0xFE18}, {0xFE30, 0xFE6B},
     {0xFF01, 0xFF5E}, {0xFFE1, 0xFFE5}, {0x20000, 0x2FA1F}, {0x30000, 0x3134F}};
 
@@ -176,6 +180,37 @@ bool TextUtil::isSymbols(uint32_t c)
 bool TextUtil::isModifier(uint32_t c)
 {
     return c == 0xFE0E || c == 0xFE0F || (c >= 0x1F3FB && c <= 0x1F3FF);
+}
+
+bool TextUtil::isEmojiPresentation(uint32_t c)
+{
+    return inTable(c, kEmojiPresentation);
+}
+
+size_t TextUtil::emojiPresentationLength(const uint32_t* codepoints, size_t count)
+{
+    constexpr uint32_t kTextSelector = 0xFE0E;
+    constexpr uint32_t kEmojiSelector = 0xFE0F;
+    constexpr uint32_t kJoiner = 0x200D;
+    if (count == 0 || codepoints[0] == kJoiner || isModifier(codepoints[0])) {
+        return 0;
+    }
+    const uint32_t next = count > 1 ? codepoints[1] : 0;
+    if (next == kTextSelector || !(isEmojiPresentation(codepoints[0]) || next == kEmojiSelector)) {
+        return 0;
+    }
+    size_t length = 1;
+    while (length < count) {
+        const uint32_t c = codepoints[length];
+        if (c == kEmojiSelector || (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F)) {
+            ++length;
+        } else if (c == kJoiner && length + 1 < count) {
+            length += 2;
+        } else {
+            break;
+        }
+    }
+    return length;
 }
 
 bool TextUtil::isSingleWord(uint32_t c)

@@ -49,6 +49,12 @@ public:
     static bool isBasicEmoji(uint32_t c);
     static bool isSymbols(uint32_t c);
     static bool isModifier(uint32_t c);
+    // The code point's default presentation is emoji (the Unicode property Emoji_Presentation).
+    static bool isEmojiPresentation(uint32_t c);
+    // The number of code points of the emoji-presentation sequence that starts at codepoints[0]: a code point
+    // whose default presentation is emoji (not followed by U+FE0E) or one followed by U+FE0F, with the
+    // selectors, skin-tone modifiers, keycap marks, tags and U+200D joins that follow it; 0 when none starts there.
+    static size_t emojiPresentationLength(const uint32_t* codepoints, size_t count);
     static bool isSingleWord(uint32_t c);
     static bool isSingleSymbol(uint32_t c);
     static bool isDigital(uint32_t c);

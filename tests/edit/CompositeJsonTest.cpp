@@ -177,6 +177,20 @@ TEST_F(GLTest, CompositeJsonLengthIsRecountedAtTheReadingRate)
         {"a width that is not an integer leaves no usable size", 30,
             R"({"width":1080.5,"height":100,"dur_f":60,"fps":30})", false, 0, 0, 0, 0, "is not usable"},
         {"not an object", 30, R"([{"width":200}])", false, 0, 0, 0, 0, "is not a JSON object"},
+        {"whole numbers written as doubles are read", 30,
+            R"({"follow":false,"width":64.0,"height":48.0,"dur_f":90.0,"fps":30})", false, 64, 48, 30, 90, nullptr},
+        {"the session reads a length written as a double", 30, R"({"dur_f":100.0,"fps":25})", true, 320, 240, 30,
+            120, nullptr},
+        {"a length beyond what setDuration takes is 0", 30,
+            R"({"width":200,"height":100,"dur_f":1000000000000000,"fps":30})", false, 200, 100, 30, 0, "is refused"},
+        {"a length beyond 64 bits is 0", 30, R"({"width":200,"height":100,"dur_f":1e308,"fps":30})", false, 200, 100,
+            30, 0, "not a whole number in range"},
+        {"a length of 2^63 frames written as a double is 0", 30,
+            R"({"width":200,"height":100,"dur_f":9223372036854775808.0,"fps":30})", false, 200, 100, 30, 0,
+            "not a whole number in range"},
+        {"a length of 2^63 frames is 0", 30,
+            R"({"width":200,"height":100,"dur_f":9223372036854775808,"fps":30})", false, 200, 100, 30, 0,
+            "not a whole number in range"},
     };
     for (const auto& c : cases) {
         NQJXEditManager manager(NQJXOptions(320, 240, c.sessionFps), false, 0, -1);

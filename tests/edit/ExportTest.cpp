@@ -526,11 +526,65 @@ TEST_F(ExportTest, EmptyEditIsRefusedAndAnEditOfContentExportsItsLength)
     EXPECT_EQ(countVideoFrames(file), 45);
 }
 
+// An edit whose length was set to 0 exports nothing, as an empty edit does, and says so.
+TEST_F(ExportTest, EditOfNoFrameIsRefused)
+{
+    NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
+    NQJXAdjustmentTrack* track = edit.createAdjustmentTrack(1.5);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(edit.addGroupAtIndex(-1)->addTrack(track, 0.0));
+    edit.setDuration(0.0);
+    ASSERT_EQ(edit.frames(), 0);
+    NQJX_ERROR_CODE error = NQJX_NO_ERROR;
+    bool video = true;
+    bool audio = true;
+    const std::string log = nqtest::captureLog([&] {
+        video = edit.exportVideo(path("none.mp4"), "", 0.25f, 0.0, -1.0, true, &error);
+        audio = edit.exportAudio(path("none.m4a"));
+    });
+    EXPECT_FALSE(video);
+    EXPECT_EQ(error, NQJX_ERROR);
+    EXPECT_FALSE(audio);
+    EXPECT_NE(log.find("Export: the edit lasts no frame"), std::string::npos) << log;
+    EXPECT_TRUE(files().empty());
+}
+
+// A new edit lasts as long as its content until a length is set; read back from its document it does the same,
+// and a length that was set holds after reading.
+TEST_F(ExportTest, ReloadedEditFollowsItsContentUnlessALengthWasSet)
+{
+    NQJXOptions options(64, 48, 30);
+    NQJXEditManager edit(options, false, 0, -1);
+    NQJXAdjustmentTrack* first = edit.createAdjustmentTrack(1.5);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(edit.addGroupAtIndex(-1)->addTrack(first, 0.0));
+    ASSERT_EQ(edit.frames(), 45);
+
+    NQJXEditManager following(options, false, 0, -1);
+    ASSERT_TRUE(following.loadFromJson(edit.toJson()));
+    EXPECT_EQ(following.frames(), 45);
+    NQJXAdjustmentTrack* longer = following.createAdjustmentTrack(3.0);
+    ASSERT_NE(longer, nullptr);
+    ASSERT_TRUE(following.addGroupAtIndex(-1)->addTrack(longer, 0.0));
+    EXPECT_EQ(following.frames(), 90) << "the reloaded edit grows with its content";
+    const std::string file = path("following.mp4");
+    ASSERT_TRUE(following.exportVideo(file, "", 0.25f));
+    EXPECT_EQ(countVideoFrames(file), 90);
+
+    edit.setDuration(1.0);
+    NQJXEditManager held(options, false, 0, -1);
+    ASSERT_TRUE(held.loadFromJson(edit.toJson()));
+    NQJXAdjustmentTrack* more = held.createAdjustmentTrack(3.0);
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(held.addGroupAtIndex(-1)->addTrack(more, 0.0));
+    EXPECT_EQ(held.frames(), 30) << "the length that was set holds";
+}
+
 // The writer numbers frames in 32 bits and an export of more than a day never ends: such a range is refused.
 TEST_F(ExportTest, RangeLongerThanADayIsRefused)
 {
     NQJXEditManager edit(NQJXOptions(64, 48, 30), false, 0, -1);
-    edit.setDurationInFrame(9000000000000000LL);
+    edit.setDurationInFrame(900000LL * 30);
     bool video = true;
     bool audio = true;
     const std::string log = nqtest::captureLog([&] {
@@ -539,7 +593,7 @@ TEST_F(ExportTest, RangeLongerThanADayIsRefused)
     });
     EXPECT_FALSE(video);
     EXPECT_FALSE(audio);
-    EXPECT_NE(log.find("Export: the range of 3e+14 s is longer than a day"), std::string::npos) << log;
+    EXPECT_NE(log.find("Export: the range of 900000 s is longer than a day"), std::string::npos) << log;
     EXPECT_TRUE(files().empty());
     // A day itself is within reach.
     NQEditWriter writer(edit.internal(), path("day.mp4"), "");

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/FontRegistry.h"
 #include "runtime/RenderSettings.h"
 #include "support/LogCapture.h"
+#include "text/TextFontSource.h"
 #include "text/TextUtil.h"
 
 using namespace NQVideoEngine::Core;
@@ -325,4 +327,71 @@ TEST(ModelPathsTest, StoredForCallers)
     EXPECT_EQ(RenderSettings::GetFaceDetectModelPath(), "/m/detect.bin");
     EXPECT_EQ(RenderSettings::GetFaceLandmarkModelPath(), "/m/landmark.bin");
     EXPECT_EQ(RenderSettings::GetSkinSegModelPath(), "/m/skin.bin");
+}
+
+// The face the text engine draws for a family and style, or a PostScript name alone: a face already registered,
+// a font file of a template folder, or one fontconfig has; nothing that matches gives the default face and one
+// log line per name.
+TEST_F(FontRegistryTest, TextFacesResolveByFamilyStyleOrPostScriptName)
+{
+    RenderSettings settings;
+    FontRegistry& registry = FontRegistry::instance();
+    TextFontSource* fonts = TextFontSource::Shared();
+    ASSERT_NE(fonts, nullptr);
+    FT_Face fallback = RenderSettings::GetDefaultFontFace();
+    ASSERT_NE(fallback, nullptr);
+
+    // A template folder holding a font of its own, which no system folder has; it is found only once the folder
+    // is a template's.
+    const std::string folder = scratch("template");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/fonts").c_str(), 0700), 0);
+    ASSERT_TRUE(
+        copyFile(std::string(NQ_SOURCE_DIR) + "/tests/data/fonts/NQBlock-Heavy.ttf", folder + "/fonts/block.ttf"));
+    std::string log = nqtest::captureLog([&] { EXPECT_EQ(fonts->faceForName("NQ Block", "Heavy", ""), fallback); });
+    EXPECT_NE(log.find("no font of family \"NQ Block\" style \"Heavy\""), std::string::npos) << log;
+    registry.allowFontFolder(folder);
+
+    const struct {
+        const char* family;
+        const char* style;
+        const char* name;
+        const char* wantFamily;
+        const char* wantStyle;
+    } cases[] = {
+        {"DejaVu Serif", "Bold", "", "DejaVu Serif", "Bold"},
+        {"dejavu serif", "", "", "DejaVu Serif", "Book"},
+        {"", "", "DejaVuSerif-Italic", "DejaVu Serif", "Italic"},
+        {"DejaVu Sans Mono", "Oblique", "", "DejaVu Sans Mono", "Oblique"},
+        {"DejaVu Serif", "Bold", "DejaVuSerif-BoldItalic", "DejaVu Serif", "Bold Italic"},
+        {"NQ Block", "Heavy", "", "NQ Block", "Heavy"},
+        {"", "", "NQBlock-Heavy", "NQ Block", "Heavy"},
+        {"NQ Block", "", "", "NQ Block", "Heavy"},
+        {"DejaVu Serif", "No Such Style", "", "DejaVu Serif", nullptr},
+    };
+    for (const auto& c : cases) {
+        FT_Face face = nullptr;
+        log = nqtest::captureLog([&] { face = fonts->faceForName(c.family, c.style, c.name); });
+        ASSERT_NE(face, nullptr) << c.family << "/" << c.style << "/" << c.name;
+        EXPECT_EQ(family(face), c.wantFamily) << c.family << "/" << c.style << "/" << c.name;
+        if (c.wantStyle != nullptr) {
+            EXPECT_STREQ(face->style_name, c.wantStyle) << c.family << "/" << c.style << "/" << c.name;
+        }
+        EXPECT_EQ(log.find("no font of family"), std::string::npos) << log;
+        EXPECT_EQ(fonts->faceForName(c.family, c.style, c.name), face) << "the same face the next time";
+    }
+    std::string path;
+    RenderSettings::FindFontFaceByName(path, "NQ Block", "Heavy", "");
+    EXPECT_EQ(path, folder + "/fonts/block.ttf") << "registered from the template folder";
+
+    // An unknown family: the default face, logged once.
+    log = nqtest::captureLog([&] {
+        EXPECT_EQ(fonts->faceForName("No Such Family", "Bold", ""), fallback);
+        EXPECT_EQ(fonts->faceForName("No Such Family", "Bold", ""), fallback);
+    });
+    const std::string line = "no font of family \"No Such Family\" style \"Bold\"";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "one line per name: " << log;
+    log = nqtest::captureLog([&] { EXPECT_EQ(fonts->faceForName("", "", ""), fallback); });
+    EXPECT_EQ(log.find("no font of family"), std::string::npos) << "text that names no font: " << log;
 }

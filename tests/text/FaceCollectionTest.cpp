@@ -265,3 +265,40 @@ TEST(FaceCollectionThaiTest, ThaiIsShapedWithTheFallbackShaperList)
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);
 }
+
+// Emoji presentations come from the colour face even when the primary face has outlines for them; text
+// presentations and other symbols stay with the primary face.
+TEST_F(FaceCollectionTest, EmojiPresentationsPreferTheColourFace)
+{
+    FT_Face sans = fonts->faceForFile(nqtext::kDejaVuSans, "", "", "");
+    ASSERT_NE(sans, nullptr);
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<const char*> families;
+    };
+    const char* const colour = "Noto Color Emoji";
+    const char* const outline = "DejaVu Sans";
+    const Case cases[] = {
+        {"emoji-default code point", "\xF0\x9F\x98\x80", {colour}},
+        {"another one", "\xF0\x9F\x98\x82", {colour}},
+        {"text-default heart with VS16", "\xE2\x9D\xA4\xEF\xB8\x8F", {colour}},
+        {"text-default heart alone", "\xE2\x9D\xA4", {outline}},
+        {"emoji-default face with VS15", "\xF0\x9F\x98\x80\xEF\xB8\x8E", {outline}},
+        {"between letters", "a\xF0\x9F\x98\x80" "b", {outline, colour, outline}},
+        {"after a text symbol of the same run", "\xE2\x98\x86\xF0\x9F\x98\x80", {outline, colour}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text text(c.text, sans, 40, false, 0xFFFFFFFFu, 1.2f, false, false, false);
+        FaceCollection collection(ft.library, sans, 40, fonts.get());
+        collection.assignCodepointsFaces(text);
+        const std::vector<ShapeCacheElement>& elements = text.getShapeCache(0);
+        ASSERT_EQ(elements.size(), c.families.size());
+        for (size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_EQ(familyOf(elements[i].face), c.families[i]) << i;
+            EXPECT_EQ(elements[i].isEmoji, c.families[i] == colour) << i;
+            EXPECT_FALSE(elements[i].isMissingGlyph) << i;
+        }
+    }
+}

@@ -226,12 +226,22 @@ TEST_F(TextLayerTemplateTest, TemplateFontFilesDrawTheirText)
     } same[] = {
         {"absolute path", R"(, "ff": ")" + absolute + R"(")"},
         {"family and style", R"(, "ff": ")" + absolute + R"(", "fm": "DejaVu Serif", "fs": "Bold")"},
+        {"family and style alone", R"(, "fm": "DejaVu Serif", "fs": "Bold")"},
+        {"PostScript name alone", R"(, "f": "DejaVuSerif-Bold")"},
     };
     for (const auto& c : same) {
         const Ink ink = drawTemplateIn(folder, document(c.keys));
         EXPECT_EQ(ink.count, relative.count) << c.name;
         EXPECT_EQ(ink.maxX - ink.minX, relative.maxX - relative.minX) << c.name;
     }
+
+    // A font only the template folder has, named by its family alone, draws its solid blocks.
+    ASSERT_TRUE(
+        copyFile(std::string(NQ_SOURCE_DIR) + "/tests/data/fonts/NQBlock-Heavy.ttf", folder + "/fonts/block.ttf"));
+    const Ink blocks = drawTemplateIn(folder, document(R"(, "fm": "NQ Block")"));
+    // Its H and I are solid blocks 0.7 em high, 0.7 and 0.3 em wide: 28 x (28 + 12 + 28) pixels at 40 pixels.
+    EXPECT_NEAR(blocks.count, 28 * (28 + 12 + 28), 40) << "the block face draws";
+    EXPECT_NEAR(blocks.maxY - blocks.minY + 1, 28, 1);
 
     Ink refused;
     const std::string log = nqtest::captureLog(
@@ -253,4 +263,17 @@ TEST_F(TextLayerTemplateTest, TextWithoutAFontIsProportionalAndEmojiHaveColour)
         documentTemplate("{\"c\": \"\xF0\x9F\x8D\x8B" "a\xF0\x9F\x8D\x8B\", \"s\": 40, \"fi\": \"#FFFFFFFF\"}"),
         isYellow);
     EXPECT_GT(lemons.count, 200) << "the colour bitmaps are drawn";
+
+    // Emoji the default face has outlines for are drawn from the colour face too when their presentation is
+    // emoji: by default, or with VS16. A heart without it is a text character in the fill colour.
+    const Ink grins = drawTemplate(
+        documentTemplate("{\"c\": \"\xF0\x9F\x98\x80\xF0\x9F\x98\x82\", \"s\": 40, \"fi\": \"#FFFFFFFF\"}"),
+        isYellow);
+    EXPECT_GT(grins.count, 200) << "the faces are drawn in colour";
+    const Ink heart = drawTemplate(
+        documentTemplate("{\"c\": \"\xE2\x9D\xA4\xEF\xB8\x8F\", \"s\": 40, \"fi\": \"#FFFFFFFF\"}"));
+    EXPECT_GT(heart.count, 200) << "the heart with VS16 is red";
+    const Ink textHeart
+        = drawTemplate(documentTemplate("{\"c\": \"\xE2\x9D\xA4\", \"s\": 40, \"fi\": \"#FFFFFFFF\"}"));
+    EXPECT_EQ(textHeart.count, 0) << "the heart alone is white";
 }

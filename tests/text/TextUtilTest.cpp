@@ -193,6 +193,40 @@ TEST(TextUtilTest, EmojiSequences)
     }
 }
 
+// The length of the emoji-presentation sequence at the start of each group: emoji-default code points and
+// VS16 make one, VS15 or a text-default code point alone do not; joins, modifiers, keycaps and tags extend it.
+TEST(TextUtilTest, EmojiPresentationSequenceLengths)
+{
+    struct Case {
+        std::vector<uint32_t> codepoints;
+        size_t length;
+    };
+    const Case cases[] = {
+        {{0x1F600, 0x0041}, 1},
+        {{0x1F600, 0xFE0E}, 0},
+        {{0x2764}, 0},
+        {{0x2764, 0xFE0F, 0x0041}, 2},
+        {{0x00A9}, 0},
+        {{0x231A}, 1},
+        {{0x0031, 0xFE0F, 0x20E3}, 3},
+        {{0x1F44D, 0x1F3FD}, 2},
+        {{0x1F468, 0x200D, 0x1F469, 0x200D, 0x1F467, 0x0041}, 5},
+        {{0x1F468, 0x200D}, 1},
+        {{0x1F3F4, 0xE0067, 0xE0062, 0xE0065, 0xE006E, 0xE0067, 0xE007F}, 7},
+        {{0x200D, 0x1F600}, 0},
+        {{0xFE0F}, 0},
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextUtil::emojiPresentationLength(c.codepoints.data(), c.codepoints.size()), c.length)
+            << testing::PrintToString(c.codepoints);
+    }
+    EXPECT_TRUE(TextUtil::isEmojiPresentation(0x1F34B));
+    EXPECT_TRUE(TextUtil::isEmojiPresentation(0x1F1E6)) << "regional indicators";
+    EXPECT_FALSE(TextUtil::isEmojiPresentation(0x2764));
+    EXPECT_FALSE(TextUtil::isEmojiPresentation(0x0041));
+}
+
 TEST(TextUtilTest, ScriptTagsAndProperties)
 {
     const std::pair<uint32_t, const char*> tags[]
