@@ -29,8 +29,13 @@ enum AssetParamPanelType {
 class AssetParamPanel : public ParamPanel {
     Q_OBJECT
 public:
-    // model may be null; it is not owned.
+    // model may be null; it is not owned. The panel reloads itself when an undo command writes what it shows.
     AssetParamPanel(AssetEditValues* model, const QString& title, QWidget* parent);
+
+    // Whether a panel of the type shows what a change of the undo history (AssetEditChange) writes.
+    static bool ShowsChange(int panelType, int change);
+    // Forgets the model, which is about to be freed: the panel then shows and writes nothing.
+    virtual void releaseModel() { mModel = nullptr; }
 
     // Copies the model's values into the controls.
     virtual void updateFromModel() { }
@@ -60,9 +65,12 @@ public slots:
 
 protected:
     void setPanelType(AssetParamPanelType type) { mPanelType = type; }
+    // Tells the column that an undo command changed the shown values; by default notifyParamChanged.
+    virtual void announceChange(int change);
 
 private:
     void toggleFold();
+    void followEditChange(AssetEditValues* data, int change);
 
     int mSequenceIndex = 0;
     bool mFolded = false;

@@ -107,14 +107,12 @@ void AssetTransformPanel::transformChanged(double)
         }
     }
     if (data->editRectFollowsTransform) {
-        AssetHistoryManager::StashTransformAndEditBox(data->getAssetModel());
-        updateModel();
-        data->resetEditRectWithTransformGenerally();
-        AssetHistoryManager::PushTransformAndEditBox(data->getAssetModel(), data->transform, data->editBox);
+        AssetHistoryManager::Record(kChangeTransformAndEditBox, data->getAssetModel(), [this, data] {
+            updateModel();
+            data->resetEditRectWithTransformGenerally();
+        });
     } else {
-        AssetHistoryManager::StashTransform(data->getAssetModel());
-        updateModel();
-        AssetHistoryManager::PushTransform(data->getAssetModel(), data->transform);
+        AssetHistoryManager::Record(kChangeTransform, data->getAssetModel(), [this] { updateModel(); });
     }
 }
 
@@ -223,17 +221,15 @@ void AssetTransformPanel::loadFromHostLayer()
         if (!layer) {
             return;
         }
-        AssetHistoryManager::StashTransform(data->getAssetModel());
-        data->loadTransform(suite, pluginId, layer, true);
-        AssetHistoryManager::PushTransform(data->getAssetModel(), data->transform);
+        AssetHistoryManager::Record(kChangeTransform, data->getAssetModel(),
+            [data, suite, pluginId, layer] { data->loadTransform(suite, pluginId, layer, true); });
     } catch (int err) {
         JXLogError("transform panel: the layer's transform could not be read (host error %d)", err);
         data->transform = before;
         return;
     }
-    AssetHistoryManager::StashEditBox(data->getAssetModel());
-    data->resetEditRectWithTransformGenerally();
-    AssetHistoryManager::PushEditBox(data->getAssetModel(), data->editBox);
+    AssetHistoryManager::Record(
+        kChangeEditBox, data->getAssetModel(), [data] { data->resetEditRectWithTransformGenerally(); });
     emit changeEditorTool(kToolMove);
     emit selectAssetLayerInCanvas();
 }
@@ -275,9 +271,7 @@ void AssetEditBoxPanel::assetLinkChanged(int state)
     if (!data) {
         return;
     }
-    AssetHistoryManager::StashLink(data->getAssetModel());
-    data->link = state != 0;
-    AssetHistoryManager::PushLink(data->getAssetModel(), data->link);
+    AssetHistoryManager::Record(kChangeLink, data->getAssetModel(), [data, state] { data->link = state != 0; });
 }
 
 void AssetEditBoxPanel::editBoxReset()
@@ -287,11 +281,10 @@ void AssetEditBoxPanel::editBoxReset()
         return;
     }
     changeEditBoxFollowState(true);
-    AssetHistoryManager::StashEditBox(data->getAssetModel());
-    data->resetEditRectWithTransformGenerally();
+    AssetHistoryManager::Record(
+        kChangeEditBox, data->getAssetModel(), [data] { data->resetEditRectWithTransformGenerally(); });
     emit selectAssetLayerInCanvas();
     emit changeEditorTool(kToolClickableArea);
-    AssetHistoryManager::PushEditBox(data->getAssetModel(), data->editBox);
 }
 
 void AssetEditBoxPanel::editBoxFollowChanged(int state)
