@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Model/GlobalSettingModel.h"
+#include "Model/TemplateValidCheck.h"
 #include "View/GeneralSettingPanel.h"
 
 namespace NQVideoEngine {
@@ -176,10 +177,7 @@ SettingMenuDialog::SettingMenuDialog(QWidget* parent)
     cancelButton = new QPushButton(Tr("Canel"), this);
     cancelButton->setFixedSize(90, 22);
     cancelButton->move(450, 520);
-    connect(cancelButton, &QPushButton::clicked, this, [this] {
-        componentInitialize();
-        hide();
-    });
+    connect(cancelButton, &QPushButton::clicked, this, &SettingMenuDialog::reject);
 
     basicSettingWidget = new BasicSettingWidget();
     checkSettingWidget = new CheckSettingWidget();
@@ -214,6 +212,18 @@ void SettingMenuDialog::setSettings()
     GlobalSettingModel::SetValue(QString::fromLatin1(kWidthKey), checkSettingWidget->getWidth());
     GlobalSettingModel::SetValue(QString::fromLatin1(kHeightKey), checkSettingWidget->getHeight());
     hide();
+}
+
+void SettingMenuDialog::FillCheckLimits(TemplateCheckInputs& inputs)
+{
+    inputs.maxWidth = StoredInt(kWidthKey, 4096);
+    inputs.maxHeight = StoredInt(kHeightKey, 4096);
+}
+
+void SettingMenuDialog::reject()
+{
+    componentInitialize();
+    QDialog::reject();
 }
 
 void SettingMenuDialog::closeEvent(QCloseEvent* event)

@@ -329,6 +329,28 @@ TEST(ModuleWorkspace, OptionBoxesFollowTheKind)
     });
 }
 
+TEST(ModuleWorkspace, TheConfirmedSizeLimitOfTheSettingsReachesTheModuleScan)
+{
+    RunInChild([](const QString& temp) {
+        Workspace w(temp, "video_effect", 3);
+        PluginTest::SettingsSandbox settings;
+        settings.set("user/SizeWidthSettings", 100);
+        settings.set("user/SizeHeightSettings", 100);
+        int sizeProblems = 0;
+        ModalAnswer<TemplateValidationDialog> problems([&sizeProblems](TemplateValidationDialog* dialog) {
+            QTableWidget* table = dialog->table(kTemplateWarning, kCauseItem);
+            for (int row = 0; row < table->rowCount(); ++row) {
+                if (table->item(row, 1)->text().contains("exceeded preset size"))
+                    ++sizeProblems;
+            }
+            dialog->cancelButton()->click();
+        });
+        w.load(true);
+        EXPECT_EQ(problems.shown(), 1) << "an asset over 100 x 100 is reported";
+        EXPECT_GT(sizeProblems, 0);
+    });
+}
+
 TEST(ModuleWorkspace, UnchangedCompositionExportsOnceAndTheEditingApiDrawsIt)
 {
     RunInChild([](const QString& temp) {

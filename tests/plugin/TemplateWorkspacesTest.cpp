@@ -24,6 +24,8 @@
 #include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "Model/TemplateCheckModels.h"
+#include "Model/TemplateValidCheck.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
 #include "View/AssetEditor/AssetCanvasWidget.h"
@@ -150,6 +152,31 @@ TEST(TemplateWorkspaces, EachKindShowsItsCompositionsAndTheExportButtonWritesAFo
             EXPECT_EQ(page->sdkSupportType(), 2);
             NQVideoEngine::Core::Config config(folder.toStdString(), false);
             EXPECT_TRUE(config.isValid());
+        });
+    }
+}
+
+TEST(TemplateWorkspaces, TheConfirmedSizeLimitOfTheSettingsReachesTheTemplateScan)
+{
+    for (int limit : {4096, 300}) {
+        SCOPED_TRACE(limit);
+        RunInChild([limit](const QString& temp) {
+            WorkspaceHost world(temp, PluginTest::kCleanComp);
+            PluginTest::SettingsSandbox settings;
+            settings.set("user/SizeWidthSettings", limit);
+            settings.set("user/SizeHeightSettings", limit);
+            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
+            int sizeProblems = 0;
+            ValidationAnswer ignore(page.get(), true, [&sizeProblems] {
+                for (const auto& entry : TemplateCheckManager::shared()->getChecks(kCheckGroupScan)) {
+                    if (dynamic_cast<AssetSizeCheckModel*>(entry.second))
+                        ++sizeProblems;
+                }
+            });
+            page->loadCompButton->click();
+            PumpAll(world.host);
+            EXPECT_EQ(ignore.shown(), limit < 320 ? 1 : 0) << "the 320 x 240 assets against the limit";
+            EXPECT_EQ(sizeProblems > 0, limit < 320);
         });
     }
 }

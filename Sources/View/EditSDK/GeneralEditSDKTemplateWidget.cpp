@@ -30,6 +30,7 @@
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 #include "View/ExportDialog.h"
 #include "View/LabelComboBox.h"
+#include "View/SettingMenuDialog.h"
 #include "View/TemplateValidationDialog.h"
 #include "core/corelog.h"
 
@@ -306,6 +307,7 @@ bool GeneralEditSDKTemplateWidget::validateDOM(int sdkSupportType, TemplateValid
     TemplateCheckInputs inputs;
     inputs.templateType = kTemplateEditSDK;
     inputs.moduleType = mType;
+    SettingMenuDialog::FillCheckLimits(inputs);
     TemplateCheckInputs::current() = inputs;
     TemplateValidCheck::ScanDocumentValidation(
         Fennick::Pica(), Fennick::PluginId(), sdkSupportType, stage, DocumentModel::DOM(), DocumentModel::AssetsBin());

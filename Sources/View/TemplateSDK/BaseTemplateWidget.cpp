@@ -15,6 +15,7 @@
 #include "Model/EditorDataLoader.h"
 #include "Model/ZudezodaExtraData.h"
 #include "View/ExportDialog.h"
+#include "View/SettingMenuDialog.h"
 #include "View/TemplateSDK/TemplateMessageBox.h"
 #include "View/TemplateSDK/VideoPreview.h"
 #include "View/TemplateValidationDialog.h"
@@ -45,6 +46,7 @@ void FillCheckInputs()
     inputs.backgroundMusicPath = DocumentModel::AssetsBin()->audioFile();
     inputs.dynamicFillType = 0;
     inputs.cameraKey.clear();
+    SettingMenuDialog::FillCheckLimits(inputs);
     ZudezodaExtraData* data = DocumentModel::Current()->zudezodaData();
     if (auto* dynamic = dynamic_cast<DynamicTemplateZudezodaExtraData*>(data)) {
         inputs.dynamicFillType = dynamic->fillType();
