@@ -17,10 +17,21 @@ namespace Fennick {
 
 namespace {
 
+// The site's name and its address as a link; without an address the name and a note, the label disabled.
 QLabel* LinkLabel(const char* title, const char* key, const QString& colour, QWidget* parent)
 {
-    const QString address = GlobalSettingModel::Settings()->value(QString::fromLatin1(key)).toString().toHtmlEscaped();
+    const QString address
+        = GlobalSettingModel::Settings()->value(QString::fromLatin1(key)).toString().trimmed().toHtmlEscaped();
     auto* label = new QLabel(parent);
+    if (address.isEmpty()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(QCoreApplication::translate("Language", title)
+            + QLatin1Char(' ') + QCoreApplication::translate("Language", "(no address set)"));
+        label->setToolTip(QCoreApplication::translate("Language", "No web address is set for this entry (setting \"%1\").")
+                              .arg(QString::fromLatin1(key)));
+        label->setEnabled(false);
+        return label;
+    }
     label->setText(QCoreApplication::translate("Language", title)
         + QStringLiteral("<a style='color: %1;' href=\"%2\">%2</a>").arg(colour, address));
     label->setOpenExternalLinks(true);

@@ -94,6 +94,15 @@ QString MainDialog::PluginVersion()
     return QStringLiteral("%1.%2.%3").arg(3).arg(6).arg(4);
 }
 
+void MainDialog::ShowNoAddress(QWidget* parent, const char* key)
+{
+    QMessageBox box(QMessageBox::Information, Tr("Point Box"),
+        Tr("No web address is set for this entry (setting \"%1\").").arg(QString::fromLatin1(key)), QMessageBox::Ok,
+        parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void MainDialog::initMainWindows()
 {
     bannerWidget = new DesignerBannerWidget(nullptr);
@@ -314,6 +323,7 @@ void MainDialog::openSetting(const char* key, const QString& pathAndQuery)
     const QString base = SettingText(key);
     if (base.isEmpty()) {
         JXLogWarn("no address is set for %s", key);
+        ShowNoAddress(this, key);
         return;
     }
     QDesktopServices::openUrl(WithPath(base, pathAndQuery));
@@ -375,6 +385,9 @@ void MainDialog::checkUpdateVersion(bool userAsked)
     if (address.isEmpty()) {
         // The service address is a deployment setting; without it the check is off.
         JXLogInfo("update check skipped: no service address is set");
+        if (userAsked) {
+            ShowNoAddress(this, "web/serviceAddress");
+        }
         return;
     }
     QUrl url(address, QUrl::TolerantMode);
@@ -388,6 +401,12 @@ void MainDialog::checkUpdateVersion(bool userAsked)
     if (!sent) {
         JXLogError("update check refused: the service address %s is not https",
             NetworkUtils::serviceAddress().toUtf8().constData());
+        if (userAsked) {
+            QMessageBox::information(this, Tr("Point Box"),
+                Tr("The update service address is not an https address (setting \"%1\").")
+                    .arg(QStringLiteral("web/serviceAddress")),
+                QMessageBox::Ok);
+        }
         return;
     }
     ++mUpdateChecksPending;
@@ -434,9 +453,11 @@ void MainDialog::checkVersionFinishBack(QJsonObject reply, bool userAsked)
         box.setIconPixmap(QPixmap(QStringLiteral(":/icons/about.png")));
         if (box.exec() == QMessageBox::Yes) {
             const bool chinese = QLocale::system().language() == QLocale::Chinese;
-            const QString page = SettingText(chinese ? kUpdatePageZhKey : kUpdatePageEnKey);
+            const char* key = chinese ? kUpdatePageZhKey : kUpdatePageEnKey;
+            const QString page = SettingText(key);
             if (page.isEmpty()) {
                 JXLogWarn("no update page address is set");
+                ShowNoAddress(this, key);
             } else {
                 QDesktopServices::openUrl(QUrl(page));
             }

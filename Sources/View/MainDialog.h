@@ -34,6 +34,8 @@ public:
 
     // The plug-in's version as the update check sends it.
     static QString PluginVersion();
+    // Tells the user that an entry has no web address, naming the settings key that would give it one.
+    static void ShowNoAddress(QWidget* parent, const char* key);
 
     void checkUpdateVersion(bool userAsked);
     void resetCenterWidget(QWidget* widget);

@@ -300,7 +300,7 @@ TEST(MainWindow, UpdateCheckOutcomesAreSilentAtStartAndShownWhenAsked)
     });
 }
 
-TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsServiceAddress)
+TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsServiceAddressAndSaysSoWhenAsked)
 {
     RunInChild([](const QString& temp) {
         FakeHost host;
@@ -317,12 +317,16 @@ TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsServiceAddress)
                  QString("ftp://127.0.0.1/"), QString("not a url")}) {
             SCOPED_TRACE(address.toStdString());
             settings.set("web/serviceAddress", address);
+            boxes.clear();
+            window->checkUpdateVersion(false);
+            EXPECT_TRUE(boxes.boxes().empty()) << "the check at start stays silent";
             window->checkUpdate();
             EXPECT_TRUE(RequestsDone(window));
+            ASSERT_EQ(boxes.boxes().size(), 1u) << "the user asked";
+            EXPECT_TRUE(boxes.boxes()[0].text.contains("\"web/serviceAddress\"")) << boxes.boxes()[0].text.toStdString();
         }
         QTest::qWait(50);
         EXPECT_EQ(service.connections(), 0) << "neither plain http nor the old setting is used";
-        EXPECT_TRUE(boxes.boxes().empty());
     });
 }
 
@@ -356,6 +360,65 @@ TEST(MainWindow, GoToUpdateAndTheBannerOpenTheirConfiguredPages)
         emit window->banner()->giftLabel()->clicked();
         ASSERT_EQ(urls.urls().size(), 3u) << "the designer banner's gift opens the same page";
         EXPECT_EQ(urls.urls()[2], urls.urls()[1]);
+    });
+}
+
+TEST(MainWindow, EntriesWithoutAWebAddressSaySoInsteadOfDoingNothing)
+{
+    RunInChild([](const QString& temp) {
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        SettingsSandbox settings;
+        for (const char* key : {MainDialog::kCommunitySiteKey, MainDialog::kMakerSiteKey,
+                 MainDialog::kUpdatePageEnKey, MainDialog::kUpdatePageZhKey,
+                 GeneralEditSDKTemplateWidget::kTutorialSiteEnKey, GeneralEditSDKTemplateWidget::kTutorialSiteZhKey})
+            settings.set(key, QString());
+        UrlCatcher urls;
+        MessageBoxCatcher boxes(QMessageBox::Yes);
+        MainDialog* window = OpenWindow(host);
+        ASSERT_NE(window, nullptr);
+        window->designerLoginFinished();
+        window->addEditSDKTemplateWidget(GeneralEditSDKTemplateWidget::GetTotalEditSDKTemplateTypes().front());
+        GeneralEditSDKTemplateWidget* module = window->currentEditSDKTemplateWidget();
+        ASSERT_NE(module, nullptr);
+        const bool chinese = Fennick::IsChinese();
+        const QJsonObject newer{
+            {"data", QJsonObject{{"list", QJsonArray{QJsonObject{{"version", "4.0.0"}, {"version_log", ""}}}}}}};
+        const struct {
+            const char* name;
+            std::function<void()> choose;
+            const char* key;
+        } cases[] = {
+            {"Contact us", [window] { window->showContactUs(); }, MainDialog::kMakerSiteKey},
+            {"the community menu", [window] { window->gotoBrevikWebsite(); }, MainDialog::kCommunitySiteKey},
+            {"the activity article", [window] { window->showActivityUrl(); }, MainDialog::kCommunitySiteKey},
+            {"Go to update", [window, &newer] { window->checkVersionFinishBack(newer, true); },
+                chinese ? MainDialog::kUpdatePageZhKey : MainDialog::kUpdatePageEnKey},
+            {"Show Tutorial", [module] { module->openTutorialPage(); },
+                chinese ? GeneralEditSDKTemplateWidget::kTutorialSiteZhKey
+                        : GeneralEditSDKTemplateWidget::kTutorialSiteEnKey},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            boxes.clear();
+            c.choose();
+            ASSERT_FALSE(boxes.boxes().empty());
+            const auto& box = boxes.boxes().back();
+            EXPECT_EQ(box.text, QString("No web address is set for this entry (setting \"%1\").").arg(c.key));
+            EXPECT_EQ(box.format, Qt::PlainText);
+        }
+        EXPECT_TRUE(urls.urls().empty());
+
+        NQVideoEngine::Fennick::AboutDialog about(nullptr);
+        int unset = 0;
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            if (label->text().endsWith("(no address set)")) {
+                ++unset;
+                EXPECT_FALSE(label->isEnabled());
+                EXPECT_TRUE(label->toolTip().contains("setting")) << label->toolTip().toStdString();
+            }
+        }
+        EXPECT_EQ(unset, 2) << "both site links of the about box";
     });
 }
 

@@ -279,8 +279,11 @@ TEST(ModuleWorkspace, KindsHaveTheirNamesIconsAndTutorialPagePerLanguage)
             page.openTutorialPage();
         }
         settings.set(GeneralEditSDKTemplateWidget::kTutorialSiteEnKey, "");
+        MessageBoxCatcher boxes;
         GeneralEditSDKTemplateWidget(2, nullptr).openTutorialPage();
         EXPECT_EQ(urls.urls().size(), 2 * std::size(kinds));
+        ASSERT_EQ(boxes.boxes().size(), 1u) << "a kind without a site address says so";
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(GeneralEditSDKTemplateWidget::kTutorialSiteEnKey));
 
         // The introductions keep their markup and the texts' own double spaces.
         EXPECT_EQ(GeneralEditSDKTemplateWidget::DescriptionForTemplateType(3),
@@ -505,14 +508,39 @@ TEST(ModuleWorkspace, ContinuingPastExportProblemsWritesTheChosenFolderWithTheCu
     });
 }
 
+TEST(ModuleWorkspace, AFailedExportSaysSo)
+{
+    RunInChild([](const QString& temp) {
+        Workspace w(temp, "video_effect", 3);
+        w.load();
+        ASSERT_TRUE(w.filled());
+        // A file stands where the folder should be: nothing can be written into it.
+        const QString blocked = temp + "/blocked";
+        PluginTest::WriteFile(blocked, "not a folder");
+        MessageBoxCatcher boxes;
+        w.page->exportEditSDKDocument(blocked, 1);
+        PumpIdle(w.host, 2);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.boxes()[0].title, "Export");
+        EXPECT_EQ(boxes.boxes()[0].text, "Template export failed");
+    });
+}
+
 TEST(ModuleWorkspace, PlayShowsTheLastValidationsProblemsFirstAndWithoutACompositionPlaysNothing)
 {
     RunInChild([](const QString& temp) {
         Workspace w(temp, "video_effect", 3);
-        // Nothing loaded and no problems held: the preview export runs, fails, and nothing plays.
-        w.page->previewPanel()->shouldTogglePlayer();
-        PumpIdle(w.host, 1);
-        EXPECT_EQ(w.page->previewPanel()->handler(), nullptr);
+        // Nothing loaded and no problems held: the preview export runs, fails and says so, and nothing plays.
+        {
+            MessageBoxCatcher boxes;
+            w.page->previewPanel()->shouldTogglePlayer();
+            PumpIdle(w.host, 1);
+            EXPECT_EQ(w.page->previewPanel()->handler(), nullptr);
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(boxes.boxes()[0].text, "Template preview failed");
+        }
 
         // Problems held by the store are shown before the preview; cancelling posts nothing.
         TemplateCheckManager::shared()->addCheck(

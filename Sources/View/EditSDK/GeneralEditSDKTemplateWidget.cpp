@@ -30,6 +30,7 @@
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 #include "View/ExportDialog.h"
 #include "View/LabelComboBox.h"
+#include "View/MainDialog.h"
 #include "View/SettingMenuDialog.h"
 #include "View/TemplateValidationDialog.h"
 #include "core/corelog.h"
@@ -460,6 +461,8 @@ void GeneralEditSDKTemplateWidget::handleExportDocumentResult(bool success)
 {
     if (success) {
         ShowBox(parentWidget(), QMessageBox::Information, Tr("Save success"), Tr("Template export success"));
+    } else {
+        ShowBox(parentWidget(), QMessageBox::Critical, Tr("Export"), Tr("Template export failed"));
     }
 }
 
@@ -538,6 +541,8 @@ void GeneralEditSDKTemplateWidget::handleExportForPreviewResult(bool success)
 {
     if (success) {
         mPreviewPanel->preparePlayer(DocumentModel::FileBin()->getCacheFolder(), mType);
+    } else {
+        ShowBox(parentWidget(), QMessageBox::Critical, Tr("Export"), Tr("Template preview failed"));
     }
 }
 
@@ -552,6 +557,7 @@ void GeneralEditSDKTemplateWidget::openTutorialPage()
     QString base = GlobalSettingModel::Settings()->value(QString::fromLatin1(key)).toString().trimmed();
     if (base.isEmpty()) {
         JXLogWarn("no address is set for %s", key);
+        MainDialog::ShowNoAddress(this, key);
         return;
     }
     while (base.endsWith(QLatin1Char('/'))) {
