@@ -158,13 +158,18 @@ void MainDialog::resetCenterWidget(QWidget* widget)
     setCentralWidget(widget);
 }
 
-void MainDialog::addTemplateWidget(int templateType, const char* title)
+void MainDialog::leaveCurrentPage(const QString& title)
 {
     DocumentModel::Current()->clear();
     if (templateWidget) {
         templateWidget->resetWidget();
     }
-    setWindowTitle(Tr(title));
+    setWindowTitle(title);
+}
+
+void MainDialog::addTemplateWidget(int templateType, const char* title)
+{
+    leaveCurrentPage(Tr(title));
     BaseTemplateWidget* page = nullptr;
     switch (templateType) {
     case kTemplateDynamic:
@@ -215,14 +220,21 @@ void MainDialog::addCameraTemplateWidget()
 
 void MainDialog::addEditSDKTemplateWidget(int type)
 {
-    if (templateWidget) {
-        templateWidget->resetWidget();
-    }
-    setWindowTitle(GeneralEditSDKTemplateWidget::NameForTemplateType(type));
+    leaveCurrentPage(GeneralEditSDKTemplateWidget::NameForTemplateType(type));
     auto* page = new GeneralEditSDKTemplateWidget(type, nullptr);
     resetCenterWidget(page);
     editSDKTemplateWidget = page;
     DocumentModel::Current()->init(ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(type)));
+}
+
+void MainDialog::exportCurrentTemplate(QString folder, int sdkSupportType)
+{
+    if (editSDKTemplateWidget) {
+        editSDKTemplateWidget->exportEditSDKDocument(folder, sdkSupportType);
+    }
+    if (templateWidget) {
+        templateWidget->exportDocument(folder, sdkSupportType);
+    }
 }
 
 void MainDialog::saveEditData()

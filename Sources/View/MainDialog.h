@@ -39,6 +39,9 @@ public:
 
     void checkUpdateVersion(bool userAsked);
     void resetCenterWidget(QWidget* widget);
+    // Exports the current module page's document, then the current template page's, into the folder; the
+    // engine-SDK choice as the export dialog gives it (0 SDK 2.0, 1 SDK 3.0, 2 both).
+    void exportCurrentTemplate(QString folder, int sdkSupportType);
     BaseTemplateWidget* currentTemplateWidget() const { return templateWidget; }
     GeneralEditSDKTemplateWidget* currentEditSDKTemplateWidget() const { return editSDKTemplateWidget; }
     InitWidget* startPage() const { return initWidget; }
@@ -87,6 +90,8 @@ protected:
 
 private:
     void initMainWindows();
+    // Before a new workspace page: the document cleared, the template page reset, the window titled.
+    void leaveCurrentPage(const QString& title);
     void addTemplateWidget(int templateType, const char* title);
     void openSetting(const char* key, const QString& pathAndQuery);
     void handleUpdateReply(QNetworkReply* reply, bool userAsked);

@@ -25,6 +25,8 @@
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/DesignerModel.h"
@@ -32,6 +34,9 @@
 #include "Model/NetworkUtils.h"
 #include "PluginTestSupport.h"
 #include "View/AboutDialog.h"
+#include "View/AssetExplorer.h"
+#include "View/AssetTables.h"
+#include "View/TemplateSDK/AssetTemplateWidget.h"
 #include "View/AccountBanner.h"
 #include "View/CustomizeWidget.h"
 #include "View/DesignerAccountWidget.h"
@@ -218,6 +223,61 @@ TEST(MainWindow, KindsSwitchPagesDeletingTheOldPageButNeverTheStartPage)
         EXPECT_FALSE(startPage.isNull());
         EXPECT_FALSE(accountPage.isNull());
         EXPECT_EQ(window->centralWidget(), startPage.data());
+    });
+}
+
+TEST(MainWindow, EveryNewPageStartsFromAnEmptyDocumentAndExportCurrentTemplateReachesThePageShown)
+{
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
+        window->designerLoginFinished();
+        using NQVideoEngine::Fennick::AssetModel;
+        using NQVideoEngine::Fennick::AssetsBin;
+        auto addAsset = [] {
+            AssetsBin* bin = NQVideoEngine::Fennick::DocumentModel::AssetsBin();
+            bin->insertAsset(new AssetModel(bin, AssetModel::kTypeSolid, 9, "left", "#f00", "Left", "#f00"));
+            return bin->assets(false).size();
+        };
+        const struct {
+            const char* name;
+            std::function<void()> open;
+        } pages[] = {
+            {"a module page from the start page", [window] { window->addEditSDKTemplateWidget(7); }},
+            {"a module page from a module page", [window] { window->addEditSDKTemplateWidget(3); }},
+            {"a template page", [window] { window->addStickerTemplateWidget(); }},
+            {"a module page from a template page", [window] { window->addEditSDKTemplateWidget(2); }},
+        };
+        for (const auto& page : pages) {
+            SCOPED_TRACE(page.name);
+            ASSERT_EQ(addAsset(), 1u) << "the document holds what the last page loaded";
+            // The page left behind is reset after the document is cleared: its explorer lists nothing freed.
+            QPointer<NQVideoEngine::Fennick::AssetTemplateWidget> left
+                = qobject_cast<NQVideoEngine::Fennick::AssetTemplateWidget*>(window->currentTemplateWidget());
+            page.open();
+            EXPECT_TRUE(NQVideoEngine::Fennick::DocumentModel::AssetsBin()->assets(false).empty());
+            if (left) {
+                auto* table = left->assetExplorer->findChild<NQVideoEngine::Fennick::AssetTableWidget*>();
+                ASSERT_NE(table, nullptr);
+                EXPECT_EQ(table->rowCount(), 0);
+            }
+            DeleteLater();
+        }
+
+        // The module page is shown: its export runs (and is answered by the scan of an empty document).
+        int moduleExports = 0;
+        QObject::connect(window->currentEditSDKTemplateWidget(),
+            &GeneralEditSDKTemplateWidget::notifyEditSDKDOMInvalidWhenExport, [&] { ++moduleExports; });
+        QObject::connect(window->currentEditSDKTemplateWidget(), &GeneralEditSDKTemplateWidget::exportDocumentFinished,
+            [&](bool) { ++moduleExports; });
+        MessageBoxCatcher boxes;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start(20);
+        window->exportCurrentTemplate(QDir::tempPath(), 1);
+        PluginTest::PumpIdle(host, 2);
+        EXPECT_EQ(moduleExports, 1);
     });
 }
 
