@@ -22,6 +22,7 @@
 #include "View/AssetBinAccess.h"
 #include "View/AssetTables.h"
 #include "View/StyleSheet.h"
+#include "View/WidgetFit.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -236,6 +237,7 @@ AssetGroupTreeWidget::AssetGroupTreeWidget(AssetGroupHolderWidget* holder, Asset
     bold.setWeight(75);
     header->setFont(0, bold);
     setHeaderItem(header);
+    FitHeaderTitle(this);
     this->header()->hide();
 
     setAcceptDrops(true);

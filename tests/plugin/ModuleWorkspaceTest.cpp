@@ -327,7 +327,7 @@ TEST(ModuleWorkspace, OptionBoxesFollowTheKind)
             EXPECT_EQ(page.layerPanel()->currentPage(), 1);
             EXPECT_EQ(page.tabs()->tabText(0), "Player");
             EXPECT_EQ(page.tabs()->tabText(1), "Editor preview");
-            EXPECT_EQ(page.settingPanel()->width(), 265);
+            EXPECT_GE(page.settingPanel()->width(), 265) << "and as wide as its content needs";
         }
     });
 }

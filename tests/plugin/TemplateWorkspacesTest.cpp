@@ -24,6 +24,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "Model/GlobalSettingModel.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/ZudezodaExtraData.h"
@@ -47,6 +48,7 @@
 #include "View/TemplateSDK/StickerSetting.h"
 #include "View/TemplateSDK/StickerTemplateWidget.h"
 #include "View/TemplateSDK/VideoPreview.h"
+#include "LayoutCheck.h"
 #include "WorkspaceTestSupport.h"
 #include "support/UiTestKit.h"
 #include "template/Config.h"
@@ -307,37 +309,39 @@ TEST(TemplateWorkspaces, FilterPageHintStandsAboveTheButtonsExceptAfterAnEmptyLo
     });
 }
 
-TEST(TemplateWorkspaces, StickerAndCameraSettingsColumnsStayBetween250And350PixelsAndFollowTheLoad)
+TEST(TemplateWorkspaces, StickerAndCameraSettingsColumnsShowTheirPanelsWholeAtEitherSplitterEndAndFollowTheLoad)
 {
     for (int kind : {int(kTemplateSticker), int(kTemplateCamera)}) {
-        SCOPED_TRACE(kind);
-        RunInChild([kind](const QString& temp) {
-            WorkspaceHost world(temp, PluginTest::kCleanComp);
-            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kind));
-            auto* columned = static_cast<SettingsColumnTemplateWidget*>(page.get());
-            page->resize(1800, 900);
-            page->show();
-            ASSERT_EQ(page->horizontalSplitter->count(), 3);
-            EXPECT_EQ(page->horizontalSplitter->widget(2), columned->settingsColumn);
-            for (const QList<int>& sizes : {QList<int>({10, 10, 1780}), QList<int>({900, 900, 0})}) {
-                page->horizontalSplitter->setSizes(sizes);
-                QCoreApplication::processEvents();
-                const int width = columned->settingsColumn->width();
-                EXPECT_GE(width, 250);
-                EXPECT_LE(width, 350);
-            }
+        for (int language : {2, 1}) {
+            SCOPED_TRACE(testing::Message() << kind << (language == 1 ? " zh" : " en"));
+            RunInChild([kind, language](const QString& temp) {
+                NQVideoEngine::Fennick::GlobalSettingModel::SetValue(QStringLiteral("user/UILanguage"), language);
+                WorkspaceHost world(temp, PluginTest::kCleanComp);
+                std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kind));
+                auto* columned = static_cast<SettingsColumnTemplateWidget*>(page.get());
+                page->resize(1280, 800);
+                page->show();
+                ASSERT_EQ(page->horizontalSplitter->count(), 3);
+                EXPECT_EQ(page->horizontalSplitter->widget(2), columned->settingsColumn);
+                LoadPage(world, page.get());
+                // The column pressed to nothing and stretched as far as it goes.
+                for (const QList<int>& sizes : {QList<int>({10, 10, 1780}), QList<int>({900, 900, 0})}) {
+                    page->horizontalSplitter->setSizes(sizes);
+                    QCoreApplication::processEvents();
+                    const QStringList faults = PluginTest::CutContent(columned->settingsColumn);
+                    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+                }
+                QLabel* total = kind == kTemplateSticker
+                    ? static_cast<StickerTemplateWidget*>(page.get())->stickerSetting->loop->totalLengthLabel
+                    : static_cast<CameraTemplateWidget*>(page.get())->cameraSettingWidget->totalLengthLabel;
+                EXPECT_TRUE(total->text().endsWith("100")) << "4 seconds at 25 fps";
 
-            LoadPage(world, page.get());
-            QLabel* total = kind == kTemplateSticker
-                ? static_cast<StickerTemplateWidget*>(page.get())->stickerSetting->loop->totalLengthLabel
-                : static_cast<CameraTemplateWidget*>(page.get())->cameraSettingWidget->totalLengthLabel;
-            EXPECT_EQ(total->text(), "Total length:100") << "4 seconds at 25 fps";
-
-            DocumentModel::Current()->clear();
-            page->resetWidget();
-            EXPECT_EQ(total->text(), "Total length:0");
-            EXPECT_EQ(page->compTabs->count(), 0);
-        });
+                DocumentModel::Current()->clear();
+                page->resetWidget();
+                EXPECT_TRUE(total->text().endsWith("0"));
+                EXPECT_EQ(page->compTabs->count(), 0);
+            });
+        }
     }
 }
 

@@ -37,7 +37,7 @@ AssetParamPanel::AssetParamPanel(AssetEditValues* model, const QString& title, Q
     mHeader->panelName = title;
     mHeader->setTextLabel(title);
     replaceLabelButton(mHeader);
-    setFixedWidth(255);
+    setFixedWidth(kPanelWidth);
     getPanel()->setObjectName(QStringLiteral("assetParamPanel"));
     getPanel()->setStyleSheet(QStringLiteral("#assetParamPanel { border:1px solid rgb(101, 101, 101); }"));
     mHeader->setCloseImage(QPixmap(QStringLiteral(":tools/tools/fold_close.png")));

@@ -26,6 +26,9 @@ enum AssetParamPanelType {
     kHistoryPanel = 8,
 };
 
+// The width of every panel of the parameter column.
+constexpr int kPanelWidth = 265;
+
 class AssetParamPanel : public ParamPanel {
     Q_OBJECT
 public:

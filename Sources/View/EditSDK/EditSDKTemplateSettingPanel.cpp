@@ -1,5 +1,7 @@
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,11 @@ EditSDKTemplateSettingPanel::EditSDKTemplateSettingPanel(const QString& title, c
     connect(mTutorial, &QPushButton::clicked, this, &EditSDKTemplateSettingPanel::shouldShowTutorial);
     connect(mLoad, &QPushButton::clicked, this, &EditSDKTemplateSettingPanel::shouldLoadTemplate);
     connect(mExport, &QPushButton::clicked, this, &EditSDKTemplateSettingPanel::shouldExportTemplate);
+}
+
+int EditSDKTemplateSettingPanel::contentWidthHint() const
+{
+    return std::max(mIntroPanel->contentWidthHint(), mSettingsPanel->contentWidthHint());
 }
 
 void EditSDKTemplateSettingPanel::setIntroContent(const QString& html) { mIntro->setHtml(html); }

@@ -1,5 +1,7 @@
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -114,7 +116,6 @@ GeneralEditSDKTemplateWidget::GeneralEditSDKTemplateWidget(int type, QWidget* pa
 
     mSettingPanel = new EditSDKTemplateSettingPanel(NameForTemplateType(type), IconForTemplateType(type));
     mSettingPanel->setIntroContent(DescriptionForTemplateType(type));
-    mSettingPanel->setFixedWidth(265);
     if (type == kModuleVideoEffect || type == kModuleVideoAnimation || type == kModuleTrackAnimation
         || type == kModuleTextAnimation) {
         mTimeFollowBox = OptionBox("Time Follow Type", {"None", "Whole Process", "Follow Start", "Follow End"});
@@ -126,6 +127,7 @@ GeneralEditSDKTemplateWidget::GeneralEditSDKTemplateWidget(int type, QWidget* pa
             mSettingPanel->optionLayout()->addWidget(mSizeAdaptBox);
         }
     }
+    mSettingPanel->setFixedWidth(std::max(265, mSettingPanel->contentWidthHint()));
     mSettingPanel->setSettingsEnabled(false);
     connect(mSettingPanel, &EditSDKTemplateSettingPanel::shouldCreateTemplateComp, this,
         &GeneralEditSDKTemplateWidget::createTemplateComp);
@@ -161,6 +163,8 @@ GeneralEditSDKTemplateWidget::GeneralEditSDKTemplateWidget(int type, QWidget* pa
     mVerticalSplitter->addWidget(mLayerPanel);
     mHorizontalSplitter->addWidget(mTabWidget);
     mHorizontalSplitter->addWidget(mAssetExplorer);
+    mAssetExplorer->setMinimumWidth(mAssetExplorer->minimumSizeHint().width());
+    mHorizontalSplitter->setCollapsible(1, false);
     mHorizontalSplitter->setStretchFactor(0, 7);
     mHorizontalSplitter->setStretchFactor(1, 2);
     layout->addWidget(mMainSplitter, 1);
@@ -388,6 +392,7 @@ void GeneralEditSDKTemplateWidget::initUIFromLoadedComp(bool loaded)
     mLayerPanel->clear();
     DocumentModel::Current()->clear();
     mAssetExplorer->reload();
+    mSettingPanel->setFixedWidth(std::max(265, mSettingPanel->contentWidthHint()));
     mSettingPanel->setSettingsEnabled(false);
     mSettingPanel->setName(QString());
 }

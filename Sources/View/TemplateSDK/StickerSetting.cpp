@@ -62,12 +62,9 @@ StickerSetting::StickerSetting(QWidget* parent)
     unitGroup->setExclusive(true);
     unitGroup->addButton(absolutePosBox, 0);
     unitGroup->addButton(relativePosBox, 1);
-    auto* unitRow = new QHBoxLayout();
-    unitRow->addWidget(absolutePosBox);
-    unitRow->addStretch();
-    unitRow->addWidget(relativePosBox);
-    unitRow->addStretch();
-    locationGroup->addLayout(unitRow);
+    // One above the other: side by side they would not fit the settings column.
+    locationGroup->addWidget(absolutePosBox);
+    locationGroup->addWidget(relativePosBox);
 
     anchorLabel = new QLabel(Tr("Anchor point:"), this);
     locationGroup->addWidget(anchorLabel);

@@ -79,6 +79,10 @@ TemplateWorkspaceWidget::TemplateWorkspaceWidget(QWidget* parent, TemplateExport
 
     verticalSplitter->addWidget(horizontalSplitter);
     verticalSplitter->addWidget(bottomWidget);
+    // The lower pane keeps room for several layer rows under the buttons and tabs.
+    verticalSplitter->setStretchFactor(0, 2);
+    verticalSplitter->setStretchFactor(1, 1);
+    verticalSplitter->setSizes({510, 230});
 }
 
 void TemplateWorkspaceWidget::removeTabs()
