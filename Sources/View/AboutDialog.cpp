@@ -43,7 +43,7 @@ QLabel* LinkLabel(const char* title, const char* key, const QString& colour, QWi
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(QCoreApplication::translate("Language", "About"));
     setFixedWidth(400);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(15);
@@ -57,13 +57,13 @@ AboutDialog::AboutDialog(QWidget* parent)
     const std::string version = Core::VersionManager::createVersion(3, 6, 4, "release");
     layout->addWidget(new QLabel(QString::fromStdString(version), this), 0, Qt::AlignCenter);
     layout->addWidget(
-        new QLabel(QStringLiteral("Core SDK: ") + QString::fromStdString(Core::NQVersion()), this), 0, Qt::AlignCenter);
+        new QLabel(QCoreApplication::translate("Language", "Core SDK: ") + QString::fromStdString(Core::NQVersion()), this), 0, Qt::AlignCenter);
     layout->addWidget(new QLabel(QCoreApplication::translate("Language", "Company Name"), this), 0, Qt::AlignCenter);
 
     class StyleSheet* style = Fennick::StyleSheet();
     const QString colour = style ? style->hightlightTextColor().name() : QStringLiteral("#2b88cd");
-    layout->addWidget(LinkLabel("JX Website", MainDialog::kMakerSiteKey, colour, this), 0, Qt::AlignCenter);
-    layout->addWidget(LinkLabel("Brevik Website", MainDialog::kCommunitySiteKey, colour, this), 0, Qt::AlignCenter);
+    layout->addWidget(LinkLabel(QT_TR_NOOP("JX Website"), MainDialog::kMakerSiteKey, colour, this), 0, Qt::AlignCenter);
+    layout->addWidget(LinkLabel(QT_TR_NOOP("Brevik Website"), MainDialog::kCommunitySiteKey, colour, this), 0, Qt::AlignCenter);
     layout->addStretch();
 }
 

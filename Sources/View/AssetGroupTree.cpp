@@ -468,9 +468,9 @@ AssetGroupHolderWidget::AssetGroupHolderWidget(QWidget* parent, AssetBinAccess* 
         button->hide();
         return button;
     };
-    mNewGroup = makeButton("Move to new editor group");
-    mNonEditable = makeButton("Set to non-editable");
-    mCancel = makeButton("Cancel");
+    mNewGroup = makeButton(QT_TR_NOOP("Move to new editor group"));
+    mNonEditable = makeButton(QT_TR_NOOP("Set to non-editable"));
+    mCancel = makeButton(QT_TR_NOOP("Cancel"));
     mTree = new AssetGroupTreeWidget(this, access);
 
     auto* layout = new QVBoxLayout(this);

@@ -195,27 +195,27 @@ void MainDialog::addTemplateWidget(int templateType, const char* title)
 
 void MainDialog::addNormalTemplateWidget2()
 {
-    addTemplateWidget(1, "Normal template");
+    addTemplateWidget(1, QT_TR_NOOP("Normal template"));
 }
 
 void MainDialog::addDynamicTemplateWidget()
 {
-    addTemplateWidget(2, "Dynamic template");
+    addTemplateWidget(2, QT_TR_NOOP("Dynamic template"));
 }
 
 void MainDialog::addFilterTemplateWidget()
 {
-    addTemplateWidget(4, "Filter templates");
+    addTemplateWidget(4, QT_TR_NOOP("Filter templates"));
 }
 
 void MainDialog::addStickerTemplateWidget()
 {
-    addTemplateWidget(128, "Sticker templates");
+    addTemplateWidget(128, QT_TR_NOOP("Sticker templates"));
 }
 
 void MainDialog::addCameraTemplateWidget()
 {
-    addTemplateWidget(256, "Camera templates");
+    addTemplateWidget(256, QT_TR_NOOP("Camera templates"));
 }
 
 void MainDialog::addEditSDKTemplateWidget(int type)
@@ -272,7 +272,7 @@ void MainDialog::unloadTemplateData()
 void MainDialog::showStartWindow()
 {
     if (DocumentModel::DOM()->mainComp()) {
-        const auto answer = QMessageBox::information(this, QStringLiteral("Unload template"),
+        const auto answer = QMessageBox::information(this, Tr("Unload template"),
             Tr("Are you sure you want to clear template and open start window?"),
             QMessageBox::Ok | QMessageBox::Cancel);
         if (answer != QMessageBox::Ok) {
@@ -431,14 +431,14 @@ void MainDialog::handleUpdateReply(QNetworkReply* reply, bool userAsked)
         JXLogWarn("update check failed: %s", reply->errorString().toUtf8().constData());
         if (userAsked) {
             QMessageBox::information(
-                this, QStringLiteral("Point Box"), Tr("Network Connection Failure"), QMessageBox::Ok);
+                this, Tr("Point Box"), Tr("Network Connection Failure"), QMessageBox::Ok);
         }
         return;
     }
     const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
     if (object.value(QStringLiteral("errno")).toInt(0) == 40001) {
         if (userAsked) {
-            QMessageBox::information(this, QStringLiteral("Point Box"), Tr("Missing parameters"), QMessageBox::Ok);
+            QMessageBox::information(this, Tr("Point Box"), Tr("Missing parameters"), QMessageBox::Ok);
         }
         return;
     }

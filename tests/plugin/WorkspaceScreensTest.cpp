@@ -1,7 +1,8 @@
 // The main window's pages at 1280 x 800 in either language, reached as a signed-in designer: the start page,
 // the five template pages with a composition loaded (the normal page also with an editable asset open in the
-// asset editor) and the editing-module pages. What every page shows must fit: no label, button or box
-// narrower than its text. With NQ_SCREENSHOT_DIR set, each page is also saved there as a PNG.
+// asset editor) and the editing-module pages. What every page shows must fit: no text cut, no header cut, no
+// control covering another; and in Chinese nothing is left in English. With NQ_SCREENSHOT_DIR set, each page
+// is also saved there as a PNG.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -13,6 +14,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -37,6 +41,7 @@
 #include "View/TemplateSDK/BaseTemplateWidget.h"
 #include "View/TemplateSDK/TemplateWorkspaceWidget.h"
 #include "LayoutCheck.h"
+#include "TranslationsHelper.h"
 #include "WorkspaceTestSupport.h"
 #include "support/UiTestKit.h"
 
@@ -129,9 +134,62 @@ void WithPage(const Page& page, int language, const std::function<void(MainDialo
     });
 }
 
+// The texts the Chinese interface shows in English: of visible labels, buttons, boxes, tabs, headers, the
+// window title and the menus with their entries. Names from the host project are data, not interface.
+QStringList UntranslatedTexts(QMainWindow* window)
+{
+    const QSet<QString> data = {"Red", "Blue", "Inner", "Main", "NTSC", "Warned", "Broken", "Placed"};
+    QStringList faults;
+    auto check = [&](const QString& text, const QString& where) {
+        QString plain = text;
+        plain.remove('&');
+        if (!plain.trimmed().isEmpty() && !PluginTest::ReadsAsChinese(plain, data))
+            faults << QStringLiteral("\"%1\" (%2)").arg(text, where);
+    };
+    check(window->windowTitle(), "window title");
+    std::function<void(QMenu*)> menu = [&](QMenu* m) {
+        check(m->title(), "menu");
+        for (QAction* action : m->actions()) {
+            if (action->menu())
+                menu(action->menu());
+            else if (!action->isSeparator())
+                check(action->text(), "menu entry of " + m->title());
+        }
+    };
+    for (QAction* action : window->menuBar()->actions()) {
+        if (action->menu())
+            menu(action->menu());
+    }
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->window() != window)
+            continue;
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        if (auto* label = qobject_cast<QLabel*>(w))
+            check(label->text(), cls);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            check(button->text(), cls);
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            check(combo->currentText(), cls);
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+            check(spin->text(), cls);
+        else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                check(tabs->tabText(i), cls);
+        } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+            if (header->orientation() == Qt::Horizontal && header->model()) {
+                for (int i = 0; i < header->count(); ++i)
+                    check(header->model()->headerData(i, Qt::Horizontal).toString(), cls);
+            }
+        }
+        if (!w->toolTip().isEmpty())
+            check(w->toolTip(), "tool tip of " + cls);
+    }
+    return faults;
+}
+
 } // namespace
 
-TEST(WorkspaceScreens, EveryPageFitsAt1280By800InBothLanguages)
+TEST(WorkspaceScreens, EveryPageFitsAt1280By800InBothLanguagesAndTheChineseOneIsChinese)
 {
     for (const Page& page : Pages()) {
         for (int language : {2, 1}) {
@@ -139,6 +197,10 @@ TEST(WorkspaceScreens, EveryPageFitsAt1280By800InBothLanguages)
             WithPage(page, language, [](MainDialog* window) {
                 const QStringList faults = PluginTest::CutContent(window);
                 EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+                if (Fennick::IsChinese()) {
+                    const QStringList english = UntranslatedTexts(window);
+                    EXPECT_TRUE(english.isEmpty()) << "untranslated:\n" << english.join("\n").toStdString();
+                }
                 // A loaded template page shows its main composition's layers whole, several of them.
                 auto* template_ = qobject_cast<TemplateWorkspaceWidget*>(window->currentTemplateWidget());
                 if (template_ && template_->compTabs->count() > 0) {

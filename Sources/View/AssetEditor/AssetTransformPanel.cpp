@@ -45,14 +45,14 @@ AssetTransformPanel::AssetTransformPanel(AssetEditorDataModel* model, QWidget* p
         const char* suffix;
         int tool;
     } rows[kFieldCount] = {
-        {"Anchor", "X", 1, 10000, "", kToolAnchor},
-        {"Anchor", "Y", 1, 10000, "", kToolAnchor},
-        {"Position", "X", 1, 10000, "", kToolMove},
-        {"Position", "Y", 1, 10000, "", kToolMove},
-        {"Scale", "X", 2, 10000, "%", kToolMove},
-        {"Scale", "Y", 2, 10000, "%", kToolMove},
-        {"Rotation", "", 2, 360, "\u00b0", kToolRotation},
-        {"Opacity", "", 2, 100, "%", kToolMove},
+        {QT_TR_NOOP("Anchor"), "X", 1, 10000, "", kToolAnchor},
+        {QT_TR_NOOP("Anchor"), "Y", 1, 10000, "", kToolAnchor},
+        {QT_TR_NOOP("Position"), "X", 1, 10000, "", kToolMove},
+        {QT_TR_NOOP("Position"), "Y", 1, 10000, "", kToolMove},
+        {QT_TR_NOOP("Scale"), "X", 2, 10000, "%", kToolMove},
+        {QT_TR_NOOP("Scale"), "Y", 2, 10000, "%", kToolMove},
+        {QT_TR_NOOP("Rotation"), "", 2, 360, "\u00b0", kToolRotation},
+        {QT_TR_NOOP("Opacity"), "", 2, 100, "%", kToolMove},
     };
     QFormLayout* form = NewPanelForm();
     form->addRow(mLoadButton);
@@ -239,7 +239,7 @@ AssetEditBoxPanel::AssetEditBoxPanel(AssetEditorDataModel* model, QWidget* paren
     , mData(model)
     , mLinkBox(new QCheckBox())
     , mFollowBox(new QCheckBox())
-    , mAreaCaption(new QLabel(QStringLiteral("Edit Box:")))
+    , mAreaCaption(new QLabel(PanelText("Edit Box:")))
     , mAreaField(new QLineEdit(QStringLiteral("[1,2,3,4]")))
     , mResetButton(new QPushButton(PanelText("Reset the clickable area")))
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,11 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Language", text);
+}
 
 QPushButton* TallButton(const QString& text)
 {
@@ -33,24 +39,24 @@ EditSDKTemplateSettingPanel::EditSDKTemplateSettingPanel(const QString& title, c
     mIntroPanel->contentLayout->setContentsMargins(5, 5, 5, 5);
     mIntro = new QTextBrowser;
     mIntro->setFixedHeight(160);
-    mCreate = TallButton(tr("Create Template Comp"));
-    mTutorial = TallButton(tr("Show Tutorial"));
+    mCreate = TallButton(Tr("Create Template Comp"));
+    mTutorial = TallButton(Tr("Show Tutorial"));
     mIntroPanel->contentLayout->addWidget(mIntro);
     mIntroPanel->contentLayout->addSpacing(15);
     mIntroPanel->contentLayout->addWidget(mCreate);
     mIntroPanel->contentLayout->addWidget(mTutorial);
 
-    mSettingsPanel = new GeneralSettingPanel(tr("Template Settings"), QString(), false, true, this);
+    mSettingsPanel = new GeneralSettingPanel(Tr("Template Settings"), QString(), false, true, this);
     mSettingsPanel->contentLayout->setContentsMargins(4, 4, 4, 4);
-    mLoad = TallButton(tr("Load Template Comp"));
+    mLoad = TallButton(Tr("Load Template Comp"));
     mName = new QLineEdit;
-    mInterpolate = new QCheckBox(tr("Enable Stretch Interpolate"));
+    mInterpolate = new QCheckBox(Tr("Enable Stretch Interpolate"));
     mInterpolate->setChecked(true);
     mOptions = new QVBoxLayout;
-    mExport = TallButton(tr("Export Template"));
+    mExport = TallButton(Tr("Export Template"));
     QVBoxLayout* settings = mSettingsPanel->contentLayout;
     settings->addWidget(mLoad);
-    settings->addWidget(new QLabel(tr("Set the name for your template")));
+    settings->addWidget(new QLabel(Tr("Set the name for your template")));
     settings->addWidget(mName);
     settings->addWidget(mInterpolate);
     settings->addLayout(mOptions);

@@ -86,16 +86,16 @@ LoopSettingGroup::LoopSettingGroup(QWidget* owner, GeneralSettingPanelGroup* gro
     group->addLayout(barRow);
 
     startLabel = new QLabel(Tr("End of entry time:"), owner);
-    startBox = NumberBox(owner, QStringLiteral("(fps)"), 10000);
+    startBox = NumberBox(owner, Tr("(fps)"), 10000);
     group->addLayout(CentredRow(startLabel, startBox));
     endLabel = new QLabel(Tr("Opening time:"), owner);
-    endBox = NumberBox(owner, QStringLiteral("(fps)"), 10000);
+    endBox = NumberBox(owner, Tr("(fps)"), 10000);
     group->addLayout(CentredRow(endLabel, endBox));
 
     loopNumLabel = new QLabel(Tr("Cycles:"), owner);
     group->addWidget(loopNumLabel);
     auto* countRow = new QHBoxLayout();
-    loopNumBox = NumberBox(owner, QStringLiteral("(times)"), 1000);
+    loopNumBox = NumberBox(owner, Tr("(times)"), 1000);
     infiniteLoopBox = new QCheckBox(Tr("Infinite loop"), owner);
     countRow->addWidget(loopNumBox);
     countRow->addWidget(infiniteLoopBox);
@@ -104,7 +104,7 @@ LoopSettingGroup::LoopSettingGroup(QWidget* owner, GeneralSettingPanelGroup* gro
     intervalLabel = new QLabel(Tr("Cycle interval"), owner);
     group->addWidget(intervalLabel);
     auto* intervalRow = new QHBoxLayout();
-    intervalBox = NumberBox(owner, QStringLiteral("(fps)"), 10000);
+    intervalBox = NumberBox(owner, Tr("(fps)"), 10000);
     noIntervalBox = new QCheckBox(Tr("No cycle interval"), owner);
     intervalRow->addWidget(intervalBox);
     intervalRow->addWidget(noIntervalBox);
