@@ -25,10 +25,11 @@ QLabel* LinkLabel(const char* title, const char* key, const QString& colour, QWi
     auto* label = new QLabel(parent);
     if (address.isEmpty()) {
         label->setTextFormat(Qt::PlainText);
-        label->setText(QCoreApplication::translate("Language", title)
-            + QLatin1Char(' ') + QCoreApplication::translate("Language", "(no address set)"));
-        label->setToolTip(QCoreApplication::translate("Language", "No web address is set for this entry (setting \"%1\").")
-                              .arg(QString::fromLatin1(key)));
+        label->setText(QCoreApplication::translate("Language", title) + QLatin1Char(' ')
+            + QCoreApplication::translate("Language", "(no address set)"));
+        label->setToolTip(
+            QCoreApplication::translate("Language", "No web address is set for this entry (setting \"%1\").")
+                .arg(QString::fromLatin1(key)));
         label->setEnabled(false);
         return label;
     }
@@ -57,13 +58,16 @@ AboutDialog::AboutDialog(QWidget* parent)
     const std::string version = Core::VersionManager::createVersion(3, 6, 4, "release");
     layout->addWidget(new QLabel(QString::fromStdString(version), this), 0, Qt::AlignCenter);
     layout->addWidget(
-        new QLabel(QCoreApplication::translate("Language", "Core SDK: ") + QString::fromStdString(Core::NQVersion()), this), 0, Qt::AlignCenter);
+        new QLabel(
+            QCoreApplication::translate("Language", "Core SDK: ") + QString::fromStdString(Core::NQVersion()), this),
+        0, Qt::AlignCenter);
     layout->addWidget(new QLabel(QCoreApplication::translate("Language", "Company Name"), this), 0, Qt::AlignCenter);
 
     class StyleSheet* style = Fennick::StyleSheet();
     const QString colour = style ? style->hightlightTextColor().name() : QStringLiteral("#2b88cd");
     layout->addWidget(LinkLabel(QT_TR_NOOP("JX Website"), MainDialog::kMakerSiteKey, colour, this), 0, Qt::AlignCenter);
-    layout->addWidget(LinkLabel(QT_TR_NOOP("Brevik Website"), MainDialog::kCommunitySiteKey, colour, this), 0, Qt::AlignCenter);
+    layout->addWidget(
+        LinkLabel(QT_TR_NOOP("Brevik Website"), MainDialog::kCommunitySiteKey, colour, this), 0, Qt::AlignCenter);
     layout->addStretch();
 }
 

@@ -95,7 +95,8 @@ InitWidget::InitWidget(QWidget* parent)
     row->addLayout(mStack, 1);
     templateListView = new TemplateListView();
     mProductsPage = ArticleList(QStringLiteral("products"), QT_TR_NOOP("Product List"), QT_TR_NOOP("See All Products"));
-    mTutorialsPage = ArticleList(QStringLiteral("course"), QT_TR_NOOP("Tutorial List"), QT_TR_NOOP("See All Tutorials"));
+    mTutorialsPage
+        = ArticleList(QStringLiteral("course"), QT_TR_NOOP("Tutorial List"), QT_TR_NOOP("See All Tutorials"));
     mWishlistPage = new WishlistView(nullptr);
     mStack->addWidget(templateListView);
     mStack->addWidget(mProductsPage);

@@ -16,8 +16,8 @@
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "View/StyleSheet.h"
-#include "View/WidgetFit.h"
 #include "View/UIKeyInputDialog.h"
+#include "View/WidgetFit.h"
 
 namespace NQVideoEngine {
 namespace Fennick {

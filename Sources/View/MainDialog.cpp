@@ -430,8 +430,7 @@ void MainDialog::handleUpdateReply(QNetworkReply* reply, bool userAsked)
     if (reply->error() != QNetworkReply::NoError) {
         JXLogWarn("update check failed: %s", reply->errorString().toUtf8().constData());
         if (userAsked) {
-            QMessageBox::information(
-                this, Tr("Point Box"), Tr("Network Connection Failure"), QMessageBox::Ok);
+            QMessageBox::information(this, Tr("Point Box"), Tr("Network Connection Failure"), QMessageBox::Ok);
         }
         return;
     }

@@ -55,9 +55,11 @@ void MainMenuBar::setupMenu(bool signedIn)
             void (MainMenuBar::*signal)();
         } kinds[] = {
             {QT_TR_NOOP("Normal template"), QT_TR_NOOP("New Normal templates"), &MainMenuBar::addNormalTemplateWidget2},
-            {QT_TR_NOOP("Dynamic template"), QT_TR_NOOP("New Dynamic templates"), &MainMenuBar::addDynamicTemplateWidget},
+            {QT_TR_NOOP("Dynamic template"), QT_TR_NOOP("New Dynamic templates"),
+                &MainMenuBar::addDynamicTemplateWidget},
             {QT_TR_NOOP("Filter templates"), QT_TR_NOOP("New filter"), &MainMenuBar::addFilterTemplateWidget},
-            {QT_TR_NOOP("Sticker templates"), QT_TR_NOOP("New Sticker templates"), &MainMenuBar::addStickerTemplateWidget},
+            {QT_TR_NOOP("Sticker templates"), QT_TR_NOOP("New Sticker templates"),
+                &MainMenuBar::addStickerTemplateWidget},
             {QT_TR_NOOP("Camera templates"), QT_TR_NOOP("New Camera templates"), &MainMenuBar::addCameraTemplateWidget},
         };
         for (const auto& kind : kinds) {

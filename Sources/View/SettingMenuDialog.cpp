@@ -59,8 +59,7 @@ BasicSettingWidget::BasicSettingWidget(QWidget*)
     languageComboBox->setCurrentIndex(StoredInt(kLanguageKey, 0));
     QObject::connect(languageComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         GlobalSettingModel::SetValue(QString::fromLatin1(kLanguageKey), index);
-        Information(this, Tr("Change Language"),
-            Tr("You need to restart AE to make new language take effect."));
+        Information(this, Tr("Change Language"), Tr("You need to restart AE to make new language take effect."));
     });
     languageForm->addRow(Tr("UI Language"), languageComboBox);
     generalPanel->contentLayout->addLayout(languageForm, 0);

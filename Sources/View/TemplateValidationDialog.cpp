@@ -85,8 +85,10 @@ TemplateValidationDialog::TemplateValidationDialog(QWidget* parent)
     mErrorTabs = new QTabWidget(mTabs);
     mWarningTabs = new QTabWidget(mTabs);
     const QStringList item = {QT_TR_NOOP("Type"), QT_TR_NOOP("Description"), QT_TR_NOOP("Cause Item"), " "};
-    const QStringList layer = {QT_TR_NOOP("Type"), QT_TR_NOOP("Description"), QT_TR_NOOP("Cause Item"), QT_TR_NOOP("Cause Layer"), " "};
-    const QStringList effect = {QT_TR_NOOP("Type"), QT_TR_NOOP("Description"), QT_TR_NOOP("Cause Item"), QT_TR_NOOP("Cause Layer"), QT_TR_NOOP("Cause Effect"), " "};
+    const QStringList layer
+        = {QT_TR_NOOP("Type"), QT_TR_NOOP("Description"), QT_TR_NOOP("Cause Item"), QT_TR_NOOP("Cause Layer"), " "};
+    const QStringList effect = {QT_TR_NOOP("Type"), QT_TR_NOOP("Description"), QT_TR_NOOP("Cause Item"),
+        QT_TR_NOOP("Cause Layer"), QT_TR_NOOP("Cause Effect"), " "};
     mErrorItemTable = NewTable(mErrorTabs, item);
     mErrorLayerTable = NewTable(mErrorTabs, layer);
     mErrorEffectTable = NewTable(mErrorTabs, effect);

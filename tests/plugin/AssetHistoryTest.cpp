@@ -214,8 +214,7 @@ TEST(AssetHistoryManager, CommandsOfAGoneAssetDoNothingAndAClearedDocumentEmptie
             auto gone = std::make_unique<AssetModel>(nullptr, AssetModel::kTypeFile, 4, "ak4", "a4", "Gone", "g.png");
             AssetEditValues goneData;
             a.access.data[gone.get()] = &goneData;
-            ASSERT_TRUE(
-                AssetHistoryManager::Record(kChangeLink, gone.get(), [&goneData] { goneData.link = true; }));
+            ASSERT_TRUE(AssetHistoryManager::Record(kChangeLink, gone.get(), [&goneData] { goneData.link = true; }));
             std::unique_ptr<AssetHistory> pending = AssetHistoryManager::Begin(kChangeTransform, gone.get());
             ASSERT_NE(pending, nullptr);
             // The asset goes while its commands live; its address is then handed to nothing.
@@ -309,8 +308,7 @@ TEST(AssetHistoryManager, OnlyPanelsShowingTheChangedValuesOfThatAssetReload)
         EXPECT_EQ(editBox.reloads, 2);
         EXPECT_EQ(a.clipData.editBox, QRect());
 
-        ASSERT_TRUE(
-            AssetHistoryManager::Record(kChangeTextData, &a.title, [&a] { a.titleData.textData->text = "x"; }));
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeTextData, &a.title, [&a] { a.titleData.textData->text = "x"; }));
         EXPECT_EQ(style.reloads, 1);
         EXPECT_EQ(otherAsset.reloads, 0);
     });
@@ -445,7 +443,10 @@ QString StateOf(const std::vector<AssetModel*>& assets, FakeEditAccess& access)
         out += QString::fromUtf8(QJsonDocument(v.background.toJson()).toJson(QJsonDocument::Compact));
         out += QString::fromUtf8(QJsonDocument(v.foreground.toJson()).toJson(QJsonDocument::Compact));
         if (v.textData) {
-            out += QStringLiteral("|%1|%2|%3").arg(v.textData->text).arg(v.textData->maxCharacters).arg(v.textData->adapt);
+            out += QStringLiteral("|%1|%2|%3")
+                       .arg(v.textData->text)
+                       .arg(v.textData->maxCharacters)
+                       .arg(v.textData->adapt);
         }
         out += QStringLiteral("|g%1.%2\n").arg(access.group(asset)).arg(access.innerGroupIndex(asset));
     }
@@ -556,8 +557,8 @@ TEST(AssetHistoryManager, TwoThousandRandomEditsOverEveryKindAllComeBackOnUndoAn
         for (int i = static_cast<int>(states.size()) - 1; i > 0; --i) {
             stack->undo();
             a.access.pumpIdle();
-            ASSERT_EQ(StateOf(assets, a.access), states[i - 1]) << "after undoing entry " << i << " ("
-                                                                 << stack->text(i - 1).toStdString() << ")";
+            ASSERT_EQ(StateOf(assets, a.access), states[i - 1])
+                << "after undoing entry " << i << " (" << stack->text(i - 1).toStdString() << ")";
         }
         for (size_t i = 1; i < states.size(); ++i) {
             stack->redo();

@@ -98,7 +98,8 @@ TEST(CanvasEditorWidget, FitOfACanvasOrWidgetWithoutAreaKeepsAFiniteTransform)
             widget.resize(c.widget);
             widget.fitCanvas();
             EXPECT_NEAR(widget.canvasScale(), c.scale, 1e-6);
-            const QPointF centre = widget.canvasTransform().map(QPointF(c.canvas.width() / 2.0, c.canvas.height() / 2.0));
+            const QPointF centre
+                = widget.canvasTransform().map(QPointF(c.canvas.width() / 2.0, c.canvas.height() / 2.0));
             EXPECT_TRUE(std::isfinite(centre.x()) && std::isfinite(centre.y()));
             ExpectPoint(centre, QPointF(c.widget.width() / 2.0, c.widget.height() / 2.0), 1e-6);
             EXPECT_TRUE(widget.invertedCanvasTransform().isInvertible());

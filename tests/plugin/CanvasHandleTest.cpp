@@ -147,8 +147,8 @@ TEST(CanvasTransformEditor, KeptAspectFromAStartScaleOfZeroOrNoFiniteValueKeepsT
             CountingLayer* layer = AddLayer(widget, 100, 100, QPointF(0, 0), QPointF(0, 0), QPointF(1, 1));
             QPointF scale(-1, -1);
             QPointF position(-1, -1);
-            const bool stepped = CanvasTransformEditor::ScaleByHandle(layer, c.mode, QPointF(150, 150),
-                layer->layerTransform(), c.startScale, false, true, scale, position);
+            const bool stepped = CanvasTransformEditor::ScaleByHandle(
+                layer, c.mode, QPointF(150, 150), layer->layerTransform(), c.startScale, false, true, scale, position);
             if (!std::isfinite(c.scale.x()) || !std::isfinite(c.scale.y())) {
                 EXPECT_FALSE(stepped) << "a step without a finite scale is skipped";
                 EXPECT_EQ(scale, QPointF(-1, -1));

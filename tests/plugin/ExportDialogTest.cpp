@@ -1,8 +1,8 @@
 // The export dialog: the path checks, the SDK choice, and which folder is remembered.
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>

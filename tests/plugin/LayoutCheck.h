@@ -90,7 +90,11 @@ inline QStringList CutContent(QWidget* root)
         const int visible = VisibleWidth(w, window);
         if (needed > 0 && visible >= 0 && needed > std::min(w->width(), visible) + 1) {
             faults << QStringLiteral("\"%1\" needs %2 px, has %3 of which %4 in view (%5)")
-                          .arg(TextOf(w)).arg(needed).arg(w->width()).arg(visible).arg(where(w));
+                          .arg(TextOf(w))
+                          .arg(needed)
+                          .arg(w->width())
+                          .arg(visible)
+                          .arg(where(w));
         }
         if (auto* header = qobject_cast<QHeaderView*>(w)) {
             auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
@@ -105,7 +109,12 @@ inline QStringList CutContent(QWidget* root)
                 const int right = header->sectionViewportPosition(i) + header->sectionSize(i);
                 if (header->sectionSize(i) < least || right > header->width() + 1)
                     faults << QStringLiteral("header \"%1\" needs %2 px, has %3 ending at %4 of %5 (%6)")
-                                  .arg(text).arg(least).arg(header->sectionSize(i)).arg(right).arg(header->width()).arg(where(w));
+                                  .arg(text)
+                                  .arg(least)
+                                  .arg(header->sectionSize(i))
+                                  .arg(right)
+                                  .arg(header->width())
+                                  .arg(where(w));
             }
         }
         // Input boxes and buttons laid out side by side must not cover each other or a label.

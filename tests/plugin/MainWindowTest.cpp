@@ -34,10 +34,9 @@
 #include "Model/NetworkUtils.h"
 #include "PluginTestSupport.h"
 #include "View/AboutDialog.h"
+#include "View/AccountBanner.h"
 #include "View/AssetExplorer.h"
 #include "View/AssetTables.h"
-#include "View/TemplateSDK/AssetTemplateWidget.h"
-#include "View/AccountBanner.h"
 #include "View/CustomizeWidget.h"
 #include "View/DesignerAccountWidget.h"
 #include "View/DesignerLoginWidget.h"
@@ -46,6 +45,7 @@
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
 #include "View/TemplateListView.h"
+#include "View/TemplateSDK/AssetTemplateWidget.h"
 #include "View/TemplateSDK/BaseTemplateWidget.h"
 #include "WebServiceStandIn.h"
 #include "core/corelog.h"
@@ -383,7 +383,8 @@ TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsServiceAddressAndSaysSoWhe
             window->checkUpdate();
             EXPECT_TRUE(RequestsDone(window));
             ASSERT_EQ(boxes.boxes().size(), 1u) << "the user asked";
-            EXPECT_TRUE(boxes.boxes()[0].text.contains("\"web/serviceAddress\"")) << boxes.boxes()[0].text.toStdString();
+            EXPECT_TRUE(boxes.boxes()[0].text.contains("\"web/serviceAddress\""))
+                << boxes.boxes()[0].text.toStdString();
         }
         QTest::qWait(50);
         EXPECT_EQ(service.connections(), 0) << "neither plain http nor the old setting is used";
@@ -429,9 +430,9 @@ TEST(MainWindow, EntriesWithoutAWebAddressSaySoInsteadOfDoingNothing)
         FakeHost host;
         ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
         SettingsSandbox settings;
-        for (const char* key : {MainDialog::kCommunitySiteKey, MainDialog::kMakerSiteKey,
-                 MainDialog::kUpdatePageEnKey, MainDialog::kUpdatePageZhKey,
-                 GeneralEditSDKTemplateWidget::kTutorialSiteEnKey, GeneralEditSDKTemplateWidget::kTutorialSiteZhKey})
+        for (const char* key : {MainDialog::kCommunitySiteKey, MainDialog::kMakerSiteKey, MainDialog::kUpdatePageEnKey,
+                 MainDialog::kUpdatePageZhKey, GeneralEditSDKTemplateWidget::kTutorialSiteEnKey,
+                 GeneralEditSDKTemplateWidget::kTutorialSiteZhKey})
             settings.set(key, QString());
         UrlCatcher urls;
         MessageBoxCatcher boxes(QMessageBox::Yes);

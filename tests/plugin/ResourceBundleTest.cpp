@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Model/AssetEditorDataModel.h"
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
 #include "Model/DocumentModel.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
@@ -20,9 +23,6 @@
 #include "View/TemplateSDK/FilterTemplateWidget.h"
 #include "View/TemplateSDK/NormalTemplateWidget2.h"
 #include "View/TemplateSDK/StickerTemplateWidget.h"
-#include "Model/AssetEditorDataModel.h"
-#include "Model/AssetModel.h"
-#include "Model/AssetsBin.h"
 #include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
@@ -32,8 +32,8 @@ using PluginTest::RunInChild;
 namespace {
 
 // A resource path: ":" or ":/" then one of the bundle's top folders and the rest of a file name.
-const QRegularExpression kResourcePath(
-    QStringLiteral(R"(:/?((?:icons|tools|ratios|imgs|videos|language|scripts|effectDefines|streamCoreVersion)/[^"'()%\s]*))"));
+const QRegularExpression kResourcePath(QStringLiteral(
+    R"(:/?((?:icons|tools|ratios|imgs|videos|language|scripts|effectDefines|streamCoreVersion)/[^"'()%\s]*))"));
 
 // The resource paths named in the text, as ":<path>"; names built at run time (with %1, or a folder or a
 // prefix the code completes) are left to the widget scan.
@@ -61,8 +61,8 @@ TEST(ResourceBundle, EveryResourceTheCodeNamesIsInTheBundle)
     RunInChild([](const QString&) {
         MakeApplication();
         int named = 0;
-        QDirIterator files(QStringLiteral(NQ_SOURCE_DIR "/Sources"), {"*.cpp", "*.h"}, QDir::Files,
-            QDirIterator::Subdirectories);
+        QDirIterator files(
+            QStringLiteral(NQ_SOURCE_DIR "/Sources"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString file = files.next();
             QFile source(file);
@@ -93,10 +93,11 @@ TEST(ResourceBundle, EveryPictureTheWidgetsStyleSheetsNameIsInTheBundle)
         for (int type : GeneralEditSDKTemplateWidget::GetTotalEditSDKTemplateTypes())
             pages.emplace_back(new GeneralEditSDKTemplateWidget(type, nullptr));
         AssetsBin bin;
-        AssetModel* asset = bin.insertAsset(new AssetModel(&bin, AssetModel::kTypeSolid, 1, "ak1", "#f00", "A", "#f00"));
+        AssetModel* asset
+            = bin.insertAsset(new AssetModel(&bin, AssetModel::kTypeSolid, 1, "ak1", "#f00", "A", "#f00"));
         bin.setAssetToEditable(asset, true);
-        pages.emplace_back(new AssetImageParamWidget(
-            static_cast<AssetEditorImageDataModel*>(asset->getEditorData()), nullptr));
+        pages.emplace_back(
+            new AssetImageParamWidget(static_cast<AssetEditorImageDataModel*>(asset->getEditorData()), nullptr));
         auto* editor = new AssetEditorWidget();
         pages.emplace_back(editor);
 

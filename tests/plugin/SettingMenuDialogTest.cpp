@@ -18,12 +18,12 @@
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/TemplateValidCheck.h"
 #include "PluginTestSupport.h"
-#include "support/UiTestKit.h"
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
-#include "Model/TemplateValidCheck.h"
 #include "View/SettingMenuDialog.h"
+#include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
 using PluginTest::MakeApplication;

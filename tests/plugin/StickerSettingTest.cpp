@@ -150,8 +150,8 @@ TEST(StickerSettings, TheBoxesShowTheAnchorsPointAndConfirmingThemUnchangedChang
             EXPECT_DOUBLE_EQ(data.position[1], c.y);
             EXPECT_DOUBLE_EQ(panel.positionInputX->value(), c.exportedX);
             AnchorButton(panel, 5)->click();
-            EXPECT_DOUBLE_EQ(data.position[0], c.exportedX + (c.anchor == 5 ? 0 : (c.anchor == 1 ? 1 : -1))
-                    * (c.absolute ? 100 : 10))
+            EXPECT_DOUBLE_EQ(data.position[0],
+                c.exportedX + (c.anchor == 5 ? 0 : (c.anchor == 1 ? 1 : -1)) * (c.absolute ? 100 : 10))
                 << "the centre follows from the typed point";
         }
     });

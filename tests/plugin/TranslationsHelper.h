@@ -43,15 +43,14 @@ inline std::map<QString, QString> TranslatedTexts(const QString& sourceFolder)
 {
     const QString literals = QStringLiteral(R"re(((?:"(?:[^"\\]|\\.)*"\s*)+))re");
     const QList<QRegularExpression> calls = {
-        QRegularExpression(QStringLiteral(R"(\b(?:Tr|tr|PanelText|HistoryWord|AccountTr)\(\s*)") + literals
-            + QStringLiteral(R"(\))")),
+        QRegularExpression(
+            QStringLiteral(R"(\b(?:Tr|tr|PanelText|HistoryWord|AccountTr)\(\s*)") + literals + QStringLiteral(R"(\))")),
         QRegularExpression(QStringLiteral(R"(translate\(\s*"Language"\s*,\s*)") + literals + QStringLiteral("[,)]")),
         QRegularExpression(
             QStringLiteral(R"(QT_TRANSLATE_NOOP\(\s*"Language"\s*,\s*)") + literals + QStringLiteral(R"(\))")),
         QRegularExpression(QStringLiteral(R"(QT_TR_NOOP\(\s*)") + literals + QStringLiteral(R"(\))")),
-        QRegularExpression(
-            QStringLiteral(R"(NQ_CHECK_(?:LAYER|LAYER_NAMED|COUNT)\(\s*\w+\s*,[^,]*,[^,]*,[^,]*,\s*)") + literals
-            + QStringLiteral(R"(\))")),
+        QRegularExpression(QStringLiteral(R"(NQ_CHECK_(?:LAYER|LAYER_NAMED|COUNT)\(\s*\w+\s*,[^,]*,[^,]*,[^,]*,\s*)")
+            + literals + QStringLiteral(R"(\))")),
     };
     const QRegularExpression lines(QStringLiteral(R"(TrLines\(\{([^}]*)\}\))"));
     const QRegularExpression piece(literals);
@@ -83,9 +82,9 @@ inline std::map<QString, QString> TranslatedTexts(const QString& sourceFolder)
 inline const QSet<QString>& KeptWords()
 {
     static const QSet<QString> words = {"DO", "Vezuderu", "VO", "Zideroza", "JX", "UI", "Key", "SDK", "AE", "After",
-        "Effects", "OIT", "PNG", "MB", "Brevik", "RU", "Rudov", "Idoda", "Look", "Up", "Image", "Quick3D",
-        "JX_Quick3D", "source", "segment", "exit", "entity", "foreground", "background", "Frame", "Layer", "Content",
-        "JX_video1_", "JX_video2_", "UI2", "https", "Ctrl", "GPU", "ID", "x", "y", "X", "Y", "fps"};
+        "Effects", "OIT", "PNG", "MB", "Brevik", "RU", "Rudov", "Idoda", "Look", "Up", "Image", "Quick3D", "JX_Quick3D",
+        "source", "segment", "exit", "entity", "foreground", "background", "Frame", "Layer", "Content", "JX_video1_",
+        "JX_video2_", "UI2", "https", "Ctrl", "GPU", "ID", "x", "y", "X", "Y", "fps"};
     return words;
 }
 

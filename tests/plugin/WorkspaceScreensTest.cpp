@@ -20,18 +20,20 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
-#include <QTextDocument>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "Fennick.h"
+#include "LayoutCheck.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/DocumentModel.h"
 #include "Model/GlobalSettingModel.h"
 #include "PluginTestSupport.h"
+#include "TranslationsHelper.h"
 #include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetGroupTable.h"
 #include "View/AssetExplorer.h"
@@ -40,8 +42,6 @@
 #include "View/TemplateSDK/AssetTemplateWidget.h"
 #include "View/TemplateSDK/BaseTemplateWidget.h"
 #include "View/TemplateSDK/TemplateWorkspaceWidget.h"
-#include "LayoutCheck.h"
-#include "TranslationsHelper.h"
 #include "WorkspaceTestSupport.h"
 #include "support/UiTestKit.h"
 
@@ -90,16 +90,36 @@ std::vector<Page> Pages()
 {
     std::vector<Page> pages = {
         {"start", [](MainDialog*, WorkspaceHost&) {}},
-        {"normal", [](MainDialog* w, WorkspaceHost& world) { w->addNormalTemplateWidget2(); LoadShown(w, world); }},
-        {"dynamic", [](MainDialog* w, WorkspaceHost& world) { w->addDynamicTemplateWidget(); LoadShown(w, world); }},
-        {"filter", [](MainDialog* w, WorkspaceHost& world) { w->addFilterTemplateWidget(); LoadShown(w, world); }},
-        {"sticker", [](MainDialog* w, WorkspaceHost& world) { w->addStickerTemplateWidget(); LoadShown(w, world); }},
-        {"camera", [](MainDialog* w, WorkspaceHost& world) { w->addCameraTemplateWidget(); LoadShown(w, world); }},
+        {"normal",
+            [](MainDialog* w, WorkspaceHost& world) {
+                w->addNormalTemplateWidget2();
+                LoadShown(w, world);
+            }},
+        {"dynamic",
+            [](MainDialog* w, WorkspaceHost& world) {
+                w->addDynamicTemplateWidget();
+                LoadShown(w, world);
+            }},
+        {"filter",
+            [](MainDialog* w, WorkspaceHost& world) {
+                w->addFilterTemplateWidget();
+                LoadShown(w, world);
+            }},
+        {"sticker",
+            [](MainDialog* w, WorkspaceHost& world) {
+                w->addStickerTemplateWidget();
+                LoadShown(w, world);
+            }},
+        {"camera",
+            [](MainDialog* w, WorkspaceHost& world) {
+                w->addCameraTemplateWidget();
+                LoadShown(w, world);
+            }},
         {"asset_editor", OpenAssetEditor},
     };
     for (int type : GeneralEditSDKTemplateWidget::GetTotalEditSDKTemplateTypes()) {
-        pages.push_back(
-            {"module_" + std::to_string(type), [type](MainDialog* w, WorkspaceHost&) { w->addEditSDKTemplateWidget(type); }});
+        pages.push_back({"module_" + std::to_string(type),
+            [type](MainDialog* w, WorkspaceHost&) { w->addEditSDKTemplateWidget(type); }});
     }
     return pages;
 }
@@ -126,8 +146,8 @@ void WithPage(const Page& page, int language, const std::function<void(MainDialo
         const QByteArray folder = qgetenv("NQ_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(QString::fromLocal8Bit(folder));
-            const QString file = QString::fromLocal8Bit(folder) + QStringLiteral("/%1_%2.png")
-                                     .arg(QString::fromStdString(page.name), language == 1 ? "zh" : "en");
+            const QString file = QString::fromLocal8Bit(folder)
+                + QStringLiteral("/%1_%2.png").arg(QString::fromStdString(page.name), language == 1 ? "zh" : "en");
             EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
         }
         check(window);

@@ -431,9 +431,8 @@ void AssetEditorWidget::layerBeginEdit(BaseAssetLayer* layer, CanvasBaseEditor* 
     if (auto* decoration = qobject_cast<DecorationLayer*>(layer)) {
         if (!IsTransformMode(editor))
             return;
-        mCanvasEdit = AssetHistoryManager::Begin(layer->layerType() == kAssetLayerBackground
-                ? kChangeBackgroundTransform
-                : kChangeForegroundTransform,
+        mCanvasEdit = AssetHistoryManager::Begin(
+            layer->layerType() == kAssetLayerBackground ? kChangeBackgroundTransform : kChangeForegroundTransform,
             decoration->assetLayer()->getAsset());
         return;
     }

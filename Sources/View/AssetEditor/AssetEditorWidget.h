@@ -10,8 +10,8 @@
 #include "View/AssetEditor/AssetCanvasWidget.h"
 #include "View/AssetEditor/AssetEditData.h"
 #include "View/AssetEditor/AssetLayerEditData.h"
-#include "View/History/AssetHistory.h"
 #include "View/GeneralSettingPanel.h"
+#include "View/History/AssetHistory.h"
 
 class QHBoxLayout;
 class QStackedLayout;

@@ -94,7 +94,8 @@ void AssetImageStylePanel::compatibilityChanged(int index)
     if (!data) {
         return;
     }
-    AssetHistoryManager::Record(kChangeImageCompat, data->getAssetModel(), [data, index] { data->imageCompat = index; });
+    AssetHistoryManager::Record(
+        kChangeImageCompat, data->getAssetModel(), [data, index] { data->imageCompat = index; });
 }
 
 AssetTextStylePanel::AssetTextStylePanel(AssetEditorDataModel* model, QWidget* parent)

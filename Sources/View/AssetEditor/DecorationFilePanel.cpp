@@ -139,8 +139,8 @@ void DecorationFilePanel::loadFromLayer()
     }
     // The command takes the old value now and the loaded one when the load ends in a later idle call; the
     // load task owns it, and drops it when the decoration is gone by then. The panel may be gone too.
-    auto edit = std::make_shared<std::unique_ptr<AssetHistory>>(
-        AssetHistoryManager::Begin(change(), mData->getAssetModel()));
+    auto edit
+        = std::make_shared<std::unique_ptr<AssetHistory>>(AssetHistoryManager::Begin(change(), mData->getAssetModel()));
     QPointer<DecorationFilePanel> panel(this);
     decoration->loadFromLayer([panel, edit] {
         AssetHistoryManager::Commit(std::move(*edit));

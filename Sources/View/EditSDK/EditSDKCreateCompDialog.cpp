@@ -190,7 +190,8 @@ void EditSDKCreateCompDialog::requestToCreateTemplateComp(bool projectSaved)
         std::vector<QString> installed;
         EffectModelManager::GetInstalledEffect(Fennick::Pica(), Fennick::PluginId(), installed);
         if (std::find(installed.begin(), installed.end(), QString(kLookUpImageEffect)) == installed.end()) {
-            Critical(owner, QT_TR_NOOP("Effect Missing"), QT_TR_NOOP("Please install 'JX Look Up Image' plugin first!"));
+            Critical(
+                owner, QT_TR_NOOP("Effect Missing"), QT_TR_NOOP("Please install 'JX Look Up Image' plugin first!"));
             return;
         }
     }

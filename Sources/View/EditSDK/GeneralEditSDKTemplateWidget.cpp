@@ -118,12 +118,15 @@ GeneralEditSDKTemplateWidget::GeneralEditSDKTemplateWidget(int type, QWidget* pa
     mSettingPanel->setIntroContent(DescriptionForTemplateType(type));
     if (type == kModuleVideoEffect || type == kModuleVideoAnimation || type == kModuleTrackAnimation
         || type == kModuleTextAnimation) {
-        mTimeFollowBox = OptionBox(QT_TR_NOOP("Time Follow Type"), {QT_TR_NOOP("None"), QT_TR_NOOP("Whole Process"), QT_TR_NOOP("Follow Start"), QT_TR_NOOP("Follow End")});
+        mTimeFollowBox = OptionBox(QT_TR_NOOP("Time Follow Type"),
+            {QT_TR_NOOP("None"), QT_TR_NOOP("Whole Process"), QT_TR_NOOP("Follow Start"), QT_TR_NOOP("Follow End")});
         mSettingPanel->optionLayout()->addWidget(mTimeFollowBox);
-        mTimeExtendBox = OptionBox(QT_TR_NOOP("Time Extend Type"), {QT_TR_NOOP("None"), QT_TR_NOOP("Loop"), QT_TR_NOOP("Stretch"), QT_TR_NOOP("Freeze End")});
+        mTimeExtendBox = OptionBox(QT_TR_NOOP("Time Extend Type"),
+            {QT_TR_NOOP("None"), QT_TR_NOOP("Loop"), QT_TR_NOOP("Stretch"), QT_TR_NOOP("Freeze End")});
         mSettingPanel->optionLayout()->addWidget(mTimeExtendBox);
         if (type == kModuleVideoEffect) {
-            mSizeAdaptBox = OptionBox(QT_TR_NOOP("Size Adapt Type"), {QT_TR_NOOP("None"), QT_TR_NOOP("Stretch"), QT_TR_NOOP("Cut")});
+            mSizeAdaptBox = OptionBox(
+                QT_TR_NOOP("Size Adapt Type"), {QT_TR_NOOP("None"), QT_TR_NOOP("Stretch"), QT_TR_NOOP("Cut")});
             mSettingPanel->optionLayout()->addWidget(mSizeAdaptBox);
         }
     }

@@ -163,7 +163,10 @@ template <bool Front, AssetEditChange Change> struct DecorationProperty {
     static constexpr AssetEditChange kChange = Change;
     static QString Word() { return HistoryWord(Front ? "Foreground" : "Background"); }
     static Value Read(const AssetEditValues& data) { return Front ? data.foreground : data.background; }
-    static void Write(AssetEditValues& data, const Value& value) { (Front ? data.foreground : data.background) = value; }
+    static void Write(AssetEditValues& data, const Value& value)
+    {
+        (Front ? data.foreground : data.background) = value;
+    }
     static bool Accepts(const AssetEditValues&) { return true; }
 };
 struct BackgroundProperty : DecorationProperty<false, kChangeBackground> { };
