@@ -4,10 +4,14 @@ editing-module compositions start from into Resources/imgs/imgs: the identity co
 per channel, 8 x 8 tiles of 64 x 64, RGB), two footage stills per composition ratio, a sticker picture with
 transparency and a sign-board picture for text bubbles.
 
-Every picture is a flat tile: a fill derived from its name, a lighter border and a centred square mark;
+Most pictures are flat tiles: a fill derived from its name, a lighter border and a centred square mark;
 "active" variants (names ending in "a" or "_a" beside a normal one) are brighter. The banner is a wide
-two-tone band. The ratio buttons go into Resources/ratios, the asset editor's tool and badge pictures ("_sel"
-the brighter variant of "_nor") into Resources/tools/tools. Run from the repository root:
+two-tone band. Pictures that stand for something are drawn as it: the sticker anchor grid (nine points with
+the named one marked, "_active" in the highlight colour), the alignment buttons (bars against the edge or the
+centre line they align to), the fold arrows, the colour picker, the designer's avatar, the gift, the red
+notice dot, the avatar button and the wishlist marks. The ratio buttons go into Resources/ratios, the asset
+editor's tool and badge pictures ("_sel" the brighter variant of "_nor") into Resources/tools/tools. Run from
+the repository root:
 python3 tools/placeholder_images.py [ICON_FOLDER [MODULE_PICTURE_FOLDER [RATIO_FOLDER [TOOL_FOLDER]]]]
 """
 import hashlib
@@ -48,6 +52,160 @@ for tool, size in [("yidong", 30), ("xuanzhuan", 30), ("maodian", 30), ("chufa",
                    ("qianjing", 30), ("transparent", 15)]:
     TOOL_PICTURES["%s_nor.png" % tool] = (size, size, False)
     TOOL_PICTURES["%s_sel.png" % tool] = (size, size, True)
+
+
+ANCHORS = ["top_left", "top_center", "top_right", "center_left", "center", "center_right", "bottom_left",
+           "bottom_center", "bottom_right"]
+HIGHLIGHT = (43, 136, 205, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def canvas(width, height):
+    return [[CLEAR] * width for _ in range(height)]
+
+
+def fill_rect(image, x0, y0, x1, y1, colour):
+    for y in range(max(0, y0), min(len(image), y1 + 1)):
+        for x in range(max(0, x0), min(len(image[0]), x1 + 1)):
+            image[y][x] = colour
+
+
+def fill_disc(image, cx, cy, radius, colour):
+    for y in range(len(image)):
+        for x in range(len(image[0])):
+            if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius * radius:
+                image[y][x] = colour
+
+
+def to_rows(image):
+    return [b"".join(bytes(p) for p in row) for row in image]
+
+
+def anchor_grid(index, active):
+    """A 30 x 30 frame with its nine anchor points; the named one is a large dot."""
+    ink = HIGHLIGHT if active else (200, 200, 200, 255)
+    image = canvas(30, 30)
+    for edge in (3, 26):
+        fill_rect(image, 3, edge, 26, edge, (120, 120, 120, 255))
+        fill_rect(image, edge, 3, edge, 26, (120, 120, 120, 255))
+    for i in range(9):
+        cx, cy = 3.5 + 11.5 * (i % 3), 3.5 + 11.5 * (i // 3)
+        fill_disc(image, cx, cy, 4.5 if i == index else 2, ink if i == index else (160, 160, 160, 255))
+    return to_rows(image)
+
+
+def alignment(kind):
+    """20 x 20: the line aligned to and two bars of different length against it."""
+    ink, line = (220, 220, 220, 255), HIGHLIGHT
+    image = canvas(20, 20)
+    if kind in ("left", "right", "horizontal"):
+        x = {"left": 2, "right": 17, "horizontal": 10}[kind]
+        fill_rect(image, x, 1, x, 18, line)
+        for top, length in ((4, 12), (11, 7)):
+            x0 = 3 if kind == "left" else (16 - length if kind == "right" else 10 - length // 2)
+            fill_rect(image, x0, top, x0 + length - 1, top + 4, ink)
+    else:
+        y = {"top": 2, "bottom": 17, "vertical": 10}[kind]
+        fill_rect(image, 1, y, 18, y, line)
+        for left, length in ((4, 12), (11, 7)):
+            y0 = 3 if kind == "top" else (16 - length if kind == "bottom" else 10 - length // 2)
+            fill_rect(image, left, y0, left + 4, y0 + length - 1, ink)
+    return to_rows(image)
+
+
+def arrow(open_):
+    """12 x 12 fold arrow: pointing down when open, right when closed."""
+    image = canvas(12, 12)
+    for i in range(5):
+        if open_:
+            fill_rect(image, 2 + i, 4 + i, 9 - i, 4 + i, (220, 220, 220, 255))
+        else:
+            fill_rect(image, 4 + i, 2 + i, 4 + i, 9 - i, (220, 220, 220, 255))
+    return to_rows(image)
+
+
+def colour_picker():
+    """24 x 24 eyedropper: a diagonal tube with a bulb at the top right and a drop at the tip."""
+    image = canvas(24, 24)
+    for t in range(13):
+        fill_rect(image, 5 + t, 17 - t, 6 + t, 18 - t, (220, 220, 220, 255))
+    fill_disc(image, 18.5, 5.5, 4, (150, 150, 150, 255))
+    fill_disc(image, 4, 20, 2.5, HIGHLIGHT)
+    return to_rows(image)
+
+
+def avatar(size, active=False):
+    """A head and shoulders on a round tile."""
+    image = canvas(size, size)
+    fill_disc(image, size / 2, size / 2, size / 2, HIGHLIGHT if active else (110, 110, 120, 255))
+    fill_disc(image, size / 2, size * 0.38, size * 0.18, (235, 235, 235, 255))
+    for y in range(int(size * 0.62), size):
+        for x in range(size):
+            inside = (x + 0.5 - size / 2) ** 2 + (y + 0.5 - size / 2) ** 2 <= (size / 2) ** 2
+            if inside and abs(x + 0.5 - size / 2) <= size * 0.3:
+                image[y][x] = (235, 235, 235, 255)
+    return to_rows(image)
+
+
+def gift():
+    """24 x 24: a box with a ribbon cross and a bow."""
+    image = canvas(24, 24)
+    fill_rect(image, 3, 9, 20, 21, (205, 70, 70, 255))
+    fill_rect(image, 2, 6, 21, 9, (225, 90, 90, 255))
+    fill_rect(image, 10, 6, 13, 21, (250, 210, 80, 255))
+    fill_disc(image, 8.5, 4.5, 2.5, (250, 210, 80, 255))
+    fill_disc(image, 15.5, 4.5, 2.5, (250, 210, 80, 255))
+    return to_rows(image)
+
+
+def dot(size, colour):
+    image = canvas(size, size)
+    fill_disc(image, size / 2, size / 2, size / 2, colour)
+    return to_rows(image)
+
+
+def mark(kind):
+    """16 x 16 wishlist marks: a coloured status dot, a calendar or a tag."""
+    statuses = {"unhandled": (175, 121, 75, 255), "accepted": (108, 162, 30, 255), "developing": (245, 177, 32, 255),
+                "finished": (245, 130, 32, 255), "rejected": (204, 72, 72, 255)}
+    if kind in statuses:
+        return dot(16, statuses[kind])
+    image = canvas(16, 16)
+    if kind == "date":
+        fill_rect(image, 1, 3, 14, 14, (200, 200, 200, 255))
+        fill_rect(image, 1, 3, 14, 5, (204, 72, 72, 255))
+        for x in (4, 8, 12):
+            fill_rect(image, x - 1, 8, x, 9, (90, 90, 90, 255))
+            fill_rect(image, x - 1, 11, x, 12, (90, 90, 90, 255))
+    else:
+        for y in range(3, 13):
+            fill_rect(image, 2, y, 10 + min(y - 3, 12 - y) // 2, y, (160, 160, 200, 255))
+        fill_disc(image, 5, 8, 1.2, CLEAR)
+    return to_rows(image)
+
+
+# Drawn pictures: name -> (width, height, rows) in Resources/icons, and in Resources/tools/tools.
+def drawn_icons():
+    pictures = {}
+    for i, name in enumerate(ANCHORS):
+        pictures["%s.png" % name] = (30, 30, anchor_grid(i, False))
+        pictures["%s_active.png" % name] = (30, 30, anchor_grid(i, True))
+    pictures["avatar.png"] = (64, 64, avatar(64))
+    pictures["set_avator.png"] = (100, 100, avatar(100))
+    pictures["set_avator_a.png"] = (100, 100, avatar(100, True))
+    pictures["gift.png"] = (24, 24, gift())
+    pictures["red_dot.png"] = (8, 8, dot(8, (230, 40, 40, 255)))
+    for kind in ["unhandled", "accepted", "developing", "finished", "rejected", "date", "type"]:
+        pictures["whish_%s.png" % kind] = (16, 16, mark(kind))
+    return pictures
+
+
+def drawn_tools():
+    pictures = {"fold_open.png": (12, 12, arrow(True)), "fold_close.png": (12, 12, arrow(False)),
+                "color-picker.png": (24, 24, colour_picker())}
+    for kind in ["left", "horizontal", "right", "top", "vertical", "bottom"]:
+        pictures["align_%s.png" % kind] = (20, 20, alignment(kind))
+    return pictures
 
 
 def base_colour(name):
@@ -218,11 +376,17 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(png(width, height, pixels(name, width, height, active)))
+    for name, (width, height, rows) in sorted(drawn_icons().items()):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(png(width, height, rows))
     tools = sys.argv[4] if len(sys.argv) > 4 else os.path.join("Resources", "tools", "tools")
     os.makedirs(tools, exist_ok=True)
     for name, (width, height, active) in sorted(TOOL_PICTURES.items()):
         with open(os.path.join(tools, name), "wb") as f:
             f.write(png(width, height, pixels(name.replace("_sel", "_nor"), width, height, active)))
+    for name, (width, height, rows) in sorted(drawn_tools().items()):
+        with open(os.path.join(tools, name), "wb") as f:
+            f.write(png(width, height, rows))
     with open(os.path.join(out, "icon.ico"), "wb") as f:
         f.write(ico(32, pixels("icon.ico", 32, 32, False)))
 

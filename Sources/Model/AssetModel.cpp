@@ -12,6 +12,7 @@
 #include "Helper/BatchAssetHandler.h"
 #include "Helper/CacheUtils.h"
 #include "Model/AssetEditorDataModel.h"
+#include "Model/AssetEvents.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
@@ -99,7 +100,11 @@ AssetModel::AssetModel(
     }
 }
 
-AssetModel::~AssetModel() = default;
+AssetModel::~AssetModel()
+{
+    mLife.reset();
+    emit AssetEvents::Instance()->assetDestroying(this);
+}
 
 SPBasicSuite* AssetModel::hostSuite() const
 {
@@ -317,6 +322,9 @@ void AssetModel::setToEditable(bool editable, bool loadFromHost)
         return;
     }
     AssetEditorTextDataModel* text = nullptr;
+    if (mEditorData) {
+        emit AssetEvents::Instance()->editDataReleasing(this);
+    }
     if (mTextManager) {
         mTextManager->setEditData(nullptr);
     }

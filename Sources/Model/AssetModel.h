@@ -155,6 +155,9 @@ public:
     // The smallest final in point of the related layers; the largest double without any.
     double getMinInPoint() const;
 
+    // Expires when the asset is destroyed (AssetHandle).
+    std::weak_ptr<const void> life() const { return mLife; }
+
 private:
     // Renders the host item into "<name>.png" of the cache folder, which becomes the file path.
     void renderIntoCache();
@@ -182,6 +185,7 @@ private:
     std::unique_ptr<AssetEditorDataModel> mEditorData;
     double mFps = 0;
     double mSourceDuration = 0;
+    std::shared_ptr<const void> mLife = std::make_shared<char>(0);
 };
 
 } // namespace Fennick

@@ -12,6 +12,7 @@
 
 #include "Helper/CacheUtils.h"
 #include "Helper/PathGuard.h"
+#include "Model/AssetEvents.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/CompModifyChecker.h"
@@ -145,6 +146,7 @@ void DocumentModel::init(ZudezodaExtraData* data)
 
 void DocumentModel::clear()
 {
+    emit AssetEvents::Instance()->documentClearing();
     TemplateCheckManager::shared()->clear(0);
     delete mDOM;
     mDOM = new class DOM(kDOMTypeJX2);

@@ -22,6 +22,7 @@
 #include "View/AssetBinAccess.h"
 #include "View/AssetTables.h"
 #include "View/StyleSheet.h"
+#include "View/WidgetFit.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -236,6 +237,7 @@ AssetGroupTreeWidget::AssetGroupTreeWidget(AssetGroupHolderWidget* holder, Asset
     bold.setWeight(75);
     header->setFont(0, bold);
     setHeaderItem(header);
+    FitHeaderTitle(this);
     this->header()->hide();
 
     setAcceptDrops(true);
@@ -466,9 +468,9 @@ AssetGroupHolderWidget::AssetGroupHolderWidget(QWidget* parent, AssetBinAccess* 
         button->hide();
         return button;
     };
-    mNewGroup = makeButton("Move to new editor group");
-    mNonEditable = makeButton("Set to non-editable");
-    mCancel = makeButton("Cancel");
+    mNewGroup = makeButton(QT_TR_NOOP("Move to new editor group"));
+    mNonEditable = makeButton(QT_TR_NOOP("Set to non-editable"));
+    mCancel = makeButton(QT_TR_NOOP("Cancel"));
     mTree = new AssetGroupTreeWidget(this, access);
 
     auto* layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@
 #include "View/AssetBinAccess.h"
 #include "View/StyleSheet.h"
 #include "View/UIKeyInputDialog.h"
+#include "View/WidgetFit.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -55,11 +56,17 @@ AssetExplorerItem* NameItem(AssetModel* asset)
     return item;
 }
 
+// The least width of the name column, so that names show beside their icon.
+constexpr int kNameColumnWidth = 90;
+
 // Clears the rows and sets the headers; the assets to list, one per row.
 std::vector<AssetModel*> ResetRows(QTableWidget* table, const QStringList& headers, AssetBinAccess* access)
 {
     table->setColumnCount(headers.size());
     table->setHorizontalHeaderLabels(headers);
+    for (int column = 0; column < headers.size(); ++column)
+        table->setColumnWidth(column, column == 0 ? kNameColumnWidth : 0);
+    FitHeaderSections(table, kNameColumnWidth);
     table->clearContents();
     auto assets = access ? access->sortedAssets() : std::vector<AssetModel*>();
     table->setRowCount(static_cast<int>(assets.size()));
@@ -120,6 +127,7 @@ AssetTableWidget::AssetTableWidget(QWidget* parent)
     : QTableWidget(parent)
 {
     SetUpTable(this, true);
+    ResetRows(this, {Tr("Name"), Tr("Editor group")}, nullptr);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &AssetTableWidget::handleHeaderClicked);
 }
 
@@ -207,6 +215,7 @@ AssetUIKeyTableWidget::AssetUIKeyTableWidget(QWidget* parent)
     : QTableWidget(parent)
 {
     SetUpTable(this, false);
+    ResetRows(this, {Tr("Name"), Tr("UI key"), Tr("Extra data")}, nullptr);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &AssetUIKeyTableWidget::handleHeaderClicked);
 }
 

@@ -18,7 +18,7 @@ namespace Fennick {
 
 namespace {
 
-const char kNewlineHelp[] = "Enter Key to Confirm,Ctrl+Enter Keys for New Line";
+const char kNewlineHelp[] = QT_TR_NOOP("Enter Key to Confirm,Ctrl+Enter Keys for New Line");
 
 // Line breaks after the first character, as the counter leaves them out.
 int CountLineBreaks(const QString& text)

@@ -1,12 +1,15 @@
 #include "View/ExportDialog.h"
 
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -135,6 +138,84 @@ void ExportDialog::selectPathBtnEvent()
         return;
     pathEdit->setText(folder);
     GlobalSettingModel::SetValue(QString::fromLatin1(kExportFolderKey), folder);
+}
+
+ExportProgressDialog::ExportProgressDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(Tr("Exporting"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/icon.ico")));
+    auto* layout = new QVBoxLayout(this);
+    titleLabel = new QLabel(Tr("Exporting"), this);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    transcodeLabel = new QLabel(Tr("Transcoding progress"), this);
+    transcodeBar = new QProgressBar(this);
+    exportLabel = new QLabel(Tr("Export progress"), this);
+    exportBar = new QProgressBar(this);
+    for (QProgressBar* bar : {transcodeBar, exportBar}) {
+        bar->setRange(0, 100);
+        bar->setValue(50);
+    }
+    cancelButton = new QPushButton(Tr("Cancel"), this);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(cancelButton);
+    layout->addWidget(titleLabel);
+    layout->addWidget(transcodeLabel);
+    layout->addWidget(transcodeBar);
+    layout->addWidget(exportLabel);
+    layout->addWidget(exportBar);
+    layout->addLayout(buttons);
+    layout->addSpacing(6);
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
+        close();
+        emit cancelExport();
+    });
+}
+
+void ExportProgressDialog::setTotalTranscodeCount(int count)
+{
+    mTotal = count;
+    showTranscode();
+}
+
+void ExportProgressDialog::startNewTranscode()
+{
+    ++mCurrent;
+    showTranscode();
+}
+
+void ExportProgressDialog::showTranscode()
+{
+    transcodeLabel->setText(Tr("Transcoding") + QStringLiteral("%1/%2").arg(mCurrent + 1).arg(mTotal));
+}
+
+void ExportProgressDialog::currentTranscodeProgressChanged(float fraction)
+{
+    transcodeBar->setValue(static_cast<int>(fraction * 100));
+}
+
+void ExportProgressDialog::exportProgressChanged(float fraction)
+{
+    exportBar->setValue(static_cast<int>(fraction * 100));
+}
+
+void ExportProgressDialog::resetCount()
+{
+    mTotal = 0;
+    mCurrent = -1;
+}
+
+void ExportProgressDialog::done(int result)
+{
+    resetCount();
+    QDialog::done(result);
+}
+
+void ExportProgressDialog::closeEvent(QCloseEvent* event)
+{
+    resetCount();
+    QDialog::closeEvent(event);
 }
 
 } // namespace Fennick

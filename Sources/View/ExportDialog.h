@@ -1,9 +1,12 @@
-// Asks for the export folder and the engine generations the template must play on.
+// Asks for the export folder and the engine generations the template must play on; and a progress dialog of
+// an export with its transcodes.
 #pragma once
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
@@ -43,6 +46,47 @@ public slots:
 
 private:
     QVBoxLayout* mainLayout = nullptr;
+};
+
+// Two bars, one for the transcode under way (with "Transcoding" and its number of the total) and one for
+// the export, and a cancel button. Both bars start half full.
+class ExportProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ExportProgressDialog(QWidget* parent = nullptr);
+
+    void setTotalTranscodeCount(int count);
+    // The next transcode begins.
+    void startNewTranscode();
+    int totalTranscodeCount() const { return mTotal; }
+    int currentTranscode() const { return mCurrent; }
+
+    QLabel* titleLabel = nullptr;
+    QLabel* transcodeLabel = nullptr;
+    QProgressBar* transcodeBar = nullptr;
+    QLabel* exportLabel = nullptr;
+    QProgressBar* exportBar = nullptr;
+    QPushButton* cancelButton = nullptr;
+
+signals:
+    void cancelExport();
+
+public slots:
+    // Fractions from 0 to 1; the bars show whole percent, truncated.
+    void currentTranscodeProgressChanged(float fraction);
+    void exportProgressChanged(float fraction);
+
+protected:
+    // However it closes, the transcode count starts again.
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showTranscode();
+    void resetCount();
+
+    int mTotal = 0;
+    int mCurrent = -1;
 };
 
 } // namespace Fennick

@@ -1,5 +1,7 @@
 #include "View/GeneralSettingPanel.h"
 
+#include <algorithm>
+
 #include <QDoubleSpinBox>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -11,6 +13,7 @@
 
 #include "Fennick.h"
 #include "View/StyleSheet.h"
+#include "View/WidgetFit.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -127,6 +130,15 @@ void GeneralSettingPanel::setPanelTitle(const QString& title)
 {
     if (titleLabel)
         titleLabel->setText(title);
+}
+
+int GeneralSettingPanel::contentWidthHint() const
+{
+    if (!scrollArea)
+        return minimumSizeHint().width();
+    const QMargins margins = outerLayout ? outerLayout->contentsMargins() : QMargins();
+    const int header = headerWidget ? headerWidget->minimumSizeHint().width() : 0;
+    return std::max(header, ScrollColumnWidth(scrollArea)) + margins.left() + margins.right();
 }
 
 void GeneralSettingPanel::init(const QString& title, const QString& iconPath, bool addBottomStretch, bool scrollable)

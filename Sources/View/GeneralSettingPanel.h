@@ -53,6 +53,8 @@ public:
 
     // Without a header (built with an empty title) there is no title to change and nothing happens.
     void setPanelTitle(const QString& title);
+    // The least width that shows the content whole; a scrolled panel leaves room for its scroll bar.
+    int contentWidthHint() const;
 
     QVBoxLayout* outerLayout = nullptr;
     QScrollArea* scrollArea = nullptr;

@@ -94,8 +94,9 @@ InitWidget::InitWidget(QWidget* parent)
     mStack->setMargin(0);
     row->addLayout(mStack, 1);
     templateListView = new TemplateListView();
-    mProductsPage = ArticleList(QStringLiteral("products"), "Product List", "See All Products");
-    mTutorialsPage = ArticleList(QStringLiteral("course"), "Tutorial List", "See All Tutorials");
+    mProductsPage = ArticleList(QStringLiteral("products"), QT_TR_NOOP("Product List"), QT_TR_NOOP("See All Products"));
+    mTutorialsPage
+        = ArticleList(QStringLiteral("course"), QT_TR_NOOP("Tutorial List"), QT_TR_NOOP("See All Tutorials"));
     mWishlistPage = new WishlistView(nullptr);
     mStack->addWidget(templateListView);
     mStack->addWidget(mProductsPage);

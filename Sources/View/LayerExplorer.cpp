@@ -17,6 +17,7 @@
 #include "Model/CompModel.h"
 #include "View/StyleSheet.h"
 #include "View/UIKeyInputDialog.h"
+#include "View/WidgetFit.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -229,6 +230,8 @@ LayerExplorer::LayerExplorer(CompModel* comp, QWidget* parent)
     const int widths[5] = {30, 180, 80, 80, 300};
     for (int c = 0; c < 5; ++c)
         mTable->setColumnWidth(c, widths[c]);
+    // A title longer than its column (a translation) widens it.
+    FitHeaderSections(mTable);
 
     mLayout->addWidget(mTable);
     mLayout->setContentsMargins(0, 4, 0, 4);

@@ -94,6 +94,15 @@ QString MainDialog::PluginVersion()
     return QStringLiteral("%1.%2.%3").arg(3).arg(6).arg(4);
 }
 
+void MainDialog::ShowNoAddress(QWidget* parent, const char* key)
+{
+    QMessageBox box(QMessageBox::Information, Tr("Point Box"),
+        Tr("No web address is set for this entry (setting \"%1\").").arg(QString::fromLatin1(key)), QMessageBox::Ok,
+        parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void MainDialog::initMainWindows()
 {
     bannerWidget = new DesignerBannerWidget(nullptr);
@@ -149,13 +158,18 @@ void MainDialog::resetCenterWidget(QWidget* widget)
     setCentralWidget(widget);
 }
 
-void MainDialog::addTemplateWidget(int templateType, const char* title)
+void MainDialog::leaveCurrentPage(const QString& title)
 {
     DocumentModel::Current()->clear();
     if (templateWidget) {
         templateWidget->resetWidget();
     }
-    setWindowTitle(Tr(title));
+    setWindowTitle(title);
+}
+
+void MainDialog::addTemplateWidget(int templateType, const char* title)
+{
+    leaveCurrentPage(Tr(title));
     BaseTemplateWidget* page = nullptr;
     switch (templateType) {
     case kTemplateDynamic:
@@ -181,39 +195,46 @@ void MainDialog::addTemplateWidget(int templateType, const char* title)
 
 void MainDialog::addNormalTemplateWidget2()
 {
-    addTemplateWidget(1, "Normal template");
+    addTemplateWidget(1, QT_TR_NOOP("Normal template"));
 }
 
 void MainDialog::addDynamicTemplateWidget()
 {
-    addTemplateWidget(2, "Dynamic template");
+    addTemplateWidget(2, QT_TR_NOOP("Dynamic template"));
 }
 
 void MainDialog::addFilterTemplateWidget()
 {
-    addTemplateWidget(4, "Filter templates");
+    addTemplateWidget(4, QT_TR_NOOP("Filter templates"));
 }
 
 void MainDialog::addStickerTemplateWidget()
 {
-    addTemplateWidget(128, "Sticker templates");
+    addTemplateWidget(128, QT_TR_NOOP("Sticker templates"));
 }
 
 void MainDialog::addCameraTemplateWidget()
 {
-    addTemplateWidget(256, "Camera templates");
+    addTemplateWidget(256, QT_TR_NOOP("Camera templates"));
 }
 
 void MainDialog::addEditSDKTemplateWidget(int type)
 {
-    if (templateWidget) {
-        templateWidget->resetWidget();
-    }
-    setWindowTitle(GeneralEditSDKTemplateWidget::NameForTemplateType(type));
+    leaveCurrentPage(GeneralEditSDKTemplateWidget::NameForTemplateType(type));
     auto* page = new GeneralEditSDKTemplateWidget(type, nullptr);
     resetCenterWidget(page);
     editSDKTemplateWidget = page;
     DocumentModel::Current()->init(ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(type)));
+}
+
+void MainDialog::exportCurrentTemplate(QString folder, int sdkSupportType)
+{
+    if (editSDKTemplateWidget) {
+        editSDKTemplateWidget->exportEditSDKDocument(folder, sdkSupportType);
+    }
+    if (templateWidget) {
+        templateWidget->exportDocument(folder, sdkSupportType);
+    }
 }
 
 void MainDialog::saveEditData()
@@ -251,7 +272,7 @@ void MainDialog::unloadTemplateData()
 void MainDialog::showStartWindow()
 {
     if (DocumentModel::DOM()->mainComp()) {
-        const auto answer = QMessageBox::information(this, QStringLiteral("Unload template"),
+        const auto answer = QMessageBox::information(this, Tr("Unload template"),
             Tr("Are you sure you want to clear template and open start window?"),
             QMessageBox::Ok | QMessageBox::Cancel);
         if (answer != QMessageBox::Ok) {
@@ -314,6 +335,7 @@ void MainDialog::openSetting(const char* key, const QString& pathAndQuery)
     const QString base = SettingText(key);
     if (base.isEmpty()) {
         JXLogWarn("no address is set for %s", key);
+        ShowNoAddress(this, key);
         return;
     }
     QDesktopServices::openUrl(WithPath(base, pathAndQuery));
@@ -375,6 +397,9 @@ void MainDialog::checkUpdateVersion(bool userAsked)
     if (address.isEmpty()) {
         // The service address is a deployment setting; without it the check is off.
         JXLogInfo("update check skipped: no service address is set");
+        if (userAsked) {
+            ShowNoAddress(this, "web/serviceAddress");
+        }
         return;
     }
     QUrl url(address, QUrl::TolerantMode);
@@ -388,6 +413,12 @@ void MainDialog::checkUpdateVersion(bool userAsked)
     if (!sent) {
         JXLogError("update check refused: the service address %s is not https",
             NetworkUtils::serviceAddress().toUtf8().constData());
+        if (userAsked) {
+            QMessageBox::information(this, Tr("Point Box"),
+                Tr("The update service address is not an https address (setting \"%1\").")
+                    .arg(QStringLiteral("web/serviceAddress")),
+                QMessageBox::Ok);
+        }
         return;
     }
     ++mUpdateChecksPending;
@@ -399,15 +430,14 @@ void MainDialog::handleUpdateReply(QNetworkReply* reply, bool userAsked)
     if (reply->error() != QNetworkReply::NoError) {
         JXLogWarn("update check failed: %s", reply->errorString().toUtf8().constData());
         if (userAsked) {
-            QMessageBox::information(
-                this, QStringLiteral("Point Box"), Tr("Network Connection Failure"), QMessageBox::Ok);
+            QMessageBox::information(this, Tr("Point Box"), Tr("Network Connection Failure"), QMessageBox::Ok);
         }
         return;
     }
     const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
     if (object.value(QStringLiteral("errno")).toInt(0) == 40001) {
         if (userAsked) {
-            QMessageBox::information(this, QStringLiteral("Point Box"), Tr("Missing parameters"), QMessageBox::Ok);
+            QMessageBox::information(this, Tr("Point Box"), Tr("Missing parameters"), QMessageBox::Ok);
         }
         return;
     }
@@ -434,9 +464,11 @@ void MainDialog::checkVersionFinishBack(QJsonObject reply, bool userAsked)
         box.setIconPixmap(QPixmap(QStringLiteral(":/icons/about.png")));
         if (box.exec() == QMessageBox::Yes) {
             const bool chinese = QLocale::system().language() == QLocale::Chinese;
-            const QString page = SettingText(chinese ? kUpdatePageZhKey : kUpdatePageEnKey);
+            const char* key = chinese ? kUpdatePageZhKey : kUpdatePageEnKey;
+            const QString page = SettingText(key);
             if (page.isEmpty()) {
                 JXLogWarn("no update page address is set");
+                ShowNoAddress(this, key);
             } else {
                 QDesktopServices::openUrl(QUrl(page));
             }

@@ -34,9 +34,14 @@ public:
 
     // The plug-in's version as the update check sends it.
     static QString PluginVersion();
+    // Tells the user that an entry has no web address, naming the settings key that would give it one.
+    static void ShowNoAddress(QWidget* parent, const char* key);
 
     void checkUpdateVersion(bool userAsked);
     void resetCenterWidget(QWidget* widget);
+    // Exports the current module page's document, then the current template page's, into the folder; the
+    // engine-SDK choice as the export dialog gives it (0 SDK 2.0, 1 SDK 3.0, 2 both).
+    void exportCurrentTemplate(QString folder, int sdkSupportType);
     BaseTemplateWidget* currentTemplateWidget() const { return templateWidget; }
     GeneralEditSDKTemplateWidget* currentEditSDKTemplateWidget() const { return editSDKTemplateWidget; }
     InitWidget* startPage() const { return initWidget; }
@@ -85,6 +90,8 @@ protected:
 
 private:
     void initMainWindows();
+    // Before a new workspace page: the document cleared, the template page reset, the window titled.
+    void leaveCurrentPage(const QString& title);
     void addTemplateWidget(int templateType, const char* title);
     void openSetting(const char* key, const QString& pathAndQuery);
     void handleUpdateReply(QNetworkReply* reply, bool userAsked);

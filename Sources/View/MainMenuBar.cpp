@@ -39,12 +39,12 @@ void MainMenuBar::setupMenu(bool signedIn)
     const bool chinese = Fennick::IsChinese();
     if (signedIn) {
         fileMenu = new QMenu(Tr("File"), this);
-        addEntry(fileMenu, "Save editor data", &MainMenuBar::saveEditData);
-        addEntry(fileMenu, "Clear editor data", &MainMenuBar::clearEditData);
+        addEntry(fileMenu, QT_TR_NOOP("Save editor data"), &MainMenuBar::saveEditData);
+        addEntry(fileMenu, QT_TR_NOOP("Clear editor data"), &MainMenuBar::clearEditData);
         fileMenu->addSeparator();
-        addEntry(fileMenu, "Unload template", &MainMenuBar::unloadTemplateData);
+        addEntry(fileMenu, QT_TR_NOOP("Unload template"), &MainMenuBar::unloadTemplateData);
         fileMenu->addSeparator();
-        addEntry(fileMenu, "Settings", &MainMenuBar::showSettings);
+        addEntry(fileMenu, QT_TR_NOOP("Settings"), &MainMenuBar::showSettings);
 
         editMenu = new QMenu(Tr("Edit"), this);
         editMenuSeparator = editMenu->addSeparator();
@@ -54,11 +54,13 @@ void MainMenuBar::setupMenu(bool signedIn)
             const char* tip;
             void (MainMenuBar::*signal)();
         } kinds[] = {
-            {"Normal template", "New Normal templates", &MainMenuBar::addNormalTemplateWidget2},
-            {"Dynamic template", "New Dynamic templates", &MainMenuBar::addDynamicTemplateWidget},
-            {"Filter templates", "New filter", &MainMenuBar::addFilterTemplateWidget},
-            {"Sticker templates", "New Sticker templates", &MainMenuBar::addStickerTemplateWidget},
-            {"Camera templates", "New Camera templates", &MainMenuBar::addCameraTemplateWidget},
+            {QT_TR_NOOP("Normal template"), QT_TR_NOOP("New Normal templates"), &MainMenuBar::addNormalTemplateWidget2},
+            {QT_TR_NOOP("Dynamic template"), QT_TR_NOOP("New Dynamic templates"),
+                &MainMenuBar::addDynamicTemplateWidget},
+            {QT_TR_NOOP("Filter templates"), QT_TR_NOOP("New filter"), &MainMenuBar::addFilterTemplateWidget},
+            {QT_TR_NOOP("Sticker templates"), QT_TR_NOOP("New Sticker templates"),
+                &MainMenuBar::addStickerTemplateWidget},
+            {QT_TR_NOOP("Camera templates"), QT_TR_NOOP("New Camera templates"), &MainMenuBar::addCameraTemplateWidget},
         };
         for (const auto& kind : kinds) {
             addEntry(newTemplate, kind.text, kind.signal)->setStatusTip(Tr(kind.tip));
@@ -73,21 +75,21 @@ void MainMenuBar::setupMenu(bool signedIn)
         editMenu->addMenu(newEdit);
 
         viewMenu = new QMenu(Tr("View"), this);
-        addEntry(viewMenu, "Open Start Window", &MainMenuBar::showStartWindow);
+        addEntry(viewMenu, QT_TR_NOOP("Open Start Window"), &MainMenuBar::showStartWindow);
         if (chinese) {
-            addEntry(viewMenu, "Open Products Window", &MainMenuBar::showProductWindow);
-            addEntry(viewMenu, "Open Tutorials Window", &MainMenuBar::showTutorialWindow);
-            addEntry(viewMenu, "Open Wishlist", &MainMenuBar::showWhishlist);
+            addEntry(viewMenu, QT_TR_NOOP("Open Products Window"), &MainMenuBar::showProductWindow);
+            addEntry(viewMenu, QT_TR_NOOP("Open Tutorials Window"), &MainMenuBar::showTutorialWindow);
+            addEntry(viewMenu, QT_TR_NOOP("Open Wishlist"), &MainMenuBar::showWhishlist);
             communityMenu = new QMenu(Tr("Brevik Community"), this);
-            addEntry(communityMenu, "Open Brevik Community", &MainMenuBar::gotoBrevikWebsite);
+            addEntry(communityMenu, QT_TR_NOOP("Open Brevik Community"), &MainMenuBar::gotoBrevikWebsite);
         }
     }
 
     helpMenu = new QMenu(Tr("Help"), this);
-    addEntry(helpMenu, "About us", &MainMenuBar::showAboutUs);
-    addEntry(helpMenu, "Contact us", &MainMenuBar::showContactUs);
+    addEntry(helpMenu, QT_TR_NOOP("About us"), &MainMenuBar::showAboutUs);
+    addEntry(helpMenu, QT_TR_NOOP("Contact us"), &MainMenuBar::showContactUs);
     helpMenu->addSeparator();
-    addEntry(helpMenu, "Check update", &MainMenuBar::checkUpdate);
+    addEntry(helpMenu, QT_TR_NOOP("Check update"), &MainMenuBar::checkUpdate);
 
     if (signedIn) {
         addMenu(fileMenu);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Model/GlobalSettingModel.h"
+#include "Model/TemplateValidCheck.h"
 #include "View/GeneralSettingPanel.h"
 
 namespace NQVideoEngine {
@@ -58,8 +59,7 @@ BasicSettingWidget::BasicSettingWidget(QWidget*)
     languageComboBox->setCurrentIndex(StoredInt(kLanguageKey, 0));
     QObject::connect(languageComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         GlobalSettingModel::SetValue(QString::fromLatin1(kLanguageKey), index);
-        Information(this, QStringLiteral("Change Language"),
-            Tr("You need to restart AE to make new language take effect."));
+        Information(this, Tr("Change Language"), Tr("You need to restart AE to make new language take effect."));
     });
     languageForm->addRow(Tr("UI Language"), languageComboBox);
     generalPanel->contentLayout->addLayout(languageForm, 0);
@@ -176,10 +176,7 @@ SettingMenuDialog::SettingMenuDialog(QWidget* parent)
     cancelButton = new QPushButton(Tr("Canel"), this);
     cancelButton->setFixedSize(90, 22);
     cancelButton->move(450, 520);
-    connect(cancelButton, &QPushButton::clicked, this, [this] {
-        componentInitialize();
-        hide();
-    });
+    connect(cancelButton, &QPushButton::clicked, this, &SettingMenuDialog::reject);
 
     basicSettingWidget = new BasicSettingWidget();
     checkSettingWidget = new CheckSettingWidget();
@@ -214,6 +211,18 @@ void SettingMenuDialog::setSettings()
     GlobalSettingModel::SetValue(QString::fromLatin1(kWidthKey), checkSettingWidget->getWidth());
     GlobalSettingModel::SetValue(QString::fromLatin1(kHeightKey), checkSettingWidget->getHeight());
     hide();
+}
+
+void SettingMenuDialog::FillCheckLimits(TemplateCheckInputs& inputs)
+{
+    inputs.maxWidth = StoredInt(kWidthKey, 4096);
+    inputs.maxHeight = StoredInt(kHeightKey, 4096);
+}
+
+void SettingMenuDialog::reject()
+{
+    componentInitialize();
+    QDialog::reject();
 }
 
 void SettingMenuDialog::closeEvent(QCloseEvent* event)

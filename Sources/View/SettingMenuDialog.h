@@ -16,6 +16,7 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class GeneralSettingPanel;
+struct TemplateCheckInputs;
 
 // Language, render options and export options.
 class BasicSettingWidget : public QWidget {
@@ -79,6 +80,8 @@ public:
     CheckSettingWidget* checkSetting() const { return checkSettingWidget; }
     // Loads the stored values into both pages; the language choice is not touched.
     void componentInitialize();
+    // The confirmed size limits of the security check written into the scan's inputs.
+    static void FillCheckLimits(TemplateCheckInputs& inputs);
 
     QPushButton* cancelButton = nullptr;
     QPushButton* confirmButton = nullptr;
@@ -87,6 +90,9 @@ public:
 public slots:
     // Confirms: tells that the settings apply after reloading, stores them and hides the dialog.
     void setSettings();
+
+    // Discards unconfirmed changes and hides the dialog: the cancel button and Escape.
+    void reject() override;
 
 protected:
     // Discards unconfirmed changes, as the cancel button does.

@@ -84,9 +84,11 @@ TemplateValidationDialog::TemplateValidationDialog(QWidget* parent)
     mTabs = new QTabWidget(this);
     mErrorTabs = new QTabWidget(mTabs);
     mWarningTabs = new QTabWidget(mTabs);
-    const QStringList item = {"Type", "Description", "Cause Item", " "};
-    const QStringList layer = {"Type", "Description", "Cause Item", "Cause Layer", " "};
-    const QStringList effect = {"Type", "Description", "Cause Item", "Cause Layer", "Cause Effect", " "};
+    const QStringList item = {QT_TR_NOOP("Type"), QT_TR_NOOP("Description"), QT_TR_NOOP("Cause Item"), " "};
+    const QStringList layer
+        = {QT_TR_NOOP("Type"), QT_TR_NOOP("Description"), QT_TR_NOOP("Cause Item"), QT_TR_NOOP("Cause Layer"), " "};
+    const QStringList effect = {QT_TR_NOOP("Type"), QT_TR_NOOP("Description"), QT_TR_NOOP("Cause Item"),
+        QT_TR_NOOP("Cause Layer"), QT_TR_NOOP("Cause Effect"), " "};
     mErrorItemTable = NewTable(mErrorTabs, item);
     mErrorLayerTable = NewTable(mErrorTabs, layer);
     mErrorEffectTable = NewTable(mErrorTabs, effect);
@@ -187,8 +189,8 @@ void TemplateValidationDialog::addCheckCallBackEvent()
     const auto errorLists = ByCause(errors);
     const auto warningLists = ByCause(warnings);
 
-    mTabs->setTabText(0, Caption("Error", errors.size()));
-    mTabs->setTabText(1, Caption("Warning", warnings.size()));
+    mTabs->setTabText(0, Caption(QT_TR_NOOP("Error"), errors.size()));
+    mTabs->setTabText(1, Caption(QT_TR_NOOP("Warning"), warnings.size()));
     const char* const errorLabels[] = {"Item Error", "Layer Error", "Effect Error"};
     const char* const warningLabels[] = {"Item Warning", "Layer Warning", "Effect Warning"};
     for (int cause = kCauseItem; cause <= kCauseEffect; ++cause) {

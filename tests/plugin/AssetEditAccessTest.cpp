@@ -48,7 +48,7 @@ TEST(PluginAssetEditAccess, UndoHistoryChangesTheAssetsOwnEditDataAndItsGroup)
         AssetModel* asset = bin.insertAsset(new AssetModel(&bin, AssetModel::kTypeSolid, 1, "ak1", "a1", "A", "#f00"));
         AssetsBinEditAccess access(&bin);
         AssetHistoryManager::SetEditAccess(&access);
-        EXPECT_FALSE(AssetHistoryManager::StashTransform(asset)) << "not editable yet";
+        EXPECT_EQ(AssetHistoryManager::Begin(kChangeTransform, asset), nullptr) << "not editable yet";
         bin.setAssetGroup(asset, 1);
         AssetEditorDataModel* data = asset->getEditorData();
         ASSERT_NE(data, nullptr);
@@ -56,11 +56,10 @@ TEST(PluginAssetEditAccess, UndoHistoryChangesTheAssetsOwnEditDataAndItsGroup)
         EXPECT_EQ(access.group(asset), 1);
 
         data->transform = At(1, 1);
-        ASSERT_TRUE(AssetHistoryManager::StashTransform(asset));
-        ASSERT_TRUE(AssetHistoryManager::PushTransform(asset, At(10, 10)));
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeTransform, asset, [data] { data->transform = At(10, 10); }));
         EXPECT_EQ(data->transform, At(10, 10));
-        ASSERT_TRUE(AssetHistoryManager::StashImageCompat(asset));
-        ASSERT_TRUE(AssetHistoryManager::PushImageCompat(asset, AssetEditorImageDataModel::kVideoOnly));
+        ASSERT_TRUE(AssetHistoryManager::Record(
+            kChangeImageCompat, asset, [data] { data->imageCompat = AssetEditorImageDataModel::kVideoOnly; }));
         EXPECT_EQ(
             static_cast<AssetEditorImageDataModel*>(data)->compatibility(), AssetEditorImageDataModel::kVideoOnly);
         AssetHistoryManager::Manager()->undo();
@@ -68,8 +67,7 @@ TEST(PluginAssetEditAccess, UndoHistoryChangesTheAssetsOwnEditDataAndItsGroup)
         EXPECT_EQ(data->transform, At(1, 1));
         EXPECT_EQ(data->imageCompat, AssetEditorImageDataModel::kImageAndVideo);
 
-        ASSERT_TRUE(AssetHistoryManager::StashGroupIndex(asset));
-        ASSERT_TRUE(AssetHistoryManager::PushGroupIndex(asset, 0, 0));
+        ASSERT_TRUE(AssetHistoryManager::RecordGroupChange(asset, 0, 0));
         EXPECT_EQ(asset->getEditorData(), nullptr) << "out of the group at once";
         EXPECT_EQ(access.editData(asset), nullptr);
         AssetHistoryManager::Manager()->undo();

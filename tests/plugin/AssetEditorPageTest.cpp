@@ -252,7 +252,7 @@ TEST(AssetEditorPage, MoveDragWithFollowRecordsTransformAndClickableAreaInOneEnt
         const double scale = f.page.canvas()->canvasScale();
         CanvasTest::Drag(*f.page.canvas(), {start, start + QPointF(10, 0), start + QPointF(20 * scale, 0)});
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
-        EXPECT_NEAR(data->transform.position.x(), 540, 1e-6);
+        EXPECT_NEAR(data->transform.position.x(), 540, 1e-2) << "a drag in whole view pixels";
         EXPECT_EQ(data->editBox, QRect(490, 30, 100, 100));
         EXPECT_TRUE(data->editRectFollowsTransform);
         EXPECT_GE(f.refreshes, 1);
@@ -267,7 +267,7 @@ TEST(AssetEditorPage, MoveDragWithFollowRecordsTransformAndClickableAreaInOneEnt
         layer = f.page.canvas()->getLayerFromAsset(f.b);
         CanvasTest::Drag(*f.page.canvas(), {start, start + QPointF(10, 0), start + QPointF(20 * scale, 0)});
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
-        EXPECT_NEAR(data->transform.position.x(), 540, 1e-6);
+        EXPECT_NEAR(data->transform.position.x(), 540, 1e-2) << "a drag in whole view pixels";
         EXPECT_EQ(data->editBox, QRect());
     });
 }
@@ -432,7 +432,7 @@ TEST(AssetEditorPage, DecorationDragRecordsTheDecorationOnly)
         const double scale = f.page.canvas()->canvasScale();
         CanvasTest::Drag(*f.page.canvas(), {start, start + QPointF(5, 0), start + QPointF(30 * scale, 0)});
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
-        EXPECT_NEAR(data->foreground.position().x(), 130, 1e-4);
+        EXPECT_NEAR(data->foreground.position().x(), 130, 1e-2) << "a drag in whole view pixels";
         EXPECT_EQ(data->transform.position, QPointF(300, 200));
         AssetHistoryManager::Manager()->undo();
         EXPECT_NEAR(data->foreground.position().x(), 100, 1e-6);
@@ -550,7 +550,7 @@ TEST(AssetEditorPage, WithoutASourceTheAssetsOwnEditDataIsShownAndEdited)
         const double scale = page.canvas()->canvasScale();
         CanvasTest::Drag(*page.canvas(), {start, start + QPointF(10, 0), start + QPointF(20 * scale, 0)});
         EXPECT_EQ(AssetHistoryManager::Manager()->count(), 1);
-        EXPECT_NEAR(data->transform.position.x(), 540, 1e-4);
+        EXPECT_NEAR(data->transform.position.x(), 540, 1e-2) << "a drag in whole view pixels";
         const QRect followed = data->editBox;
         data->resetEditRectWithTransformGenerally();
         EXPECT_EQ(data->editBox, followed);

@@ -1,11 +1,16 @@
-// The asset editor's undo stack and its commands: the stash-then-push protocol, shared slots, command texts,
-// copies, handler calls, deferred group moves and the Edit menu.
+// The asset editor's undo stack and its commands: commands that read their own old value, edits that span
+// other edits, assets that go away under their commands, the stack emptied with the document or the page,
+// command texts and copies, deferred group moves, panels that follow the change signal, the Edit menu, and a
+// random run of edits over every kind whose states all come back on undo and redo.
+#include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QJsonDocument>
 #include <QTest>
 #include <QUndoStack>
 
@@ -13,10 +18,13 @@
 
 #include "FakeHost.h"
 #include "Fennick.h"
+#include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
+#include "Model/DocumentModel.h"
 #include "PluginTestSupport.h"
+#include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetParamPanel.h"
-#include "View/DesignerAccountWidget.h"
 #include "View/History/AssetHistory.h"
 #include "View/History/AssetHistoryManager.h"
 #include "View/MainDialog.h"
@@ -30,7 +38,7 @@ using PluginTest::RunInChild;
 
 namespace {
 
-// Edit data per asset, editor groups, and group moves held until pumpIdle.
+// Edit data per asset, kept apart from the assets; editor groups; group moves held until pumpIdle.
 class FakeEditAccess : public AssetEditAccess {
 public:
     AssetEditValues* editData(AssetModel* asset) override
@@ -46,7 +54,7 @@ public:
     void setAssetToEditable(AssetModel* asset, bool editable) override
     {
         if (!editable) {
-            groups[asset] = { 0, 0 };
+            groups[asset] = {0, 0};
         }
     }
     void moveAssetsToGroup(const std::vector<AssetModel*>& assets, int group, int index, bool,
@@ -54,7 +62,7 @@ public:
     {
         idle.push_back([this, assets, group, index, done] {
             for (AssetModel* asset : assets) {
-                groups[asset] = { group, index };
+                groups[asset] = {group, index};
             }
             done();
         });
@@ -105,146 +113,135 @@ struct Assets {
     FakeEditAccess access;
 };
 
-// A panel that counts its reloads.
+// A panel that counts its reloads and its notifications.
 class CountingPanel : public AssetParamPanel {
 public:
     CountingPanel(AssetEditValues* model, int type)
         : AssetParamPanel(model, "Counting", nullptr)
     {
         setPanelType(static_cast<AssetParamPanelType>(type));
+        QObject::connect(this, &AssetParamPanel::paramDataUpdated, [this] { ++notified; });
     }
     void updateFromModel() override { ++reloads; }
     void blockSignalStart() override {}
     void blockSignalEnd() override {}
     int reloads = 0;
+    int notified = 0;
 };
 
-class FakePanelHost : public AssetPanelHost {
-public:
-    AssetParamPanel* paramPanel(int type) const override { return panels.count(type) ? panels.at(type) : nullptr; }
-    std::map<int, AssetParamPanel*> panels;
+const struct {
+    const char* name;
+    AssetEditChange change;
+} kChanges[] = {
+    {"transform", kChangeTransform},
+    {"link", kChangeLink},
+    {"edit box", kChangeEditBox},
+    {"background", kChangeBackground},
+    {"foreground", kChangeForeground},
+    {"background transform", kChangeBackgroundTransform},
+    {"foreground transform", kChangeForegroundTransform},
+    {"image compatibility", kChangeImageCompat},
+    {"text data", kChangeTextData},
+    {"group index", kChangeGroupIndex},
+    {"transform and edit box", kChangeTransformAndEditBox},
 };
 
 } // namespace
 
-TEST(AssetHistoryManager, PushWithoutAValidStashIsRefusedAndRecordsNothing)
+TEST(AssetHistoryManager, NothingIsRecordedForAnAssetWithoutEditDataOfTheCommandsKind)
 {
     RunInChild([](const QString&) {
         MakeApplication();
         Assets a;
         AssetHistoryManager* stack = AssetHistoryManager::Manager();
-        DecorationImageModel decoration;
-        TextLayerData text(nullptr, true);
-        const struct {
-            const char* name;
-            std::function<bool()> stashOnBare;
-            std::function<bool()> stashOnClip;
-            std::function<bool()> push;
-        } cases[] = {
-            { "transform", [&] { return AssetHistoryManager::StashTransform(&a.bare); },
-                [&] { return AssetHistoryManager::StashTransform(&a.clip); },
-                [&] { return AssetHistoryManager::PushTransform(&a.clip, At(1, 1)); } },
-            { "link", [&] { return AssetHistoryManager::StashLink(&a.bare); },
-                [&] { return AssetHistoryManager::StashLink(&a.clip); },
-                [&] { return AssetHistoryManager::PushLink(&a.clip, true); } },
-            { "edit box", [&] { return AssetHistoryManager::StashEditBox(&a.bare); },
-                [&] { return AssetHistoryManager::StashEditBox(&a.clip); },
-                [&] { return AssetHistoryManager::PushEditBox(&a.clip, QRect(1, 2, 3, 4)); } },
-            { "background", [&] { return AssetHistoryManager::StashBG(&a.bare); },
-                [&] { return AssetHistoryManager::StashBG(&a.clip); },
-                [&] { return AssetHistoryManager::PushBG(&a.clip, decoration); } },
-            { "foreground", [&] { return AssetHistoryManager::StashFG(&a.bare); },
-                [&] { return AssetHistoryManager::StashFG(&a.clip); },
-                [&] { return AssetHistoryManager::PushFG(&a.clip, decoration); } },
-            { "background transform", [&] { return AssetHistoryManager::StashBGTransform(&a.bare); },
-                [&] { return AssetHistoryManager::StashBGTransform(&a.clip); },
-                [&] { return AssetHistoryManager::PushBGTransform(&a.clip, decoration); } },
-            { "foreground transform", [&] { return AssetHistoryManager::StashFGTransform(&a.bare); },
-                [&] { return AssetHistoryManager::StashFGTransform(&a.clip); },
-                [&] { return AssetHistoryManager::PushFGTransform(&a.clip, decoration); } },
-            { "image compatibility", [&] { return AssetHistoryManager::StashImageCompat(&a.bare); },
-                [&] { return AssetHistoryManager::StashImageCompat(&a.clip); },
-                [&] { return AssetHistoryManager::PushImageCompat(&a.clip, 1); } },
-            { "text data", [&] { return AssetHistoryManager::StashTextData(&a.bare); },
-                [&] { return AssetHistoryManager::StashTextData(&a.title); },
-                [&] { return AssetHistoryManager::PushTextData(&a.title, &text, At(1, 1)); } },
-            { "transform and edit box", [&] { return AssetHistoryManager::StashTransformAndEditBox(&a.bare); },
-                [&] { return AssetHistoryManager::StashTransformAndEditBox(&a.clip); },
-                [&] { return AssetHistoryManager::PushTransformAndEditBox(&a.clip, At(1, 1), QRect(0, 0, 5, 5)); } },
-        };
-        for (const auto& c : cases) {
+        for (const auto& c : kChanges) {
             SCOPED_TRACE(c.name);
-            EXPECT_FALSE(c.push()) << "no stash since load";
-            EXPECT_TRUE(c.stashOnClip());
-            EXPECT_FALSE(c.stashOnBare()) << "an asset without edit data";
-            EXPECT_FALSE(c.push()) << "the failed stash cleared the valid one";
-            EXPECT_EQ(stack->count(), 0);
+            if (c.change == kChangeGroupIndex) {
+                EXPECT_NE(AssetHistoryManager::Begin(c.change, &a.bare), nullptr) << "a group change needs no data";
+                continue;
+            }
+            bool ran = false;
+            EXPECT_FALSE(AssetHistoryManager::Record(c.change, &a.bare, [&ran] { ran = true; }));
+            EXPECT_FALSE(ran) << "the edit is not run";
+            EXPECT_EQ(AssetHistoryManager::Begin(c.change, nullptr), nullptr);
         }
-        EXPECT_FALSE(AssetHistoryManager::PushGroupIndex(&a.bare, 1, 0));
+        EXPECT_EQ(AssetHistoryManager::Begin(kChangeImageCompat, &a.title), nullptr) << "a text asset";
+        EXPECT_EQ(AssetHistoryManager::Begin(kChangeTextData, &a.clip), nullptr) << "an image asset";
+        EXPECT_FALSE(AssetHistoryManager::Commit(nullptr));
         EXPECT_EQ(stack->count(), 0);
     });
 }
 
-TEST(AssetHistoryManager, OneStashAndTwoPushesGiveTwoEntriesUndoneOneAtATime)
+TEST(AssetHistoryManager, AnEditBegunBeforeAnotherAssetsEditKeepsItsOwnOldValue)
 {
     RunInChild([](const QString&) {
         MakeApplication();
         Assets a;
         AssetHistoryManager* stack = AssetHistoryManager::Manager();
         a.clipData.transform = At(1, 1);
-        ASSERT_TRUE(AssetHistoryManager::StashTransform(&a.clip));
-        a.clipData.transform = At(10, 10);
-        ASSERT_TRUE(AssetHistoryManager::PushTransform(&a.clip, At(10, 10)));
-        a.clipData.transform = At(20, 20);
-        ASSERT_TRUE(AssetHistoryManager::PushTransform(&a.clip, At(20, 20)));
-        EXPECT_EQ(stack->count(), 2);
+        // A drag of Clip is under way when a panel edit of Title is recorded.
+        std::unique_ptr<AssetHistory> drag = AssetHistoryManager::Begin(kChangeTransform, &a.clip);
+        ASSERT_NE(drag, nullptr);
+        a.clipData.transform = At(5, 5);
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeTextData, &a.title, [&a] {
+            a.titleData.textData->text = "Bye";
+            a.titleData.transform = At(9, 9);
+        }));
+        ASSERT_TRUE(AssetHistoryManager::Commit(std::move(drag)));
+        ASSERT_EQ(stack->count(), 2);
         EXPECT_EQ(stack->text(1), "Transform - Clip");
 
         stack->undo();
-        EXPECT_EQ(a.clipData.transform, At(1, 1)) << "both entries hold the stashed old value";
-        EXPECT_EQ(stack->index(), 1);
-        stack->redo();
-        EXPECT_EQ(a.clipData.transform, At(20, 20));
+        EXPECT_EQ(a.clipData.transform, At(1, 1)) << "Clip's own old value, not Title's";
+        EXPECT_EQ(a.titleData.transform, At(9, 9));
         stack->undo();
-        stack->undo();
-        EXPECT_EQ(a.clipData.transform, At(1, 1));
-        EXPECT_EQ(stack->index(), 0);
-    });
-}
-
-TEST(AssetHistoryManager, TransformSlotIsSharedWithTheTextDataStash)
-{
-    RunInChild([](const QString&) {
-        MakeApplication();
-        Assets a;
-        a.clipData.transform = At(1, 1);
-        ASSERT_TRUE(AssetHistoryManager::StashTransform(&a.clip));
-        ASSERT_TRUE(AssetHistoryManager::StashTextData(&a.title));
-        ASSERT_TRUE(AssetHistoryManager::PushTransform(&a.clip, At(5, 5)));
-        EXPECT_EQ(a.clipData.transform, At(5, 5)) << "the push applies the new value";
-        AssetHistoryManager::Manager()->undo();
-        EXPECT_EQ(a.clipData.transform, At(7, 8)) << "the old value is the text asset's transform";
+        EXPECT_EQ(a.titleData.textData->text, "Hello");
         EXPECT_EQ(a.titleData.transform, At(7, 8));
+        stack->redo();
+        stack->redo();
+        EXPECT_EQ(a.clipData.transform, At(5, 5));
+        EXPECT_EQ(a.titleData.textData->text, "Bye");
     });
 }
 
-TEST(AssetHistoryManager, GroupIndexNeedsNoEditDataAndMovesBackLater)
+TEST(AssetHistoryManager, CommandsOfAGoneAssetDoNothingAndAClearedDocumentEmptiesTheStack)
 {
     RunInChild([](const QString&) {
         MakeApplication();
-        Assets a;
-        a.access.groups[&a.bare] = { 2, 1 };
-        ASSERT_TRUE(AssetHistoryManager::StashGroupIndex(&a.bare));
-        ASSERT_TRUE(AssetHistoryManager::PushGroupIndex(&a.bare, 0, 0));
-        EXPECT_EQ(a.access.group(&a.bare), 0);
-        AssetHistoryManager::Manager()->undo();
-        EXPECT_EQ(a.access.group(&a.bare), 0) << "the move back waits for the idle task";
-        a.access.pumpIdle();
-        EXPECT_EQ(a.access.groups[&a.bare], std::make_pair(2, 1));
+        AssetHistoryManager* stack = AssetHistoryManager::Manager();
+        {
+            Assets a;
+            auto gone = std::make_unique<AssetModel>(nullptr, AssetModel::kTypeFile, 4, "ak4", "a4", "Gone", "g.png");
+            AssetEditValues goneData;
+            a.access.data[gone.get()] = &goneData;
+            ASSERT_TRUE(AssetHistoryManager::Record(kChangeLink, gone.get(), [&goneData] { goneData.link = true; }));
+            std::unique_ptr<AssetHistory> pending = AssetHistoryManager::Begin(kChangeTransform, gone.get());
+            ASSERT_NE(pending, nullptr);
+            // The asset goes while its commands live; its address is then handed to nothing.
+            a.access.data.erase(gone.get());
+            gone.reset();
+            EXPECT_FALSE(AssetHistoryManager::Commit(std::move(pending)));
+            stack->undo();
+            stack->redo();
+            EXPECT_EQ(stack->count(), 1);
+        }
+
+        DocumentModel* document = DocumentModel::Current();
+        AssetsBin* bin = document->AssetsBin();
+        AssetModel* asset
+            = bin->insertAsset(new AssetModel(bin, AssetModel::kTypeSolid, 5, "ak5", "#f00", "Red", "#f00"));
+        bin->setAssetToEditable(asset, true);
+        ASSERT_NE(asset->getEditorData(), nullptr);
+        ASSERT_TRUE(AssetHistoryManager::Record(
+            kChangeTransform, asset, [asset] { asset->getEditorData()->transform = At(3, 3); }));
+        EXPECT_EQ(stack->count(), 1);
+        document->clear();
+        EXPECT_EQ(stack->count(), 0) << "unloading the template empties the history";
+        EXPECT_FALSE(stack->canUndo());
     });
 }
 
-TEST(AssetHistoryManager, InitEmptiesTheStackAndPutsItsActionsInTheEditMenu)
+TEST(AssetHistoryManager, InitEmptiesTheStackPutsItsActionsInTheEditMenuAndForgetsADestroyedPage)
 {
     RunInChild([](const QString&) {
         FakeHost host;
@@ -258,57 +255,62 @@ TEST(AssetHistoryManager, InitEmptiesTheStackAndPutsItsActionsInTheEditMenu)
         ASSERT_NE(bar->editMenu, nullptr);
 
         Assets a;
-        FakePanelHost editor;
         AssetHistoryManager* stack = AssetHistoryManager::Manager();
-        ASSERT_TRUE(AssetHistoryManager::StashLink(&a.clip));
-        ASSERT_TRUE(AssetHistoryManager::PushLink(&a.clip, true));
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeLink, &a.clip, [&a] { a.clipData.link = true; }));
         ASSERT_EQ(stack->count(), 1);
 
-        AssetHistoryManager::Init(nullptr, &editor);
+        auto editor = std::make_unique<AssetEditorWidget>();
+        AssetHistoryManager::Init(nullptr, editor.get());
         EXPECT_EQ(stack->count(), 0);
-        EXPECT_EQ(AssetHistoryManager::Editor(), &editor);
+        EXPECT_EQ(AssetHistoryManager::Editor(), editor.get());
         ASSERT_NE(bar->undoAction, nullptr);
         EXPECT_TRUE(bar->editMenu->actions().contains(bar->undoAction));
         EXPECT_TRUE(bar->editMenu->actions().contains(bar->redoAction));
         EXPECT_FALSE(bar->undoAction->isEnabled());
         EXPECT_FALSE(bar->redoAction->isEnabled());
 
-        EXPECT_TRUE(AssetHistoryManager::PushLink(&a.clip, false)) << "stashes survive Init";
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeLink, &a.clip, [&a] { a.clipData.link = false; }));
         EXPECT_TRUE(bar->undoAction->isEnabled()) << "the actions are this stack's";
         EXPECT_TRUE(bar->undoAction->text().endsWith("Link asset - Clip"));
+
+        editor.reset();
+        EXPECT_EQ(AssetHistoryManager::Editor(), nullptr);
+        EXPECT_EQ(stack->count(), 0) << "the page's history goes with it";
+        EXPECT_FALSE(bar->undoAction->isEnabled());
     });
 }
 
-TEST(AssetHistoryManager, HandlersRefreshOnlyThePanelShowingTheCommandsAsset)
+TEST(AssetHistoryManager, OnlyPanelsShowingTheChangedValuesOfThatAssetReload)
 {
     RunInChild([](const QString&) {
         MakeApplication();
         Assets a;
-        FakePanelHost editor;
         CountingPanel transform(&a.clipData, kAssetTransformPanel);
         CountingPanel editBox(&a.clipData, kAssetEditBoxPanel);
-        editor.panels[kAssetTransformPanel] = &transform;
-        editor.panels[kAssetEditBoxPanel] = &editBox;
-        AssetHistoryManager::Init(nullptr, &editor);
-        int updates = 0;
-        QObject::connect(&transform, &AssetParamPanel::paramDataUpdated, [&] { ++updates; });
+        CountingPanel otherAsset(&a.titleData, kAssetTransformPanel);
+        CountingPanel style(&a.titleData, kAssetTextStylePanel);
 
-        ASSERT_TRUE(AssetHistoryManager::StashTransform(&a.clip));
-        ASSERT_TRUE(AssetHistoryManager::PushTransform(&a.clip, At(3, 3)));
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeTransform, &a.clip, [&a] { a.clipData.transform = At(3, 3); }));
         EXPECT_EQ(transform.reloads, 1);
-        EXPECT_EQ(updates, 1);
+        EXPECT_EQ(transform.notified, 1);
+        EXPECT_EQ(editBox.reloads, 0);
+        EXPECT_EQ(otherAsset.reloads, 0) << "another asset's panel";
 
-        ASSERT_TRUE(AssetHistoryManager::StashTransformAndEditBox(&a.clip));
-        ASSERT_TRUE(AssetHistoryManager::PushTransformAndEditBox(&a.clip, At(4, 4), QRect(0, 0, 9, 9)));
-        EXPECT_EQ(transform.reloads, 3) << "the command's handler runs twice";
-        EXPECT_EQ(editBox.reloads, 2);
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeTransformAndEditBox, &a.clip, [&a] {
+            a.clipData.transform = At(4, 4);
+            a.clipData.editBox = QRect(0, 0, 9, 9);
+        }));
+        EXPECT_EQ(transform.reloads, 2);
+        EXPECT_EQ(editBox.reloads, 1);
 
-        a.titleData.editorType = kAssetEditorTypeImage;
-        ASSERT_TRUE(AssetHistoryManager::StashTransformAndEditBox(&a.title));
-        ASSERT_TRUE(AssetHistoryManager::PushTransformAndEditBox(&a.title, At(5, 5), QRect(0, 0, 2, 2)));
-        EXPECT_EQ(a.titleData.transform, At(5, 5)) << "the edit data changes";
-        EXPECT_EQ(transform.reloads, 3) << "another asset's panels stay as they are";
+        AssetHistoryManager::Manager()->undo();
+        EXPECT_EQ(transform.reloads, 3) << "undo reloads too";
         EXPECT_EQ(editBox.reloads, 2);
+        EXPECT_EQ(a.clipData.editBox, QRect());
+
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeTextData, &a.title, [&a] { a.titleData.textData->text = "x"; }));
+        EXPECT_EQ(style.reloads, 1);
+        EXPECT_EQ(otherAsset.reloads, 0);
     });
 }
 
@@ -318,33 +320,30 @@ TEST(AssetHistory, CommandTextsAreTheWordThenTheDisplayName)
         MakeApplication();
         Assets a;
         AssetModel unnamed(nullptr, AssetModel::kTypeFile, 9, "ak9", "a9", "", "x.png");
-        DecorationImageModel decoration;
-        TextLayerData text(nullptr, true);
-        const AssetEditorTransform t;
+        a.access.data[&unnamed] = &a.clipData;
         const struct {
-            std::unique_ptr<QUndoCommand> command;
+            AssetEditChange change;
+            AssetModel* asset;
             const char* text;
         } cases[] = {
-            { std::make_unique<AssetTransformHistory>(&a.access, &a.clip, t, t, nullptr), "Transform - Clip" },
-            { std::make_unique<AssetLinkHistory>(&a.access, &a.clip, false, true, nullptr), "Link asset - Clip" },
-            { std::make_unique<AssetEditRectHistory>(&a.access, &a.clip, QRect(), QRect(), nullptr),
-                "Clickable area - Clip" },
-            { std::make_unique<AssetDecorationHistory>(&a.access, &a.clip, decoration, decoration, true, nullptr),
-                "Background - Clip" },
-            { std::make_unique<AssetDecorationHistory>(&a.access, &a.clip, decoration, decoration, false, nullptr),
-                "Foreground - Clip" },
-            { std::make_unique<AssetImageCompatHistory>(&a.access, &a.clip, 2, 1, nullptr), "Asset type - Clip" },
-            { std::make_unique<AssetTextDataHistory>(&a.access, &a.title, &text, &text, t, t, nullptr),
-                "Asset type - Title" },
-            { std::make_unique<AssetEditGroupHistory>(&a.access, &a.clip, 0, 0, 1, 0, nullptr),
-                "Change editor group - Clip" },
-            { std::make_unique<AssetTransformAndEditRectHistory>(&a.access, &a.clip, t, QRect(), t, QRect(), nullptr),
-                "Transform And Clickable area - Clip" },
-            { std::make_unique<AssetLinkHistory>(&a.access, &unnamed, false, true, nullptr), "Link asset - " },
+            {kChangeTransform, &a.clip, "Transform - Clip"},
+            {kChangeLink, &a.clip, "Link asset - Clip"},
+            {kChangeEditBox, &a.clip, "Clickable area - Clip"},
+            {kChangeBackground, &a.clip, "Background - Clip"},
+            {kChangeForeground, &a.clip, "Foreground - Clip"},
+            {kChangeBackgroundTransform, &a.clip, "Background - Clip"},
+            {kChangeForegroundTransform, &a.clip, "Foreground - Clip"},
+            {kChangeImageCompat, &a.clip, "Asset type - Clip"},
+            {kChangeTextData, &a.title, "Asset type - Title"},
+            {kChangeGroupIndex, &a.clip, "Change editor group - Clip"},
+            {kChangeTransformAndEditBox, &a.clip, "Transform And Clickable area - Clip"},
+            {kChangeLink, &unnamed, "Link asset - "},
         };
         for (const auto& c : cases) {
-            EXPECT_EQ(c.command->text(), QString(c.text));
-            EXPECT_EQ(c.command->id(), -1) << c.text;
+            std::unique_ptr<AssetHistory> command = AssetHistoryManager::Begin(c.change, c.asset);
+            ASSERT_NE(command, nullptr) << c.text;
+            EXPECT_EQ(command->text(), QString(c.text));
+            EXPECT_EQ(command->id(), -1) << c.text;
         }
     });
 }
@@ -354,18 +353,15 @@ TEST(AssetHistory, TextDataCommandKeepsItsOwnCopiesAndHandsOutFreshOnes)
     RunInChild([](const QString&) {
         MakeApplication();
         Assets a;
-        auto old = std::make_unique<TextLayerData>(nullptr, true);
-        old->text = "Before";
-        auto now = std::make_unique<TextLayerData>(nullptr, true);
-        now->text = "After";
-        int handled = 0;
-        AssetTextDataHistory command(
-            &a.access, &a.title, old.get(), now.get(), At(1, 1), At(2, 2), [&](AssetModel*) { ++handled; });
-        old->text = "changed";
-        now.reset();
-        ASSERT_NE(command.oldData(), nullptr);
-        EXPECT_EQ(command.oldData()->text, "Before");
-        EXPECT_EQ(command.newData()->text, "After");
+        a.titleData.textData->text = "Before";
+        a.titleData.transform = At(1, 1);
+        AssetTextDataHistory command(&a.access, &a.title);
+        a.titleData.textData->text = "After";
+        a.titleData.transform = At(2, 2);
+        ASSERT_TRUE(command.takeNewValue());
+        a.titleData.textData->text = "changed in place";
+        EXPECT_EQ(command.oldValue().text->text, "Before");
+        EXPECT_EQ(command.newValue().text->text, "After");
 
         std::vector<const TextLayerData*> handedOut;
         for (int round = 0; round < 2; ++round) {
@@ -379,69 +375,195 @@ TEST(AssetHistory, TextDataCommandKeepsItsOwnCopiesAndHandsOutFreshOnes)
             handedOut.push_back(a.titleData.textData.get());
             a.titleData.textData->text = "edited in place";
         }
-        EXPECT_EQ(handled, 4);
         for (const TextLayerData* given : handedOut) {
-            EXPECT_NE(given, command.oldData());
-            EXPECT_NE(given, command.newData());
+            EXPECT_NE(given, command.oldValue().text.get());
+            EXPECT_NE(given, command.newValue().text.get());
         }
-        EXPECT_EQ(command.oldData()->text, "Before");
-        EXPECT_EQ(command.newData()->text, "After");
+        EXPECT_EQ(command.oldValue().text->text, "Before");
+        EXPECT_EQ(command.newValue().text->text, "After");
 
         a.titleData.editorType = kAssetEditorTypeImage;
         command.undo();
         EXPECT_EQ(a.titleData.textData->text, "edited in place") << "an image asset is left alone";
-        EXPECT_EQ(handled, 4);
     });
 }
 
-TEST(AssetHistory, TransformAndAreaRunsTheHandlerAfterEachWrite)
+TEST(AssetHistory, GroupChangeToZeroIsImmediateAndToAnotherGroupIsAnnouncedAfterTheIdleMove)
 {
     RunInChild([](const QString&) {
         MakeApplication();
         Assets a;
-        a.clipData.transform = At(1, 1);
-        a.clipData.editBox = QRect(0, 0, 10, 10);
-        std::vector<std::pair<AssetEditorTransform, QRect>> seen;
-        QUndoStack stack;
-        stack.push(new AssetTransformAndEditRectHistory(&a.access, &a.clip, At(1, 1), QRect(0, 0, 10, 10), At(2, 2),
-            QRect(5, 5, 20, 20), [&](AssetModel* asset) {
-                EXPECT_EQ(asset, &a.clip);
-                seen.emplace_back(a.clipData.transform, a.clipData.editBox);
-            }));
-        ASSERT_EQ(seen.size(), 2u);
-        seen.clear();
-        stack.undo();
-        ASSERT_EQ(seen.size(), 2u) << "undo calls the handler twice";
-        EXPECT_EQ(seen[0].first, At(1, 1));
-        EXPECT_EQ(seen[0].second, QRect(5, 5, 20, 20)) << "the first call follows the transform alone";
-        EXPECT_EQ(seen[1].second, QRect(0, 0, 10, 10));
-
-        a.access.data.erase(&a.clip);
-        seen.clear();
-        stack.redo();
-        EXPECT_TRUE(seen.empty()) << "without edit data nothing runs";
-    });
-}
-
-TEST(AssetHistory, GroupChangeToZeroIsImmediateAndToAnotherGroupWaitsForIdle)
-{
-    RunInChild([](const QString&) {
-        MakeApplication();
-        Assets a;
-        a.access.groups[&a.clip] = { 3, 2 };
+        a.access.groups[&a.clip] = {3, 2};
         std::vector<std::pair<int, int>> seen;
-        QUndoStack stack;
-        stack.push(new AssetEditGroupHistory(&a.access, &a.clip, 3, 2, 0, 0, [&](AssetModel* asset) {
-            seen.emplace_back(a.access.group(asset), a.access.innerGroupIndex(asset));
-        }));
+        QObject::connect(AssetHistoryManager::Manager(), &AssetHistoryManager::editDataChanged,
+            [&](AssetModel* asset, AssetEditValues*, int change) {
+                EXPECT_EQ(change, kChangeGroupIndex);
+                seen.emplace_back(a.access.group(asset), a.access.innerGroupIndex(asset));
+            });
+        ASSERT_TRUE(AssetHistoryManager::RecordGroupChange(&a.clip, 0, 0));
         ASSERT_EQ(seen.size(), 1u) << "group 0 applies at once";
         EXPECT_EQ(seen[0], std::make_pair(0, 0));
 
-        stack.undo();
+        AssetHistoryManager::Manager()->undo();
         EXPECT_EQ(seen.size(), 1u);
         EXPECT_EQ(a.access.group(&a.clip), 0);
         a.access.pumpIdle();
         ASSERT_EQ(seen.size(), 2u) << "after one idle pump";
         EXPECT_EQ(seen[1], std::make_pair(3, 2));
+    });
+}
+
+namespace {
+
+// Everything the eleven kinds of command write, for three assets, as one comparable text.
+QString StateOf(const std::vector<AssetModel*>& assets, FakeEditAccess& access)
+{
+    QString out;
+    for (AssetModel* asset : assets) {
+        const AssetEditValues& v = *access.editData(asset);
+        const AssetEditorTransform& t = v.transform;
+        out += QStringLiteral("%1|%2,%3|%4,%5|%6,%7|%8|%9|%10|")
+                   .arg(asset->getKey())
+                   .arg(t.anchor.x())
+                   .arg(t.anchor.y())
+                   .arg(t.position.x())
+                   .arg(t.position.y())
+                   .arg(t.scale.x())
+                   .arg(t.scale.y())
+                   .arg(t.rotation)
+                   .arg(t.alpha)
+                   .arg(t.alphaEnabled);
+        out += QStringLiteral("%1|%2,%3,%4,%5|%6|")
+                   .arg(v.link)
+                   .arg(v.editBox.x())
+                   .arg(v.editBox.y())
+                   .arg(v.editBox.width())
+                   .arg(v.editBox.height())
+                   .arg(v.imageCompat);
+        out += QString::fromUtf8(QJsonDocument(v.background.toJson()).toJson(QJsonDocument::Compact));
+        out += QString::fromUtf8(QJsonDocument(v.foreground.toJson()).toJson(QJsonDocument::Compact));
+        if (v.textData) {
+            out += QStringLiteral("|%1|%2|%3")
+                       .arg(v.textData->text)
+                       .arg(v.textData->maxCharacters)
+                       .arg(v.textData->adapt);
+        }
+        out += QStringLiteral("|g%1.%2\n").arg(access.group(asset)).arg(access.innerGroupIndex(asset));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(AssetHistoryManager, TwoThousandRandomEditsOverEveryKindAllComeBackOnUndoAndRedo)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        Assets a;
+        AssetModel second(nullptr, AssetModel::kTypeFile, 4, "ak4", "a4", "Second", "second.png");
+        AssetEditValues secondData;
+        a.access.data[&second] = &secondData;
+        const std::vector<AssetModel*> assets{&a.clip, &a.title, &second};
+        for (AssetModel* asset : assets) {
+            a.access.groups[asset] = {1, 0};
+        }
+        AssetHistoryManager* stack = AssetHistoryManager::Manager();
+        stack->setUndoLimit(0);
+        std::mt19937 random(20240613);
+        auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        auto value = [&pick] { return pick(2001) / 10.0 - 100.0; };
+
+        // Writes a random new value of the kind into the asset's edit data.
+        auto edit = [&](AssetEditChange change, AssetModel* asset) {
+            AssetEditValues& v = *a.access.editData(asset);
+            switch (change) {
+            case kChangeTransform:
+                v.transform.position = QPointF(value(), value());
+                v.transform.rotation = value();
+                break;
+            case kChangeLink:
+                v.link = !v.link;
+                break;
+            case kChangeEditBox:
+                v.editBox = QRect(pick(100), pick(100), pick(50) + 1, pick(50) + 1);
+                break;
+            case kChangeBackground:
+                v.background.loadFromColor(QColor(pick(256), pick(256), pick(256)), QSize(pick(40) + 1, 8), nullptr);
+                break;
+            case kChangeForeground:
+                v.foreground.loadFromColor(QColor(pick(256), pick(256), pick(256)), QSize(8, pick(40) + 1), nullptr);
+                break;
+            case kChangeBackgroundTransform:
+                v.background.setTransform(QPointF(value(), 0), QPointF(value(), value()), QPointF(1, 1), value());
+                break;
+            case kChangeForegroundTransform:
+                v.foreground.setTransform(QPointF(0, value()), QPointF(value(), value()), QPointF(2, 1), value());
+                break;
+            case kChangeImageCompat:
+                v.imageCompat = pick(3);
+                break;
+            case kChangeTextData:
+                v.textData->text = QString::number(pick(100000));
+                v.textData->maxCharacters = static_cast<uint16_t>(pick(1000) + 1);
+                v.transform.scale = QPointF(value(), value());
+                break;
+            case kChangeTransformAndEditBox:
+                v.transform.anchor = QPointF(value(), value());
+                v.editBox = QRect(pick(100), pick(100), pick(50) + 1, pick(50) + 1);
+                break;
+            case kChangeGroupIndex:
+                break;
+            }
+        };
+
+        std::vector<QString> states{StateOf(assets, a.access)};
+        std::unique_ptr<AssetHistory> pending;
+        AssetEditChange pendingChange = kChangeTransform;
+        AssetModel* pendingAsset = nullptr;
+        while (stack->count() < 2000) {
+            const AssetEditChange change = static_cast<AssetEditChange>(pick(kAssetEditChangeCount));
+            AssetModel* asset = assets[pick(3)];
+            const bool text = asset == &a.title;
+            if ((change == kChangeImageCompat && text) || (change == kChangeTextData && !text)) {
+                EXPECT_EQ(AssetHistoryManager::Begin(change, asset), nullptr);
+                continue;
+            }
+            if (asset == pendingAsset) {
+                continue;
+            }
+            if (change == kChangeGroupIndex) {
+                ASSERT_TRUE(AssetHistoryManager::RecordGroupChange(asset, pick(4), pick(3)));
+                a.access.pumpIdle();
+            } else if (!pending && pick(4) == 0) {
+                // A drag: begun now and recorded after the next edit, which is another asset's.
+                pending = AssetHistoryManager::Begin(change, asset);
+                ASSERT_NE(pending, nullptr);
+                pendingChange = change;
+                pendingAsset = asset;
+                continue;
+            } else {
+                ASSERT_TRUE(AssetHistoryManager::Record(change, asset, [&] { edit(change, asset); }));
+            }
+            states.push_back(StateOf(assets, a.access));
+            if (pending) {
+                edit(pendingChange, pendingAsset);
+                ASSERT_TRUE(AssetHistoryManager::Commit(std::move(pending)));
+                pendingAsset = nullptr;
+                states.push_back(StateOf(assets, a.access));
+            }
+        }
+        ASSERT_EQ(stack->count(), static_cast<int>(states.size()) - 1);
+
+        for (int i = static_cast<int>(states.size()) - 1; i > 0; --i) {
+            stack->undo();
+            a.access.pumpIdle();
+            ASSERT_EQ(StateOf(assets, a.access), states[i - 1])
+                << "after undoing entry " << i << " (" << stack->text(i - 1).toStdString() << ")";
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            stack->redo();
+            a.access.pumpIdle();
+            ASSERT_EQ(StateOf(assets, a.access), states[i]) << "after redoing entry " << i;
+        }
     });
 }

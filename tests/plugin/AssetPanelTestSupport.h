@@ -1,5 +1,5 @@
-// For the tests of the asset parameter panels: an editable asset whose edit data the undo history reaches, an
-// editor page that shows given panels, and a host project with a selected layer.
+// For the tests of the asset parameter panels: an editable asset whose edit data the undo history reaches and a
+// host project with a selected layer.
 #pragma once
 
 #include <map>
@@ -39,20 +39,8 @@ inline bool LoadDecorationProject(HostStandIn::FakeHost& host, int selectedLayer
     return plugged;
 }
 
-class PanelHost : public NQVideoEngine::Fennick::AssetPanelHost {
-public:
-    NQVideoEngine::Fennick::AssetParamPanel* paramPanel(int type) const override
-    {
-        auto it = panels.find(type);
-        return it == panels.end() ? nullptr : it->second;
-    }
-    void show(NQVideoEngine::Fennick::AssetParamPanel* panel) { panels[panel->panelType()] = panel; }
-
-    std::map<int, NQVideoEngine::Fennick::AssetParamPanel*> panels;
-};
-
 // A 100 x 50 editable image asset "Clip" in a bin, its edit data reached by the history through the bin; the
-// stack starts empty with the page's panels reached through host.
+// stack starts empty.
 struct PanelAsset {
     PanelAsset()
         : asset(&bin, NQVideoEngine::Fennick::AssetModel::kTypeFile, 1, "ak1", "a1", "Clip", "clip.png")
@@ -61,7 +49,7 @@ struct PanelAsset {
         asset.setSize(100, 50);
         asset.setToEditable(true, false);
         NQVideoEngine::Fennick::AssetHistoryManager::SetEditAccess(&access);
-        NQVideoEngine::Fennick::AssetHistoryManager::Init(nullptr, &host);
+        NQVideoEngine::Fennick::AssetHistoryManager::Init(nullptr, nullptr);
     }
     ~PanelAsset()
     {
@@ -74,7 +62,6 @@ struct PanelAsset {
     NQVideoEngine::Fennick::AssetsBin bin;
     NQVideoEngine::Fennick::AssetModel asset;
     NQVideoEngine::Fennick::AssetsBinEditAccess access;
-    PanelHost host;
 };
 
 } // namespace PluginTest

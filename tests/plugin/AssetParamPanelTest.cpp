@@ -94,7 +94,7 @@ TEST(AssetParamPanel, HeaderFoldsThePanelAndStoresItUnderItsTitle)
 
         PlainPanel panel("Transform");
         panel.show();
-        EXPECT_EQ(panel.width(), 255);
+        EXPECT_EQ(panel.width(), kPanelWidth);
         EXPECT_EQ(panel.getLabelButton(), panel.header());
         EXPECT_EQ(panel.header()->panelName, "Transform");
         EXPECT_EQ(panel.header()->getTextHandle()->text(), "Transform");

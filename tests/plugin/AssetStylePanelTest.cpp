@@ -45,7 +45,6 @@ TEST(AssetImageStylePanel, ChoosingAMediaKindIsOneEntryWhoseUndoRestoresTheItem)
         EditableAssets assets;
         AssetEditorImageDataModel* data = assets.addImage();
         AssetImageStylePanel panel(data, nullptr);
-        assets.page.show(&panel);
         panel.updateFromModel();
         ASSERT_EQ(panel.typeBox()->count(), 3);
         EXPECT_EQ(panel.typeBox()->itemText(1), "Only accept video");
@@ -101,7 +100,6 @@ TEST(AssetTextStylePanel, CountAdaptAndContentEditsAreOneEntryEachAndUndoRestore
         data->textData()->adapt = false;
         data->textData()->text = "Hello";
         AssetTextStylePanel panel(data, nullptr);
-        assets.page.show(&panel);
         panel.updateFromModel();
         AssetHistoryManager* stack = AssetHistoryManager::Manager();
 

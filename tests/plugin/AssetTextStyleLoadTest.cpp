@@ -70,7 +70,6 @@ TEST(AssetTextStyleLoad, SelectedTextLayerGivesTheStyleInTwoEntries)
         AssetEditorTextDataModel* data = h.data;
         data->editBox = QRect(1, 1, 5, 5);
         AssetTextStylePanel panel(data, nullptr);
-        assets.page.show(&panel);
         panel.updateFromModel();
 
         panel.loadTextStyleFromLayer(&h.queue, h.host.pica(), 1);

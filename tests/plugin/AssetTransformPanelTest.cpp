@@ -39,7 +39,6 @@ struct TransformPanelFixture : PanelAsset {
     TransformPanelFixture()
         : panel(&values(), nullptr)
     {
-        host.show(&panel);
     }
     double field(Field which) const { return panel.field(which)->value(); }
     void set(Field which, double value) { panel.field(which)->setValue(value); }
@@ -304,7 +303,6 @@ TEST(AssetEditBoxPanel, ResetShowsTheTransformedBoundsAndOnlyCheckingFollowIsRec
         MakeApplication();
         PanelAsset a;
         AssetEditBoxPanel panel(&a.values(), nullptr);
-        a.host.show(&panel);
         EXPECT_EQ(panel.areaCaption()->text(), "Edit Box:");
         EXPECT_EQ(panel.areaField()->text(), "[1,2,3,4]");
         EXPECT_FALSE(panel.areaField()->isEnabled());
@@ -346,7 +344,6 @@ TEST(AssetEditBoxPanel, LinkChangeIsOneEntryAndItsUndoReloadsTheBox)
         MakeApplication();
         PanelAsset a;
         AssetEditBoxPanel panel(&a.values(), nullptr);
-        a.host.show(&panel);
         panel.updateFromModel();
         panel.linkBox()->setChecked(true);
         EXPECT_TRUE(a.values().link);

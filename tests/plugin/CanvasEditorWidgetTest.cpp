@@ -82,6 +82,31 @@ TEST(CanvasEditorWidget, FitCentresTheCanvasAndTouchesTheTighterSide)
     });
 }
 
+TEST(CanvasEditorWidget, FitOfACanvasOrWidgetWithoutAreaKeepsAFiniteTransform)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        const struct {
+            QSize canvas;
+            QSize widget;
+            double scale;
+        } cases[] = {{{0, 0}, {540, 480}, 1}, {{0, 100}, {540, 480}, 4.8}, {{1080, 1920}, {0, 0}, 1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.canvas.width());
+            CanvasEditorWidget widget(c.canvas.width(), c.canvas.height());
+            Show(widget, c.widget.width(), c.widget.height());
+            widget.resize(c.widget);
+            widget.fitCanvas();
+            EXPECT_NEAR(widget.canvasScale(), c.scale, 1e-6);
+            const QPointF centre
+                = widget.canvasTransform().map(QPointF(c.canvas.width() / 2.0, c.canvas.height() / 2.0));
+            EXPECT_TRUE(std::isfinite(centre.x()) && std::isfinite(centre.y()));
+            ExpectPoint(centre, QPointF(c.widget.width() / 2.0, c.widget.height() / 2.0), 1e-6);
+            EXPECT_TRUE(widget.invertedCanvasTransform().isInvertible());
+        }
+    });
+}
+
 TEST(CanvasEditorWidget, MiddleButtonPanFollowsThePointerAndLeavesTheEditorAlone)
 {
     RunInChild([](const QString&) {

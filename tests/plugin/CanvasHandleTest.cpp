@@ -117,6 +117,51 @@ TEST(CanvasTransformEditor, HandleDragScalesAboutTheFixedPoint)
     });
 }
 
+TEST(CanvasTransformEditor, KeptAspectFromAStartScaleOfZeroOrNoFiniteValueKeepsTheFreeAxis)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        const double nan = std::nan("");
+        const double inf = INFINITY;
+        const struct {
+            const char* name;
+            QPointF startScale;
+            CanvasTransformMode mode;
+            QPointF scale;
+        } cases[] = {
+            {"right edge from x 0", {0, 1}, CanvasTransformMode::Right, {1.5, 1}},
+            {"right edge from y 0", {1, 0}, CanvasTransformMode::Right, {1.5, 0}},
+            {"bottom edge from x 0", {0, 1}, CanvasTransformMode::Bottom, {0, 1.5}},
+            {"bottom edge from y 0", {1, 0}, CanvasTransformMode::Bottom, {1, 1.5}},
+            {"right edge from nothing", {0, 0}, CanvasTransformMode::Right, {1.5, 0}},
+            {"corner from x 0", {0, 1}, CanvasTransformMode::BottomRight, {1.5, 1.5}},
+            {"corner from y 0", {1, 0}, CanvasTransformMode::BottomRight, {1.5, 1.5}},
+            {"right edge from x not a number", {nan, 1}, CanvasTransformMode::Right, {1.5, 1}},
+            {"bottom edge from an infinite x", {inf, 1}, CanvasTransformMode::Bottom, {inf, 1.5}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            CanvasEditorWidget widget(800, 600);
+            Show(widget, 800, 600);
+            // The layer as it is drawn at scale 1; the start scale is what the drag is proportioned by.
+            CountingLayer* layer = AddLayer(widget, 100, 100, QPointF(0, 0), QPointF(0, 0), QPointF(1, 1));
+            QPointF scale(-1, -1);
+            QPointF position(-1, -1);
+            const bool stepped = CanvasTransformEditor::ScaleByHandle(
+                layer, c.mode, QPointF(150, 150), layer->layerTransform(), c.startScale, false, true, scale, position);
+            if (!std::isfinite(c.scale.x()) || !std::isfinite(c.scale.y())) {
+                EXPECT_FALSE(stepped) << "a step without a finite scale is skipped";
+                EXPECT_EQ(scale, QPointF(-1, -1));
+                continue;
+            }
+            ASSERT_TRUE(stepped);
+            EXPECT_NEAR(scale.x(), c.scale.x(), 1e-9);
+            EXPECT_NEAR(scale.y(), c.scale.y(), 1e-9);
+            EXPECT_TRUE(std::isfinite(position.x()) && std::isfinite(position.y()));
+        }
+    });
+}
+
 TEST(CanvasTransformEditor, RotationAddsTheAngleSweptAroundTheAnchor)
 {
     RunInChild([](const QString&) {

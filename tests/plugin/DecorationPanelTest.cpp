@@ -83,7 +83,6 @@ struct DecorationPanelFixture : PanelAsset {
         } else {
             panel.reset(new AssetBackgroundPanel(&values(), nullptr));
         }
-        host.show(panel.get());
         panel->updateFromModel();
     }
     ~DecorationPanelFixture() { DocumentFolders::install(nullptr, nullptr); }
@@ -277,7 +276,7 @@ TEST(DecorationFilePanel, ClearIsOneEntryWhoseUndoBringsTheDecorationBack)
         EXPECT_TRUE(f.decoration().isEmpty());
         EXPECT_EQ(f.panel->nameLabel()->text(), "None");
         EXPECT_FALSE(f.panel->clearButton()->isEnabled());
-        EXPECT_EQ(updated.count(), 2) << "the panel's own, then the reload by the pushed entry";
+        EXPECT_EQ(updated.count(), 1) << "the reload by the recorded entry asks for the canvas once";
         EXPECT_EQ(state.count(), 1);
         EXPECT_EQ(f.entries(), 1);
         AssetHistoryManager::Manager()->undo();
@@ -325,7 +324,6 @@ TEST(DecorationFilePanel, LoadFromLayerEndsAtTheNextIdleCallAndIsRecordedEvenWhe
             EXPECT_EQ(f.decoration().contentType(), DecorationImageModel::kContentNone);
             EXPECT_EQ(f.entries(), 0);
             if (!panelKept) {
-                f.host.panels.clear();
                 f.panel.reset();
             }
             host.pumpIdle(1);
@@ -341,18 +339,47 @@ TEST(DecorationFilePanel, LoadFromLayerEndsAtTheNextIdleCallAndIsRecordedEvenWhe
     });
 }
 
+TEST(DecorationFilePanel, ALoadFromLayerUndoesToItsOwnAssetsDecorationWhateverIsRecordedBeforeItEnds)
+{
+    RunInChild([](const QString& temp) {
+        MakeApplication();
+        FakeHost host;
+        ASSERT_TRUE(PluginTest::LoadDecorationProject(host, 11));
+        DecorationPanelFixture f(false, temp);
+        f.decoration().loadFromColor(QColor(1, 2, 3), QSize(4, 4), nullptr);
+        AssetModel other(&f.bin, AssetModel::kTypeFile, 2, "ak2", "a2", "Other", "other.png");
+        other.setToEditable(true, false);
+        other.getEditorData()->background.loadFromColor(QColor(9, 9, 9), QSize(4, 4), nullptr);
+
+        QTest::mouseClick(f.panel->loadFromLayerButton(), Qt::LeftButton);
+        // A canvas drag of the other asset's background ends before the host's idle call.
+        std::unique_ptr<AssetHistory> drag = AssetHistoryManager::Begin(kChangeBackgroundTransform, &other);
+        ASSERT_NE(drag, nullptr);
+        other.getEditorData()->background.setTransform(QPointF(), QPointF(3, 3), QPointF(1, 1), 0);
+        ASSERT_TRUE(AssetHistoryManager::Commit(std::move(drag)));
+        host.pumpIdle(1);
+        ASSERT_EQ(f.entries(), 2);
+        EXPECT_EQ(f.values().background.content(), "#0000ff");
+
+        AssetHistoryManager::Manager()->undo();
+        EXPECT_EQ(f.values().background.content(), "#010203") << "the asset's own decoration comes back";
+        EXPECT_EQ(other.getEditorData()->background.content(), "#090909");
+        AssetHistoryManager::Manager()->undo();
+        EXPECT_EQ(other.getEditorData()->background.position(), QPointF(0, 0));
+        EXPECT_EQ(f.values().background.content(), "#010203");
+    });
+}
+
 TEST(DecorationFilePanel, UndoingADecorationMoveTellsOnlyThatDecorationsPanel)
 {
     RunInChild([](const QString& temp) {
         MakeApplication();
         DecorationPanelFixture f(true, temp);
         AssetBackgroundPanel background(&f.values(), nullptr);
-        f.host.show(&background);
         QSignalSpy front(f.panel.get(), &DecorationFilePanel::decorationTransformUpdated);
         QSignalSpy back(&background, &DecorationFilePanel::decorationTransformUpdated);
-        ASSERT_TRUE(AssetHistoryManager::StashFGTransform(&f.asset));
-        f.values().foreground.setTransform(QPointF(), QPointF(5, 5), QPointF(1, 1), 0);
-        ASSERT_TRUE(AssetHistoryManager::PushFGTransform(&f.asset, f.values().foreground));
+        ASSERT_TRUE(AssetHistoryManager::Record(kChangeForegroundTransform, &f.asset,
+            [&f] { f.values().foreground.setTransform(QPointF(), QPointF(5, 5), QPointF(1, 1), 0); }));
         front.clear();
         AssetHistoryManager::Manager()->undo();
         EXPECT_EQ(front.count(), 1);

@@ -1,7 +1,9 @@
 // The export dialog: the path checks, the SDK choice, and which folder is remembered.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -153,5 +155,45 @@ TEST(ExportDialog, CancelClosesWithoutExporting)
         EXPECT_EQ(dialog.showExportDialog(), QDialog::Rejected);
         EXPECT_TRUE(exported.isEmpty());
         EXPECT_FALSE(dialog.isVisible());
+    });
+}
+
+TEST(ExportProgressDialog, CountsTranscodesShowsTruncatedPercentAndStartsAgainWhenClosed)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        ExportProgressDialog dialog;
+        EXPECT_EQ(dialog.titleLabel->text(), "Exporting");
+        EXPECT_EQ(dialog.transcodeLabel->text(), "Transcoding progress");
+        EXPECT_EQ(dialog.exportLabel->text(), "Export progress");
+        EXPECT_EQ(dialog.transcodeBar->value(), 50);
+        EXPECT_EQ(dialog.exportBar->value(), 50);
+        EXPECT_EQ(dialog.totalTranscodeCount(), 0);
+        EXPECT_EQ(dialog.currentTranscode(), -1);
+
+        dialog.setTotalTranscodeCount(3);
+        EXPECT_EQ(dialog.transcodeLabel->text(), "Transcoding0/3");
+        dialog.startNewTranscode();
+        dialog.startNewTranscode();
+        EXPECT_EQ(dialog.transcodeLabel->text(), "Transcoding2/3");
+        dialog.currentTranscodeProgressChanged(0.259f);
+        dialog.exportProgressChanged(0.999f);
+        EXPECT_EQ(dialog.transcodeBar->value(), 25);
+        EXPECT_EQ(dialog.exportBar->value(), 99);
+
+        QSignalSpy cancelled(&dialog, &ExportProgressDialog::cancelExport);
+        for (int way = 0; way < 2; ++way) {
+            dialog.show();
+            dialog.setTotalTranscodeCount(2);
+            dialog.startNewTranscode();
+            if (way == 0)
+                dialog.cancelButton->click();
+            else
+                dialog.reject();
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.totalTranscodeCount(), 0) << way;
+            EXPECT_EQ(dialog.currentTranscode(), -1);
+        }
+        EXPECT_EQ(cancelled.count(), 1) << "only the cancel button asks to cancel";
     });
 }

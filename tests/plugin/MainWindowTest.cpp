@@ -25,6 +25,8 @@
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/DesignerModel.h"
@@ -33,6 +35,8 @@
 #include "PluginTestSupport.h"
 #include "View/AboutDialog.h"
 #include "View/AccountBanner.h"
+#include "View/AssetExplorer.h"
+#include "View/AssetTables.h"
 #include "View/CustomizeWidget.h"
 #include "View/DesignerAccountWidget.h"
 #include "View/DesignerLoginWidget.h"
@@ -41,6 +45,7 @@
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
 #include "View/TemplateListView.h"
+#include "View/TemplateSDK/AssetTemplateWidget.h"
 #include "View/TemplateSDK/BaseTemplateWidget.h"
 #include "WebServiceStandIn.h"
 #include "core/corelog.h"
@@ -221,6 +226,61 @@ TEST(MainWindow, KindsSwitchPagesDeletingTheOldPageButNeverTheStartPage)
     });
 }
 
+TEST(MainWindow, EveryNewPageStartsFromAnEmptyDocumentAndExportCurrentTemplateReachesThePageShown)
+{
+    WithMainWindow([](FakeHost& host, MainDialog* window) {
+        window->designerLoginFinished();
+        using NQVideoEngine::Fennick::AssetModel;
+        using NQVideoEngine::Fennick::AssetsBin;
+        auto addAsset = [] {
+            AssetsBin* bin = NQVideoEngine::Fennick::DocumentModel::AssetsBin();
+            bin->insertAsset(new AssetModel(bin, AssetModel::kTypeSolid, 9, "left", "#f00", "Left", "#f00"));
+            return bin->assets(false).size();
+        };
+        const struct {
+            const char* name;
+            std::function<void()> open;
+        } pages[] = {
+            {"a module page from the start page", [window] { window->addEditSDKTemplateWidget(7); }},
+            {"a module page from a module page", [window] { window->addEditSDKTemplateWidget(3); }},
+            {"a template page", [window] { window->addStickerTemplateWidget(); }},
+            {"a module page from a template page", [window] { window->addEditSDKTemplateWidget(2); }},
+        };
+        for (const auto& page : pages) {
+            SCOPED_TRACE(page.name);
+            ASSERT_EQ(addAsset(), 1u) << "the document holds what the last page loaded";
+            // The page left behind is reset after the document is cleared: its explorer lists nothing freed.
+            QPointer<NQVideoEngine::Fennick::AssetTemplateWidget> left
+                = qobject_cast<NQVideoEngine::Fennick::AssetTemplateWidget*>(window->currentTemplateWidget());
+            page.open();
+            EXPECT_TRUE(NQVideoEngine::Fennick::DocumentModel::AssetsBin()->assets(false).empty());
+            if (left) {
+                auto* table = left->assetExplorer->findChild<NQVideoEngine::Fennick::AssetTableWidget*>();
+                ASSERT_NE(table, nullptr);
+                EXPECT_EQ(table->rowCount(), 0);
+            }
+            DeleteLater();
+        }
+
+        // The module page is shown: its export runs (and is answered by the scan of an empty document).
+        int moduleExports = 0;
+        QObject::connect(window->currentEditSDKTemplateWidget(),
+            &GeneralEditSDKTemplateWidget::notifyEditSDKDOMInvalidWhenExport, [&] { ++moduleExports; });
+        QObject::connect(window->currentEditSDKTemplateWidget(), &GeneralEditSDKTemplateWidget::exportDocumentFinished,
+            [&](bool) { ++moduleExports; });
+        MessageBoxCatcher boxes;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start(20);
+        window->exportCurrentTemplate(QDir::tempPath(), 1);
+        PluginTest::PumpIdle(host, 2);
+        EXPECT_EQ(moduleExports, 1);
+    });
+}
+
 TEST(MainWindow, ClosingAndRunningTheCommandAgainKeepsPageAndTitle)
 {
     WithMainWindow([](FakeHost& host, MainDialog* window) {
@@ -300,7 +360,7 @@ TEST(MainWindow, UpdateCheckOutcomesAreSilentAtStartAndShownWhenAsked)
     });
 }
 
-TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsServiceAddress)
+TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsServiceAddressAndSaysSoWhenAsked)
 {
     RunInChild([](const QString& temp) {
         FakeHost host;
@@ -317,12 +377,17 @@ TEST(MainWindow, UpdateCheckSendsNothingWithoutAnHttpsServiceAddress)
                  QString("ftp://127.0.0.1/"), QString("not a url")}) {
             SCOPED_TRACE(address.toStdString());
             settings.set("web/serviceAddress", address);
+            boxes.clear();
+            window->checkUpdateVersion(false);
+            EXPECT_TRUE(boxes.boxes().empty()) << "the check at start stays silent";
             window->checkUpdate();
             EXPECT_TRUE(RequestsDone(window));
+            ASSERT_EQ(boxes.boxes().size(), 1u) << "the user asked";
+            EXPECT_TRUE(boxes.boxes()[0].text.contains("\"web/serviceAddress\""))
+                << boxes.boxes()[0].text.toStdString();
         }
         QTest::qWait(50);
         EXPECT_EQ(service.connections(), 0) << "neither plain http nor the old setting is used";
-        EXPECT_TRUE(boxes.boxes().empty());
     });
 }
 
@@ -356,6 +421,65 @@ TEST(MainWindow, GoToUpdateAndTheBannerOpenTheirConfiguredPages)
         emit window->banner()->giftLabel()->clicked();
         ASSERT_EQ(urls.urls().size(), 3u) << "the designer banner's gift opens the same page";
         EXPECT_EQ(urls.urls()[2], urls.urls()[1]);
+    });
+}
+
+TEST(MainWindow, EntriesWithoutAWebAddressSaySoInsteadOfDoingNothing)
+{
+    RunInChild([](const QString& temp) {
+        FakeHost host;
+        ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
+        SettingsSandbox settings;
+        for (const char* key : {MainDialog::kCommunitySiteKey, MainDialog::kMakerSiteKey, MainDialog::kUpdatePageEnKey,
+                 MainDialog::kUpdatePageZhKey, GeneralEditSDKTemplateWidget::kTutorialSiteEnKey,
+                 GeneralEditSDKTemplateWidget::kTutorialSiteZhKey})
+            settings.set(key, QString());
+        UrlCatcher urls;
+        MessageBoxCatcher boxes(QMessageBox::Yes);
+        MainDialog* window = OpenWindow(host);
+        ASSERT_NE(window, nullptr);
+        window->designerLoginFinished();
+        window->addEditSDKTemplateWidget(GeneralEditSDKTemplateWidget::GetTotalEditSDKTemplateTypes().front());
+        GeneralEditSDKTemplateWidget* module = window->currentEditSDKTemplateWidget();
+        ASSERT_NE(module, nullptr);
+        const bool chinese = Fennick::IsChinese();
+        const QJsonObject newer{
+            {"data", QJsonObject{{"list", QJsonArray{QJsonObject{{"version", "4.0.0"}, {"version_log", ""}}}}}}};
+        const struct {
+            const char* name;
+            std::function<void()> choose;
+            const char* key;
+        } cases[] = {
+            {"Contact us", [window] { window->showContactUs(); }, MainDialog::kMakerSiteKey},
+            {"the community menu", [window] { window->gotoBrevikWebsite(); }, MainDialog::kCommunitySiteKey},
+            {"the activity article", [window] { window->showActivityUrl(); }, MainDialog::kCommunitySiteKey},
+            {"Go to update", [window, &newer] { window->checkVersionFinishBack(newer, true); },
+                chinese ? MainDialog::kUpdatePageZhKey : MainDialog::kUpdatePageEnKey},
+            {"Show Tutorial", [module] { module->openTutorialPage(); },
+                chinese ? GeneralEditSDKTemplateWidget::kTutorialSiteZhKey
+                        : GeneralEditSDKTemplateWidget::kTutorialSiteEnKey},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            boxes.clear();
+            c.choose();
+            ASSERT_FALSE(boxes.boxes().empty());
+            const auto& box = boxes.boxes().back();
+            EXPECT_EQ(box.text, QString("No web address is set for this entry (setting \"%1\").").arg(c.key));
+            EXPECT_EQ(box.format, Qt::PlainText);
+        }
+        EXPECT_TRUE(urls.urls().empty());
+
+        NQVideoEngine::Fennick::AboutDialog about(nullptr);
+        int unset = 0;
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            if (label->text().endsWith("(no address set)")) {
+                ++unset;
+                EXPECT_FALSE(label->isEnabled());
+                EXPECT_TRUE(label->toolTip().contains("setting")) << label->toolTip().toStdString();
+            }
+        }
+        EXPECT_EQ(unset, 2) << "both site links of the about box";
     });
 }
 

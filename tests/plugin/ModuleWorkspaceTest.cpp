@@ -279,8 +279,11 @@ TEST(ModuleWorkspace, KindsHaveTheirNamesIconsAndTutorialPagePerLanguage)
             page.openTutorialPage();
         }
         settings.set(GeneralEditSDKTemplateWidget::kTutorialSiteEnKey, "");
+        MessageBoxCatcher boxes;
         GeneralEditSDKTemplateWidget(2, nullptr).openTutorialPage();
         EXPECT_EQ(urls.urls().size(), 2 * std::size(kinds));
+        ASSERT_EQ(boxes.boxes().size(), 1u) << "a kind without a site address says so";
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(GeneralEditSDKTemplateWidget::kTutorialSiteEnKey));
 
         // The introductions keep their markup and the texts' own double spaces.
         EXPECT_EQ(GeneralEditSDKTemplateWidget::DescriptionForTemplateType(3),
@@ -324,8 +327,30 @@ TEST(ModuleWorkspace, OptionBoxesFollowTheKind)
             EXPECT_EQ(page.layerPanel()->currentPage(), 1);
             EXPECT_EQ(page.tabs()->tabText(0), "Player");
             EXPECT_EQ(page.tabs()->tabText(1), "Editor preview");
-            EXPECT_EQ(page.settingPanel()->width(), 265);
+            EXPECT_GE(page.settingPanel()->width(), 265) << "and as wide as its content needs";
         }
+    });
+}
+
+TEST(ModuleWorkspace, TheConfirmedSizeLimitOfTheSettingsReachesTheModuleScan)
+{
+    RunInChild([](const QString& temp) {
+        Workspace w(temp, "video_effect", 3);
+        PluginTest::SettingsSandbox settings;
+        settings.set("user/SizeWidthSettings", 100);
+        settings.set("user/SizeHeightSettings", 100);
+        int sizeProblems = 0;
+        ModalAnswer<TemplateValidationDialog> problems([&sizeProblems](TemplateValidationDialog* dialog) {
+            QTableWidget* table = dialog->table(kTemplateWarning, kCauseItem);
+            for (int row = 0; row < table->rowCount(); ++row) {
+                if (table->item(row, 1)->text().contains("exceeded preset size"))
+                    ++sizeProblems;
+            }
+            dialog->cancelButton()->click();
+        });
+        w.load(true);
+        EXPECT_EQ(problems.shown(), 1) << "an asset over 100 x 100 is reported";
+        EXPECT_GT(sizeProblems, 0);
     });
 }
 
@@ -483,14 +508,39 @@ TEST(ModuleWorkspace, ContinuingPastExportProblemsWritesTheChosenFolderWithTheCu
     });
 }
 
+TEST(ModuleWorkspace, AFailedExportSaysSo)
+{
+    RunInChild([](const QString& temp) {
+        Workspace w(temp, "video_effect", 3);
+        w.load();
+        ASSERT_TRUE(w.filled());
+        // A file stands where the folder should be: nothing can be written into it.
+        const QString blocked = temp + "/blocked";
+        PluginTest::WriteFile(blocked, "not a folder");
+        MessageBoxCatcher boxes;
+        w.page->exportEditSDKDocument(blocked, 1);
+        PumpIdle(w.host, 2);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.boxes()[0].title, "Export");
+        EXPECT_EQ(boxes.boxes()[0].text, "Template export failed");
+    });
+}
+
 TEST(ModuleWorkspace, PlayShowsTheLastValidationsProblemsFirstAndWithoutACompositionPlaysNothing)
 {
     RunInChild([](const QString& temp) {
         Workspace w(temp, "video_effect", 3);
-        // Nothing loaded and no problems held: the preview export runs, fails, and nothing plays.
-        w.page->previewPanel()->shouldTogglePlayer();
-        PumpIdle(w.host, 1);
-        EXPECT_EQ(w.page->previewPanel()->handler(), nullptr);
+        // Nothing loaded and no problems held: the preview export runs, fails and says so, and nothing plays.
+        {
+            MessageBoxCatcher boxes;
+            w.page->previewPanel()->shouldTogglePlayer();
+            PumpIdle(w.host, 1);
+            EXPECT_EQ(w.page->previewPanel()->handler(), nullptr);
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(boxes.boxes()[0].text, "Template preview failed");
+        }
 
         // Problems held by the store are shown before the preview; cancelling posts nothing.
         TemplateCheckManager::shared()->addCheck(

@@ -1,5 +1,4 @@
-// What the parameter column's tests share: assets with edit data in a bin, reached by the undo history, and a
-// page (PanelHost) that hands the history the panels it shows.
+// What the parameter column's tests share: assets with edit data in a bin, reached by the undo history.
 #pragma once
 
 #include <memory>
@@ -46,12 +45,12 @@ public:
 };
 
 // 100 x 100 assets at (50, 50) with anchor (0, 0) in one editor group of 720 x 1280, with edit data that the
-// history reaches; the page is installed in the history, whose stack starts empty.
+// history reaches; the history's stack starts empty.
 struct EditableAssets {
     EditableAssets()
     {
         NQVideoEngine::Fennick::AssetHistoryManager::SetEditAccess(&access);
-        NQVideoEngine::Fennick::AssetHistoryManager::Init(nullptr, &page);
+        NQVideoEngine::Fennick::AssetHistoryManager::Init(nullptr, nullptr);
     }
     ~EditableAssets()
     {
@@ -77,7 +76,6 @@ struct EditableAssets {
 
     AssetsBin bin;
     ModelsAccess access;
-    PanelHost page;
     std::vector<std::unique_ptr<AssetEditorDataModel>> models;
 
 private:

@@ -1,4 +1,5 @@
-// The settings dialog: stored options and limits, confirm, cancel and close, and the language choice.
+// The settings dialog: stored options and limits, confirm, cancel, close and Escape, the limits reaching the
+// template scan, and the language choice.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,11 +18,12 @@
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/TemplateValidCheck.h"
 #include "PluginTestSupport.h"
-#include "support/UiTestKit.h"
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
 #include "View/SettingMenuDialog.h"
+#include "support/UiTestKit.h"
 
 using namespace NQVideoEngine::Fennick;
 using PluginTest::MakeApplication;
@@ -138,10 +140,11 @@ TEST(SettingMenuDialog, ConfirmTellsThenStoresAndHides)
     });
 }
 
-TEST(SettingMenuDialog, CancelAndCloseRestoreStoredValues)
+TEST(SettingMenuDialog, CancelCloseAndEscapeRestoreStoredValues)
 {
-    for (const bool byClose : {false, true}) {
-        RunInChild([byClose](const QString&) {
+    enum Way { kCancel, kClose, kEscape };
+    for (const Way way : {kCancel, kClose, kEscape}) {
+        RunInChild([way](const QString&) {
             MakeApplication();
             SettingsSandbox settings;
             settings.set("user/JXAttrSettings", 8);
@@ -153,13 +156,15 @@ TEST(SettingMenuDialog, CancelAndCloseRestoreStoredValues)
             basic->groupSizeCheckBox->click();
             dialog.checkSetting()->heightSpinBox->setValue(100);
             EXPECT_EQ(basic->getJXAttrNum(), 3);
-            if (byClose) {
+            if (way == kClose) {
                 EXPECT_TRUE(dialog.close());
+            } else if (way == kEscape) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
             } else {
                 dialog.cancelButton->click();
             }
             EXPECT_FALSE(dialog.isVisible());
-            EXPECT_EQ(basic->getJXAttrNum(), 10) << byClose;
+            EXPECT_EQ(basic->getJXAttrNum(), 10) << way;
             EXPECT_TRUE(basic->durationFieldsCheckBox->isChecked());
             EXPECT_FALSE(basic->groupSizeCheckBox->isChecked());
             EXPECT_EQ(dialog.checkSetting()->getHeight(), 720);
@@ -210,5 +215,28 @@ TEST(SettingMenuDialog, MenuEntryRunsTheSharedDialogModally)
         emit window->mainMenu()->showSettings();
         EXPECT_TRUE(shownModally);
         EXPECT_FALSE(dialog->isVisible());
+    });
+}
+
+TEST(SettingMenuDialog, OnlyConfirmedSizeLimitsAreHandedToTheScan)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        SettingsSandbox settings;
+        TemplateCheckInputs inputs;
+        SettingMenuDialog::FillCheckLimits(inputs);
+        EXPECT_EQ(inputs.maxWidth, 4096);
+        EXPECT_EQ(inputs.maxHeight, 4096);
+        SettingMenuDialog* dialog = SettingMenuDialog::shared();
+        dialog->show();
+        dialog->checkSetting()->widthSpinBox->setValue(300);
+        dialog->checkSetting()->heightSpinBox->setValue(200);
+        SettingMenuDialog::FillCheckLimits(inputs);
+        EXPECT_EQ(inputs.maxWidth, 4096) << "not confirmed yet";
+        MessageBoxCatcher boxes;
+        dialog->confirmButton->click();
+        SettingMenuDialog::FillCheckLimits(inputs);
+        EXPECT_EQ(inputs.maxWidth, 300);
+        EXPECT_EQ(inputs.maxHeight, 200);
     });
 }

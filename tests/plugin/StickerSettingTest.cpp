@@ -114,6 +114,49 @@ TEST(StickerSettings, SwitchingUnitsConvertsTheTypedPositionOverTheCompositionSi
     });
 }
 
+TEST(StickerSettings, TheBoxesShowTheAnchorsPointAndConfirmingThemUnchangedChangesNothing)
+{
+    // The loaded layer is 200 x 100 with its centre at (500, 300) of the 1000 x 500 composition.
+    const struct {
+        int anchor;
+        bool absolute;
+        double x, y; // the anchor's point shown and exported
+        double typedX; // then typed into the x box
+        double exportedX; // the anchor's point exported after it
+    } cases[] = {
+        {1, true, 400, 250, 100, 100},
+        {9, true, 600, 350, 700, 700},
+        {5, true, 500, 300, 120, 120},
+        {1, false, 40, 50, 10, 10},
+    };
+    WithLoadedSticker([&cases](WorkspaceHost& world, StickerSetting& panel, StickerTemplateZudezodaExtraData& data) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "anchor " << c.anchor << (c.absolute ? " pixels" : " percent"));
+            (c.absolute ? panel.absolutePosBox : panel.relativePosBox)->click();
+            AnchorButton(panel, 5)->click();
+            panel.loadPositionButton->click();
+            PumpAll(world.host);
+            AnchorButton(panel, c.anchor)->click();
+            for (int press = 0; press < 3; ++press) {
+                emit panel.positionInputX->editingFinished();
+                emit panel.positionInputY->editingFinished();
+                EXPECT_DOUBLE_EQ(data.position[0], c.x) << "Return " << press + 1;
+                EXPECT_DOUBLE_EQ(data.position[1], c.y);
+                EXPECT_DOUBLE_EQ(panel.positionInputX->value(), c.x);
+            }
+            panel.positionInputX->setValue(c.typedX);
+            emit panel.positionInputX->editingFinished();
+            EXPECT_DOUBLE_EQ(data.position[0], c.exportedX) << "a typed value is the anchor's point";
+            EXPECT_DOUBLE_EQ(data.position[1], c.y);
+            EXPECT_DOUBLE_EQ(panel.positionInputX->value(), c.exportedX);
+            AnchorButton(panel, 5)->click();
+            EXPECT_DOUBLE_EQ(data.position[0],
+                c.exportedX + (c.anchor == 5 ? 0 : (c.anchor == 1 ? 1 : -1)) * (c.absolute ? 100 : 10))
+                << "the centre follows from the typed point";
+        }
+    });
+}
+
 TEST(StickerSettings, AFreshLoadCoversTheWholeCompositionAndTheLoopInputsFollowTheirBoxes)
 {
     WithLoadedSticker([](WorkspaceHost&, StickerSetting& panel, StickerTemplateZudezodaExtraData& data) {

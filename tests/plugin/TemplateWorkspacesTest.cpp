@@ -20,10 +20,14 @@
 #include "ExplorerFixture.h"
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
+#include "LayoutCheck.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "Model/GlobalSettingModel.h"
+#include "Model/TemplateCheckModels.h"
+#include "Model/TemplateValidCheck.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
 #include "View/AssetEditor/AssetCanvasWidget.h"
@@ -33,8 +37,8 @@
 #include "View/AssetExplorer.h"
 #include "View/AssetTables.h"
 #include "View/ExportDialog.h"
-#include "View/LabelComboBox.h"
 #include "View/History/AssetHistoryManager.h"
+#include "View/LabelComboBox.h"
 #include "View/LayerExplorer.h"
 #include "View/TemplateSDK/CameraSettingWidget.h"
 #include "View/TemplateSDK/CameraTemplateWidget.h"
@@ -150,6 +154,31 @@ TEST(TemplateWorkspaces, EachKindShowsItsCompositionsAndTheExportButtonWritesAFo
             EXPECT_EQ(page->sdkSupportType(), 2);
             NQVideoEngine::Core::Config config(folder.toStdString(), false);
             EXPECT_TRUE(config.isValid());
+        });
+    }
+}
+
+TEST(TemplateWorkspaces, TheConfirmedSizeLimitOfTheSettingsReachesTheTemplateScan)
+{
+    for (int limit : {4096, 300}) {
+        SCOPED_TRACE(limit);
+        RunInChild([limit](const QString& temp) {
+            WorkspaceHost world(temp, PluginTest::kCleanComp);
+            PluginTest::SettingsSandbox settings;
+            settings.set("user/SizeWidthSettings", limit);
+            settings.set("user/SizeHeightSettings", limit);
+            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kTemplateNormal));
+            int sizeProblems = 0;
+            ValidationAnswer ignore(page.get(), true, [&sizeProblems] {
+                for (const auto& entry : TemplateCheckManager::shared()->getChecks(kCheckGroupScan)) {
+                    if (dynamic_cast<AssetSizeCheckModel*>(entry.second))
+                        ++sizeProblems;
+                }
+            });
+            page->loadCompButton->click();
+            PumpAll(world.host);
+            EXPECT_EQ(ignore.shown(), limit < 320 ? 1 : 0) << "the 320 x 240 assets against the limit";
+            EXPECT_EQ(sizeProblems > 0, limit < 320);
         });
     }
 }
@@ -280,37 +309,39 @@ TEST(TemplateWorkspaces, FilterPageHintStandsAboveTheButtonsExceptAfterAnEmptyLo
     });
 }
 
-TEST(TemplateWorkspaces, StickerAndCameraSettingsColumnsStayBetween250And350PixelsAndFollowTheLoad)
+TEST(TemplateWorkspaces, StickerAndCameraSettingsColumnsShowTheirPanelsWholeAtEitherSplitterEndAndFollowTheLoad)
 {
     for (int kind : {int(kTemplateSticker), int(kTemplateCamera)}) {
-        SCOPED_TRACE(kind);
-        RunInChild([kind](const QString& temp) {
-            WorkspaceHost world(temp, PluginTest::kCleanComp);
-            std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kind));
-            auto* columned = static_cast<SettingsColumnTemplateWidget*>(page.get());
-            page->resize(1800, 900);
-            page->show();
-            ASSERT_EQ(page->horizontalSplitter->count(), 3);
-            EXPECT_EQ(page->horizontalSplitter->widget(2), columned->settingsColumn);
-            for (const QList<int>& sizes : {QList<int>({10, 10, 1780}), QList<int>({900, 900, 0})}) {
-                page->horizontalSplitter->setSizes(sizes);
-                QCoreApplication::processEvents();
-                const int width = columned->settingsColumn->width();
-                EXPECT_GE(width, 250);
-                EXPECT_LE(width, 350);
-            }
+        for (int language : {2, 1}) {
+            SCOPED_TRACE(testing::Message() << kind << (language == 1 ? " zh" : " en"));
+            RunInChild([kind, language](const QString& temp) {
+                NQVideoEngine::Fennick::GlobalSettingModel::SetValue(QStringLiteral("user/UILanguage"), language);
+                WorkspaceHost world(temp, PluginTest::kCleanComp);
+                std::unique_ptr<TemplateWorkspaceWidget> page(MakePage(kind));
+                auto* columned = static_cast<SettingsColumnTemplateWidget*>(page.get());
+                page->resize(1280, 800);
+                page->show();
+                ASSERT_EQ(page->horizontalSplitter->count(), 3);
+                EXPECT_EQ(page->horizontalSplitter->widget(2), columned->settingsColumn);
+                LoadPage(world, page.get());
+                // The column pressed to nothing and stretched as far as it goes.
+                for (const QList<int>& sizes : {QList<int>({10, 10, 1780}), QList<int>({900, 900, 0})}) {
+                    page->horizontalSplitter->setSizes(sizes);
+                    QCoreApplication::processEvents();
+                    const QStringList faults = PluginTest::CutContent(columned->settingsColumn);
+                    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+                }
+                QLabel* total = kind == kTemplateSticker
+                    ? static_cast<StickerTemplateWidget*>(page.get())->stickerSetting->loop->totalLengthLabel
+                    : static_cast<CameraTemplateWidget*>(page.get())->cameraSettingWidget->totalLengthLabel;
+                EXPECT_TRUE(total->text().endsWith("100")) << "4 seconds at 25 fps";
 
-            LoadPage(world, page.get());
-            QLabel* total = kind == kTemplateSticker
-                ? static_cast<StickerTemplateWidget*>(page.get())->stickerSetting->loop->totalLengthLabel
-                : static_cast<CameraTemplateWidget*>(page.get())->cameraSettingWidget->totalLengthLabel;
-            EXPECT_EQ(total->text(), "Total length:100") << "4 seconds at 25 fps";
-
-            DocumentModel::Current()->clear();
-            page->resetWidget();
-            EXPECT_EQ(total->text(), "Total length:0");
-            EXPECT_EQ(page->compTabs->count(), 0);
-        });
+                DocumentModel::Current()->clear();
+                page->resetWidget();
+                EXPECT_TRUE(total->text().endsWith("0"));
+                EXPECT_EQ(page->compTabs->count(), 0);
+            });
+        }
     }
 }
 

@@ -161,23 +161,20 @@ void AlignmentPanel::handleChangeAlignment(int number)
 
     if (mLayerKind == kLayerAsset) {
         if (data->editRectFollowsTransform) {
-            if (AssetHistoryManager::StashTransformAndEditBox(asset)) {
+            AssetHistoryManager::Record(kChangeTransformAndEditBox, asset, [data, offset] {
                 data->transform.position -= offset;
                 data->resetEditRectWithTransformGenerally();
-                AssetHistoryManager::PushTransformAndEditBox(asset, data->transform, data->editBox);
-            }
-        } else if (AssetHistoryManager::StashTransform(asset)) {
-            data->transform.position -= offset;
-            AssetHistoryManager::PushTransform(asset, data->transform);
+            });
+        } else {
+            AssetHistoryManager::Record(
+                kChangeTransform, asset, [data, offset] { data->transform.position -= offset; });
         }
     } else if (mLayerKind == kLayerForeground) {
-        if (AssetHistoryManager::StashFGTransform(asset)) {
-            MoveDecoration(data->foreground, offset);
-            AssetHistoryManager::PushFGTransform(asset, data->foreground);
-        }
-    } else if (AssetHistoryManager::StashBGTransform(asset)) {
-        MoveDecoration(data->background, offset);
-        AssetHistoryManager::PushBGTransform(asset, data->background);
+        AssetHistoryManager::Record(
+            kChangeForegroundTransform, asset, [data, offset] { MoveDecoration(data->foreground, offset); });
+    } else {
+        AssetHistoryManager::Record(
+            kChangeBackgroundTransform, asset, [data, offset] { MoveDecoration(data->background, offset); });
     }
 }
 

@@ -20,6 +20,11 @@ public:
 
     void blockSignalStart() override;
     void blockSignalEnd() override;
+    void releaseModel() override
+    {
+        mData = nullptr;
+        AssetParamPanel::releaseModel();
+    }
 
     int currentLayerKind() const { return mLayerKind; }
     // 0 the editor group, 1 the asset.

@@ -10,6 +10,7 @@
 #include "Model/GlobalSettingModel.h"
 #include "View/AssetEditor/AssetCanvasRectEditor.h"
 #include "View/AssetEditor/AssetEditorWidget.h"
+#include "View/WidgetFit.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -131,6 +132,14 @@ AssetLayer* AssetCanvasWidget::getLayerFromAsset(AssetModel* asset) const
     return nullptr;
 }
 
+void AssetCanvasWidget::resizeEvent(QResizeEvent* event)
+{
+    CanvasEditorWidget::resizeEvent(event);
+    // A fitted canvas stays fitted to the widget's new size.
+    if (mPage && mPage->currentZoom() == kZoomFit)
+        fitCanvas();
+}
+
 double AssetCanvasWidget::getCanvasScaleFromWheelDelta(int delta)
 {
     const int step = mPage ? mPage->currentZoom() : kZoomFit;
@@ -156,9 +165,9 @@ CanvasBaseEditor* AssetCanvasWidget::createEditorFromMode(CanvasEditorMode mode)
 AssetCanvasToolBar::AssetCanvasToolBar(QWidget* parent)
     : QWidget(parent)
 {
-    setFixedHeight(35);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Tools, snapping and the display switches wrap into a second row under a narrow canvas.
+    setMinimumHeight(35);
+    auto* layout = new FlowLayout(this);
     const char* icons[] = {"yidong", "xuanzhuan", "maodian", "chufa", "beijing", "qianjing"};
     const QString tips[] = {Tr("Move"), Tr("Rotation"), Tr("Anchor"), Tr("Move") + Tr("Clickable area"),
         Tr("Background"), Tr("Foreground")};
@@ -177,16 +186,21 @@ AssetCanvasToolBar::AssetCanvasToolBar(QWidget* parent)
     }
     mSnapping = new QCheckBox(Tr("Snapping"), this);
     mSnapping->setChecked(GlobalSettingModel::BoolValue(kSnapKey, true));
+    auto* tools = new QWidget(this);
+    auto* toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i <= kToolClickableArea; ++i)
-        layout->addWidget(mButtons[i]);
-    layout->addSpacing(30);
-    layout->addWidget(mSnapping);
-    layout->addStretch();
-    auto* switches = new QHBoxLayout();
-    switches->addWidget(new QLabel(Tr("Display Switches"), this));
-    switches->addWidget(mButtons[kBackground]);
-    switches->addWidget(mButtons[kForeground]);
-    layout->addLayout(switches);
+        toolRow->addWidget(mButtons[i]);
+    toolRow->addSpacing(30);
+    toolRow->addWidget(mSnapping);
+    layout->addWidget(tools);
+    auto* switches = new QWidget(this);
+    auto* switchRow = new QHBoxLayout(switches);
+    switchRow->setContentsMargins(0, 0, 0, 0);
+    switchRow->addWidget(new QLabel(Tr("Display Switches"), switches));
+    switchRow->addWidget(mButtons[kBackground]);
+    switchRow->addWidget(mButtons[kForeground]);
+    layout->addWidget(switches);
     for (int i : {int(kToolMove), int(kBackground), int(kForeground)}) {
         const QSignalBlocker blocker(mButtons[i]);
         mButtons[i]->setChecked(true);
@@ -215,8 +229,8 @@ void AssetCanvasToolBar::handleChangeTool(int toolIndex)
 AssetCanvasSettingWidget::AssetCanvasSettingWidget(QWidget* parent)
     : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Wraps into further rows under a narrow canvas rather than cutting the buttons.
+    auto* layout = new FlowLayout(this);
     zoomBox = new QComboBox(this);
     zoomBox->addItems(CanvasZoomLabels());
     layout->addWidget(zoomBox);
@@ -228,7 +242,6 @@ AssetCanvasSettingWidget::AssetCanvasSettingWidget(QWidget* parent)
                        "image:url(:/tools/tools/transparent_nor.png); }#TransparentBG::indicator:checked { "
                        "image:url(:/tools/tools/transparent_sel.png); }"));
     layout->addWidget(transparentBox);
-    layout->addStretch();
     hideGroupBox = new QCheckBox(Tr("Hide group"), this);
     hideGroupBox->setStyleSheet(kToolTipStyle);
     hideGroupBox->setToolTip(Tr("Hide this editor group when users use the template,") + "\n"

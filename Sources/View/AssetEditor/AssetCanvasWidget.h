@@ -68,6 +68,7 @@ public:
     AssetLayer* getLayerFromAsset(AssetModel* asset) const;
 
     double getCanvasScaleFromWheelDelta(int delta) override;
+    void resizeEvent(QResizeEvent* event) override;
     CanvasEditor::CanvasBaseEditor* createEditorFromMode(CanvasEditor::CanvasEditorMode mode) override;
 
 signals:

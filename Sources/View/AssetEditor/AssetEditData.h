@@ -1,5 +1,5 @@
-// The interfaces through which the parameter panels and the undo history reach the edit data of assets, the
-// editor groups and the editor page's panels. The edit data's values are the asset's own (AssetEditValues).
+// The interface through which the parameter panels and the undo history reach the edit data of assets and the
+// editor groups. The edit data's values are the asset's own (AssetEditValues).
 #pragma once
 
 #include <functional>
@@ -11,7 +11,6 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class AssetModel;
-class AssetParamPanel;
 
 // Reaches the edit data of assets and the editor groups of the current document.
 class AssetEditAccess {
@@ -29,14 +28,6 @@ public:
     virtual void moveAssetsToGroup(const std::vector<AssetModel*>& assets, int group, int index, bool toEditable,
         const std::function<void()>& done)
         = 0;
-};
-
-// The editor page as the undo handlers see it: the panels of its parameter column.
-class AssetPanelHost {
-public:
-    virtual ~AssetPanelHost() = default;
-    // The panel of the given type; null while the page shows no canvas or has no such panel.
-    virtual AssetParamPanel* paramPanel(int panelType) const = 0;
 };
 
 } // namespace Fennick

@@ -15,6 +15,7 @@
 
 #include "Helper/IdleQueue.h"
 #include "Model/AssetEditorDataModel.h"
+#include "Model/AssetEvents.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -150,6 +151,10 @@ AssetEditorWidget::AssetEditorWidget(QWidget* parent)
     connect(mToolBar, &AssetCanvasToolBar::backgroundFilterChanged, this, &AssetEditorWidget::backgroundFilterChanged);
     connect(mToolBar, &AssetCanvasToolBar::foregroundFilterChanged, this, &AssetEditorWidget::foregroundFilterChanged);
     connect(mToolBar->snappingBox(), &QCheckBox::toggled, this, &AssetEditorWidget::canvasSnappingChanged);
+    connect(AssetEvents::Instance(), &AssetEvents::editDataReleasing, this,
+        [this](AssetModel* asset) { releaseAsset(asset, false); });
+    connect(AssetEvents::Instance(), &AssetEvents::assetDestroying, this,
+        [this](AssetModel* asset) { releaseAsset(asset, true); });
     connect(this, &AssetEditorWidget::loadGroupStylesFinished, this, [this]() {
         if (QWidget* column = paramWidget()) {
             if (mParamFactory.refresh)
@@ -203,10 +208,17 @@ void AssetEditorWidget::setupParamForAsset(AssetModel* asset)
             scrolled = bar->value();
         delete mPageLayout->takeAt(2);
         column->hide();
+        // Deleted later (an event of the column may be running), but it lets go of the edit data now.
+        for (AssetParamPanel* panel : column->findChildren<AssetParamPanel*>())
+            panel->releaseModel();
+        if (auto* params = qobject_cast<AssetParamWidget*>(column))
+            params->releaseModel();
         column->deleteLater();
     }
+    mColumnAsset = AssetHandle();
     if (asset == nullptr || EditDataOf(mEditData, asset) == nullptr || !mParamFactory.create)
         return;
+    mColumnAsset = AssetHandle(asset);
     QWidget* column = mParamFactory.create(asset, mCanvasPage);
     if (column == nullptr)
         return;
@@ -219,8 +231,43 @@ void AssetEditorWidget::setupParamForAsset(AssetModel* asset)
 
 void AssetEditorWidget::clearShownGroup()
 {
+    mCanvasEdit.reset();
     mTable->clearTable();
     mCanvas->clearLayers();
+}
+
+bool AssetEditorWidget::showsAsset(AssetModel* asset) const
+{
+    if (asset == nullptr)
+        return false;
+    if (mThumbnail->contentAsset() == asset || mColumnAsset.refersTo(asset) || mCanvas->getLayerFromAsset(asset))
+        return true;
+    for (int row = 0; row < mTable->rowCount(); ++row) {
+        auto* item = dynamic_cast<AssetGroupTableItem*>(mTable->item(row, 0));
+        if (item && item->asset() == asset)
+            return true;
+    }
+    return false;
+}
+
+void AssetEditorWidget::releaseAsset(AssetModel* asset, bool destroyed)
+{
+    // The asset is only compared: when it is being destroyed nothing of it may be read.
+    if (!showsAsset(asset))
+        return;
+    setupParamForAsset(nullptr);
+    clearShownGroup();
+    mThumbnail->setContentAsset(nullptr);
+    const unsigned reload = ++mReloads;
+    const AssetHandle shown = destroyed && mShownAsset.refersTo(asset) ? AssetHandle() : mShownAsset;
+    QPointer<AssetEditorWidget> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, reload, shown]() {
+            if (self && self->mReloads == reload)
+                self->reloadForAsset(shown.get(), true);
+        },
+        Qt::QueuedConnection);
 }
 
 void AssetEditorWidget::showGroup(int group)
@@ -234,6 +281,8 @@ void AssetEditorWidget::showGroup(int group)
 
 void AssetEditorWidget::reloadForAsset(AssetModel* asset, bool)
 {
+    ++mReloads;
+    mShownAsset = AssetHandle(asset);
     setupParamForAsset(nullptr);
     if (asset == nullptr || asset->getEditorType() == 0) {
         mStack->setCurrentWidget(mThumbnail);
@@ -257,6 +306,8 @@ void AssetEditorWidget::reloadForAsset(AssetModel* asset, bool)
 
 void AssetEditorWidget::reloadForGroup(int group, bool)
 {
+    ++mReloads;
+    mShownAsset = AssetHandle();
     setupParamForAsset(nullptr);
     mStack->setCurrentWidget(mCanvasPage);
     AssetsBin* bin = assetsBin();
@@ -374,16 +425,15 @@ void AssetEditorWidget::canvasLayerLoaded()
 
 void AssetEditorWidget::layerBeginEdit(BaseAssetLayer* layer, CanvasBaseEditor* editor)
 {
+    mCanvasEdit.reset();
     if (layer == nullptr || editor == nullptr)
         return;
     if (auto* decoration = qobject_cast<DecorationLayer*>(layer)) {
         if (!IsTransformMode(editor))
             return;
-        AssetModel* asset = decoration->assetLayer()->getAsset();
-        if (layer->layerType() == kAssetLayerBackground)
-            AssetHistoryManager::StashBGTransform(asset);
-        else
-            AssetHistoryManager::StashFGTransform(asset);
+        mCanvasEdit = AssetHistoryManager::Begin(
+            layer->layerType() == kAssetLayerBackground ? kChangeBackgroundTransform : kChangeForegroundTransform,
+            decoration->assetLayer()->getAsset());
         return;
     }
     auto* assetLayer = qobject_cast<AssetLayer*>(layer);
@@ -391,49 +441,40 @@ void AssetEditorWidget::layerBeginEdit(BaseAssetLayer* layer, CanvasBaseEditor* 
         return;
     AssetModel* asset = assetLayer->getAsset();
     if (IsTransformMode(editor)) {
-        if (assetLayer->editorModel()->followsTransform())
-            AssetHistoryManager::StashTransformAndEditBox(asset);
-        else
-            AssetHistoryManager::StashTransform(asset);
+        mCanvasEdit = AssetHistoryManager::Begin(
+            assetLayer->editorModel()->followsTransform() ? kChangeTransformAndEditBox : kChangeTransform, asset);
     } else if (editor->editorMode() == CanvasEditorMode::Rect) {
-        AssetHistoryManager::StashEditBox(asset);
+        mCanvasEdit = AssetHistoryManager::Begin(kChangeEditBox, asset);
     }
 }
 
 void AssetEditorWidget::layerEndEdit(BaseAssetLayer* layer, CanvasBaseEditor* editor)
 {
+    std::unique_ptr<AssetHistory> edit = std::move(mCanvasEdit);
     if (layer == nullptr || editor == nullptr)
         return;
     if (QWidget* column = paramWidget()) {
         if (mParamFactory.refresh)
             mParamFactory.refresh(column);
     }
-    if (auto* decoration = qobject_cast<DecorationLayer*>(layer)) {
-        if (!IsTransformMode(editor))
-            return;
-        AssetModel* asset = decoration->assetLayer()->getAsset();
-        if (layer->layerType() == kAssetLayerBackground)
-            AssetHistoryManager::PushBGTransform(asset, *decoration->model());
-        else
-            AssetHistoryManager::PushFGTransform(asset, *decoration->model());
+    if (qobject_cast<DecorationLayer*>(layer)) {
+        if (IsTransformMode(editor))
+            AssetHistoryManager::Commit(std::move(edit));
         return;
     }
     auto* assetLayer = qobject_cast<AssetLayer*>(layer);
     AssetLayerEditData* data = assetLayer ? assetLayer->editorModel() : nullptr;
     if (data == nullptr)
         return;
-    AssetModel* asset = assetLayer->getAsset();
     if (IsTransformMode(editor)) {
-        if (data->followsTransform()) {
+        if (data->followsTransform())
             data->resetClickableAreaFromTransform();
-            AssetHistoryManager::PushTransformAndEditBox(asset, data->editTransform(), data->clickableArea());
-        } else {
-            AssetHistoryManager::PushTransform(asset, data->editTransform());
-        }
     } else if (editor->editorMode() == CanvasEditorMode::Rect) {
         data->setFollowsTransform(false);
-        AssetHistoryManager::PushEditBox(asset, data->clickableArea());
+    } else {
+        return;
     }
+    AssetHistoryManager::Commit(std::move(edit));
 }
 
 void AssetEditorWidget::canvasToolChanged(int toolIndex)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QSize>
 
@@ -10,6 +11,7 @@
 #include "View/AssetEditor/AssetEditData.h"
 #include "View/AssetEditor/AssetLayerEditData.h"
 #include "View/GeneralSettingPanel.h"
+#include "View/History/AssetHistory.h"
 
 class QHBoxLayout;
 class QStackedLayout;
@@ -19,6 +21,7 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class AssetGroupTable;
+class AssetParamPanel;
 class AssetModel;
 class AssetThumbnailWidget;
 class AssetsBin;
@@ -32,7 +35,7 @@ struct AssetParamColumnFactory {
     std::function<AssetParamPanel*(QWidget* column, int panelType)> panel;
 };
 
-class AssetEditorWidget : public GeneralSettingPanel, public AssetPanelHost {
+class AssetEditorWidget : public GeneralSettingPanel {
     Q_OBJECT
 public:
     explicit AssetEditorWidget(QWidget* parent = nullptr);
@@ -54,7 +57,8 @@ public:
     // Replaces the parameter column by one for the asset; null removes it.
     void setupParamForAsset(AssetModel* asset);
     QWidget* paramWidget() const;
-    AssetParamPanel* paramPanel(int panelType) const override;
+    // The panel of the given type; null while the page shows no canvas or has no such panel.
+    AssetParamPanel* paramPanel(int panelType) const;
     void updateGroupSize(const QSize& size);
     int currentZoom() const;
     void setCurrentZoom(int step);
@@ -101,6 +105,11 @@ public slots:
 private:
     void showGroup(int group);
     void clearShownGroup();
+    // Whether the thumbnail, the group table, a canvas layer or the parameter column shows the asset.
+    bool showsAsset(AssetModel* asset) const;
+    // The asset's edit data or the asset is about to go: everything that holds it is dropped at once, and
+    // what the page showed is shown again later (nothing when the shown asset itself is destroyed).
+    void releaseAsset(AssetModel* asset, bool destroyed);
 
     QStackedLayout* mStack = nullptr;
     AssetThumbnailWidget* mThumbnail = nullptr;
@@ -113,6 +122,13 @@ private:
     AssetParamColumnFactory mParamFactory;
     AssetLayerEditDataSource mEditData;
     std::function<void(AssetModel*)> mStylesLoader;
+    // The asset of the last reloadForAsset; the asset of the parameter column.
+    AssetHandle mShownAsset;
+    AssetHandle mColumnAsset;
+    // Counts the reloads, so that a pending reshow yields to a later reload.
+    unsigned mReloads = 0;
+    // The undo command of the canvas edit under way.
+    std::unique_ptr<AssetHistory> mCanvasEdit;
 };
 
 } // namespace Fennick

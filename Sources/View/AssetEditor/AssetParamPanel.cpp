@@ -10,7 +10,9 @@
 #include <QPixmap>
 #include <QWheelEvent>
 
+#include "Model/AssetModel.h"
 #include "Model/GlobalSettingModel.h"
+#include "View/History/AssetHistoryManager.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -35,7 +37,7 @@ AssetParamPanel::AssetParamPanel(AssetEditValues* model, const QString& title, Q
     mHeader->panelName = title;
     mHeader->setTextLabel(title);
     replaceLabelButton(mHeader);
-    setFixedWidth(255);
+    setFixedWidth(kPanelWidth);
     getPanel()->setObjectName(QStringLiteral("assetParamPanel"));
     getPanel()->setStyleSheet(QStringLiteral("#assetParamPanel { border:1px solid rgb(101, 101, 101); }"));
     mHeader->setCloseImage(QPixmap(QStringLiteral(":tools/tools/fold_close.png")));
@@ -46,6 +48,42 @@ AssetParamPanel::AssetParamPanel(AssetEditValues* model, const QString& title, Q
     connect(mHeader, &QPushButton::clicked, this, &AssetParamPanel::toggleFold);
     connect(mHeader, &DragPanelButton::dragPanelButton, this,
         [this](int index, QString name) { emit dragMoveButton(index, name); });
+    connect(AssetHistoryManager::Manager(), &AssetHistoryManager::editDataChanged, this,
+        [this](AssetModel*, AssetEditValues* data, int change) { followEditChange(data, change); });
+}
+
+bool AssetParamPanel::ShowsChange(int panelType, int change)
+{
+    switch (panelType) {
+    case kAssetTransformPanel:
+        return change == kChangeTransform || change == kChangeTransformAndEditBox;
+    case kAssetEditBoxPanel:
+        return change == kChangeLink || change == kChangeEditBox || change == kChangeTransformAndEditBox;
+    case kAssetBackgroundPanel:
+        return change == kChangeBackground || change == kChangeBackgroundTransform;
+    case kAssetForegroundPanel:
+        return change == kChangeForeground || change == kChangeForegroundTransform;
+    case kAssetImageStylePanel:
+        return change == kChangeImageCompat;
+    case kAssetTextStylePanel:
+        return change == kChangeTextData;
+    default:
+        return false;
+    }
+}
+
+void AssetParamPanel::followEditChange(AssetEditValues* data, int change)
+{
+    if (!data || data != mModel || !ShowsChange(mPanelType, change)) {
+        return;
+    }
+    updateFromModel();
+    announceChange(change);
+}
+
+void AssetParamPanel::announceChange(int)
+{
+    notifyParamChanged();
 }
 
 void AssetParamPanel::setSequenceIndex(int index)

@@ -26,11 +26,19 @@ enum AssetParamPanelType {
     kHistoryPanel = 8,
 };
 
+// The width of every panel of the parameter column.
+constexpr int kPanelWidth = 265;
+
 class AssetParamPanel : public ParamPanel {
     Q_OBJECT
 public:
-    // model may be null; it is not owned.
+    // model may be null; it is not owned. The panel reloads itself when an undo command writes what it shows.
     AssetParamPanel(AssetEditValues* model, const QString& title, QWidget* parent);
+
+    // Whether a panel of the type shows what a change of the undo history (AssetEditChange) writes.
+    static bool ShowsChange(int panelType, int change);
+    // Forgets the model, which is about to be freed: the panel then shows and writes nothing.
+    virtual void releaseModel() { mModel = nullptr; }
 
     // Copies the model's values into the controls.
     virtual void updateFromModel() { }
@@ -60,9 +68,12 @@ public slots:
 
 protected:
     void setPanelType(AssetParamPanelType type) { mPanelType = type; }
+    // Tells the column that an undo command changed the shown values; by default notifyParamChanged.
+    virtual void announceChange(int change);
 
 private:
     void toggleFold();
+    void followEditChange(AssetEditValues* data, int change);
 
     int mSequenceIndex = 0;
     bool mFolded = false;

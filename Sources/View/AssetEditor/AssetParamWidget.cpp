@@ -113,7 +113,8 @@ AssetParamWidget::AssetParamWidget(AssetParamWidgetType type, AssetEditorDataMod
     , mDropIndicator(new QLabel(this))
     , mModel(model)
 {
-    setMinimumWidth(140);
+    // The panels whole, with room for the scroll bar that shows under the mouse.
+    setMinimumWidth(kPanelWidth + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
     setColumnCount(1);
     setRowCount(kPanelCount);
     setShowGrid(false);

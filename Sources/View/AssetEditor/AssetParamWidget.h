@@ -51,6 +51,8 @@ public:
     static QPixmap PanelDragImage(const QString& title);
 
     AssetEditorDataModel* editModel() const { return mModel; }
+    // Forgets the edit data, which is about to be freed (the panels forget it on their own).
+    void releaseModel() { mModel = nullptr; }
     AssetParamWidgetType columnType() const { return mColumnType; }
     // The panel of that type, or null.
     AssetParamPanel* paramPanel(int type) const;

@@ -90,11 +90,12 @@ void AssetImageStylePanel::blockSignalEnd()
 
 void AssetImageStylePanel::compatibilityChanged(int index)
 {
-    if (!mData || !AssetHistoryManager::StashImageCompat(mData->getAssetModel())) {
+    AssetEditorDataModel* data = mData;
+    if (!data) {
         return;
     }
-    mData->imageCompat = index;
-    AssetHistoryManager::PushImageCompat(mData->getAssetModel(), index);
+    AssetHistoryManager::Record(
+        kChangeImageCompat, data->getAssetModel(), [data, index] { data->imageCompat = index; });
 }
 
 AssetTextStylePanel::AssetTextStylePanel(AssetEditorDataModel* model, QWidget* parent)
@@ -170,12 +171,11 @@ void AssetTextStylePanel::blockSignalEnd()
 
 template <typename Change> void AssetTextStylePanel::editTextData(Change change)
 {
-    TextLayerData* text = mData ? mData->textData() : nullptr;
-    if (!text || !AssetHistoryManager::StashTextData(mData->getAssetModel())) {
+    AssetEditorDataModel* data = mData;
+    if (!data || !data->textData()) {
         return;
     }
-    change(*text);
-    AssetHistoryManager::PushTextData(mData->getAssetModel(), text, mData->transform);
+    AssetHistoryManager::Record(kChangeTextData, data->getAssetModel(), [data, &change] { change(*data->textData()); });
 }
 
 void AssetTextStylePanel::maxCharCountChanged(int value)
@@ -246,7 +246,7 @@ void AssetTextStylePanel::loadFromHostLayer(SPBasicSuite* suite, int pluginId)
         showNoTextLayerWarning();
         return;
     }
-    if (!AssetHistoryManager::StashTextData(asset)) {
+    if (!data->textData()) {
         return;
     }
     // A host failure part of the way leaves the text, the transform and the size as they were.
@@ -254,7 +254,8 @@ void AssetTextStylePanel::loadFromHostLayer(SPBasicSuite* suite, int pluginId)
     const AssetEditorTransform transform = data->transform;
     const QSize size(asset->width(), asset->height());
     try {
-        data->loadTextStyle(suite, pluginId, layer);
+        AssetHistoryManager::Record(
+            kChangeTextData, asset, [data, suite, pluginId, layer] { data->loadTextStyle(suite, pluginId, layer); });
     } catch (int err) {
         JXLogError("text style panel: the text layer could not be read (host error %d)", err);
         data->setTextLayerData(&text);
@@ -262,11 +263,7 @@ void AssetTextStylePanel::loadFromHostLayer(SPBasicSuite* suite, int pluginId)
         asset->setSize(size.width(), size.height());
         return;
     }
-    AssetHistoryManager::PushTextData(asset, data->textData(), data->transform);
-    if (AssetHistoryManager::StashEditBox(asset)) {
-        data->editBox = PlacedAssetRect(*data);
-        AssetHistoryManager::PushEditBox(asset, data->editBox);
-    }
+    AssetHistoryManager::Record(kChangeEditBox, asset, [data] { data->editBox = PlacedAssetRect(*data); });
 }
 
 } // namespace Fennick

@@ -26,6 +26,11 @@ public:
     void updateFromModel() override;
     void blockSignalStart() override;
     void blockSignalEnd() override;
+    void releaseModel() override
+    {
+        mData = nullptr;
+        AssetParamPanel::releaseModel();
+    }
 
     DisableWheelComboBox* typeBox() const { return mTypeBox; }
 
@@ -45,6 +50,11 @@ public:
     void updateFromModel() override;
     void blockSignalStart() override;
     void blockSignalEnd() override;
+    void releaseModel() override
+    {
+        mData = nullptr;
+        AssetParamPanel::releaseModel();
+    }
 
     QPushButton* loadButton() const { return mLoadButton; }
     QLineEdit* defaultContentField() const { return mDefaultContent; }
@@ -71,7 +81,7 @@ public slots:
     void textStyleLoadFinishedCallback(bool loaded);
 
 private:
-    // Stashes the text data, lets change alter it and pushes it with the edit transform; nothing without text data.
+    // One undo entry of the text data in which change alters it; nothing without text data.
     template <typename Change> void editTextData(Change change);
     void loadFromHostLayer(SPBasicSuite* suite, int pluginId);
     void showNoTextLayerWarning();

@@ -45,14 +45,14 @@ AssetTransformPanel::AssetTransformPanel(AssetEditorDataModel* model, QWidget* p
         const char* suffix;
         int tool;
     } rows[kFieldCount] = {
-        {"Anchor", "X", 1, 10000, "", kToolAnchor},
-        {"Anchor", "Y", 1, 10000, "", kToolAnchor},
-        {"Position", "X", 1, 10000, "", kToolMove},
-        {"Position", "Y", 1, 10000, "", kToolMove},
-        {"Scale", "X", 2, 10000, "%", kToolMove},
-        {"Scale", "Y", 2, 10000, "%", kToolMove},
-        {"Rotation", "", 2, 360, "\u00b0", kToolRotation},
-        {"Opacity", "", 2, 100, "%", kToolMove},
+        {QT_TR_NOOP("Anchor"), "X", 1, 10000, "", kToolAnchor},
+        {QT_TR_NOOP("Anchor"), "Y", 1, 10000, "", kToolAnchor},
+        {QT_TR_NOOP("Position"), "X", 1, 10000, "", kToolMove},
+        {QT_TR_NOOP("Position"), "Y", 1, 10000, "", kToolMove},
+        {QT_TR_NOOP("Scale"), "X", 2, 10000, "%", kToolMove},
+        {QT_TR_NOOP("Scale"), "Y", 2, 10000, "%", kToolMove},
+        {QT_TR_NOOP("Rotation"), "", 2, 360, "\u00b0", kToolRotation},
+        {QT_TR_NOOP("Opacity"), "", 2, 100, "%", kToolMove},
     };
     QFormLayout* form = NewPanelForm();
     form->addRow(mLoadButton);
@@ -107,14 +107,12 @@ void AssetTransformPanel::transformChanged(double)
         }
     }
     if (data->editRectFollowsTransform) {
-        AssetHistoryManager::StashTransformAndEditBox(data->getAssetModel());
-        updateModel();
-        data->resetEditRectWithTransformGenerally();
-        AssetHistoryManager::PushTransformAndEditBox(data->getAssetModel(), data->transform, data->editBox);
+        AssetHistoryManager::Record(kChangeTransformAndEditBox, data->getAssetModel(), [this, data] {
+            updateModel();
+            data->resetEditRectWithTransformGenerally();
+        });
     } else {
-        AssetHistoryManager::StashTransform(data->getAssetModel());
-        updateModel();
-        AssetHistoryManager::PushTransform(data->getAssetModel(), data->transform);
+        AssetHistoryManager::Record(kChangeTransform, data->getAssetModel(), [this] { updateModel(); });
     }
 }
 
@@ -223,17 +221,15 @@ void AssetTransformPanel::loadFromHostLayer()
         if (!layer) {
             return;
         }
-        AssetHistoryManager::StashTransform(data->getAssetModel());
-        data->loadTransform(suite, pluginId, layer, true);
-        AssetHistoryManager::PushTransform(data->getAssetModel(), data->transform);
+        AssetHistoryManager::Record(kChangeTransform, data->getAssetModel(),
+            [data, suite, pluginId, layer] { data->loadTransform(suite, pluginId, layer, true); });
     } catch (int err) {
         JXLogError("transform panel: the layer's transform could not be read (host error %d)", err);
         data->transform = before;
         return;
     }
-    AssetHistoryManager::StashEditBox(data->getAssetModel());
-    data->resetEditRectWithTransformGenerally();
-    AssetHistoryManager::PushEditBox(data->getAssetModel(), data->editBox);
+    AssetHistoryManager::Record(
+        kChangeEditBox, data->getAssetModel(), [data] { data->resetEditRectWithTransformGenerally(); });
     emit changeEditorTool(kToolMove);
     emit selectAssetLayerInCanvas();
 }
@@ -243,7 +239,7 @@ AssetEditBoxPanel::AssetEditBoxPanel(AssetEditorDataModel* model, QWidget* paren
     , mData(model)
     , mLinkBox(new QCheckBox())
     , mFollowBox(new QCheckBox())
-    , mAreaCaption(new QLabel(QStringLiteral("Edit Box:")))
+    , mAreaCaption(new QLabel(PanelText("Edit Box:")))
     , mAreaField(new QLineEdit(QStringLiteral("[1,2,3,4]")))
     , mResetButton(new QPushButton(PanelText("Reset the clickable area")))
 {
@@ -275,9 +271,7 @@ void AssetEditBoxPanel::assetLinkChanged(int state)
     if (!data) {
         return;
     }
-    AssetHistoryManager::StashLink(data->getAssetModel());
-    data->link = state != 0;
-    AssetHistoryManager::PushLink(data->getAssetModel(), data->link);
+    AssetHistoryManager::Record(kChangeLink, data->getAssetModel(), [data, state] { data->link = state != 0; });
 }
 
 void AssetEditBoxPanel::editBoxReset()
@@ -287,11 +281,10 @@ void AssetEditBoxPanel::editBoxReset()
         return;
     }
     changeEditBoxFollowState(true);
-    AssetHistoryManager::StashEditBox(data->getAssetModel());
-    data->resetEditRectWithTransformGenerally();
+    AssetHistoryManager::Record(
+        kChangeEditBox, data->getAssetModel(), [data] { data->resetEditRectWithTransformGenerally(); });
     emit selectAssetLayerInCanvas();
     emit changeEditorTool(kToolClickableArea);
-    AssetHistoryManager::PushEditBox(data->getAssetModel(), data->editBox);
 }
 
 void AssetEditBoxPanel::editBoxFollowChanged(int state)

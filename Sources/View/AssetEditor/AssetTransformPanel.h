@@ -25,6 +25,11 @@ public:
     void updateFromModel() override;
     void blockSignalStart() override;
     void blockSignalEnd() override;
+    void releaseModel() override
+    {
+        mData = nullptr;
+        AssetParamPanel::releaseModel();
+    }
 
     enum Field { kAnchorX, kAnchorY, kPositionX, kPositionY, kScaleX, kScaleY, kRotation, kOpacity, kFieldCount };
     DisableWheelDoubleSpinBox* field(Field which) const { return mFields[which]; }
@@ -66,6 +71,11 @@ public:
     void updateFromModel() override;
     void blockSignalStart() override;
     void blockSignalEnd() override;
+    void releaseModel() override
+    {
+        mData = nullptr;
+        AssetParamPanel::releaseModel();
+    }
 
     QCheckBox* linkBox() const { return mLinkBox; }
     QCheckBox* followBox() const { return mFollowBox; }

@@ -39,6 +39,11 @@ public:
     void updateFromModel() override;
     void blockSignalStart() override;
     void blockSignalEnd() override;
+    void releaseModel() override
+    {
+        mData = nullptr;
+        AssetParamPanel::releaseModel();
+    }
 
     UIKeyLineEdit* keyField() const { return mKeyField; }
     QCompleter* completer() const { return mCompleter; }

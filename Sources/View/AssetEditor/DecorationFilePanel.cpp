@@ -1,5 +1,7 @@
 #include "View/AssetEditor/DecorationFilePanel.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QColorDialog>
 #include <QCursor>
@@ -114,31 +116,19 @@ bool& DecorationFilePanel::lockFlag() const
     return mForeground ? mData->foregroundLocked : mData->backgroundLocked;
 }
 
-void DecorationFilePanel::stash()
+AssetEditChange DecorationFilePanel::change() const
 {
-    AssetModel* asset = mData->getAssetModel();
-    if (mForeground) {
-        AssetHistoryManager::StashFG(asset);
-    } else {
-        AssetHistoryManager::StashBG(asset);
-    }
+    return mForeground ? kChangeForeground : kChangeBackground;
 }
 
-void DecorationFilePanel::push(const DecorationImageModel& decoration)
+void DecorationFilePanel::record(const std::function<void(DecorationImageModel&)>& edit)
 {
-    AssetModel* asset = mData->getAssetModel();
-    if (mForeground) {
-        AssetHistoryManager::PushFG(asset, decoration);
-    } else {
-        AssetHistoryManager::PushBG(asset, decoration);
+    DecorationImageModel* decoration = data();
+    if (!decoration) {
+        return;
     }
-}
-
-void DecorationFilePanel::finish()
-{
-    updateFromModel();
+    AssetHistoryManager::Record(change(), mData->getAssetModel(), [&] { edit(*decoration); });
     emit DecorationStateChanged();
-    push(*data());
 }
 
 void DecorationFilePanel::loadFromLayer()
@@ -147,19 +137,15 @@ void DecorationFilePanel::loadFromLayer()
     if (!decoration) {
         return;
     }
-    stash();
-    // The load ends in a later idle call; the decoration outlives the panel when the column is rebuilt
-    // meanwhile, and its change is then recorded without the panel.
+    // The command takes the old value now and the loaded one when the load ends in a later idle call; the
+    // load task owns it, and drops it when the decoration is gone by then. The panel may be gone too.
+    auto edit
+        = std::make_shared<std::unique_ptr<AssetHistory>>(AssetHistoryManager::Begin(change(), mData->getAssetModel()));
     QPointer<DecorationFilePanel> panel(this);
-    AssetModel* asset = mData->getAssetModel();
-    const bool foreground = mForeground;
-    decoration->loadFromLayer([panel, decoration, asset, foreground] {
+    decoration->loadFromLayer([panel, edit] {
+        AssetHistoryManager::Commit(std::move(*edit));
         if (panel) {
-            panel->finish();
-        } else if (foreground) {
-            AssetHistoryManager::PushFG(asset, *decoration);
-        } else {
-            AssetHistoryManager::PushBG(asset, *decoration);
+            emit panel->DecorationStateChanged();
         }
     });
 }
@@ -184,7 +170,6 @@ void DecorationFilePanel::loadFromFile()
         return;
     }
     const QFileInfo chosen(files.front());
-    stash();
     QString path = chosen.absoluteFilePath();
     const QString decorationFolder = DocumentFolders::decorationFolder();
     if (!decorationFolder.isEmpty() && SameFolder(chosen.absolutePath(), decorationFolder)) {
@@ -197,7 +182,7 @@ void DecorationFilePanel::loadFromFile()
             FileBin::CopyFileToPath(chosen.absoluteFilePath(), path, true);
         }
     }
-    decoration->loadFromFile(path, [this] { finish(); });
+    record([&path](DecorationImageModel& target) { target.loadFromFile(path, nullptr); });
 }
 
 void DecorationFilePanel::selectColor()
@@ -232,11 +217,9 @@ void DecorationFilePanel::changeColor(const QColor& colour)
     if (!decoration) {
         return;
     }
-    stash();
-    decoration->loadFromColor(colour, GroupSize(mData->getAssetModel()), [this, colour] {
-        mColorButton->setStyleSheet(ColorStyle(colour));
-        finish();
-    });
+    const QSize size = GroupSize(mData->getAssetModel());
+    mColorButton->setStyleSheet(ColorStyle(colour));
+    record([&colour, size](DecorationImageModel& target) { target.loadFromColor(colour, size, nullptr); });
 }
 
 void DecorationFilePanel::clearFile()
@@ -245,12 +228,7 @@ void DecorationFilePanel::clearFile()
     if (!decoration) {
         return;
     }
-    stash();
-    decoration->clear();
-    updateFromModel();
-    emit paramDataUpdated();
-    emit DecorationStateChanged();
-    push(DecorationImageModel());
+    record([](DecorationImageModel& target) { target.clear(); });
 }
 
 void DecorationFilePanel::toggleLock()
@@ -267,6 +245,15 @@ void DecorationFilePanel::toggleLock()
 void DecorationFilePanel::notifyDecorationTransformChanged()
 {
     emit decorationTransformUpdated();
+}
+
+void DecorationFilePanel::announceChange(int change)
+{
+    if (change == kChangeBackgroundTransform || change == kChangeForegroundTransform) {
+        notifyDecorationTransformChanged();
+    } else {
+        notifyParamChanged();
+    }
 }
 
 void DecorationFilePanel::updateFromModel()

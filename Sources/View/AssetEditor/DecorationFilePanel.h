@@ -2,7 +2,10 @@
 // from a host layer or a file, a solid colour, or nothing; and lock it against changes on the canvas.
 #pragma once
 
+#include <functional>
+
 #include "View/AssetEditor/AssetParamPanel.h"
+#include "View/History/AssetHistory.h"
 
 class QAction;
 class QColor;
@@ -26,6 +29,11 @@ public:
     void updateFromModel() override;
     void blockSignalStart() override { }
     void blockSignalEnd() override { }
+    void releaseModel() override
+    {
+        mData = nullptr;
+        AssetParamPanel::releaseModel();
+    }
 
     QLabel* nameLabel() const { return mNameLabel; }
     QPushButton* loadFromLayerButton() const { return mLoadLayerButton; }
@@ -48,12 +56,16 @@ signals:
     void DecorationStateChanged();
     void decorationTransformUpdated();
 
+protected:
+    // A change of the decoration's transform is announced as decorationTransformUpdated.
+    void announceChange(int change) override;
+
 private:
     bool& lockFlag() const;
-    void stash();
-    void push(const DecorationImageModel& decoration);
-    // The refresh, the state signal and the push of the decoration's new value.
-    void finish();
+    // Background or foreground.
+    AssetEditChange change() const;
+    // One undo entry in which edit changes the decoration; then DecorationStateChanged.
+    void record(const std::function<void(DecorationImageModel&)>& edit);
     void changeColor(const QColor& colour);
     void toggleLock();
 

@@ -134,7 +134,10 @@ void CanvasEditorWidget::setCanvasScaleAtCenter(double scale)
 
 void CanvasEditorWidget::fitCanvas()
 {
-    const double s = std::min(double(this->width()) / mCanvasWidth, double(this->height()) / mCanvasHeight);
+    double s = std::min(double(this->width()) / mCanvasWidth, double(this->height()) / mCanvasHeight);
+    // A canvas or a widget without area has no fitting scale: the canvas is centred at its own size.
+    if (!std::isfinite(s) || s <= 0)
+        s = 1;
     setCanvasTransform(CanvasLayer::ComposeTransformMatrix(QPointF(mCanvasWidth / 2.0, mCanvasHeight / 2.0),
         QPointF(this->width() / 2.0, this->height() / 2.0), QPointF(s, s), 0));
 }

@@ -1,5 +1,7 @@
 #include "View/CanvasEditor/CanvasTransformEditor.h"
 
+#include <cmath>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -242,6 +244,10 @@ bool CanvasTransformEditor::ScaleByHandle(const CanvasLayer* layer, CanvasTransf
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
     const QPointF centre(x + w / 2, y + h / 2);
     const double rotation = layer->rotationData();
+    // The start proportion, when there is one: a start scale of 0 or not finite has none, and the free axis
+    // is then kept as it is.
+    const double ratio = startScale.x() / startScale.y();
+    const bool proportional = keepAspect && std::isfinite(ratio) && ratio != 0;
     QPointF fixed;
     QPointF s;
     switch (mode) {
@@ -256,8 +262,8 @@ bool CanvasTransformEditor::ScaleByHandle(const CanvasLayer* layer, CanvasTransf
         const QPointF fc = m.map(fixed);
         const QPointF d = CanvasLayer::RotateAround(p, -rotation, fc) - fc;
         s = QPointF(d.x() / length, startScale.y());
-        if (keepAspect)
-            s.setY(s.x() / (startScale.x() / startScale.y()));
+        if (proportional)
+            s.setY(s.x() / ratio);
         break;
     }
     case CanvasTransformMode::Top:
@@ -271,8 +277,8 @@ bool CanvasTransformEditor::ScaleByHandle(const CanvasLayer* layer, CanvasTransf
         const QPointF fc = m.map(fixed);
         const QPointF d = CanvasLayer::RotateAround(p, -rotation, fc) - fc;
         s = QPointF(startScale.x(), d.y() / length);
-        if (keepAspect)
-            s.setX(s.y() * (startScale.x() / startScale.y()));
+        if (proportional)
+            s.setX(s.y() * ratio);
         break;
     }
     default: {
@@ -303,8 +309,7 @@ bool CanvasTransformEditor::ScaleByHandle(const CanvasLayer* layer, CanvasTransf
         const QPointF fc = m.map(fixed);
         const QPointF d = CanvasLayer::RotateAround(p, -rotation, fc) - fc;
         s = QPointF(d.x() / span.x(), d.y() / span.y());
-        if (keepAspect) {
-            const double ratio = startScale.x() / startScale.y();
+        if (proportional) {
             if (s.x() > s.y() * ratio)
                 s.setY(s.x() / ratio);
             else
@@ -314,7 +319,11 @@ bool CanvasTransformEditor::ScaleByHandle(const CanvasLayer* layer, CanvasTransf
     }
     }
     const QPointF fc = m.map(fixed);
-    position = CanvasLayer::ComposeTransformMatrix(fixed, fc, s, rotation).map(layer->anchorData());
+    const QPointF placed = CanvasLayer::ComposeTransformMatrix(fixed, fc, s, rotation).map(layer->anchorData());
+    // A step that would write a scale or position without a finite value is skipped.
+    if (!std::isfinite(s.x()) || !std::isfinite(s.y()) || !std::isfinite(placed.x()) || !std::isfinite(placed.y()))
+        return false;
+    position = placed;
     scale = s;
     return true;
 }

@@ -180,7 +180,7 @@ void EditSDKCreateCompDialog::requestToCreateTemplateComp(bool projectSaved)
 {
     QWidget* owner = parentWidget();
     if (!projectSaved) {
-        Critical(owner, "Unable to create", "Please save your After Effects project first!");
+        Critical(owner, QT_TR_NOOP("Unable to create"), QT_TR_NOOP("Please save your After Effects project first!"));
         reject();
         Fennick::IdleQueue()->async(
             [] { ScriptHelper::RunSriptAndGetStringResult(Fennick::Pica(), kSaveProjectScript); });
@@ -190,13 +190,14 @@ void EditSDKCreateCompDialog::requestToCreateTemplateComp(bool projectSaved)
         std::vector<QString> installed;
         EffectModelManager::GetInstalledEffect(Fennick::Pica(), Fennick::PluginId(), installed);
         if (std::find(installed.begin(), installed.end(), QString(kLookUpImageEffect)) == installed.end()) {
-            Critical(owner, "Effect Missing", "Please install 'JX Look Up Image' plugin first!");
+            Critical(
+                owner, QT_TR_NOOP("Effect Missing"), QT_TR_NOOP("Please install 'JX Look Up Image' plugin first!"));
             return;
         }
     }
     const QString name = mNameEdit->text();
     if (name.isEmpty()) {
-        Critical(owner, "Name Missing", "Please set a name for your comp first!");
+        Critical(owner, QT_TR_NOOP("Name Missing"), QT_TR_NOOP("Please set a name for your comp first!"));
         return;
     }
     const int kind = mKind;

@@ -1,5 +1,6 @@
 #include "View/EditSDK/EditSDKLayerPanel.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +22,11 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Language", text);
+}
 
 constexpr int kTimelineColumn = 4;
 
@@ -47,7 +53,7 @@ EditSDKLayerTimeline::EditSDKLayerTimeline(CompModel* comp)
     auto* delegate = new LayerTimelineItemDelegate(comp, this);
     delegate->setCompAndTimelineColumn(comp, kTimelineColumn);
     mTable->setItemDelegate(delegate);
-    mTable->setHorizontalHeaderLabels({"#", tr("Name"), tr("UI key"), tr("Extra data"), tr("Timeline")});
+    mTable->setHorizontalHeaderLabels({"#", Tr("Name"), Tr("UI key"), Tr("Extra data"), Tr("Timeline")});
     mTable->setContextMenuPolicy(Qt::CustomContextMenu);
     mTable->setShowGrid(false);
     mTable->verticalHeader()->hide();
@@ -136,7 +142,7 @@ void EditSDKLayerTimeline::cellDataChanged(int row, int column)
     const QString key = cell->text();
     BaseLayerModel* holder = mComp ? mComp->layerWithUIKey(key) : nullptr;
     if (holder && holder != name->layer) {
-        QMessageBox box(QMessageBox::Critical, tr("Duplicated UI key"), tr("This UI key is taken. Please set try one"),
+        QMessageBox box(QMessageBox::Critical, Tr("Duplicated UI key"), Tr("This UI key is taken. Please set try one"),
             QMessageBox::Ok, parentWidget());
         box.exec();
         mFilling = true;
@@ -148,13 +154,13 @@ void EditSDKLayerTimeline::cellDataChanged(int row, int column)
 }
 
 EditSDKLayerPanel::EditSDKLayerPanel()
-    : GeneralSettingPanel(tr("Layers"), QString(), false, false, nullptr)
+    : GeneralSettingPanel(Tr("Layers"), QString(), false, false, nullptr)
 {
     contentLayout->setContentsMargins(0, 0, 0, 0);
     mStack = new QStackedLayout;
     mStack->setContentsMargins(0, 0, 0, 0);
     mTabs = new QTabWidget;
-    auto* nothing = new QLabel(tr("Nothing is loaded yet!"));
+    auto* nothing = new QLabel(Tr("Nothing is loaded yet!"));
     nothing->setAlignment(Qt::AlignCenter);
     QFont font = nothing->font();
     font.setPointSize(font.pointSize() + 4);
@@ -192,7 +198,7 @@ void EditSDKLayerPanel::reloadTimeline()
     for (CompModel* comp : mComps) {
         auto* timeline = new EditSDKLayerTimeline(comp);
         connect(timeline, &EditSDKLayerTimeline::openCompTimeline, this, &EditSDKLayerPanel::openTimelineForAssetComp);
-        const QString title = comp == dom->mainComp() ? QString("(" + tr("Main comp") + ")%1").arg(comp->displayName())
+        const QString title = comp == dom->mainComp() ? QString("(" + Tr("Main comp") + ")%1").arg(comp->displayName())
                                                       : comp->displayName();
         mTabs->addTab(timeline, title);
         bool light = false, shape = false;
@@ -204,11 +210,11 @@ void EditSDKLayerPanel::reloadTimeline()
             continue;
         QStringList kinds;
         if (light)
-            kinds << tr("Light layer");
+            kinds << Tr("Light layer");
         if (shape)
-            kinds << tr("Shape layer");
-        QMessageBox box(QMessageBox::Information, tr("Template is invalid"),
-            tr("Comp is not supported") + ": " + kinds.join(","), QMessageBox::Ok, parentWidget());
+            kinds << Tr("Shape layer");
+        QMessageBox box(QMessageBox::Information, Tr("Template is invalid"),
+            Tr("Comp is not supported") + ": " + kinds.join(","), QMessageBox::Ok, parentWidget());
         box.exec();
     }
 }

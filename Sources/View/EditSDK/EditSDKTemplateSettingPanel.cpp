@@ -1,6 +1,9 @@
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,11 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Language", text);
+}
 
 QPushButton* TallButton(const QString& text)
 {
@@ -31,24 +39,24 @@ EditSDKTemplateSettingPanel::EditSDKTemplateSettingPanel(const QString& title, c
     mIntroPanel->contentLayout->setContentsMargins(5, 5, 5, 5);
     mIntro = new QTextBrowser;
     mIntro->setFixedHeight(160);
-    mCreate = TallButton(tr("Create Template Comp"));
-    mTutorial = TallButton(tr("Show Tutorial"));
+    mCreate = TallButton(Tr("Create Template Comp"));
+    mTutorial = TallButton(Tr("Show Tutorial"));
     mIntroPanel->contentLayout->addWidget(mIntro);
     mIntroPanel->contentLayout->addSpacing(15);
     mIntroPanel->contentLayout->addWidget(mCreate);
     mIntroPanel->contentLayout->addWidget(mTutorial);
 
-    mSettingsPanel = new GeneralSettingPanel(tr("Template Settings"), QString(), false, true, this);
+    mSettingsPanel = new GeneralSettingPanel(Tr("Template Settings"), QString(), false, true, this);
     mSettingsPanel->contentLayout->setContentsMargins(4, 4, 4, 4);
-    mLoad = TallButton(tr("Load Template Comp"));
+    mLoad = TallButton(Tr("Load Template Comp"));
     mName = new QLineEdit;
-    mInterpolate = new QCheckBox(tr("Enable Stretch Interpolate"));
+    mInterpolate = new QCheckBox(Tr("Enable Stretch Interpolate"));
     mInterpolate->setChecked(true);
     mOptions = new QVBoxLayout;
-    mExport = TallButton(tr("Export Template"));
+    mExport = TallButton(Tr("Export Template"));
     QVBoxLayout* settings = mSettingsPanel->contentLayout;
     settings->addWidget(mLoad);
-    settings->addWidget(new QLabel(tr("Set the name for your template")));
+    settings->addWidget(new QLabel(Tr("Set the name for your template")));
     settings->addWidget(mName);
     settings->addWidget(mInterpolate);
     settings->addLayout(mOptions);
@@ -64,6 +72,11 @@ EditSDKTemplateSettingPanel::EditSDKTemplateSettingPanel(const QString& title, c
     connect(mTutorial, &QPushButton::clicked, this, &EditSDKTemplateSettingPanel::shouldShowTutorial);
     connect(mLoad, &QPushButton::clicked, this, &EditSDKTemplateSettingPanel::shouldLoadTemplate);
     connect(mExport, &QPushButton::clicked, this, &EditSDKTemplateSettingPanel::shouldExportTemplate);
+}
+
+int EditSDKTemplateSettingPanel::contentWidthHint() const
+{
+    return std::max(mIntroPanel->contentWidthHint(), mSettingsPanel->contentWidthHint());
 }
 
 void EditSDKTemplateSettingPanel::setIntroContent(const QString& html) { mIntro->setHtml(html); }

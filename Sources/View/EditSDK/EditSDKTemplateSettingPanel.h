@@ -29,6 +29,8 @@ public:
     QCheckBox* interpolateCheckBox() const { return mInterpolate; }
     // The workspace adds its option boxes here.
     QVBoxLayout* optionLayout() const { return mOptions; }
+    // The least width that shows both panels' content whole.
+    int contentWidthHint() const;
     QTextBrowser* introText() const { return mIntro; }
     QLineEdit* nameEdit() const { return mName; }
     QPushButton* createCompButton() const { return mCreate; }

@@ -1,5 +1,7 @@
 #include "View/EditSDK/GeneralEditSDKTemplateWidget.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,6 +32,8 @@
 #include "View/EditSDK/EditSDKTemplateSettingPanel.h"
 #include "View/ExportDialog.h"
 #include "View/LabelComboBox.h"
+#include "View/MainDialog.h"
+#include "View/SettingMenuDialog.h"
 #include "View/TemplateValidationDialog.h"
 #include "core/corelog.h"
 
@@ -55,15 +59,15 @@ struct ModuleKind {
 };
 
 const ModuleKind kKinds[] = {
-    {1, "Video Transition", ":icons/tpls/vt.png", "page_206.html", "page_199.html"},
-    {2, "Filter", ":icons/tpls/f.png", "page_209.html", "page_198.html"},
-    {3, "Video Effect", ":icons/tpls/ve.png", "page_211.html", "page_195.html"},
-    {4, "Video Animation", ":icons/tpls/va.png", "page_207.html", "page_194.html"},
-    {5, "Track Animation", ":icons/tpls/sa.png", "page_210.html", "page_202.html"},
-    {6, "Text Bubble", ":icons/tpls/tb.png", "page_205.html", "page_192.html"},
-    {7, "Text Style", ":icons/tpls/ts.png", "page_203.html", "page_191.html"},
-    {8, "Text Animation", ":icons/tpls/ta.png", "page_204.html", "page_193.html"},
-    {66, "Sticker", ":icons/tpls/sticker.png", "page_208.html", "page_190.html"},
+    {1, QT_TR_NOOP("Video Transition"), ":icons/tpls/vt.png", "page_206.html", "page_199.html"},
+    {2, QT_TR_NOOP("Filter"), ":icons/tpls/f.png", "page_209.html", "page_198.html"},
+    {3, QT_TR_NOOP("Video Effect"), ":icons/tpls/ve.png", "page_211.html", "page_195.html"},
+    {4, QT_TR_NOOP("Video Animation"), ":icons/tpls/va.png", "page_207.html", "page_194.html"},
+    {5, QT_TR_NOOP("Track Animation"), ":icons/tpls/sa.png", "page_210.html", "page_202.html"},
+    {6, QT_TR_NOOP("Text Bubble"), ":icons/tpls/tb.png", "page_205.html", "page_192.html"},
+    {7, QT_TR_NOOP("Text Style"), ":icons/tpls/ts.png", "page_203.html", "page_191.html"},
+    {8, QT_TR_NOOP("Text Animation"), ":icons/tpls/ta.png", "page_204.html", "page_193.html"},
+    {66, QT_TR_NOOP("Sticker"), ":icons/tpls/sticker.png", "page_208.html", "page_190.html"},
 };
 
 const ModuleKind* KindOf(int type)
@@ -112,18 +116,21 @@ GeneralEditSDKTemplateWidget::GeneralEditSDKTemplateWidget(int type, QWidget* pa
 
     mSettingPanel = new EditSDKTemplateSettingPanel(NameForTemplateType(type), IconForTemplateType(type));
     mSettingPanel->setIntroContent(DescriptionForTemplateType(type));
-    mSettingPanel->setFixedWidth(265);
     if (type == kModuleVideoEffect || type == kModuleVideoAnimation || type == kModuleTrackAnimation
         || type == kModuleTextAnimation) {
-        mTimeFollowBox = OptionBox("Time Follow Type", {"None", "Whole Process", "Follow Start", "Follow End"});
+        mTimeFollowBox = OptionBox(QT_TR_NOOP("Time Follow Type"),
+            {QT_TR_NOOP("None"), QT_TR_NOOP("Whole Process"), QT_TR_NOOP("Follow Start"), QT_TR_NOOP("Follow End")});
         mSettingPanel->optionLayout()->addWidget(mTimeFollowBox);
-        mTimeExtendBox = OptionBox("Time Extend Type", {"None", "Loop", "Stretch", "Freeze End"});
+        mTimeExtendBox = OptionBox(QT_TR_NOOP("Time Extend Type"),
+            {QT_TR_NOOP("None"), QT_TR_NOOP("Loop"), QT_TR_NOOP("Stretch"), QT_TR_NOOP("Freeze End")});
         mSettingPanel->optionLayout()->addWidget(mTimeExtendBox);
         if (type == kModuleVideoEffect) {
-            mSizeAdaptBox = OptionBox("Size Adapt Type", {"None", "Stretch", "Cut"});
+            mSizeAdaptBox = OptionBox(
+                QT_TR_NOOP("Size Adapt Type"), {QT_TR_NOOP("None"), QT_TR_NOOP("Stretch"), QT_TR_NOOP("Cut")});
             mSettingPanel->optionLayout()->addWidget(mSizeAdaptBox);
         }
     }
+    mSettingPanel->setFixedWidth(std::max(265, mSettingPanel->contentWidthHint()));
     mSettingPanel->setSettingsEnabled(false);
     connect(mSettingPanel, &EditSDKTemplateSettingPanel::shouldCreateTemplateComp, this,
         &GeneralEditSDKTemplateWidget::createTemplateComp);
@@ -159,6 +166,8 @@ GeneralEditSDKTemplateWidget::GeneralEditSDKTemplateWidget(int type, QWidget* pa
     mVerticalSplitter->addWidget(mLayerPanel);
     mHorizontalSplitter->addWidget(mTabWidget);
     mHorizontalSplitter->addWidget(mAssetExplorer);
+    mAssetExplorer->setMinimumWidth(mAssetExplorer->minimumSizeHint().width());
+    mHorizontalSplitter->setCollapsible(1, false);
     mHorizontalSplitter->setStretchFactor(0, 7);
     mHorizontalSplitter->setStretchFactor(1, 2);
     layout->addWidget(mMainSplitter, 1);
@@ -306,6 +315,7 @@ bool GeneralEditSDKTemplateWidget::validateDOM(int sdkSupportType, TemplateValid
     TemplateCheckInputs inputs;
     inputs.templateType = kTemplateEditSDK;
     inputs.moduleType = mType;
+    SettingMenuDialog::FillCheckLimits(inputs);
     TemplateCheckInputs::current() = inputs;
     TemplateValidCheck::ScanDocumentValidation(
         Fennick::Pica(), Fennick::PluginId(), sdkSupportType, stage, DocumentModel::DOM(), DocumentModel::AssetsBin());
@@ -385,6 +395,7 @@ void GeneralEditSDKTemplateWidget::initUIFromLoadedComp(bool loaded)
     mLayerPanel->clear();
     DocumentModel::Current()->clear();
     mAssetExplorer->reload();
+    mSettingPanel->setFixedWidth(std::max(265, mSettingPanel->contentWidthHint()));
     mSettingPanel->setSettingsEnabled(false);
     mSettingPanel->setName(QString());
 }
@@ -458,6 +469,8 @@ void GeneralEditSDKTemplateWidget::handleExportDocumentResult(bool success)
 {
     if (success) {
         ShowBox(parentWidget(), QMessageBox::Information, Tr("Save success"), Tr("Template export success"));
+    } else {
+        ShowBox(parentWidget(), QMessageBox::Critical, Tr("Export"), Tr("Template export failed"));
     }
 }
 
@@ -536,6 +549,8 @@ void GeneralEditSDKTemplateWidget::handleExportForPreviewResult(bool success)
 {
     if (success) {
         mPreviewPanel->preparePlayer(DocumentModel::FileBin()->getCacheFolder(), mType);
+    } else {
+        ShowBox(parentWidget(), QMessageBox::Critical, Tr("Export"), Tr("Template preview failed"));
     }
 }
 
@@ -550,6 +565,7 @@ void GeneralEditSDKTemplateWidget::openTutorialPage()
     QString base = GlobalSettingModel::Settings()->value(QString::fromLatin1(key)).toString().trimmed();
     if (base.isEmpty()) {
         JXLogWarn("no address is set for %s", key);
+        MainDialog::ShowNoAddress(this, key);
         return;
     }
     while (base.endsWith(QLatin1Char('/'))) {

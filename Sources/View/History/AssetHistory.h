@@ -1,13 +1,17 @@
-// Undo commands of the asset editor: each records one change of one asset's edit data as an old and a new
-// value, writes the old value on undo and the new one on redo, then runs its handler. They never merge.
+// Undo commands of the asset editor. Each command owns one change of one asset's edit data: it reads the
+// value the change starts from itself, takes the new value given to it or read once the caller's edit is done,
+// writes the new value on redo and the old one on undo, and then announces the change through the history's
+// change signal. It holds its asset by a handle: once the asset is gone the command does nothing. They never
+// merge.
 #pragma once
 
-#include <functional>
 #include <memory>
+#include <utility>
 
 #include <QRect>
 #include <QUndoCommand>
 
+#include "Model/AssetEvents.h"
 #include "View/AssetEditor/AssetEditData.h"
 
 namespace NQVideoEngine {
@@ -15,143 +19,224 @@ namespace Fennick {
 
 class AssetModel;
 
-using AssetHistoryHandler = std::function<void(AssetModel*)>;
+// What a command changes.
+enum AssetEditChange {
+    kChangeTransform = 0,
+    kChangeLink,
+    kChangeEditBox,
+    kChangeBackground,
+    kChangeForeground,
+    kChangeBackgroundTransform,
+    kChangeForegroundTransform,
+    kChangeImageCompat,
+    kChangeTextData,
+    kChangeGroupIndex,
+    kChangeTransformAndEditBox,
+};
+constexpr int kAssetEditChangeCount = 11;
 
 class AssetHistory : public QUndoCommand {
 public:
     // access reaches the edit data and the groups; it must outlive the command.
-    AssetHistory(AssetEditAccess* access, AssetModel* asset, const AssetHistoryHandler& handler);
+    AssetHistory(AssetEditAccess* access, AssetModel* asset, AssetEditChange change);
     ~AssetHistory() override = default;
 
-    AssetModel* asset() const { return mAsset; }
+    // Null once the asset is gone.
+    AssetModel* asset() const { return mAsset.get(); }
+    AssetEditChange change() const { return mChange; }
+    // Whether the old value could be read (the asset had edit data of the command's kind).
+    bool isValid() const { return mValid; }
+    // Reads the new value from the edit data as it is now; false when the asset or its edit data is gone.
+    virtual bool takeNewValue() = 0;
 
 protected:
     // "<word> - <display name>".
     void setCommandText(const QString& word);
-    // The asset's edit data, or null.
+    // The asset's edit data when the command may write it, else null.
     AssetEditValues* editData() const;
-    void runHandler() const;
+    // Whether the command may write this edit data (image or text data).
+    virtual bool accepts(const AssetEditValues&) const { return true; }
+    // Emits the history's change signal for the asset.
+    void announce(AssetEditValues* data) const;
 
     AssetEditAccess* mAccess;
-    AssetModel* mAsset;
-    AssetHistoryHandler mHandler;
+    AssetHandle mAsset;
+    AssetEditChange mChange;
+    bool mValid = false;
 };
 
-class AssetTransformHistory : public AssetHistory {
+// A command over one property of the edit data, described by P: its value type, how it is read and written,
+// which edit data it applies to and its command text.
+template <typename P> class AssetPropertyHistory : public AssetHistory {
 public:
-    AssetTransformHistory(AssetEditAccess* access, AssetModel* asset, const AssetEditorTransform& old,
-        const AssetEditorTransform& now, const AssetHistoryHandler& handler);
-    void undo() override;
-    void redo() override;
+    using Value = typename P::Value;
+
+    // Reads the old value; the new value is the old one until given or taken.
+    AssetPropertyHistory(AssetEditAccess* access, AssetModel* asset)
+        : AssetHistory(access, asset, P::kChange)
+    {
+        if (AssetEditValues* data = editData()) {
+            mOld = P::Read(*data);
+            mNew = mOld;
+            mValid = true;
+        }
+        setCommandText(P::Word());
+    }
+    AssetPropertyHistory(AssetEditAccess* access, AssetModel* asset, const Value& now)
+        : AssetPropertyHistory(access, asset)
+    {
+        mNew = now;
+    }
+
+    const Value& oldValue() const { return mOld; }
+    const Value& newValue() const { return mNew; }
+    bool takeNewValue() override
+    {
+        AssetEditValues* data = editData();
+        if (!data) {
+            return false;
+        }
+        mNew = P::Read(*data);
+        return true;
+    }
+    void undo() override { apply(mOld); }
+    void redo() override { apply(mNew); }
+
+protected:
+    bool accepts(const AssetEditValues& data) const override { return P::Accepts(data); }
 
 private:
-    void apply(const AssetEditorTransform& value);
-    AssetEditorTransform mOld;
-    AssetEditorTransform mNew;
+    void apply(const Value& value)
+    {
+        if (!mValid) {
+            return;
+        }
+        if (AssetEditValues* data = editData()) {
+            P::Write(*data, value);
+            announce(data);
+        }
+    }
+
+    Value mOld{};
+    Value mNew{};
 };
 
-class AssetLinkHistory : public AssetHistory {
-public:
-    AssetLinkHistory(
-        AssetEditAccess* access, AssetModel* asset, bool old, bool now, const AssetHistoryHandler& handler);
-    void undo() override;
-    void redo() override;
+// The translated word of a command text (context "Language").
+QString HistoryWord(const char* word);
 
-private:
-    void apply(bool value);
-    bool mOld;
-    bool mNew;
+// The text style of a text asset with its edit transform; the text is a copy of its own.
+struct AssetTextDataValue {
+    std::shared_ptr<const TextLayerData> text;
+    AssetEditorTransform transform;
 };
 
-class AssetEditRectHistory : public AssetHistory {
-public:
-    AssetEditRectHistory(
-        AssetEditAccess* access, AssetModel* asset, QRect old, QRect now, const AssetHistoryHandler& handler);
-    void undo() override;
-    void redo() override;
-
-private:
-    void apply(const QRect& value);
-    QRect mOld;
-    QRect mNew;
+struct TransformProperty {
+    using Value = AssetEditorTransform;
+    static constexpr AssetEditChange kChange = kChangeTransform;
+    static QString Word() { return HistoryWord("Transform"); }
+    static Value Read(const AssetEditValues& data) { return data.transform; }
+    static void Write(AssetEditValues& data, const Value& value) { data.transform = value; }
+    static bool Accepts(const AssetEditValues&) { return true; }
 };
 
-class AssetDecorationHistory : public AssetHistory {
-public:
-    AssetDecorationHistory(AssetEditAccess* access, AssetModel* asset, const DecorationImageModel& old,
-        const DecorationImageModel& now, bool background, const AssetHistoryHandler& handler);
-    void undo() override;
-    void redo() override;
-
-private:
-    void apply(const DecorationImageModel& value);
-    DecorationImageModel mOld;
-    DecorationImageModel mNew;
-    bool mBackground;
+struct LinkProperty {
+    using Value = bool;
+    static constexpr AssetEditChange kChange = kChangeLink;
+    static QString Word() { return HistoryWord("Link asset"); }
+    static Value Read(const AssetEditValues& data) { return data.link; }
+    static void Write(AssetEditValues& data, const Value& value) { data.link = value; }
+    static bool Accepts(const AssetEditValues&) { return true; }
 };
 
-class AssetImageCompatHistory : public AssetHistory {
-public:
-    AssetImageCompatHistory(
-        AssetEditAccess* access, AssetModel* asset, int old, int now, const AssetHistoryHandler& handler);
-    void undo() override;
-    void redo() override;
-
-private:
-    void apply(int value);
-    int mOld;
-    int mNew;
+struct EditBoxProperty {
+    using Value = QRect;
+    static constexpr AssetEditChange kChange = kChangeEditBox;
+    static QString Word() { return HistoryWord("Clickable area"); }
+    static Value Read(const AssetEditValues& data) { return data.editBox; }
+    static void Write(AssetEditValues& data, const Value& value) { data.editBox = value; }
+    static bool Accepts(const AssetEditValues&) { return true; }
 };
 
-class AssetTextDataHistory : public AssetHistory {
-public:
-    // Keeps deep copies of old and now.
-    AssetTextDataHistory(AssetEditAccess* access, AssetModel* asset, const TextLayerData* old,
-        const TextLayerData* now, const AssetEditorTransform& oldTransform, const AssetEditorTransform& newTransform,
-        const AssetHistoryHandler& handler);
-    void undo() override;
-    void redo() override;
+// Background or foreground, whole or its transform only: the same value, told apart by what the views redraw.
+template <bool Front, AssetEditChange Change> struct DecorationProperty {
+    using Value = DecorationImageModel;
+    static constexpr AssetEditChange kChange = Change;
+    static QString Word() { return HistoryWord(Front ? "Foreground" : "Background"); }
+    static Value Read(const AssetEditValues& data) { return Front ? data.foreground : data.background; }
+    static void Write(AssetEditValues& data, const Value& value)
+    {
+        (Front ? data.foreground : data.background) = value;
+    }
+    static bool Accepts(const AssetEditValues&) { return true; }
+};
+struct BackgroundProperty : DecorationProperty<false, kChangeBackground> { };
+struct ForegroundProperty : DecorationProperty<true, kChangeForeground> { };
+struct BackgroundTransformProperty : DecorationProperty<false, kChangeBackgroundTransform> { };
+struct ForegroundTransformProperty : DecorationProperty<true, kChangeForegroundTransform> { };
 
-    const TextLayerData* oldData() const { return mOld.get(); }
-    const TextLayerData* newData() const { return mNew.get(); }
-
-private:
-    void apply(const TextLayerData& value, const AssetEditorTransform& transform);
-    std::unique_ptr<TextLayerData> mOld;
-    std::unique_ptr<TextLayerData> mNew;
-    AssetEditorTransform mOldTransform;
-    AssetEditorTransform mNewTransform;
+struct ImageCompatProperty {
+    using Value = int;
+    static constexpr AssetEditChange kChange = kChangeImageCompat;
+    static QString Word() { return HistoryWord("Asset type"); }
+    static Value Read(const AssetEditValues& data) { return data.imageCompat; }
+    static void Write(AssetEditValues& data, const Value& value) { data.imageCompat = value; }
+    static bool Accepts(const AssetEditValues& data) { return data.editorType == kAssetEditorTypeImage; }
 };
 
+struct TextDataProperty {
+    using Value = AssetTextDataValue;
+    static constexpr AssetEditChange kChange = kChangeTextData;
+    static QString Word() { return HistoryWord("Asset type"); }
+    static Value Read(const AssetEditValues& data);
+    // The edit data gets a fresh copy; the command's own stays as it is.
+    static void Write(AssetEditValues& data, const Value& value);
+    static bool Accepts(const AssetEditValues& data) { return data.editorType != kAssetEditorTypeImage; }
+};
+
+struct TransformAndEditBoxProperty {
+    using Value = std::pair<AssetEditorTransform, QRect>;
+    static constexpr AssetEditChange kChange = kChangeTransformAndEditBox;
+    static QString Word()
+    {
+        return HistoryWord("Transform") + QLatin1Char(' ') + HistoryWord("And") + QLatin1Char(' ')
+            + HistoryWord("Clickable area");
+    }
+    static Value Read(const AssetEditValues& data) { return {data.transform, data.editBox}; }
+    static void Write(AssetEditValues& data, const Value& value)
+    {
+        data.transform = value.first;
+        data.editBox = value.second;
+    }
+    static bool Accepts(const AssetEditValues&) { return true; }
+};
+
+using AssetTransformHistory = AssetPropertyHistory<TransformProperty>;
+using AssetLinkHistory = AssetPropertyHistory<LinkProperty>;
+using AssetEditRectHistory = AssetPropertyHistory<EditBoxProperty>;
+using AssetBackgroundHistory = AssetPropertyHistory<BackgroundProperty>;
+using AssetForegroundHistory = AssetPropertyHistory<ForegroundProperty>;
+using AssetBackgroundTransformHistory = AssetPropertyHistory<BackgroundTransformProperty>;
+using AssetForegroundTransformHistory = AssetPropertyHistory<ForegroundTransformProperty>;
+using AssetImageCompatHistory = AssetPropertyHistory<ImageCompatProperty>;
+using AssetTextDataHistory = AssetPropertyHistory<TextDataProperty>;
+using AssetTransformAndEditRectHistory = AssetPropertyHistory<TransformAndEditBoxProperty>;
+
+// Moves the asset between editor groups: group 0 makes it not editable at once; another group is reached by a
+// move that the bin carries out later, after which the change is announced.
 class AssetEditGroupHistory : public AssetHistory {
 public:
-    AssetEditGroupHistory(AssetEditAccess* access, AssetModel* asset, int oldGroup, int oldIndex, int newGroup,
-        int newIndex, const AssetHistoryHandler& handler);
+    // Reads the old group and inner index; needs no edit data.
+    AssetEditGroupHistory(AssetEditAccess* access, AssetModel* asset, int newGroup, int newIndex);
+    bool takeNewValue() override;
     void undo() override;
     void redo() override;
 
 private:
     void apply(int group, int index);
-    int mOldGroup;
-    int mOldIndex;
-    int mNewGroup;
-    int mNewIndex;
-};
-
-class AssetTransformAndEditRectHistory : public AssetHistory {
-public:
-    AssetTransformAndEditRectHistory(AssetEditAccess* access, AssetModel* asset,
-        const AssetEditorTransform& oldTransform, QRect oldRect, const AssetEditorTransform& newTransform,
-        QRect newRect, const AssetHistoryHandler& handler);
-    void undo() override;
-    void redo() override;
-
-private:
-    void apply(const AssetEditorTransform& transform, const QRect& rect);
-    AssetEditorTransform mOldTransform;
-    QRect mOldRect;
-    AssetEditorTransform mNewTransform;
-    QRect mNewRect;
+    int mOldGroup = 0;
+    int mOldIndex = 0;
+    int mNewGroup = 0;
+    int mNewIndex = 0;
 };
 
 } // namespace Fennick

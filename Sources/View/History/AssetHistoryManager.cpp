@@ -1,12 +1,10 @@
 #include "View/History/AssetHistoryManager.h"
 
-#include <QMetaObject>
-
 #include "Fennick.h"
 #include "Model/AssetModel.h"
-#include "View/AssetEditor/AssetParamPanel.h"
+#include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetsBinEditAccess.h"
-#include "View/History/AssetHistory.h"
+#include "View/AssetExplorer.h"
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
 
@@ -15,356 +13,131 @@ namespace Fennick {
 
 namespace {
 
-AssetHistoryManager* kManager = nullptr;
 // The current document's bin and its assets' own edit data, until another access is installed.
 AssetsBinEditAccess kDocumentAccess;
 AssetEditAccess* kAccess = &kDocumentAccess;
-AssetExplorer* kExplorer = nullptr;
-AssetPanelHost* kEditor = nullptr;
 
-AssetEditorTransform kTransform;
-bool kLink = false;
-QRect kEditBox;
-int kImageCompat = kAssetImageCompatDefault;
-int kGroup = 0;
-int kIndex = 0;
-
-DecorationImageModel& Background()
+std::unique_ptr<AssetHistory> MakeCommand(AssetEditChange change, AssetModel* asset)
 {
-    static DecorationImageModel slot;
-    return slot;
-}
-
-DecorationImageModel& Foreground()
-{
-    static DecorationImageModel slot;
-    return slot;
-}
-
-TextLayerData& TextData()
-{
-    static TextLayerData slot(nullptr, true);
-    return slot;
-}
-
-bool kTransformStashed = false;
-bool kLinkStashed = false;
-bool kEditBoxStashed = false;
-bool kBackgroundStashed = false;
-bool kForegroundStashed = false;
-bool kImageCompatStashed = false;
-bool kTextDataStashed = false;
-bool kGroupIndexStashed = false;
-bool kTransformAndEditBoxStashed = false;
-
-AssetEditValues* EditData(AssetModel* asset)
-{
-    return kAccess && asset ? kAccess->editData(asset) : nullptr;
-}
-
-// Copies the current value out of the edit data into the slot when there is edit data; sets the flag either way.
-template <typename Copy> bool Stash(AssetModel* asset, bool& flag, Copy copy)
-{
-    AssetEditValues* data = EditData(asset);
-    flag = data != nullptr;
-    if (data) {
-        copy(*data);
+    switch (change) {
+    case kChangeTransform:
+        return std::make_unique<AssetTransformHistory>(kAccess, asset);
+    case kChangeLink:
+        return std::make_unique<AssetLinkHistory>(kAccess, asset);
+    case kChangeEditBox:
+        return std::make_unique<AssetEditRectHistory>(kAccess, asset);
+    case kChangeBackground:
+        return std::make_unique<AssetBackgroundHistory>(kAccess, asset);
+    case kChangeForeground:
+        return std::make_unique<AssetForegroundHistory>(kAccess, asset);
+    case kChangeBackgroundTransform:
+        return std::make_unique<AssetBackgroundTransformHistory>(kAccess, asset);
+    case kChangeForegroundTransform:
+        return std::make_unique<AssetForegroundTransformHistory>(kAccess, asset);
+    case kChangeImageCompat:
+        return std::make_unique<AssetImageCompatHistory>(kAccess, asset);
+    case kChangeTextData:
+        return std::make_unique<AssetTextDataHistory>(kAccess, asset);
+    case kChangeGroupIndex:
+        return std::make_unique<AssetEditGroupHistory>(kAccess, asset, 0, 0);
+    case kChangeTransformAndEditBox:
+        return std::make_unique<AssetTransformAndEditRectHistory>(kAccess, asset);
     }
-    return flag;
-}
-
-// The push runs the command's redo at once.
-bool Push(QUndoCommand* command)
-{
-    AssetHistoryManager::Manager()->push(command);
-    return true;
-}
-
-enum class Notify { kParam, kDecorationTransform };
-
-// True when the editor page shows the asset in the panel of that type, which is then reloaded and notified.
-bool RefreshPanel(AssetModel* asset, int panelType, Notify notify)
-{
-    AssetParamPanel* panel = kEditor ? kEditor->paramPanel(panelType) : nullptr;
-    AssetEditValues* data = EditData(asset);
-    if (!panel || !data || panel->model() != data) {
-        return false;
-    }
-    panel->updateFromModel();
-    if (notify == Notify::kParam) {
-        panel->notifyParamChanged();
-    } else {
-        // Only decoration panels have this slot.
-        QMetaObject::invokeMethod(panel, "notifyDecorationTransformChanged");
-    }
-    return true;
+    return nullptr;
 }
 
 } // namespace
 
+AssetHistoryManager::AssetHistoryManager()
+{
+    // Commands name assets of the current document: none may outlive it.
+    connect(AssetEvents::Instance(), &AssetEvents::documentClearing, this, &QUndoStack::clear);
+}
+
 AssetHistoryManager* AssetHistoryManager::Manager()
 {
-    if (!kManager) {
-        kManager = new AssetHistoryManager();
-    }
-    return kManager;
+    static AssetHistoryManager* manager = new AssetHistoryManager();
+    return manager;
 }
 
 void AssetHistoryManager::SetEditAccess(AssetEditAccess* access)
 {
-    kAccess = access;
+    Manager()->clear();
+    kAccess = access ? access : &kDocumentAccess;
 }
 
-void AssetHistoryManager::Init(AssetExplorer* explorer, AssetPanelHost* editor)
+AssetEditAccess* AssetHistoryManager::EditAccess()
 {
-    Manager()->clear();
-    kExplorer = explorer;
-    kEditor = editor;
+    return kAccess;
+}
+
+void AssetHistoryManager::Init(AssetExplorer* explorer, AssetEditorWidget* editor)
+{
+    AssetHistoryManager* manager = Manager();
+    manager->clear();
+    manager->mExplorer = explorer;
+    QObject::disconnect(manager->mEditorGone);
+    manager->mEditor = editor;
+    if (editor) {
+        manager->mEditorGone = connect(editor, &QObject::destroyed, manager, &QUndoStack::clear);
+    }
     if (class MainDialog* window = Fennick::MainDialog()) {
         if (MainMenuBar* bar = window->mainMenu()) {
-            bar->installHistoryMenu(Manager());
+            bar->installHistoryMenu(manager);
         }
     }
 }
 
 AssetExplorer* AssetHistoryManager::Explorer()
 {
-    return kExplorer;
+    return static_cast<AssetExplorer*>(Manager()->mExplorer.data());
 }
 
-AssetPanelHost* AssetHistoryManager::Editor()
+AssetEditorWidget* AssetHistoryManager::Editor()
 {
-    return kEditor;
+    return static_cast<AssetEditorWidget*>(Manager()->mEditor.data());
 }
 
-bool AssetHistoryManager::StashTransform(AssetModel* asset)
+std::unique_ptr<AssetHistory> AssetHistoryManager::Begin(AssetEditChange change, AssetModel* asset)
 {
-    return Stash(asset, kTransformStashed, [](const AssetEditValues& data) { kTransform = data.transform; });
+    std::unique_ptr<AssetHistory> command = asset ? MakeCommand(change, asset) : nullptr;
+    return command && command->isValid() ? std::move(command) : nullptr;
 }
 
-bool AssetHistoryManager::PushTransform(AssetModel* asset, const AssetEditorTransform& transform)
+bool AssetHistoryManager::Commit(std::unique_ptr<AssetHistory> command)
 {
-    if (!kTransformStashed || !EditData(asset)) {
+    if (!command || !command->takeNewValue()) {
         return false;
     }
-    return Push(new AssetTransformHistory(kAccess, asset, kTransform, transform, &HandleTransform));
-}
-
-bool AssetHistoryManager::StashLink(AssetModel* asset)
-{
-    return Stash(asset, kLinkStashed, [](const AssetEditValues& data) { kLink = data.link; });
-}
-
-bool AssetHistoryManager::PushLink(AssetModel* asset, bool link)
-{
-    if (!kLinkStashed || !EditData(asset)) {
-        return false;
-    }
-    return Push(new AssetLinkHistory(kAccess, asset, kLink, link, &HandleLink));
-}
-
-bool AssetHistoryManager::StashEditBox(AssetModel* asset)
-{
-    return Stash(asset, kEditBoxStashed, [](const AssetEditValues& data) { kEditBox = data.editBox; });
-}
-
-bool AssetHistoryManager::PushEditBox(AssetModel* asset, QRect rect)
-{
-    if (!kEditBoxStashed || !EditData(asset)) {
-        return false;
-    }
-    return Push(new AssetEditRectHistory(kAccess, asset, kEditBox, rect, &HandleEditBox));
-}
-
-bool AssetHistoryManager::StashBG(AssetModel* asset)
-{
-    return Stash(asset, kBackgroundStashed, [](const AssetEditValues& data) { Background() = data.background; });
-}
-
-bool AssetHistoryManager::PushBG(AssetModel* asset, const DecorationImageModel& decoration)
-{
-    if (!kBackgroundStashed || !EditData(asset)) {
-        return false;
-    }
-    return Push(new AssetDecorationHistory(kAccess, asset, Background(), decoration, true, &HandleBG));
-}
-
-bool AssetHistoryManager::StashFG(AssetModel* asset)
-{
-    return Stash(asset, kForegroundStashed, [](const AssetEditValues& data) { Foreground() = data.foreground; });
-}
-
-bool AssetHistoryManager::PushFG(AssetModel* asset, const DecorationImageModel& decoration)
-{
-    if (!kForegroundStashed || !EditData(asset)) {
-        return false;
-    }
-    return Push(new AssetDecorationHistory(kAccess, asset, Foreground(), decoration, false, &HandleFG));
-}
-
-bool AssetHistoryManager::StashBGTransform(AssetModel* asset)
-{
-    return StashBG(asset);
-}
-
-bool AssetHistoryManager::PushBGTransform(AssetModel* asset, const DecorationImageModel& decoration)
-{
-    if (!kBackgroundStashed || !EditData(asset)) {
-        return false;
-    }
-    return Push(new AssetDecorationHistory(kAccess, asset, Background(), decoration, true, &HandleBGTransform));
-}
-
-bool AssetHistoryManager::StashFGTransform(AssetModel* asset)
-{
-    return StashFG(asset);
-}
-
-bool AssetHistoryManager::PushFGTransform(AssetModel* asset, const DecorationImageModel& decoration)
-{
-    if (!kForegroundStashed || !EditData(asset)) {
-        return false;
-    }
-    return Push(new AssetDecorationHistory(kAccess, asset, Foreground(), decoration, false, &HandleFGTransform));
-}
-
-bool AssetHistoryManager::StashImageCompat(AssetModel* asset)
-{
-    AssetEditValues* data = EditData(asset);
-    kImageCompatStashed = data && data->editorType == kAssetEditorTypeImage;
-    if (kImageCompatStashed) {
-        kImageCompat = data->imageCompat;
-    }
-    return kImageCompatStashed;
-}
-
-bool AssetHistoryManager::PushImageCompat(AssetModel* asset, int compat)
-{
-    AssetEditValues* data = EditData(asset);
-    if (!kImageCompatStashed || !data || data->editorType != kAssetEditorTypeImage) {
-        return false;
-    }
-    return Push(new AssetImageCompatHistory(kAccess, asset, kImageCompat, compat, &HandleImageCompat));
-}
-
-bool AssetHistoryManager::StashTextData(AssetModel* asset)
-{
-    AssetEditValues* data = EditData(asset);
-    kTextDataStashed = data && data->editorType != kAssetEditorTypeImage;
-    if (kTextDataStashed) {
-        TextData() = data->textData ? *data->textData : TextLayerData(nullptr, true);
-        kTransform = data->transform;
-    }
-    return kTextDataStashed;
-}
-
-bool AssetHistoryManager::PushTextData(
-    AssetModel* asset, const TextLayerData* textData, const AssetEditorTransform& transform)
-{
-    AssetEditValues* data = EditData(asset);
-    if (!kTextDataStashed || !data || data->editorType == kAssetEditorTypeImage) {
-        return false;
-    }
-    return Push(
-        new AssetTextDataHistory(kAccess, asset, &TextData(), textData, kTransform, transform, &HandleTextData));
-}
-
-bool AssetHistoryManager::StashGroupIndex(AssetModel* asset)
-{
-    if (!kAccess || !asset) {
-        kGroupIndexStashed = false;
-        return false;
-    }
-    kGroup = kAccess->group(asset);
-    kIndex = kAccess->innerGroupIndex(asset);
-    kGroupIndexStashed = true;
+    // The stack runs the command's redo at once, which writes the new value (already there) and announces it.
+    Manager()->push(command.release());
     return true;
 }
 
-bool AssetHistoryManager::PushGroupIndex(AssetModel* asset, int group, int index)
+bool AssetHistoryManager::Record(AssetEditChange change, AssetModel* asset, const std::function<void()>& edit)
 {
-    if (!kGroupIndexStashed) {
+    std::unique_ptr<AssetHistory> command = Begin(change, asset);
+    if (!command) {
         return false;
     }
-    return Push(new AssetEditGroupHistory(kAccess, asset, kGroup, kIndex, group, index, &HandleGroupIndex));
+    if (edit) {
+        edit();
+    }
+    return Commit(std::move(command));
 }
 
-bool AssetHistoryManager::StashTransformAndEditBox(AssetModel* asset)
+bool AssetHistoryManager::RecordGroupChange(AssetModel* asset, int group, int index)
 {
-    return Stash(asset, kTransformAndEditBoxStashed, [](const AssetEditValues& data) {
-        kTransform = data.transform;
-        kEditBox = data.editBox;
-    });
-}
-
-bool AssetHistoryManager::PushTransformAndEditBox(AssetModel* asset, const AssetEditorTransform& transform, QRect rect)
-{
-    if (!kTransformAndEditBoxStashed || !EditData(asset)) {
+    if (!asset) {
         return false;
     }
-    return Push(new AssetTransformAndEditRectHistory(
-        kAccess, asset, kTransform, kEditBox, transform, rect, &HandleTransformAndEditRect));
-}
-
-void AssetHistoryManager::HandleTransform(AssetModel* asset)
-{
-    RefreshPanel(asset, kAssetTransformPanel, Notify::kParam);
-}
-
-void AssetHistoryManager::HandleLink(AssetModel* asset)
-{
-    RefreshPanel(asset, kAssetEditBoxPanel, Notify::kParam);
-}
-
-void AssetHistoryManager::HandleEditBox(AssetModel* asset)
-{
-    RefreshPanel(asset, kAssetEditBoxPanel, Notify::kParam);
-}
-
-void AssetHistoryManager::HandleBG(AssetModel* asset)
-{
-    RefreshPanel(asset, kAssetBackgroundPanel, Notify::kParam);
-}
-
-void AssetHistoryManager::HandleFG(AssetModel* asset)
-{
-    RefreshPanel(asset, kAssetForegroundPanel, Notify::kParam);
-}
-
-void AssetHistoryManager::HandleBGTransform(AssetModel* asset)
-{
-    RefreshPanel(asset, kAssetBackgroundPanel, Notify::kDecorationTransform);
-}
-
-void AssetHistoryManager::HandleFGTransform(AssetModel* asset)
-{
-    RefreshPanel(asset, kAssetForegroundPanel, Notify::kDecorationTransform);
-}
-
-void AssetHistoryManager::HandleImageCompat(AssetModel* asset)
-{
-    AssetEditValues* data = EditData(asset);
-    if (data && data->editorType == kAssetEditorTypeImage) {
-        RefreshPanel(asset, kAssetImageStylePanel, Notify::kParam);
+    auto command = std::make_unique<AssetEditGroupHistory>(kAccess, asset, group, index);
+    if (!command->isValid()) {
+        return false;
     }
+    Manager()->push(command.release());
+    return true;
 }
-
-void AssetHistoryManager::HandleTextData(AssetModel* asset)
-{
-    AssetEditValues* data = EditData(asset);
-    if (data && data->editorType != kAssetEditorTypeImage) {
-        RefreshPanel(asset, kAssetTextStylePanel, Notify::kParam);
-    }
-}
-
-void AssetHistoryManager::HandleTransformAndEditRect(AssetModel* asset)
-{
-    if (RefreshPanel(asset, kAssetTransformPanel, Notify::kParam)) {
-        RefreshPanel(asset, kAssetEditBoxPanel, Notify::kParam);
-    }
-}
-
-void AssetHistoryManager::HandleGroupIndex(AssetModel*) {}
 
 } // namespace Fennick
 } // namespace NQVideoEngine

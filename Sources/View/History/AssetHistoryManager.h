@@ -1,18 +1,24 @@
-// The asset editor's one process-wide undo stack. A caller stashes a property's current value, writes the new
-// value into the edit data, then pushes it; the push records a command from the stashed and the new value.
-// Stash slots hold values only and some are shared between operations.
+// The asset editor's one process-wide undo stack. A change is recorded by a command that owns it (AssetHistory):
+// Record runs an edit of the caller between the command's reading of the old value and of the new one, in one
+// step; an edit that spans several events (a canvas drag) is begun with Begin, which reads the old value, and
+// recorded with Commit once it ends. The stack is emptied when the current document is cleared, when a
+// template page prepares a load and when the page that installed it is destroyed. Views follow editDataChanged.
 #pragma once
 
-#include <QRect>
+#include <functional>
+#include <memory>
+
+#include <QPointer>
 #include <QUndoStack>
 
-#include "View/AssetEditor/AssetEditData.h"
+#include "Model/AssetModel.h"
+#include "View/History/AssetHistory.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
+class AssetEditorWidget;
 class AssetExplorer;
-class AssetModel;
 
 class AssetHistoryManager : public QUndoStack {
     Q_OBJECT
@@ -21,52 +27,37 @@ public:
 
     // The one stack, made on first use and never destroyed.
     static AssetHistoryManager* Manager();
-    // Where the commands find the edit data and the groups; null leaves every stash and push refused.
+    // Where the commands find the edit data and the groups; null: the current document's bin.
     static void SetEditAccess(AssetEditAccess* access);
-    // Empties the stack, records the page's explorer and editor (either may be null) and installs the
-    // stack's Undo and Redo in the main window's Edit menu.
-    static void Init(AssetExplorer* explorer, AssetPanelHost* editor);
+    static AssetEditAccess* EditAccess();
+    // Empties the stack, records the page's explorer and editor (either may be null; the stack is emptied
+    // again when that editor is destroyed) and installs the stack's Undo and Redo in the main window's Edit menu.
+    static void Init(AssetExplorer* explorer, AssetEditorWidget* editor);
     static AssetExplorer* Explorer();
-    static AssetPanelHost* Editor();
+    static AssetEditorWidget* Editor();
 
-    static bool StashTransform(AssetModel* asset);
-    static bool PushTransform(AssetModel* asset, const AssetEditorTransform& transform);
-    static bool StashLink(AssetModel* asset);
-    static bool PushLink(AssetModel* asset, bool link);
-    static bool StashEditBox(AssetModel* asset);
-    static bool PushEditBox(AssetModel* asset, QRect rect);
-    static bool StashBG(AssetModel* asset);
-    static bool PushBG(AssetModel* asset, const DecorationImageModel& decoration);
-    static bool StashFG(AssetModel* asset);
-    static bool PushFG(AssetModel* asset, const DecorationImageModel& decoration);
-    static bool StashBGTransform(AssetModel* asset);
-    static bool PushBGTransform(AssetModel* asset, const DecorationImageModel& decoration);
-    static bool StashFGTransform(AssetModel* asset);
-    static bool PushFGTransform(AssetModel* asset, const DecorationImageModel& decoration);
-    static bool StashImageCompat(AssetModel* asset);
-    static bool PushImageCompat(AssetModel* asset, int compat);
-    static bool StashTextData(AssetModel* asset);
-    static bool PushTextData(AssetModel* asset, const TextLayerData* data, const AssetEditorTransform& transform);
-    static bool StashGroupIndex(AssetModel* asset);
-    static bool PushGroupIndex(AssetModel* asset, int group, int index);
-    static bool StashTransformAndEditBox(AssetModel* asset);
-    static bool PushTransformAndEditBox(AssetModel* asset, const AssetEditorTransform& transform, QRect rect);
+    // A command of that kind for the asset with the old value read now; null when the asset has no edit data
+    // of the command's kind (the group change needs none).
+    static std::unique_ptr<AssetHistory> Begin(AssetEditChange change, AssetModel* asset);
+    // Pushes the begun command with the edit data's current value as its new value; false, recording nothing,
+    // when the command is null or its asset or edit data has gone meanwhile.
+    static bool Commit(std::unique_ptr<AssetHistory> command);
+    // Begin, the caller's edit of the asset's edit data, Commit. False, with edit not run, when Begin gives
+    // no command.
+    static bool Record(AssetEditChange change, AssetModel* asset, const std::function<void()>& edit);
+    // Moves the asset to the group at the inner index (group 0: not editable), recorded.
+    static bool RecordGroupChange(AssetModel* asset, int group, int index);
 
-    // Reload the panel of the editor page that shows the command's asset and notify the column.
-    static void HandleTransform(AssetModel* asset);
-    static void HandleLink(AssetModel* asset);
-    static void HandleEditBox(AssetModel* asset);
-    static void HandleBG(AssetModel* asset);
-    static void HandleFG(AssetModel* asset);
-    static void HandleBGTransform(AssetModel* asset);
-    static void HandleFGTransform(AssetModel* asset);
-    static void HandleImageCompat(AssetModel* asset);
-    static void HandleTextData(AssetModel* asset);
-    static void HandleTransformAndEditRect(AssetModel* asset);
-    static void HandleGroupIndex(AssetModel* asset);
+signals:
+    // A command wrote the asset's edit data (data null for a group change).
+    void editDataChanged(AssetModel* asset, AssetEditValues* data, int change);
 
 private:
-    AssetHistoryManager() = default;
+    AssetHistoryManager();
+
+    QPointer<QObject> mExplorer;
+    QPointer<QObject> mEditor;
+    QMetaObject::Connection mEditorGone;
 };
 
 } // namespace Fennick

@@ -1,5 +1,7 @@
 #include "View/TemplateSDK/AssetTemplateWidget.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QSplitter>
@@ -9,6 +11,7 @@
 #include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetExplorer.h"
 #include "View/History/AssetHistoryManager.h"
+#include "View/WidgetFit.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -25,10 +28,14 @@ AssetTemplateWidget::AssetTemplateWidget(QWidget* parent, TemplateExportType typ
         &AssetExplorer::handleUIKeyPanelChangeUIKey);
     connect(assetExplorer, &AssetExplorer::notifyExplorerChangeUIKey, assetEditor,
         &AssetEditorWidget::handleExplorerChangeUIKey);
-    assetExplorer->setMinimumWidth(340);
+    // At least as wide as its tables' headers.
+    assetExplorer->setMinimumWidth(std::max(340, assetExplorer->minimumSizeHint().width()));
     horizontalSplitter->addWidget(assetExplorer);
     horizontalSplitter->addWidget(assetEditor);
-    horizontalSplitter->setSizes({5, 5});
+    // The explorer starts at its least width: the editor's canvas, tools and parameter column need the rest.
+    horizontalSplitter->setStretchFactor(0, 0);
+    horizontalSplitter->setStretchFactor(1, 1);
+    horizontalSplitter->setSizes({assetExplorer->minimumWidth(), 4 * assetExplorer->minimumWidth()});
 }
 
 void AssetTemplateWidget::selectAssetInAssetExplorer(AssetModel* asset)
@@ -63,17 +70,19 @@ SettingsColumnTemplateWidget::SettingsColumnTemplateWidget(QWidget* parent, QWid
     : AssetTemplateWidget(parent, kExportNormal)
 {
     panel->setMinimumWidth(250);
-    panel->setMaximumWidth(350);
     settingsColumn = new QWidget(this);
     auto* layout = new QHBoxLayout(settingsColumn);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     settingScrollArea = new QScrollArea(settingsColumn);
     settingScrollArea->setWidgetResizable(true);
+    settingScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     settingScrollArea->setWidget(panel);
     layout->addWidget(settingScrollArea);
-    settingsColumn->setMinimumWidth(250);
-    settingsColumn->setMaximumWidth(350);
+    // Never narrower than the panel's content (with a vertical scroll bar), whatever the splitter asks.
+    const int least = std::max(250, ScrollColumnWidth(settingScrollArea));
+    settingsColumn->setMinimumWidth(least);
+    settingsColumn->setMaximumWidth(std::max(350, least + 100));
     horizontalSplitter->addWidget(settingsColumn);
 }
 

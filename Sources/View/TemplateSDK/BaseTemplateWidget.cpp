@@ -15,6 +15,7 @@
 #include "Model/EditorDataLoader.h"
 #include "Model/ZudezodaExtraData.h"
 #include "View/ExportDialog.h"
+#include "View/SettingMenuDialog.h"
 #include "View/TemplateSDK/TemplateMessageBox.h"
 #include "View/TemplateSDK/VideoPreview.h"
 #include "View/TemplateValidationDialog.h"
@@ -45,6 +46,7 @@ void FillCheckInputs()
     inputs.backgroundMusicPath = DocumentModel::AssetsBin()->audioFile();
     inputs.dynamicFillType = 0;
     inputs.cameraKey.clear();
+    SettingMenuDialog::FillCheckLimits(inputs);
     ZudezodaExtraData* data = DocumentModel::Current()->zudezodaData();
     if (auto* dynamic = dynamic_cast<DynamicTemplateZudezodaExtraData*>(data)) {
         inputs.dynamicFillType = dynamic->fillType();
@@ -170,7 +172,7 @@ void BaseTemplateWidget::showBox(int icon, const QString& title, const QString& 
 void BaseTemplateWidget::loadCompAction()
 {
     prepareBeforeLoadComp();
-    openProgressDialog("Load comp", "Loading comp");
+    openProgressDialog(QT_TR_NOOP("Load comp"), QT_TR_NOOP("Loading comp"));
     QPointer<BaseTemplateWidget> page(this);
     const bool posted = post([page] {
         if (!page) {
@@ -237,7 +239,7 @@ void BaseTemplateWidget::previewTemplateAction()
         handleNoDOMLoaded();
         return;
     }
-    openProgressDialog("Export", "Exporting");
+    openProgressDialog(QT_TR_NOOP("Export"), QT_TR_NOOP("Exporting"));
     const bool posted = postUnlessChanged([](BaseTemplateWidget* shown) {
         QPointer<BaseTemplateWidget> page(shown);
         const bool exported = DocumentModel::Current()->exportForPreview(page->progressReport(100));
@@ -293,7 +295,7 @@ void BaseTemplateWidget::showExportDialog()
 
 void BaseTemplateWidget::exportDocument(QString file, int sdkSupportType)
 {
-    openProgressDialog("Export", "Exporting");
+    openProgressDialog(QT_TR_NOOP("Export"), QT_TR_NOOP("Exporting"));
     mExportFolder = file;
     mSdkSupportType = sdkSupportType;
     QPointer<BaseTemplateWidget> page(this);
@@ -384,7 +386,7 @@ void BaseTemplateWidget::IgnoreErrorAndWarning(TemplateValidCheckType type)
     if (type == 0) {
         emit notifyDOMLoadSuccess();
     } else if (type == 1) {
-        openProgressDialog("Export", "Exporting");
+        openProgressDialog(QT_TR_NOOP("Export"), QT_TR_NOOP("Exporting"));
         QPointer<BaseTemplateWidget> page(this);
         if (!post([page] {
                 if (page) {

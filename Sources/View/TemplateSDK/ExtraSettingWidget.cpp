@@ -72,7 +72,7 @@ void ExtraSettingWidget::addNewAudio()
         }
         QPointer<ExtraSettingWidget> self(this);
         const QStringList chosen = FileDialogs::PickFiles(
-            this, QStringLiteral("Audio"), Tr("Audio") + QStringLiteral("(%1)").arg(QStringLiteral("*.aac *.mp3")));
+            this, Tr("Audio"), Tr("Audio") + QStringLiteral("(%1)").arg(QStringLiteral("*.aac *.mp3")));
         if (self && !chosen.isEmpty())
             emit audioFileChanged(chosen.front(), true);
     });

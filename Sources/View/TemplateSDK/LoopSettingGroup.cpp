@@ -1,5 +1,6 @@
 #include "View/TemplateSDK/LoopSettingGroup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QButtonGroup>
@@ -25,11 +26,14 @@ QString Tr(const char* text)
 
 const char* const kBarStyle = "QScrollBar{ background: #878787;width:300px;}";
 
-QSpinBox* NumberBox(QWidget* parent)
+// A number box as wide as its largest value with its suffix needs, and at least 100 pixels.
+QSpinBox* NumberBox(QWidget* parent, const QString& suffix, int maximum)
 {
     auto* box = new QSpinBox(parent);
     box->setAlignment(Qt::AlignCenter);
-    box->setFixedWidth(200);
+    box->setSuffix(suffix);
+    box->setMaximum(maximum);
+    box->setFixedWidth(std::max(100, box->sizeHint().width()));
     return box;
 }
 
@@ -82,20 +86,16 @@ LoopSettingGroup::LoopSettingGroup(QWidget* owner, GeneralSettingPanelGroup* gro
     group->addLayout(barRow);
 
     startLabel = new QLabel(Tr("End of entry time:"), owner);
-    startBox = NumberBox(owner);
-    startBox->setSuffix(QStringLiteral("(fps)"));
+    startBox = NumberBox(owner, Tr("(fps)"), 10000);
     group->addLayout(CentredRow(startLabel, startBox));
     endLabel = new QLabel(Tr("Opening time:"), owner);
-    endBox = NumberBox(owner);
-    endBox->setSuffix(QStringLiteral("(fps)"));
+    endBox = NumberBox(owner, Tr("(fps)"), 10000);
     group->addLayout(CentredRow(endLabel, endBox));
 
     loopNumLabel = new QLabel(Tr("Cycles:"), owner);
     group->addWidget(loopNumLabel);
     auto* countRow = new QHBoxLayout();
-    loopNumBox = NumberBox(owner);
-    loopNumBox->setSuffix(QStringLiteral("(times)"));
-    loopNumBox->setMaximum(1000);
+    loopNumBox = NumberBox(owner, Tr("(times)"), 1000);
     infiniteLoopBox = new QCheckBox(Tr("Infinite loop"), owner);
     countRow->addWidget(loopNumBox);
     countRow->addWidget(infiniteLoopBox);
@@ -104,9 +104,7 @@ LoopSettingGroup::LoopSettingGroup(QWidget* owner, GeneralSettingPanelGroup* gro
     intervalLabel = new QLabel(Tr("Cycle interval"), owner);
     group->addWidget(intervalLabel);
     auto* intervalRow = new QHBoxLayout();
-    intervalBox = NumberBox(owner);
-    intervalBox->setRange(0, 10000);
-    intervalBox->setSuffix(QStringLiteral("(fps)"));
+    intervalBox = NumberBox(owner, Tr("(fps)"), 10000);
     noIntervalBox = new QCheckBox(Tr("No cycle interval"), owner);
     intervalRow->addWidget(intervalBox);
     intervalRow->addWidget(noIntervalBox);

@@ -41,6 +41,12 @@ const int kAnchorOffsets[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {
 const char* const kAnchorImages[9] = {"top_left", "top_center", "top_right", "center_left", "center", "center_right",
     "bottom_left", "bottom_center", "bottom_right"};
 
+// What the box shows of a value: rounded to its decimals.
+double RoundedToBox(const QDoubleSpinBox* box, double value)
+{
+    return QString::number(value, 'f', box->decimals()).toDouble();
+}
+
 } // namespace
 
 StickerSetting::StickerSetting(QWidget* parent)
@@ -56,12 +62,9 @@ StickerSetting::StickerSetting(QWidget* parent)
     unitGroup->setExclusive(true);
     unitGroup->addButton(absolutePosBox, 0);
     unitGroup->addButton(relativePosBox, 1);
-    auto* unitRow = new QHBoxLayout();
-    unitRow->addWidget(absolutePosBox);
-    unitRow->addStretch();
-    unitRow->addWidget(relativePosBox);
-    unitRow->addStretch();
-    locationGroup->addLayout(unitRow);
+    // One above the other: side by side they would not fit the settings column.
+    locationGroup->addWidget(absolutePosBox);
+    locationGroup->addWidget(relativePosBox);
 
     anchorLabel = new QLabel(Tr("Anchor point:"), this);
     locationGroup->addWidget(anchorLabel);
@@ -231,6 +234,29 @@ void StickerSetting::absolutePosBoxEvent(int)
     }
 }
 
+QPointF StickerSetting::anchorPoint(const QPointF& centre, int anchor, bool relative) const
+{
+    // A percentage of no composition size has no pixel offset: the position stays as given.
+    if (relative && (compSize.width() <= 0 || compSize.height() <= 0)) {
+        return centre;
+    }
+    QPointF point = relative ? toPixels(centre) : centre;
+    point += QPointF(kAnchorOffsets[anchor - 1][0] * stickerSize.width() / 2,
+        kAnchorOffsets[anchor - 1][1] * stickerSize.height() / 2);
+    return relative ? toPercent(point) : point;
+}
+
+QPointF StickerSetting::centreOf(const QPointF& point, int anchor, bool relative) const
+{
+    if (relative && (compSize.width() <= 0 || compSize.height() <= 0)) {
+        return point;
+    }
+    QPointF centre = relative ? toPixels(point) : point;
+    centre -= QPointF(kAnchorOffsets[anchor - 1][0] * stickerSize.width() / 2,
+        kAnchorOffsets[anchor - 1][1] * stickerSize.height() / 2);
+    return relative ? toPercent(centre) : centre;
+}
+
 void StickerSetting::buttonGroupEvent(int)
 {
     StickerTemplateZudezodaExtraData* data = settings();
@@ -238,17 +264,7 @@ void StickerSetting::buttonGroupEvent(int)
     if (!data || anchor < 1 || anchor > 9) {
         return;
     }
-    const bool relative = !data->absolute;
-    QPointF point = position;
-    // A percentage of no composition size has no pixel offset: the position stays as given.
-    if (!relative || (compSize.width() > 0 && compSize.height() > 0)) {
-        point = relative ? toPixels(position) : position;
-        point += QPointF(kAnchorOffsets[anchor - 1][0] * stickerSize.width() / 2,
-            kAnchorOffsets[anchor - 1][1] * stickerSize.height() / 2);
-        if (relative) {
-            point = toPercent(point);
-        }
-    }
+    const QPointF point = anchorPoint(position, anchor, !data->absolute);
     data->anchor = anchor;
     data->position[0] = static_cast<float>(point.x());
     data->position[1] = static_cast<float>(point.y());
@@ -258,13 +274,30 @@ void StickerSetting::buttonGroupEvent(int)
 
 void StickerSetting::positionInputXEvent()
 {
-    position.setX(positionInputX->value());
-    buttonGroupEvent(0);
+    positionTyped();
 }
 
 void StickerSetting::positionInputYEvent()
 {
-    position.setY(positionInputY->value());
+    positionTyped();
+}
+
+void StickerSetting::positionTyped()
+{
+    StickerTemplateZudezodaExtraData* data = settings();
+    const int anchor = anchorGroup->checkedId();
+    const QPointF typed(positionInputX->value(), positionInputY->value());
+    if (!data || anchor < 1 || anchor > 9) {
+        position = typed;
+        return;
+    }
+    // The boxes show the anchor's point, as exported; a box confirmed as it is changes nothing.
+    const QPointF shown(data->position[0], data->position[1]);
+    if (qFuzzyCompare(positionInputX->value() + 1, RoundedToBox(positionInputX, shown.x()) + 1)
+        && qFuzzyCompare(positionInputY->value() + 1, RoundedToBox(positionInputY, shown.y()) + 1)) {
+        return;
+    }
+    position = centreOf(typed, anchor, !data->absolute);
     buttonGroupEvent(0);
 }
 

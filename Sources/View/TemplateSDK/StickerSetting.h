@@ -64,7 +64,8 @@ public:
     GeneralSettingPanelGroup* loopGroup = nullptr;
     LoopSettingGroup* loop = nullptr;
 
-    // The sticker's centre as typed or loaded, in the current unit; its size and the composition's, in pixels.
+    // The sticker's centre, in the current unit (the boxes show the anchor's point, typed or loaded); its size
+    // and the composition's, in pixels.
     QPointF position;
     QSizeF stickerSize;
     QSizeF compSize{1, 1};
@@ -85,6 +86,11 @@ private:
     // Position from percent of the composition to pixels and back; unchanged without a composition size.
     QPointF toPixels(const QPointF& percent) const;
     QPointF toPercent(const QPointF& pixels) const;
+    // The point of the sticker that the anchor code names, for a centre, and back; in the current unit.
+    QPointF anchorPoint(const QPointF& centre, int anchor, bool relative) const;
+    QPointF centreOf(const QPointF& point, int anchor, bool relative) const;
+    // A position box confirmed: what it shows is the anchor's point.
+    void positionTyped();
     void showPosition(const QPointF& value);
 
     TemplateSettingsDocument* mDocument = nullptr;

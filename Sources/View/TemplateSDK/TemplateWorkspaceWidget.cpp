@@ -44,10 +44,10 @@ TemplateWorkspaceWidget::TemplateWorkspaceWidget(QWidget* parent, TemplateExport
         const char* text;
         void (BaseTemplateWidget::*action)();
     } buttons[] = {
-        {&loadCompButton, "Load comp", &BaseTemplateWidget::loadCompAction},
-        {&saveEditorDataButton, "Save editor data", &BaseTemplateWidget::saveEditorDataAction},
-        {&previewButton, "Preview result", &BaseTemplateWidget::previewTemplateAction},
-        {&exportButton, "Export template", &BaseTemplateWidget::exportDocumentAction},
+        {&loadCompButton, QT_TR_NOOP("Load comp"), &BaseTemplateWidget::loadCompAction},
+        {&saveEditorDataButton, QT_TR_NOOP("Save editor data"), &BaseTemplateWidget::saveEditorDataAction},
+        {&previewButton, QT_TR_NOOP("Preview result"), &BaseTemplateWidget::previewTemplateAction},
+        {&exportButton, QT_TR_NOOP("Export template"), &BaseTemplateWidget::exportDocumentAction},
     };
     for (const auto& entry : buttons) {
         *entry.button = new QPushButton(Tr(entry.text), this);
@@ -79,6 +79,10 @@ TemplateWorkspaceWidget::TemplateWorkspaceWidget(QWidget* parent, TemplateExport
 
     verticalSplitter->addWidget(horizontalSplitter);
     verticalSplitter->addWidget(bottomWidget);
+    // The lower pane keeps room for several layer rows under the buttons and tabs.
+    verticalSplitter->setStretchFactor(0, 2);
+    verticalSplitter->setStretchFactor(1, 1);
+    verticalSplitter->setSizes({510, 230});
 }
 
 void TemplateWorkspaceWidget::removeTabs()

@@ -80,9 +80,9 @@ VideoPreview::VideoPreview(QWidget* parent)
     layout->addWidget(mPlayer, 1);
 
     auto* infoRow = new QHBoxLayout;
-    mFrameRateLabel = new QLabel(Counter("Framerate", "-"), this);
-    mCurrentFrameLabel = new QLabel(Counter("Current frame", "-"), this);
-    mTotalFramesLabel = new QLabel(Counter("Total frames", "-"), this);
+    mFrameRateLabel = new QLabel(Counter(QT_TR_NOOP("Framerate"), "-"), this);
+    mCurrentFrameLabel = new QLabel(Counter(QT_TR_NOOP("Current frame"), "-"), this);
+    mTotalFramesLabel = new QLabel(Counter(QT_TR_NOOP("Total frames"), "-"), this);
     infoRow->addWidget(mFrameRateLabel, 0, Qt::AlignLeft);
     infoRow->addWidget(mCurrentFrameLabel, 0, Qt::AlignHCenter);
     infoRow->addWidget(mTotalFramesLabel, 0, Qt::AlignRight);
@@ -168,8 +168,8 @@ void VideoPreview::showWidthRenderConfig(Core::Config* config)
     mFinished = false;
     mConfig->getSettings()->enableSourceCache(true);
     mConfig->getSettings()->setSourceCacheSize(kSourceCacheBytes);
-    mFrameRateLabel->setText(Counter("Framerate", QString::number(mConfig->frameRate(), 'g')));
-    mTotalFramesLabel->setText(Counter("Total frames", QString::number(mConfig->duration())));
+    mFrameRateLabel->setText(Counter(QT_TR_NOOP("Framerate"), QString::number(mConfig->frameRate(), 'g')));
+    mTotalFramesLabel->setText(Counter(QT_TR_NOOP("Total frames"), QString::number(mConfig->duration())));
     if (mDynamic) {
         isPlayAssetListOrPath();
         return;
@@ -316,7 +316,7 @@ void VideoPreview::frameFinished(long frame)
     if (mSeeking) {
         return;
     }
-    mCurrentFrameLabel->setText(Counter("Current frame", QString::number(frame + 1)));
+    mCurrentFrameLabel->setText(Counter(QT_TR_NOOP("Current frame"), QString::number(frame + 1)));
     mSlider->setValue(static_cast<int>(frame));
 }
 
@@ -324,7 +324,7 @@ void VideoPreview::playStarted(int duration)
 {
     mFinished = false;
     mPlayButton->setText(Tr("Pause"));
-    mTotalFramesLabel->setText(Counter("Total frames", QString::number(duration)));
+    mTotalFramesLabel->setText(Counter(QT_TR_NOOP("Total frames"), QString::number(duration)));
     mSlider->setRange(0, duration - 1);
 }
 
@@ -367,7 +367,7 @@ void VideoPreview::startSeekTime()
 
 void VideoPreview::seekFrame(int frame)
 {
-    mCurrentFrameLabel->setText(Counter("Current frame", QString::number(frame + 1)));
+    mCurrentFrameLabel->setText(Counter(QT_TR_NOOP("Current frame"), QString::number(frame + 1)));
     mSlider->setValue(frame);
     mPlayer->seekToFrame(mSlider->value(), false);
     mPlayer->refreshFrame();

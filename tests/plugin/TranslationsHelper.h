@@ -1,0 +1,111 @@
+// What the translation tests share: the texts the plug-in's code hands to translation (found in its sources)
+// and whether a text shown in the Chinese interface reads as Chinese.
+#pragma once
+
+#include <map>
+#include <set>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace PluginTest {
+
+// The literal of one C++ string or of adjacent ones, unescaped (\", \\, \n, \t and UTF-8 as written).
+inline QString JoinLiterals(const QString& group)
+{
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QByteArray out;
+    auto it = literal.globalMatch(group);
+    while (it.hasNext()) {
+        const QByteArray raw = it.next().captured(1).toUtf8();
+        for (int i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '\\' || i + 1 == raw.size()) {
+                out += raw[i];
+                continue;
+            }
+            const char next = raw[++i];
+            out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+// Every text of Sources/ that reaches translation in the "Language" context, with the file naming it: the
+// literal argument of Tr, tr, PanelText, HistoryWord, AccountTr, QCoreApplication::translate("Language", ...),
+// QT_TRANSLATE_NOOP("Language", ...) and QT_TR_NOOP, each line of TrLines({...}), and the text argument of the
+// layer and count check macros. A literal reaching translation any other way (through a table or a parameter)
+// is marked with QT_TR_NOOP where it is written.
+inline std::map<QString, QString> TranslatedTexts(const QString& sourceFolder)
+{
+    const QString literals = QStringLiteral(R"re(((?:"(?:[^"\\]|\\.)*"\s*)+))re");
+    const QList<QRegularExpression> calls = {
+        QRegularExpression(
+            QStringLiteral(R"(\b(?:Tr|tr|PanelText|HistoryWord|AccountTr)\(\s*)") + literals + QStringLiteral(R"(\))")),
+        QRegularExpression(QStringLiteral(R"(translate\(\s*"Language"\s*,\s*)") + literals + QStringLiteral("[,)]")),
+        QRegularExpression(
+            QStringLiteral(R"(QT_TRANSLATE_NOOP\(\s*"Language"\s*,\s*)") + literals + QStringLiteral(R"(\))")),
+        QRegularExpression(QStringLiteral(R"(QT_TR_NOOP\(\s*)") + literals + QStringLiteral(R"(\))")),
+        QRegularExpression(QStringLiteral(R"(NQ_CHECK_(?:LAYER|LAYER_NAMED|COUNT)\(\s*\w+\s*,[^,]*,[^,]*,[^,]*,\s*)")
+            + literals + QStringLiteral(R"(\))")),
+    };
+    const QRegularExpression lines(QStringLiteral(R"(TrLines\(\{([^}]*)\}\))"));
+    const QRegularExpression piece(literals);
+    std::map<QString, QString> found;
+    QDirIterator files(sourceFolder, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpression& call : calls) {
+            auto it = call.globalMatch(text);
+            while (it.hasNext())
+                found.emplace(JoinLiterals(it.next().captured(1)), path);
+        }
+        auto it = lines.globalMatch(text);
+        while (it.hasNext()) {
+            auto pieces = piece.globalMatch(it.next().captured(1));
+            while (pieces.hasNext())
+                found.emplace(JoinLiterals(pieces.next().captured(1)), path);
+        }
+    }
+    return found;
+}
+
+// Latin words that stay as they are in the Chinese interface: names of products, plug-ins, effects and the
+// host, layer and composition names the templates require, and technical abbreviations.
+inline const QSet<QString>& KeptWords()
+{
+    static const QSet<QString> words = {"DO", "Vezuderu", "VO", "Zideroza", "JX", "UI", "Key", "SDK", "AE", "After",
+        "Effects", "OIT", "PNG", "MB", "Brevik", "RU", "Rudov", "Idoda", "Look", "Up", "Image", "Quick3D", "JX_Quick3D",
+        "source", "segment", "exit", "entity", "foreground", "background", "Frame", "Layer", "Content", "JX_video1_",
+        "JX_video2_", "UI2", "https", "Ctrl", "GPU", "ID", "x", "y", "X", "Y", "fps"};
+    return words;
+}
+
+// Whether a text shown in the Chinese interface reads as Chinese: it has Chinese characters, or every Latin
+// word in it is one that stays (or is one of the given data words: names the user gave).
+inline bool ReadsAsChinese(const QString& text, const QSet<QString>& dataWords = {})
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    if (han.match(text).hasMatch())
+        return true;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z0-9_]*"));
+    auto it = word.globalMatch(text);
+    while (it.hasNext()) {
+        const QString w = it.next().captured(0);
+        QString letters = w;
+        letters.remove(QRegularExpression(QStringLiteral("[0-9_]")));
+        // A single letter with figures is a size or a count ("320x240").
+        if (letters.size() > 1 && !KeptWords().contains(w) && !dataWords.contains(w))
+            return false;
+    }
+    return true;
+}
+
+} // namespace PluginTest
