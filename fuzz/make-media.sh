@@ -67,8 +67,18 @@ ff "${picture[@]}" "$s/plain.jpg"
 ff "${picture[@]}" -pix_fmt bgra "$s/alpha.bmp"
 ff "${picture[@]}" "$s/still.gif"
 ff "${picture[@]}" -c:v jpeg2000 "$s/code.j2k"
-tool "$s/rotated.jpg" convert "$s/plain.jpg" -orient right-top "$s/rotated.jpg"
-tool "$s/boxed.jp2" convert "$s/rgba.png" "$s/boxed.jp2"
+# The JPEG with an EXIF block whose orientation (6) turns it upright by a quarter turn.
+tool "$s/rotated.jpg" /usr/bin/python3 -c '
+import struct, sys
+jpeg = open(sys.argv[1], "rb").read()
+tiff = b"II*\0" + struct.pack("<IH", 8, 1) + struct.pack("<HHII", 0x0112, 3, 1, 6) + struct.pack("<I", 0)
+exif = b"Exif\0\0" + tiff
+open(sys.argv[2], "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif + jpeg[2:])
+' "$s/plain.jpg" "$s/rotated.jpg"
+# ImageMagick's own convert (another one may come first in PATH).
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=convert
+tool "$s/boxed.jp2" "$convert" "$s/rgba.png" "$s/boxed.jp2"
 
 # Video: containers and codecs a template's clip may come in, a rotated clip, a raw stream without time stamps.
 s="$seeds/video_file"
