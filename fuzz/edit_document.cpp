@@ -1,5 +1,6 @@
 // An editing document (part 0 of the input) loaded into a small edit, a replace document (part 1) applied to
-// it, and a frame drawn.
+// it, and a frame drawn. The document's folder holds the fuzz media (clip.mp4, card.png and the sticker package
+// sticker/), so that its media and package resources are read.
 #include "support/FuzzSupport.h"
 
 #include "edit/include/NQJXEditManager.h"
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::string> parts = nqfuzz::splitParts(data, size);
     nqfuzz::ensureGL();
     const std::string folder = nqfuzz::freshFolder();
+    nqfuzz::addMedia(folder);
     NQJXOptions options(64, 64, 30);
     options.setEnableAudio(false);
     NQJXEditManager edit(options, false, 0, -1);

@@ -7,6 +7,7 @@
 
 #include "support/FuzzSupport.h"
 #include "template/Config.h"
+#include "template/TemplateJson.h"
 #include "template/jx1/JX1_LayerConstructor.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderLayer.h"
@@ -31,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     nqfuzz::loadTemplate(folder);
 
     Config config(folder, false);
+    // The engine's own bounded parse, as Config reads the file: deep nesting is refused, not recursed into.
     rapidjson::Document document;
-    document.Parse(parts[0].data(), parts[0].size());
-    if (!config.isValid() || document.HasParseError() || !document.IsObject()) {
+    if (!config.isValid() || !TemplateJson::parse(document, parts[0], true) || !document.IsObject()) {
         return 0;
     }
     const auto comps = document.FindMember("comps");

@@ -1,5 +1,6 @@
 // A text style package (the input, the package's "jx.json") set on a text track of a small edit, which then
-// draws a frame.
+// draws a frame. The package folder and its assets/ hold the fuzz media (clip.mp4, card.png, sticker/) for the
+// files the package names.
 #include "support/FuzzSupport.h"
 
 #include "edit/include/NQJXEditManager.h"
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     nqfuzz::ensureGL();
     const std::string folder = nqfuzz::freshFolder();
+    nqfuzz::addMedia(folder);
+    nqfuzz::addMedia(folder, "assets");
     nqfuzz::writeFile(folder + "jx.json", data, size);
     NQJXOptions options(64, 64, 30);
     options.setEnableAudio(false);

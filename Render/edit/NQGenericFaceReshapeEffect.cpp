@@ -56,24 +56,27 @@ bool NQFaceReshapeEffect::applyAttribute(const std::string& name, NQJXVariant va
     if (engine == nullptr) {
         return true;
     }
-    // Each attribute with its setter and the divisor that turns the user value into a strength.
+    // Each attribute with its setter and the divisor that turns the user value into a strength. The setters are
+    // members of the non-polymorphic base and are called on it.
+    using Setter = void (FaceReshapeStrengths::*)(float);
     static const struct {
         const char* name;
-        void (FaceReshape::*set)(float);
+        Setter set;
         float divisor;
     } kStrengths[] = {
-        {"smallChin", &FaceReshape::updateFaceShaveStrength, 50.0f},
-        {"bigEye", &FaceReshape::updateEyeEnlargeStrength, 50.0f},
-        {"chinStrength", &FaceReshape::updateChinChangeStrength, 50.0f},
-        {"smallFace", &FaceReshape::updateFaceSlimStrength, 50.0f},
-        {"smallMouth", &FaceReshape::updateMouthAdjustStrength, 100.0f},
-        {"noseStrength", &FaceReshape::updateNoseAdjustStrength, 50.0f},
-        {"noseWidth", &FaceReshape::updateNoseWidthStrength, -50.0f},
-        {"foreHeadStrength", &FaceReshape::updateForeHeadStrength, 50.0f},
+        {"smallChin", &FaceReshapeStrengths::updateFaceShaveStrength, 50.0f},
+        {"bigEye", &FaceReshapeStrengths::updateEyeEnlargeStrength, 50.0f},
+        {"chinStrength", &FaceReshapeStrengths::updateChinChangeStrength, 50.0f},
+        {"smallFace", &FaceReshapeStrengths::updateFaceSlimStrength, 50.0f},
+        {"smallMouth", &FaceReshapeStrengths::updateMouthAdjustStrength, 100.0f},
+        {"noseStrength", &FaceReshapeStrengths::updateNoseAdjustStrength, 50.0f},
+        {"noseWidth", &FaceReshapeStrengths::updateNoseWidthStrength, -50.0f},
+        {"foreHeadStrength", &FaceReshapeStrengths::updateForeHeadStrength, 50.0f},
     };
+    FaceReshapeStrengths& strengths = *engine;
     for (const auto& s : kStrengths) {
         if (name == s.name) {
-            (engine->*s.set)(value.getFloat() / s.divisor);
+            (strengths.*s.set)(value.getFloat() / s.divisor);
         }
     }
     return true;

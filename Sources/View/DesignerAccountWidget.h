@@ -13,7 +13,8 @@ namespace Fennick {
 class DesignerAccountWidget : public QWidget {
     Q_OBJECT
 public:
-    enum State { StateRegister = 0, StateLogin = 1, StateFindPassword = 2, StateChangeProfile = 3 };
+    // Fixed to int: a state outside the table is a valid value (resetState leaves the stack empty for it).
+    enum State : int { StateRegister = 0, StateLogin = 1, StateFindPassword = 2, StateChangeProfile = 3 };
 
     explicit DesignerAccountWidget(State state, QWidget* parent = nullptr);
 

@@ -129,6 +129,26 @@ bool writeFile(const std::string& path, const std::string& text)
     return writeFile(path, text.data(), text.size());
 }
 
+std::string mediaFolder()
+{
+    const char* folder = std::getenv("NQ_FUZZ_MEDIA");
+    return folder != nullptr ? std::string(folder) : std::string();
+}
+
+void addMedia(const std::string& folder, const std::string& sub)
+{
+    const std::string media = mediaFolder();
+    if (media.empty()) {
+        return;
+    }
+    // Copies, not links: the readers confine paths to their folder after resolving links.
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::path(folder) / sub;
+    std::filesystem::create_directories(target, error);
+    std::filesystem::copy(media, target,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+}
+
 std::vector<std::string> splitParts(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);

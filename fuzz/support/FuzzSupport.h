@@ -23,6 +23,12 @@ std::string freshFolder();
 bool writeFile(const std::string& path, const void* data, size_t size);
 bool writeFile(const std::string& path, const std::string& text);
 
+// The folder of media the targets' inputs may name (a clip, an image and a sticker package; made by
+// fuzz/make-media.sh), from the environment variable NQ_FUZZ_MEDIA; empty when it is not set.
+std::string mediaFolder();
+// Copies everything of mediaFolder() into folder (below sub, when given); nothing without a media folder.
+void addMedia(const std::string& folder, const std::string& sub = std::string());
+
 // The input split at every occurrence of kPartSeparator: part 0 is the first file, and so on.
 constexpr const char* kPartSeparator = "\n#--\n";
 std::vector<std::string> splitParts(const uint8_t* data, size_t size);

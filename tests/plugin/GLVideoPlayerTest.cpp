@@ -142,9 +142,11 @@ struct PlayerRig {
         return QTest::qWaitForWindowExposed(&player) && player.startRendering(&handler)
             && PluginTest::ProcessEventsUntil([&] { return log.has(line); }, 10000);
     }
+    // Declared first, so destroyed last: a player destroyed while it plays still releases the handler's
+    // context on its render thread.
+    ColourHandler handler;
     GLVideoPlayer player;
     SignalLog log;
-    ColourHandler handler;
 };
 
 void ExpectColour(const QImage& image, int x, int y, const QColor& expected)

@@ -3,8 +3,7 @@
 // side needs a current GL context.
 #pragma once
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <rapidjson/document.h>
 #include <rlottie.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "runtime/RenderSettings.h"
 #include "template/Config.h"
 #include "template/ConfigType.h"
+#include "template/TemplateJson.h"
 
 namespace nqlottie {
 
@@ -69,7 +69,8 @@ inline std::vector<std::filesystem::path> corpusFiles(const std::string& folder)
     return files;
 }
 
-// The root's "ip" and "op" (0 when absent), and its "w" and "h".
+// The root's "ip" and "op" (0 when absent), and its "w" and "h"; all 0 for text that is not a JSON object. Read
+// with the engine's parser: Qt's JSON parser leaks the earlier value of a key an object holds twice.
 struct Summary {
     double inPoint = 0;
     double outPoint = 0;
@@ -78,9 +79,15 @@ struct Summary {
 };
 inline Summary summary(const std::string& json)
 {
-    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
-    return {root.value("ip").toDouble(), root.value("op").toDouble(), root.value("w").toDouble(),
-        root.value("h").toDouble()};
+    rapidjson::Document root;
+    if (!TemplateJson::parse(root, json, true) || !root.IsObject()) {
+        return {};
+    }
+    const auto number = [&root](const char* key) {
+        const auto member = root.FindMember(key);
+        return member != root.MemberEnd() && member->value.IsNumber() ? member->value.GetDouble() : 0.0;
+    };
+    return {number("ip"), number("op"), number("w"), number("h")};
 }
 
 // The frame at position 0..1 of [ip, op - 1].

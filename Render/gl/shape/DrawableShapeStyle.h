@@ -3,8 +3,8 @@
 namespace NQVideoEngine {
 namespace Core {
 
-// End caps of open strokes.
-enum DrawableShapeCapStyle {
+// End caps of open strokes. Any other value draws no cap, so the type holds every int.
+enum DrawableShapeCapStyle : int {
     DrawableShapeCapRound = 0,
     DrawableShapeCapSquare = 1,
     DrawableShapeCapButt = 2,
