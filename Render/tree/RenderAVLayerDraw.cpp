@@ -425,15 +425,9 @@ bool RenderAVLayer::pictureMayBeSized()
         || matteType() != kMatteNone || numValidLayerStyle() > 0 || compositeBackgroundEnabled()) {
         return false;
     }
-    // An effect of another layer may take this layer's picture as a layer parameter.
-    if (RenderComp* comp = parentComp()) {
-        for (RenderLayer* other : comp->layers()) {
-            if (other != this && other->numValidEffects() > 0) {
-                return false;
-            }
-        }
-    }
-    return true;
+    // An effect of another layer may take this layer's picture as a layer parameter (this one has none).
+    RenderComp* comp = parentComp();
+    return comp == nullptr || !comp->anyLayerHasEffects();
 }
 
 std::shared_ptr<GLTexture> RenderAVLayer::solidSwatch()
@@ -447,15 +441,8 @@ std::shared_ptr<GLTexture> RenderAVLayer::solidSwatch()
 
 bool RenderAVLayer::isMatteOfAnotherLayer() const
 {
-    if (RenderComp* comp = parentComp()) {
-        for (RenderLayer* other : comp->layers()) {
-            auto* av = dynamic_cast<RenderAVLayer*>(other);
-            if (av != nullptr && av != this && av->matteLayer() == this) {
-                return true;
-            }
-        }
-    }
-    return false;
+    RenderComp* comp = parentComp();
+    return comp != nullptr && comp->isMatteOfAnotherLayer(this);
 }
 
 bool RenderAVLayer::sourceUserDrawsSolidAsColour()

@@ -207,6 +207,7 @@ void RenderComp::layerAdded(RenderLayer* layer)
 {
     layer->setParentComp(this);
     mContentDirty = true;
+    mLayerListFacts.frame = 0;
     if (layer->kind() == kKindCamera) {
         mCameraList.push_back(static_cast<RenderCameraLayer*>(layer));
     }
@@ -215,6 +216,7 @@ void RenderComp::layerAdded(RenderLayer* layer)
 void RenderComp::layerRemoved(RenderLayer* layer)
 {
     mContentDirty = true;
+    mLayerListFacts.frame = 0;
     if (layer->kind() != kKindCamera) {
         return;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -219,6 +220,11 @@ public:
     void digLayersWithUIKeyStartWith(const std::string& prefix, std::vector<RenderLayer*>& out) const;
     // True when this composition or one shown by one of its layers has changed content.
     bool isContentDirty() const;
+    // What drawing asks of the layer list for each of its layers, worked out once a frame (while a
+    // WorldTransformFrame scope is open; on every call outside one): whether any layer has a valid effect, and
+    // whether another AV layer takes layer as its matte.
+    bool anyLayerHasEffects() const;
+    bool isMatteOfAnotherLayer(const RenderLayer* layer) const;
     // The stream path of the stream that names lead to from layer's stream tree; the composition part is the
     // composition's name without compPrefix's length. Empty when a name leads nowhere.
     std::string getStreamPath(
@@ -323,6 +329,14 @@ private:
     RenderCameraLayer* mDefaultCamera = nullptr;
     // Set while a virtual tree query runs in this composition, so that a cycle ends there.
     bool mQueryActive = false;
+    // The answers of the per-frame layer-list queries and the frame they were worked out in (0: none kept).
+    struct LayerListFacts {
+        unsigned long long frame = 0;
+        bool anyEffects = false;
+        std::unordered_set<const RenderLayer*> mattes;
+    };
+    const LayerListFacts& layerListFacts() const;
+    mutable LayerListFacts mLayerListFacts;
 
     std::shared_ptr<GLRenderDestination> mDestination;
     std::shared_ptr<GLTexture> mDestinationTexture;
