@@ -59,7 +59,7 @@ void RenderAVLayer::prepareMatte(const TimeUnit& time)
     if (matte->is3D()) {
         OpenGLSuite* gl = Driver::GL();
         if (is3D()) {
-            mDepthStencil.make(destination->width(), destination->height());
+            mDepthStencil.make(destination->width(), destination->height(), textureManager());
             destination->setAttachment(
                 GLRenderDestination::DepthAttachment, static_cast<int>(mDepthStencil.id()), false);
         }
@@ -225,6 +225,14 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
     mCompositePass->setResampleMode(resampleMode());
     mCompositePass->setDrawEdge(true);
     finishComposite(target, local);
+    RenderComp* shown
+        = mSource != nullptr && mSource->sourceType() == AVSourceTypeComposition ? mSource->sourceComp() : nullptr;
+    if (shown != nullptr && shown->hasLargeOutput()) {
+        // What still holds the composition's picture lets go of it, so that it goes back to the pool.
+        src.reset();
+        mCompositePass->setSourceTexture(nullptr);
+        shown->releaseLargeOutput();
+    }
     endFrame();
     return true;
 }

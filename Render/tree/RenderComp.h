@@ -73,7 +73,8 @@ public:
     void contentLoaded() override;
     // Releases the buffers, destinations and textures of drawing, and unprepares every layer.
     void unprepare() override;
-    // Prepares the layers for t and makes the depth-stencil buffer and the destination on first use.
+    // Prepares the layers for t and makes the destination on first use (its depth-stencil buffer when a depth or
+    // stencil test first wants it).
     void prepareForFrame(const TimeUnit& t) override;
     // Draws the visible layers bottom to top into the composition's destination, then the output step. False,
     // logged, without GL settings or a destination, or when the composition is already being drawn (it shows
@@ -152,6 +153,18 @@ public:
 
     // Resolution ratio of this composition; a change of more than 0.001 unprepares it.
     void setResolutionRation(float ratio);
+    // The share of its resolution at which the composition is drawn because it is shown smaller than it is (1:
+    // all of it; at most 1, at least kMinFootprintRatio): multiplies into resolutionRatio(true) and into the ratio of
+    // its layers. A change unprepares the composition; within one frame the share only grows, so that every layer
+    // showing it gets at least its size.
+    void setFootprintRatio(float ratio);
+    float footprintRatio() const { return mFootprintRatio; }
+    static constexpr float kMinFootprintRatio = 1.0f / 64;
+    // Whether the composition's picture takes more than a quarter of the texture budget.
+    bool hasLargeOutput() const;
+    // Once the layer showing it has drawn it: a large picture is given back at once (the composition draws again
+    // when shown next), so that such compositions take their turns in the budget instead of piling up in it.
+    void releaseLargeOutput();
 
     void setBackgroundColor(const ColorT<float>& color);
     const ColorT<float>& backgroundColor() const { return mBackgroundColor; }
@@ -316,6 +329,11 @@ private:
     Mat4T<float> mOrthoProjection;
     DrawParams mRenderWindowOverride;
     float mResolutionRatio = 1.0f;
+    float mFootprintRatio = 1.0f;
+    // The frame (WorldTransformFrame::frame) the footprint ratio was last set in.
+    unsigned long long mFootprintFrame = 0;
+    // Set while the composition's target is refused by the texture budget, so that the refusal is logged once.
+    bool mBudgetRefused = false;
     bool mOitBlend = false;
     RenderLayer* mCurrentOwner = nullptr;
     std::string mSourceKey;
