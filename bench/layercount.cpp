@@ -4,18 +4,14 @@
 // Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../tools/TemplateRender.h"
 #include "MediaBench.h"
+#include "TemplateBenchMain.h"
 
 namespace {
 
@@ -95,29 +91,5 @@ BENCHMARK(BM_FrameTimeByLayerCount)
 
 int main(int argc, char** argv)
 {
-    if (getenv("DISPLAY") == nullptr && getenv("QT_QPA_PLATFORM") == nullptr) {
-        fprintf(stderr, "no DISPLAY: run under xvfb-run\n");
-        return 1;
-    }
-    QGuiApplication app(argc, argv);
-    int status = 0;
-    {
-        nqtool::OffscreenGL gl;
-        std::string error;
-        if (!gl.create(error)) {
-            fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        gContext = gl.context();
-        benchmark::Initialize(&argc, argv);
-        try {
-            benchmark::RunSpecifiedBenchmarks();
-        } catch (const std::exception& e) {
-            fprintf(stderr, "%s\n", e.what());
-            status = 1;
-        }
-        benchmark::Shutdown();
-    }
-    mediabench::removeWorkDir();
-    return status;
+    return runTemplateBenchmarks(argc, argv, gContext);
 }

@@ -434,24 +434,23 @@ template <> struct Counted<&QOpenGLExtraFunctions::glRenderbufferStorage> {
     }
 };
 
-template <> struct Counted<&QOpenGLExtraFunctions::glDeleteTextures> {
+template <auto F, bool Renderbuffers> struct CountedDelete {
     static void call(GLsizei n, const GLuint* names)
     {
         if (gMemoryCounting.load(std::memory_order_relaxed)) {
-            noteDeleted(false, n, names);
+            noteDeleted(Renderbuffers, n, names);
         }
-        forwarder (&QOpenGLExtraFunctions::glDeleteTextures)(n, names);
+        forwarder(F)(n, names);
     }
 };
 
-template <> struct Counted<&QOpenGLExtraFunctions::glDeleteRenderbuffers> {
-    static void call(GLsizei n, const GLuint* names)
-    {
-        if (gMemoryCounting.load(std::memory_order_relaxed)) {
-            noteDeleted(true, n, names);
-        }
-        forwarder (&QOpenGLExtraFunctions::glDeleteRenderbuffers)(n, names);
-    }
+template <>
+struct Counted<&QOpenGLExtraFunctions::glDeleteTextures>
+    : CountedDelete<&QOpenGLExtraFunctions::glDeleteTextures, false> {
+};
+template <>
+struct Counted<&QOpenGLExtraFunctions::glDeleteRenderbuffers>
+    : CountedDelete<&QOpenGLExtraFunctions::glDeleteRenderbuffers, true> {
 };
 
 } // namespace

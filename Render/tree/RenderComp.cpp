@@ -616,10 +616,17 @@ void RenderComp::setFootprintRatio(float ratio)
 {
     ratio = std::isfinite(ratio) ? std::min(1.0f, std::max(kMinFootprintRatio, ratio)) : 1.0f;
     const unsigned long long frame = WorldTransformFrame::frame();
-    if (frame != 0 && frame == mFootprintFrame && ratio < mFootprintRatio) {
-        return;
+    if (frame != 0) {
+        if (frame != mFootprintFrame) {
+            mFootprintFrame = frame;
+            mFootprintLastMax = mFootprintFrameMax;
+            mFootprintFrameMax = 0;
+        }
+        // The largest share asked for in this frame and the last: layers showing the composition at different
+        // sizes do not make it change size back and forth.
+        mFootprintFrameMax = std::max(mFootprintFrameMax, ratio);
+        ratio = std::max(mFootprintFrameMax, mFootprintLastMax);
     }
-    mFootprintFrame = frame;
     if (ratio == mFootprintRatio) {
         return;
     }
@@ -806,6 +813,10 @@ AVSourceTable* RenderComp::sourceTable() const
 
 void RenderComp::releaseDrawing()
 {
+    // The destination may be held past the composition: it makes nothing more for it.
+    if (mDestination) {
+        mDestination->setDepthStencilMaker(nullptr);
+    }
     mDepthStencil.release();
     mOITDepthTextures.clear();
     mOITDestinations.clear();

@@ -155,8 +155,9 @@ public:
     void setResolutionRation(float ratio);
     // The share of its resolution at which the composition is drawn because it is shown smaller than it is (1:
     // all of it; at most 1, at least kMinFootprintRatio): multiplies into resolutionRatio(true) and into the ratio of
-    // its layers. A change unprepares the composition; within one frame the share only grows, so that every layer
-    // showing it gets at least its size.
+    // its layers. A change unprepares the composition. Within frames the share set is the largest asked for in this
+    // frame and the last, so that every layer showing it gets at least its size and a composition shown at two sizes
+    // does not change size back and forth.
     void setFootprintRatio(float ratio);
     float footprintRatio() const { return mFootprintRatio; }
     static constexpr float kMinFootprintRatio = 1.0f / 64;
@@ -330,8 +331,11 @@ private:
     DrawParams mRenderWindowOverride;
     float mResolutionRatio = 1.0f;
     float mFootprintRatio = 1.0f;
-    // The frame (WorldTransformFrame::frame) the footprint ratio was last set in.
+    // The frame (WorldTransformFrame::frame) the footprint ratio was last set in, the largest share asked for in it
+    // and in the frame before.
     unsigned long long mFootprintFrame = 0;
+    float mFootprintFrameMax = 0;
+    float mFootprintLastMax = 0;
     // Set while the composition's target is refused by the texture budget, so that the refusal is logged once.
     bool mBudgetRefused = false;
     bool mOitBlend = false;

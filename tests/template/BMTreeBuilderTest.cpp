@@ -75,11 +75,15 @@ struct Loaded {
     std::string log;
 };
 
-Loaded load(const std::string& folder)
+// The template of the folder, under a texture budget when one above 0 is given.
+Loaded load(const std::string& folder, int64_t budget = 0)
 {
     Loaded loaded;
     loaded.log = nqtest::captureLog([&] {
         loaded.config = std::make_unique<Config>(folder, false);
+        if (budget > 0) {
+            loaded.config->getSettings()->setTextureBudget(budget);
+        }
         loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
     });
     return loaded;
@@ -511,12 +515,7 @@ TEST_F(BMTreeBuilderGLTest, BrushTexturesOfALargePrecompositionStayWithinTheBudg
             "[{'id': 'pre', 'layers': [" + shapes + "]}]");
     const std::string folder = writeTemplate(json);
     const int64_t budget = 24ll << 20;
-    Loaded t;
-    t.log = nqtest::captureLog([&] {
-        t.config = std::make_unique<Config>(folder, false);
-        t.config->getSettings()->setTextureBudget(budget);
-        t.context = std::make_unique<RenderContext>(t.config.get(), false, 0, -1);
-    });
+    Loaded t = load(folder, budget);
     ASSERT_TRUE(t.context->isValid()) << t.log;
     int width = 0;
     int height = 0;
@@ -561,12 +560,7 @@ TEST_F(BMTreeBuilderGLTest, EightLargePrecompositionsOfAFrameStayWithinTheBudget
         const int64_t budget = 4 << 20;
         GLMemoryCounter::setEnabled(true);
         GLMemoryCounter::reset();
-        Loaded t;
-        t.log = nqtest::captureLog([&] {
-            t.config = std::make_unique<Config>(folder, false);
-            t.config->getSettings()->setTextureBudget(budget);
-            t.context = std::make_unique<RenderContext>(t.config.get(), false, 0, -1);
-        });
+        Loaded t = load(folder, budget);
         ASSERT_TRUE(t.context->isValid()) << t.log;
         int width = 0;
         int height = 0;

@@ -121,6 +121,35 @@ TEST_F(GLTest, FrameOfLargeNestedCompositionsStaysWithinTheTextureBudget)
     }
 }
 
+// One 600 x 600 composition shown by two layers, at a tenth and at full size: it is drawn for the larger in each
+// frame, and both show it.
+TEST_F(GLTest, CompositionShownAtTwoSizesIsDrawnAtTheLargerForBoth)
+{
+    Template t(64, 16);
+    RenderAVLayer* small = nullptr;
+    RenderComp* inner = t.nested(600, 600, &small, 0, 0);
+    small->setScale(Vec3T<float>(0.1f, 0.1f, 1));
+    t.solid(*inner, rgb(1, 0, 0), 80, 160, 0, 0);
+    auto* full = new RenderAVLayer(&t.main());
+    t.main().addLayer(full, false, LayerGroupContent);
+    full->setSourceID(small->sourceID(), true);
+    full->setLayerDuration(t.main().compDuration());
+    full->setPosition(Vec3T<float>(32, 0, 0));
+    for (int frame = 0; frame < 3; ++frame) {
+        const Picture p = t.draw(frame / 30.0);
+        EXPECT_TRUE(pixelNear(p, 4, 8, 255, 0, 0, 255, 2)) << "at a tenth, frame " << frame;
+        EXPECT_TRUE(pixelNear(p, 40, 8, 255, 0, 0, 255, 2)) << "at full size, frame " << frame;
+        EXPECT_FLOAT_EQ(inner->footprintRatio(), 1.0f) << frame;
+    }
+    // Alone at a tenth, it keeps its size for a frame, then is drawn at an eighth.
+    full->setEnabled(false);
+    t.draw(3 / 30.0);
+    EXPECT_FLOAT_EQ(inner->footprintRatio(), 1.0f);
+    const Picture p = t.draw(4 / 30.0);
+    EXPECT_FLOAT_EQ(inner->footprintRatio(), 0.125f);
+    EXPECT_TRUE(pixelNear(p, 4, 8, 255, 0, 0, 255, 2));
+}
+
 TEST_F(GLTest, SolidsWithOpacityFeatherMatteAndBlendMode)
 {
     Template t(96, 64);
