@@ -21,6 +21,7 @@ extern "C" {
 
 #include "../tools/TemplateRender.h"
 #include "MediaBench.h"
+#include "TemplateBenchMain.h"
 #include "gl/CompositingRoad.h"
 #include "gl/GLWorkCounter.h"
 
@@ -211,30 +212,6 @@ BENCHMARK(BM_ExampleGLWorkPerFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    if (getenv("DISPLAY") == nullptr && getenv("QT_QPA_PLATFORM") == nullptr) {
-        fprintf(stderr, "no DISPLAY: run under xvfb-run\n");
-        return 1;
-    }
     av_log_set_level(AV_LOG_ERROR);
-    QGuiApplication app(argc, argv);
-    int status = 0;
-    {
-        nqtool::OffscreenGL gl;
-        std::string error;
-        if (!gl.create(error)) {
-            fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        gContext = gl.context();
-        benchmark::Initialize(&argc, argv);
-        try {
-            benchmark::RunSpecifiedBenchmarks();
-        } catch (const std::exception& e) {
-            fprintf(stderr, "%s\n", e.what());
-            status = 1;
-        }
-        benchmark::Shutdown();
-    }
-    mediabench::removeWorkDir();
-    return status;
+    return runTemplateBenchmarks(argc, argv, gContext);
 }

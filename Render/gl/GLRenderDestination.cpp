@@ -107,6 +107,20 @@ void GLRenderDestination::bind(bool clear, const ColorT<float>& color)
         }
         mAttachedColors.swap(attached);
 
+        if (mDepthStencilMaker
+            && ((mWanted.depthEnabled && mWanted.depth < 0) || (mWanted.stencilEnabled && mWanted.stencil < 0))) {
+            const int made = mDepthStencilMaker();
+            if (made >= 0) {
+                if (mWanted.depth < 0) {
+                    mWanted.depth = made;
+                    mWanted.depthIsTexture = false;
+                }
+                if (mWanted.stencil < 0) {
+                    mWanted.stencil = made;
+                    mWanted.stencilIsTexture = false;
+                }
+            }
+        }
         applyDepthOrStencil(GL_DEPTH_ATTACHMENT, GL_DEPTH_TEST, mWanted.depthEnabled, mWanted.depth,
             mWanted.depthIsTexture, mAttachedDepth, mAttachedDepthIsTexture);
         applyDepthOrStencil(GL_STENCIL_ATTACHMENT, GL_STENCIL_TEST, mWanted.stencilEnabled, mWanted.stencil,

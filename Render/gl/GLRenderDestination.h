@@ -3,6 +3,7 @@
 #include <qopengl.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     std::shared_ptr<GLTexture> texture() const;
 
     void setAttachment(Attachment attachment, int name, bool isTexture);
+    // Makes the renderbuffer for the depth and stencil attachments the first time a bind wants a depth or stencil
+    // test with nothing attached for it (the maker gives its name, or -1 when it has none): memory for depth and
+    // stencil only where they are used.
+    void setDepthStencilMaker(std::function<int()> maker) { mDepthStencilMaker = std::move(maker); }
     void setDepthBufferEnable(bool enabled) { mWanted.depthEnabled = enabled; }
     void setStencilBufferEnable(bool enabled) { mWanted.stencilEnabled = enabled; }
     void setAttachmentEnable(bool depth, bool stencil);
@@ -112,6 +117,7 @@ private:
     int mViewport[4] = {0, 0, 0, 0};
     bool mBound;
     bool mForceReattach;
+    std::function<int()> mDepthStencilMaker;
 };
 
 } // namespace Core

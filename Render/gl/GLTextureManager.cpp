@@ -65,14 +65,49 @@ void GLTextureManager::setBudget(int64_t bytes)
 
 void GLTextureManager::notePeak()
 {
-    mPeakBytes = std::max(mPeakBytes, mInUseBytes + mFreeBytes);
+    mPeakBytes = std::max(mPeakBytes, mInUseBytes + mFreeBytes + mHeldBytes);
+}
+
+int64_t GLTextureManager::bytesAvailable() const
+{
+    return std::max<int64_t>(0, mBudget - mInUseBytes - mHeldBytes);
+}
+
+void GLTextureManager::logRefusal(const char* what, int width, int height, const char* outcome)
+{
+    ++mRefused;
+    if (mRefusalLogged) {
+        return;
+    }
+    mRefusalLogged = true;
+    JXLogError("%s of %d x %d pixels refused: %lld MiB in use and the budget of %lld MiB; %s", what, width, height,
+        static_cast<long long>((mInUseBytes + mHeldBytes) >> 20), static_cast<long long>(mBudget >> 20), outcome);
+}
+
+bool GLTextureManager::hold(int64_t bytes, const char* what, int width, int height)
+{
+    bytes = std::max<int64_t>(0, bytes);
+    makeRoom(bytes);
+    if (mInUseBytes + mHeldBytes + bytes > mBudget) {
+        logRefusal(what, width, height, "not made");
+        return false;
+    }
+    mHeldBytes += bytes;
+    notePeak();
+    return true;
+}
+
+void GLTextureManager::release(int64_t bytes)
+{
+    mHeldBytes = std::max<int64_t>(0, mHeldBytes - std::max<int64_t>(0, bytes));
 }
 
 void GLTextureManager::makeRoom(int64_t bytes)
 {
-    for (auto entry = mFree.begin(); entry != mFree.end() && mInUseBytes + mFreeBytes + bytes > mBudget;) {
+    const auto over = [&] { return mInUseBytes + mFreeBytes + mHeldBytes + bytes > mBudget; };
+    for (auto entry = mFree.begin(); entry != mFree.end() && over();) {
         std::deque<GLTexture>& queue = entry->second;
-        while (!queue.empty() && mInUseBytes + mFreeBytes + bytes > mBudget) {
+        while (!queue.empty() && over()) {
             mFreeBytes -= bytesOf(queue.front().width, queue.front().height, queue.front().format);
             DeleteTexture(queue.front());
             queue.pop_front();
@@ -117,14 +152,8 @@ std::shared_ptr<GLTexture> GLTextureManager::generateTexture(int width, int heig
     } else {
         int64_t bytes = bytesOf(width, height, format);
         makeRoom(bytes);
-        if (mInUseBytes + bytes > mBudget) {
-            ++mRefused;
-            if (!mRefusalLogged) {
-                mRefusalLogged = true;
-                JXLogError("texture of %d x %d pixels refused: %lld MiB in use and the budget of %lld MiB; drawn "
-                           "at 1 x 1",
-                    width, height, static_cast<long long>(mInUseBytes >> 20), static_cast<long long>(mBudget >> 20));
-            }
+        if (mInUseBytes + mHeldBytes + bytes > mBudget) {
+            logRefusal("texture", width, height, "drawn at 1 x 1");
             width = 1;
             height = 1;
             k = key(width, height, format);

@@ -15,8 +15,10 @@ namespace Core {
 // Per-template pool of render-target textures, keyed by exact width, height and format ("1920_1080_2").
 // A released texture waits in the free queue of its key until it is handed out again or its countdown
 // expires: 17 frames without mipmaps, 5 with (update halves each countdown). The textures the pool holds, in use
-// and free, stay within a budget of bytes: free ones are deleted to make room, and a texture that would still
-// not fit is handed out at 1 x 1 instead (logged once a frame). Render thread only.
+// and free, and the GL memory held outside it that its users count in (depth and stencil buffers of compositions
+// and layers) stay within a budget of bytes: free textures are deleted to make room, a texture that would still
+// not fit is handed out at 1 x 1 instead and memory to hold outside is refused (logged once a frame). Render
+// thread only.
 class GLTextureManager {
 public:
     static constexpr int64_t kDefaultBudget = 512ll << 20;
@@ -44,8 +46,18 @@ public:
     int64_t budget() const { return mBudget; }
     int64_t bytesInUse() const { return mInUseBytes; }
     int64_t bytesFree() const { return mFreeBytes; }
-    // The most bytes the pool held at once, in use and free.
+    // GL memory held outside the pool and counted in its budget.
+    int64_t bytesHeld() const { return mHeldBytes; }
+    // The most bytes held at once: the pool's textures, in use and free, and the memory held outside it.
     int64_t peakBytes() const { return mPeakBytes; }
+
+    // Counts bytes of GL memory that what (a name for the log line) of width x height pixels is about to hold
+    // outside the pool, deleting free textures to make room; false, logged once a frame, when they do not fit.
+    bool hold(int64_t bytes, const char* what, int width, int height);
+    // Gives back what hold counted.
+    void release(int64_t bytes);
+    // The bytes still to be had: the budget less what is in use and held (free textures can be deleted).
+    int64_t bytesAvailable() const;
     // Textures handed out at 1 x 1 because they did not fit.
     size_t refusedCount() const { return mRefused; }
 
@@ -58,6 +70,8 @@ public:
 private:
     // Deletes free textures, oldest keys first, until bytes more fit in the budget or none is left.
     void makeRoom(int64_t bytes);
+    // Logs the first refusal of a frame.
+    void logRefusal(const char* what, int width, int height, const char* outcome);
     void notePeak();
 
     int mLifetime;
@@ -68,6 +82,7 @@ private:
     int64_t mBudget = kDefaultBudget;
     int64_t mInUseBytes = 0;
     int64_t mFreeBytes = 0;
+    int64_t mHeldBytes = 0;
     int64_t mPeakBytes = 0;
     size_t mRefused = 0;
     bool mRefusalLogged = false;

@@ -3,8 +3,13 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <tuple>
 
+#include "gl/GLMemoryCounter.h"
 #include "gl/GLWorkCounter.h"
 
 namespace NQVideoEngine {
@@ -197,14 +202,294 @@ template <>
 struct Counted<&QOpenGLExtraFunctions::glReadPixels> : CountedReadBack<&QOpenGLExtraFunctions::glReadPixels> {
 };
 template <>
-struct Counted<&QOpenGLExtraFunctions::glCopyTexImage2D> : CountedReadBack<&QOpenGLExtraFunctions::glCopyTexImage2D> {
-};
-template <>
 struct Counted<&QOpenGLExtraFunctions::glCopyTexSubImage2D>
     : CountedReadBack<&QOpenGLExtraFunctions::glCopyTexSubImage2D> {
 };
 
+// ---- storage of textures and renderbuffers ----
+
+std::atomic<bool> gMemoryCounting{false};
+std::mutex gMemoryMutex;
+
+// What one texture or renderbuffer holds: the bytes of each level (and cube face), and for mipmaps the size and
+// pixel bytes of level 0.
+struct Storage {
+    std::map<int, long long> levels;
+    int width = 0;
+    int height = 0;
+    long long pixelBytes = 0;
+};
+using StorageKey = std::tuple<const void*, GLuint, bool>;
+std::map<StorageKey, Storage> gStorage;
+long long gHeldBytes = 0;
+long long gPeakBytes = 0;
+
+#ifndef GL_TEXTURE_BINDING_3D
+#define GL_TEXTURE_BINDING_3D 0x806A
+#endif
+#ifndef GL_TEXTURE_BINDING_2D_ARRAY
+#define GL_TEXTURE_BINDING_2D_ARRAY 0x8C1D
+#endif
+#ifndef GL_TEXTURE_2D_ARRAY
+#define GL_TEXTURE_2D_ARRAY 0x8C1A
+#endif
+#ifndef GL_TEXTURE_3D
+#define GL_TEXTURE_3D 0x806F
+#endif
+
+// Bytes a pixel of the internal format takes (formats given unsized take their size from the upload's type).
+long long pixelBytesOf(GLenum internalFormat, GLenum type)
+{
+    switch (internalFormat) {
+    case GL_R8:
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case GL_STENCIL_INDEX8:
+        return 1;
+    case GL_RED:
+        return type == GL_FLOAT ? 4 : (type == GL_HALF_FLOAT ? 2 : 1);
+    case GL_RG8:
+    case GL_R16F:
+    case GL_LUMINANCE_ALPHA:
+    case GL_DEPTH_COMPONENT16:
+        return 2;
+    case GL_RG:
+        return type == GL_FLOAT ? 8 : (type == GL_HALF_FLOAT ? 4 : 2);
+    case GL_RG16F:
+    case GL_R32F:
+        return 4;
+    case GL_RGBA16F:
+    case GL_RGB16F:
+    case GL_RG32F:
+    case GL_DEPTH32F_STENCIL8:
+        return 8;
+    case GL_RGB32F:
+        return 12;
+    case GL_RGBA32F:
+        return 16;
+    case GL_RGB:
+    case GL_RGBA:
+        return type == GL_FLOAT ? 16 : (type == GL_HALF_FLOAT ? 8 : 4);
+    default:
+        // RGBA8, RGB8 (held as four bytes), sRGB, 10-bit, 24- and 32-bit depth, depth with stencil.
+        return 4;
+    }
+}
+
+void noteStorage(bool renderbuffer, GLuint name, int level, int width, int height, long long bytes,
+    long long pixelBytes)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (context == nullptr || name == 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(gMemoryMutex);
+    Storage& storage = gStorage[StorageKey(context->shareGroup(), name, renderbuffer)];
+    if (level == 0) {
+        storage.width = width;
+        storage.height = height;
+        storage.pixelBytes = pixelBytes;
+    }
+    long long& held = storage.levels[level];
+    gHeldBytes += std::max(0LL, bytes) - held;
+    held = std::max(0LL, bytes);
+    gPeakBytes = std::max(gPeakBytes, gHeldBytes);
+}
+
+void noteDeleted(bool renderbuffer, GLsizei n, const GLuint* names)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (context == nullptr || names == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(gMemoryMutex);
+    for (GLsizei i = 0; i < n; ++i) {
+        auto found = gStorage.find(StorageKey(context->shareGroup(), names[i], renderbuffer));
+        if (found == gStorage.end()) {
+            continue;
+        }
+        for (const auto& level : found->second.levels) {
+            gHeldBytes -= level.second;
+        }
+        gStorage.erase(found);
+    }
+}
+
+// The texture bound to the target of an upload, and the level key of the upload (cube faces apart).
+GLuint boundTexture(QOpenGLExtraFunctions* f, GLenum target, int& face)
+{
+    GLenum binding = GL_TEXTURE_BINDING_2D;
+    face = 0;
+    if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z) {
+        binding = GL_TEXTURE_BINDING_CUBE_MAP;
+        face = static_cast<int>(target - GL_TEXTURE_CUBE_MAP_POSITIVE_X);
+    } else if (target == GL_TEXTURE_3D) {
+        binding = GL_TEXTURE_BINDING_3D;
+    } else if (target == GL_TEXTURE_2D_ARRAY) {
+        binding = GL_TEXTURE_BINDING_2D_ARRAY;
+    }
+    GLint name = 0;
+    f->glGetIntegerv(binding, &name);
+    return static_cast<GLuint>(name);
+}
+
+QOpenGLExtraFunctions* countingFunctions()
+{
+    if (!gMemoryCounting.load(std::memory_order_relaxed)) {
+        return nullptr;
+    }
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context != nullptr ? context->extraFunctions() : nullptr;
+}
+
+void noteTextureLevel(GLenum target, GLint level, GLenum internalFormat, GLenum type, GLsizei width,
+    GLsizei height, GLsizei depth)
+{
+    QOpenGLExtraFunctions* f = countingFunctions();
+    if (f == nullptr || level < 0) {
+        return;
+    }
+    int face = 0;
+    const GLuint name = boundTexture(f, target, face);
+    const long long pixel = pixelBytesOf(internalFormat, type);
+    const long long bytes = static_cast<long long>(std::max(0, width)) * std::max(0, height) * std::max(0, depth) * pixel;
+    noteStorage(false, name, level * 8 + face, level == 0 ? width : 0, level == 0 ? height : 0, bytes, pixel);
+}
+
+template <> struct Counted<&QOpenGLExtraFunctions::glTexImage2D> {
+    static void call(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+        GLenum format, GLenum type, const void* pixels)
+    {
+        forwarder (&QOpenGLExtraFunctions::glTexImage2D)(
+            target, level, internalFormat, width, height, border, format, type, pixels);
+        noteTextureLevel(target, level, static_cast<GLenum>(internalFormat), type, width, height, 1);
+    }
+};
+
+template <> struct Counted<&QOpenGLExtraFunctions::glTexImage3D> {
+    static void call(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLsizei depth,
+        GLint border, GLenum format, GLenum type, const void* pixels)
+    {
+        forwarder (&QOpenGLExtraFunctions::glTexImage3D)(
+            target, level, internalFormat, width, height, depth, border, format, type, pixels);
+        noteTextureLevel(target, level, static_cast<GLenum>(internalFormat), type, width, height, depth);
+    }
+};
+
+template <> struct Counted<&QOpenGLExtraFunctions::glCopyTexImage2D> {
+    static void call(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+        GLsizei height, GLint border)
+    {
+        if (gCounting.load(std::memory_order_relaxed) && QOpenGLContext::currentContext() != nullptr) {
+            gReadBacks.fetch_add(1, std::memory_order_relaxed);
+        }
+        forwarder (&QOpenGLExtraFunctions::glCopyTexImage2D)(target, level, internalFormat, x, y, width, height, border);
+        noteTextureLevel(target, level, internalFormat, GL_UNSIGNED_BYTE, width, height, 1);
+    }
+};
+
+template <> struct Counted<&QOpenGLExtraFunctions::glGenerateMipmap> {
+    static void call(GLenum target)
+    {
+        forwarder (&QOpenGLExtraFunctions::glGenerateMipmap)(target);
+        QOpenGLExtraFunctions* f = countingFunctions();
+        if (f == nullptr) {
+            return;
+        }
+        int face = 0;
+        const GLuint name = boundTexture(f, target, face);
+        QOpenGLContext* context = QOpenGLContext::currentContext();
+        Storage base;
+        {
+            std::lock_guard<std::mutex> lock(gMemoryMutex);
+            auto found = gStorage.find(StorageKey(context->shareGroup(), name, false));
+            if (found == gStorage.end()) {
+                return;
+            }
+            base = found->second;
+        }
+        int w = base.width;
+        int h = base.height;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            noteStorage(false, name, level * 8, 0, 0, static_cast<long long>(w) * h * base.pixelBytes, base.pixelBytes);
+        }
+    }
+};
+
+template <> struct Counted<&QOpenGLExtraFunctions::glRenderbufferStorage> {
+    static void call(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height)
+    {
+        forwarder (&QOpenGLExtraFunctions::glRenderbufferStorage)(target, internalFormat, width, height);
+        QOpenGLExtraFunctions* f = countingFunctions();
+        if (f == nullptr) {
+            return;
+        }
+        GLint name = 0;
+        f->glGetIntegerv(GL_RENDERBUFFER_BINDING, &name);
+        const long long pixel = pixelBytesOf(internalFormat, GL_UNSIGNED_BYTE);
+        noteStorage(true, static_cast<GLuint>(name), 0, width, height,
+            static_cast<long long>(std::max(0, width)) * std::max(0, height) * pixel, pixel);
+    }
+};
+
+template <auto F, bool Renderbuffers> struct CountedDelete {
+    static void call(GLsizei n, const GLuint* names)
+    {
+        if (gMemoryCounting.load(std::memory_order_relaxed)) {
+            noteDeleted(Renderbuffers, n, names);
+        }
+        forwarder(F)(n, names);
+    }
+};
+
+template <>
+struct Counted<&QOpenGLExtraFunctions::glDeleteTextures>
+    : CountedDelete<&QOpenGLExtraFunctions::glDeleteTextures, false> {
+};
+template <>
+struct Counted<&QOpenGLExtraFunctions::glDeleteRenderbuffers>
+    : CountedDelete<&QOpenGLExtraFunctions::glDeleteRenderbuffers, true> {
+};
+
 } // namespace
+
+void GLMemoryCounter::setEnabled(bool on)
+{
+    gMemoryCounting.store(on, std::memory_order_relaxed);
+}
+
+bool GLMemoryCounter::enabled()
+{
+    return gMemoryCounting.load(std::memory_order_relaxed);
+}
+
+long long GLMemoryCounter::bytes()
+{
+    std::lock_guard<std::mutex> lock(gMemoryMutex);
+    return gHeldBytes;
+}
+
+long long GLMemoryCounter::peakBytes()
+{
+    std::lock_guard<std::mutex> lock(gMemoryMutex);
+    return gPeakBytes;
+}
+
+void GLMemoryCounter::reset()
+{
+    std::lock_guard<std::mutex> lock(gMemoryMutex);
+    gStorage.clear();
+    gHeldBytes = 0;
+    gPeakBytes = 0;
+}
+
+void GLMemoryCounter::resetPeak()
+{
+    std::lock_guard<std::mutex> lock(gMemoryMutex);
+    gPeakBytes = gHeldBytes;
+}
 
 void GLWorkCounter::setEnabled(bool on)
 {

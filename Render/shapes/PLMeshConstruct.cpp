@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <memory>
 
 #include "core/corelog.h"
 #include "shapes/PLPathCache.h"
@@ -86,30 +88,62 @@ PLMeshConstruct::Crossings PLMeshConstruct::countCrossings(
                 double(std::max(a.Y, b.Y))});
         }
     }
-    // Sweep along x: each edge is tested against the edges still open where it starts whose y ranges meet its own.
-    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.minX < f.minX; });
     Crossings result;
-    std::vector<const Edge*> open;
-    size_t checks = 0;
+    if (edges.size() < 2) {
+        return result;
+    }
+    // Sweep along x: each edge is tested against the edges still open where it starts whose y ranges meet its own.
+    // The open edges are kept in bands of y (each band holds about as many edge starts as there are bands), so
+    // that edges far apart in y cost no test; a pair sharing several bands is tested in the lowest one.
+    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.minX < f.minX; });
+    std::vector<double> starts;
+    starts.reserve(edges.size());
     for (const Edge& e : edges) {
-        for (size_t i = 0; i < open.size();) {
-            const Edge& f = *open[i];
-            if (f.maxX < e.minX) {
-                open[i] = open.back();
-                open.pop_back();
-                continue;
-            }
-            if (++checks > maxChecks) {
-                result.complete = false;
-                return result;
-            }
-            if (f.minY <= e.maxY && e.minY <= f.maxY && properlyCross(e, f) && ++result.count > maxCrossings) {
-                result.complete = false;
-                return result;
-            }
-            ++i;
+        starts.push_back(e.minY);
+    }
+    std::sort(starts.begin(), starts.end());
+    const size_t bandCount = std::max<size_t>(1, std::min<size_t>(4096, size_t(std::sqrt(double(edges.size())))));
+    // bounds[i] is the lowest y of band i + 1.
+    std::vector<double> bounds;
+    for (size_t i = 1; i < bandCount; ++i) {
+        const double y = starts[i * starts.size() / bandCount];
+        if (bounds.empty() || y > bounds.back()) {
+            bounds.push_back(y);
         }
-        open.push_back(&e);
+    }
+    const auto bandOf = [&bounds](double y) {
+        return static_cast<size_t>(std::upper_bound(bounds.begin(), bounds.end(), y) - bounds.begin());
+    };
+    std::vector<size_t> firstBand(edges.size());
+    std::vector<std::vector<size_t>> open(bounds.size() + 1);
+    size_t& checks = result.checks;
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const Edge& e = edges[k];
+        const size_t low = bandOf(e.minY);
+        const size_t high = bandOf(e.maxY);
+        firstBand[k] = low;
+        for (size_t band = low; band <= high; ++band) {
+            std::vector<size_t>& list = open[band];
+            for (size_t i = 0; i < list.size();) {
+                const Edge& f = edges[list[i]];
+                if (f.maxX < e.minX) {
+                    list[i] = list.back();
+                    list.pop_back();
+                    continue;
+                }
+                if (++checks > maxChecks) {
+                    result.complete = false;
+                    return result;
+                }
+                if (std::max(low, firstBand[list[i]]) == band && f.minY <= e.maxY && e.minY <= f.maxY
+                    && properlyCross(e, f) && ++result.count > maxCrossings) {
+                    result.complete = false;
+                    return result;
+                }
+                ++i;
+            }
+            list.push_back(k);
+        }
     }
     return result;
 }
@@ -170,41 +204,112 @@ void PLMeshConstruct::clipStroke(const PLShapeBrushAttr& attr)
     clipStroke(attr, mShape->meshOutlines(), mShape->antiAlias(), mShape->getInverseScale());
 }
 
-void PLMeshConstruct::clipFill(
-    const PLShapeBrushAttr& attr, const std::vector<PLMeshOutline>& outlines, bool antiAlias, double inverseScale)
+void PLMeshConstruct::logRefusal(const char* what, const Crossings& crossings)
 {
-    clearMesh();
-    ClipperLib::Paths paths;
-    for (const PLMeshOutline& outline : outlines) {
-        ClipperLib::Path path = toClipper(outline);
-        if (path.size() > 2) {
-            paths.push_back(std::move(path));
-        }
-    }
-    const Crossings crossings
-        = countCrossings(paths, std::vector<bool>(paths.size(), true), kMaxCrossings, kMaxCrossingChecks);
     if (crossings.count > kMaxCrossings) {
-        JXLogError(
-            "PLMeshConstruct: the fill outlines cross more than %zu times; the shape is not drawn", kMaxCrossings);
-        finishMesh();
-        mMarker.markChanged();
-        return;
+        JXLogError("PLMeshConstruct: the %s outlines cross more than %zu times; the shape is not drawn", what,
+            kMaxCrossings);
+    } else {
+        JXLogError("PLMeshConstruct: the crossings of the %s outlines could not be counted within %zu edge tests; "
+                   "the shape is not drawn",
+            what, kMaxCrossingChecks);
     }
+}
+
+bool PLMeshConstruct::unite(
+    const ClipperLib::Paths& paths, ClipperLib::PolyFillType rule, bool strict, ClipperLib::PolyTree& tree)
+{
     ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(crossings.complete && crossings.count <= kMaxStrictCrossings);
-    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
-    const ClipperLib::PolyFillType rule = attr.fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
-    ClipperLib::PolyTree tree;
+    clipper.StrictlySimple(strict);
     try {
+        clipper.AddPaths(paths, ClipperLib::ptSubject, true);
         clipper.Execute(ClipperLib::ctUnion, tree, rule, rule);
     } catch (const std::exception& e) {
         JXLogError("PLMeshConstruct: fill outline refused: %s", e.what());
         tree.Clear();
+        return false;
     }
-    recursive(&tree, antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle),
-        static_cast<float>(mFringeWidth * safeInverseScale(inverseScale)));
+    return true;
+}
+
+bool PLMeshConstruct::fillGroupsApart(
+    const ClipperLib::Paths& paths, const std::vector<size_t>& groups, bool antiAlias, float fringe)
+{
+    std::map<size_t, ClipperLib::Paths> byGroup;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        byGroup[i < groups.size() ? groups[i] : 0].push_back(paths[i]);
+    }
+    if (byGroup.size() < 2) {
+        return false;
+    }
+    // The crossings within the groups, all together, stay within the limits of one union.
+    size_t crossings = 0;
+    size_t checks = kMaxCrossingChecks;
+    std::vector<std::unique_ptr<ClipperLib::PolyTree>> trees;
+    int sign = 0;
+    for (const auto& group : byGroup) {
+        const Crossings own = countCrossings(
+            group.second, std::vector<bool>(group.second.size(), true), kMaxCrossings - crossings, checks);
+        if (!own.complete) {
+            return false;
+        }
+        crossings += own.count;
+        checks -= std::min(checks, own.checks);
+        // Filled apart, the groups give the union's fill only when no group winds both ways and all wind the same
+        // way: then the non-zero fill of the whole is the fill of one group or another.
+        const bool strict = own.count <= kMaxStrictCrossings;
+        auto positive = std::make_unique<ClipperLib::PolyTree>();
+        auto negative = std::make_unique<ClipperLib::PolyTree>();
+        if (!unite(group.second, ClipperLib::pftPositive, strict, *positive)
+            || !unite(group.second, ClipperLib::pftNegative, strict, *negative)) {
+            return false;
+        }
+        const bool windsPositive = positive->Total() > 0;
+        const bool windsNegative = negative->Total() > 0;
+        if (windsPositive && windsNegative) {
+            return false;
+        }
+        const int groupSign = windsPositive ? 1 : (windsNegative ? -1 : 0);
+        if (groupSign != 0 && sign != 0 && groupSign != sign) {
+            return false;
+        }
+        sign = groupSign != 0 ? groupSign : sign;
+        trees.push_back(windsPositive ? std::move(positive) : std::move(negative));
+    }
+    for (const std::unique_ptr<ClipperLib::PolyTree>& tree : trees) {
+        recursive(tree.get(), antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle), fringe);
+    }
+    mOverlapping = true;
+    return true;
+}
+
+void PLMeshConstruct::clipFill(
+    const PLShapeBrushAttr& attr, const std::vector<PLMeshOutline>& outlines, bool antiAlias, double inverseScale)
+{
+    clearMesh();
+    mOverlapping = false;
+    ClipperLib::Paths paths;
+    std::vector<size_t> groups;
+    for (const PLMeshOutline& outline : outlines) {
+        ClipperLib::Path path = toClipper(outline);
+        if (path.size() > 2) {
+            paths.push_back(std::move(path));
+            groups.push_back(outline.cache != nullptr ? outline.cache->group : 0);
+        }
+    }
+    const ClipperLib::PolyFillType rule = attr.fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
+    const float fringe = static_cast<float>(mFringeWidth * safeInverseScale(inverseScale));
+    const Crossings crossings
+        = countCrossings(paths, std::vector<bool>(paths.size(), true), kMaxCrossings, kMaxCrossingChecks);
+    if (crossings.complete) {
+        ClipperLib::PolyTree tree;
+        unite(paths, rule, crossings.count <= kMaxStrictCrossings, tree);
+        recursive(&tree, antiAlias, static_cast<PLLineJoinStyle>(mFringeJoinStyle), fringe);
+    } else if (rule != ClipperLib::pftNonZero || !fillGroupsApart(paths, groups, antiAlias, fringe)) {
+        // Past the count, or with the count unfinished, the union's work is not bounded.
+        logRefusal("fill", crossings);
+    }
     finishMesh();
-    tree.Clear();
     mMarker.markChanged();
 }
 
@@ -212,6 +317,7 @@ void PLMeshConstruct::clipStroke(
     const PLShapeBrushAttr& attr, const std::vector<PLMeshOutline>& outlines, bool antiAlias, double inverseScale)
 {
     clearMesh();
+    mOverlapping = false;
     const double invScale = safeInverseScale(inverseScale);
     // No mitre is shorter than the stroke's half width: limits below 1 bevel every corner, as 1 does.
     const double miter
@@ -228,9 +334,9 @@ void PLMeshConstruct::clipStroke(
         paths.push_back(std::move(path));
         closed.push_back(outline.cache != nullptr && outline.cache->closed);
     }
-    if (countCrossings(paths, closed, kMaxCrossings, kMaxCrossingChecks).count > kMaxCrossings) {
-        JXLogError(
-            "PLMeshConstruct: the stroke outlines cross more than %zu times; the shape is not drawn", kMaxCrossings);
+    const Crossings crossings = countCrossings(paths, closed, kMaxCrossings, kMaxCrossingChecks);
+    if (!crossings.complete) {
+        logRefusal("stroke", crossings);
         finishMesh();
         mMarker.markChanged();
         return;

@@ -40,6 +40,9 @@ public:
         const PLShapeBrushAttr& attr, const std::vector<PLMeshOutline>& outlines, bool antiAlias, double inverseScale);
 
     bool changed() const { return mMarker.stateChanged(); }
+    // True when the fill mesh is the fills of outline groups made apart (repeater copies that overlap): its
+    // interior triangles may overlap, so the interior is not drawn subtracting the fringe below it.
+    bool overlapping() const { return mOverlapping; }
     // Forgets the vertex lists (the draw commands stay) once the painter has uploaded them.
     void handleChanged();
     void setFringeWidth(float width) { mFringeWidth = width; }
@@ -52,8 +55,10 @@ public:
     // The outline as clipper points at 1/1000 unit; points that are not finite or lie beyond reach are dropped.
     static ClipperLib::Path toClipper(const PLMeshOutline& outline);
 
-    // Outlines crossing themselves and each other more often than this are not meshed (logged): the clipper's
-    // work grows with the crossings.
+    // Outlines crossing themselves and each other more often than this, or whose crossings cannot be counted
+    // within kMaxCrossingChecks edge tests, are not meshed (logged): the clipper's work grows with the crossings.
+    // A non-zero fill past that whose outline groups (PLPathCache::group) each wind one and the same way, and
+    // cross within their groups within those limits, is meshed group by group instead.
     static constexpr size_t kMaxCrossings = 5000;
     // Fill outlines with more crossings than this are joined without strict simplification, whose cost grows
     // much faster than the crossings.
@@ -65,6 +70,8 @@ public:
         // Proper crossings found; complete is false when the count went past its limit or the checks ran out.
         size_t count = 0;
         bool complete = true;
+        // Edge pairs tested.
+        size_t checks = 0;
     };
     // The proper crossings of the edges of the paths (a closed path's last point joins its first; closed holds a
     // flag per path), counted up to maxCrossings + 1 with at most maxChecks pair tests.
@@ -72,6 +79,14 @@ public:
         const ClipperLib::Paths& paths, const std::vector<bool>& closed, size_t maxCrossings, size_t maxChecks);
 
 private:
+    static void logRefusal(const char* what, const Crossings& crossings);
+    // The union of the paths under rule into tree; false (logged, tree empty) when the clipper refuses them.
+    static bool unite(
+        const ClipperLib::Paths& paths, ClipperLib::PolyFillType rule, bool strict, ClipperLib::PolyTree& tree);
+    // Meshes the non-zero fill of the paths (groups: a group per path) group by group when that gives the fill of
+    // the whole; false, with nothing added, otherwise.
+    bool fillGroupsApart(
+        const ClipperLib::Paths& paths, const std::vector<size_t>& groups, bool antiAlias, float fringe);
     // Adds the outline to offset cut into runs at the corners whose mitre would pass miterLimit, and adds to pieces
     // the bevels of those corners and, for an open outline, its caps (cap style cap); false (nothing added) when
     // no corner is cut.
@@ -81,6 +96,7 @@ private:
     PLShape* mShape;
     float mFringeWidth = 0.5f;
     int mFringeJoinStyle = PLLineJoinBevel;
+    bool mOverlapping = false;
     ChangeMarker mMarker;
 };
 

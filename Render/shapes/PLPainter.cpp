@@ -266,7 +266,8 @@ void PLPainter::drawFill()
     }
     mProgram->setUniform1f("strokeMult", -1.0f);
     prepareArrayBuffer();
-    const bool subtract = mBuffers.hasFringe() && !mShape->allowedBlend() && settings;
+    // Overlapping interior triangles would subtract the fringe twice: they are drawn over it instead.
+    const bool subtract = mBuffers.hasFringe() && !mShape->allowedBlend() && !mesh.overlapping() && settings;
     if (subtract) {
         settings->enableBlend();
         mBuffers.beginInterior();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "core/AffineT.h"
@@ -16,6 +17,9 @@ struct PLPathCache {
     PLPath* path = nullptr;
     AffineT<double> transform;
     bool closed = false;
+    // The repeater copy the outline belongs to (0 outside repeaters; nested repeaters number the copies of copies
+    // apart): a fill may mesh the copies one by one.
+    size_t group = 0;
     std::vector<Vec2T<double>> points;
 };
 

@@ -179,12 +179,18 @@ void PLRepeatEffector::runEffector()
         }
         AffineT<double> t = power(s, std::llabs(static_cast<long long>(mOffset)));
         result.reserve(collected.size() * static_cast<size_t>(copies));
+        // Copy i of an outline of copy g of an inner repeater is copy i * groups + g.
+        size_t groups = 1;
+        for (const std::shared_ptr<PLPathCache>& c : collected) {
+            groups = std::max(groups, c->group + 1);
+        }
         for (int i = 0; i < copies; ++i) {
             const AffineT<double> placed = compose(t, collected.front()->transform);
             const size_t before = result.size();
             bool inPlane = finite(placed);
             for (size_t k = 0; inPlane && k < collected.size(); ++k) {
                 auto piece = std::make_shared<PLPathCache>(*collected[k]);
+                piece->group = static_cast<size_t>(i) * groups + collected[k]->group;
                 for (Vec2T<double>& p : piece->points) {
                     p = placed.apply(p);
                     inPlane = inPlane && std::isfinite(p.x) && std::isfinite(p.y);

@@ -168,7 +168,9 @@ void MaskRender::prepareForFrame(const TimeUnit& time)
     const int w = width(true);
     const int h = height(true);
     if (!mStencilBuffer || !mStencilBuffer->suitable(w, h)) {
-        mStencilBuffer = std::make_unique<StencilBuffer>(w, h);
+        mStencilBuffer.reset();
+        mStencilBuffer
+            = std::make_unique<StencilBuffer>(w, h, mParent != nullptr ? mParent->textureManager() : nullptr);
     }
     mDrawableShape->setSize(width(false), height(false));
     const long long f = time.frame(false);

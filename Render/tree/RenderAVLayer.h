@@ -142,6 +142,10 @@ public:
     // The source with the masks applied (or the coverage alone without a source) into the masked texture.
     void drawMask(const std::shared_ptr<GLTexture>& source, const TimeUnit& localTime);
     void prepareMatte(const TimeUnit& time);
+    // Sets the footprint ratio of a composition this layer shows: a composition whose picture would be larger than
+    // its parent's, shown here at under half its size by a plain 2-D layer, is drawn at the size it is shown (to the
+    // halving above); otherwise at its full size.
+    void fitShownComposition();
     void startToDrawStyle(const TimeUnit& time);
     void endOfDrawStyle(const std::shared_ptr<GLTexture>& target, const TimeUnit& localTime);
 

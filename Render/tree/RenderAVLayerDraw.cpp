@@ -59,7 +59,7 @@ void RenderAVLayer::prepareMatte(const TimeUnit& time)
     if (matte->is3D()) {
         OpenGLSuite* gl = Driver::GL();
         if (is3D()) {
-            mDepthStencil.make(destination->width(), destination->height());
+            mDepthStencil.make(destination->width(), destination->height(), textureManager());
             destination->setAttachment(
                 GLRenderDestination::DepthAttachment, static_cast<int>(mDepthStencil.id()), false);
         }
@@ -225,6 +225,14 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
     mCompositePass->setResampleMode(resampleMode());
     mCompositePass->setDrawEdge(true);
     finishComposite(target, local);
+    RenderComp* shown
+        = mSource != nullptr && mSource->sourceType() == AVSourceTypeComposition ? mSource->sourceComp() : nullptr;
+    if (shown != nullptr && shown->hasLargeOutput()) {
+        // What still holds the composition's picture lets go of it, so that it goes back to the pool.
+        src.reset();
+        mCompositePass->setSourceTexture(nullptr);
+        shown->releaseLargeOutput();
+    }
     endFrame();
     return true;
 }
@@ -425,15 +433,9 @@ bool RenderAVLayer::pictureMayBeSized()
         || matteType() != kMatteNone || numValidLayerStyle() > 0 || compositeBackgroundEnabled()) {
         return false;
     }
-    // An effect of another layer may take this layer's picture as a layer parameter.
-    if (RenderComp* comp = parentComp()) {
-        for (RenderLayer* other : comp->layers()) {
-            if (other != this && other->numValidEffects() > 0) {
-                return false;
-            }
-        }
-    }
-    return true;
+    // An effect of another layer may take this layer's picture as a layer parameter (this one has none).
+    RenderComp* comp = parentComp();
+    return comp == nullptr || !comp->anyLayerHasEffects();
 }
 
 std::shared_ptr<GLTexture> RenderAVLayer::solidSwatch()
@@ -447,15 +449,8 @@ std::shared_ptr<GLTexture> RenderAVLayer::solidSwatch()
 
 bool RenderAVLayer::isMatteOfAnotherLayer() const
 {
-    if (RenderComp* comp = parentComp()) {
-        for (RenderLayer* other : comp->layers()) {
-            auto* av = dynamic_cast<RenderAVLayer*>(other);
-            if (av != nullptr && av != this && av->matteLayer() == this) {
-                return true;
-            }
-        }
-    }
-    return false;
+    RenderComp* comp = parentComp();
+    return comp != nullptr && comp->isMatteOfAnotherLayer(this);
 }
 
 bool RenderAVLayer::sourceUserDrawsSolidAsColour()

@@ -207,6 +207,7 @@ void RenderComp::layerAdded(RenderLayer* layer)
 {
     layer->setParentComp(this);
     mContentDirty = true;
+    mLayerListFacts.frame = 0;
     if (layer->kind() == kKindCamera) {
         mCameraList.push_back(static_cast<RenderCameraLayer*>(layer));
     }
@@ -215,6 +216,7 @@ void RenderComp::layerAdded(RenderLayer* layer)
 void RenderComp::layerRemoved(RenderLayer* layer)
 {
     mContentDirty = true;
+    mLayerListFacts.frame = 0;
     if (layer->kind() != kKindCamera) {
         return;
     }
@@ -607,7 +609,45 @@ float RenderComp::resolutionRatio(bool scaled) const
     }
     const RenderComp* real = realRenderComp();
     std::shared_ptr<GLGlobalSettings> settings = real->glGlobalSettings();
-    return real->mResolutionRatio * (settings ? settings->resolutionRatio() : 1.0f);
+    return real->mResolutionRatio * real->mFootprintRatio * (settings ? settings->resolutionRatio() : 1.0f);
+}
+
+void RenderComp::setFootprintRatio(float ratio)
+{
+    ratio = std::isfinite(ratio) ? std::min(1.0f, std::max(kMinFootprintRatio, ratio)) : 1.0f;
+    const unsigned long long frame = WorldTransformFrame::frame();
+    if (frame != 0) {
+        if (frame != mFootprintFrame) {
+            mFootprintFrame = frame;
+            mFootprintLastMax = mFootprintFrameMax;
+            mFootprintFrameMax = 0;
+        }
+        // The largest share asked for in this frame and the last: layers showing the composition at different
+        // sizes do not make it change size back and forth.
+        mFootprintFrameMax = std::max(mFootprintFrameMax, ratio);
+        ratio = std::max(mFootprintFrameMax, mFootprintLastMax);
+    }
+    if (ratio == mFootprintRatio) {
+        return;
+    }
+    mFootprintRatio = ratio;
+    unprepare();
+}
+
+bool RenderComp::hasLargeOutput() const
+{
+    std::shared_ptr<GLTextureManager> textures = textureManager();
+    return textures && mDestinationTexture
+        && 4 * GLTextureManager::bytesOf(mDestinationTexture->width, mDestinationTexture->height, ColorFormatRGBA)
+        > textures->budget();
+}
+
+void RenderComp::releaseLargeOutput()
+{
+    if (hasLargeOutput()) {
+        releaseDistTexture();
+        mContentDirty = true;
+    }
 }
 
 void RenderComp::setBackgroundColor(const ColorT<float>& color)
@@ -773,6 +813,10 @@ AVSourceTable* RenderComp::sourceTable() const
 
 void RenderComp::releaseDrawing()
 {
+    // The destination may be held past the composition: it makes nothing more for it.
+    if (mDestination) {
+        mDestination->setDepthStencilMaker(nullptr);
+    }
     mDepthStencil.release();
     mOITDepthTextures.clear();
     mOITDestinations.clear();
@@ -800,15 +844,13 @@ void RenderComp::prepareForFrame(const TimeUnit& t)
     prepareDataForTime(t);
     const int w = compWidth(true);
     const int h = compHeight(true);
-    if (glGlobalSettings()) {
-        mDepthStencil.make(w, h);
-    }
-    if (!mDestination && mDepthStencil.made()) {
-        const int id = static_cast<int>(mDepthStencil.id());
+    if (!mDestination && glGlobalSettings()) {
         mDestination = std::make_shared<GLRenderDestination>(w, h);
-        mDestination->setAttachment(GLRenderDestination::DepthAttachment, id, false);
-        mDestination->setAttachment(GLRenderDestination::StencilAttachment, id, false);
         mDestination->setAttachmentEnable(false, false);
+        // Depth and stencil memory, counted in the texture budget, only for a composition that tests them.
+        mDestination->setDepthStencilMaker([this, w, h] {
+            return mDepthStencil.make(w, h, textureManager()) ? static_cast<int>(mDepthStencil.id()) : -1;
+        });
     }
 }
 
@@ -823,13 +865,6 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
         JXLogError("composition %s is drawn inside itself; the inner drawing is left out", mName.c_str());
         return false;
     }
-    mDrawing = true;
-    const WorldTransformFrame::Scope keepWorldTransforms;
-    if (mOitBlend && settings->glVersion() != nullptr && *settings->glVersion() <= 2) {
-        mOitBlend = false;
-    }
-    std::shared_ptr<GLFrameBufferManager> framebuffers = settings->frameBufferManager();
-    framebuffers->pushDestination(mDestination);
     mDestination->setTexture(nullptr);
     if (mRenderWindowOverride.initialContentTexture) {
         mDestinationTexture = mRenderWindowOverride.initialContentTexture;
@@ -837,6 +872,29 @@ bool RenderComp::drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit& t)
     } else {
         mDestinationTexture = std::make_shared<GLTexture>(settings->emptyTexture());
     }
+    // The last picture has gone back to the pool: the target must fit in what the budget has left.
+    std::shared_ptr<GLTextureManager> textures = settings->textureManager();
+    const int64_t target = GLTextureManager::bytesOf(mDestination->width(), mDestination->height(), ColorFormatRGBA);
+    if (textures && target > textures->bytesAvailable()) {
+        if (!mBudgetRefused) {
+            mBudgetRefused = true;
+            JXLogError("composition %s of %d x %d pixels is not drawn: its picture needs %lld MiB of texture and "
+                       "%lld MiB of the budget of %lld MiB are left",
+                mName.c_str(), mDestination->width(), mDestination->height(),
+                static_cast<long long>((target + (1 << 20) - 1) >> 20),
+                static_cast<long long>(textures->bytesAvailable() >> 20),
+                static_cast<long long>(textures->budget() >> 20));
+        }
+        return false;
+    }
+    mBudgetRefused = false;
+    mDrawing = true;
+    const WorldTransformFrame::Scope keepWorldTransforms;
+    if (mOitBlend && settings->glVersion() != nullptr && *settings->glVersion() <= 2) {
+        mOitBlend = false;
+    }
+    std::shared_ptr<GLFrameBufferManager> framebuffers = settings->frameBufferManager();
+    framebuffers->pushDestination(mDestination);
     mDestinationTextureOwn = false;
     DrawList list;
     layersReserve(this, list, t);

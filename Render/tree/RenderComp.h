@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,8 @@ public:
     void contentLoaded() override;
     // Releases the buffers, destinations and textures of drawing, and unprepares every layer.
     void unprepare() override;
-    // Prepares the layers for t and makes the depth-stencil buffer and the destination on first use.
+    // Prepares the layers for t and makes the destination on first use (its depth-stencil buffer when a depth or
+    // stencil test first wants it).
     void prepareForFrame(const TimeUnit& t) override;
     // Draws the visible layers bottom to top into the composition's destination, then the output step. False,
     // logged, without GL settings or a destination, or when the composition is already being drawn (it shows
@@ -151,6 +153,19 @@ public:
 
     // Resolution ratio of this composition; a change of more than 0.001 unprepares it.
     void setResolutionRation(float ratio);
+    // The share of its resolution at which the composition is drawn because it is shown smaller than it is (1:
+    // all of it; at most 1, at least kMinFootprintRatio): multiplies into resolutionRatio(true) and into the ratio of
+    // its layers. A change unprepares the composition. Within frames the share set is the largest asked for in this
+    // frame and the last, so that every layer showing it gets at least its size and a composition shown at two sizes
+    // does not change size back and forth.
+    void setFootprintRatio(float ratio);
+    float footprintRatio() const { return mFootprintRatio; }
+    static constexpr float kMinFootprintRatio = 1.0f / 64;
+    // Whether the composition's picture takes more than a quarter of the texture budget.
+    bool hasLargeOutput() const;
+    // Once the layer showing it has drawn it: a large picture is given back at once (the composition draws again
+    // when shown next), so that such compositions take their turns in the budget instead of piling up in it.
+    void releaseLargeOutput();
 
     void setBackgroundColor(const ColorT<float>& color);
     const ColorT<float>& backgroundColor() const { return mBackgroundColor; }
@@ -219,6 +234,11 @@ public:
     void digLayersWithUIKeyStartWith(const std::string& prefix, std::vector<RenderLayer*>& out) const;
     // True when this composition or one shown by one of its layers has changed content.
     bool isContentDirty() const;
+    // What drawing asks of the layer list for each of its layers, worked out once a frame (while a
+    // WorldTransformFrame scope is open; on every call outside one): whether any layer has a valid effect, and
+    // whether another AV layer takes layer as its matte.
+    bool anyLayerHasEffects() const;
+    bool isMatteOfAnotherLayer(const RenderLayer* layer) const;
     // The stream path of the stream that names lead to from layer's stream tree; the composition part is the
     // composition's name without compPrefix's length. Empty when a name leads nowhere.
     std::string getStreamPath(
@@ -310,6 +330,14 @@ private:
     Mat4T<float> mOrthoProjection;
     DrawParams mRenderWindowOverride;
     float mResolutionRatio = 1.0f;
+    float mFootprintRatio = 1.0f;
+    // The frame (WorldTransformFrame::frame) the footprint ratio was last set in, the largest share asked for in it
+    // and in the frame before.
+    unsigned long long mFootprintFrame = 0;
+    float mFootprintFrameMax = 0;
+    float mFootprintLastMax = 0;
+    // Set while the composition's target is refused by the texture budget, so that the refusal is logged once.
+    bool mBudgetRefused = false;
     bool mOitBlend = false;
     RenderLayer* mCurrentOwner = nullptr;
     std::string mSourceKey;
@@ -323,6 +351,14 @@ private:
     RenderCameraLayer* mDefaultCamera = nullptr;
     // Set while a virtual tree query runs in this composition, so that a cycle ends there.
     bool mQueryActive = false;
+    // The answers of the per-frame layer-list queries and the frame they were worked out in (0: none kept).
+    struct LayerListFacts {
+        unsigned long long frame = 0;
+        bool anyEffects = false;
+        std::unordered_set<const RenderLayer*> mattes;
+    };
+    const LayerListFacts& layerListFacts() const;
+    mutable LayerListFacts mLayerListFacts;
 
     std::shared_ptr<GLRenderDestination> mDestination;
     std::shared_ptr<GLTexture> mDestinationTexture;

@@ -8,6 +8,7 @@
 #include "tree/LayerTimeExtendData.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
+#include "tree/WorldTransformFrame.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -309,6 +310,36 @@ bool RenderComp::isContentDirty() const
 {
     Path path;
     return dirtyContent(*this, path);
+}
+
+const RenderComp::LayerListFacts& RenderComp::layerListFacts() const
+{
+    const unsigned long long frame = WorldTransformFrame::frame();
+    if (frame != 0 && mLayerListFacts.frame == frame) {
+        return mLayerListFacts;
+    }
+    mLayerListFacts.frame = frame;
+    mLayerListFacts.anyEffects = false;
+    mLayerListFacts.mattes.clear();
+    for (RenderLayer* layer : layers()) {
+        mLayerListFacts.anyEffects = mLayerListFacts.anyEffects || layer->numValidEffects() > 0;
+        auto* av = dynamic_cast<RenderAVLayer*>(layer);
+        RenderLayer* matte = av != nullptr ? av->matteLayer() : nullptr;
+        if (matte != nullptr && matte != layer) {
+            mLayerListFacts.mattes.insert(matte);
+        }
+    }
+    return mLayerListFacts;
+}
+
+bool RenderComp::anyLayerHasEffects() const
+{
+    return layerListFacts().anyEffects;
+}
+
+bool RenderComp::isMatteOfAnotherLayer(const RenderLayer* layer) const
+{
+    return layerListFacts().mattes.count(layer) > 0;
 }
 
 std::string RenderComp::getStreamPath(

@@ -169,7 +169,8 @@ float RenderLayer::resolutionRatio(bool scaled) const
     if (isCollapse()) {
         return mParentComp != nullptr ? mParentComp->resolutionRatio(scaled) : 1.0f;
     }
-    const float compRatio = mParentComp != nullptr ? mParentComp->resolutionRatio(false) : 1.0f;
+    const float compRatio
+        = mParentComp != nullptr ? mParentComp->resolutionRatio(false) * mParentComp->footprintRatio() : 1.0f;
     std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
     return compRatio * (settings ? settings->resolutionRatio() : 1.0f);
 }

@@ -108,6 +108,8 @@ struct Kept {
 // Trivially destructible, so that layers going away as the thread ends never reach the maps.
 thread_local int tDepth = 0;
 thread_local unsigned long long tSerial = 1;
+thread_local unsigned long long tFrame = 0;
+thread_local unsigned long long tFrames = 0;
 
 std::unordered_map<const RenderLayer*, Kept>& keptMap()
 {
@@ -159,6 +161,7 @@ Scope::Scope()
 {
     if (tDepth++ == 0) {
         ++tSerial;
+        tFrame = ++tFrames;
     }
 }
 
@@ -167,7 +170,13 @@ Scope::~Scope()
     if (--tDepth == 0) {
         keptMap().clear();
         idIndexes().clear();
+        tFrame = 0;
     }
+}
+
+unsigned long long frame()
+{
+    return tFrame;
 }
 
 void touch()

@@ -21,6 +21,10 @@ public:
     Scope& operator=(const Scope&) = delete;
 };
 
+// The number of the outermost scope open on this thread (each one takes the next number), 0 outside any: what
+// drawing works out once a frame may be kept under it.
+unsigned long long frame();
+
 // A transform, a parent link, a composition's owner or time changed: what is kept is out of date.
 void touch();
 // Drops what is kept for a layer that goes away.

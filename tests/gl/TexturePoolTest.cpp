@@ -1,6 +1,9 @@
 #include "gl/GLTextureManager.h"
 
+#include "gl/DepthStencilBuffer.h"
 #include "gl/Driver.h"
+#include "gl/GLMemoryCounter.h"
+#include "gl/StencilBuffer.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 
@@ -234,6 +237,83 @@ TEST_F(GLTest, PoolKeepsItsTexturesWithinTheBudget)
     EXPECT_LE(pool.peakBytes(), (1 << 20) + 8);
     EXPECT_EQ(GLTextureManager::bytesOf(3, 2, ColorFormatR8), 6);
     EXPECT_EQ(GLTextureManager::bytesOf(-3, 2, ColorFormatRGBA), 0);
+}
+
+TEST_F(GLTest, MemoryCounterFollowsTexturesRenderbuffersAndMipmapsUntilDeleted)
+{
+    GLMemoryCounter::setEnabled(true);
+    GLMemoryCounter::reset();
+    GLTexture rgba = CreateTexture(64, 32, true, nullptr);
+    GLTexture r8 = CreateTextureR8(16, 16);
+    EXPECT_EQ(GLMemoryCounter::bytes(), 64 * 32 * 4 + 16 * 16);
+    {
+        DepthStencilBuffer depth;
+        ASSERT_TRUE(depth.make(10, 10));
+        StencilBuffer stencil(10, 10);
+        EXPECT_EQ(GLMemoryCounter::bytes(), 64 * 32 * 4 + 16 * 16 + 400 + 100);
+        depth.release();
+    }
+    EXPECT_EQ(GLMemoryCounter::bytes(), 64 * 32 * 4 + 16 * 16) << "renderbuffers deleted";
+    EXPECT_EQ(GLMemoryCounter::peakBytes(), 64 * 32 * 4 + 16 * 16 + 500);
+    // Mipmaps add their levels: 32 x 16 down to 1 x 1.
+    OpenGLSuite* gl = Driver::GL();
+    gl->glBindTexture(GL_TEXTURE_2D, rgba.id);
+    gl->glGenerateMipmap(GL_TEXTURE_2D);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(GLMemoryCounter::bytes(), (64 * 32 + 32 * 16 + 16 * 8 + 8 * 4 + 4 * 2 + 2 * 1 + 1) * 4 + 16 * 16);
+    DeleteTexture(rgba);
+    EXPECT_EQ(GLMemoryCounter::bytes(), 16 * 16);
+    GLMemoryCounter::resetPeak();
+    EXPECT_EQ(GLMemoryCounter::peakBytes(), 16 * 16);
+    GLMemoryCounter::reset();
+    DeleteTexture(r8);
+    EXPECT_EQ(GLMemoryCounter::bytes(), 0) << "what was given before the reset is not known";
+    GLMemoryCounter::setEnabled(false);
+    GLTexture unseen = CreateTexture(8, 8, true, nullptr);
+    EXPECT_EQ(GLMemoryCounter::bytes(), 0) << "off";
+    DeleteTexture(unseen);
+}
+
+TEST_F(GLTest, BuffersHeldOutsideThePoolCountInItsBudget)
+{
+    auto pool = std::make_shared<GLTextureManager>();
+    pool->setBudget(1 << 20);
+    DepthStencilBuffer depth;
+    ASSERT_TRUE(depth.make(256, 256, pool));
+    EXPECT_EQ(pool->bytesHeld(), 256 * 256 * 4);
+    EXPECT_EQ(pool->bytesAvailable(), (1 << 20) - 256 * 256 * 4);
+    std::vector<std::shared_ptr<GLTexture>> textures;
+    for (int i = 0; i < 3; ++i) {
+        textures.push_back(pool->generateTexture(256, 256, ColorFormatRGBA));
+        EXPECT_EQ(textures.back()->width, 256);
+    }
+    // The budget is spent: the next texture and the next buffer are refused.
+    std::string log = nqtest::captureLog([&] { textures.push_back(pool->generateTexture(256, 256, ColorFormatRGBA)); });
+    EXPECT_EQ(textures.back()->width, 1);
+    EXPECT_NE(log.find("texture of 256 x 256 pixels refused: 1 MiB in use"), std::string::npos) << log;
+    pool->update(false);
+    DepthStencilBuffer second;
+    std::unique_ptr<StencilBuffer> stencil;
+    log = nqtest::captureLog([&] {
+        EXPECT_FALSE(second.make(64, 64, pool));
+        stencil = std::make_unique<StencilBuffer>(64, 64, pool);
+    });
+    EXPECT_FALSE(second.made());
+    EXPECT_EQ(stencil->renderbuffer(), -1);
+    EXPECT_NE(log.find("depth-stencil buffer of 64 x 64 pixels refused"), std::string::npos) << log;
+    EXPECT_EQ(log.find("stencil buffer of 64 x 64 pixels refused", log.find("depth-stencil") + 10), std::string::npos)
+        << "one line a frame: " << log;
+    // Given back, the buffer's bytes make room: free textures are deleted for the next one held.
+    depth.release();
+    textures.clear();
+    EXPECT_EQ(pool->bytesHeld(), 0);
+    stencil = std::make_unique<StencilBuffer>(1024, 512, pool);
+    EXPECT_NE(stencil->renderbuffer(), -1);
+    EXPECT_EQ(pool->bytesHeld(), 1024 * 512);
+    EXPECT_LE(pool->bytesInUse() + pool->bytesFree() + pool->bytesHeld(), 1 << 20);
+    stencil.reset();
+    EXPECT_EQ(pool->bytesHeld(), 0);
+    EXPECT_LE(pool->peakBytes(), (1 << 20) + 4) << "the budget and the 1 x 1 stand-in";
 }
 
 TEST(TextureBudgetTest, OneTextureLargerThanTheBudgetIsNamedInTheLog)

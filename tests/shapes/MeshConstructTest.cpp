@@ -43,6 +43,44 @@ std::vector<PLMeshOutline> outlines(const std::vector<PLPathCache>& caches)
     return out;
 }
 
+// Outlines whose caches carry the group numbers given, one per cache.
+std::vector<PLPathCache> grouped(std::vector<PLPathCache> caches, const std::vector<size_t>& groups)
+{
+    for (size_t i = 0; i < caches.size() && i < groups.size(); ++i) {
+        caches[i].group = groups[i];
+    }
+    return caches;
+}
+
+// A comb of thin horizontal teeth on a spine at x, y turned by the angle (radians) about its corner: thousands of
+// long edges whose x ranges all meet and which cross nothing.
+PLPathCache comb(int teeth, double x, double y, double angle = 0)
+{
+    std::vector<Vec2T<double>> p;
+    const double pitch = 0.3;
+    p.emplace_back(0, 0);
+    for (int k = 0; k < teeth; ++k) {
+        const double y0 = k * pitch;
+        p.insert(p.end(), {{4, y0}, {400, y0}, {400, y0 + pitch / 2}, {4, y0 + pitch / 2}});
+    }
+    p.insert(p.end(), {{4, teeth * pitch}, {0, teeth * pitch}});
+    for (Vec2T<double>& q : p) {
+        q = Vec2T<double>(x + q.x * std::cos(angle) - q.y * std::sin(angle), y + q.x * std::sin(angle) + q.y * std::cos(angle));
+    }
+    return ring(p);
+}
+
+// A star of points on a circle joined every step-th: points x (step - 1) crossings.
+PLPathCache star(int points, int step, double cx, double cy, double r)
+{
+    std::vector<Vec2T<double>> p;
+    for (int k = 0; k < points; ++k) {
+        const double a = k * 2 * M_PI * step / points;
+        p.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    return ring(p);
+}
+
 double triangleArea(const PLMeshConstruct& mesh)
 {
     double area = 0;
@@ -349,6 +387,114 @@ TEST(MeshConstruct, OutlinesCrossingTooOftenAreRefusedWithALogLine)
     EXPECT_EQ(PLMeshConstruct::countCrossings(paths, {false}, 100, 1000).count, 3u) << "the closing edge left out";
     EXPECT_FALSE(PLMeshConstruct::countCrossings(paths, {true}, 2, 1000).complete);
     EXPECT_FALSE(PLMeshConstruct::countCrossings(paths, {true}, 100, 1).complete);
+}
+
+TEST(MeshConstruct, UnfinishedCrossingCountsAreRefusedAndEdgesApartInYCostNoTests)
+{
+    // A comb of 3,300 teeth beside a star crossing itself 201 x 39 times. Swept along x alone, the teeth's edges
+    // would take more pair tests than allowed before the star is reached.
+    const PLPathCache teeth = comb(3300, 0, 0);
+    const PLPathCache crossing = star(201, 40, 700, 500, 150);
+    PLMeshOutline outline;
+    outline.cache = &teeth;
+    const PLMeshConstruct::Crossings combCount = PLMeshConstruct::countCrossings(
+        {PLMeshConstruct::toClipper(outline)}, {true}, PLMeshConstruct::kMaxCrossings, PLMeshConstruct::kMaxCrossingChecks);
+    EXPECT_TRUE(combCount.complete);
+    EXPECT_EQ(combCount.count, 0u);
+    EXPECT_LT(combCount.checks, PLMeshConstruct::kMaxCrossingChecks / 10) << "teeth apart in y are not tested";
+
+    struct Case {
+        const char* name;
+        std::vector<PLPathCache> caches;
+        const char* message;
+    } cases[] = {
+        {"comb alone", {teeth}, nullptr},
+        {"comb and star", {teeth, crossing}, "the fill outlines cross more than 5000 times"},
+        // Turned, the teeth's edges meet in both x and y: the count is left unfinished.
+        {"comb turned 45 degrees", {comb(3300, 1000, 0, M_PI / 4)},
+            "the crossings of the fill outlines could not be counted within 20000000 edge tests"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLMeshConstruct mesh(nullptr);
+        const std::string log = nqtest::captureLog([&] { mesh.clipFill(fillAttr(1), outlines(c.caches), true, 1.0); });
+        if (c.message == nullptr) {
+            EXPECT_TRUE(log.empty()) << log;
+            const double expected = clipperArea(c.caches, ClipperLib::pftNonZero);
+            EXPECT_NEAR(triangleArea(mesh), expected, 1e-3 * expected);
+        } else {
+            EXPECT_NE(log.find(c.message), std::string::npos) << log;
+            EXPECT_TRUE(mesh.vertices().empty());
+            EXPECT_TRUE(mesh.changed());
+        }
+    }
+}
+
+TEST(MeshConstruct, OverlappingGroupsThatWindOneWayAreFilledApartUnderTheNonZeroRule)
+{
+    // 1,000 squares of 2 units, 0.05 apart along the diagonal, one per group: each overlaps its 40 neighbours,
+    // some 80,000 crossings between groups and none within one.
+    const auto squares = [](bool alternate, bool eightInEach) {
+        std::vector<PLPathCache> caches;
+        std::vector<size_t> groups;
+        for (int i = 0; i < 1000; ++i) {
+            const double o = 0.05 * i;
+            if (eightInEach) {
+                // A figure eight: one lobe winds each way.
+                caches.push_back(ring({{o, o}, {o + 2, o + 2}, {o + 2, o}, {o, o + 2}}));
+            } else {
+                caches.push_back(square(o, o, 2, alternate && i % 2 == 1));
+            }
+            groups.push_back(static_cast<size_t>(i));
+        }
+        return grouped(caches, groups);
+    };
+    const std::vector<PLPathCache> sameWay = squares(false, false);
+    struct Case {
+        const char* name;
+        std::vector<PLPathCache> caches;
+        int rule;
+        bool drawn;
+    } cases[] = {
+        {"non-zero, one way", sameWay, 1, true},
+        {"even-odd: overlaps cancel, the union is needed", sameWay, 0, false},
+        {"groups winding opposite ways", squares(true, false), 1, false},
+        {"each group winding both ways", squares(false, true), 1, false},
+        {"one group", grouped(sameWay, std::vector<size_t>(1000, 0)), 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLMeshConstruct mesh(nullptr);
+        const std::string log = nqtest::captureLog([&] { mesh.clipFill(fillAttr(c.rule), outlines(c.caches), true, 1.0); });
+        EXPECT_EQ(mesh.overlapping(), c.drawn);
+        if (c.drawn) {
+            EXPECT_TRUE(log.empty()) << log;
+            EXPECT_NEAR(triangleArea(mesh), 4000, 0.05) << "every square whole";
+            EXPECT_FALSE(mesh.fringeVertices().empty());
+        } else {
+            EXPECT_NE(log.find("the fill outlines cross more than 5000 times"), std::string::npos) << log;
+            EXPECT_TRUE(mesh.vertices().empty());
+        }
+    }
+    // Crossings within the groups count together against the limit: 30 groups of a star crossing itself 201
+    // times are refused.
+    std::vector<PLPathCache> stars;
+    std::vector<size_t> groups;
+    for (int i = 0; i < 30; ++i) {
+        stars.push_back(star(201, 2, 100 + i, 100, 50));
+        groups.push_back(static_cast<size_t>(i));
+    }
+    PLMeshConstruct mesh(nullptr);
+    const std::string log
+        = nqtest::captureLog([&] { mesh.clipFill(fillAttr(1), outlines(grouped(stars, groups)), true, 1.0); });
+    EXPECT_NE(log.find("the fill outlines cross more than 5000 times"), std::string::npos) << log;
+    EXPECT_FALSE(mesh.overlapping());
+    // Any later fill that meshes as one starts without the flag.
+    mesh.clipFill(fillAttr(1), outlines(sameWay), true, 1.0);
+    ASSERT_TRUE(mesh.overlapping());
+    const std::vector<PLPathCache> one = {square(0, 0, 4)};
+    mesh.clipFill(fillAttr(1), outlines(one), true, 1.0);
+    EXPECT_FALSE(mesh.overlapping());
 }
 
 TEST(MeshConstruct, ModeratelyCrossingFillsAreMeshedToTheirUnionArea)

@@ -10,6 +10,7 @@
 #include "shapes/PLEffector.h"
 #include "shapes/PLGroup.h"
 #include "shapes/PLPainter.h"
+#include "shapes/PLRepeatEffector.h"
 #include "shapes/PLShape.h"
 #include "support/LogCapture.h"
 
@@ -426,6 +427,38 @@ TEST_F(ShapeDrawTest, StaticTreeWithEffectorsIsMeshedOnceAndEmptyGradientsDrawNo
     PLGroup::ShapeCollectData collect;
     group.draw(kFrame0, collect);
     EXPECT_EQ(pixel(canvas.read(), 32, 10, 10)[3], 0) << "no colours, nothing drawn";
+}
+
+TEST_F(ShapeDrawTest, RepeaterCopiesThatOverlapAreFilledEvenlyWithoutHoles)
+{
+    // 1,000 copies of a 2 px square, 0.05 px apart along the diagonal, filled non-zero at half opacity: tens of thousands of
+    // crossings between the copies, every pixel of the band covered by many of them and drawn once.
+    ShapeCanvas canvas(64, 64);
+    canvas.clear();
+    PLGroup group(&canvas.layer);
+    group.addPath(path(box(4, 4, 2, 2)));
+    auto repeater = std::make_shared<PLRepeatEffector>();
+    repeater->copiesStream()->setDefaultValue(PropertyValue(1000.0));
+    repeater->positionStream()->setDefaultValue(PropertyValue(Vec2T<float>(0.05f, 0.05f), true));
+    group.addEffector(repeater);
+    auto fill = std::make_shared<PLSolidFillBrush>(1, 0, 0);
+    fill->setOpacity(50);
+    fill->setFillRule(PLFillRuleNonZero);
+    group.addBrush(fill);
+    group.prepareForTime(kFrame0);
+    PLGroup::ShapeCollectData collect;
+    std::string log = nqtest::captureLog([&] { ASSERT_TRUE(group.draw(kFrame0, collect)); });
+    EXPECT_TRUE(log.empty()) << log;
+    const std::vector<uint8_t> rgba = canvas.read();
+    for (int x = 6; x <= 52; x += 2) {
+        for (int dx : {-1, 0, 1}) {
+            const uint8_t* p = pixel(rgba, 64, x + dx, x);
+            EXPECT_NEAR(p[3], 128, 2) << "in the band at " << x + dx << ", " << x;
+            EXPECT_NEAR(p[0], 128, 2) << "in the band at " << x + dx << ", " << x;
+        }
+    }
+    EXPECT_EQ(pixel(rgba, 64, 20, 40)[3], 0) << "off the band";
+    EXPECT_EQ(pixel(rgba, 64, 60, 60)[3], 0) << "past the last copy";
 }
 
 TEST(ShapeNode, ZoomRemeshesAtAFactorOf1_25AndReflattensAtAFactorOf4)

@@ -1,5 +1,6 @@
 #include "TemplateTestUtil.h"
 #include "core/Base64.h"
+#include "gl/GLMemoryCounter.h"
 #include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
 #include "properties/IndexedGroupStream.h"
@@ -74,11 +75,15 @@ struct Loaded {
     std::string log;
 };
 
-Loaded load(const std::string& folder)
+// The template of the folder, under a texture budget when one above 0 is given.
+Loaded load(const std::string& folder, int64_t budget = 0)
 {
     Loaded loaded;
     loaded.log = nqtest::captureLog([&] {
         loaded.config = std::make_unique<Config>(folder, false);
+        if (budget > 0) {
+            loaded.config->getSettings()->setTextureBudget(budget);
+        }
         loaded.context = std::make_unique<RenderContext>(loaded.config.get(), false, 0, -1);
     });
     return loaded;
@@ -510,12 +515,7 @@ TEST_F(BMTreeBuilderGLTest, BrushTexturesOfALargePrecompositionStayWithinTheBudg
             "[{'id': 'pre', 'layers': [" + shapes + "]}]");
     const std::string folder = writeTemplate(json);
     const int64_t budget = 24ll << 20;
-    Loaded t;
-    t.log = nqtest::captureLog([&] {
-        t.config = std::make_unique<Config>(folder, false);
-        t.config->getSettings()->setTextureBudget(budget);
-        t.context = std::make_unique<RenderContext>(t.config.get(), false, 0, -1);
-    });
+    Loaded t = load(folder, budget);
     ASSERT_TRUE(t.context->isValid()) << t.log;
     int width = 0;
     int height = 0;
@@ -529,4 +529,53 @@ TEST_F(BMTreeBuilderGLTest, BrushTexturesOfALargePrecompositionStayWithinTheBudg
     EXPECT_LE(pool->peakBytes(), budget);
     EXPECT_GT(pool->refusedCount(), 0u);
     EXPECT_NE(log.find("refused"), std::string::npos) << log;
+}
+
+TEST_F(BMTreeBuilderGLTest, EightLargePrecompositionsOfAFrameStayWithinTheBudget)
+{
+    // Eight 600 x 600 precompositions (1.4 MB a picture) side by side in a 64 x 16 animation under a budget of
+    // 4 MiB, shown at full size and at a tenth: each shows an 8 x 16 block of its colour, and the frame's GL memory
+    // stays within the budget.
+    const char* colours[] = {"#ff0000", "#00ff00", "#0000ff", "#ffff00", "#ff00ff", "#00ffff", "#ffffff", "#808080"};
+    const int rgb[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255},
+        {255, 255, 255}, {128, 128, 128}};
+    for (int scale : {100, 10}) {
+        SCOPED_TRACE(scale);
+        const int side = 800 / scale;
+        std::string layers;
+        std::string assets;
+        for (int i = 0; i < 8; ++i) {
+            const std::string n = std::to_string(i);
+            assets += std::string(i > 0 ? "," : "") + "{'id': 'pre" + n + "', 'layers': [{'ind': 1, 'ty': 1, 'sc': '"
+                + colours[i] + "', 'sw': " + std::to_string(side) + ", 'sh': " + std::to_string(2 * side)
+                + ", 'ip': 0, 'op': 50, 'ks': {'a': {'a': 0, 'k': [0, 0, 0]}, 'p': {'a': 0, 'k': [0, 0, 0]}}}]}";
+            layers += std::string(i > 0 ? "," : "") + "{'ind': " + std::to_string(i + 1) + ", 'ty': 0, 'refId': 'pre"
+                + n + "', 'w': 600, 'h': 600, 'ip': 0, 'op': 50, 'ks': {'a': {'a': 0, 'k': [0, 0, 0]}, 'p': {'a': 0, "
+                + "'k': [" + std::to_string(8 * i) + ", 0, 0]}, 's': {'a': 0, 'k': [" + std::to_string(scale) + ", "
+                + std::to_string(scale) + ", 100]}}}";
+        }
+        const std::string folder = writeTemplate("{'v': '5.7.0', 'fr': 25, 'ip': 0, 'op': 50, 'w': 64, 'h': 16, "
+                                                 "'assets': ["
+            + assets + "], 'layers': [" + layers + "]}");
+        const int64_t budget = 4 << 20;
+        GLMemoryCounter::setEnabled(true);
+        GLMemoryCounter::reset();
+        Loaded t = load(folder, budget);
+        ASSERT_TRUE(t.context->isValid()) << t.log;
+        int width = 0;
+        int height = 0;
+        unsigned char* pixels = nullptr;
+        const std::string log = nqtest::captureLog([&] { pixels = t.context->drawToMemory(width, height, true); });
+        const long long peak = GLMemoryCounter::peakBytes();
+        GLMemoryCounter::setEnabled(false);
+        ASSERT_NE(pixels, nullptr) << log;
+        ASSERT_EQ(width, 64);
+        for (int i = 0; i < 8; ++i) {
+            const unsigned char* p = pixels + (8 * 64 + 8 * i + 4) * 4;
+            EXPECT_EQ(std::vector<int>(p, p + 3), std::vector<int>(rgb[i], rgb[i] + 3)) << "precomposition " << i;
+        }
+        free(pixels);
+        EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+        EXPECT_LE(peak, budget + (64 << 10));
+    }
 }

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TreeTestUtil.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
 #include "tree/RenderEffect.h"
 #include "tree/RenderEffectManager.h"
+#include "tree/WorldTransformFrame.h"
 
 using namespace NQVideoEngine::Core;
 
@@ -126,6 +129,46 @@ TEST_F(CompQueriesTest, StreamPathsOfLayerStreams)
     }
     EXPECT_EQ(comp.getStreamPath("t12", layer, {}), ":5") << "no comp id left after the prefix";
     EXPECT_EQ(comp.getStreamPath("t", nullptr, {}), "");
+}
+
+TEST_F(CompQueriesTest, LayerListAnswersKeptForAFrameFollowTheListInAndOutOfFrames)
+{
+    // Bottom to top: a matted layer (its matte is the layer above it), the matte, a plain layer and, later, one
+    // with an effect.
+    auto* matted = static_cast<RenderAVLayer*>(add(main, "matted"));
+    matted->setMatteType(RenderAVLayer::kMatteAlpha);
+    RenderLayer* matte = add(main, "matte");
+    RenderLayer* plain = add(main, "plain");
+    ASSERT_EQ(matted->matteLayer(), matte);
+    struct Expected {
+        bool effects;
+        std::vector<const RenderLayer*> mattes;
+    };
+    const auto expect = [&](const Expected& e, const std::string& what) {
+        EXPECT_EQ(main.anyLayerHasEffects(), e.effects) << what;
+        for (RenderLayer* layer : main.layers()) {
+            const bool isMatte = std::find(e.mattes.begin(), e.mattes.end(), layer) != e.mattes.end();
+            EXPECT_EQ(main.isMatteOfAnotherLayer(layer), isMatte) << what << ": " << layer->uiKey();
+        }
+    };
+    expect({false, {matte}}, "outside a frame");
+    {
+        const WorldTransformFrame::Scope frame;
+        expect({false, {matte}}, "first frame");
+        // Layers added and removed within the frame are seen at once.
+        auto* second = static_cast<RenderAVLayer*>(add(main, "second"));
+        second->setMatteType(RenderAVLayer::kMatteLuma);
+        RenderLayer* top = add(main, "top");
+        expect({false, {matte, top}}, "matted layer added");
+        ASSERT_TRUE(main.removeLayer(matted));
+        delete matted;
+        expect({false, {top}}, "matted layer removed");
+        plain->addEffect(new treetest::TestEffect(plain));
+    }
+    expect({true, {main.layers().back()}}, "an effect added: seen outside a frame");
+    const WorldTransformFrame::Scope next;
+    expect({true, {main.layers().back()}}, "and in the next frame");
+    EXPECT_FALSE(inner.anyLayerHasEffects()) << "an empty composition";
 }
 
 } // namespace

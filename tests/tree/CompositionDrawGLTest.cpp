@@ -6,6 +6,8 @@
 
 #include "CompTestUtil.h"
 #include "InvertEffect.h"
+#include "gl/GLMemoryCounter.h"
+#include "gl/GLTextureManager.h"
 #include "media/FileResourceManager.h"
 #include "media/Resource.h"
 #include "media/VideoResource.h"
@@ -57,6 +59,96 @@ private:
 };
 
 } // namespace
+
+// Eight nested compositions of 600 x 600 pixels (1.4 MB of picture each) side by side in a 64 x 16 frame, under a
+// texture budget of 4 MiB: a frame's GL memory (pool, depth-stencil buffers, every target) stays within it. At
+// full scale each composition's picture goes back to the pool once shown, so that all eight take their turns; shown
+// at a tenth they are drawn at an eighth of their size; one too large for the budget even alone is refused with one
+// log line and shows nothing.
+TEST_F(GLTest, FrameOfLargeNestedCompositionsStaysWithinTheTextureBudget)
+{
+    struct Case {
+        const char* name;
+        float scale;
+        int side;
+        bool drawn;
+        float footprint;
+    } cases[] = {
+        {"shown at full size", 1.0f, 600, true, 1.0f},
+        {"shown at a tenth", 0.1f, 600, true, 0.125f},
+        {"larger than the budget", 1.0f, 1100, false, 1.0f},
+    };
+    const int64_t budget = 4 << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLMemoryCounter::setEnabled(true);
+        GLMemoryCounter::reset();
+        Template t(64, 16);
+        t.settings->textureManager()->setBudget(budget);
+        t.solid(rgb(1, 1, 1), 64, 16, 0, 0);
+        std::vector<RenderComp*> nested;
+        for (int i = 0; i < 8; ++i) {
+            RenderAVLayer* layer = nullptr;
+            RenderComp* inner = t.nested(c.side, c.side, &layer, 8.0f * i, 0);
+            layer->setScale(Vec3T<float>(c.scale, c.scale, 1));
+            // What the frame shows of it: an 8 x 16 block of its own colour.
+            const float s = 1 / c.scale;
+            t.solid(*inner, rgb(i % 2, i / 4 % 2, i / 2 % 2 == 0 ? 0.5f : 1.0f), int(8 * s), int(16 * s), 0, 0);
+            nested.push_back(inner);
+        }
+        Picture p;
+        const std::string log = nqtest::captureLog([&] { p = t.draw(); });
+        const long long peak = GLMemoryCounter::peakBytes();
+        GLMemoryCounter::setEnabled(false);
+        EXPECT_LE(peak, budget + (64 << 10)) << "peak of the frame";
+        for (int i = 0; i < 8; ++i) {
+            const int b = i / 2 % 2 == 0 ? 128 : 255;
+            EXPECT_TRUE(c.drawn ? pixelNear(p, 8 * i + 4, 8, 255 * (i % 2), 255 * (i / 4 % 2), b, 255, 2)
+                                : pixelNear(p, 8 * i + 4, 8, 255, 255, 255, 255, 0))
+                << "composition " << i;
+            EXPECT_FLOAT_EQ(nested[static_cast<size_t>(i)]->footprintRatio(), c.footprint) << i;
+        }
+        const size_t refusal = log.find("of 1100 x 1100 pixels is not drawn: its picture needs 5 MiB of texture");
+        EXPECT_EQ(refusal != std::string::npos, !c.drawn) << log;
+        if (!c.drawn) {
+            EXPECT_NE(log.find("budget of 4 MiB"), std::string::npos) << log;
+            // Refused again in the next frame, without another line.
+            std::string next = nqtest::captureLog([&] { t.draw(1.0 / 30); });
+            EXPECT_EQ(next.find("is not drawn"), std::string::npos) << next;
+        } else {
+            EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+        }
+    }
+}
+
+// One 600 x 600 composition shown by two layers, at a tenth and at full size: it is drawn for the larger in each
+// frame, and both show it.
+TEST_F(GLTest, CompositionShownAtTwoSizesIsDrawnAtTheLargerForBoth)
+{
+    Template t(64, 16);
+    RenderAVLayer* small = nullptr;
+    RenderComp* inner = t.nested(600, 600, &small, 0, 0);
+    small->setScale(Vec3T<float>(0.1f, 0.1f, 1));
+    t.solid(*inner, rgb(1, 0, 0), 80, 160, 0, 0);
+    auto* full = new RenderAVLayer(&t.main());
+    t.main().addLayer(full, false, LayerGroupContent);
+    full->setSourceID(small->sourceID(), true);
+    full->setLayerDuration(t.main().compDuration());
+    full->setPosition(Vec3T<float>(32, 0, 0));
+    for (int frame = 0; frame < 3; ++frame) {
+        const Picture p = t.draw(frame / 30.0);
+        EXPECT_TRUE(pixelNear(p, 4, 8, 255, 0, 0, 255, 2)) << "at a tenth, frame " << frame;
+        EXPECT_TRUE(pixelNear(p, 40, 8, 255, 0, 0, 255, 2)) << "at full size, frame " << frame;
+        EXPECT_FLOAT_EQ(inner->footprintRatio(), 1.0f) << frame;
+    }
+    // Alone at a tenth, it keeps its size for a frame, then is drawn at an eighth.
+    full->setEnabled(false);
+    t.draw(3 / 30.0);
+    EXPECT_FLOAT_EQ(inner->footprintRatio(), 1.0f);
+    const Picture p = t.draw(4 / 30.0);
+    EXPECT_FLOAT_EQ(inner->footprintRatio(), 0.125f);
+    EXPECT_TRUE(pixelNear(p, 4, 8, 255, 0, 0, 255, 2));
+}
 
 TEST_F(GLTest, SolidsWithOpacityFeatherMatteAndBlendMode)
 {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
+#include "CompTestUtil.h"
 #include "TreeTestUtil.h"
 #include "properties/KeyframeStream.h"
+#include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "tree/RenderCameraLayer.h"
 #include "tree/RenderComp.h"
+#include "tree/RenderEffect.h"
 #include "tree/TransformManager.h"
 #include "tree/WorldTransformFrame.h"
 
@@ -45,6 +49,26 @@ protected:
     }
 
     RenderComp comp{nullptr, 1920, 1080, 300, "comp"};
+};
+
+using ParentingGLTest = nqtest::GLTest;
+
+// An effect that runs a check each time its layer draws it, and draws nothing.
+class ProbeEffect : public RenderEffect {
+public:
+    ProbeEffect(RenderLayer* host, std::function<void()> check)
+        : RenderEffect(host, "Test_Probe")
+        , mCheck(std::move(check))
+    {
+    }
+    bool drawSelf(const std::shared_ptr<GLTexture>&, const TimeUnit&) override
+    {
+        mCheck();
+        return false;
+    }
+
+private:
+    std::function<void()> mCheck;
 };
 
 } // namespace
@@ -339,13 +363,19 @@ TEST_F(ParentingTest, DeepChainsMultiplyEveryParent)
     EXPECT_NE(log.find("its own parent"), std::string::npos) << log;
 }
 
-TEST_F(ParentingTest, WorldTransformsKeptForAFrameMatchTheWalkOfEachChain)
+TEST_F(ParentingGLTest, WorldTransformsKeptForAFrameMatchTheWalkOfEachChain)
 {
     // Two chains of mixed 2-D and 3-D layers, rotated and scaled, one under a collapsing owner of a nested
-    // composition; every layer's world transform kept in a frame equals the walk of its chain.
+    // composition; while the main composition draws a frame, every layer's world transform is kept, and equals
+    // the walk of its chain. The checks run inside the drawing (an effect of a drawn solid), under whatever frame
+    // scope the drawing itself opens.
+    comptest::Template t(64, 64);
+    RenderComp& comp = t.main();
     RenderComp nested(&comp, 400, 300, 300, "nested");
-    RenderLayer* owner = add(true);
-    owner->addLayerFlags(RenderLayer::kFlagCollapse);
+    auto* owner = new RenderLayer(&comp, RenderLayer::kKindAV);
+    owner->addLayerFlags(RenderLayer::kFlag3D | RenderLayer::kFlagCollapse);
+    owner->setLayerDuration(TimeUnit(10.0, 30.0));
+    comp.addLayer(owner, false, LayerGroupContent);
     owner->setPosition(Vec3T<float>(30, 40, 5));
     nested.setCurrentOwner(owner);
     std::vector<RenderLayer*> layers;
@@ -377,8 +407,14 @@ TEST_F(ParentingTest, WorldTransformsKeptForAFrameMatchTheWalkOfEachChain)
             expected[i].push_back(walked(layers[i], variant));
         }
     }
-    {
-        const WorldTransformFrame::Scope frame;
+    ASSERT_EQ(WorldTransformFrame::frame(), 0u) << "no frame outside drawing";
+    int probes = 0;
+    auto* probe = new ProbeEffect(t.solid(comptest::rgb(1, 1, 1), 8, 8, 0, 0), [&] {
+        ++probes;
+        ASSERT_NE(WorldTransformFrame::frame(), 0u) << "drawing opens a frame";
+        Mat4T<float> kept;
+        ASSERT_TRUE(WorldTransformFrame::world(*layers[45], true, false, kept)) << "world transforms are kept";
+        expectMatrix(kept, expected[45][0], "kept 45");
         // From the middle of a chain first, then every layer, bottom up and top down.
         for (size_t i : {45u, 15u}) {
             expectMatrix(walked(layers[i], 0), expected[i][0], "first " + std::to_string(i));
@@ -402,7 +438,13 @@ TEST_F(ParentingTest, WorldTransformsKeptForAFrameMatchTheWalkOfEachChain)
         // The top of the nested chain is 3-D, the layer under it 2-D: it sees its parent flattened.
         expectMatrix(layers[31]->getCurrentWorldAETransform(true),
             layers[30]->getAETransform2d(false) * layers[31]->getAETransform(true), "no owner");
-    }
-    nested.setCurrentOwner(owner);
+        // Back as it was for the rest of the frame.
+        owner->setPosition(Vec3T<float>(30, 40, 5));
+        nested.setCurrentOwner(owner);
+    });
+    probe->parent()->addEffect(probe);
+    t.draw();
+    EXPECT_EQ(probes, 1) << "the probe ran in the drawing";
+    EXPECT_EQ(WorldTransformFrame::frame(), 0u) << "the frame ends with the drawing";
     expectMatrix(walked(layers[10], 0), expected[10][0], "after the frame");
 }
