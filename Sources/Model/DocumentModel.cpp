@@ -1,5 +1,8 @@
 #include "Model/DocumentModel.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <map>
 #include <memory>
 
@@ -70,11 +73,11 @@ DocumentModel::Progress Scaled(const DocumentModel::Progress& progress, double o
 // (mp3, aac or wav) inside the project's folder; empty stands for no music.
 bool IsProjectMusic(const QString& path)
 {
-    static const QSet<QString> suffixes = {"mp3", "aac", "wav"};
     return path.isEmpty()
-        || (suffixes.contains(QFileInfo(path).suffix().toLower())
-            && PathGuard::IsFileInsideFolders(path, {DocumentFolders::projectFolder()}));
+        || (DocumentModel::IsMusicFile(path) && PathGuard::IsFileInsideFolders(path, {DocumentFolders::projectFolder()}));
 }
+
+const char* const kMusicSuffixes[] = {"mp3", "aac", "wav"};
 
 } // namespace
 
@@ -325,6 +328,22 @@ bool DocumentModel::IsSupportedVideoFormat(const QString& path)
 {
     static const QSet<QString> suffixes = {"avi", "mp4", "mov", "m4v", "m4a", "mkv", "mp3", "aac"};
     return HasSuffixIn(suffixes, path);
+}
+
+bool DocumentModel::IsMusicFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return std::any_of(std::begin(kMusicSuffixes), std::end(kMusicSuffixes),
+        [&](const char* music) { return suffix == QLatin1String(music); });
+}
+
+QString DocumentModel::MusicFileFilter()
+{
+    QStringList patterns;
+    for (const char* suffix : kMusicSuffixes) {
+        patterns << QStringLiteral("*.") + QLatin1String(suffix);
+    }
+    return patterns.join(' ');
 }
 
 bool DocumentModel::IsSupportedImageFormat(const QString& path)

@@ -1266,7 +1266,7 @@ A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* lay
 
 // ---- Layer suite: flags, mattes, transfer mode, label, parent, current time, world transform ----
 const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
-    {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
+    {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"effects", AEGP_LayerFlag_EFFECTS_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
     {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
     {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
     {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};

@@ -167,7 +167,7 @@ void ExpectNormalForm(const QJsonObject& document, int moduleType)
 {
     EXPECT_EQ(document.value("type").toInt(), 1536);
     EXPECT_EQ(document.value("mod_type").toInt(), moduleType);
-    EXPECT_EQ(document.value("interpolate_key").toBool(true), false);
+    EXPECT_EQ(document.value("interpolate_key").toBool(false), true) << "the workspace's default";
     EXPECT_EQ(document.value("ui_version").toString(), "2.0");
     EXPECT_EQ(document.value("comps").toArray().size(), 1);
     EXPECT_TRUE(document.contains("assets"));
