@@ -1,6 +1,7 @@
 #include "Model/DocumentModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include <map>
@@ -51,6 +52,31 @@ void ReportRejectedDocument(const QString& name)
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
+}
+
+// The largest composition side the engine opens.
+constexpr int kMaxTemplateSide = 16384;
+
+// Why the engine would refuse a template of this main composition; empty when it would open it: a frame rate
+// that is not a positive number, no whole frame, or a side outside 1 to kMaxTemplateSide.
+QString RefusedMainComposition(const CompModel& main)
+{
+    const double rate = main.frameRate();
+    if (!std::isfinite(rate) || rate <= 0) {
+        return QString("its frame rate %1 is not above 0").arg(rate);
+    }
+    if (main.durationInFrames() < 1) {
+        return QString("it lasts no whole frame at %1 fps").arg(rate);
+    }
+    for (const int side : {main.width(), main.height()}) {
+        if (side < 1 || side > kMaxTemplateSide) {
+            return QString("its size %1 x %2 is outside 1 to %3 pixels a side")
+                .arg(main.width())
+                .arg(main.height())
+                .arg(kMaxTemplateSide);
+        }
+    }
+    return QString();
 }
 
 bool Parses(const QByteArray& text)
@@ -202,6 +228,12 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         JXLogError("nothing to export: no template kind is installed");
         return false;
     }
+    const QString refused = RefusedMainComposition(*dom->mainComp());
+    if (!refused.isEmpty()) {
+        JXLogError("the composition %s cannot be exported: %s", dom->mainComp()->displayName().toUtf8().constData(),
+            refused.toUtf8().constData());
+        return false;
+    }
     std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(mData));
     if (!exporter) {
         JXLogError("template kind %d has no exporter", static_cast<int>(mData->templateType()));
@@ -213,7 +245,9 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     exporter->exportDocument(mAssetsBin, dom, writer, preview, collectFiles, progress ? progress : [](float) {});
     const QByteArray text(buffer.GetString(), static_cast<int>(buffer.GetSize()));
     const QString path = mFileBin->configPath(dom->type(), preview);
-    if (!Parses(text)) {
+    // A document that does not parse is written for a look, but the export has failed.
+    const bool parses = Parses(text);
+    if (!parses) {
         ReportRejectedDocument(QFileInfo(path).fileName());
     }
     QFile file(path);
@@ -222,7 +256,7 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         return false;
     }
     file.close();
-    bool written = true;
+    bool written = parses;
     if (dom->type() == kDOMTypeJX2 && !mData->animationDataInplace()) {
         rapidjson::StringBuffer animationBuffer;
         JsonWriter animationWriter(animationBuffer);
@@ -231,6 +265,7 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         const QByteArray animation(animationBuffer.GetString(), static_cast<int>(animationBuffer.GetSize()));
         if (!Parses(QString::fromLocal8Bit(animation).toUtf8())) {
             ReportRejectedDocument("animation.json");
+            written = false;
         }
         if (!mFileBin->writeDataFile(animation.toStdString(), "animation.json", preview)) {
             JXLogError("the animation document could not be written");

@@ -270,13 +270,14 @@ bool LayerModel::NormalAnimationData::isEqual(const NormalAnimationData& o) cons
 
 void LayerModel::NormalAnimationData::toJson(JsonWriter& writer) const
 {
-    auto triple = [&writer](const char* key, double x, double y, const double* z) {
+    auto number = [&writer](double value) { writer.Double(StreamHelper::ToFinite(value)); };
+    auto triple = [&](const char* key, double x, double y, const double* z) {
         writer.Key(key);
         writer.StartArray();
-        writer.Double(x);
-        writer.Double(y);
+        number(x);
+        number(y);
         if (z) {
-            writer.Double(*z);
+            number(*z);
         }
         writer.EndArray();
     };
@@ -287,16 +288,16 @@ void LayerModel::NormalAnimationData::toJson(JsonWriter& writer) const
     triple("s", scaleX, scaleY, scaleZ);
     writer.SetMaxDecimalPlaces(3);
     writer.Key("t");
-    writer.Double(opacity);
+    number(opacity);
     writer.Key("r");
     if (rotationX && rotationY) {
         writer.StartArray();
-        writer.Double(*rotationX);
-        writer.Double(*rotationY);
-        writer.Double(rotation);
+        number(*rotationX);
+        number(*rotationY);
+        number(rotation);
         writer.EndArray();
     } else {
-        writer.Double(rotation);
+        number(rotation);
     }
     writer.EndObject();
 }
