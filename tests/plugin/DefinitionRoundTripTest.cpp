@@ -14,6 +14,7 @@
 
 #include "DefinitionSceneSupport.h"
 #include "PluginTestSupport.h"
+#include "RenderTestSupport.h"
 #include "runtime/RenderContext.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
@@ -74,17 +75,8 @@ TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsE
                       &output),
             0)
             << output;
-        // The older format on its own: "config.json" with the data files and assets, without "jx.json".
-        const QString older = temp + "/older";
-        QDir().mkpath(older + "/datas");
-        QDir().mkpath(older + "/assets");
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(out) + "/config.json", older + "/config.json"));
-        for (const char* folder : {"datas", "assets"}) {
-            const QDir from(QString::fromStdString(out) + "/" + folder);
-            for (const QString& name : from.entryList(QDir::Files)) {
-                ASSERT_TRUE(QFile::copy(from.filePath(name), older + "/" + folder + "/" + name));
-            }
-        }
+        // The older format on its own.
+        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
 
         std::string reason;
         ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;

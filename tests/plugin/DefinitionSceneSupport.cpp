@@ -162,6 +162,23 @@ QJsonValue ParameterValue(const DefinitionParam& param, int k)
 
 QJsonObject EffectNode(const DefinitionFile& definition)
 {
+    return EffectNode(definition, ParameterValue);
+}
+
+DefinitionFile BuiltInDefinition(const QString& matchName)
+{
+    for (const DefinitionFile& definition : BuiltInDefinitions()) {
+        if (definition.matchName == matchName) {
+            return definition;
+        }
+    }
+    ADD_FAILURE() << "no definition of " << matchName.toStdString();
+    return DefinitionFile();
+}
+
+QJsonObject EffectNode(
+    const DefinitionFile& definition, const std::function<QJsonValue(const DefinitionParam&, int)>& value)
+{
     std::map<int, QJsonObject> byIndex;
     int last = 0;
     int k = 0;
@@ -169,7 +186,7 @@ QJsonObject EffectNode(const DefinitionFile& definition)
         const QString matchName = param.matchName.isEmpty()
             ? definition.matchName + QString("-%1").arg(param.index, 4, 10, QChar('0'))
             : param.matchName;
-        byIndex[param.index] = Leaf(matchName, param.type, ParameterValue(param, k++));
+        byIndex[param.index] = Leaf(matchName, param.type, value(param, k++));
         last = std::max(last, param.index);
     }
     QJsonArray children;

@@ -2,6 +2,7 @@
 // parameter set to a value of its own, and the engine-side check that each value reached its stream.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,13 @@ constexpr int kTargetLayers = 9;
 // parameter's default; a layer parameter names target layer k modulo kTargetLayers.
 QJsonValue ParameterValue(const DefinitionParam& param, int k);
 
-// The host effect node of a definition: every parameter at its host index with its ParameterValue, the host
-// indices the definition leaves out as leaves without data.
+// The host effect node of a definition: every parameter at its host index with its ParameterValue (or with
+// what value gives for it and its position), the host indices the definition leaves out as leaves without data.
 QJsonObject EffectNode(const DefinitionFile& definition);
+QJsonObject EffectNode(
+    const DefinitionFile& definition, const std::function<QJsonValue(const DefinitionParam&, int)>& value);
+// The built-in definition of a match name (a test failure when there is none).
+DefinitionFile BuiltInDefinition(const QString& matchName);
 
 // Fixture layers: the target layers (solids of item solidId), and one layer per definition (ids from firstId,
 // solids of item solidId) carrying that definition's effect.
