@@ -1402,7 +1402,7 @@ QPainterPath TextPath(Layer& layer, double seconds, QRectF* estimate = nullptr)
     const QString justification = style.value("justification").toString();
     const double leading = style.contains("leading") ? style.value("leading").toDouble() : size * 1.2;
     const QStringList lines = text.split(QRegularExpression("\\r\\n|\\r|\\n"));
-    const bool fonts = QGuiApplication::instance() != nullptr;
+    const bool fonts = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     QFont font;
     if (fonts) {
         font = QFont(style.value("fontFamily").toString(style.value("font").toString()));
