@@ -38,9 +38,13 @@ QJsonObject Leaf(const QString& matchName, int type, const QJsonValue& value)
     return leaf;
 }
 
-QJsonObject Solid(int id, const QString& name, int solidId)
+QJsonObject Solid(int id, const QString& name, int solidId, const QJsonValue& flags)
 {
-    return QJsonObject{{"id", id}, {"name", name}, {"source_item", solidId}, {"duration", 1}};
+    QJsonObject layer{{"id", id}, {"name", name}, {"source_item", solidId}, {"duration", 1}};
+    if (!flags.isUndefined()) {
+        layer.insert("flags", flags);
+    }
+    return layer;
 }
 
 std::vector<double> Numbers(const QJsonValue& value)
@@ -201,21 +205,22 @@ QJsonObject EffectNode(
         {"children", children}};
 }
 
-QJsonArray TargetLayers(int solidId)
+QJsonArray TargetLayers(int solidId, const QJsonValue& flags)
 {
     QJsonArray layers;
     for (int i = 0; i < kTargetLayers; ++i) {
-        layers.append(Solid(kFirstTargetLayer + i, QString("target %1").arg(i), solidId));
+        layers.append(Solid(kFirstTargetLayer + i, QString("target %1").arg(i), solidId, flags));
     }
     return layers;
 }
 
-QJsonArray DefinitionLayers(const std::vector<DefinitionFile>& definitions, int firstId, int solidId)
+QJsonArray DefinitionLayers(
+    const std::vector<DefinitionFile>& definitions, int firstId, int solidId, const QJsonValue& flags)
 {
     QJsonArray layers;
     int id = firstId;
     for (const DefinitionFile& definition : definitions) {
-        QJsonObject layer = Solid(id++, definition.matchName, solidId);
+        QJsonObject layer = Solid(id++, definition.matchName, solidId, flags);
         layer.insert("streams",
             QJsonArray{QJsonObject{{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"},
                 {"children", QJsonArray{EffectNode(definition)}}}});

@@ -54,8 +54,10 @@ DefinitionFile BuiltInDefinition(const QString& matchName);
 
 // Fixture layers: the target layers (solids of item solidId), and one layer per definition (ids from firstId,
 // solids of item solidId) carrying that definition's effect.
-QJsonArray TargetLayers(int solidId);
-QJsonArray DefinitionLayers(const std::vector<DefinitionFile>& definitions, int firstId, int solidId);
+// flags, when given, are the layers' "flags" (else the host's default for a new layer).
+QJsonArray TargetLayers(int solidId, const QJsonValue& flags = QJsonValue(QJsonValue::Undefined));
+QJsonArray DefinitionLayers(const std::vector<DefinitionFile>& definitions, int firstId, int solidId,
+    const QJsonValue& flags = QJsonValue(QJsonValue::Undefined));
 
 // Checks every engine effect of the layers that a definition names: each parameter whose engine stream exists
 // holds its ParameterValue, and every other stream of the effect still holds the engine's default. The number
