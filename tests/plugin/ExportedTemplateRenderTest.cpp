@@ -39,6 +39,20 @@ using PluginTest::Draw;
 using PluginTest::ExportAndPrepareGL;
 using PluginTest::Frame;
 
+// A 64 x 64 red picture in the folder, the user's file of the dynamic templates; empty (with a failure) when it
+// cannot be made.
+std::string RedPicture(const QString& folder)
+{
+    const std::string picture = folder.toStdString() + "/red.png";
+    std::string output;
+    const int status = PluginTest::RunCommand("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi "
+                                              "-i color=c=red:s=64x64 -frames:v 1 '"
+            + picture + "' 2>&1",
+        &output);
+    EXPECT_EQ(status, 0) << output;
+    return status == 0 ? picture : std::string();
+}
+
 TEST(PluginExportedTemplate, OpensWithTheFixturesSizeRateAndDurationAndRendersItsTopSolid)
 {
     PluginTest::RunInChild([](const QString& temp) {
@@ -77,14 +91,8 @@ TEST(PluginExportedDynamicTemplate, PlaysTheEntranceThenTheSegmentWithTheUsersPi
 {
     PluginTest::RunInChild([](const QString& temp) {
         const std::string out = temp.toStdString() + "/dynamic";
-        const std::string picture = temp.toStdString() + "/red.png";
-        std::string output;
-        ASSERT_EQ(PluginTest::RunCommand("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi "
-                                         "-i color=c=red:s=64x64 -frames:v 1 '"
-                              + picture + "' 2>&1",
-                      &output),
-            0)
-            << output;
+        const std::string picture = RedPicture(temp);
+        ASSERT_FALSE(picture.empty());
         ExportAndPrepareGL(kFixtures + "/dynamic_template.json", out, "dynamic");
         // The entrance's blue solid for 2 s, then the segment, whose slot shows the picture in place of the
         // source composition's grey solid.
@@ -281,14 +289,8 @@ TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
 {
     PluginTest::RunInChild([](const QString& temp) {
         const std::string out = temp.toStdString() + "/dynamic";
-        const std::string picture = temp.toStdString() + "/red.png";
-        std::string output;
-        ASSERT_EQ(PluginTest::RunCommand("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi "
-                                         "-i color=c=red:s=64x64 -frames:v 1 '"
-                              + picture + "' 2>&1",
-                      &output),
-            0)
-            << output;
+        const std::string picture = RedPicture(temp);
+        ASSERT_FALSE(picture.empty());
         ExportAndPrepareGL(kFixtures + "/dynamic_trimmed.json", out, "dynamic");
         const struct {
             long long frame;
