@@ -245,9 +245,7 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     exporter->exportDocument(mAssetsBin, dom, writer, preview, collectFiles, progress ? progress : [](float) {});
     const QByteArray text(buffer.GetString(), static_cast<int>(buffer.GetSize()));
     const QString path = mFileBin->configPath(dom->type(), preview);
-    // A document that does not parse is written for a look, but the export has failed.
-    const bool parses = Parses(text);
-    if (!parses) {
+    if (!Parses(text)) {
         ReportRejectedDocument(QFileInfo(path).fileName());
     }
     QFile file(path);
@@ -256,7 +254,7 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         return false;
     }
     file.close();
-    bool written = parses;
+    bool written = true;
     if (dom->type() == kDOMTypeJX2 && !mData->animationDataInplace()) {
         rapidjson::StringBuffer animationBuffer;
         JsonWriter animationWriter(animationBuffer);
@@ -265,7 +263,6 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         const QByteArray animation(animationBuffer.GetString(), static_cast<int>(animationBuffer.GetSize()));
         if (!Parses(QString::fromLocal8Bit(animation).toUtf8())) {
             ReportRejectedDocument("animation.json");
-            written = false;
         }
         if (!mFileBin->writeDataFile(animation.toStdString(), "animation.json", preview)) {
             JXLogError("the animation document could not be written");

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -281,6 +282,40 @@ TEST(PluginExportedTitleCard, TheOlderFormatAloneDrawsTheHandWrittenTemplateWith
             const Frame expected = Draw(reference.toStdString(), frame);
             EXPECT_GE(PluginTest::Psnr(drawn, expected), 40.0);
         }
+    });
+}
+
+// The title's text asset is a picture of its characters, of their size: the 48 px line "Rendered with
+// NQVideoEngine" is about 730 x 48 pixels of white glyphs.
+TEST(PluginExportedTitleCard, TheTextAssetIsAPictureOfItsCharacters)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const QString out = temp + "/title_card";
+        ExportAndPrepareGL(kExamples + "/host_project/title_card.json", out.toStdString());
+        QFile document(out + "/jx.json");
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        QJsonObject text;
+        for (const QJsonValue& asset : QJsonDocument::fromJson(document.readAll()).object()["assets"].toArray()) {
+            if (asset.toObject()["type"].toInt() == 6) {
+                text = asset.toObject();
+            }
+        }
+        ASSERT_FALSE(text.isEmpty());
+        const QImage picture(out + "/assets/" + text["name"].toString());
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(text["size"].toArray(), (QJsonArray{picture.width(), picture.height()}));
+        EXPECT_GT(picture.width(), 600);
+        EXPECT_LT(picture.width(), 900);
+        EXPECT_GT(picture.height(), 30);
+        EXPECT_LT(picture.height(), 70);
+        int glyphs = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                glyphs += c.alpha() > 200 && c.red() > 240 && c.green() > 240 && c.blue() > 240;
+            }
+        }
+        EXPECT_GT(glyphs, 3000) << "white glyphs";
     });
 }
 
