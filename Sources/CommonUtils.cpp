@@ -305,16 +305,17 @@ bool CommonUtils::CollectTypeFunc(SPBasicSuite* basic, int pluginId, AEGP_Stream
     case SampleMode::Keyframed:
         break;
     }
+    // Keys before time 0 all fall on frame 0, where the last of them (in time order) is the value in force.
     std::map<long long, int> byFrame;
     for (A_long index = 0; index < sampler.keyCount(); ++index) {
         const A_Time time = sampler.keyTime(index);
         int value = 0;
         sampler.read(time, &value);
-        byFrame[static_cast<long long>(std::round(Seconds(time) / frameSeconds))] = value;
+        byFrame[std::max(static_cast<long long>(std::round(Seconds(time) / frameSeconds)), 0LL)] = value;
     }
-    out.reserve(static_cast<size_t>(sampler.keyCount()));
+    out.reserve(byFrame.size());
     for (const auto& entry : byFrame) {
-        out.emplace_back(static_cast<unsigned int>(std::max(entry.first, 0LL)), entry.second);
+        out.emplace_back(static_cast<unsigned int>(entry.first), entry.second);
     }
     return true;
 }

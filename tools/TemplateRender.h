@@ -43,6 +43,8 @@ extern "C" {
 #include "runtime/RenderContext.h"
 #include "runtime/RenderSettings.h"
 #include "template/Config.h"
+#include "template/jx1/JX1_ConfigUtils.h"
+#include "template/jx2/JX2_ConfigUtils_Dynamic.h"
 
 namespace nqtool {
 
@@ -165,17 +167,17 @@ private:
 // and scaled to the output size when the player cannot draw at that size itself.
 class TemplateRenderer {
 public:
-    // width, height or fps 0 keep the template's own. False with a one-line reason when the folder is not a
-    // template that can be played.
-    bool open(QOpenGLContext* gl, const std::string& folder, int width, int height, double fps, std::string& error)
+    // width, height or fps 0 keep the template's own; files are the user's files a template lays out in its
+    // replaceable assets (a dynamic template's sources). False with a one-line reason when the folder is not a
+    // template that can be played or a file is missing.
+    bool open(QOpenGLContext* gl, const std::string& folder, int width, int height, double fps, std::string& error,
+        const std::vector<std::string>& files = {})
     {
         if (!isDirectory(folder)) {
             error = "no such template folder: " + folder;
             return false;
         }
-        mConfig = std::make_unique<Config>(folder, false);
-        if (!mConfig->isValid()) {
-            error = "not a valid template: " + folder;
+        if (!applyUserFiles(folder, files, error)) {
             return false;
         }
         const int compWidth = mConfig->mainCompWidth();
@@ -189,12 +191,10 @@ public:
         mHeight = height > 0 ? height : compHeight;
         mTemplateFps = mConfig->frameRate();
         mFps = fps > 0 ? fps : mTemplateFps;
-        const double seconds = mConfig->durationInSeconds();
-        if (!(mFps > 0) || !(seconds > 0) || !std::isfinite(seconds)) {
+        if (!(mFps > 0) || !(mConfig->durationInSeconds() > 0)) {
             error = "the template has no frames: " + folder;
             return false;
         }
-        mFrames = static_cast<int>(std::ceil(seconds * mFps - 1e-6));
         // The same shape smaller or up to twice as big: the player draws at that size directly.
         if ((mWidth != compWidth || mHeight != compHeight)
             && static_cast<long long>(mWidth) * compHeight == static_cast<long long>(mHeight) * compWidth) {
@@ -202,11 +202,55 @@ public:
         }
         mPlayer = std::make_unique<RenderContext>(mConfig.get(), gl, false, 0, -1);
         if (!mPlayer->isValid()) {
-            error = "the template does not load: " + folder;
+            error = "the template does not load: " + folder + DynamicHint(*mConfig, files);
             mPlayer.reset();
             return false;
         }
+        // Loaded, a dynamic template lasts as long as the user's files make it.
+        const double seconds = mConfig->durationInSeconds();
+        if (!(seconds > 0) || !std::isfinite(seconds)) {
+            error = "the template has no frames: " + folder;
+            mPlayer.reset();
+            return false;
+        }
+        mFrames = static_cast<int>(std::ceil(seconds * mFps - 1e-6));
         return true;
+    }
+
+    // The template of the folder with the user's files laid out; false with the reason when the folder is not
+    // a template or a file is not a readable file.
+    bool applyUserFiles(const std::string& folder, const std::vector<std::string>& files, std::string& error)
+    {
+        for (const std::string& file : files) {
+            struct stat st { };
+            if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                error = "no such user file: " + file;
+                return false;
+            }
+        }
+        mConfig = std::make_unique<Config>(folder, false);
+        if (!mConfig->isValid()) {
+            error = "not a valid template: " + folder;
+            return false;
+        }
+        if (!files.empty()) {
+            mConfig->setReplaceableFilePaths(files, false);
+            // The template's reader lays the files out too, so that its length is the one they make.
+            if (auto* dynamic = dynamic_cast<NQVideoEngine::Core::JX2_ConfigUtils_Dynamic*>(mConfig->configUtils())) {
+                dynamic->setReplaceFile(mConfig->replaceableFiles(), mConfig->adaptVideo());
+            } else if (auto* older = dynamic_cast<NQVideoEngine::Core::JX1_ConfigUtils*>(mConfig->configUtils())) {
+                older->setReplaceFile(mConfig->replaceableFiles(), mConfig->adaptVideo());
+            }
+        }
+        return true;
+    }
+
+    // What to add to "the template does not load" when the user's files are the likely cause.
+    static std::string DynamicHint(const Config& config, const std::vector<std::string>& files)
+    {
+        return (config.templateType() & NQVideoEngine::Core::TemplateTypeDynamic) && files.empty()
+            ? " (a dynamic template plays the user's files: give them with --file)"
+            : "";
     }
 
     ~TemplateRenderer()

@@ -8,7 +8,13 @@ JSON definition per file; the summary row decides "core_version" and whether par
 names. Every file's parameters are checked against its row (count, index range, count per type code) before
 anything is written.
 
-Usage: effect_definitions.py DOCUMENT [output directory]
+With --effect-streams PROGRAM (the engine's tools/effect_streams, built into build/bin), every parameter of an
+effect the engine draws is given the match name of the engine stream it sets and that stream's default: the
+listed engine number where the document gives engine match names, else the one stream whose display name is the
+parameter's (ignoring case and blanks), else the stream numbered by the host index. A parameter that reaches no
+stream, or a stream another parameter of the effect reaches, stops the run.
+
+Usage: effect_definitions.py DOCUMENT [output directory] [--effect-streams PROGRAM]
        (default output: Resources/effectDefines/effects next to this script's parent folder)
 Run by hand; the output is committed and packed into the plug-in's resources.
 """
@@ -16,6 +22,7 @@ import collections
 import json
 import os
 import re
+import subprocess
 import sys
 
 HOST_RANGE = ["0.0", "9999.99"]
@@ -26,6 +33,9 @@ FLAGS = {
     ("radial_blur.json", "amount"): {"disable_animation": False},
     ("JX_Face_Touch.json", "Skin Blur"): {"disable_animation": False},
 }
+
+# Files whose parameters carry no "default".
+NO_DEFAULTS = {"radial_blur.json", "JX_Face_Touch.json", "JX_Shape_Echo.json"}
 
 ENTRY = re.compile(r'^"([^"]*)" (\d+)(?: \(type (\d+)\))?(?: \[-(\d{4})\])?$')
 ROW = re.compile(r'^\| (\S+\.json) \| "([^"]+)" \| (none|"[^"]*") \| (\d+) \| (\d+)-(\d+) \| ([^|]+) \| (yes|no) \|$')
@@ -38,14 +48,14 @@ SAME_BLOCK = re.compile(r'^the same (\d+) names and types, each at its (.+) inde
 SAME_PREFIX = re.compile(r'^and the same \w+ with (.+) at (.+)$')
 
 
-class SpecError(Exception):
+class DefinitionError(Exception):
     pass
 
 
 def entry(text, default_type=5):
     match = ENTRY.match(text.strip())
     if not match:
-        raise SpecError("not a parameter entry: %r" % text)
+        raise DefinitionError("not a parameter entry: %r" % text)
     name, index, kind, number = match.groups()
     return {"name": name, "param_id": int(index), "type": int(kind) if kind else default_type,
             "number": int(number) if number else None}
@@ -61,7 +71,7 @@ def ranges(text):
     for part in re.split(r", | and ", text):
         bounds = re.match(r"^(\d+) to (\d+)$", part.strip())
         if not bounds:
-            raise SpecError("not a range: %r" % part)
+            raise DefinitionError("not a range: %r" % part)
         out.append((int(bounds.group(1)), int(bounds.group(2))))
     return out
 
@@ -97,18 +107,18 @@ def block_params(lines):
             if same:
                 source = blocks[same.group(2).replace("-", " ")]
                 if len(source) != int(same.group(1)):
-                    raise SpecError("block %s has %d entries, not %s" % (label, len(source), same.group(1)))
+                    raise DefinitionError("block %s has %d entries, not %s" % (label, len(source), same.group(1)))
                 block += [dict(p, param_id=p["param_id"] + int(same.group(3)), number=None) for p in source]
             elif prefix:
                 names = re.findall(r'"([^"]+)"', prefix.group(1))
                 spans = ranges(prefix.group(2))
                 if len(names) != len(spans):
-                    raise SpecError("prefixes and ranges differ: %r" % part)
+                    raise DefinitionError("prefixes and ranges differ: %r" % part)
                 base = list(block)
                 old = base[0]["name"].split(" ")[0]
                 for name, (start, end) in zip(names, spans):
                     if end - start + 1 != len(base):
-                        raise SpecError("range %d to %d does not fit %d entries" % (start, end, len(base)))
+                        raise DefinitionError("range %d to %d does not fit %d entries" % (start, end, len(base)))
                     for p in base:
                         block.append(dict(p, name=name + p["name"][len(old):],
                                           param_id=start + p["param_id"] - base[0]["param_id"], number=None))
@@ -139,13 +149,13 @@ def engine_numbers(text):
             elif expr.isdigit():
                 rules.append((low, high, lambda h, n=int(expr): n))
             else:
-                raise SpecError("not a number rule: %r" % part)
+                raise DefinitionError("not a number rule: %r" % part)
 
     def number(h):
         for low, high, rule in rules:
             if low <= h <= high:
                 return rule(h)
-        raise SpecError("no engine number for host index %d" % h)
+        raise DefinitionError("no engine number for host index %d" % h)
 
     return number
 
@@ -155,7 +165,7 @@ def parse(text):
     start = next((i for i, line in enumerate(lines) if line.startswith("# ") and "Built-in effect definitions" in line),
                  None)
     if start is None:
-        raise SpecError("no heading naming the built-in effect definitions")
+        raise DefinitionError("no heading naming the built-in effect definitions")
     lines = lines[start + 1:]
     end = next((i for i, line in enumerate(lines) if line.startswith("# ")), len(lines))
     lines = lines[:end]
@@ -203,18 +213,76 @@ def check(name, row, params):
     found = (len(params), min(ids), max(ids), dict(types))
     wanted = (row["count"], row["low"], row["high"], row["types"])
     if found != wanted:
-        raise SpecError("%s: parameters give %r, the summary %r" % (name, found, wanted))
+        raise DefinitionError("%s: parameters give %r, the summary %r" % (name, found, wanted))
+
+
+def effect_streams(program, match_names):
+    """The engine's streams per match name, as tools/effect_streams prints them."""
+    try:
+        result = subprocess.run([program] + sorted(match_names), check=True, stdout=subprocess.PIPE)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise DefinitionError("cannot run %s: %s" % (program, error))
+    return json.loads(result.stdout.decode("utf-8"))
+
+
+def compact(text):
+    return re.sub(r"\s+", "", text).lower()
+
+
+def rounded(value):
+    if isinstance(value, list):
+        return [rounded(v) for v in value]
+    if isinstance(value, float):
+        value = float("%.6g" % value)
+        return int(value) if value.is_integer() else value
+    return value
+
+
+def zero(kind, stream_type):
+    if stream_type == 60 and kind != 9:
+        return ""
+    return {1: [0, 0, 0], 2: [0, 0, 0], 3: [0, 0], 4: [0, 0], 6: [0, 0, 0, 0]}.get(kind, 0)
+
+
+def engine_parameters(name, row, params, streams):
+    """Gives each parameter the engine match name and default of the stream it sets ("engine", "default")."""
+    by_name = {s["match_name"]: s for s in streams}
+    taken = {}
+    for p in params:
+        if row["engine"]:
+            key = "%s-%04d" % (row["match_name"], p["number"] if p["number"] is not None else p["param_id"])
+        else:
+            same = [s for s in streams if compact(s["name"]) == compact(p["name"])]
+            key = same[0]["match_name"] if len(same) == 1 else "%s-%04d" % (row["match_name"], p["param_id"])
+        stream = by_name.get(key)
+        if stream is None and not row["engine"]:
+            raise DefinitionError("%s: %r (host index %d) reaches no engine stream" % (name, p["name"], p["param_id"]))
+        if stream is not None and key in taken:
+            raise DefinitionError("%s: %r and %r both reach %s" % (name, taken[key], p["name"], key))
+        taken[key] = p["name"]
+        p["engine"] = key
+        if stream is not None and name not in NO_DEFAULTS:
+            default = stream["default"]
+            if p["type"] == 9 or default is None:
+                # A layer parameter starts at no layer (id 0), whatever the engine keeps its reference in.
+                p["default"] = zero(p["type"], stream["type"])
+            else:
+                p["default"] = rounded(default)
 
 
 def definition(name, row, params, versions):
     out = []
     for p in params:
         item = collections.OrderedDict(name=p["name"])
-        if row["engine"]:
+        if p.get("engine"):
+            item["match_name"] = p["engine"]
+        elif row["engine"]:
             number = p["number"] if p["number"] is not None else p["param_id"]
             item["match_name"] = "%s-%04d" % (row["match_name"], number)
         item["param_id"] = p["param_id"]
         item["type"] = p["type"]
+        if "default" in p:
+            item["default"] = p["default"]
         item.update(FLAGS.get((name, p["name"]), {}))
         out.append(item)
     document = collections.OrderedDict(match_name=row["match_name"])
@@ -226,6 +294,14 @@ def definition(name, row, params, versions):
 
 
 def main(argv):
+    program = None
+    if "--effect-streams" in argv:
+        at = argv.index("--effect-streams")
+        if at + 1 >= len(argv):
+            sys.stderr.write(__doc__)
+            return 2
+        program = argv[at + 1]
+        argv = argv[:at] + argv[at + 2:]
     if len(argv) < 2:
         sys.stderr.write(__doc__)
         return 2
@@ -234,13 +310,16 @@ def main(argv):
     with open(argv[1], encoding="utf-8") as source:
         rows, params, versions = parse(source.read())
     if not rows:
-        raise SpecError("no summary rows found")
+        raise DefinitionError("no summary rows found")
     if set(rows) != set(params):
-        raise SpecError("files without a list: %s; lists without a row: %s"
+        raise DefinitionError("files without a list: %s; lists without a row: %s"
                         % (sorted(set(rows) - set(params)), sorted(set(params) - set(rows))))
+    streams = effect_streams(program, {row["match_name"] for row in rows.values()}) if program else {}
     documents = {}
     for name, row in rows.items():
         check(name, row, params[name])
+        if row["match_name"] in streams:
+            engine_parameters(name, row, params[name], streams[row["match_name"]])
         documents[name] = definition(name, row, params[name], versions)
     os.makedirs(folder, exist_ok=True)
     for name, document in documents.items():
@@ -253,6 +332,6 @@ def main(argv):
 if __name__ == "__main__":
     try:
         sys.exit(main(sys.argv))
-    except SpecError as error:
+    except DefinitionError as error:
         sys.stderr.write("effect_definitions.py: %s\n" % error)
         sys.exit(1)

@@ -1,8 +1,8 @@
-// render_frame <template folder> <time in seconds> <out.png> [user file...]: loads a template (a dynamic one with
-// the user files laid out), draws the frame at that time on an offscreen GL context and writes it as a PNG (RGBA,
-// not premultiplied). Exit status 0 when the frame was
-// written, 1 when the template does not load or the frame cannot be drawn or written, 2 for wrong arguments.
-// Engine messages go to standard error.
+// render_frame <template folder> <time in seconds> <out.png> [--file <path>]... [user file...]: loads a template
+// (a dynamic one with the user's files laid out), draws the frame at that time on an offscreen GL context and
+// writes it as a PNG (RGBA, not premultiplied). Exit status 0 when the frame was written, 1 when the template
+// does not load, a user file is missing or the frame cannot be drawn or written, 2 for wrong arguments. Engine
+// messages go to standard error.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -47,17 +47,16 @@ int render(const std::string& folder, double seconds, const std::string& out, co
 
     int status = 1;
     {
-        Config config(folder, false);
-        if (!config.isValid()) {
-            std::fprintf(stderr, "render_frame: not a valid template: %s\n", folder.c_str());
+        nqtool::TemplateRenderer opened;
+        if (!opened.applyUserFiles(folder, files, error)) {
+            std::fprintf(stderr, "render_frame: %s\n", error.c_str());
             return 1;
         }
-        if (!files.empty()) {
-            config.setReplaceableFilePaths(files, false);
-        }
+        Config& config = *opened.config();
         RenderContext player(&config, &context, false, 0, -1);
         if (!player.isValid()) {
-            std::fprintf(stderr, "render_frame: the template does not load: %s\n", folder.c_str());
+            std::fprintf(stderr, "render_frame: the template does not load: %s%s\n", folder.c_str(),
+                nqtool::TemplateRenderer::DynamicHint(config, files).c_str());
             return 1;
         }
         player.setCurrentCompTime(TimeUnit(seconds, config.frameRate()));
@@ -85,16 +84,30 @@ int render(const std::string& folder, double seconds, const std::string& out, co
 int main(int argc, char** argv)
 {
     double seconds = 0;
-    if (argc < 4 || !parseTime(argv[2], seconds)) {
-        std::fprintf(stderr, "usage: %s <template folder> <time in seconds> <out.png> [user file...]\n",
+    std::vector<std::string> positional;
+    std::vector<std::string> files;
+    bool usable = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--file" && i + 1 < argc) {
+            files.push_back(argv[++i]);
+        } else if (a.size() > 1 && a[0] == '-' && positional.size() != 1) {
+            usable = false; // an unknown option (a negative time is refused below)
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (!usable || positional.size() < 3 || !parseTime(positional[1].c_str(), seconds)) {
+        std::fprintf(stderr, "usage: %s <template folder> <time in seconds> <out.png> [--file <path>]... [user file...]\n",
             argc > 0 ? argv[0] : "");
         return 2;
     }
+    files.insert(files.end(), positional.begin() + 3, positional.end());
     QGuiApplication app(argc, argv);
     // The engine logs to standard output; keep it for messages only.
     const int savedOut = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    const int status = render(argv[1], seconds, argv[3], std::vector<std::string>(argv + 4, argv + argc));
+    const int status = render(positional[0], seconds, positional[2], files);
     std::fflush(stdout);
     dup2(savedOut, STDOUT_FILENO);
     close(savedOut);

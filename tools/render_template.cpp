@@ -1,9 +1,10 @@
-// render_template <template folder> <out.mp4 | out folder/> [--size WxH] [--fps N]: renders every frame of a
-// template into an H.264/AAC MP4 file, or into PNG images (frame_00000.png, ...) when the output ends in "/"
-// or is an existing folder. --size sets the output size (sides 2 to 8192; an MP4 rounds them down to even),
-// --fps the frame rate (up to 240); both default to the template's. A progress line is kept up to date on
-// standard error, where engine messages go as well. Exit status 0 when every frame was written, 1 when the
-// template does not load or the output cannot be written, 2 for wrong arguments.
+// render_template <template folder> <out.mp4 | out folder/> [--size WxH] [--fps N] [--file <path>]...: renders
+// every frame of a template into an H.264/AAC MP4 file, or into PNG images (frame_00000.png, ...) when the output
+// ends in "/" or is an existing folder. --size sets the output size (sides 2 to 8192; an MP4 rounds them down to
+// even), --fps the frame rate (up to 240); both default to the template's. --file gives a user file, in order, for
+// the template's replaceable assets (a dynamic template's sources). A progress line is kept up to date on standard
+// error, where engine messages go as well. Exit status 0 when every frame was written, 1 when the template does
+// not load, a user file is missing or the output cannot be written, 2 for wrong arguments.
 
 #include <QGuiApplication>
 
@@ -26,7 +27,8 @@ const char* const kName = "render_template";
 
 void usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s <template folder> <out.mp4|out-dir/> [--size WxH] [--fps N]\n", program);
+    std::fprintf(
+        stderr, "usage: %s <template folder> <out.mp4|out-dir/> [--size WxH] [--fps N] [--file <path>]...\n", program);
 }
 
 bool endsWithMp4(const std::string& path)
@@ -48,6 +50,7 @@ struct Arguments {
     int width = 0;
     int height = 0;
     double fps = 0;
+    std::vector<std::string> files;
 };
 
 // Fills args; false with the reason in error.
@@ -56,7 +59,13 @@ bool parse(int argc, char** argv, Arguments& args, std::string& error)
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--size" || a == "--fps") {
+        if (a == "--file") {
+            if (i + 1 >= argc) {
+                error = "--file needs a path";
+                return false;
+            }
+            args.files.push_back(argv[++i]);
+        } else if (a == "--size" || a == "--fps") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -101,7 +110,7 @@ int run(const Arguments& args)
         return 1;
     }
     nqtool::TemplateRenderer renderer;
-    if (!renderer.open(gl.context(), args.folder, args.width, args.height, args.fps, error)) {
+    if (!renderer.open(gl.context(), args.folder, args.width, args.height, args.fps, error, args.files)) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
         return 1;

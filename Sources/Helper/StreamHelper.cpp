@@ -1,5 +1,9 @@
 #include "Helper/StreamHelper.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <cstring>
 
 #include "Helper/SuiteScoper.h"
@@ -99,30 +103,52 @@ bool StreamHelper::DoesEffectParamHasKey(
     return AnimatedKeyCount(basic, pluginId, stream) >= 1;
 }
 
+double StreamHelper::ToFinite(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return std::max(-std::numeric_limits<double>::max(), std::min(std::numeric_limits<double>::max(), value));
+}
+
+float StreamHelper::ToFloat(double value)
+{
+    const double limit = std::numeric_limits<float>::max();
+    return std::isnan(value) ? 0.0f : static_cast<float>(std::max(-limit, std::min(limit, value)));
+}
+
+int StreamHelper::ToInt(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<int>(std::max(static_cast<double>(std::numeric_limits<int>::min()),
+        std::min(static_cast<double>(std::numeric_limits<int>::max()), std::trunc(value))));
+}
+
 void StreamHelper::FromStreamValue(const AEGP_StreamVal2& v, Vec2T<float>* out)
 {
-    out->set(static_cast<float>(v.two_d.x), static_cast<float>(v.two_d.y));
+    out->set(ToFloat(v.two_d.x), ToFloat(v.two_d.y));
 }
 
 void StreamHelper::FromStreamValue(const AEGP_StreamVal2& v, Vec3T<float>* out)
 {
-    out->x = static_cast<float>(v.three_d.x);
-    out->y = static_cast<float>(v.three_d.y);
-    out->z = static_cast<float>(v.three_d.z);
+    out->x = ToFloat(v.three_d.x);
+    out->y = ToFloat(v.three_d.y);
+    out->z = ToFloat(v.three_d.z);
 }
 
 void StreamHelper::FromStreamValue(const AEGP_StreamVal2& v, Vec4T<float>* out)
 {
-    out->x = static_cast<float>(v.four_d[0]);
-    out->y = static_cast<float>(v.four_d[1]);
-    out->z = static_cast<float>(v.four_d[2]);
-    out->w = static_cast<float>(v.four_d[3]);
+    out->x = ToFloat(v.four_d[0]);
+    out->y = ToFloat(v.four_d[1]);
+    out->z = ToFloat(v.four_d[2]);
+    out->w = ToFloat(v.four_d[3]);
 }
 
 void StreamHelper::FromStreamValue(const AEGP_StreamVal2& v, ColorT<float>* out)
 {
-    *out = ColorT<float>(static_cast<float>(v.color.redF), static_cast<float>(v.color.greenF),
-        static_cast<float>(v.color.blueF), static_cast<float>(v.color.alphaF));
+    *out = ColorT<float>(ToFloat(v.color.redF), ToFloat(v.color.greenF), ToFloat(v.color.blueF), ToFloat(v.color.alphaF));
 }
 
 #define NQ_READ_STREAM_VALUE(Type)                                                                                     \

@@ -43,10 +43,17 @@ public:
     static bool ReadStreamValue(
         SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time* time, short timeMode, ColorT<float>* value);
 
-    // Conversions of a host value record, shared with the samplers.
-    static void FromStreamValue(const AEGP_StreamVal2& v, float* out) { *out = static_cast<float>(v.one_d); }
-    static void FromStreamValue(const AEGP_StreamVal2& v, double* out) { *out = v.one_d; }
-    static void FromStreamValue(const AEGP_StreamVal2& v, int* out) { *out = static_cast<int>(v.one_d); }
+    // A host number made safe to write: NaN is 0, and a value past the range of the type is held at its end
+    // (an integer is the number truncated toward zero).
+    static double ToFinite(double value);
+    static float ToFloat(double value);
+    static int ToInt(double value);
+
+    // Conversions of a host value record, shared with the samplers; numbers as ToFloat, ToFinite and ToInt give
+    // them.
+    static void FromStreamValue(const AEGP_StreamVal2& v, float* out) { *out = ToFloat(v.one_d); }
+    static void FromStreamValue(const AEGP_StreamVal2& v, double* out) { *out = ToFinite(v.one_d); }
+    static void FromStreamValue(const AEGP_StreamVal2& v, int* out) { *out = ToInt(v.one_d); }
     static void FromStreamValue(const AEGP_StreamVal2& v, bool* out) { *out = v.one_d == 1.0; }
     static void FromStreamValue(const AEGP_StreamVal2& v, Vec2T<float>* out);
     static void FromStreamValue(const AEGP_StreamVal2& v, Vec3T<float>* out);

@@ -106,6 +106,45 @@ AssetModel::~AssetModel()
     emit AssetEvents::Instance()->assetDestroying(this);
 }
 
+bool AssetModel::textAnimatorDataToJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles)
+{
+    if (mLayer && mTextLayerData && !mTextManager) {
+        mTextManager = std::make_unique<TextDataModelManager>(hostSuite(), hostPluginId(), mLayer, mTextLayerData.get());
+    }
+    if (!mTextManager) {
+        return false;
+    }
+    mTextManager->exportTextData(dom, writer, preview, collectFiles);
+    return true;
+}
+
+bool AssetModel::textStyleDataToJson(DOM*, JsonWriter& writer, bool) const
+{
+    if (!mLayer || !mTextLayerData) {
+        return false;
+    }
+    const TextLayerData& text = *mTextLayerData;
+    auto colour = [&writer](const QColor& c) {
+        const QByteArray name = c.name(QColor::HexRgb).toUtf8();
+        writer.String(name.constData(), static_cast<rapidjson::SizeType>(name.size()));
+    };
+    writer.StartObject();
+    writer.Key("apply_fill");
+    writer.Bool(text.applyFill);
+    writer.Key("fill");
+    colour(text.fillColor);
+    writer.Key("stroke");
+    colour(text.strokeColor);
+    writer.Key("width");
+    writer.Double(static_cast<double>(text.strokeWidth));
+    writer.Key("strokeOverFill");
+    writer.Bool(text.strokeOverFill);
+    writer.Key("strokeStyleAll");
+    writer.Bool(text.renderOrderFlag);
+    writer.EndObject();
+    return true;
+}
+
 SPBasicSuite* AssetModel::hostSuite() const
 {
     return mAssetsBin ? mAssetsBin->suite() : Fennick::Pica();

@@ -119,6 +119,12 @@ public:
     // in the older format, and for an editable asset "ui" (its edit data) and "in_point" (the smallest in point
     // of its layers, when it has any).
     void toJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);
+    // A text asset's text animators (its text data model manager, made when the asset has a host layer and text
+    // layer data but none yet); false, writing nothing, without a manager.
+    bool textAnimatorDataToJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);
+    // A text asset's fill and stroke as one object ("apply_fill", "fill", "stroke", "width", "strokeOverFill",
+    // "strokeStyleAll"); false, writing nothing, without a host layer or text layer data.
+    bool textStyleDataToJson(DOM* dom, JsonWriter& writer, bool flag) const;
 
     // The captured text of a text asset; null for other assets.
     TextLayerData* getTextData() const { return mTextLayerData.get(); }

@@ -198,7 +198,7 @@ BaseLayerModel* CompModel::layerWithUIKey(const QString& key) const
     return nullptr;
 }
 
-void CompModel::toJson(JsonWriter& writer, bool flag)
+void CompModel::toJson(JsonWriter& writer, bool flag, int durationFrames)
 {
     const QByteArray name = mUniqueName.toUtf8();
     writer.StartObject();
@@ -207,7 +207,7 @@ void CompModel::toJson(JsonWriter& writer, bool flag)
     writer.Key("id");
     writer.Int(mAEID);
     writer.Key("duration");
-    writer.Int(mDurationInFrames);
+    writer.Int(durationFrames >= 0 ? durationFrames : mDurationInFrames);
     writer.Key("fps");
     const double nearest = std::round(mFrameRate);
     if (std::fabs(mFrameRate - nearest) < 1e-6) {

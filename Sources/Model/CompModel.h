@@ -66,7 +66,9 @@ public:
     bool haveSource(bool recursive) const;
 
     // The composition object: layers bottom first, "camera" the position of the upper enabled camera.
-    void toJson(JsonWriter& writer, bool flag);
+    // The composition object; durationFrames, when not negative, is written as its duration instead of its own
+    // (the part of it a layer shows).
+    void toJson(JsonWriter& writer, bool flag, int durationFrames = -1);
     // The animation of every layer of the newer format, in list order.
     void animationToJson(JsonWriter& writer);
 

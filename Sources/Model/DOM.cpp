@@ -19,7 +19,9 @@
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/MainCompScannerInModChecker.h"
+#include "Model/AssetModel.h"
 #include "Model/LayerModel.h"
+#include "Model/TextLayerData.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -184,6 +186,21 @@ bool DOM::AssetIsImage(CompModel* comp, const QString& prefix, AssetsBin* bin) c
         const AssetModel* asset = bin ? bin->getAsset(entry.second->asset()) : nullptr;
         if (asset && asset->getType() == AssetModel::kTypeFile && asset->getDisplayName().startsWith(prefix)
             && kImages.contains(QFileInfo(asset->getFilePath()).suffix().toLower())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DOM::AssetIsText(CompModel* comp, BaseLayerModel*& layer, AssetsBin* bin) const
+{
+    std::map<int, BaseLayerModel*> layers;
+    getCompAllLayers(comp, layers);
+    for (const auto& entry : layers) {
+        const AssetModel* asset = bin ? bin->getAsset(entry.second->asset()) : nullptr;
+        if (asset && asset->getType() == AssetModel::kTypeText && asset->getTextData()
+            && !asset->getTextData()->text.isEmpty()) {
+            layer = entry.second;
             return true;
         }
     }

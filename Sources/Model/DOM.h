@@ -73,6 +73,9 @@ public:
     int maxDurationForAsset(const QString& assetKey) const;
     // A layer reached from comp shows a supported image file whose asset display name starts with prefix.
     bool AssetIsImage(CompModel* comp, const QString& prefix, AssetsBin* bin) const;
+    // A layer reached from comp shows a text asset whose text is not empty; layer receives the first such layer
+    // in ascending host id.
+    bool AssetIsText(CompModel* comp, BaseLayerModel*& layer, AssetsBin* bin) const;
     // Over comps(): the text layers reached from each composition, counted once per composition.
     int TextLayerNum(AssetsBin* bin) const;
     // The layer shows text and its host layer has a text animator.

@@ -1,5 +1,9 @@
 #include "Model/DocumentModel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include <map>
 #include <memory>
 
@@ -51,6 +55,31 @@ void ReportRejectedDocument(const QString& name)
     box.exec();
 }
 
+// The largest composition side the engine opens.
+constexpr int kMaxTemplateSide = 16384;
+
+// Why the engine would refuse a template of this main composition; empty when it would open it: a frame rate
+// that is not a positive number, no whole frame, or a side outside 1 to kMaxTemplateSide.
+QString RefusedMainComposition(const CompModel& main)
+{
+    const double rate = main.frameRate();
+    if (!std::isfinite(rate) || rate <= 0) {
+        return QString("its frame rate %1 is not above 0").arg(rate);
+    }
+    if (main.durationInFrames() < 1) {
+        return QString("it lasts no whole frame at %1 fps").arg(rate);
+    }
+    for (const int side : {main.width(), main.height()}) {
+        if (side < 1 || side > kMaxTemplateSide) {
+            return QString("its size %1 x %2 is outside 1 to %3 pixels a side")
+                .arg(main.width())
+                .arg(main.height())
+                .arg(kMaxTemplateSide);
+        }
+    }
+    return QString();
+}
+
 bool Parses(const QByteArray& text)
 {
     QJsonParseError error;
@@ -71,11 +100,11 @@ DocumentModel::Progress Scaled(const DocumentModel::Progress& progress, double o
 // (mp3, aac or wav) inside the project's folder; empty stands for no music.
 bool IsProjectMusic(const QString& path)
 {
-    static const QSet<QString> suffixes = {"mp3", "aac", "wav"};
     return path.isEmpty()
-        || (suffixes.contains(QFileInfo(path).suffix().toLower())
-            && PathGuard::IsFileInsideFolders(path, {DocumentFolders::projectFolder()}));
+        || (DocumentModel::IsMusicFile(path) && PathGuard::IsFileInsideFolders(path, {DocumentFolders::projectFolder()}));
 }
+
+const char* const kMusicSuffixes[] = {"mp3", "aac", "wav"};
 
 } // namespace
 
@@ -199,6 +228,12 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     }
     if (!mData) {
         JXLogError("nothing to export: no template kind is installed");
+        return false;
+    }
+    const QString refused = RefusedMainComposition(*dom->mainComp());
+    if (!refused.isEmpty()) {
+        JXLogError("the composition %s cannot be exported: %s", dom->mainComp()->displayName().toUtf8().constData(),
+            refused.toUtf8().constData());
         return false;
     }
     std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(mData));
@@ -327,6 +362,22 @@ bool DocumentModel::IsSupportedVideoFormat(const QString& path)
 {
     static const QSet<QString> suffixes = {"avi", "mp4", "mov", "m4v", "m4a", "mkv", "mp3", "aac"};
     return HasSuffixIn(suffixes, path);
+}
+
+bool DocumentModel::IsMusicFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return std::any_of(std::begin(kMusicSuffixes), std::end(kMusicSuffixes),
+        [&](const char* music) { return suffix == QLatin1String(music); });
+}
+
+QString DocumentModel::MusicFileFilter()
+{
+    QStringList patterns;
+    for (const char* suffix : kMusicSuffixes) {
+        patterns << QStringLiteral("*.") + QLatin1String(suffix);
+    }
+    return patterns.join(' ');
 }
 
 bool DocumentModel::IsSupportedImageFormat(const QString& path)

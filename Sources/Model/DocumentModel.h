@@ -37,6 +37,10 @@ public:
     static bool IsUnsupportedImageFormat(const QString& path);
     // Likewise: video and audio formats the engine does not read (flv, wav, wmv, mxf, mpg, ...).
     static bool IsUnsupportedVideoFormat(const QString& path);
+    // A template's music file, of a kind the engine plays as music: mp3, aac or wav (any case).
+    static bool IsMusicFile(const QString& path);
+    // The file-dialog filter of those suffixes: "*.mp3 *.aac *.wav".
+    static QString MusicFileFilter();
 
     // Gives every layer of target's main composition (through its precompositions) the UI key and extra data
     // of the source layer of the same host id.

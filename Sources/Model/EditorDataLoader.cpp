@@ -212,13 +212,6 @@ AEGP_LayerH FirstHostLayer(SPBasicSuite* suite, AssetModel* asset)
     return nullptr;
 }
 
-// The music suffixes the plug-in exports.
-bool IsMusicFile(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("mp3") || suffix == QLatin1String("aac") || suffix == QLatin1String("m4a");
-}
-
 // A decoration image named by a path of an older document: the file itself when it exists, else the name
 // looked up in the decoration folder; used only as an image inside the project or decoration folder.
 void LoadStoredDecorationPath(DecorationImageModel* decoration, const QString& text)
@@ -623,7 +616,7 @@ bool EditorDataLoader::LoadNewStyleLayerMarkers(AssetsBin* bin, DOM* dom, const 
     if (music.isString() && !music.toString().isEmpty() && bin) {
         const QString path = music.toString();
         if (QFileInfo(path).isFile()) {
-            if (IsMusicFile(path) && PathGuard::IsFileInsideFolders(path, {DocumentFolders::projectFolder()})) {
+            if (DocumentModel::IsMusicFile(path) && PathGuard::IsFileInsideFolders(path, {DocumentFolders::projectFolder()})) {
                 bin->setAudioFile(path);
                 taken = true;
             } else {

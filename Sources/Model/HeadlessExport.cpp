@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include "Fennick.h"
 #include "Model/DocumentModel.h"
+#include "Model/EditorDataLoader.h"
 #include "Model/ZudezodaExtraData.h"
 #include "core/corelog.h"
 
@@ -12,8 +14,8 @@ using namespace NQVideoEngine::Fennick;
 
 namespace {
 
-// Installs data (owned by the document model from here on), loads the active composition and writes both
-// documents into folder.
+// Installs data (owned by the document model from here on), loads the active composition with the designer
+// data the host project keeps, as the workspaces do, and writes both documents into folder.
 int ExportWith(ZudezodaExtraData* data, const char* folder)
 {
     DocumentModel* model = DocumentModel::Current();
@@ -22,6 +24,8 @@ int ExportWith(ZudezodaExtraData* data, const char* folder)
         if (!model->reload(nullptr, nullptr)) {
             return 2;
         }
+        EditorDataLoader::LoadEditData(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
         return model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false) ? 0 : 3;
     } catch (int err) {
         JXLogError("the export stopped on host error %d", err);

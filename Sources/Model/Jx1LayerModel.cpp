@@ -1,8 +1,10 @@
 // The capture and the layer object of a layer of the older document format.
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QRect>
 #include <QVector2D>
 
@@ -154,6 +156,17 @@ int LayerModel::GetLayerBlendMode(SPBasicSuite* suite, AEGP_LayerH layer)
     AEGP_LayerTransferMode mode = {0, 0, 0};
     layers->AEGP_GetLayerTransferMode(layer, &mode);
     return static_cast<int>(mode.mode);
+}
+
+QString LayerModel::setNonsupportBlendModel(SPBasicSuite* suite, AEGP_LayerH layer)
+{
+    static const std::map<int, const char*> kNames = {{3, "Dissolve"}, {15, "Color"}, {16, "Luminosity"},
+        {17, "Stencil Alpha"}, {18, "Stencil Luma"}, {19, "Silhouette alpha"}, {20, "Silhouette luma"},
+        {21, "Luminescent premul"}, {22, "Alpha add"}, {26, "Difference"}, {27, "Color dodge"}, {32, "Vivid light"},
+        {33, "Pin light"}, {34, "Hard mix"}, {35, "Lighter Color"}, {36, "Darker Color"}, {37, "Subtract"},
+        {38, "Divide"}};
+    const auto found = kNames.find(GetLayerBlendMode(suite, layer));
+    return found == kNames.end() ? QString() : QCoreApplication::translate("Language", found->second);
 }
 
 LayerModel::LayerModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, CompModel* comp, AEGP_LayerH layer,

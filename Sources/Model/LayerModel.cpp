@@ -36,6 +36,7 @@ class LayerStream {
 public:
     LayerStream(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, AEGP_LayerStream which)
         : mStreams(suite, kAEGPStreamSuite, 9)
+        , mWhich(which)
     {
         mStreams->AEGP_GetNewLayerStream(pluginId, layer, which, &mStream);
     }
@@ -49,14 +50,29 @@ public:
     LayerStream& operator=(const LayerStream&) = delete;
 
     AEGP_StreamRefH get() const { return mStream; }
+    AEGP_LayerStream which() const { return mWhich; }
     const AEGP_StreamSuite9* suite() const { return mStreams.get(); }
 
 private:
     SuiteScoper<AEGP_StreamSuite9> mStreams;
+    AEGP_LayerStream mWhich;
     AEGP_StreamRefH mStream = nullptr;
 };
 
-// The value after expressions at a composition time; zero when the host gives none.
+// The host's value of a transform stream for a new layer: scale and opacity 100 %, everything else 0.
+AEGP_StreamVal2 HostDefault(AEGP_LayerStream which)
+{
+    AEGP_StreamVal2 value = {};
+    if (which == AEGP_LayerStream_SCALE) {
+        value.three_d = {100, 100, 100};
+    } else if (which == AEGP_LayerStream_OPACITY) {
+        value.one_d = 100;
+    }
+    return value;
+}
+
+// The value after expressions at a composition time; the host's default for a new layer when the host gives
+// none (the layer has no such stream).
 AEGP_StreamVal2 ValueAt(int pluginId, const LayerStream& stream, const A_Time& time)
 {
     AEGP_StreamValue2 value = {};
@@ -67,7 +83,7 @@ AEGP_StreamVal2 ValueAt(int pluginId, const LayerStream& stream, const A_Time& t
         stream.suite()->AEGP_DisposeStreamValue(&value);
         return result;
     }
-    return AEGP_StreamVal2{};
+    return HostDefault(stream.which());
 }
 
 struct LayerWindow {
@@ -254,13 +270,14 @@ bool LayerModel::NormalAnimationData::isEqual(const NormalAnimationData& o) cons
 
 void LayerModel::NormalAnimationData::toJson(JsonWriter& writer) const
 {
-    auto triple = [&writer](const char* key, double x, double y, const double* z) {
+    auto number = [&writer](double value) { writer.Double(StreamHelper::ToFinite(value)); };
+    auto triple = [&](const char* key, double x, double y, const double* z) {
         writer.Key(key);
         writer.StartArray();
-        writer.Double(x);
-        writer.Double(y);
+        number(x);
+        number(y);
         if (z) {
-            writer.Double(*z);
+            number(*z);
         }
         writer.EndArray();
     };
@@ -271,16 +288,16 @@ void LayerModel::NormalAnimationData::toJson(JsonWriter& writer) const
     triple("s", scaleX, scaleY, scaleZ);
     writer.SetMaxDecimalPlaces(3);
     writer.Key("t");
-    writer.Double(opacity);
+    number(opacity);
     writer.Key("r");
     if (rotationX && rotationY) {
         writer.StartArray();
-        writer.Double(*rotationX);
-        writer.Double(*rotationY);
-        writer.Double(rotation);
+        number(*rotationX);
+        number(*rotationY);
+        number(rotation);
         writer.EndArray();
     } else {
-        writer.Double(rotation);
+        number(rotation);
     }
     writer.EndObject();
 }

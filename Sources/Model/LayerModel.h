@@ -59,6 +59,9 @@ public:
     static int GetLayerType(SPBasicSuite* suite, AEGP_LayerH layer, AEGP_ItemH* item, AEGP_FootageInterp* interp);
     // The host transfer mode's blend mode.
     static int GetLayerBlendMode(SPBasicSuite* suite, AEGP_LayerH layer);
+    // The translated name of the layer's host blend mode when the engine draws it otherwise (dissolve, the
+    // stencils and silhouettes, ...); empty for the others.
+    static QString setNonsupportBlendModel(SPBasicSuite* suite, AEGP_LayerH layer);
 
     // Captures a layer of known type (0: the constructor classifies it); interp may be null. Throws the
     // host's error when a suite cannot be acquired.

@@ -74,23 +74,12 @@ bool IsTextLayer(BaseLayerModel* layer, AssetsBin* bin)
     return asset && asset->getType() == AssetModel::kTypeText;
 }
 
-// The first layer reached from comp (ascending host id) that shows a text asset with characters; null if none.
-BaseLayerModel* FirstTextLayerWithContent(DOM* dom, CompModel* comp, AssetsBin* bin)
-{
-    std::map<int, BaseLayerModel*> layers;
-    dom->getCompAllLayers(comp, layers);
-    for (const auto& entry : layers) {
-        if (IsTextLayer(entry.second, bin) && !ReadHostText(entry.second).text.isEmpty()) {
-            return entry.second;
-        }
-    }
-    return nullptr;
-}
-
+// The first layer of the first composition that shows a text asset with characters; null if none.
 BaseLayerModel* FirstTextLayerWithContent(DOM* dom, AssetsBin* bin)
 {
     for (CompModel* comp : dom->comps()) {
-        if (BaseLayerModel* layer = FirstTextLayerWithContent(dom, comp, bin)) {
+        BaseLayerModel* layer = nullptr;
+        if (dom->AssetIsText(comp, layer, bin)) {
             return layer;
         }
     }

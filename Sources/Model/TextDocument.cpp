@@ -13,6 +13,7 @@
 #include "Helper/ScriptHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
+#include "Model/DocumentModel.h"
 #include "Model/MaskPathModel.h"
 #include "core/corelog.h"
 
@@ -21,10 +22,8 @@ namespace Fennick {
 
 namespace {
 
-// The export option set of the settings dialog is not built: its bit 2 (keep the white space around point text)
-// is clear.
-constexpr int kExportOptions = 0;
-constexpr int kKeepPointTextSpaces = 1 << 2;
+// The export option bit that keeps the white space around point text (advanced character animation).
+constexpr int kKeepPointTextSpaces = 2;
 
 // The characters of the layer's source text at a composition time; empty when the host gives none.
 QString SourceText(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer, const A_Time& compTime)
@@ -339,7 +338,7 @@ void TextDocument::loadValue(SPBasicSuite* suite, int pluginId, AEGP_LayerH laye
     if (boxText) {
         Pair(json, "boxTextSize", &boxSize.width, &boxSize.height);
         Pair(json, "boxTextPos", &boxPosition.x, &boxPosition.y);
-    } else if (!(kExportOptions & kKeepPointTextSpaces)) {
+    } else if (!(DocumentModel::DOM()->exportOptions() & kKeepPointTextSpaces)) {
         text = text.trimmed();
     }
     Local8Bit(json, "font", &font);

@@ -184,7 +184,7 @@ private:
     int mTimeFollowType = -1;
     int mTimeExtendType = -1;
     int mSizeAdaptType = -1;
-    bool mInterpolate = false;
+    bool mInterpolate = true; // as the workspace's check box starts
 };
 
 } // namespace Fennick

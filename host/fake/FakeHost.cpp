@@ -8,10 +8,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJSEngine>
 #include <QTextStream>
 #include <QJSValue>
+#include <QPainterPath>
+#include <QTransform>
+#include <QRegularExpression>
 
 namespace HostStandIn {
 
@@ -1266,7 +1272,7 @@ A_Err GetLayerFromLayerID(AEGP_CompH compH, AEGP_LayerIDVal id, AEGP_LayerH* lay
 
 // ---- Layer suite: flags, mattes, transfer mode, label, parent, current time, world transform ----
 const std::pair<const char*, AEGP_LayerFlags> kBits[] = {{"video", AEGP_LayerFlag_VIDEO_ACTIVE},
-    {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
+    {"audio", AEGP_LayerFlag_AUDIO_ACTIVE}, {"effects", AEGP_LayerFlag_EFFECTS_ACTIVE}, {"locked", AEGP_LayerFlag_LOCKED}, {"shy", AEGP_LayerFlag_SHY},
     {"collapse", AEGP_LayerFlag_COLLAPSE}, {"adjustment", AEGP_LayerFlag_ADJUSTMENT_LAYER},
     {"3d", AEGP_LayerFlag_LAYER_IS_3D}, {"auto_orient", AEGP_LayerFlag_LOOK_AT_POI},
     {"null", AEGP_LayerFlag_NULL_LAYER}, {"guide", AEGP_LayerFlag_GUIDE_LAYER}};
@@ -1339,42 +1345,103 @@ A_Err GetLayerCurrentTime(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
 
 // The layer's own 2-D placement (parents are not followed), for row vectors: v * M, that is
 // translate(-anchor), scale, rotate about z (degrees, clockwise on screen), translate(position).
+// The layer's own 2-D placement at a layer time (anchor, scale, z rotation, position; parents are not followed)
+// as the matrix for row vectors: x' = x m00 + y m10 + m30, y' = x m01 + y m11 + m31.
+QTransform LayerPlacement(Layer& layer, double t)
+{
+    auto value = [&](AEGP_LayerStream which, std::vector<double> fallback) {
+        StreamNode* parent = nullptr;
+        const StreamNode* node = FindLayerStream(layer, which, &parent);
+        std::vector<double> v = node ? node->valueAt(t, false) : fallback;
+        v.resize(std::max(v.size(), fallback.size()), 0.0);
+        return v;
+    };
+    const std::vector<double> a = value(AEGP_LayerStream_ANCHORPOINT, {0, 0});
+    const std::vector<double> p = value(AEGP_LayerStream_POSITION, {0, 0});
+    const std::vector<double> s = value(AEGP_LayerStream_SCALE, {100, 100});
+    const double r = value(AEGP_LayerStream_ROTATION, {0})[0] * M_PI / 180.0;
+    const double sx = s[0] / 100.0, sy = s[1] / 100.0, c = std::cos(r), n = std::sin(r);
+    return QTransform(sx * c, sx * n, -sy * n, sy * c, p[0] - (a[0] * sx * c - a[1] * sy * n),
+        p[1] - (a[0] * sx * n + a[1] * sy * c));
+}
+
 A_Err GetLayerToWorldXform(AEGP_LayerH handle, const A_Time* compTime, A_Matrix4* matrix)
 {
     return LayerCall("AEGP_GetLayerToWorldXform", handle, [&](Layer& layer) {
-        const double t = FakeHost::Seconds(*compTime) - layer.startTime();
-        auto value = [&](AEGP_LayerStream which, std::vector<double> fallback) {
-            StreamNode* parent = nullptr;
-            const StreamNode* node = FindLayerStream(layer, which, &parent);
-            std::vector<double> v = node ? node->valueAt(t, false) : fallback;
-            v.resize(std::max(v.size(), fallback.size()), 0.0);
-            return v;
-        };
-        const std::vector<double> a = value(AEGP_LayerStream_ANCHORPOINT, {0, 0});
-        const std::vector<double> p = value(AEGP_LayerStream_POSITION, {0, 0});
-        const std::vector<double> s = value(AEGP_LayerStream_SCALE, {100, 100});
-        const double r = value(AEGP_LayerStream_ROTATION, {0})[0] * M_PI / 180.0;
-        const double sx = s[0] / 100.0, sy = s[1] / 100.0, c = std::cos(r), n = std::sin(r);
+        const QTransform m = LayerPlacement(layer, FakeHost::Seconds(*compTime) - layer.startTime());
         std::memset(matrix, 0, sizeof(*matrix));
-        matrix->mat[0][0] = sx * c;
-        matrix->mat[0][1] = sx * n;
-        matrix->mat[1][0] = -sy * n;
-        matrix->mat[1][1] = sy * c;
+        matrix->mat[0][0] = m.m11();
+        matrix->mat[0][1] = m.m12();
+        matrix->mat[1][0] = m.m21();
+        matrix->mat[1][1] = m.m22();
         matrix->mat[2][2] = 1;
-        matrix->mat[3][0] = p[0] - (a[0] * sx * c - a[1] * sy * n);
-        matrix->mat[3][1] = p[1] - (a[0] * sx * n + a[1] * sy * c);
+        matrix->mat[3][0] = m.dx();
+        matrix->mat[3][1] = m.dy();
         matrix->mat[3][3] = 1;
         return A_Err_NONE;
     });
 }
 
-A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode, const A_Time*, A_FloatRect* bounds)
+// A text layer's characters at a layer time in layer space, laid out from the baseline origin with the font
+// family and pixel size of its document, placed by its justification; lines go down by the document's leading
+// (1.2 em without one). Glyph outlines need an application (Qt's fonts): without one the path is empty and
+// estimate, when given, receives the layout's box at 0.6 em a character, 0.8 em above and 0.2 em below the
+// baseline.
+QPainterPath TextPath(Layer& layer, double seconds, QRectF* estimate = nullptr)
+{
+    QPainterPath path;
+    StreamNode* parent = nullptr;
+    const StreamNode* node = FindLayerStream(layer, AEGP_LayerStream_SOURCE_TEXT, &parent);
+    if (!node) {
+        return path;
+    }
+    const Keyframe* key = node->keyAt(seconds);
+    const QString text = key ? key->text : node->text;
+    const QJsonObject& style = node->document;
+    const double size = style.value("fontSize").toDouble(12);
+    const QString justification = style.value("justification").toString();
+    const double leading = style.contains("leading") ? style.value("leading").toDouble() : size * 1.2;
+    const QStringList lines = text.split(QRegularExpression("\\r\\n|\\r|\\n"));
+    const bool fonts = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    QFont font;
+    if (fonts) {
+        font = QFont(style.value("fontFamily").toString(style.value("font").toString()));
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const double advance = fonts ? QFontMetricsF(font).horizontalAdvance(line) : 0.6 * size * line.size();
+        const double x = justification == "CENTER_JUSTIFY" ? -advance / 2
+            : justification == "RIGHT_JUSTIFY"             ? -advance
+                                                           : 0;
+        if (fonts) {
+            path.addText(x, i * leading, font, line);
+        } else if (estimate && !line.trimmed().isEmpty()) {
+            *estimate |= QRectF(x, i * leading - 0.8 * size, advance, size);
+        }
+    }
+    return path;
+}
+
+A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode mode, const A_Time* time, A_FloatRect* bounds)
 {
     return LayerCall("AEGP_GetLayerMaskedBounds", handle, [&](Layer& layer) {
         const std::vector<double>& b = layer.maskedBounds;
-        *bounds = b.size() == 4 ? A_FloatRect{static_cast<float>(b[0]), static_cast<float>(b[1]),
-                                      static_cast<float>(b[2]), static_cast<float>(b[3])}
-                                : A_FloatRect{0, 0, 0, 0};
+        if (b.size() == 4) {
+            *bounds = A_FloatRect{static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]),
+                static_cast<float>(b[3])};
+        } else if (layer.objectType == "text" && time && time->scale) {
+            const double seconds = FakeHost::Seconds(*time) - (mode == AEGP_LTimeMode_CompTime ? layer.startTime() : 0);
+            QRectF box;
+            const QPainterPath path = TextPath(layer, seconds, &box);
+            if (!path.isEmpty()) {
+                box = path.boundingRect();
+            }
+            *bounds = A_FloatRect{static_cast<float>(box.left()), static_cast<float>(box.top()),
+                static_cast<float>(box.right()), static_cast<float>(box.bottom())};
+        } else {
+            *bounds = A_FloatRect{0, 0, 0, 0};
+        }
         return A_Err_NONE;
     });
 }
@@ -2286,7 +2353,41 @@ const AEGP_TextDocumentSuite1 kTextDocumentSuite1 = {GetNewText};
 // A record of the outlines in force at a layer time; a path is a pointer to the model's outline.
 struct TextOutlines {
     std::vector<const Outline*> paths;
+    std::vector<Outline> owned; // outlines made for a layer whose fixture gives none
 };
+
+// The closed outlines of a path, each vertex with its tangents as offsets (cubic segments; lines have none).
+std::vector<Outline> Outlines(const QPainterPath& path)
+{
+    std::vector<Outline> out;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            out.emplace_back();
+            out.back().vertices.push_back({e.x, e.y, 0, 0, 0, 0});
+        } else if (e.isLineTo() && !out.empty()) {
+            out.back().vertices.push_back({e.x, e.y, 0, 0, 0, 0});
+        } else if (e.isCurveTo() && !out.empty() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            auto& previous = out.back().vertices.back();
+            previous[4] = e.x - previous[0];
+            previous[5] = e.y - previous[1];
+            out.back().vertices.push_back({end.x, end.y, c2.x - end.x, c2.y - end.y, 0, 0});
+            i += 2;
+        }
+    }
+    // A closing vertex on the first one gives its in-tangent to the first.
+    for (Outline& outline : out) {
+        auto& v = outline.vertices;
+        if (v.size() > 1 && std::abs(v.back()[0] - v.front()[0]) < 1e-9 && std::abs(v.back()[1] - v.front()[1]) < 1e-9) {
+            v.front()[2] = v.back()[2];
+            v.front()[3] = v.back()[3];
+            v.pop_back();
+        }
+    }
+    return out;
+}
 
 A_Err GetNewTextOutlines(AEGP_LayerH handle, const A_Time* time, AEGP_TextOutlinesH* outlines)
 {
@@ -2301,6 +2402,13 @@ A_Err GetNewTextOutlines(AEGP_LayerH handle, const A_Time* time, AEGP_TextOutlin
         }
         if (shown) {
             for (const Outline& path : shown->paths) {
+                record->paths.push_back(&path);
+            }
+        } else if (layer.textOutlines.empty() && layer.objectType == "text") {
+            // The layer's characters, placed in the composition.
+            const double layerTime = seconds;
+            record->owned = Outlines(LayerPlacement(layer, layerTime).map(TextPath(layer, layerTime)));
+            for (const Outline& path : record->owned) {
                 record->paths.push_back(&path);
             }
         }

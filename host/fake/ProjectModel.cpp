@@ -1,5 +1,7 @@
 #include "ProjectModel.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +16,10 @@ namespace {
 
 const QStringList kItemTypes = {"comp", "footage", "solid", "folder"};
 const QStringList kObjectTypes = {"av", "text", "shape", "camera", "light"};
-const QStringList kLayerFlags
-    = {"video", "audio", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null", "auto_orient"};
+const QStringList kLayerFlags = {
+    "video", "audio", "effects", "locked", "shy", "guide", "adjustment", "3d", "collapse", "null", "auto_orient"};
+// What the host gives a new layer: video and effects on.
+const QStringList kNewLayerFlags = {"video", "effects"};
 const QStringList kItemFlags = {"video", "audio", "still"};
 const QStringList kGroupings = {"leaf", "named", "indexed"};
 const QStringList kStreamFlags = {"hidden", "active_eyeball", "disabled", "elided"};
@@ -59,6 +63,63 @@ std::vector<double> Interpolate(const std::vector<Keyframe>& keys, double time)
         }
     }
     return keys.back().value;
+}
+
+// Gives an AV, text or shape layer every transform stream a host layer has that the fixture leaves out, with the
+// host's value for a new layer: the anchor at the source's centre (the origin without a source), the position at
+// the composition's centre, scale 100 %, no rotation, opacity 100 %; a 3-D layer also has orientation and the x
+// and y rotations. Cameras and lights keep what the fixture gives.
+void CompleteTransformGroup(const Item& comp, const Item* source, Layer* layer)
+{
+    if (layer->objectType == "camera" || layer->objectType == "light") {
+        return;
+    }
+    std::vector<StreamNode>& root = layer->streams.children;
+    auto group = std::find_if(
+        root.begin(), root.end(), [](const StreamNode& node) { return node.matchName == "ADBE Transform Group"; });
+    if (group == root.end()) {
+        StreamNode transform;
+        transform.matchName = "ADBE Transform Group";
+        transform.name = "Transform";
+        transform.grouping = "named";
+        transform.type = 0;
+        root.push_back(transform);
+        group = root.end() - 1;
+    }
+    const bool is3D = layer->flags.contains("3d");
+    const double sourceWidth = source ? source->width : 0;
+    const double sourceHeight = source ? source->height : 0;
+    const struct {
+        const char* matchName;
+        const char* name;
+        int type;
+        std::vector<double> value;
+        bool only3D;
+    } leaves[] = {
+        {"ADBE Anchor Point", "Anchor Point", 1, {sourceWidth / 2, sourceHeight / 2, 0}, false},
+        {"ADBE Position", "Position", 1, {comp.width / 2.0, comp.height / 2.0, 0}, false},
+        {"ADBE Scale", "Scale", 2, {100, 100, 100}, false},
+        {"ADBE Orientation", "Orientation", 2, {0, 0, 0}, true},
+        {"ADBE Rotate X", "X Rotation", 5, {0}, true},
+        {"ADBE Rotate Y", "Y Rotation", 5, {0}, true},
+        {"ADBE Rotate Z", "Rotation", 5, {0}, false},
+        {"ADBE Opacity", "Opacity", 5, {100}, false},
+    };
+    // Added leaves go after those the fixture gives, which keep their indices.
+    std::vector<StreamNode>& children = group->children;
+    for (const auto& leaf : leaves) {
+        if ((leaf.only3D && !is3D) || std::any_of(children.begin(), children.end(), [&](const StreamNode& node) {
+                return node.matchName == leaf.matchName;
+            })) {
+            continue;
+        }
+        StreamNode node;
+        node.matchName = leaf.matchName;
+        node.name = leaf.name;
+        node.type = leaf.type;
+        node.value = leaf.value;
+        children.push_back(node);
+    }
 }
 
 class Reader {
@@ -425,6 +486,11 @@ public:
             if (!stream(entry.toObject(), at, &child)) {
                 return false;
             }
+            // The host shows an active effect with its switch on.
+            if (node->matchName == "ADBE Effect Parade" && !entry.toObject().contains("flags")
+                && (child.effectFlags & 1)) {
+                child.flags << "active_eyeball";
+            }
             node->children.push_back(std::move(child));
         }
         if (!node->children.empty() && node->grouping == "leaf") {
@@ -504,7 +570,9 @@ public:
             return fail(where, QString("unknown object_type \"%1\"").arg(layer->objectType));
         }
         const QJsonValue flags = object.value("flags");
-        if (!flags.isUndefined()) {
+        if (flags.isUndefined()) {
+            layer->flags = kNewLayerFlags;
+        } else {
             if (!flags.isArray()) {
                 return fail(where, "\"flags\" is not an array");
             }
@@ -790,6 +858,11 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
                 return reader.fail(QString("item %1 layer %2").arg(item.id).arg(layer.id),
                     QString("source_item %1 does not exist").arg(layer.sourceItem));
             }
+        }
+    }
+    for (Item& item : result.items) {
+        for (Layer& layer : item.comp.layers) {
+            CompleteTransformGroup(item, result.item(layer.sourceItem), &layer);
         }
     }
     *project = std::move(result);

@@ -103,7 +103,7 @@ struct Layer {
     QString name;
     QString sourceName;
     QString objectType = "av"; // av, text, shape, camera, light
-    QStringList flags; // video, audio, locked, shy, guide, adjustment, 3d, collapse, null
+    QStringList flags; // video, audio, effects, locked, shy, guide, adjustment, 3d, collapse, null, auto_orient
     double inPoint = 0;
     double offset = 0;
     double duration = 0;

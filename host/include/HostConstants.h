@@ -95,6 +95,7 @@
 // Layer flags.
 #define AEGP_LayerFlag_VIDEO_ACTIVE 0x1
 #define AEGP_LayerFlag_AUDIO_ACTIVE 0x2
+#define AEGP_LayerFlag_EFFECTS_ACTIVE 0x4
 #define AEGP_LayerFlag_LOCKED 0x20
 #define AEGP_LayerFlag_SHY 0x40
 #define AEGP_LayerFlag_COLLAPSE 0x80

@@ -281,14 +281,14 @@ TEST(CameraSettings, LoopSwitchesEnableTheirNumberBoxes)
     });
 }
 
-TEST(CameraSettings, MusicIsTheSelectedAudioLayersMp3OrAacFile)
+TEST(CameraSettings, MusicIsTheSelectedAudioLayersMp3AacOrWavFile)
 {
     struct Case {
         const char* file;
         bool taken;
     };
-    for (const Case& c : {Case{"music.MP3", false}, Case{"music.mp3", true}, Case{"music.aac", true},
-             Case{"music.wav", false}}) {
+    for (const Case& c : {Case{"music.MP3", true}, Case{"music.mp3", true}, Case{"music.aac", true},
+             Case{"music.wav", true}, Case{"music.m4a", false}}) {
         WithCameraColumn(true, QString(), [&c](FakeHost& host, CameraExport& document, CameraSettingWidget& column) {
             for (auto& item : host.project().items)
                 if (item.id == 6)

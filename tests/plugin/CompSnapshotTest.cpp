@@ -120,7 +120,7 @@ TEST(PluginCompSnapshot, ScanRecordsReachedCompositionsLayersEffectsStreamsAndSo
     ASSERT_EQ(title.mProps.size(), 5u);
     EXPECT_EQ(title.mProps[0]->mMatchName, "ADBE Transform Group");
     EXPECT_EQ(title.mProps[0]->mGroupType, 1);
-    EXPECT_EQ(title.mProps[0]->mSubProps.size(), 2u);
+    EXPECT_EQ(title.mProps[0]->mSubProps.size(), 5u) << "the two given and the rest of a 2-D layer's transform";
     EXPECT_EQ(title.mProps[1]->mGroupType, 2);
     EXPECT_EQ(title.mProps[1]->mSubProps.size(), 3u);
     EXPECT_TRUE(title.mProps[3]->hidden());

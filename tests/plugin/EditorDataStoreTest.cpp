@@ -496,6 +496,8 @@ TEST_F(PluginEditorData, GroupSizesArePositiveOrIgnoredWhileHiddenIsAlwaysApplie
 TEST_F(PluginEditorData, MusicIsRestoredOnlyAsAnExistingAudioFileInsideTheProjectFolder)
 {
     WriteFile(project + "/media/song.mp3", "music");
+    WriteFile(project + "/media/song.WAV", "music");
+    WriteFile(project + "/media/song.m4a", "music");
     WriteFile(project + "/media/notes.txt", "text");
     WriteFile(temp.path() + "/outside/song.mp3", "music");
     const struct {
@@ -505,6 +507,8 @@ TEST_F(PluginEditorData, MusicIsRestoredOnlyAsAnExistingAudioFileInsideTheProjec
         bool refused; // with a message
     } cases[] = {
         {"inside", project + "/media/song.mp3", true, false},
+        {"a wav file, which the engine plays as music", project + "/media/song.WAV", true, false},
+        {"an m4a file, which it does not", project + "/media/song.m4a", false, true},
         {"deleted", project + "/media/gone.mp3", false, false},
         {"not audio", project + "/media/notes.txt", false, true},
         {"outside", temp.path() + "/outside/song.mp3", false, true},

@@ -2,10 +2,12 @@
 // resource bundle against its summary, selected entries of the lists, and lookups by match name.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,13 @@
 #include "Model/Effects/EffectModelManager.h"
 #include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/GeneralEffect.h"
+#include "properties/KeyframeStream.h"
+#include "properties/NamedGroupStream.h"
+#include "properties/PropertyValue.h"
+#include "tree/RenderEffect.h"
+#include "tree/RenderEffectManager.h"
 
+using namespace NQVideoEngine;
 using namespace NQVideoEngine::Fennick;
 
 namespace {
@@ -116,6 +124,16 @@ std::unique_ptr<EffectModel> Create(const std::string& matchName)
     return std::unique_ptr<EffectModel>(EffectModelManager::createEffect(nullptr, matchName, nullptr));
 }
 
+std::unique_ptr<Core::RenderEffect> EngineEffect(const std::string& matchName)
+{
+    return std::unique_ptr<Core::RenderEffect>(Core::RenderEffectManager::createEffect(matchName, nullptr));
+}
+
+bool EngineDraws(const std::string& matchName)
+{
+    return EngineEffect(matchName) != nullptr;
+}
+
 // Each file parses, names the registered match name and has the summary's parameters, index range, counts per
 // type and engine match names; its registry row builds a converter that loads it from the same path.
 TEST(PluginEffectDefinitions, EveryFileMatchesItsSummaryAndItsRegistryRow)
@@ -166,7 +184,9 @@ TEST(PluginEffectDefinitions, EveryFileMatchesItsSummaryAndItsRegistryRow)
             }
         }
         EXPECT_EQ(perType, expectedTypes);
-        EXPECT_EQ(named, s.engineNames ? s.params : 0);
+        // The listed engine numbers, and for every effect the engine draws the stream each parameter sets.
+        const bool drawn = EngineDraws(s.matchName);
+        EXPECT_EQ(named, s.engineNames || drawn ? s.params : 0);
 
         const std::unique_ptr<EffectModel> converter = Create(s.matchName);
         const auto* general = dynamic_cast<const GeneralEffect*>(converter.get());
@@ -205,10 +225,15 @@ TEST(PluginEffectDefinitions, SelectedParametersAreWrittenAsListed)
         {"CC_Image_Wipe.json", 5, "Blur", 7, 5, "CC Image Wipe-0004"},
         {"JX_3D_Bevel.json", 19, "L1 Target", 27, 3, "JX_3D_Bevel-0039"},
         {"JX_3D_Bevel.json", 20, "L1 Color", 28, 6, "JX_3D_Bevel-0028"},
-        {"ADBE_Magnify.json", 5, "Scaling", 8, 5, nullptr},
-        {"JX_Super_Pattern.json", 0, "Column Count", 2, 5, nullptr},
-        {"JX_Super_Pattern.json", 1, "Row Count", 1, 5, nullptr},
-        {"radial_blur.json", 3, "center", 4, 3, nullptr},
+        {"ADBE_Magnify.json", 5, "Scaling", 8, 5, "ADBE Magnify-0008"},
+        // Engine streams found by name where the host index would miss them.
+        {"JX_Super_Pattern.json", 0, "Column Count", 2, 5, "JX_Super_Pattern-0001"},
+        {"JX_Super_Pattern.json", 1, "Row Count", 1, 5, "JX_Super_Pattern-0002"},
+        {"JX_Neon.json", 0, "Neon Type", 2, 5, "JX_Neon-0001"},
+        {"JX_Slicer.json", 8, "Layer Opacity", 9, 5, "JX_Slicer-0011"},
+        {"JX_Shape_Echo.json", 17, "Pos X Offset", 21, 5, "JX_Shape_Echo-1021"},
+        {"radial_blur.json", 3, "center", 4, 3, "CC Radial Blur-0004"},
+        {"CC_Light_Wipe.json", 1, "Center", 2, 3, nullptr},
         {"JX_Levels.json", 26, "Clip To Output Black", 38, 5, "JX_Levels-0037"},
         {"JX_Quick3D.json", 38, "Link Layer", 55, 9, "JX_Quick3D-0308"},
         {"JX_Quick3D.json", 47, "Scale Z", 64, 5, "JX_Quick3D-0063"},
@@ -241,6 +266,104 @@ TEST(PluginEffectDefinitions, SelectedParametersAreWrittenAsListed)
     EXPECT_EQ(radial.at(1).toObject().value("disable_animation"), QJsonValue(false));
     EXPECT_EQ(Params(ReadDefinition("JX_Face_Touch.json")).at(0).toObject().value("disable_animation"),
         QJsonValue(false));
+}
+
+// The components of a default as the definition's type lays them out.
+std::vector<double> Components(const Core::PropertyValue& value, int type)
+{
+    switch (type) {
+    case 1:
+        return {value.vec3().x, value.vec3().y, value.vec3().z};
+    case 3:
+        return {value.vec2().x, value.vec2().y};
+    case 6:
+        return {value.color().r, value.color().g, value.color().b, value.color().a};
+    default:
+        return {value.number()};
+    }
+}
+
+std::vector<double> Numbers(const QJsonValue& value)
+{
+    std::vector<double> out;
+    for (const QJsonValue& v : value.isArray() ? value.toArray() : QJsonArray{value}) {
+        out.push_back(v.toDouble());
+    }
+    return out;
+}
+
+// Every parameter of an effect the engine draws names one engine stream of its own, of the parameter's value type
+// (a layer parameter: a layer id or the text of one), and carries that stream's default (a layer parameter: no
+// layer); only the parameters the engine keeps no stream for (below) name none and carry no default. The
+// parameters of the effects the engine does not draw carry no default.
+TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDefault)
+{
+    const std::map<std::string, std::set<int>> withoutStream = {
+        {"CC_Image_Wipe.json", {3}},
+        {"JX_Camera_Blur.json", {16}},
+        {"JX_Color_Curve.json", {1, 2, 5}},
+        {"JX_Color_Studio.json", {16}},
+        {"JX_Dynamic_Frame.json", {1, 3, 4}},
+        {"JX_Hue_Saturation_New.json", {1}},
+        {"JX_Levels.json", {1}},
+        {"JX_Pixel_Screen.json", {2}},
+        {"JX_Quick3D.json", {40, 41, 42, 43, 44, 45, 46, 48, 49, 50, 51, 104, 105, 106, 107, 108, 109, 110, 112, 113,
+                                114, 115, 166, 167, 168, 221, 222, 223, 303, 304, 305, 308, 309, 310, 311, 312, 313,
+                                314, 315, 316, 317, 318}},
+        {"JX_SuperGrid.json", {97, 98}},
+    };
+    const std::set<std::string> withoutDefaults = {"radial_blur.json", "JX_Face_Touch.json", "JX_Shape_Echo.json"};
+    int checked = 0;
+    for (const Summary& s : kSummaries) {
+        SCOPED_TRACE(s.file);
+        const std::unique_ptr<Core::RenderEffect> engine = EngineEffect(s.matchName);
+        const auto absent = withoutStream.find(s.file);
+        std::set<std::string> taken;
+        for (const QJsonValue& value : Params(ReadDefinition(s.file))) {
+            const QJsonObject param = value.toObject();
+            const std::string name = param.value("name").toString().toStdString();
+            const int index = param.value("param_id").toInt();
+            const int type = param.value("type").toInt();
+            SCOPED_TRACE(name + " " + std::to_string(index));
+            if (!engine) {
+                EXPECT_FALSE(param.contains("default"));
+                continue;
+            }
+            const std::string matchName = param.value("match_name").toString().toStdString();
+            const auto stream = engine->rootStream()->getKeyframeStreamByMatchName(matchName);
+            const bool listedAbsent = absent != withoutStream.end() && absent->second.count(index);
+            EXPECT_EQ(stream == nullptr, listedAbsent) << matchName;
+            if (!stream) {
+                EXPECT_FALSE(param.contains("default"));
+                continue;
+            }
+            EXPECT_TRUE(taken.insert(matchName).second) << matchName << " is set by two parameters";
+            const int streamType = stream->valueType();
+            if (type == 9) {
+                EXPECT_TRUE(streamType == Core::PropertyValue::kLayerId || streamType == Core::PropertyValue::kText)
+                    << streamType;
+            } else {
+                EXPECT_EQ(streamType, type) << matchName;
+            }
+            if (withoutDefaults.count(s.file)) {
+                EXPECT_FALSE(param.contains("default"));
+                continue;
+            }
+            ASSERT_TRUE(param.contains("default"));
+            if (type == 9) {
+                EXPECT_EQ(param.value("default"), QJsonValue(0));
+            } else if (stream->defaultValue()) {
+                const std::vector<double> engineDefault = Components(*stream->defaultValue(), type);
+                const std::vector<double> written = Numbers(param.value("default"));
+                ASSERT_EQ(written.size(), engineDefault.size());
+                for (size_t i = 0; i < written.size(); ++i) {
+                    EXPECT_NEAR(written[i], engineDefault[i], 1e-5 * std::max(1.0, std::fabs(engineDefault[i])));
+                }
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 884) << "the parameters with an engine stream, but for the three files without defaults";
 }
 
 using PluginEffectRegistryRows = ::testing::Test;

@@ -274,7 +274,7 @@ TEST_F(PluginEffectTemplate, ParametersTheHostEffectLacksAreSkippedWithALogLine)
 
 // The built-in rows on their own: a static slider control gives the one parameter object of its file (the
 // engine has no effect of that name and skips it); the radial blur reads "radial_blur.json", whose parameters
-// have no engine match names.
+// carry the engine streams they set.
 TEST_F(PluginEffectTemplate, BuiltInRowsOfAControlAndOfTheRadialBlur)
 {
     ASSERT_NO_FATAL_FAILURE(exportComp(3));
@@ -289,7 +289,7 @@ TEST_F(PluginEffectTemplate, BuiltInRowsOfAControlAndOfTheRadialBlur)
     const char* const names[] = {"type", "amount", "quality", "center"};
     for (unsigned i = 0; i < 4; ++i) {
         EXPECT_STREQ(radial["data"][i]["name"].GetString(), names[i]);
-        EXPECT_STREQ(radial["data"][i]["match_name"].GetString(), "");
+        EXPECT_EQ(radial["data"][i]["match_name"].GetString(), "CC Radial Blur-000" + std::to_string(i + 1));
     }
 
     const std::vector<Core::RenderEffect*> loaded = load();

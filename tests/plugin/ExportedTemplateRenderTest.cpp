@@ -1,16 +1,27 @@
 // Host compositions exported by the stand-alone host open with the engine's template handle and render: a
-// solid as a normal and as a camera template, a dynamic template with the user's picture, and the title card
-// described as a host project against the hand-written template of the same
-// composition (examples/title_card).
+// solid as a normal and as a camera template, a dynamic template with the user's picture (also with a trimmed
+// opening), effects in both formats, the title card described as a host project against the hand-written template
+// of the same composition (examples/title_card), also from "config.json" alone, and compositions the engine would
+// refuse, which do not export.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
+#include "DefinitionSceneSupport.h"
 #include "PluginTestSupport.h"
+#include "RenderTestSupport.h"
 #include "runtime/RenderContext.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
@@ -25,55 +36,22 @@ namespace {
 const std::string kExamples = std::string(NQ_SOURCE_DIR) + "/examples";
 const std::string kFixtures = std::string(NQ_TEST_DATA_DIR) + "/plugin";
 
-// Exports the fixture as a template of the kind into out with the stand-alone host, then makes a GL context
-// current.
-void ExportAndPrepareGL(const std::string& fixture, const std::string& out, const std::string& kind = "normal")
+using PluginTest::Draw;
+using PluginTest::ExportAndPrepareGL;
+using PluginTest::Frame;
+
+// A 64 x 64 red picture in the folder, the user's file of the dynamic templates; empty (with a failure) when it
+// cannot be made.
+std::string RedPicture(const QString& folder)
 {
+    const std::string picture = folder.toStdString() + "/red.png";
     std::string output;
-    ASSERT_EQ(PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
-                      + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture + "' --export " + kind + " '" + out
-                      + "' 2>&1",
-                  &output),
-        0)
-        << output;
-    std::string reason;
-    ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
-    ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
-}
-
-struct Frame {
-    std::unique_ptr<Config> config;
-    std::vector<unsigned char> pixels; // RGBA; empty when the template did not draw
-    int width = 0;
-    // The channel c of pixel (x, y).
-    int at(int x, int y, int c) const { return pixels[(static_cast<size_t>(y) * width + x) * 4 + c]; }
-};
-
-// Frame number frame of the template folder at its frame rate, with the user's files of a dynamic template.
-Frame Draw(const std::string& folder, long long frame, const std::vector<std::string>& files = {})
-{
-    Frame out;
-    std::unique_ptr<RenderContext> context;
-    const std::string log = nqtest::captureLog([&] {
-        out.config = std::make_unique<Config>(folder, false);
-        if (!files.empty()) {
-            out.config->setReplaceableFilePaths(files, false);
-        }
-        context = std::make_unique<RenderContext>(out.config.get(), false, 0, -1);
-    });
-    EXPECT_TRUE(context->isValid()) << folder << ": " << log;
-    if (!context->isValid()) {
-        return out;
-    }
-    context->setCurrentCompTime(TimeUnit(frame, out.config->frameRate()));
-    int height = 0;
-    unsigned char* pixels = nullptr;
-    nqtest::captureLog([&] { pixels = context->drawToMemory(out.width, height, true); });
-    if (pixels) {
-        out.pixels.assign(pixels, pixels + static_cast<size_t>(out.width) * height * 4);
-    }
-    std::free(pixels);
-    return out;
+    const int status = PluginTest::RunCommand("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi "
+                                              "-i color=c=red:s=64x64 -frames:v 1 '"
+            + picture + "' 2>&1",
+        &output);
+    EXPECT_EQ(status, 0) << output;
+    return status == 0 ? picture : std::string();
 }
 
 TEST(PluginExportedTemplate, OpensWithTheFixturesSizeRateAndDurationAndRendersItsTopSolid)
@@ -114,14 +92,8 @@ TEST(PluginExportedDynamicTemplate, PlaysTheEntranceThenTheSegmentWithTheUsersPi
 {
     PluginTest::RunInChild([](const QString& temp) {
         const std::string out = temp.toStdString() + "/dynamic";
-        const std::string picture = temp.toStdString() + "/red.png";
-        std::string output;
-        ASSERT_EQ(PluginTest::RunCommand("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi "
-                                         "-i color=c=red:s=64x64 -frames:v 1 '"
-                              + picture + "' 2>&1",
-                      &output),
-            0)
-            << output;
+        const std::string picture = RedPicture(temp);
+        ASSERT_FALSE(picture.empty());
         ExportAndPrepareGL(kFixtures + "/dynamic_template.json", out, "dynamic");
         // The entrance's blue solid for 2 s, then the segment, whose slot shows the picture in place of the
         // source composition's grey solid.
@@ -195,6 +167,238 @@ TEST(PluginExportedTitleCard, OpensAsTheFixtureSaysAndDrawsEveryLayerOfTheHandWr
             }
         }
         EXPECT_GT(white, 2000) << "the title's glyphs";
+    });
+}
+
+// A 64 x 48 red solid with one effect node, as a fixture written to path.
+void WriteEffectFixture(const QString& path, const QJsonObject& effect)
+{
+    const QJsonObject layer{{"id", 11}, {"name", "Red"}, {"source_item", 2}, {"duration", 1},
+        {"streams", QJsonArray{QJsonObject{
+                        {"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"}, {"children", QJsonArray{effect}}}}}};
+    const QJsonObject solid{{"id", 2}, {"name", "Red"}, {"type", "solid"}, {"width", 64}, {"height", 48},
+        {"color", QJsonArray{1, 0, 0}}};
+    const QJsonObject comp{{"id", 1}, {"name", "main"}, {"type", "comp"}, {"width", 64}, {"height", 48},
+        {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 1}, {"layers", QJsonArray{layer}}}}};
+    PluginTest::WriteFile(path,
+        QJsonDocument(QJsonObject{{"path", "fx.aep"}, {"active_item", 1}, {"items", QJsonArray{solid, comp}}}).toJson());
+}
+
+QJsonObject Point(const char* matchName, double x, double y)
+{
+    return QJsonObject{{"match_name", matchName}, {"type", 3}, {"value", QJsonArray{x, y}}};
+}
+
+// Exported effects draw, from "jx.json" and from "config.json" alone: a corner pin whose upper right corner moves
+// to the centre leaves the upper right empty, levels at the host's neutral values keep the solid red, and levels
+// with "Red Output White" at 0 make it black.
+TEST(PluginExportedEffects, DrawInBothFormats)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const QJsonObject pin{{"match_name", "ADBE Corner Pin"}, {"grouping", "named"},
+            {"children", QJsonArray{Point("ADBE Corner Pin-0001", 0, 0), Point("ADBE Corner Pin-0002", 32, 24),
+                             Point("ADBE Corner Pin-0003", 0, 48), Point("ADBE Corner Pin-0004", 64, 48)}}};
+        const PluginTest::DefinitionFile levels = PluginTest::BuiltInDefinition("JX_Levels");
+        auto levelsWith = [&](double redOutputWhite) {
+            return PluginTest::EffectNode(levels, [&](const PluginTest::DefinitionParam& param, int) {
+                if (param.name == "Red Output White") {
+                    return QJsonValue(redOutputWhite);
+                }
+                return param.defaultValue.isUndefined() ? QJsonValue(1) : param.defaultValue;
+            });
+        };
+        struct Probe {
+            int x, y;
+            bool red; // else black or empty
+        };
+        const struct {
+            const char* name;
+            QJsonObject effect;
+            std::vector<Probe> probes;
+        } cases[] = {
+            {"corner pin", pin, {{60, 4, false}, {4, 44, true}, {32, 40, true}}},
+            {"neutral levels", levelsWith(255), {{32, 24, true}, {4, 4, true}}},
+            {"levels without red output", levelsWith(0), {{32, 24, false}, {4, 4, false}}},
+        };
+        std::string reason;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString folder = temp + "/" + QString(c.name).replace(' ', '_');
+            WriteEffectFixture(folder + ".json", c.effect);
+            ExportAndPrepareGL((folder + ".json").toStdString(), (folder + "/out").toStdString());
+            const QString older = PluginTest::OlderFormatOnly(folder + "/out", folder + "/older");
+            for (const QString& format : {folder + "/out", older}) {
+                SCOPED_TRACE(format.toStdString());
+                const Frame drawn = Draw(format.toStdString(), 5);
+                ASSERT_EQ(drawn.pixels.size(), 64u * 48u * 4u);
+                for (const Probe& p : c.probes) {
+                    EXPECT_EQ(drawn.at(p.x, p.y, 0) > 200, p.red) << p.x << "," << p.y << ": " << drawn.at(p.x, p.y, 0);
+                    EXPECT_LT(drawn.at(p.x, p.y, 1), 16) << p.x << "," << p.y;
+                }
+            }
+        }
+    });
+}
+
+// "config.json" written by the plug-in, opened on its own, draws the title card as the hand-written template does,
+// but for the rule: a shape layer, which the older format does not carry (compared with the hand-written template
+// without it).
+TEST(PluginExportedTitleCard, TheOlderFormatAloneDrawsTheHandWrittenTemplateWithoutItsShapeLayer)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string out = temp.toStdString() + "/title_card";
+        ExportAndPrepareGL(kExamples + "/host_project/title_card.json", out);
+        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
+        ASSERT_FALSE(QFile::exists(older + "/jx.json"));
+        // The hand-written template without its shape layer.
+        QFile written(QString::fromStdString(kExamples) + "/title_card/jx.json");
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        QJsonObject document = QJsonDocument::fromJson(written.readAll()).object();
+        QJsonArray comps = document.value("comps").toArray();
+        int removed = 0;
+        for (int i = 0; i < comps.size(); ++i) {
+            QJsonObject comp = comps[i].toObject();
+            QJsonArray kept;
+            for (const QJsonValue& layer : comp.value("layers").toArray()) {
+                if (layer.toObject().value("l").toInt() == 4) {
+                    ++removed;
+                } else {
+                    kept.append(layer);
+                }
+            }
+            comp.insert("layers", kept);
+            comps[i] = comp;
+        }
+        ASSERT_EQ(removed, 1);
+        document.insert("comps", comps);
+        const QString reference = temp + "/reference";
+        PluginTest::WriteFile(reference + "/jx.json", QJsonDocument(document).toJson());
+        for (long long frame : {15ll, 45ll, 75ll, 140ll}) {
+            SCOPED_TRACE(frame);
+            const Frame drawn = Draw(older.toStdString(), frame);
+            ASSERT_TRUE(drawn.config->isValid());
+            EXPECT_EQ(drawn.config->mainCompWidth(), 1280);
+            EXPECT_DOUBLE_EQ(drawn.config->frameRate(), 30.0);
+            const Frame expected = Draw(reference.toStdString(), frame);
+            EXPECT_GE(PluginTest::Psnr(drawn, expected), 40.0);
+        }
+    });
+}
+
+// The title's text asset is a picture of its characters, of their size: the 48 px line "Rendered with
+// NQVideoEngine" is about 730 x 48 pixels of white glyphs.
+TEST(PluginExportedTitleCard, TheTextAssetIsAPictureOfItsCharacters)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const QString out = temp + "/title_card";
+        ExportAndPrepareGL(kExamples + "/host_project/title_card.json", out.toStdString());
+        QFile document(out + "/jx.json");
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        QJsonObject text;
+        for (const QJsonValue& asset : QJsonDocument::fromJson(document.readAll()).object()["assets"].toArray()) {
+            if (asset.toObject()["type"].toInt() == 6) {
+                text = asset.toObject();
+            }
+        }
+        ASSERT_FALSE(text.isEmpty());
+        const QImage picture(out + "/assets/" + text["name"].toString());
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(text["size"].toArray(), (QJsonArray{picture.width(), picture.height()}));
+        EXPECT_GT(picture.width(), 600);
+        EXPECT_LT(picture.width(), 900);
+        EXPECT_GT(picture.height(), 30);
+        EXPECT_LT(picture.height(), 70);
+        int glyphs = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                glyphs += c.alpha() > 200 && c.red() > 240 && c.green() > 240 && c.blue() > 240;
+            }
+        }
+        EXPECT_GT(glyphs, 3000) << "white glyphs";
+    });
+}
+
+// An opening composition of 4 s shown for 1.2 s plays for 1.2 s: the segment with the user's picture follows it.
+TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string out = temp.toStdString() + "/dynamic";
+        const std::string picture = RedPicture(temp);
+        ASSERT_FALSE(picture.empty());
+        ExportAndPrepareGL(kFixtures + "/dynamic_trimmed.json", out, "dynamic");
+        const struct {
+            long long frame;
+            int red, blue;
+        } frames[] = {{10, 0, 255}, {38, 255, 0}, {75, 255, 0}};
+        for (const auto& f : frames) {
+            SCOPED_TRACE(f.frame);
+            const Frame drawn = Draw(out, f.frame, {picture});
+            ASSERT_EQ(drawn.pixels.size(), 64u * 64u * 4u);
+            EXPECT_NEAR(drawn.at(32, 32, 0), f.red, 8);
+            EXPECT_NEAR(drawn.at(32, 32, 2), f.blue, 8);
+        }
+    });
+}
+
+// A composition the engine would not open is not exported: the host tool fails and says why; values past the float
+// range are written held at its end, in documents that parse.
+TEST(PluginExportWriter, CompositionsTheEngineRefusesFailWithTheReasonAndHugeValuesAreHeld)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const QJsonObject plain{{"match_name", "ADBE Point Control"}, {"grouping", "named"},
+            {"children", QJsonArray{Point("ADBE Point Control-0001", 1e300, 5)}}};
+        const struct {
+            const char* name;
+            std::function<void(QJsonObject&)> change;
+            const char* reason; // null: the export succeeds
+        } cases[] = {
+            {"slow", [](QJsonObject& comp) { comp["frame_rate"] = 1e-9; }, "it lasts no whole frame at 1e-09 fps"},
+            {"huge", [](QJsonObject& comp) { comp["width"] = 100000; }, "its size 100000 x 48 is outside 1 to 16384"},
+            {"plain", [](QJsonObject&) {}, nullptr},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString fixture = temp + "/" + c.name + ".json";
+            WriteEffectFixture(fixture, plain);
+            QFile file(fixture);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QJsonObject project = QJsonDocument::fromJson(file.readAll()).object();
+            file.close();
+            QJsonArray items = project["items"].toArray();
+            QJsonObject comp = items[1].toObject();
+            QJsonObject settings = comp["comp"].toObject();
+            c.change(settings);
+            if (settings.contains("width")) {
+                comp["width"] = settings.take("width");
+            }
+            comp["comp"] = settings;
+            items[1] = comp;
+            project["items"] = items;
+            PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
+            const std::string out = (temp + "/" + c.name).toStdString();
+            std::string output;
+            const int status = PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
+                    + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture.toStdString() + "' --export normal '" + out
+                    + "' 2>&1",
+                &output);
+            if (c.reason) {
+                EXPECT_NE(status, 0) << output;
+                EXPECT_NE(output.find(c.reason), std::string::npos) << output;
+                EXPECT_FALSE(QFile::exists(QString::fromStdString(out) + "/jx.json"));
+                continue;
+            }
+            ASSERT_EQ(status, 0) << output;
+            for (const char* name : {"/jx.json", "/config.json"}) {
+                QFile written(QString::fromStdString(out) + name);
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                const QByteArray text = written.readAll();
+                QJsonParseError error;
+                QJsonDocument::fromJson(text, &error);
+                EXPECT_EQ(error.error, QJsonParseError::NoError) << name << ": " << error.errorString().toStdString();
+                EXPECT_NE(text.indexOf("3.4028234663852887e38"), -1) << name << ": the value held at the float range";
+            }
+        }
     });
 }
 

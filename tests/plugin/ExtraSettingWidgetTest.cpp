@@ -130,7 +130,7 @@ TEST(ExtraSettings, CancelledFileDialogKeepsButtonAndStoredFile)
         PumpIdle(host, 1);
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(title, "Audio");
-        EXPECT_EQ(filter, "Audio(*.aac *.mp3)");
+        EXPECT_EQ(filter, "Audio(*.mp3 *.aac *.wav)");
         EXPECT_EQ(block.musicButton->text(), "old.mp3");
         EXPECT_EQ(block.musicButton->toolTip(), "/music/old.mp3");
         EXPECT_EQ(document.audioFiles.size(), 1u);
@@ -151,7 +151,8 @@ TEST(ExtraSettings, SelectedAudioLayerGivesItsMusicFileOrNothing)
         const char* file;
         bool taken;
     };
-    for (const Case& c : {Case{"music.mp3", true}, Case{"music.wav", false}, Case{"music.MP3", false}}) {
+    for (const Case& c : {Case{"music.mp3", true}, Case{"music.wav", true}, Case{"music.MP3", true},
+             Case{"music.m4a", false}}) {
         WithPlugin([&c](FakeHost& host) {
             SetMusicFile(host, c.file);
             KindExport document;
@@ -169,8 +170,8 @@ TEST(ExtraSettings, SelectedAudioLayerGivesItsMusicFileOrNothing)
             EXPECT_TRUE(boxes.boxes().empty()) << c.file;
             if (c.taken) {
                 ASSERT_EQ(document.audioFiles.size(), 1u);
-                EXPECT_TRUE(document.audioFiles[0].endsWith("/music.mp3"));
-                EXPECT_EQ(block.musicButton->text(), "music.mp3");
+                EXPECT_TRUE(document.audioFiles[0].endsWith(QString("/") + c.file));
+                EXPECT_EQ(block.musicButton->text(), c.file);
             } else {
                 EXPECT_TRUE(document.audioFiles.empty()) << c.file;
                 EXPECT_EQ(block.musicButton->text(), "Add background music");

@@ -115,6 +115,8 @@ TEST_F(PluginGeometryConverter, HostParametersGiveTheDataText)
             {{"data0.json", "[" + Repeat(Tile("100.0", "0"), 3) + "," + Repeat(Tile("300.0", "0"), 3) + "]"}}},
         {12, "a static channel shift; a keyed order alone stays static",
             "[" + Effect("JX_Channel_Shift", "2.0.3", "[2,30.0,10.0,100.0,110.0,120.0,0.0,5.0,-5.0]") + "]", {}},
+        {18, "scales the host does not give stay 100, lightness 0",
+            "[" + Effect("JX_Channel_Shift", "2.0.3", "[1,30.0,12.0,90.0,100.0,100.0,0.0,0.0,0.0]") + "]", {}},
         {13, "keys only on the green scale: red and blue repeat over its frames",
             "[" + Effect("JX_Channel_Shift", "2.0.3", "\"data0.json\"") + "]",
             {{"data0.json",
@@ -270,6 +272,20 @@ TEST_F(PluginLayerStyleConverter, StylesGiveTheDataText)
     }
     LayerStyleManager styled(layer(20), host.pica(), 1, host.layerHandle(1, 20));
     EXPECT_EQ(styled.findUnsupportLayerStyles(), std::vector<QString>{"innerShadow/enabled"});
+}
+
+// With no value from the host, a style's colour is opaque white, not transparent black.
+TEST_F(PluginLayerStyleConverter, AColourTheHostDoesNotGiveIsOpaqueWhite)
+{
+    restart();
+    host.failCall("AEGP_GetNewStreamValue", A_Err_PARAMETER);
+    std::string text;
+    {
+        LayerStyleManager styles(layer(20), host.pica(), 1, host.layerHandle(1, 20));
+        text = Json([&](JsonWriter& w) { styles.exportLayerStyles(w, false); });
+    }
+    host.clearFailures();
+    EXPECT_NE(text.find("{\"name\":\"solidFill/enabled\",\"data\":[0,1.0,1.0,1.0,0.0]}"), std::string::npos) << text;
 }
 
 TEST_F(PluginLayerStyleConverter, BlendValuesMapToEngineModes)

@@ -125,6 +125,20 @@ TEST_F(PluginJx1Layer, LayerTypeBits)
     }
 }
 
+// The names of the host blend modes that the engine draws otherwise; nothing for the others.
+TEST_F(PluginJx1Layer, NamesOfBlendModesTheEngineDoesNotDraw)
+{
+    const struct {
+        int mode;
+        const char* name;
+    } cases[] = {{0, ""}, {2, ""}, {3, "Dissolve"}, {5, ""}, {17, "Stencil Alpha"}, {26, "Difference"},
+        {33, "Pin light"}, {38, "Divide"}, {39, ""}, {-1, ""}};
+    for (const auto& c : cases) {
+        host.project().items[0].comp.layers[0].transferMode = c.mode;
+        EXPECT_EQ(LayerModel::setNonsupportBlendModel(host.pica(), host.layerHandle(1, 1)), c.name) << c.mode;
+    }
+}
+
 TEST_F(PluginJx1Layer, InFramesRoundUpPastAThousandthOfAFrame)
 {
     // 25 fps: 1.0 s is frame 25, 1.00002 s (25.0005 frames) still 25, 1.001 s (25.025 frames) 26.

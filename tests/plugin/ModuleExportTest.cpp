@@ -1,5 +1,6 @@
 // Editing-API module packages written by the stand-alone host from small host fixtures (tests/data/plugin/modules):
 // each opens with the editing API's package loader of its kind and, applied to an edit, draws a frame.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -167,7 +168,7 @@ void ExpectNormalForm(const QJsonObject& document, int moduleType)
 {
     EXPECT_EQ(document.value("type").toInt(), 1536);
     EXPECT_EQ(document.value("mod_type").toInt(), moduleType);
-    EXPECT_EQ(document.value("interpolate_key").toBool(true), false);
+    EXPECT_EQ(document.value("interpolate_key").toBool(false), true) << "the workspace's default";
     EXPECT_EQ(document.value("ui_version").toString(), "2.0");
     EXPECT_EQ(document.value("comps").toArray().size(), 1);
     EXPECT_TRUE(document.contains("assets"));
@@ -286,6 +287,20 @@ TEST(PluginModuleExport, VideoAnimationNamesItsClipAndAnimatesTheTrack)
         ASSERT_NE(track->addAnimation(NQJXResource(NQJXResourceTypeVideoAnimation, out), 1.0, -1), nullptr);
         ASSERT_TRUE(edit.draw(0));
         EXPECT_FALSE(Red(edit.at(20, 120))) << "the clip starts moved to the left: its left edge is uncovered";
+        // The keys are interpolated (the workspace's default): the clip, as big as its 3 x 2 picture, travels
+        // right over the second, frame by frame.
+        std::vector<int> starts;
+        for (long long frame : {0, 5, 10, 12}) {
+            ASSERT_TRUE(edit.draw(frame));
+            int first = -1;
+            for (int x = 0; x < 320 && first < 0; ++x) {
+                first = Red(edit.at(x, 120)) ? x : -1;
+            }
+            starts.push_back(first);
+        }
+        EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()) && starts.front() < starts[1]
+            && starts[1] < starts[2] && starts[2] < starts[3])
+            << starts[0] << " " << starts[1] << " " << starts[2] << " " << starts[3];
         ASSERT_TRUE(edit.draw(40));
         EXPECT_TRUE(Red(edit.at(20, 120))) << "after the animation the track is in place";
     });

@@ -1,5 +1,6 @@
 // Single reads of host streams, and sampling of streams over a layer's time span.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -384,4 +385,75 @@ TEST_F(PluginStreamSampling, PopupKeysOnOneFrameGiveOnePair)
     ASSERT_EQ(every.size(), 53u);
     EXPECT_EQ(every.front(), (std::pair<unsigned int, int>{24, 9}));
     EXPECT_EQ(every.back(), (std::pair<unsigned int, int>{76, 30}));
+}
+
+// Keys before composition time 0 all fall on frame 0: one pair there, with the value of the last of them.
+TEST_F(PluginStreamSampling, PopupKeysBeforeTimeZeroGiveOnePairAtFrameZero)
+{
+    HostStandIn::StreamNode* node = nullptr;
+    for (HostStandIn::StreamNode& group : host.project().items[0].comp.layers[0].streams.children) {
+        if (group.matchName == "ADBE Effect Parade") {
+            node = &group.children[0].children[7];
+        }
+    }
+    ASSERT_NE(node, nullptr);
+    std::vector<HostStandIn::Keyframe> keys(3);
+    const double times[] = {-0.2, -0.1, 0.5};
+    const double values[] = {5, 6, 7};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = node->keys[0];
+        keys[i].time = times[i];
+        keys[i].value = {values[i]};
+    }
+    node->keys = keys;
+    const Window w = window(1);
+    std::vector<std::pair<unsigned int, int>> pairs;
+    EXPECT_TRUE(CommonUtils::CollectTypeFunc(
+        host.pica(), 1, param(8), w.compDuration, w.start, w.length, w.comp, w.frame, pairs));
+    EXPECT_EQ(pairs, (std::vector<std::pair<unsigned int, int>>{{0, 6}, {13, 7}}));
+}
+
+// Host numbers that no JSON number or integer holds are held at the ends of the range; NaN is 0.
+TEST(PluginHostNumbers, ValuesPastTheRangeAreHeldAtItsEndsAndNaNIsZero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int intMax = std::numeric_limits<int>::max();
+    const int intMin = std::numeric_limits<int>::min();
+    const float floatMax = std::numeric_limits<float>::max();
+    const struct {
+        double host;
+        int asInt;
+        float asFloat;
+        double asDouble;
+    } cases[] = {
+        {2.7, 2, 2.7f, 2.7},
+        {-2.7, -2, -2.7f, -2.7},
+        {3e9, intMax, 3e9f, 3e9},
+        {-3e9, intMin, -3e9f, -3e9},
+        {1e300, intMax, floatMax, 1e300},
+        {-1e300, intMin, -floatMax, -1e300},
+        {inf, intMax, floatMax, std::numeric_limits<double>::max()},
+        {-inf, intMin, -floatMax, -std::numeric_limits<double>::max()},
+        {nan, 0, 0.0f, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        AEGP_StreamVal2 value = {};
+        value.one_d = c.host;
+        int i = 1;
+        float f = 1;
+        double d = 1;
+        StreamHelper::FromStreamValue(value, &i);
+        StreamHelper::FromStreamValue(value, &f);
+        StreamHelper::FromStreamValue(value, &d);
+        EXPECT_EQ(i, c.asInt);
+        EXPECT_EQ(f, c.asFloat);
+        EXPECT_EQ(d, c.asDouble);
+        value.three_d = {c.host, c.host, c.host};
+        Vec3T<float> v;
+        StreamHelper::FromStreamValue(value, &v);
+        EXPECT_EQ(v.x, c.asFloat);
+        EXPECT_EQ(v.z, c.asFloat);
+    }
 }

@@ -130,11 +130,11 @@ TEST_F(PluginStreamTree, PresetsChooseTheChildrenTheyAdmit)
 TEST_F(PluginStreamTree, EffectSizeComesFromTheSourceItemOrTheComposition)
 {
     const std::string text = Ss(capture(7).get());
-    EXPECT_NE(text.find("\"m\":\"ADBE Gaussian Blur 2\",\"i\":0,\"d\":2,\"f\":0,\"g\":1,\"s\":[1920,1080]"),
+    EXPECT_NE(text.find("\"m\":\"ADBE Gaussian Blur 2\",\"i\":0,\"d\":2,\"f\":1,\"g\":1,\"s\":[1920,1080]"),
         std::string::npos)
         << "a text layer's effect has its composition's size";
     const std::string clip = Ss(capture(9).get());
-    EXPECT_NE(clip.find("\"m\":\"ADBE Fill\",\"i\":0,\"d\":2,\"f\":0,\"g\":1,\"s\":[640,360]"), std::string::npos)
+    EXPECT_NE(clip.find("\"m\":\"ADBE Fill\",\"i\":0,\"d\":2,\"f\":1,\"g\":1,\"s\":[640,360]"), std::string::npos)
         << "a footage layer's effect has its footage's size: " << clip;
 }
 

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "Model/DOM.h"
+#include "Model/DocumentModel.h"
 #include "Model/TextDocument.h"
 
 using HostStandIn::FakeHost;
@@ -154,11 +156,29 @@ TEST_F(PluginTextDocumentLoad, ResultThatIsNotAnObjectKeepsTheStyleButTakesTheTe
     }
 }
 
-TEST_F(PluginTextDocumentLoad, PointTextIsTrimmedBoxTextIsNot)
+// Export option 2 (advanced character animation, which the settings always set) keeps point text as typed;
+// without it point text loses its outer blanks. Box text keeps them either way.
+TEST_F(PluginTextDocumentLoad, PointTextIsTrimmedOnlyWithoutTheAdvancedTextOption)
 {
-    EXPECT_EQ(loadWith(5, "{\"boxText\": false}").text, "Hi there");
-    EXPECT_EQ(loadWith(5, "{}").text, "Hi there");
-    EXPECT_EQ(loadWith(5, "{\"boxText\": true}").text, "  Hi there  ");
+    DOM* dom = DocumentModel::DOM();
+    const int options = dom->exportOptions();
+    const struct {
+        int options;
+        const char* json;
+        const char* text;
+    } cases[] = {
+        {options, "{\"boxText\": false}", "  Hi there  "},
+        {2, "{}", "  Hi there  "},
+        {2 | 16, "{\"boxText\": false}", "  Hi there  "},
+        {0, "{\"boxText\": false}", "Hi there"},
+        {4, "{}", "Hi there"},
+        {0, "{\"boxText\": true}", "  Hi there  "},
+    };
+    for (const auto& c : cases) {
+        dom->setExportOptions(c.options);
+        EXPECT_EQ(loadWith(5, c.json).text, c.text) << c.options << " " << c.json;
+    }
+    dom->setExportOptions(options);
 }
 
 TEST_F(PluginTextDocumentLoad, ZeroMaximumCountBecomesTheTextLength)

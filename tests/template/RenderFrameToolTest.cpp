@@ -164,6 +164,10 @@ TEST(RenderFrameToolTest, DynamicAndCyclicTemplatesLoadAndDraw)
             EXPECT_TRUE(matches(dynamic.image, p)) << "at " << c.time << " s";
         }
     }
+    // The same files given with --file.
+    const Frame withOption = renderFrame("render_dynamic", "4", {"--file", files[0], "--file", files[1]});
+    ASSERT_EQ(withOption.status, 0) << withOption.log;
+    EXPECT_TRUE(matches(withOption.image, {32, 32, kBlue}));
     const Frame withoutFiles = renderFrame("render_dynamic", "0");
     EXPECT_EQ(withoutFiles.status, 1) << "a dynamic template needs files";
     EXPECT_NE(withoutFiles.log.find("render_frame: the template does not load"), std::string::npos) << withoutFiles.log;

@@ -294,6 +294,55 @@ TEST(RenderTemplateToolTest, FramesGoToPngFilesInAFolder)
     mediatest::run("rm -rf '" + folder + "' '" + existing + "'");
 }
 
+// A dynamic template plays the user's files given with --file, in order: the grey opening until 1 s, the segment
+// with the first file from 1.2 s, a copy of it with the second from 3.4 s.
+TEST(RenderTemplateToolTest, DynamicTemplatesPlayTheUsersFilesGivenWithFile)
+{
+    std::vector<std::string> files;
+    for (const char* colour : {"red", "blue"}) {
+        files.push_back(mediatest::scratchPath(std::string("user_") + colour + ".png"));
+        ASSERT_TRUE(mediatest::run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c="
+            + std::string(colour) + ":s=16x8 -frames:v 1 '" + files.back() + "'"));
+    }
+    const std::string folder = mediatest::scratchPath("dynamic_frames") + "/";
+    ToolRun run = renderTemplate(
+        {kTemplates + "render_dynamic", folder, "--fps", "2", "--file", files[0], "--file", files[1]});
+    ASSERT_EQ(run.status, 0) << run.log;
+    const struct {
+        int frame;
+        QColor colour;
+    } frames[] = {{1, QColor(128, 128, 128)}, {3, QColor(255, 0, 0)}, {8, QColor(0, 0, 255)}};
+    for (const auto& f : frames) {
+        const QImage image(QString::fromStdString(nqtool::framePath(folder, f.frame)));
+        ASSERT_EQ(image.size(), QSize(64, 64)) << f.frame;
+        const QColor at = image.pixelColor(32, 32);
+        EXPECT_NEAR(at.red(), f.colour.red(), 4) << f.frame;
+        EXPECT_NEAR(at.green(), f.colour.green(), 4) << f.frame;
+        EXPECT_NEAR(at.blue(), f.colour.blue(), 4) << f.frame;
+    }
+
+    const std::string out = mediatest::scratchPath("dynamic.mp4");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{kTemplates + "render_dynamic", out}, 1,
+            "the template does not load: " + kTemplates + "render_dynamic (a dynamic template plays the user's "
+                + "files: give them with --file)"},
+        {{kTemplates + "render_dynamic", out, "--file", mediatest::scratchPath("no_such.png")}, 1,
+            "render_template: no such user file: "},
+        {{kTemplates + "render_dynamic", out, "--file"}, 2, "render_template: --file needs a path"},
+    };
+    for (const auto& c : cases) {
+        run = renderTemplate(c.args);
+        EXPECT_EQ(run.status, c.status) << run.log;
+        EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
+        EXPECT_FALSE(exists(out));
+    }
+    mediatest::run("rm -rf '" + folder + "' '" + files[0] + "' '" + files[1] + "'");
+}
+
 TEST(RenderTemplateToolTest, FailuresGiveOneLineAndAStatus)
 {
     const std::string out = mediatest::scratchPath("never.mp4");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/ColorT.h"
@@ -358,12 +359,13 @@ void JX1_EffectConstructor::LoadGenerateEffect(RenderEffect* effect, Config* con
         return;
     }
     forEachItem(config, json, [&](const rapidjson::Value& item) {
-        const rapidjson::Value* name = PropertyJson::member(item, "name");
-        if (name == nullptr || !name->IsString() || name->GetStringLength() == 0) {
-            return;
-        }
-        const auto stream
-            = effect->rootStream()->getKeyframeStreamByName(std::string(name->GetString(), name->GetStringLength()));
+        const auto stream = ItemStream(effect, item, [&]() -> std::shared_ptr<KeyframeStream> {
+            const rapidjson::Value* name = PropertyJson::member(item, "name");
+            if (name == nullptr || !name->IsString() || name->GetStringLength() == 0) {
+                return nullptr;
+            }
+            return effect->rootStream()->getKeyframeStreamByName(std::string(name->GetString(), name->GetStringLength()));
+        });
         if (stream) {
             LoadStreamData(effect, config, stream, item);
         }
@@ -376,15 +378,28 @@ void JX1_EffectConstructor::LoadGenericEffect(RenderEffect* effect, Config* conf
         return;
     }
     forEachItem(config, json, [&](const rapidjson::Value& item) {
-        std::string index = std::to_string(intMember(item, "param_index"));
-        if (index.size() < 2) {
-            index.insert(0, 2 - index.size(), '0');
-        }
-        const auto stream = effect->rootStream()->getKeyframeStreamByMatchName(effect->matchName() + "-00" + index);
+        const auto stream = ItemStream(effect, item, [&] {
+            std::string index = std::to_string(intMember(item, "param_index"));
+            if (index.size() < 2) {
+                index.insert(0, 2 - index.size(), '0');
+            }
+            return effect->rootStream()->getKeyframeStreamByMatchName(effect->matchName() + "-00" + index);
+        });
         if (stream) {
             LoadStreamData(effect, config, stream, item);
         }
     });
+}
+
+std::shared_ptr<KeyframeStream> JX1_EffectConstructor::ItemStream(RenderEffect* effect, const rapidjson::Value& item,
+    const std::function<std::shared_ptr<KeyframeStream>()>& otherwise)
+{
+    const rapidjson::Value* matchName = PropertyJson::member(item, "match_name");
+    if (matchName != nullptr && matchName->IsString() && matchName->GetStringLength() > 0) {
+        return effect->rootStream()->getKeyframeStreamByMatchName(
+            std::string(matchName->GetString(), matchName->GetStringLength()));
+    }
+    return otherwise();
 }
 
 void JX1_EffectConstructor::LoadStreamData(

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -26,10 +27,16 @@ public:
     // A new effect of layer (which already belongs to its composition), or null for an element without a string
     // "name" or with a name the registry does not know. The caller owns it.
     static RenderEffect* ConstructEffect(RenderLayer* layer, Config* config, const rapidjson::Value& effect);
-    // Items of "data" (an array, or the name of a data file) naming streams by display name.
+    // Items of "data" (an array, or the name of a data file), each reaching the stream of its "match_name";
+    // an item without one reaches the stream of its display name.
     static void LoadGenerateEffect(RenderEffect* effect, Config* config, const rapidjson::Value& json);
-    // Items of "data" naming streams by parameter index: match name, "-00" and the index in at least two digits.
+    // The same, an item without "match_name" reaching its stream by parameter index: the effect's match name,
+    // "-00" and the index in at least two digits.
     static void LoadGenericEffect(RenderEffect* effect, Config* config, const rapidjson::Value& json);
+    // The stream whose match name is the item's non-empty "match_name" (null when the effect has none); what
+    // otherwise gives for an item without one.
+    static std::shared_ptr<KeyframeStream> ItemStream(RenderEffect* effect, const rapidjson::Value& item,
+        const std::function<std::shared_ptr<KeyframeStream>()>& otherwise);
     // One stream item: a default ("frames" 1) or keyframes on consecutive frames from "start_frame".
     static void LoadStreamData(RenderEffect* effect, Config* config, const std::shared_ptr<KeyframeStream>& stream,
         const rapidjson::Value& item);

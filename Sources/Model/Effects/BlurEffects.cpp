@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Fennick.h"
+#include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/AssetsBin.h"
 #include "Model/Effects/EffectSampling.h"
@@ -16,7 +17,7 @@ namespace {
 // A blur radius: the sample truncated toward zero.
 void WriteRadius(JsonWriter& writer, float sample)
 {
-    writer.Int(static_cast<int>(sample));
+    writer.Int(StreamHelper::ToInt(sample));
 }
 
 } // namespace

@@ -51,11 +51,17 @@ void ChannelShift::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_LayerH
     if (collect(2, mDistance) && mDistance.second.size() > 1) {
         mAnimated = true;
     }
+    // A component the host does not give keeps the track's own starting value (scale 100, lightness 0).
     const auto vectors = [&](size_t first, Track<std::vector<float>>& out) {
         if (!streams[first]) {
             return;
         }
-        std::vector<Track<double>> components(3, Track<double>{0, {0.0}});
+        std::vector<Track<double>> components;
+        for (size_t c = 0; c < 3; ++c) {
+            components.push_back(Track<double>{0, {out.second.empty() || out.second.front().size() <= c
+                                                          ? 0.0
+                                                          : static_cast<double>(out.second.front()[c])}});
+        }
         for (size_t c = 0; c < 3; ++c) {
             collect(first + c, components[c]);
         }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Helper/StreamHelper.h"
 #include "Model/Effects/EffectSampling.h"
 
 namespace NQVideoEngine {
@@ -71,11 +72,8 @@ public:
         return merged;
     }
 
-    // The value truncated to an integer, held inside the integer range; 0 when it is not finite.
-    static int ToInt(double value)
-    {
-        return std::isfinite(value) ? static_cast<int>(std::max(-2147483648.0, std::min(2147483647.0, value))) : 0;
-    }
+    // The value truncated to an integer, held inside the integer range; 0 for NaN.
+    static int ToInt(double value) { return StreamHelper::ToInt(value); }
 
     // {"index": index, "value": [count values]}.
     static void WriteTrack(JsonWriter& writer, unsigned int index, size_t count,

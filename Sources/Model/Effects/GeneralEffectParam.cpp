@@ -3,6 +3,7 @@
 #include <QJsonValue>
 
 #include "CommonUtils.h"
+#include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
@@ -164,23 +165,23 @@ void GeneralEffectParam1::ValueFromStreamValue(ParameterValue& out, const AEGP_S
     switch (streamType) {
     case AEGP_StreamType_ThreeD_SPATIAL:
     case AEGP_StreamType_ThreeD:
-        out.f[0] = static_cast<float>(v.three_d.x);
-        out.f[1] = static_cast<float>(v.three_d.y);
-        out.f[2] = static_cast<float>(v.three_d.z);
+        out.f[0] = StreamHelper::ToFloat(v.three_d.x);
+        out.f[1] = StreamHelper::ToFloat(v.three_d.y);
+        out.f[2] = StreamHelper::ToFloat(v.three_d.z);
         break;
     case AEGP_StreamType_TwoD_SPATIAL:
     case AEGP_StreamType_TwoD:
-        out.f[0] = static_cast<float>(v.two_d.x);
-        out.f[1] = static_cast<float>(v.two_d.y);
+        out.f[0] = StreamHelper::ToFloat(v.two_d.x);
+        out.f[1] = StreamHelper::ToFloat(v.two_d.y);
         break;
     case AEGP_StreamType_OneD:
-        out.f[0] = static_cast<float>(v.one_d);
+        out.f[0] = StreamHelper::ToFloat(v.one_d);
         break;
     case AEGP_StreamType_COLOR:
-        out.f[0] = static_cast<float>(v.color.redF);
-        out.f[1] = static_cast<float>(v.color.greenF);
-        out.f[2] = static_cast<float>(v.color.blueF);
-        out.f[3] = static_cast<float>(v.color.alphaF);
+        out.f[0] = StreamHelper::ToFloat(v.color.redF);
+        out.f[1] = StreamHelper::ToFloat(v.color.greenF);
+        out.f[2] = StreamHelper::ToFloat(v.color.blueF);
+        out.f[3] = StreamHelper::ToFloat(v.color.alphaF);
         break;
     case AEGP_StreamType_LAYER_ID:
         out.id = static_cast<int32_t>(v.layer_id);

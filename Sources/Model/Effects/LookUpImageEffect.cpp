@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
@@ -20,7 +21,7 @@ void LookUpImageEffect::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_L
     {
         const EffectSampling::Streams streams(suite, pluginId, mEffectRef, {1, 2});
         const EffectSampling::Time layerStart = {A_Time{0, 1}, AEGP_LTimeMode_LayerTime};
-        mLookUpType = static_cast<int>(EffectSampling::Read<float>(suite, pluginId, streams[0], layerStart));
+        mLookUpType = StreamHelper::ToInt(EffectSampling::Read<float>(suite, pluginId, streams[0], layerStart));
         if (streams[1]) {
             SuiteScoper<AEGP_StreamSuite9> streamSuite(suite, kAEGPStreamSuite, 9);
             AEGP_StreamValue2 value;

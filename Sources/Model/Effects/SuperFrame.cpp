@@ -28,8 +28,8 @@ void WriteTruncated(JsonWriter& writer, float value)
 
 void WriteInts(JsonWriter& writer, const Track<int>& track, int factor)
 {
-    EffectTracks::WriteTrack(
-        writer, track.first, track.second.size(), [&](JsonWriter& w, size_t i) { w.Int(track.second[i] * factor); });
+    EffectTracks::WriteTrack(writer, track.first, track.second.size(),
+        [&](JsonWriter& w, size_t i) { w.Int(EffectTracks::ToInt(static_cast<double>(track.second[i]) * factor)); });
 }
 
 void WriteQuads(JsonWriter& writer, const Track<std::vector<float>>& track)
@@ -137,7 +137,7 @@ void SuperFrame::toJson(JsonWriter& writer, bool dataToCache)
             }
         };
         writer.StartArray();
-        writer.Int(FirstOf(mFrameScaleType) * 3);
+        writer.Int(EffectTracks::ToInt(3.0 * FirstOf(mFrameScaleType)));
         WriteText(writer, mFrameLayerId);
         WriteText(writer, mContentLayerId);
         quad(mMargin);

@@ -83,13 +83,22 @@ void Read(SPBasicSuite* suite, int pluginId, AEGP_StreamRefH stream, EffectSampl
     }
 }
 
-// Colour without its alpha, and opacity in 0..1.
+// Colour without its alpha, and opacity in 0..1; a colour the host does not give is opaque white.
 template <typename Record>
 void ReadColourAndOpacity(SPBasicSuite* suite, int pluginId, AEGP_StreamRefH colour, AEGP_StreamRefH opacity,
     EffectSampling::Time time, short mode, Record& record)
 {
-    ColorT<float> c(0, 0, 0, 0);
-    Read(suite, pluginId, colour, time, mode, &c);
+    ColorT<float> c(1, 1, 1, 1);
+    if (colour) {
+        SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
+        AEGP_StreamValue2 value = {};
+        if (streams->AEGP_GetNewStreamValue(
+                pluginId, colour, static_cast<AEGP_LTimeMode>(mode), &time.time, false, &value)
+            == A_Err_NONE) {
+            StreamHelper::FromStreamValue(value.val, &c);
+            streams->AEGP_DisposeStreamValue(&value);
+        }
+    }
     record.red = c.r;
     record.green = c.g;
     record.blue = c.b;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "CommonUtils.h"
+#include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
@@ -37,7 +38,7 @@ PropertyValue* Floats(int type, std::initializer_list<double> values)
     value->type = type;
     int i = 0;
     for (double v : values) {
-        value->payload.f[i++] = static_cast<float>(v);
+        value->payload.f[i++] = StreamHelper::ToFloat(v);
     }
     return value;
 }
@@ -672,7 +673,7 @@ PropertyValue* PropertyStream::ReadPrimitiveValue(
     case AEGP_StreamType_OneD: {
         auto* value = new PropertyValue();
         value->type = 5;
-        value->payload.d = v->one_d;
+        value->payload.d = StreamHelper::ToFinite(v->one_d);
         return value;
     }
     case AEGP_StreamType_COLOR:

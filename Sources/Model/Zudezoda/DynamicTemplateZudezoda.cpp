@@ -1,6 +1,7 @@
 #include "Model/Zudezoda/DynamicTemplateZudezoda.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -136,12 +137,68 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
             others.push_back(comp);
         }
     }
+    // The segments along the main timeline. A composition is placed once, by the first layer in layer order
+    // that shows it at an in-point frame no earlier layer took, so that neither "segments" nor "offsets"
+    // repeats a composition.
+    const std::vector<BaseLayerModel*>& layers = main->layers();
+    int previousEnd = 0;
+    int previousIndex = 0;
+    int entranceIndex = -1;
+    std::map<int, std::pair<CompModel*, int>> segmentsByInPoint; // to the composition and its layer's index
+    std::set<CompModel*> placed;
+    std::map<QString, int> layerIndexByName;
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
+        BaseLayerModel* layer = layers[i];
+        const QString precomp = PrecompDisplayName(main->assetsBin(), layer);
+        if (layer->displayName().contains(kEntrance) || precomp.contains(kEntrance)) {
+            previousEnd = layer->getOutPointInFrames();
+            previousIndex = i;
+            entranceIndex = i;
+        } else if (layer->displayName().contains(kSegment) || precomp.contains(kSegment)) {
+            auto segment = std::find_if(segments.begin(), segments.end(),
+                [&](const CompModel* comp) { return comp->displayName() == precomp; });
+            if (segment != segments.end() && !placed.count(*segment)
+                && segmentsByInPoint.emplace(layer->getInPointInFrames(), std::make_pair(*segment, i)).second) {
+                placed.insert(*segment);
+            }
+        }
+        layerIndexByName.emplace(precomp, i);
+    }
+    auto exit = single.find(kExit);
+    const auto exitIndex = exit != single.end() ? layerIndexByName.find(exit->second->displayName())
+                                                : layerIndexByName.end();
+
+    // A part that a layer of the main composition places is written as long as that layer shows it: from the
+    // composition's start to the layer's out point, at most the whole composition. A layer that starts inside
+    // the composition (its head trimmed) still shows it from the start: the engine plays parts from their first
+    // frame.
+    auto shownFrames = [&](const CompModel* comp, int index) {
+        if (index < 0 || index >= static_cast<int>(layers.size())) {
+            return -1;
+        }
+        const BaseLayerModel* layer = layers[index];
+        if (layer->getInPointInFrames() > layer->getStartTimeInFrames()) {
+            JXLogWarn("the layer %s starts %d frames into part %s; the part is played from its start",
+                layer->displayName().toUtf8().constData(), layer->getInPointInFrames() - layer->getStartTimeInFrames(),
+                comp->displayName().toUtf8().constData());
+        }
+        const double mainFrames = layer->getOutPointInFrames() - layer->getStartTimeInFrames();
+        const double frames = main->frameRate() > 0 ? mainFrames * comp->frameRate() / main->frameRate() : mainFrames;
+        return std::max(0, std::min(comp->durationInFrames(), static_cast<int>(std::lround(frames))));
+    };
     for (const char* role : singleRoles) {
         auto found = single.find(role);
-        if (found != single.end()) {
-            writer.Key(role);
-            found->second->toJson(writer, preview);
+        if (found == single.end()) {
+            continue;
         }
+        int index = -1;
+        if (role == kEntrance) {
+            index = entranceIndex;
+        } else if (role == kExit && exitIndex != layerIndexByName.end()) {
+            index = exitIndex->second;
+        }
+        writer.Key(role);
+        found->second->toJson(writer, preview, shownFrames(found->second, index));
     }
     auto writeComps = [&](const char* key, const std::vector<CompModel*>& comps) {
         writer.Key(key);
@@ -153,37 +210,12 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
     };
     writeComps("sources", sources);
     writeComps("others", others);
-
-    // The segments along the main timeline. A composition is placed once, by the first layer in layer order
-    // that shows it at an in-point frame no earlier layer took, so that neither "segments" nor "offsets"
-    // repeats a composition.
-    const std::vector<BaseLayerModel*>& layers = main->layers();
-    int previousEnd = 0;
-    int previousIndex = 0;
-    std::map<int, std::pair<CompModel*, int>> segmentsByInPoint; // to the composition and its layer's index
-    std::set<CompModel*> placed;
-    std::map<QString, int> layerIndexByName;
-    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
-        BaseLayerModel* layer = layers[i];
-        const QString precomp = PrecompDisplayName(main->assetsBin(), layer);
-        if (layer->displayName().contains(kEntrance) || precomp.contains(kEntrance)) {
-            previousEnd = layer->getOutPointInFrames();
-            previousIndex = i;
-        } else if (layer->displayName().contains(kSegment) || precomp.contains(kSegment)) {
-            auto segment = std::find_if(segments.begin(), segments.end(),
-                [&](const CompModel* comp) { return comp->displayName() == precomp; });
-            if (segment != segments.end() && !placed.count(*segment)
-                && segmentsByInPoint.emplace(layer->getInPointInFrames(), std::make_pair(*segment, i)).second) {
-                placed.insert(*segment);
-            }
-        }
-        layerIndexByName.emplace(precomp, i);
-    }
-    std::vector<CompModel*> placedSegments;
+    writer.Key("segments");
+    writer.StartArray();
     for (const auto& entry : segmentsByInPoint) {
-        placedSegments.push_back(entry.second.first);
+        entry.second.first->toJson(writer, preview, shownFrames(entry.second.first, entry.second.second));
     }
-    writeComps("segments", placedSegments);
+    writer.EndArray();
 
     // Per placed part, named by its layer's asset: the frames since the end of the element before it and
     // whether its layer j lies below that element's layer.
@@ -209,12 +241,8 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
     for (const auto& entry : segmentsByInPoint) {
         writeOffset(entry.second.first, entry.second.second);
     }
-    auto exit = single.find(kExit);
-    if (exit != single.end()) {
-        auto index = layerIndexByName.find(exit->second->displayName());
-        if (index != layerIndexByName.end()) {
-            writeOffset(exit->second, index->second);
-        }
+    if (exitIndex != layerIndexByName.end()) {
+        writeOffset(exit->second, exitIndex->second);
     }
     writer.EndObject();
 }

@@ -214,14 +214,9 @@ void EditSDKTemplateZudezoda::exportTextAnimation(AssetsBin* bin, DOM* dom, Json
 {
     const std::vector<AssetModel*> assets = bin->assets(true);
     if (dom->type() == kDOMTypeJX1) {
-        const AssetModel* text = FirstTextAsset(assets);
-        if (!text || !text->getLayer()) {
-            return;
+        if (AssetModel* text = const_cast<AssetModel*>(FirstTextAsset(assets))) {
+            text->textAnimatorDataToJson(dom, writer, preview, true);
         }
-        TextLayerData layerData(nullptr, true);
-        layerData.load(bin->suite(), bin->pluginId(), text->getLayer());
-        TextDataModelManager manager(bin->suite(), bin->pluginId(), text->getLayer(), &layerData);
-        manager.exportTextData(dom, writer, preview, true);
         return;
     }
     for (const AssetModel* asset : assets) {
@@ -246,32 +241,12 @@ void EditSDKTemplateZudezoda::exportTextAnimation(AssetsBin* bin, DOM* dom, Json
 void EditSDKTemplateZudezoda::exportTextStyle(AssetsBin* bin, DOM* dom, JsonWriter& writer)
 {
     const AssetModel* text = FirstTextAsset(bin->assets(true));
-    if (!text || !text->getLayer()) {
+    if (!text || !text->getLayer() || !text->getTextData()) {
         return;
     }
-    TextDocument document;
-    {
-        A_Time current = {0, 1};
-        SuiteScoper<AEGP_LayerSuite13> layers(bin->suite(), kAEGPLayerSuite, 13);
-        layers->AEGP_GetLayerCurrentTime(text->getLayer(), AEGP_LTimeMode_LayerTime, &current);
-        document.loadValue(bin->suite(), bin->pluginId(), text->getLayer(),
-            current.scale ? static_cast<double>(current.value) / current.scale : 0.0);
-    }
     writer.Key("style");
-    writer.StartObject();
-    writer.Key("apply_fill");
-    writer.Bool(document.applyFill);
-    writer.Key("fill");
-    WriteJsonString(writer, document.fillColor.name(QColor::HexRgb));
-    writer.Key("stroke");
-    WriteJsonString(writer, document.strokeColor.name(QColor::HexRgb));
-    writer.Key("width");
-    writer.Double(static_cast<double>(document.strokeWidth));
-    writer.Key("strokeOverFill");
-    writer.Bool(document.strokeOverFill);
-    writer.Key("strokeStyleAll");
-    writer.Bool(document.renderOrderFlag);
-    writer.EndObject();
+    text->textStyleDataToJson(dom, writer, false);
+    const TextLayerData& document = *text->getTextData();
 
     BaseLayerModel* layer = FirstLayerInDocument(dom, text);
     if (!layer || !layer->hasEffect("JX_Layer_Styler")) {

@@ -11,6 +11,7 @@
 #include "Fennick.h"
 #include "Helper/IdleQueue.h"
 #include "Model/DOM.h"
+#include "Model/DocumentModel.h"
 #include "Model/LayerModel.h"
 #include "View/TemplateSDK/TemplateSettingsDocument.h"
 #include "core/corelog.h"
@@ -67,8 +68,7 @@ void BackgroundMusic::FindInHostLater(QObject* owner, std::function<void(const Q
 QString BackgroundMusic::FirstMusicFile(const QVector<QString>& files)
 {
     for (const QString& file : files) {
-        const QString suffix = QFileInfo(file).suffix();
-        if (suffix == QLatin1String("aac") || suffix == QLatin1String("mp3"))
+        if (DocumentModel::IsMusicFile(file))
             return file;
     }
     return QString();

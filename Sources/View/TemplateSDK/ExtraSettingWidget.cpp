@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Model/DocumentModel.h"
 #include "Model/ZudezodaExtraData.h"
 #include "View/FileDialogs.h"
 #include "View/LabelComboBox.h"
@@ -72,7 +73,7 @@ void ExtraSettingWidget::addNewAudio()
         }
         QPointer<ExtraSettingWidget> self(this);
         const QStringList chosen = FileDialogs::PickFiles(
-            this, Tr("Audio"), Tr("Audio") + QStringLiteral("(%1)").arg(QStringLiteral("*.aac *.mp3")));
+            this, Tr("Audio"), Tr("Audio") + QStringLiteral("(%1)").arg(DocumentModel::MusicFileFilter()));
         if (self && !chosen.isEmpty())
             emit audioFileChanged(chosen.front(), true);
     });

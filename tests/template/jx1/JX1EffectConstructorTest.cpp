@@ -161,6 +161,45 @@ TEST_F(JX1EffectConstructorTest, DefinitionVersionRouteByDisplayName)
     EXPECT_EQ(number(probe(effect, "09")), 0);
 }
 
+// An item that carries an engine match name reaches that stream on both routes, whatever its display name and
+// index say; a match name the effect lacks reaches nothing, not the stream of the name or the index.
+TEST_F(JX1EffectConstructorTest, ItemsWithAMatchNameReachThatStreamOnBothRoutes)
+{
+    const std::string p = ProbeEffect::kName;
+    const struct {
+        const char* route; // the "define_version" member, or none for the generic route
+        const char* item;
+        const char* reached; // index of the stream set to 7, or null for none
+    } cases[] = {
+        {", 'define_version': 1", "'name': 'Twin', 'match_name': '@-0009', 'param_index': 8", "09"},
+        {", 'define_version': 1", "'name': 'Two', 'match_name': '@-0000', 'param_index': 2", "00"},
+        {", 'define_version': 1", "'name': 'Two', 'match_name': '@-0003', 'param_index': 2", nullptr},
+        {", 'define_version': 1", "'name': 'Two', 'match_name': '', 'param_index': 9", "02"},
+        {"", "'name': 'Two', 'match_name': '@-0009', 'param_index': 2", "09"},
+        {"", "'name': 'Two', 'match_name': '@-0003', 'param_index': 2", nullptr},
+        {"", "'name': 'Two', 'match_name': '', 'param_index': 9", "09"},
+    };
+    const char* const probes[] = {"00", "02", "08", "09"};
+    for (const auto& c : cases) {
+        std::string item = c.item;
+        for (size_t at = item.find('@'); at != std::string::npos; at = item.find('@')) {
+            item.replace(at, 1, p);
+        }
+        SCOPED_TRACE(std::string(c.route) + " " + item);
+        auto effect = construct("{'name': '" + p + "'" + c.route + ", 'data': [{" + item
+            + ", 'frames': 1, 'type': 5, 'value': 7}]}");
+        ASSERT_TRUE(effect);
+        if (std::string(c.route).empty()) {
+            JX1_EffectConstructor::LoadGenericEffect(
+                effect.get(), config.get(), parseJson(q("{'data': [{" + item + ", 'frames': 1, 'type': 5, 'value': 7}]}")));
+        }
+        for (const char* index : probes) {
+            const bool reached = c.reached && std::string(c.reached) == index;
+            EXPECT_EQ(number(probe(effect, index)) == 7, reached) << index;
+        }
+    }
+}
+
 // "frames" 1 sets the default; any other count keys every element from "start_frame" on; 0 sets nothing.
 TEST_F(JX1EffectConstructorTest, StreamItemDefaultsAndKeyframes)
 {

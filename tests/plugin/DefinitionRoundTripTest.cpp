@@ -1,0 +1,97 @@
+// Every definition-driven effect exported by the stand-alone host, one layer each with every parameter set to a
+// value of its own, and opened by the engine from "jx.json" and from "config.json" alone: each engine stream
+// that a parameter names holds the host's value, and no other stream of the effect moved.
+#include <memory>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include "DefinitionSceneSupport.h"
+#include "PluginTestSupport.h"
+#include "RenderTestSupport.h"
+#include "runtime/RenderContext.h"
+#include "support/GLTestFixture.h"
+#include "support/LogCapture.h"
+#include "template/Config.h"
+
+using NQVideoEngine::Core::Config;
+using NQVideoEngine::Core::RenderContext;
+
+namespace {
+
+QJsonObject Project(const std::vector<PluginTest::DefinitionFile>& definitions)
+{
+    QJsonArray layers = PluginTest::DefinitionLayers(definitions, 1, 2);
+    for (const QJsonValue& target : PluginTest::TargetLayers(2)) {
+        layers.append(target);
+    }
+    const QJsonObject solid{{"id", 2}, {"name", "Red"}, {"type", "solid"}, {"width", 64}, {"height", 36},
+        {"color", QJsonArray{1, 0, 0}}};
+    const QJsonObject comp{{"id", 1}, {"name", "main"}, {"type", "comp"}, {"width", 64}, {"height", 36},
+        {"comp", QJsonObject{{"frame_rate", 25}, {"duration", 1}, {"layers", layers}}}};
+    return QJsonObject{{"path", "effects.aep"}, {"active_item", 1}, {"items", QJsonArray{solid, comp}}};
+}
+
+// The folder's template as the engine loads it; null (with a failure) when it does not.
+std::unique_ptr<RenderContext> Load(const std::string& folder, std::unique_ptr<Config>& config)
+{
+    std::unique_ptr<RenderContext> context;
+    const std::string log = nqtest::captureLog([&] {
+        config = std::make_unique<Config>(folder, false);
+        context = std::make_unique<RenderContext>(config.get(), false, 0, -1);
+    });
+    if (!context->isValid()) {
+        ADD_FAILURE() << folder << " does not load: " << log;
+        return nullptr;
+    }
+    return context;
+}
+
+TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsEngineStreamInBothFormats)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::vector<PluginTest::DefinitionFile> definitions = PluginTest::BuiltInDefinitions();
+        ASSERT_EQ(definitions.size(), 54u);
+        for (const auto& definition : definitions) {
+            int k = 0;
+            for (const auto& param : definition.params) {
+                EXPECT_NE(PluginTest::ParameterValue(param, k++), param.defaultValue)
+                    << definition.file.toStdString() << " " << param.name.toStdString() << ": set to its default";
+            }
+        }
+        const QString fixture = temp + "/effects.json";
+        PluginTest::WriteFile(fixture, QJsonDocument(Project(definitions)).toJson());
+        const std::string out = temp.toStdString() + "/out";
+        std::string output;
+        ASSERT_EQ(PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
+                          + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture.toStdString()
+                          + "' --export normal '" + out + "' 2>&1",
+                      &output),
+            0)
+            << output;
+        // The older format on its own.
+        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
+
+        std::string reason;
+        ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
+        ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
+        for (const std::string& folder : {out, older.toStdString()}) {
+            std::unique_ptr<Config> config;
+            const std::unique_ptr<RenderContext> context = Load(folder, config);
+            ASSERT_NE(context, nullptr);
+            int read = 0;
+            int effects = 0;
+            PluginTest::ExpectParametersReadBack(definitions, context->layers(), folder, &read, &effects);
+            EXPECT_EQ(effects, 45) << "every effect the engine draws";
+            EXPECT_EQ(read, 916) << "every parameter with an engine stream";
+        }
+    });
+}
+
+} // namespace
