@@ -129,7 +129,7 @@ const Floor kFloors[] = {{"Indicators1.json", 61}, {"balloons_with_string.json",
     {"material_wave_loading.json", 42}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 44},
     {"StickAndBall.json", 49}, {"anubis.json", 40}, {"bounching_ball.json", 46}, {"gears.json", 42},
     {"glow_loading.json", 51}, {"gradient_sleepy_loader.json", 45}, {"ripple_loading_animation.json", 49},
-    {"telegram.json", 37}, {"settings.json", 35}};
+    {"telegram.json", 37}, {"settings.json", 35}, {"tractor.json", 29}};
 constexpr int kSide = 160;
 
 } // namespace
@@ -314,10 +314,25 @@ TEST_F(BMReferenceTest, BothRenderersDrawTheSameFrameOfAnAnimationStartingLate)
 
 namespace {
 
-std::string fixture(const std::string& name)
-{
-    return nqlottie::readText(std::string(NQ_TEST_DATA_DIR) + "/lottie/" + name);
-}
+// A file of tests/data/lottie drawn by this engine at a resolution ratio and by the reference at the same size.
+struct Fixture {
+    Fixture(const std::string& name, float ratio)
+        : json(nqlottie::readText(std::string(NQ_TEST_DATA_DIR) + "/lottie/" + name))
+        , engine(json, "/tmp/", ratio)
+        , reference(json, "/tmp/", name)
+    {
+    }
+    // This engine's frame; psnr is set to its distance from the reference's.
+    nqlottie::Image draw(long long frame, double& psnr)
+    {
+        nqlottie::Image ours = engine.draw(frame);
+        psnr = nqlottie::psnr(ours, reference.draw(frame, ours.width, ours.height));
+        return ours;
+    }
+    std::string json;
+    nqlottie::Engine engine;
+    nqlottie::Reference reference;
+};
 
 size_t coveredPixels(const nqlottie::Image& image)
 {
@@ -336,26 +351,20 @@ size_t coveredPixels(const nqlottie::Image& image)
 // step back in time, the dot is there in its colour of the moment.
 TEST_F(BMReferenceTest, PrecompositionShownByLayersInTurnDrawsAfterEachChange)
 {
-    const std::string json = fixture("precomp_shown_in_turn.json");
-    ASSERT_FALSE(json.empty());
-    nqlottie::Engine engine(json, "/tmp/", 1.0f);
-    nqlottie::Reference reference(json, "/tmp/", "precomp-shown-in-turn");
-    ASSERT_TRUE(engine.isValid());
-    struct Step {
-        long long frame;
-        std::vector<int> centre;
-    };
+    Fixture f("precomp_shown_in_turn.json", 1.0f);
+    ASSERT_TRUE(f.engine.isValid());
     const std::vector<int> blue = {94, 124, 179, 255};
     const std::vector<int> white = {255, 255, 255, 255};
-    for (const Step& step : {Step{0, blue}, Step{71, white}, Step{0, blue}, Step{142, blue}, Step{71, white}}) {
-        const nqlottie::Image ours = engine.draw(step.frame);
+    for (const auto& [frame, centre] : std::vector<std::pair<long long, std::vector<int>>>{
+             {0, blue}, {71, white}, {0, blue}, {142, blue}, {71, white}}) {
+        double psnr = 0;
+        const nqlottie::Image ours = f.draw(frame, psnr);
         ASSERT_EQ(ours.width, 200);
         const size_t at = (50 * 200 + 100) * 4;
         for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(ours.pixels[at + c], step.centre[c], 3) << "frame " << step.frame << " channel " << c;
+            EXPECT_NEAR(ours.pixels[at + c], centre[c], 3) << "frame " << frame << " channel " << c;
         }
-        EXPECT_GT(nqlottie::psnr(ours, reference.draw(step.frame, ours.width, ours.height)), 40.0)
-            << "frame " << step.frame;
+        EXPECT_GT(psnr, 40.0) << "frame " << frame;
     }
 }
 
@@ -364,20 +373,14 @@ TEST_F(BMReferenceTest, PrecompositionShownByLayersInTurnDrawsAfterEachChange)
 // that close in from either side until, from frame 10 to 20, they no longer overlap.
 TEST_F(BMReferenceTest, IntersectMasksCutEachOtherWhereverTheyLieInTheLayer)
 {
-    const std::string json = fixture("intersect_masks_beyond_layer_size.json");
-    ASSERT_FALSE(json.empty());
-    nqlottie::Engine engine(json, "/tmp/", 0.5f);
-    nqlottie::Reference reference(json, "/tmp/", "intersect-masks");
-    ASSERT_TRUE(engine.isValid());
-    struct Step {
-        long long frame;
-        bool drawn;
-    };
-    for (const Step& step : {Step{0, true}, Step{10, false}, Step{20, false}, Step{30, true}}) {
-        const nqlottie::Image ours = engine.draw(step.frame);
+    Fixture f("intersect_masks_beyond_layer_size.json", 0.5f);
+    ASSERT_TRUE(f.engine.isValid());
+    for (const auto& [frame, drawn] : std::vector<std::pair<long long, bool>>{{0, true}, {10, false}, {20, false},
+             {30, true}}) {
+        double psnr = 0;
+        const nqlottie::Image ours = f.draw(frame, psnr);
         ASSERT_EQ(ours.width, 375);
-        EXPECT_EQ(coveredPixels(ours) != 0, step.drawn) << "frame " << step.frame;
-        EXPECT_GT(nqlottie::psnr(ours, reference.draw(step.frame, ours.width, ours.height)), 35.0)
-            << "frame " << step.frame;
+        EXPECT_EQ(coveredPixels(ours) != 0, drawn) << "frame " << frame;
+        EXPECT_GT(psnr, 35.0) << "frame " << frame;
     }
 }
