@@ -1,7 +1,8 @@
 // lottie_report [corpus folder] [max side] [seconds per file]: for every Lottie JSON file of the folder (default:
 // NQ_LOTTIE_CORPUS, else the shared data beside the source folder), prints whether this engine loads it, the layer
 // and shape kinds in it that the loader does not build and the features it does not read (expressions,
-// auto-orient, stroke dashes), and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its frames.
+// auto-orient, stroke dashes), and the PSNR against the rlottie reference at 0 %, 50 % and 100 % of its frames (for a
+// file the reference does not load, whether this engine draws those frames).
 // Frames are drawn with the longest side scaled to at most max side (default 256) pixels. Each file is reported by
 // a child process given seconds per file (default 60): one that takes longer is stopped and reported as timed
 // out, one that crashes as crashed, and the report goes on. Exit status 0 when the folder held files, 1 otherwise
@@ -156,7 +157,8 @@ void report(FILE* out, const std::filesystem::path& file, int maxSide)
     }
     const double ip = info.inPoint;
     const double op = info.outPoint;
-    std::string line = "  psnr:";
+    // Without the reference there is nothing to compare with: the line says whether this engine draws.
+    std::string line = reference.isValid() ? "  psnr:" : "  psnr: none, the reference does not load it;";
     for (double position : {0.0, 0.5, 1.0}) {
         const long long frame = nqlottie::frameAt(position, ip, op);
         const nqlottie::Image ours = engine.draw(frame);
@@ -164,10 +166,15 @@ void report(FILE* out, const std::filesystem::path& file, int maxSide)
         if (ours.empty()) {
             std::snprintf(cell, sizeof cell, " %3.0f%% (frame %lld) not drawn;", position * 100, frame);
         } else {
-            const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
             const bool blank = std::none_of(ours.pixels.begin(), ours.pixels.end(), [](unsigned char v) { return v; });
-            std::snprintf(cell, sizeof cell, " %3.0f%% (frame %lld) %.1f dB%s;", position * 100, frame,
-                nqlottie::psnr(ours, theirs), blank ? " [blank]" : "");
+            if (reference.isValid()) {
+                const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
+                std::snprintf(cell, sizeof cell, " %3.0f%% (frame %lld) %.1f dB%s;", position * 100, frame,
+                    nqlottie::psnr(ours, theirs), blank ? " [blank]" : "");
+            } else {
+                std::snprintf(cell, sizeof cell, " %3.0f%% (frame %lld) %s;", position * 100, frame,
+                    blank ? "[blank]" : "drawn");
+            }
         }
         line += cell;
     }

@@ -416,6 +416,9 @@ bool PLShape::draw()
 void PLShape::unprepare()
 {
     mPainter->unprepare();
+    // The painter's buffers held the only copy of the mesh (its lists are dropped once uploaded): the next frame
+    // builds it again.
+    mOutlineChanged = true;
 }
 
 } // namespace Core

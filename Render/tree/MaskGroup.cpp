@@ -8,7 +8,6 @@
 #include "gl/shape/DrawableShape.h"
 #include "properties/IndexedGroupStream.h"
 #include "shapes/PLPath.h"
-#include "tree/LayerSizeExtendData.h"
 #include "tree/MaskFeatherBlur.h"
 #include "tree/MaskMeshConstructor.h"
 #include "tree/MaskPainter.h"
@@ -27,11 +26,6 @@ namespace {
 float roundTo4Decimals(float s)
 {
     return std::trunc(s * 10000.0f + std::copysign(0.49999997f, s)) / 10000.0f;
-}
-
-bool boxesOverlap(const RectT<double>& a, const RectT<double>& b)
-{
-    return !(a.x > b.x + b.width || a.x + a.width < b.x || a.y > b.y + b.height || a.y + a.height < b.y);
 }
 
 } // namespace
@@ -309,11 +303,6 @@ void MaskGroup::prepareForTime(const TimeUnit& time)
 void MaskGroup::rebuild(const TimeUnit& time, float scale)
 {
     mMesh->reset();
-    RectT<double> bounds;
-    if (mLayer != nullptr) {
-        const LayerSizeExtendData& extend = mLayer->layerSizeExtendData();
-        bounds = RectT<double>(extend.offset.x, extend.offset.y, extend.originSize.x, extend.originSize.y);
-    }
     mMaxFeather = 0;
     std::shared_ptr<PLPath> bigRect;
     auto everything = [&]() {
@@ -337,8 +326,6 @@ void MaskGroup::rebuild(const TimeUnit& time, float scale)
             if (withRect) {
                 paths.push_back(everything());
             }
-        } else if (mode == MaskPath::kModeIntersect && !mask->inverse() && !boxesOverlap(mask->boundingBox(), bounds)) {
-            continue;
         } else if (mask->inverse()) {
             paths.push_back(everything());
         }

@@ -22,6 +22,14 @@ const char* kUsesSkippedKinds = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":64,"h
    {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]},
    {"ty":"rp","c":{"a":0,"k":2},"o":{"a":0,"k":0}}]}]})";
 
+// A red square whose opacity names "k" twice, first as a keyframe list and then as a number: this engine reads the
+// first, the reference refuses the file.
+const char* kRefusedByTheReference = R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":40,"h":40,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":[{"t":2}],"k":100},"p":{"a":0,"k":[20,20]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[20,20]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]}]})";
+
 std::string makeFolder(const std::string& name)
 {
     const std::string folder = nqtest::workPath(name);
@@ -52,6 +60,21 @@ TEST(BMReferenceReportTest, NamesWhatTheLoaderSkipsAndComparesThreeFrames)
     EXPECT_NE(report.find("  psnr:   0% (frame 0) "), std::string::npos) << report;
     EXPECT_NE(report.find(" 50% (frame 5) "), std::string::npos) << report;
     EXPECT_NE(report.find("100% (frame 9) "), std::string::npos) << report;
+}
+
+TEST(BMReferenceReportTest, FileTheReferenceRefusesGetsNoPsnrButSaysWhetherItDraws)
+{
+    const std::string folder = makeFolder("refused");
+    nqtest::writeFile(folder + "/refused.json", kRefusedByTheReference);
+    const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "40"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("refused.json\n  loads: engine yes, reference no\n  skipped: -\n"
+                           "  psnr: none, the reference does not load it;   0% (frame 0) drawn;  50% (frame 5) drawn; "
+                           "100% (frame 9) drawn\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find(" dB"), std::string::npos) << "no frame is compared with a reference that was not drawn\n"
+                                                       << run.out;
 }
 
 // A limit no child process can meet: every file is reported as timed out and the report goes on to the next.

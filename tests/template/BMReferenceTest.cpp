@@ -129,7 +129,7 @@ const Floor kFloors[] = {{"Indicators1.json", 61}, {"balloons_with_string.json",
     {"material_wave_loading.json", 42}, {"ondas.json", 37}, {"tile_grid_loading_animation.json", 44},
     {"StickAndBall.json", 49}, {"anubis.json", 40}, {"bounching_ball.json", 46}, {"gears.json", 42},
     {"glow_loading.json", 51}, {"gradient_sleepy_loader.json", 45}, {"ripple_loading_animation.json", 49},
-    {"telegram.json", 37}};
+    {"telegram.json", 37}, {"settings.json", 35}, {"tractor.json", 29}};
 constexpr int kSide = 160;
 
 } // namespace
@@ -309,5 +309,78 @@ TEST_F(BMReferenceTest, BothRenderersDrawTheSameFrameOfAnAnimationStartingLate)
         const nqlottie::Image theirs = reference.draw(frame, ours.width, ours.height);
         EXPECT_EQ(theirs.pixels[(10 * 100 + x) * 4 + 3], 255) << "reference, frame " << frame << " centre x " << x;
         EXPECT_GT(nqlottie::psnr(ours, theirs), 30.0) << "frame " << frame;
+    }
+}
+
+namespace {
+
+// A file of tests/data/lottie drawn by this engine at a resolution ratio and by the reference at the same size.
+struct Fixture {
+    Fixture(const std::string& name, float ratio)
+        : json(nqlottie::readText(std::string(NQ_TEST_DATA_DIR) + "/lottie/" + name))
+        , engine(json, "/tmp/", ratio)
+        , reference(json, "/tmp/", name)
+    {
+    }
+    // This engine's frame; psnr is set to its distance from the reference's.
+    nqlottie::Image draw(long long frame, double& psnr)
+    {
+        nqlottie::Image ours = engine.draw(frame);
+        psnr = nqlottie::psnr(ours, reference.draw(frame, ours.width, ours.height));
+        return ours;
+    }
+    std::string json;
+    nqlottie::Engine engine;
+    nqlottie::Reference reference;
+};
+
+size_t coveredPixels(const nqlottie::Image& image)
+{
+    size_t covered = 0;
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+        covered += image.pixels[i] != 0 ? 1 : 0;
+    }
+    return covered;
+}
+
+} // namespace
+
+// Cut down from the corpus' settings.json: a 200 x 100 animation whose precomposition (a dot turning from blue to
+// white at frame 30 and back from frame 120) is shown by one layer over frames 0..6 and by another from frame 6 on.
+// Each layer leaving its time releases what the precomposition drew; drawn again, by the other layer or after a
+// step back in time, the dot is there in its colour of the moment.
+TEST_F(BMReferenceTest, PrecompositionShownByLayersInTurnDrawsAfterEachChange)
+{
+    Fixture f("precomp_shown_in_turn.json", 1.0f);
+    ASSERT_TRUE(f.engine.isValid());
+    const std::vector<int> blue = {94, 124, 179, 255};
+    const std::vector<int> white = {255, 255, 255, 255};
+    for (const auto& [frame, centre] : std::vector<std::pair<long long, std::vector<int>>>{
+             {0, blue}, {71, white}, {0, blue}, {142, blue}, {71, white}}) {
+        double psnr = 0;
+        const nqlottie::Image ours = f.draw(frame, psnr);
+        ASSERT_EQ(ours.width, 200);
+        const size_t at = (50 * 200 + 100) * 4;
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(ours.pixels[at + c], centre[c], 3) << "frame " << frame << " channel " << c;
+        }
+        EXPECT_GT(psnr, 40.0) << "frame " << frame;
+    }
+}
+
+// Cut down from the corpus' "F Masks_All_01": a shape layer of a 750 x 488 animation whose square and masks lie at
+// x 823..1101 of the layer (beyond its 750 pixels, brought into view by its anchor), cut by two intersect masks
+// that close in from either side until, from frame 10 to 20, they no longer overlap.
+TEST_F(BMReferenceTest, IntersectMasksCutEachOtherWhereverTheyLieInTheLayer)
+{
+    Fixture f("intersect_masks_beyond_layer_size.json", 0.5f);
+    ASSERT_TRUE(f.engine.isValid());
+    for (const auto& [frame, drawn] : std::vector<std::pair<long long, bool>>{{0, true}, {10, false}, {20, false},
+             {30, true}}) {
+        double psnr = 0;
+        const nqlottie::Image ours = f.draw(frame, psnr);
+        ASSERT_EQ(ours.width, 375);
+        EXPECT_EQ(coveredPixels(ours) != 0, drawn) << "frame " << frame;
+        EXPECT_GT(psnr, 35.0) << "frame " << frame;
     }
 }

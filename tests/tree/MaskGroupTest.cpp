@@ -92,25 +92,33 @@ TEST(MaskGroup, ModeZeroMasksTakeNoPart)
     EXPECT_TRUE(m.group.hasMask());
 }
 
-TEST(MaskGroup, IntersectOutsideTheLayerIsLeftOut)
+// The layer is 100 x 80; masks may lie anywhere in its coordinates (a shape layer's anchor brings any of them into
+// view), and an intersect mask cuts what is there wherever it lies.
+TEST(MaskGroup, IntersectCutsWhereverItLies)
 {
     struct Case {
         RectT<double> box;
-        bool firstKept;
-        float feather;
+        bool overlaps;
+        Vec2T<float> kept;
+        Vec2T<float> cut;
     } cases[] = {
-        {{150, 0, 20, 20}, true, 3},
-        {{100, 0, 20, 20}, false, 5},
-        {{-20, -20, 20, 20}, false, 5},
+        {{110, 10, 20, 20}, true, {120, 20}, {65, 35}},
+        {{150, 0, 20, 20}, false, {}, {20, 20}},
+        {{-20, -20, 20, 20}, false, {}, {20, 20}},
     };
     for (const Case& c : cases) {
         Masked m;
-        m.add(boxData(10, 10, 30, 30), MaskPath::kModeAdd)->setFeather(Vec2T<float>(3, 1));
+        m.add(boxData(10, 10, 130, 30), MaskPath::kModeAdd)->setFeather(Vec2T<float>(3, 1));
         m.add(boxData(c.box.x, c.box.y, c.box.width, c.box.height), MaskPath::kModeIntersect)
             ->setFeather(Vec2T<float>(2, 5));
         m.group.prepareForTime(kZero);
-        EXPECT_EQ(m.inside(20, 20), c.firstKept) << c.box.x << ", " << c.box.y;
-        EXPECT_FLOAT_EQ(m.group.maxFeather(), c.feather) << "masks left out do not count";
+        if (c.overlaps) {
+            EXPECT_TRUE(m.inside(c.kept.x, c.kept.y)) << c.box.x << ", " << c.box.y;
+        } else {
+            EXPECT_TRUE(m.group.meshConstructor()->vertices().empty()) << "masks that miss each other leave nothing";
+        }
+        EXPECT_FALSE(m.inside(c.cut.x, c.cut.y)) << c.box.x << ", " << c.box.y;
+        EXPECT_FLOAT_EQ(m.group.maxFeather(), 5) << "every mask counts";
     }
 }
 
