@@ -1,7 +1,9 @@
 // Load time of generated templates whose compositions show each other in cycles, written as JX1
-// ("config.json") and as JX2 ("jx.json"): N compositions (the argument) in 32 levels, each showing two
-// compositions of the next level, those of the last level a solid and the first composition again, which closes
-// a cycle through every level. Each iteration reads the folder into a Config and builds the render tree in a
+// ("config.json") and as JX2 ("jx.json"): N compositions (the argument) in 16 levels, each showing one
+// composition of the next level and the first composition, those of the last level a solid and the first
+// composition: every layer showing the first composition from inside its own chain closes a cycle. (More
+// levels, or two compositions of the next level each, would nest or show compositions beyond what the readers
+// take.) Each iteration reads the folder into a Config and builds the render tree in a
 // RenderContext, which detaches every layer that closes a cycle: the growth over N shows what that costs (the
 // teardown is not timed).
 // Run under xvfb-run.
@@ -22,7 +24,7 @@ using namespace NQVideoEngine::Core;
 
 namespace {
 
-constexpr int kLevels = 32;
+constexpr int kLevels = 16;
 
 std::string layer(bool jx1, int id, const std::string& source, bool comp)
 {
@@ -64,10 +66,11 @@ std::string folderFor(bool jx1, int count)
         if (level + 1 < kLevels) {
             const int begin = first[static_cast<size_t>(level + 1)];
             const int size = first[static_cast<size_t>(level + 2)] - begin;
-            for (int k = 0; k < 2 && size > 0; ++k) {
-                const int shown = begin + (2 * (i - first[static_cast<size_t>(level)]) + k) % size;
-                layers += std::string(layers.empty() ? "" : ",") + layer(jx1, id++, "k" + std::to_string(shown), true);
+            if (size > 0) {
+                const int shown = begin + (i - first[static_cast<size_t>(level)]) % size;
+                layers = layer(jx1, id++, "k" + std::to_string(shown), true);
             }
+            layers += std::string(layers.empty() ? "" : ",") + layer(jx1, id++, "k0", true);
         } else {
             layers = layer(jx1, id++, "red", false) + "," + layer(jx1, id++, "k0", true);
         }
