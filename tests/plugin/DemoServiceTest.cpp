@@ -121,13 +121,26 @@ TEST(PluginDemoService, HostToolStartsItOnLoopbackAndLeavesNothingBehind)
         ASSERT_EQ(PluginTest::RunCommand(command, &output), 0) << output;
         EXPECT_NE(output.find("demo web service at https://127.0.0.1:"), std::string::npos) << output;
         EXPECT_NE(output.find(std::string("sign in as ") + PluginTest::kDemoAccount), std::string::npos) << output;
-        QStringList left;
-        QDirIterator files(temp + "/tmp", QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            left << files.next();
-        }
-        EXPECT_TRUE(left.isEmpty()) << "the test authority, the demo settings and cache are removed: "
-                                    << left.join(", ").toStdString();
+        const auto filesLeft = [&temp]() {
+            QStringList left;
+            QDirIterator files(temp + "/tmp", QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                left << files.next();
+            }
+            return left.join(", ").toStdString();
+        };
+        EXPECT_EQ(filesLeft(), "") << "the test authority, the demo settings and cache are removed";
+
+        // Stopped by a signal while it waits for the user, it still removes them.
+        output.clear();
+        const std::string interrupted = "cd '" + temp.toStdString() + "' && (QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='"
+            + temp.toStdString() + "/config' TMPDIR='" + temp.toStdString() + "/tmp' XDG_DATA_DIRS=/nonexistent '"
+            + std::string(NQ_ZUDEZODA_HOST_TOOL)
+            + "' --demo-service > demo.out 2>&1 & tool=$!; for i in $(seq 100); do grep -q 'demo web service' demo.out "
+              "&& break; sleep 0.1; done; kill -TERM $tool; wait $tool; echo rc=$?)";
+        ASSERT_EQ(PluginTest::RunCommand(interrupted, &output), 0) << output;
+        EXPECT_NE(output.find("rc=0"), std::string::npos) << output;
+        EXPECT_EQ(filesLeft(), "") << "removed after SIGTERM too";
         QDirIterator it(temp + "/config", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());

@@ -7,6 +7,7 @@
 //   zudezoda_host FIXTURE --export module OUT --module TYPE
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,14 @@ int ModuleType(const std::string& text)
     return !text.empty() && end && !*end && number > 0 && number < 1000 ? static_cast<int>(number) : 0;
 }
 
+// Set by SIGINT or SIGTERM while the demo service runs: the host loop then ends as when the window closes.
+volatile sig_atomic_t gStopRequested = 0;
+
+void RequestStop(int)
+{
+    gStopRequested = 1;
+}
+
 // The demo web service of --demo-service: its folder holds the test authority, the plug-in's settings and cache
 // of this run, and is removed with it.
 struct DemoService {
@@ -115,6 +124,9 @@ bool StartDemoService(DemoService& demo)
     settings.setValue("web/uploadAddress", base + "upload");
     settings.setValue("web/avatarBaseAddress", base + "uploads/");
     settings.sync();
+    // Interrupting the tool still removes the demo folder.
+    ::signal(SIGINT, RequestStop);
+    ::signal(SIGTERM, RequestStop);
     std::printf("zudezoda_host: demo web service at %s; sign in as %s with the password \"%s\"\n",
         base.toUtf8().constData(), PluginTest::kDemoAccount, PluginTest::kDemoPassword);
     std::fflush(stdout);
@@ -300,7 +312,7 @@ int main(int argc, char** argv)
     QTimer idleTimer;
     idleTimer.setInterval(10);
     QObject::connect(&idleTimer, &QTimer::timeout, [&] {
-        if (idleCalls >= 0 && idleDone >= idleCalls) {
+        if (gStopRequested || (idleCalls >= 0 && idleDone >= idleCalls)) {
             loop.quit();
             return;
         }
