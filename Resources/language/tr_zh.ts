@@ -1792,6 +1792,14 @@
         <translation>修改资料时出现问题。错误码：</translation>
     </message>
     <message>
+        <source>The service gave no valid answer, please try again later.</source>
+        <translation>服务没有给出有效的答复，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The avatar could not be uploaded, please try again later.</source>
+        <translation>头像未能上传，请稍后重试。</translation>
+    </message>
+    <message>
         <source>There is a problem logging in. Error Code: </source>
         <translation>登录时出现问题。错误码：</translation>
     </message>

@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "Helper/CacheUtils.h"
+#include "Helper/PrivateLog.h"
 #include "Model/GlobalSettingModel.h"
 
 namespace NQVideoEngine {
@@ -30,6 +31,77 @@ namespace {
 QNetworkAccessManager* gManager = nullptr;
 NetworkUtils::PromptHandler gPromptHandler;
 QList<QSslCertificate> gAuthorities;
+
+// Reply properties set when the client itself ends a transfer.
+const char* const kTimedOutProperty = "nqTimedOut";
+const char* const kTooLargeProperty = "nqTooLarge";
+
+int PositiveSetting(const char* key, int fallback)
+{
+    const int value = GlobalSettingModel::IntValue(QString::fromLatin1(key), fallback);
+    return value > 0 ? value : fallback;
+}
+
+// Ends reply when nothing moved for the idle time, when the whole transfer outlasts the total time, or when its
+// body (announced or received) exceeds maxBytes.
+void GuardReply(QNetworkReply* reply, qint64 maxBytes)
+{
+    const int idleMs = PositiveSetting("web/transferTimeoutMs", NetworkUtils::kDefaultTransferTimeoutMs);
+    const int totalMs = PositiveSetting("web/requestTimeoutMs", NetworkUtils::kDefaultRequestTimeoutMs);
+    auto* idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    idle->setInterval(idleMs);
+    auto* total = new QTimer(reply);
+    total->setSingleShot(true);
+    total->setInterval(totalMs);
+    const auto timedOut = [reply]() {
+        if (!reply->isFinished()) {
+            reply->setProperty(kTimedOutProperty, true);
+            reply->abort();
+        }
+    };
+    QObject::connect(idle, &QTimer::timeout, reply, timedOut);
+    QObject::connect(total, &QTimer::timeout, reply, timedOut);
+    const auto tooLarge = [reply]() {
+        if (!reply->isFinished()) {
+            reply->setProperty(kTooLargeProperty, true);
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, tooLarge]() {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > maxBytes) {
+            tooLarge();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+        [idle, maxBytes, tooLarge](qint64 received, qint64 size) {
+            idle->start();
+            if (received > maxBytes || size > maxBytes) {
+                tooLarge();
+            }
+        });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, idle, [idle](qint64, qint64) { idle->start(); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [idle, total]() {
+        idle->stop();
+        total->stop();
+    });
+    idle->start();
+    total->start();
+}
+
+// The reply's error text, naming the client's own reasons for ending it.
+QString ErrorText(QNetworkReply* reply)
+{
+    if (reply->property(kTimedOutProperty).toBool()) {
+        return QStringLiteral("transfer timed out");
+    }
+    if (reply->property(kTooLargeProperty).toBool()) {
+        return QStringLiteral("reply too large");
+    }
+    return reply->errorString();
+}
 
 // The request's TLS settings with the extra authorities; peer verification stays on.
 void TrustAuthorities(QNetworkRequest& request)
@@ -56,12 +128,21 @@ template <typename Arg> std::function<void(Arg)> BoundTo(const std::function<voi
     };
 }
 
+// The image in the file; null when it does not decode or has more than kMaxImagePixels pixels.
 QImage ReadImage(const QString& path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    return reader.read();
+    const QSize size = reader.size();
+    if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > NetworkUtils::kMaxImagePixels) {
+        return QImage();
+    }
+    const QImage image = reader.read();
+    if (static_cast<qint64>(image.width()) * image.height() > NetworkUtils::kMaxImagePixels) {
+        return QImage();
+    }
+    return image;
 }
 
 QString AddressSetting(const char* key)
@@ -180,6 +261,8 @@ NetworkStatusError NetworkUtils::GetNetWorkError(QNetworkReply* reply)
     switch (reply->error()) {
     case QNetworkReply::NoError:
         return NetworkNoError;
+    case QNetworkReply::OperationCanceledError:
+        return reply->property(kTimedOutProperty).toBool() ? NetworkNoResponse : NetworkOtherFailure;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::UnknownServerError:
@@ -233,7 +316,9 @@ bool NetworkUtils::getPostRequest(const QString& url, const ReplyCallback& callb
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setRawHeader("Content-Type", "application/json");
     TrustAuthorities(request);
-    finishWith(manager()->post(request, RequestBody(parameters)), callback, receiver);
+    QNetworkReply* reply = manager()->post(request, RequestBody(parameters));
+    GuardReply(reply, kMaxJsonReplyBytes);
+    finishWith(reply, callback, receiver);
     return true;
 }
 
@@ -245,7 +330,9 @@ bool NetworkUtils::getRequest(const QString& url, const ReplyCallback& callback,
     }
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     TrustAuthorities(request);
-    finishWith(manager()->get(request), callback, receiver);
+    QNetworkReply* reply = manager()->get(request);
+    GuardReply(reply, kMaxJsonReplyBytes);
+    finishWith(reply, callback, receiver);
     return true;
 }
 
@@ -270,7 +357,7 @@ void NetworkUtils::getPostRequestToJson(const QString& url, const JsonCallback& 
             showErrorPromptBox(status);
             return;
         }
-        QByteArray body = reply->readAll();
+        QByteArray body = reply->read(kMaxJsonReplyBytes);
         const int nul = body.indexOf('\0');
         if (nul >= 0) {
             body.truncate(nul);
@@ -278,7 +365,7 @@ void NetworkUtils::getPostRequestToJson(const QString& url, const JsonCallback& 
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(QString::fromUtf8(body).toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !document.isObject()) {
-            bound(QJsonObject());
+            bound(FailureObject("reply is not a JSON object"));
             showErrorPromptBox(NetworkNoError);
             return;
         }
@@ -300,19 +387,15 @@ void NetworkUtils::writeLogLine(const QString& url, QNetworkReply* reply, Networ
     if (path.isEmpty()) {
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text)) {
-        return;
-    }
     const int code = reply != nullptr ? static_cast<int>(reply->error()) : -1;
-    const QString errorString = reply != nullptr ? reply->errorString() : QString();
+    const QString errorString = reply != nullptr ? ErrorText(reply) : QString();
     const int httpStatus = reply != nullptr ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     const QStringList fields{QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"), "url=" + url,
         "errCode=" + QString::number(code), "errString=" + errorString,
         "netType=" + QString::number(static_cast<int>(status)), "httpStatus=" + QString::number(httpStatus),
         QString("sslSupported=") + (QSslSocket::supportsSsl() ? "1" : "0"),
         "sslVer=" + QSslSocket::sslLibraryVersionString()};
-    file.write((fields.join(" | ") + "\n").toUtf8());
+    AppendPrivateLog(path, (fields.join(" | ") + "\n").toUtf8());
 }
 
 void NetworkUtils::showErrorPromptBox(NetworkStatusError status)
@@ -361,6 +444,17 @@ QImage NetworkUtils::cacheImage(const QString& url, const ImageCallback& callbac
         mTableLock.signal();
         return image;
     }
+    // A download that failed lately is not tried again until the retry delay has passed.
+    const auto failed = mFailedAt.constFind(url);
+    if (failed != mFailedAt.constEnd()) {
+        const qint64 delay = PositiveSetting("web/imageRetryDelayMs", kDefaultImageRetryDelayMs);
+        if (QDateTime::currentMSecsSinceEpoch() - failed.value() < delay) {
+            mTableLock.signal();
+            QTimer::singleShot(0, this, [bound]() { bound(QImage()); });
+            return QImage();
+        }
+        mFailedAt.remove(url);
+    }
     ImageDownloadTask* task = new ImageDownloadTask(url);
     mTable.insert(url, task);
     const QString path = CacheUtils::cacheImagePath(url);
@@ -371,7 +465,7 @@ QImage NetworkUtils::cacheImage(const QString& url, const ImageCallback& callbac
             mTableLock.signal();
             return image;
         }
-        // A file that does not decode is fetched again.
+        // A file that does not decode, or decodes too large, is fetched again.
         QFile::remove(path);
     }
     task->addCallback(bound);
@@ -380,6 +474,7 @@ QImage NetworkUtils::cacheImage(const QString& url, const ImageCallback& callbac
     QNetworkRequest request{QUrl(url, QUrl::TolerantMode)};
     TrustAuthorities(request);
     QNetworkReply* reply = manager()->get(request);
+    GuardReply(reply, kMaxImageReplyBytes);
     connect(reply, &QNetworkReply::finished, this, [this, url, reply]() { imageDownloaded(url, reply); });
     return QImage();
 }
@@ -393,7 +488,7 @@ void NetworkUtils::imageDownloaded(const QString& url, QNetworkReply* reply)
         const QString path = CacheUtils::cacheImagePath(url);
         QSaveFile file(path);
         if (!path.isEmpty() && file.open(QIODevice::WriteOnly)) {
-            file.write(reply->readAll());
+            file.write(reply->read(kMaxImageReplyBytes));
             file.commit();
         }
         task->image = path.isEmpty() ? QImage() : ReadImage(path);
@@ -404,6 +499,7 @@ void NetworkUtils::imageDownloaded(const QString& url, QNetworkReply* reply)
     }
     if (!ok && task != nullptr) {
         mTable.remove(url);
+        mFailedAt.insert(url, QDateTime::currentMSecsSinceEpoch());
     }
     mTableLock.signal();
     reply->deleteLater();
@@ -419,6 +515,7 @@ void NetworkUtils::deleteImage(const QString& url)
 {
     mTableLock.wait();
     mTable.remove(url);
+    mFailedAt.remove(url);
     mTableLock.signal();
 }
 
@@ -427,6 +524,7 @@ void NetworkUtils::clearImageCache()
     mTableLock.wait();
     qDeleteAll(mTable);
     mTable.clear();
+    mFailedAt.clear();
     mTableLock.signal();
 }
 
@@ -463,7 +561,7 @@ QiNiuUploadManager::QiNiuUploadManager(QObject* parent)
     , mManager(new QNetworkAccessManager(this))
 {
     connect(mManager, &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) {
-        emit uploadFinished(reply->readAll());
+        emit uploadFinished(reply->read(NetworkUtils::kMaxJsonReplyBytes));
         reply->deleteLater();
     });
 }
@@ -480,6 +578,7 @@ bool QiNiuUploadManager::put(const QByteArray& file, const QString& key, const Q
     QHttpMultiPart* form = getBody(key, token, file);
     QNetworkReply* reply = mManager->post(request, form);
     form->setParent(reply);
+    GuardReply(reply, NetworkUtils::kMaxJsonReplyBytes);
     return true;
 }
 

@@ -55,6 +55,18 @@ public:
         QList<ImageCallback> mCallbacks;
     };
 
+    // Limits of every transfer. The time-outs are the defaults of the settings "web/transferTimeoutMs" (no
+    // byte moved for that long) and "web/requestTimeoutMs" (the whole transfer); a request that exceeds one
+    // fails as class 3. A reply body past its size cap fails the request.
+    static constexpr int kDefaultTransferTimeoutMs = 30000;
+    static constexpr int kDefaultRequestTimeoutMs = 120000;
+    static constexpr qint64 kMaxJsonReplyBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxImageReplyBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxImagePixels = 4096 * 4096;
+    // How long a failed image download is answered with a null image before it is tried again; the default of
+    // the setting "web/imageRetryDelayMs".
+    static constexpr int kDefaultImageRetryDelayMs = 60000;
+
     static NetworkUtils* shared();
     static QNetworkAccessManager* manager();
     // Replaces the shared manager (taking ownership); null restores a plain one.
@@ -86,13 +98,14 @@ public:
         const QObject* receiver = nullptr);
     // The same for a GET of url, which carries its query.
     bool getRequest(const QString& url, const ReplyCallback& callback, const QObject* receiver = nullptr);
-    // Calls back exactly once (unless the receiver is gone) with the reply's object, {} for a body that is
-    // not an object, or {"errno": -1, "errormsg": ...} when the request failed or was not sent.
+    // Calls back exactly once (unless the receiver is gone) with the reply's object, or with
+    // {"errno": -1, "errormsg": ...} when the request failed, was not sent or its body is not a JSON object.
     void getPostRequestToJson(const QString& url, const JsonCallback& callback,
         const QMap<QString, QVariant>& parameters, const QObject* receiver = nullptr);
     void showErrorPromptBox(NetworkStatusError status);
 
-    // The image at once when it is known, else a null image and one later callback (null on failure).
+    // The image at once when it is known, else a null image and one later callback (null on failure). Images
+    // of more than kMaxImagePixels pixels count as failures, also when read from the cache folder.
     QImage cacheImage(const QString& url, const ImageCallback& callback, const QObject* receiver = nullptr);
     void deleteImage(const QString& url);
     void clearImageCache();
@@ -107,6 +120,8 @@ private:
 
     Semaphore mTableLock{1};
     QMap<QString, ImageDownloadTask*> mTable;
+    // Image URLs whose download failed, with the time of the failure (ms since the epoch).
+    QMap<QString, qint64> mFailedAt;
     QList<QSslCertificate> mAuthorities;
 };
 

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -167,7 +168,12 @@ bool CodeRequestAccepted(QWidget* form, CountDownButton* button, int code)
 
 int ReplyCode(const QJsonObject& reply)
 {
-    return reply.value(QStringLiteral("errno")).toInt(0);
+    const QJsonValue code = reply.value(QStringLiteral("errno"));
+    if (!code.isDouble()) {
+        return -1;
+    }
+    const double value = code.toDouble();
+    return value == static_cast<double>(code.toInt(-1)) ? code.toInt(-1) : -1;
 }
 
 QLabel* MakeAccountLogo(QWidget* form)

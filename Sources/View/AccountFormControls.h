@@ -83,7 +83,7 @@ bool SendCodeRequest(QWidget* form, CountDownButton* button, const QString& path
 // The reply to a code request: for errno 0 the "Verify Code Sent" box and true; otherwise the count-down is
 // cancelled and false.
 bool CodeRequestAccepted(QWidget* form, CountDownButton* button, int code);
-// errno of a reply, 0 when missing.
+// errno of a reply; -1 (a failure) when it is missing or not an integer.
 int ReplyCode(const QJsonObject& reply);
 
 // Pieces of the forms' common look.

@@ -265,7 +265,8 @@ void DesignerChangeProfileWidget::onContextMenu(QPoint pos)
 
 void DesignerChangeProfileWidget::cutImageCallBack(QString)
 {
-    if (!SendAccountRequest(this, QStringLiteral("/sys/qiniu_token"), {},
+    const QMap<QString, QVariant> parameters{{QStringLiteral("token"), DesignerModel::Current()->token}};
+    if (!SendAccountRequest(this, QStringLiteral("/sys/qiniu_token"), parameters,
             [this](const QJsonObject& json) { emit getUploadTokenFinished(json); })) {
         return;
     }
@@ -314,6 +315,8 @@ void DesignerChangeProfileWidget::uploadAvatorFinished(QByteArray retBody)
     const QJsonDocument document = QJsonDocument::fromJson(retBody, &error);
     if (error.error != QJsonParseError::NoError) {
         qWarning() << "Avatar upload answered with a body that is not JSON";
+        ShowAccountBox(this, QMessageBox::Warning, "Uploading Avatar",
+            AccountTr("The avatar could not be uploaded, please try again later."));
         return;
     }
     const QString key = document.object().value(QStringLiteral("key")).toString();

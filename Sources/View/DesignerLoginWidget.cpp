@@ -1,8 +1,5 @@
 #include "View/DesignerLoginWidget.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
@@ -12,6 +9,7 @@
 #include <QTimer>
 
 #include "Helper/CacheUtils.h"
+#include "Helper/PrivateLog.h"
 #include "Model/DesignerModel.h"
 #include "View/AccountFormControls.h"
 
@@ -25,6 +23,19 @@ int gHeartbeats = 0;
 
 } // namespace
 
+QString MaskedAccount(const QString& account)
+{
+    const QString plain = WithoutWhitespace(account);
+    if (plain.isEmpty()) {
+        return QString();
+    }
+    const int at = plain.indexOf('@');
+    if (at >= 0) {
+        return (at > 0 ? plain.left(1) : QString()) + QStringLiteral("***") + plain.mid(at);
+    }
+    return plain.size() <= 4 ? QStringLiteral("***") : plain.left(1) + QStringLiteral("***") + plain.right(2);
+}
+
 QString loginTracePath()
 {
     const QString folder = CacheUtils::cacheFolder();
@@ -37,16 +48,8 @@ void traceLogin(const QString& message)
     if (path.isEmpty()) {
         return;
     }
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return;
-    }
-    const QByteArray line
-        = (QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz")) + " | " + message + "\n").toUtf8();
-    ssize_t written = ::write(fd, line.constData(), static_cast<size_t>(line.size()));
-    (void)written;
-    ::close(fd);
+    AppendPrivateLog(path,
+        (QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz")) + " | " + message + "\n").toUtf8());
 }
 
 void traceLogin(const char* message)
@@ -96,7 +99,8 @@ DesignerLoginWidget::DesignerLoginWidget(QWidget* parent)
 
 void DesignerLoginWidget::sendLogin()
 {
-    traceLogin(QStringLiteral("sendLogin email='%1' pwdLen=%2").arg(mAccount->text()).arg(mPassword->text().size()));
+    traceLogin(
+        QStringLiteral("sendLogin email='%1' pwdLen=%2").arg(MaskedAccount(mAccount->text())).arg(mPassword->text().size()));
     if (mAccount->text().isEmpty() || mPassword->text().isEmpty()) {
         return;
     }
@@ -112,16 +116,23 @@ void DesignerLoginWidget::requestProfile(const QString& token, const std::functi
 {
     const QMap<QString, QVariant> parameters{{QStringLiteral("token"), token}};
     SendAccountRequest(this, QStringLiteral("/web/user/login_info"), parameters, [done](const QJsonObject& json) {
-        done(json.value(QStringLiteral("data")).toObject().value(QStringLiteral("info")).toObject(), ReplyCode(json));
+        const QJsonValue info = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("info"));
+        // A reply without the profile object is not an accepted token.
+        const int code = ReplyCode(json);
+        done(info.toObject(), code == 0 && !info.isObject() ? -1 : code);
     });
 }
 
 void DesignerLoginWidget::sendLoginCallback(QJsonObject json)
 {
-    const int code = ReplyCode(json);
+    const QString token = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+    int code = ReplyCode(json);
+    if (code == 0 && token.isEmpty()) {
+        // Success without a token is no sign-in.
+        code = 40065;
+    }
     switch (code) {
     case 0: {
-        const QString token = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
         DesignerModel* designer = DesignerModel::Current();
         designer->token = token;
         designer->email = WithoutWhitespace(mAccount->text());

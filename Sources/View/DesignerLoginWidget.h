@@ -20,6 +20,9 @@ void traceLogin(const char* message);
 void traceLogin(const QString& message);
 // "jx_login_trace.log" in the per-user diagnostics folder; empty when there is none.
 QString loginTracePath();
+// The account as the trace shows it: the first character, "***" and the "@" domain of an e-mail address, or the
+// last two characters of any other account ("***" alone for one of at most four).
+QString MaskedAccount(const QString& account);
 
 class DesignerLoginWidget : public QWidget {
     Q_OBJECT

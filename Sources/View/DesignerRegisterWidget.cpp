@@ -94,7 +94,12 @@ void DesignerRegisterWidget::sendRegistrationCallback(QJsonObject json)
             emit shouldLogin();
         }
     };
-    const int code = ReplyCode(json);
+    const QString token = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+    int code = ReplyCode(json);
+    if (code == 0 && token.isEmpty()) {
+        // Success without a token registers nobody that could go on.
+        code = -1;
+    }
     if (ShowVerifyCodeReplyBox(this, code)) {
         return;
     }
@@ -106,7 +111,7 @@ void DesignerRegisterWidget::sendRegistrationCallback(QJsonObject json)
         designer->userSex = 1;
         // The password is not kept once it has been sent.
         designer->userCompany = QString();
-        designer->token = json.value(QStringLiteral("data")).toObject().value(QStringLiteral("token")).toString();
+        designer->token = token;
         emit shouldEditProfile();
         return;
     }
@@ -124,9 +129,14 @@ void DesignerRegisterWidget::sendRegistrationCallback(QJsonObject json)
         ShowAccountBox(this, QMessageBox::Warning, "Wrong Password",
             AccountTr("The 2 passwords you set are different, please check again!"));
         return;
-    default:
-        ShowAccountBox(this, QMessageBox::Warning, "Wrong Password", json.value(QStringLiteral("errormsg")).toString());
+    default: {
+        QString text = json.value(QStringLiteral("errormsg")).toString();
+        if (text.isEmpty()) {
+            text = AccountTr("The service gave no valid answer, please try again later.");
+        }
+        ShowAccountBox(this, QMessageBox::Warning, "Wrong Password", text);
         return;
+    }
     }
 }
 

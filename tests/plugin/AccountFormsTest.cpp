@@ -143,7 +143,7 @@ TEST(PluginSignIn, SendsTheAccountWithoutSpacesThenFetchesTheProfileAndFinishes)
         EXPECT_EQ(designer->userName, "Ana");
         EXPECT_EQ(designer->userSex, 2);
         EXPECT_TRUE(designer->password.isEmpty()) << "the password is not kept after it was sent";
-        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='138 1234\t5678' pwdLen=10"));
+        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='1***78' pwdLen=10")) << "the account is masked";
     });
 }
 
@@ -177,7 +177,7 @@ TEST(PluginSignIn, PasswordAndTokenReachNoFileAndTheTraceIsPrivate)
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         ASSERT_EQ(::stat(QFile::encodeName(CacheUtils::cacheFolder()).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u);
-        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='ana@example.com' pwdLen=10"));
+        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='a***@example.com' pwdLen=10"));
         EXPECT_TRUE(QFile::exists(NetworkUtils::logFilePath()));
 
         int files = 0;
@@ -191,6 +191,8 @@ TEST(PluginSignIn, PasswordAndTokenReachNoFileAndTheTraceIsPrivate)
             const QByteArray bytes = file.readAll();
             EXPECT_FALSE(bytes.contains("Pw-9f3kq!x")) << file.fileName().toStdString();
             EXPECT_FALSE(bytes.contains("tok-51ab")) << file.fileName().toStdString();
+            EXPECT_FALSE(bytes.contains("ana@example.com") && file.fileName() == loginTracePath())
+                << "the trace holds no account as typed";
         }
         EXPECT_GT(files, 2);
         DesignerModel::SetKeyring(nullptr);
@@ -296,7 +298,7 @@ TEST(PluginSignIn, AutoSignInWithEmptyFieldsTracesItsStepsAndSendsNothing)
         next.accountField()->setFocus();
         QTest::keyClick(next.accountField(), Qt::Key_Return);
         Settle();
-        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='ana@example.com' pwdLen=0"))
+        EXPECT_TRUE(LoginTraceMessages().contains("sendLogin email='a***@example.com' pwdLen=0"))
             << "Return presses Login";
         EXPECT_EQ(service.stand.connections(), 0) << "an empty field sends nothing";
     });
@@ -812,7 +814,8 @@ TEST(PluginProfile, AvatarUploadSendsThreePartsAndTheReturnedKeyGivesTheAddress)
         ASSERT_TRUE(form.useAvatarFile(chosen));
         ASSERT_TRUE(ProcessEventsUntil([&] { return !form.avatarAddress().isEmpty(); }));
 
-        EXPECT_TRUE(service.body("/sys/qiniu_token").isEmpty());
+        EXPECT_EQ(service.body("/sys/qiniu_token"), (QJsonObject{{"token", "prof-token"}}))
+            << "the upload token is asked for with the designer's identity";
         QList<WebServiceStandIn::Request> uploads;
         for (const WebServiceStandIn::Request& request : service.stand.requests()) {
             if (request.path == "/upload") {
@@ -907,6 +910,7 @@ TEST(PluginProfile, FailedTokenOrStorageReplyLeavesTheAvatarUnchanged)
         QImage face(64, 64, QImage::Format_RGB32);
         face.fill(Qt::yellow);
         const QString chosen = WriteImage(temp, "face.png", face, "PNG");
+        MessageBoxCatcher boxes;
 
         service.answer("/sys/qiniu_token", 40001);
         ASSERT_TRUE(form.useAvatarFile(chosen));
@@ -925,13 +929,170 @@ TEST(PluginProfile, FailedTokenOrStorageReplyLeavesTheAvatarUnchanged)
         ASSERT_TRUE(ProcessEventsUntil([&] { return !form.uploadBox()->isVisible(); }));
         EXPECT_TRUE(form.avatarAddress().isEmpty());
         EXPECT_EQ(form.avatarButton()->text(), "Set Avatar");
+        const auto failures = [&boxes]() {
+            int n = 0;
+            for (const auto& box : boxes.boxes()) {
+                n += box.title == "Uploading Avatar"
+                        && box.text == "The avatar could not be uploaded, please try again later."
+                    ? 1
+                    : 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(failures(), 1) << "the failed upload is shown";
+
+        // A storage service that never answers: the wait box closes at the time-out with the same message.
+        GlobalSettingModel::SetValue("web/transferTimeoutMs", 400);
+        boxes.clear();
+        WebServiceStandIn::Route silent;
+        silent.silent = true;
+        service.stand.route("/upload", silent);
+        ASSERT_TRUE(form.useAvatarFile(chosen));
+        ASSERT_TRUE(service.waitFor("/upload", 2));
+        EXPECT_TRUE(form.uploadBox()->isVisible());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.uploadBox()->isVisible(); }, 3000));
+        EXPECT_EQ(failures(), 1);
+        GlobalSettingModel::SetValue("web/transferTimeoutMs", 0);
 
         WebServiceStandIn::Route noKey;
         noKey.body = R"({"error":"bad token"})";
         service.stand.route("/upload", noKey);
         ASSERT_TRUE(form.useAvatarFile(chosen));
-        ASSERT_TRUE(service.waitFor("/upload", 2));
+        ASSERT_TRUE(service.waitFor("/upload", 3));
         Settle();
         EXPECT_TRUE(form.avatarAddress().isEmpty()) << "a reply without a key stores no avatar";
     });
+}
+
+TEST(PluginAccountForms, ReplyWithoutAValidResultIsAFailureInEveryForm)
+{
+    // Each form's request, started with the reply body of the table; the number of successes the form reported.
+    const struct {
+        const char* name;
+        QByteArray path;
+        std::function<int(Service&)> run;
+    } forms[] = {
+        {"sign-in", "/web/user/login",
+            [](Service& service) {
+                service.answer("/web/user/login_info", 0, QJsonObject{{"info", QJsonObject{{"user_name", "Ana"}}}});
+                DesignerLoginWidget form;
+                int ok = 0;
+                QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool) { ++ok; });
+                form.accountField()->setText("ana@example.com");
+                form.passwordField()->setText("pw");
+                form.sendLogin();
+                EXPECT_TRUE(service.waitFor("/web/user/login"));
+                Settle(300);
+                return ok + (DesignerModel::Current()->token.isEmpty() ? 0 : 1);
+            }},
+        {"auto sign-in", "/web/user/login_info",
+            [](Service& service) {
+                FakeKeyring keyring;
+                DesignerModel::SetKeyring(&keyring);
+                DesignerModel::Current()->email = "ana@example.com";
+                DesignerModel::Current()->token = "revoked-token";
+                EXPECT_TRUE(DesignerModel::SaveDesignerData());
+                DesignerModel::Current()->token.clear();
+                DesignerLoginWidget form;
+                int ok = 0;
+                QObject::connect(&form, &DesignerLoginWidget::loginFinished, [&](bool) { ++ok; });
+                form.autoLogin();
+                EXPECT_TRUE(service.waitFor("/web/user/login_info"));
+                Settle(300);
+                DesignerModel::SetKeyring(nullptr);
+                return ok + (DesignerModel::Current()->token.isEmpty() ? 0 : 1);
+            }},
+        {"registration", "/web/user/register",
+            [](Service& service) {
+                DesignerRegisterWidget form;
+                int ok = 0;
+                QObject::connect(&form, &DesignerRegisterWidget::shouldEditProfile, [&] { ++ok; });
+                form.accountField()->setText("ana@example.com");
+                form.passwordField()->setText("pw");
+                form.repeatField()->setText("pw");
+                form.codeField()->setText("4321");
+                form.sendRegistration();
+                EXPECT_TRUE(service.waitFor("/web/user/register"));
+                Settle(300);
+                return ok + (DesignerModel::Current()->token.isEmpty() ? 0 : 1);
+            }},
+        {"password reset", "/web/user/reset_password",
+            [](Service& service) {
+                DesignerFindPasswordWidget form;
+                int ok = 0;
+                QObject::connect(&form, &DesignerFindPasswordWidget::shouldLogin, [&] { ++ok; });
+                form.accountField()->setText("ana@example.com");
+                form.codeField()->setText("777");
+                form.passwordField()->setText("New pw");
+                form.repeatField()->setText("New pw");
+                form.sendSetPassword();
+                EXPECT_TRUE(service.waitFor("/web/user/reset_password"));
+                Settle(300);
+                return ok;
+            }},
+        {"profile change", "/web/userinfo/setting",
+            [](Service& service) {
+                SignedInDesigner("Ana", "ana@example.com", 1, QString());
+                DesignerChangeProfileWidget form;
+                int ok = 0;
+                QObject::connect(&form, &DesignerChangeProfileWidget::profileUpdated, [&] { ++ok; });
+                form.nicknameField()->setText("Bo");
+                form.sendChangeProfile();
+                EXPECT_TRUE(service.waitFor("/web/userinfo/setting"));
+                Settle(300);
+                return ok + (DesignerModel::Current()->userName == "Bo" ? 1 : 0);
+            }},
+    };
+    const struct {
+        const char* name;
+        QByteArray body;
+    } replies[] = {
+        {"an HTML page", "<html><body>Welcome!</body></html>"},
+        {"an empty body", ""},
+        {"a JSON array", "[0]"},
+        {"an object without errno", R"({"data":{"token":"t-1","info":{"user_name":"Bo"}}})"},
+        {"errno as a string", R"({"errno":"0","data":{"token":"t-1","info":{"user_name":"Bo"}}})"},
+    };
+    for (const auto& form : forms) {
+        for (const auto& reply : replies) {
+            RunInChild([&](const QString& temp) {
+                Service service(temp);
+                MessageBoxCatcher boxes;
+                WebServiceStandIn::Route route;
+                route.body = reply.body;
+                route.contentType = "text/html";
+                service.stand.route(form.path, route);
+                EXPECT_EQ(form.run(service), 0) << form.name << " with " << reply.name;
+            });
+        }
+    }
+    // Success without the result it promises.
+    const struct {
+        const char* name;
+        QByteArray path;
+        QByteArray body;
+    } empty[] = {
+        {"sign-in", "/web/user/login", R"({"errno":0,"data":{}})"},
+        {"auto sign-in", "/web/user/login_info", R"({"errno":0})"},
+        {"registration", "/web/user/register", R"({"errno":0,"data":{"token":""}})"},
+    };
+    for (const auto& c : empty) {
+        for (const auto& form : forms) {
+            if (QByteArray(form.name) != c.name) {
+                continue;
+            }
+            RunInChild([&](const QString& temp) {
+                Service service(temp);
+                MessageBoxCatcher boxes;
+                WebServiceStandIn::Route route;
+                route.body = c.body;
+                service.stand.route(form.path, route);
+                EXPECT_EQ(form.run(service), 0) << c.name << " with " << c.body.constData();
+                if (QByteArray(c.name) != "auto sign-in") {
+                    ASSERT_EQ(boxes.boxes().size(), 1u) << c.name;
+                    EXPECT_FALSE(boxes.boxes()[0].text.isEmpty()) << c.name;
+                }
+            });
+        }
+    }
 }

@@ -248,3 +248,39 @@ TEST(PluginAccountLists, ArticleCardShowsTheCoverOrTheGreyBox)
         EXPECT_EQ(shot.pixelColor(QPoint(second.left() + 88, second.top() + 58) * ratio), QColor(51, 51, 54));
     });
 }
+
+TEST(PluginAccountLists, RepaintsDoNotAskAgainForImagesThatFailed)
+{
+    RunInChild([](const QString& temp) {
+        PluginTest::MakeApplication();
+        WebServiceStandIn service(temp);
+        UseService(service);
+        QJsonArray articles;
+        for (int i = 0; i < 3; ++i) {
+            articles.append(QJsonObject{{"id", i}, {"title", QString("card %1").arg(i)},
+                {"cover_image", service.baseUrl() + QString("gone%1.png").arg(i)}});
+        }
+        service.route("/web/zudezoda/article_list",
+            Reply(QJsonObject{{"errno", 0}, {"data", QJsonObject{{"data", articles}, {"total", 3}}}}));
+
+        ProductListView view("products", nullptr);
+        view.resize(900, 600);
+        view.show();
+        view.refreshViewData(false);
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return view.listWidget()->count() == 3; }));
+        const auto coverGets = [&service]() {
+            int n = 0;
+            for (int i = 0; i < 3; ++i) {
+                n += service.count(QString("/gone%1.png?imageView2/1/w/120/h/90").arg(i).toLatin1());
+            }
+            return n;
+        };
+        ASSERT_TRUE(ProcessEventsUntil([&]() { return coverGets() == 3; }));
+        for (int repaint = 0; repaint < 20; ++repaint) {
+            view.listWidget()->viewport()->grab();
+            ProcessEventsUntil([]() { return false; }, 20);
+        }
+        ProcessEventsUntil([]() { return false; }, 200);
+        EXPECT_EQ(coverGets(), 3) << "each missing cover is asked for once while its failure is remembered";
+    });
+}

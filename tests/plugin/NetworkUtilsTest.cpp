@@ -1,8 +1,12 @@
 // The web-service client against the loopback HTTPS stand-in and an injected network manager.
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "Helper/CacheUtils.h"
+#include "Helper/PrivateLog.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/NetworkUtils.h"
 #include "PluginTestSupport.h"
@@ -268,25 +273,138 @@ TEST(PluginNetworkUtils, ServerErrorStatusIsClassTwoInTheLog)
     });
 }
 
-TEST(PluginNetworkUtils, NonObjectReplyGivesEmptyObjectThenPrompt)
+TEST(PluginNetworkUtils, NonObjectReplyGivesFailureObjectThenPrompt)
 {
     RunInChild([](const QString& temp) {
         ServiceFixture fixture(temp);
         WebServiceStandIn& service = fixture.service;
-        const QByteArray bodies[] = {"[]", "<html>not json</html>", ""};
+        const QByteArray bodies[] = {"[]", "<html>not json</html>", "", "{\"errno\":0"};
+        const QJsonObject failure{{"errno", -1}, {"errormsg", "reply is not a JSON object"}};
         int i = 0;
         for (const QByteArray& body : bodies) {
             const QByteArray path = "/r" + QByteArray::number(i++);
             service.route(path, Json(body));
             fixture.prompts.clear();
-            EXPECT_EQ(PostAndWait(service.baseUrl() + path.mid(1)), QJsonObject()) << body.constData();
+            EXPECT_EQ(PostAndWait(service.baseUrl() + path.mid(1)), failure) << body.constData();
             ASSERT_EQ(fixture.prompts.size(), 1) << body.constData();
             EXPECT_EQ(fixture.prompts[0].status, NetworkNoError);
             EXPECT_EQ(fixture.prompts[0].text, "Network Connection Failure");
         }
-        EXPECT_EQ(LogBytes().count("| errCode=0 |"), 3);
-        EXPECT_EQ(LogBytes().count("| netType=0 | httpStatus=200 |"), 3);
+        EXPECT_EQ(LogBytes().count("| errCode=0 |"), 4);
+        EXPECT_EQ(LogBytes().count("| netType=0 | httpStatus=200 |"), 4);
     });
+}
+
+TEST(PluginNetworkUtils, SilentOrTricklingServerTimesOutWithTheNoResponsePrompt)
+{
+    const struct {
+        const char* name;
+        bool silent;
+        int trickleMs;
+    } cases[] = {{"silent", true, 0}, {"a byte every 100 ms", false, 100}};
+    for (const auto& c : cases) {
+        RunInChild([&c](const QString& temp) {
+            ServiceFixture fixture(temp);
+            WebServiceStandIn& service = fixture.service;
+            GlobalSettingModel::SetValue("web/transferTimeoutMs", 500);
+            GlobalSettingModel::SetValue("web/requestTimeoutMs", 1500);
+            WebServiceStandIn::Route route = Json(R"({"errno":0,"data":{"token":"late"}})");
+            route.silent = c.silent;
+            route.trickleMs = c.trickleMs;
+            service.route("/slow", route);
+            service.route("/slow.png", route);
+
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(PostAndWait(service.baseUrl() + "slow"), kTransportFailure) << c.name;
+            EXPECT_LT(clock.elapsed(), 4000) << c.name;
+            ASSERT_EQ(fixture.prompts.size(), 1) << c.name;
+            EXPECT_EQ(fixture.prompts[0].status, NetworkNoResponse) << c.name;
+            EXPECT_EQ(fixture.prompts[0].text, "The server did not respond to the request you sent.");
+            EXPECT_TRUE(LogBytes().contains("| errString=transfer timed out | netType=3 |")) << LogBytes().constData();
+
+            QImage got(1, 1, QImage::Format_ARGB32);
+            EXPECT_TRUE(ImageLater(service.baseUrl() + "slow.png", &got)) << c.name;
+            EXPECT_TRUE(got.isNull()) << c.name;
+        });
+    }
+}
+
+TEST(PluginNetworkUtils, OversizedRepliesAndImagesFail)
+{
+    RunInChild([](const QString& temp) {
+        ServiceFixture fixture(temp);
+        WebServiceStandIn& service = fixture.service;
+        // Valid JSON past the reply cap.
+        const QByteArray padding(NetworkUtils::kMaxJsonReplyBytes, 'x');
+        service.route("/big", Json("{\"errno\":0,\"data\":{\"token\":\"" + padding + "\"}}"));
+        const QJsonObject result = PostAndWait(service.baseUrl() + "big");
+        EXPECT_EQ(result.value("errno").toInt(), -1);
+        ASSERT_EQ(fixture.prompts.size(), 1);
+        EXPECT_TRUE(LogBytes().contains("| errString=reply too large |")) << LogBytes().constData();
+
+        const struct {
+            const char* name;
+            QByteArray body;
+        } images[] = {
+            {"body past the image cap", QByteArray(NetworkUtils::kMaxImageReplyBytes + 1, '\x89')},
+            {"4097 x 4096 pixels", PluginTest::PngBytes(Qt::red, QSize(4097, 4096))},
+        };
+        for (const auto& c : images) {
+            const QString path = QString("/%1.png").arg(QString::fromLatin1(c.name).left(4));
+            WebServiceStandIn::Route route = Json(c.body);
+            route.contentType = "image/png";
+            service.route(path.toLatin1(), route);
+            const QString url = service.baseUrl() + path.mid(1);
+            QImage got(1, 1, QImage::Format_ARGB32);
+            ASSERT_TRUE(ImageLater(url, &got)) << c.name;
+            EXPECT_TRUE(got.isNull()) << c.name;
+            EXPECT_FALSE(QFile::exists(CacheUtils::cacheImagePath(url))) << c.name;
+        }
+
+        // The same cap holds for a file already in the cache folder: it is dropped and fetched again.
+        const QString cached = service.baseUrl() + "cached.png";
+        const QString cachePath = CacheUtils::cacheImagePath(cached);
+        QFile file(cachePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PluginTest::PngBytes(Qt::blue, QSize(5000, 4000)));
+        file.close();
+        service.route("/cached.png", Json(PluginTest::PngBytes(Qt::green, QSize(4096, 4096))));
+        QImage got;
+        ASSERT_TRUE(ImageLater(cached, &got));
+        EXPECT_EQ(service.count("/cached.png"), 1);
+        EXPECT_EQ(got.size(), QSize(4096, 4096)) << "exactly the pixel cap still decodes";
+    });
+}
+
+TEST(PluginNetworkUtils, UntrustedOrMisnamedServerIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* certificateHost;
+        bool trusted;
+    } cases[] = {{"certificate of an unknown authority", "", false},
+        {"certificate for another host name", "service.invalid", true}};
+    for (const auto& c : cases) {
+        RunInChild([&c](const QString& temp) {
+            ClientFixture fixture;
+            WebServiceStandIn service(temp, QString::fromLatin1(c.certificateHost));
+            ASSERT_TRUE(service.listening()) << service.error().toStdString();
+            NetworkUtils::setTrustedCertificates(c.trusted ? service.authority() : QList<QSslCertificate>());
+            service.route("/web/user/login", Json(R"({"errno":0,"data":{"token":"t"}})"));
+            service.route("/a.png", Json(PluginTest::PngBytes(Qt::red, QSize(4, 3))));
+            EXPECT_EQ(PostAndWait(service.baseUrl() + "web/user/login"), kTransportFailure) << c.name;
+            ASSERT_EQ(fixture.prompts.size(), 1) << c.name;
+            EXPECT_EQ(fixture.prompts[0].status, NetworkNoResponse) << c.name;
+            QImage got(1, 1, QImage::Format_ARGB32);
+            EXPECT_TRUE(ImageLater(service.baseUrl() + "a.png", &got)) << c.name;
+            EXPECT_TRUE(got.isNull()) << c.name;
+            EXPECT_GE(service.connections(), 1) << c.name;
+            EXPECT_TRUE(service.requests().isEmpty()) << c.name << ": no request got past the handshake";
+            EXPECT_TRUE(LogBytes().contains(QString("errCode=%1 |").arg(int(QNetworkReply::SslHandshakeFailedError)).toUtf8()))
+                << LogBytes().constData();
+        });
+    }
 }
 
 TEST(PluginNetworkUtils, ErrnoReplyReachesCallbackUnchanged)
@@ -325,6 +443,46 @@ TEST(PluginNetworkUtils, LogLineHasItsFieldsAndNoSecrets)
         const QFileInfo folder(QFileInfo(NetworkUtils::logFilePath()).path());
         EXPECT_FALSE(folder.path().startsWith(QDir::tempPath()));
         EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
+    });
+}
+
+TEST(PluginNetworkUtils, DiagnosticLogIsPrivateAndBounded)
+{
+    RunInChild([](const QString& temp) {
+        ::umask(022);
+        ServiceFixture fixture(temp);
+        fixture.service.route("/x", Json(R"({"errno":0})"));
+        PostAndWait(fixture.service.baseUrl() + "x");
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(NetworkUtils::logFilePath()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+        // Rotation: the log never passes its cap, the older part is kept once beside it.
+        const QString log = QDir(temp).filePath("rotating.log");
+        const QByteArray line(99, 'a');
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(AppendPrivateLog(log, line + QByteArray::number(i % 10), 350));
+            EXPECT_LE(QFileInfo(log).size(), 350) << i;
+        }
+        QFile current(log);
+        ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(current.readAll().endsWith(line + "9"));
+        EXPECT_EQ(QFileInfo(log + ".1").size(), 300);
+        EXPECT_FALSE(QFile::exists(log + ".2"));
+
+        // A file left readable by others is made private; a symbolic link is not followed.
+        const QString open = QDir(temp).filePath("open.log");
+        QFile widened(open);
+        ASSERT_TRUE(widened.open(QIODevice::WriteOnly));
+        widened.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0644), 0);
+        EXPECT_TRUE(AppendPrivateLog(open, "x\n"));
+        ASSERT_EQ(::stat(QFile::encodeName(open).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        const QString link = QDir(temp).filePath("link.log");
+        ASSERT_TRUE(QFile::link(open, link));
+        EXPECT_FALSE(AppendPrivateLog(link, "through the link\n"));
+        EXPECT_EQ(QFileInfo(open).size(), 2);
     });
 }
 
@@ -419,7 +577,7 @@ TEST(PluginNetworkUtils, CachedFileReturnsAtOnceWithoutGet)
     });
 }
 
-TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetried)
+TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetriedOnlyAfterTheDelay)
 {
     const struct {
         const char* name;
@@ -430,17 +588,26 @@ TEST(PluginNetworkUtils, FailedOrNonImageDownloadIsNotCachedAndRetried)
         RunInChild([&c](const QString& temp) {
             ServiceFixture fixture(temp);
             WebServiceStandIn& service = fixture.service;
+            GlobalSettingModel::SetValue("web/imageRetryDelayMs", 400);
             WebServiceStandIn::Route route = Json(c.body, c.status);
             route.contentType = "text/html";
             service.route("/c.png", route);
             const QString url = service.baseUrl() + "c.png";
-            for (int attempt = 1; attempt <= 2; ++attempt) {
+            const auto askAndExpect = [&](int gets, const char* when) {
                 QImage got(1, 1, QImage::Format_ARGB32);
-                ASSERT_TRUE(ImageLater(url, &got)) << c.name;
-                EXPECT_TRUE(got.isNull()) << c.name;
-                EXPECT_EQ(service.count("/c.png"), attempt) << c.name << " downloads again next time";
+                ASSERT_TRUE(ImageLater(url, &got)) << c.name << " " << when;
+                EXPECT_TRUE(got.isNull()) << c.name << " " << when;
+                EXPECT_EQ(service.count("/c.png"), gets) << c.name << " " << when;
                 EXPECT_FALSE(QFile::exists(CacheUtils::cacheImagePath(url))) << c.name;
+            };
+            askAndExpect(1, "first");
+            for (int again = 0; again < 5; ++again) {
+                askAndExpect(1, "within the delay");
             }
+            Settle(500);
+            askAndExpect(2, "after the delay");
+            NetworkUtils::shared()->deleteImage(url);
+            askAndExpect(3, "after deleteImage");
             EXPECT_TRUE(fixture.prompts.isEmpty());
         });
     }

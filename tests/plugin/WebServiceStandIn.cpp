@@ -3,13 +3,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
+#include <QProcess>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
-
-#include <gtest/gtest.h>
-
-#include "PluginTestSupport.h"
+#include <QTimer>
 
 namespace PluginTest {
 
@@ -56,6 +55,7 @@ struct WebServiceStandIn::Impl : public QTcpServer {
     QMap<QByteArray, std::function<Route(const Request&)>> routes;
     QList<Request> requests;
     int connections = 0;
+    QString error;
 
     void incomingConnection(qintptr descriptor) override
     {
@@ -108,38 +108,77 @@ struct WebServiceStandIn::Impl : public QTcpServer {
             reply.status = 404;
             reply.body = "no route";
             reply.contentType = "text/plain";
+            const QByteArray bare = request.path.left(request.path.indexOf('?'));
             if (routes.contains(request.path)) {
                 reply = routes.value(request.path)(request);
+            } else if (routes.contains(bare)) {
+                reply = routes.value(bare)(request);
+            }
+            if (reply.silent) {
+                continue;
             }
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + Reason(reply.status)
                 + "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: "
                 + QByteArray::number(reply.body.size()) + "\r\n" + reply.extraHeaders + "\r\n" + reply.body;
-            socket->write(answer);
+            if (reply.trickleMs > 0) {
+                const int head = answer.size() - reply.body.size();
+                socket->write(answer.left(head));
+                trickle(socket, reply.body, reply.trickleMs);
+            } else {
+                socket->write(answer);
+            }
         }
+    }
+
+    // Writes bytes one a tick until they are sent or the socket is gone.
+    static void trickle(QSslSocket* socket, const QByteArray& answer, int ms)
+    {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, answer, sent]() {
+            if (*sent >= answer.size() || socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                timer->deleteLater();
+                return;
+            }
+            socket->write(answer.mid((*sent)++, 1));
+        });
+        timer->start(ms);
     }
 };
 
-WebServiceStandIn::WebServiceStandIn(const QString& folder)
+WebServiceStandIn::WebServiceStandIn(const QString& folder, const QString& certificateHost)
     : mImpl(new Impl)
 {
-    const std::string dir = folder.toStdString();
-    const std::string script = "cd '" + dir
+    const QString names = certificateHost.isEmpty() ? QStringLiteral("IP:127.0.0.1,DNS:localhost")
+                                                    : QStringLiteral("DNS:") + certificateHost;
+    const QString common = certificateHost.isEmpty() ? QStringLiteral("127.0.0.1") : certificateHost;
+    const QString script = "cd '" + folder
         + "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.crt "
           "-days 2 -subj /CN=StandInTestCA >/dev/null 2>&1 && "
           "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key -out server.csr "
-          "-subj /CN=127.0.0.1 >/dev/null 2>&1 && "
-          "printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\n' > server.ext && "
+          "-subj /CN="
+        + common + " >/dev/null 2>&1 && printf 'subjectAltName=" + names
+        + "\\n' > server.ext && "
           "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2 "
-          "-extfile server.ext >/dev/null 2>&1 && echo ok";
-    std::string output;
-    RunCommand(script, &output);
-    EXPECT_NE(output.find("ok"), std::string::npos) << "openssl could not make the test certificates";
+          "-extfile server.ext >/dev/null 2>&1 && chmod 600 ca.key server.key && echo ok";
+    QProcess openssl;
+    openssl.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    openssl.waitForFinished(60000);
+    if (!openssl.readAllStandardOutput().contains("ok")) {
+        mImpl->error = QStringLiteral("openssl could not make the test certificates");
+        return;
+    }
     mImpl->ca = QSslCertificate::fromData(ReadAll(folder + "/ca.crt"), QSsl::Pem);
     mImpl->certificate = QSslCertificate(ReadAll(folder + "/server.crt"), QSsl::Pem);
     mImpl->key = QSslKey(ReadAll(folder + "/server.key"), QSsl::Ec, QSsl::Pem);
-    EXPECT_FALSE(mImpl->certificate.isNull());
-    EXPECT_FALSE(mImpl->key.isNull());
-    EXPECT_TRUE(mImpl->listen(QHostAddress::LocalHost, 0));
+    if (mImpl->certificate.isNull() || mImpl->key.isNull()) {
+        mImpl->error = QStringLiteral("the test certificate or key does not load");
+        return;
+    }
+    if (!mImpl->listen(QHostAddress::LocalHost, 0)) {
+        mImpl->error = QStringLiteral("no loopback port: ") + mImpl->errorString();
+    }
 }
 
 WebServiceStandIn::~WebServiceStandIn() = default;
@@ -158,6 +197,11 @@ QByteArray PngBytes(const QColor& colour, const QSize& size)
 bool WebServiceStandIn::listening() const
 {
     return mImpl->isListening();
+}
+
+QString WebServiceStandIn::error() const
+{
+    return mImpl->error;
 }
 
 QString WebServiceStandIn::baseUrl() const

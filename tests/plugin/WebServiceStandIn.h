@@ -1,5 +1,6 @@
-// A loopback HTTPS stand-in of the web service and the object store for the plug-in tests: a certificate from
-// a test CA made with the openssl command in a given folder, routes scripted per test, every request kept.
+// A loopback HTTPS stand-in of the web service and the object store for the plug-in tests (and the host tool's
+// demo service): a certificate from a test CA made with the openssl command in a given folder, routes scripted
+// per test, every request kept.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,10 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         QByteArray extraHeaders;
+        // Never answer: the request is read and the connection left open.
+        bool silent = false;
+        // Send the head at once, then the body one byte every trickleMs milliseconds (0: all at once).
+        int trickleMs = 0;
     };
     struct Request {
         QByteArray method;
@@ -34,17 +39,21 @@ public:
         QByteArray body;
     };
 
-    // Makes the CA and the server certificate for 127.0.0.1 in folder and listens on a free loopback port.
-    explicit WebServiceStandIn(const QString& folder);
+    // Makes the CA and the server certificate in folder and listens on a free loopback port. The certificate
+    // names 127.0.0.1 and localhost, or only the host name given.
+    explicit WebServiceStandIn(const QString& folder, const QString& certificateHost = QString());
     ~WebServiceStandIn();
 
+    // False, with the reason in error(), when the certificates could not be made or no port was free.
     bool listening() const;
+    QString error() const;
     // "https://127.0.0.1:PORT/".
     QString baseUrl() const;
     quint16 port() const;
     QList<QSslCertificate> authority() const;
 
-    // A path without a route answers 404.
+    // A path without a route answers 404; a path with a query and no route of its own takes the route of the
+    // path without it.
     void route(const QByteArray& path, const Route& reply);
     // The reply to each request of path, made from the request.
     void route(const QByteArray& path, const std::function<Route(const Request&)>& reply);

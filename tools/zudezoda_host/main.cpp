@@ -1,14 +1,17 @@
 // A stand-alone host for the plug-in: loads libJX_Zudezoda.so with dlopen, starts it over the in-memory host
 // with a project fixture, and runs a host loop that delivers Qt events and calls the idle hook from a timer.
 //
-//   zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME] [--list-calls] [FIXTURE]
+//   zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME] [--list-calls]
+//                 [--demo-service] [FIXTURE]
 //   zudezoda_host FIXTURE --export normal|dynamic|filter|sticker|camera OUT
 //   zudezoda_host FIXTURE --export module OUT --module TYPE
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <QCoreApplication>
@@ -18,8 +21,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QGuiApplication>
+#include <QSettings>
+#include <QSslConfiguration>
 #include <QTimer>
 
+#include "DemoService.h"
 #include "FakeHost.h"
 
 namespace {
@@ -28,7 +34,7 @@ void Usage()
 {
     std::fprintf(stderr,
         "usage: zudezoda_host [--plugin FILE] [--no-command] [--idle-calls N] [--refuse-suite NAME]\n"
-        "                     [--list-calls] [FIXTURE]\n"
+        "                     [--list-calls] [--demo-service] [FIXTURE]\n"
         "       zudezoda_host FIXTURE --export normal|dynamic|filter|sticker|camera OUT\n"
         "       zudezoda_host FIXTURE --export module OUT --module TYPE\n"
         "  --plugin FILE        the plug-in library (default: the one built beside this tool)\n"
@@ -37,6 +43,9 @@ void Usage()
         "  --idle-calls N       stop after N idle calls (default: run until the main window closes)\n"
         "  --refuse-suite NAME  the host does not supply the named suite\n"
         "  --list-calls         print the host call log on exit\n"
+        "  --demo-service       run a demo web service on 127.0.0.1 with a test authority of its own, and\n"
+        "                       point the plug-in at it with settings kept apart from the user's, so that\n"
+        "                       the demo designer can sign in and every page can be reached\n"
         "  --export KIND OUT    export the fixture's active composition as a template of KIND into the\n"
         "                       folder OUT (created when missing) and exit; the project's cache is made\n"
         "                       in a temporary folder\n"
@@ -63,6 +72,67 @@ int ModuleType(const std::string& text)
     return !text.empty() && end && !*end && number > 0 && number < 1000 ? static_cast<int>(number) : 0;
 }
 
+// Set by SIGINT or SIGTERM while the demo service runs: the host loop then ends as when the window closes.
+volatile sig_atomic_t gStopRequested = 0;
+
+void RequestStop(int)
+{
+    gStopRequested = 1;
+}
+
+// The demo web service of --demo-service: its folder holds the test authority, the plug-in's settings and cache
+// of this run, and is removed with it.
+struct DemoService {
+    QTemporaryDir folder;
+    std::unique_ptr<PluginTest::WebServiceStandIn> service;
+};
+
+// Keeps the plug-in's settings and cache of this run in the demo folder (before the plug-in reads any).
+bool PrepareDemoSettings(DemoService& demo)
+{
+    if (!demo.folder.isValid()) {
+        std::fprintf(stderr, "zudezoda_host: no folder for the demo service\n");
+        return false;
+    }
+    QDir(demo.folder.path()).mkpath("settings");
+    const QString settings = demo.folder.filePath("settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+    // The demo's pictures and logs stay in its folder too.
+    QDir(demo.folder.path()).mkpath("cache");
+    ::setenv("XDG_CACHE_HOME", QFile::encodeName(demo.folder.filePath("cache")).constData(), 1);
+    return true;
+}
+
+// Starts the service, trusts its authority in this process and points the plug-in's settings at it.
+bool StartDemoService(DemoService& demo)
+{
+    QDir(demo.folder.path()).mkpath("authority");
+    demo.service = std::make_unique<PluginTest::WebServiceStandIn>(demo.folder.filePath("authority"));
+    if (!demo.service->listening()) {
+        std::fprintf(stderr, "zudezoda_host: the demo service did not start: %s\n",
+            demo.service->error().toUtf8().constData());
+        return false;
+    }
+    PluginTest::ServeDemoAccount(*demo.service);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(tls.caCertificates() + demo.service->authority());
+    QSslConfiguration::setDefaultConfiguration(tls);
+    const QString base = demo.service->baseUrl();
+    QSettings settings;
+    settings.setValue("web/serviceAddress", base);
+    settings.setValue("web/uploadAddress", base + "upload");
+    settings.setValue("web/avatarBaseAddress", base + "uploads/");
+    settings.sync();
+    // Interrupting the tool still removes the demo folder.
+    ::signal(SIGINT, RequestStop);
+    ::signal(SIGTERM, RequestStop);
+    std::printf("zudezoda_host: demo web service at %s; sign in as %s with the password \"%s\"\n",
+        base.toUtf8().constData(), PluginTest::kDemoAccount, PluginTest::kDemoPassword);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +145,7 @@ int main(int argc, char** argv)
     const char* exportKind = nullptr;
     const char* exportFolder = nullptr;
     const char* moduleName = nullptr;
+    bool demoService = false;
     HostStandIn::FakeHost host;
 
     for (int i = 1; i < argc; ++i) {
@@ -94,6 +165,8 @@ int main(int argc, char** argv)
             command = false;
         } else if (arg == "--list-calls") {
             listCalls = true;
+        } else if (arg == "--demo-service") {
+            demoService = true;
         } else if (arg == "--idle-calls") {
             char* end = nullptr;
             const char* value = next();
@@ -163,6 +236,18 @@ int main(int argc, char** argv)
         project.close();
     }
 
+    std::unique_ptr<DemoService> demo;
+    if (demoService) {
+        if (exportKind) {
+            std::fprintf(stderr, "zudezoda_host: --demo-service does not go with --export\n");
+            return 2;
+        }
+        demo = std::make_unique<DemoService>();
+        if (!PrepareDemoSettings(*demo)) {
+            return 1;
+        }
+    }
+
     void* library = dlopen(pluginFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "zudezoda_host: %s\n", dlerror());
@@ -183,6 +268,9 @@ int main(int argc, char** argv)
     // The plug-in created the process's application; this loop stands for the host's run loop.
     if (!QCoreApplication::instance()) {
         std::fprintf(stderr, "zudezoda_host: the plug-in started no application\n");
+        return 1;
+    }
+    if (demo && !StartDemoService(*demo)) {
         return 1;
     }
     if (exportKind) {
@@ -224,7 +312,7 @@ int main(int argc, char** argv)
     QTimer idleTimer;
     idleTimer.setInterval(10);
     QObject::connect(&idleTimer, &QTimer::timeout, [&] {
-        if (idleCalls >= 0 && idleDone >= idleCalls) {
+        if (gStopRequested || (idleCalls >= 0 && idleDone >= idleCalls)) {
             loop.quit();
             return;
         }
@@ -245,6 +333,8 @@ int main(int argc, char** argv)
         loop.exec();
     }
     printCalls();
+    // The demo's authority and settings go with it.
+    demo.reset();
     // The plug-in is never unloaded while the host runs; the process ends here.
     std::fflush(stdout);
     std::_Exit(result);
