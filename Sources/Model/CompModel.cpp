@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Helper/SuiteScoper.h"
 #include "Model/AssetsBin.h"
@@ -48,8 +49,12 @@ CompModel::CompModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId
     mHeight = static_cast<int>(height);
     A_Time duration = {0, 1};
     items->AEGP_GetItemDuration(item, &duration);
+    mHostDuration = duration;
     const double seconds = duration.scale ? static_cast<double>(duration.value) / duration.scale : 0.0;
-    mDurationInFrames = static_cast<int>(std::ceil(seconds * mFrameRate - 0.001));
+    const double frames = std::ceil(seconds * mFrameRate - 0.001);
+    mDurationInFrames = std::isfinite(frames) && std::fabs(frames) < std::numeric_limits<int>::max()
+        ? static_cast<int>(frames)
+        : std::numeric_limits<int>::max();
 }
 
 CompModel::~CompModel() = default;

@@ -38,6 +38,8 @@ public:
     double frameRate() const { return mFrameRate; }
     QColor backgroundColor() const { return mBackgroundColor; }
     int durationInFrames() const { return mDurationInFrames; }
+    // The duration as the host gives it.
+    A_Time hostDuration() const { return mHostDuration; }
     float durationInSeconds() const
     {
         return mFrameRate > 0 ? static_cast<float>(mDurationInFrames) / static_cast<float>(mFrameRate) : 0.0f;
@@ -76,6 +78,7 @@ private:
     int mAEID = 0;
     QString mUniqueName;
     int mDurationInFrames = 0;
+    A_Time mHostDuration = {0, 1};
     int mWidth = 0;
     int mHeight = 0;
     AEGP_CompH mComp;

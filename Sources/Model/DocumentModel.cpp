@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <iterator>
 
 #include <map>
@@ -66,8 +67,19 @@ QString RefusedMainComposition(const CompModel& main)
     if (!std::isfinite(rate) || rate <= 0) {
         return QString("its frame rate %1 is not above 0").arg(rate);
     }
+    const A_Time duration = main.hostDuration();
+    if (duration.value < 0 || duration.scale == 0) {
+        return QString("its duration %1/%2 is not a host time of 0 or more").arg(duration.value).arg(duration.scale);
+    }
     if (main.durationInFrames() < 1) {
         return QString("it lasts no whole frame at %1 fps").arg(rate);
+    }
+    // Frames are sampled up to one past the last, each at a time of the duration's scale in a 32-bit value.
+    const double lastSample = std::ceil(static_cast<double>(duration.scale) * ((main.durationInFrames() + 1.0) / rate));
+    if (lastSample > static_cast<double>(std::numeric_limits<A_long>::max())) {
+        return QString("its duration of %1 s is longer than a host time at the scale %2 can hold")
+            .arg(static_cast<double>(duration.value) / duration.scale)
+            .arg(duration.scale);
     }
     for (const int side : {main.width(), main.height()}) {
         if (side < 1 || side > kMaxTemplateSide) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include <QFile>
@@ -361,6 +363,13 @@ std::string StreamText(AEGP_StreamRefH stream)
     return ref ? "\"" + ref->node->matchName.toStdString() + "\"" : "null";
 }
 
+// A time of the layer (in either time mode) as the host gives it: at its composition's time scale.
+A_Time LayerTimeValue(const Layer& layer, double seconds)
+{
+    const Item* comp = Host().compOf(&layer);
+    return FakeHost::ToTime(seconds, comp ? comp->comp.timeScale : FakeHost::kTimeScale);
+}
+
 std::string TimeText(const A_Time* time)
 {
     if (!time) {
@@ -490,7 +499,7 @@ A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mo
         }
         double seconds = FakeHost::Seconds(*time);
         if (mode == AEGP_LTimeMode_CompTime) {
-            seconds -= ref->layer->startTime();
+            seconds = ref->layer->layerTime(seconds);
         }
         value->streamH = stream;
         FillNodeValue(*ref->node, ref->node->keyAt(seconds), seconds, preExpression != 0, false, value);
@@ -901,7 +910,8 @@ A_Err GetKeyframeTime(AEGP_StreamRefH stream, AEGP_KeyframeIndex index, AEGP_LTi
         if (!key || !time) {
             return Bad();
         }
-        *time = FakeHost::ToTime(key->time + (mode == AEGP_LTimeMode_CompTime ? ref->layer->startTime() : 0.0));
+        *time = LayerTimeValue(
+            *ref->layer, mode == AEGP_LTimeMode_CompTime ? ref->layer->compTime(key->time) : key->time);
         return A_Err_NONE;
     });
 }
@@ -1057,7 +1067,7 @@ A_Err InsertKeyframe(AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* 
         }
         double seconds = FakeHost::Seconds(*time);
         if (mode == AEGP_LTimeMode_CompTime) {
-            seconds -= ref->layer->startTime();
+            seconds = ref->layer->layerTime(seconds);
         }
         StreamNode& node = *ref->node;
         Keyframe key;
@@ -1065,6 +1075,10 @@ A_Err InsertKeyframe(AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* 
         key.value = node.valueAt(seconds, true);
         if (node.type == AEGP_StreamType_MARKER) {
             key.outInterpolation = key.inInterpolation = "hold";
+        } else if (node.type == AEGP_StreamType_TEXT_DOCUMENT) {
+            const Keyframe* shown = node.keyAt(seconds);
+            key.text = shown ? shown->text : node.text;
+            key.document = shown ? shown->document : QJsonObject();
         }
         auto at = std::find_if(node.keys.begin(), node.keys.end(), [&](const Keyframe& k) { return k.time > seconds; });
         at = node.keys.insert(at, key);
@@ -1177,7 +1191,7 @@ A_Err GetLayerParentComp(AEGP_LayerH handle, AEGP_CompH* comp)
 A_Err GetLayerInPoint(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
 {
     return LayerCall("AEGP_GetLayerInPoint", handle, [&](Layer& layer) {
-        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? layer.inPoint : layer.inPoint - layer.offset);
+        *time = LayerTimeValue(layer, mode == AEGP_LTimeMode_CompTime ? layer.inPoint : layer.layerTime(layer.inPoint));
         return A_Err_NONE;
     });
 }
@@ -1185,7 +1199,7 @@ A_Err GetLayerInPoint(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
 A_Err GetLayerDuration(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
 {
     return LayerCall("AEGP_GetLayerDuration", handle, [&](Layer& layer) {
-        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? layer.duration * layer.stretch : layer.duration);
+        *time = LayerTimeValue(layer, mode == AEGP_LTimeMode_CompTime ? layer.duration * layer.stretch : layer.duration);
         return A_Err_NONE;
     });
 }
@@ -1193,7 +1207,7 @@ A_Err GetLayerDuration(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
 A_Err GetLayerOffset(AEGP_LayerH handle, A_Time* time)
 {
     return LayerCall("AEGP_GetLayerOffset", handle, [&](Layer& layer) {
-        *time = FakeHost::ToTime(layer.offset);
+        *time = LayerTimeValue(layer, layer.offset);
         return A_Err_NONE;
     });
 }
@@ -1219,7 +1233,7 @@ A_Err GetLayerSourceItem(AEGP_LayerH handle, AEGP_ItemH* item)
 A_Err ConvertLayerToCompTime(AEGP_LayerH handle, const A_Time* layerTime, A_Time* compTime)
 {
     return LayerCall("AEGP_ConvertLayerToCompTime", handle, [&](Layer& layer) {
-        *compTime = FakeHost::ToTime(FakeHost::Seconds(*layerTime) + layer.startTime());
+        *compTime = LayerTimeValue(layer, layer.compTime(FakeHost::Seconds(*layerTime)));
         return A_Err_NONE;
     });
 }
@@ -1227,7 +1241,7 @@ A_Err ConvertLayerToCompTime(AEGP_LayerH handle, const A_Time* layerTime, A_Time
 A_Err ConvertCompToLayerTime(AEGP_LayerH handle, const A_Time* compTime, A_Time* layerTime)
 {
     return LayerCall("AEGP_ConvertCompToLayerTime", handle, [&](Layer& layer) {
-        *layerTime = FakeHost::ToTime(FakeHost::Seconds(*compTime) - layer.startTime());
+        *layerTime = LayerTimeValue(layer, layer.layerTime(FakeHost::Seconds(*compTime)));
         return A_Err_NONE;
     });
 }
@@ -1338,7 +1352,7 @@ A_Err GetLayerCurrentTime(AEGP_LayerH handle, AEGP_LTimeMode mode, A_Time* time)
 {
     return LayerCall("AEGP_GetLayerCurrentTime", handle, [&](Layer& layer) {
         const double comp = Host().compOf(&layer)->comp.currentTime;
-        *time = FakeHost::ToTime(mode == AEGP_LTimeMode_CompTime ? comp : comp - layer.startTime());
+        *time = LayerTimeValue(layer, mode == AEGP_LTimeMode_CompTime ? comp : layer.layerTime(comp));
         return A_Err_NONE;
     });
 }
@@ -1368,7 +1382,7 @@ QTransform LayerPlacement(Layer& layer, double t)
 A_Err GetLayerToWorldXform(AEGP_LayerH handle, const A_Time* compTime, A_Matrix4* matrix)
 {
     return LayerCall("AEGP_GetLayerToWorldXform", handle, [&](Layer& layer) {
-        const QTransform m = LayerPlacement(layer, FakeHost::Seconds(*compTime) - layer.startTime());
+        const QTransform m = LayerPlacement(layer, layer.layerTime(FakeHost::Seconds(*compTime)));
         std::memset(matrix, 0, sizeof(*matrix));
         matrix->mat[0][0] = m.m11();
         matrix->mat[0][1] = m.m12();
@@ -1397,7 +1411,7 @@ QPainterPath TextPath(Layer& layer, double seconds, QRectF* estimate = nullptr)
     }
     const Keyframe* key = node->keyAt(seconds);
     const QString text = key ? key->text : node->text;
-    const QJsonObject& style = node->document;
+    const QJsonObject style = node->styleOf(key);
     const double size = style.value("fontSize").toDouble(12);
     const QString justification = style.value("justification").toString();
     const double leading = style.contains("leading") ? style.value("leading").toDouble() : size * 1.2;
@@ -1431,7 +1445,8 @@ A_Err GetLayerMaskedBounds(AEGP_LayerH handle, AEGP_LTimeMode mode, const A_Time
             *bounds = A_FloatRect{static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]),
                 static_cast<float>(b[3])};
         } else if (layer.objectType == "text" && time && time->scale) {
-            const double seconds = FakeHost::Seconds(*time) - (mode == AEGP_LTimeMode_CompTime ? layer.startTime() : 0);
+            const double seconds
+                = mode == AEGP_LTimeMode_CompTime ? layer.layerTime(FakeHost::Seconds(*time)) : FakeHost::Seconds(*time);
             QRectF box;
             const QPainterPath path = TextPath(layer, seconds, &box);
             if (!path.isEmpty()) {
@@ -1570,12 +1585,10 @@ A_Err GetCompFrameDuration(AEGP_CompH comp, A_Time* time)
         if (!item) {
             return Bad();
         }
-        const double rate = item->comp.frameRate;
-        if (rate == std::floor(rate)) {
-            *time = {1, static_cast<A_u_long>(rate)};
-        } else {
-            *time = {100, static_cast<A_u_long>(std::lround(rate * 100))};
-        }
+        int value = 0;
+        unsigned scale = 0;
+        FrameDuration(item->comp.frameRate, &value, &scale);
+        *time = {static_cast<A_long>(value), static_cast<A_u_long>(scale)};
         return A_Err_NONE;
     });
 }
@@ -1914,7 +1927,7 @@ A_Err GetItemID(AEGP_ItemH handle, A_long* id)
 A_Err GetItemDuration(AEGP_ItemH handle, A_Time* time)
 {
     return ItemCall("AEGP_GetItemDuration", handle, [&](Item& item) {
-        *time = FakeHost::ToTime(item.type == "comp" ? item.comp.duration : 0.0);
+        *time = item.type == "comp" ? FakeHost::ToTime(item.comp.duration, item.comp.timeScale) : FakeHost::ToTime(0.0);
         return A_Err_NONE;
     });
 }
@@ -1963,7 +1976,7 @@ A_Err GetActiveItem(AEGP_ItemH* item)
 A_Err GetItemCurrentTime(AEGP_ItemH handle, A_Time* time)
 {
     return ItemCall("AEGP_GetItemCurrentTime", handle, [&](Item& item) {
-        *time = FakeHost::ToTime(item.type == "comp" ? item.comp.currentTime : 0.0);
+        *time = item.type == "comp" ? FakeHost::ToTime(item.comp.currentTime, item.comp.timeScale) : FakeHost::ToTime(0.0);
         return A_Err_NONE;
     });
 }
@@ -2745,9 +2758,13 @@ SPBasicSuite* FakeHost::pica()
     return &mPica;
 }
 
-A_Time FakeHost::ToTime(double seconds)
+A_Time FakeHost::ToTime(double seconds, A_u_long scale)
 {
-    return {static_cast<A_long>(std::llround(seconds * kTimeScale)), kTimeScale};
+    // Worked out in 64 bits; a time beyond the 32-bit value is given as the nearest one there is, never wrapped.
+    const double exact = std::round(seconds * static_cast<double>(scale));
+    const double limit = static_cast<double>(std::numeric_limits<A_long>::max());
+    const std::int64_t value = std::isnan(exact) ? 0 : static_cast<std::int64_t>(std::clamp(exact, -limit - 1, limit));
+    return {static_cast<A_long>(value), scale};
 }
 
 double FakeHost::Seconds(const A_Time& time)
@@ -2863,46 +2880,111 @@ bool FakeHost::disposeEffectRef(AEGP_EffectRefH handle)
 
 namespace {
 
-void WriteNames(QTextStream& out, const StreamNode& node, const QString& path)
-{
-    for (const StreamNode& child : node.children) {
-        const QString childPath = path + "/" + child.matchName;
-        out << childPath << " = " << child.name << "\n";
-        WriteNames(out, child, childPath);
+// The project file as a host saves it: a big-endian chunk container ("RIFX", form "Proj"). A chunk is a
+// four-letter id, a 32-bit size and its bytes, padded to an even length; a "LIST" chunk holds a four-letter
+// list type and chunks. Each item is a "LIST" "Item" with its name ("Utf8") and, for a composition, a "LIST"
+// "Layr" per layer with its name and its stream tree: per node its match name ("mtch", zero-padded to 40
+// bytes), its name ("Utf8"), a group's children in a "LIST" "grup", and for a gradient's colour leaf a
+// "LIST" "grad" of one "gkey" chunk per key holding the stops as the host's XML property map.
+class ChunkWriter {
+public:
+    void chunk(const char* id, const QByteArray& bytes)
+    {
+        mOut.append(id, 4);
+        size(bytes.size());
+        mOut.append(bytes);
+        if (bytes.size() % 2) {
+            mOut.append('\0');
+        }
     }
-}
-
-// <prop.map><prop.list><prop.pair><prop.list> holding two pairs, opacity stops then colour stops; each pair
-// holds <prop.list><prop.pair><prop.list> of stops, and a stop <prop.list><prop.pair><array> of floats.
-void WriteGradient(QTextStream& out, const GradientStops& gradient)
-{
-    const auto stops = [&](const std::vector<std::vector<double>>& list) {
-        out << "<prop.pair><prop.list><prop.pair><prop.list>\n";
-        for (const std::vector<double>& stop : list) {
-            out << "<prop.pair><prop.list><prop.pair><array>";
-            for (double number : stop) {
-                out << "<float>" << QString::number(number, 'g', 12) << "</float>";
-            }
-            out << "</array></prop.pair></prop.list></prop.pair>\n";
+    // Starts a "LIST" of the type; endList() closes the innermost.
+    void list(const char* type)
+    {
+        mOut.append("LIST", 4);
+        mOpen.push_back(mOut.size());
+        size(0);
+        mOut.append(type, 4);
+    }
+    void endList()
+    {
+        const int at = mOpen.back();
+        mOpen.pop_back();
+        const int length = mOut.size() - at - 4;
+        for (int i = 0; i < 4; ++i) {
+            mOut[at + i] = static_cast<char>((static_cast<quint32>(length) >> (24 - 8 * i)) & 0xff);
         }
-        out << "</prop.list></prop.pair></prop.list></prop.pair>\n";
+    }
+    QByteArray file(const char* form) const
+    {
+        QByteArray out("RIFX", 4);
+        const quint32 length = static_cast<quint32>(mOut.size() + 4);
+        for (int i = 0; i < 4; ++i) {
+            out.append(static_cast<char>((length >> (24 - 8 * i)) & 0xff));
+        }
+        return out + QByteArray(form, 4) + mOut;
+    }
+
+private:
+    void size(int length)
+    {
+        for (int i = 0; i < 4; ++i) {
+            mOut.append(static_cast<char>((static_cast<quint32>(length) >> (24 - 8 * i)) & 0xff));
+        }
+    }
+    QByteArray mOut;
+    std::vector<int> mOpen;
+};
+
+// A gradient's stops as the host's XML property map: opacity stops (position, midpoint, opacity) then colour
+// stops (position, midpoint, red, green, blue, alpha), each list followed by its size.
+QByteArray GradientXml(const GradientStops& gradient)
+{
+    QString xml = "<?xml version='1.0'?><prop.map version='4'><prop.list><prop.pair><key>Gradient</key>"
+                  "<prop.list>";
+    const auto stops = [&](const char* listKey, const char* stopKey, const std::vector<std::vector<double>>& list,
+                           size_t count) {
+        xml += QString("<prop.pair><key>%1</key><prop.list><prop.pair><key>Stops</key><prop.list>").arg(listKey);
+        for (size_t i = 0; i < list.size(); ++i) {
+            xml += QString("<prop.pair><key>Stop %1</key><prop.list><prop.pair><key>%2</key><array><array.type>"
+                           "<float/></array.type>")
+                       .arg(i)
+                       .arg(stopKey);
+            for (size_t k = 0; k < count; ++k) {
+                const double number = k < list[i].size() ? list[i][k] : 1.0;
+                xml += "<float>" + QString::number(number, 'g', 12) + "</float>";
+            }
+            xml += "</array></prop.pair></prop.list></prop.pair>";
+        }
+        xml += QString("</prop.list></prop.pair><prop.pair><key>Count</key><int type='unsigned' size='32'>%1"
+                       "</int></prop.pair></prop.list></prop.pair>")
+                   .arg(list.size());
     };
-    out << "<prop.map version=\"1\">\n<prop.list><prop.pair><prop.list>\n";
-    stops(gradient.opacities);
-    stops(gradient.colors);
-    out << "</prop.list></prop.pair></prop.list>\n</prop.map>\n";
+    stops("Opacity Stops", "Stop Opacity", gradient.opacities, 3);
+    stops("Colour Stops", "Stop Colour", gradient.colors, 6);
+    xml += "</prop.list></prop.pair>"
+           "</prop.list></prop.map>";
+    return xml.toUtf8();
 }
 
-// The structure of a layer's streams as the file holds it: each node's match name, then its name followed by
-// " LIST", then its children, and for a gradient its stops.
-void WriteStructure(QTextStream& out, const StreamNode& node)
+void WriteStreams(ChunkWriter& out, const StreamNode& node)
 {
     for (const StreamNode& child : node.children) {
-        out << child.matchName << "\n" << child.name << " LIST\n";
-        for (const GradientStops& gradient : child.gradients) {
-            WriteGradient(out, gradient);
+        QByteArray matchName = child.matchName.toUtf8();
+        matchName.append(QByteArray(std::max(0, 40 - matchName.size()), '\0'));
+        out.chunk("mtch", matchName);
+        out.chunk("Utf8", child.name.toUtf8());
+        if (!child.gradients.empty()) {
+            out.list("grad");
+            for (const GradientStops& gradient : child.gradients) {
+                out.chunk("gkey", GradientXml(gradient));
+            }
+            out.endList();
         }
-        WriteStructure(out, child);
+        if (!child.children.empty()) {
+            out.list("grup");
+            WriteStreams(out, child);
+            out.endList();
+        }
     }
 }
 
@@ -2911,25 +2993,25 @@ void WriteStructure(QTextStream& out, const StreamNode& node)
 bool FakeHost::saveProject(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
+    ChunkWriter out;
     for (const Item& item : mProject.items) {
-        out << "item " << item.id << " = " << item.name << "\n";
+        out.list("Item");
+        out.chunk("Utf8", item.name.toUtf8());
         for (const Layer& layer : item.comp.layers) {
-            const QString path = QString("item %1/layer %2").arg(item.id).arg(layer.id);
-            out << path << " = " << layer.name << "\n";
-            WriteNames(out, layer.streams, path);
+            out.list("Layr");
+            out.chunk("Utf8", layer.name.toUtf8());
+            out.list("grup");
+            WriteStreams(out, layer.streams);
+            out.endList();
+            out.endList();
         }
+        out.endList();
     }
-    for (const Item& item : mProject.items) {
-        out << "item " << item.id << "\n" << item.name << " LIST\n";
-        for (const Layer& layer : item.comp.layers) {
-            out << "layer " << layer.id << "\n" << layer.name << " LIST\n";
-            WriteStructure(out, layer.streams);
-        }
+    if (file.write(out.file("Proj")) < 0) {
+        return false;
     }
     ++mSaves;
     return true;
@@ -3099,6 +3181,17 @@ PF_App_Color FakeHost::appColor(PF_App_ColorType type) const
     const auto found = mAppColors.find(type);
     if (found != mAppColors.end()) {
         return found->second;
+    }
+    // A dark host theme: light grey static text, a mid grey highlight, dimmed grey text.
+    switch (type) {
+    case 2:
+        return PF_App_Color{0xc5c5, 0xc5c5, 0xc5c5};
+    case 5:
+        return PF_App_Color{0x5e5e, 0x5e5e, 0x5e5e};
+    case 1004:
+        return PF_App_Color{0x8a8a, 0x8a8a, 0x8a8a};
+    default:
+        break;
     }
     const auto n = static_cast<A_u_short>(type);
     return PF_App_Color{static_cast<A_u_short>(n * 257u), static_cast<A_u_short>(n * 131u),

@@ -50,8 +50,9 @@ public:
     Project& project() { return mProject; }
 
     // ---- references into the project, as the suites hand them out ----
-    static constexpr A_u_long kTimeScale = 1000000; // the scale of every time the host gives but frame durations
-    static A_Time ToTime(double seconds);
+    // The scale of a composition's times unless its duration needs a coarser one (Composition::timeScale).
+    static constexpr A_u_long kTimeScale = FakeTimeScale;
+    static A_Time ToTime(double seconds, A_u_long scale = kTimeScale);
     static double Seconds(const A_Time& time);
     AEGP_ItemH itemHandle(int itemId);
     AEGP_LayerH layerHandle(int itemId, int layerId);

@@ -1,6 +1,9 @@
 #include "ProjectModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +45,124 @@ QString RootMatchName(const QString& objectType)
     return "ADBE AV Layer";
 }
 
-std::vector<double> Interpolate(const std::vector<Keyframe>& keys, double time)
+// The progress (0 to 1) at time fraction x of a segment whose ease curve is the cubic Bezier from (0, 0) to
+// (1, 1) with control points (x1, y1) and (x2, y2), x1 and x2 in 0..1.
+double EasedProgress(double x1, double y1, double x2, double y2, double x)
+{
+    const auto bezier = [](double p1, double p2, double u) {
+        const double v = 1 - u;
+        return 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u;
+    };
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (bezier(x1, x2, mid) < x ? lo : hi) = mid;
+    }
+    return bezier(y1, y2, (lo + hi) / 2);
+}
+
+// An influence as a fraction of the segment: the host's percent, or a fraction as the fixtures give it.
+double Influence(double influence)
+{
+    return std::clamp(influence > 1 ? influence / 100 : influence, 0.0, 1.0);
+}
+
+// The progress over a segment of signed length `length` (value units, in which the eases' speeds are given) and
+// `duration` seconds at time fraction x: a linear side leaves its key at the segment's mean speed, a Bezier
+// side at its ease's speed for its influence.
+double SegmentProgress(const Keyframe& a, const Keyframe& b, size_t dimension, double length, double duration, double x)
+{
+    const bool easedOut = a.outInterpolation == "bezier";
+    const bool easedIn = b.inInterpolation == "bezier";
+    if ((!easedOut && !easedIn) || length == 0 || duration <= 0) {
+        return x;
+    }
+    const auto ease = [dimension](const std::vector<std::pair<double, double>>& eases) {
+        return dimension < eases.size() ? eases[dimension] : std::pair<double, double>(0.0, 1.0 / 3.0);
+    };
+    const double mean = length / duration;
+    double x1 = 1.0 / 3, y1 = 1.0 / 3, x2 = 2.0 / 3, y2 = 2.0 / 3;
+    if (easedOut) {
+        const auto [speed, influence] = ease(a.outEase);
+        x1 = Influence(influence);
+        y1 = x1 * speed / mean;
+    }
+    if (easedIn) {
+        const auto [speed, influence] = ease(b.inEase);
+        x2 = 1 - Influence(influence);
+        y2 = 1 - (1 - x2) * speed / mean;
+    }
+    return EasedProgress(x1, y1, x2, y2, x);
+}
+
+// The point at the share `progress` of the arc length of the cubic Bezier from a through a + out and b + in to
+// b (a straight line without tangents).
+std::vector<double> PointAlong(const std::vector<double>& a, const std::vector<double>& b,
+    const std::vector<double>& out, const std::vector<double>& in, double progress)
+{
+    const size_t n = a.size();
+    const auto at = [&](double u) {
+        std::vector<double> p(n);
+        const double v = 1 - u;
+        for (size_t k = 0; k < n; ++k) {
+            const double c1 = a[k] + (k < out.size() ? out[k] : 0.0);
+            const double c2 = b[k] + (k < in.size() ? in[k] : 0.0);
+            p[k] = v * v * v * a[k] + 3 * v * v * u * c1 + 3 * v * u * u * c2 + u * u * u * b[k];
+        }
+        return p;
+    };
+    constexpr int kSteps = 256;
+    std::vector<double> lengths(kSteps + 1, 0.0);
+    std::vector<double> previous = a;
+    for (int i = 1; i <= kSteps; ++i) {
+        const std::vector<double> p = at(static_cast<double>(i) / kSteps);
+        double d = 0;
+        for (size_t k = 0; k < n; ++k) {
+            d += (p[k] - previous[k]) * (p[k] - previous[k]);
+        }
+        lengths[i] = lengths[i - 1] + std::sqrt(d);
+        previous = p;
+    }
+    const double target = progress * lengths[kSteps];
+    if (lengths[kSteps] <= 0) {
+        return at(progress);
+    }
+    int i = 1;
+    while (i < kSteps && lengths[i] < target) {
+        ++i;
+    }
+    const double span = lengths[i] - lengths[i - 1];
+    const double u = (i - 1 + (span > 0 ? (target - lengths[i - 1]) / span : 0.0)) / kSteps;
+    return at(u);
+}
+
+double ArcLength(const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>& out,
+    const std::vector<double>& in)
+{
+    const size_t n = a.size();
+    constexpr int kSteps = 256;
+    double length = 0;
+    std::vector<double> previous = a;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double u = static_cast<double>(i) / kSteps, v = 1 - u;
+        std::vector<double> p(n);
+        double d = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const double c1 = a[k] + (k < out.size() ? out[k] : 0.0);
+            const double c2 = b[k] + (k < in.size() ? in[k] : 0.0);
+            p[k] = v * v * v * a[k] + 3 * v * v * u * c1 + 3 * v * u * u * c2 + u * u * u * b[k];
+            d += (p[k] - previous[k]) * (p[k] - previous[k]);
+        }
+        length += std::sqrt(d);
+        previous = p;
+    }
+    return length;
+}
+
+// The value between keys as the host moves it: held after a hold key; else each temporal dimension (every
+// component of a two- or three-dimensional value, else the whole value) advances by its segment's ease curve,
+// and a spatial value moves along the Bezier its spatial tangents make, at the eased share of its length.
+std::vector<double> Interpolate(const std::vector<Keyframe>& keys, double time, int type)
 {
     if (time <= keys.front().time) {
         return keys.front().value;
@@ -54,8 +174,31 @@ std::vector<double> Interpolate(const std::vector<Keyframe>& keys, double time)
             if (a.outInterpolation == "hold" || b.time <= a.time || a.value.size() != b.value.size()) {
                 return a.value;
             }
-            const double u = (time - a.time) / (b.time - a.time);
+            const double duration = b.time - a.time;
+            const double x = (time - a.time) / duration;
             std::vector<double> value(a.value.size());
+            const auto flat = [](const std::vector<double>& tangent) {
+                return std::all_of(tangent.begin(), tangent.end(), [](double v) { return v == 0; });
+            };
+            if ((type == 1 || type == 3) && !(flat(a.outTangent) && flat(b.inTangent))) {
+                const double length = ArcLength(a.value, b.value, a.outTangent, b.inTangent);
+                return PointAlong(
+                    a.value, b.value, a.outTangent, b.inTangent, SegmentProgress(a, b, 0, length, duration, x));
+            }
+            if (type == 2 || type == 4) {
+                for (size_t k = 0; k < value.size(); ++k) {
+                    const double length = b.value[k] - a.value[k];
+                    value[k] = a.value[k] + (b.value[k] - a.value[k]) * SegmentProgress(a, b, k, length, duration, x);
+                }
+                return value;
+            }
+            double length = 0;
+            for (size_t k = 0; k < value.size(); ++k) {
+                length += (b.value[k] - a.value[k]) * (b.value[k] - a.value[k]);
+            }
+            // One value moves by its signed change; a colour's speed is in 8-bit units along its change.
+            length = value.size() == 1 ? b.value[0] - a.value[0] : std::sqrt(length) * (type == 6 ? 255 : 1);
+            const double u = SegmentProgress(a, b, 0, length, duration, x);
             for (size_t k = 0; k < value.size(); ++k) {
                 value[k] = a.value[k] + (b.value[k] - a.value[k]) * u;
             }
@@ -160,6 +303,19 @@ public:
             return fail(where, QString("\"%1\" is not an integer").arg(key));
         }
         *out = static_cast<int>(value);
+        return true;
+    }
+
+    bool boolean(const QJsonObject& object, const char* key, const QString& where, bool* out)
+    {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined()) {
+            return true;
+        }
+        if (!value.isBool()) {
+            return fail(where, QString("\"%1\" is not true or false").arg(key));
+        }
+        *out = value.toBool();
         return true;
     }
 
@@ -321,6 +477,11 @@ public:
                     return fail(at, "\"value\" is not a text");
                 }
                 keyframe.text = k.value("value").toString();
+                const QJsonValue document = k.value("document");
+                if (!document.isUndefined() && !document.isObject()) {
+                    return fail(at, "\"document\" is not an object");
+                }
+                keyframe.document = document.toObject();
             } else if (type == 8) {
                 const QJsonObject m = k.value("value").toObject();
                 keyframe.marker.comment = m.value("comment").toString();
@@ -486,6 +647,13 @@ public:
             if (!stream(entry.toObject(), at, &child)) {
                 return false;
             }
+            // A host gives every effect as a named group, with or without parameters.
+            if (node->matchName == "ADBE Effect Parade") {
+                if (child.grouping == "indexed") {
+                    return fail(at, "an effect is a named group, not an indexed one");
+                }
+                child.grouping = "named";
+            }
             // The host shows an active effect with its switch on.
             if (node->matchName == "ADBE Effect Parade" && !entry.toObject().contains("flags")
                 && (child.effectFlags & 1)) {
@@ -641,6 +809,26 @@ public:
         if (comp->frameRate <= 0 || comp->duration < 0) {
             return fail(where, "frame_rate must be positive and duration not negative");
         }
+        int frameValue = 0;
+        unsigned frameScale = 0;
+        FrameDuration(comp->frameRate, &frameValue, &frameScale);
+        const double limit = 2147483647.0;
+        // Room for layers and samples past the end: twice the duration and a second.
+        comp->timeScale = (comp->duration * 2 + 1) * FakeTimeScale <= limit ? FakeTimeScale : frameScale;
+        if (object.contains("time_scale")) {
+            double scale = 0;
+            if (!number(object, "time_scale", where, &scale) || scale < 1 || scale > 4294967295.0
+                || scale != std::floor(scale)) {
+                return fail(where, "\"time_scale\" is not a positive 32-bit integer");
+            }
+            comp->timeScale = static_cast<unsigned>(scale);
+        }
+        if (!(comp->duration * comp->timeScale <= limit)) {
+            return fail(where,
+                QString("a duration of %1 s does not fit a 32-bit time at the scale %2")
+                    .arg(comp->duration)
+                    .arg(comp->timeScale));
+        }
         comp->workAreaDuration = comp->duration;
         const QJsonValue workArea = object.value("work_area");
         if (!workArea.isUndefined()) {
@@ -711,12 +899,23 @@ const Keyframe* StreamNode::expressionValueAt(double layerTime) const
 std::vector<double> StreamNode::valueAt(double layerTime, bool preExpression) const
 {
     if (!preExpression && expressionEnabled && !expressionValues.empty()) {
-        return Interpolate(expressionValues, layerTime);
+        return Interpolate(expressionValues, layerTime, 0);
     }
     if (!keys.empty()) {
-        return Interpolate(keys, layerTime);
+        return Interpolate(keys, layerTime, type);
     }
     return value;
+}
+
+QJsonObject StreamNode::styleOf(const Keyframe* key) const
+{
+    QJsonObject style = document;
+    if (key) {
+        for (auto entry = key->document.begin(); entry != key->document.end(); ++entry) {
+            style.insert(entry.key(), entry.value());
+        }
+    }
+    return style;
 }
 
 const StreamNode* StreamNode::child(const QString& match) const
@@ -727,6 +926,62 @@ const StreamNode* StreamNode::child(const QString& match) const
         }
     }
     return nullptr;
+}
+
+// A description of a composition that shows itself through its layers (directly or through other
+// compositions), which no host allows; empty when there is none.
+static QString ContainmentCycle(const Project& project)
+{
+    std::map<int, int> state; // 1 on the current path, 2 done
+    std::vector<int> path;
+    std::function<QString(int)> visit = [&](int id) -> QString {
+        const Item* item = project.item(id);
+        if (!item || item->type != "comp" || state[id] == 2) {
+            return QString();
+        }
+        if (state[id] == 1) {
+            QStringList chain;
+            for (auto at = std::find(path.begin(), path.end(), id); at != path.end(); ++at) {
+                chain << QString::number(*at);
+            }
+            chain << QString::number(id);
+            return QString("composition %1 contains itself (items %2)").arg(id).arg(chain.join(" > "));
+        }
+        state[id] = 1;
+        path.push_back(id);
+        for (const Layer& layer : item->comp.layers) {
+            const QString found = visit(layer.sourceItem);
+            if (!found.isEmpty()) {
+                return found;
+            }
+        }
+        path.pop_back();
+        state[id] = 2;
+        return QString();
+    };
+    for (const Item& item : project.items) {
+        const QString found = visit(item.id);
+        if (!found.isEmpty()) {
+            return found;
+        }
+    }
+    return QString();
+}
+
+void FrameDuration(double rate, int* value, unsigned* scale)
+{
+    const double whole = std::round(rate);
+    const double ntsc = std::round(rate * 1.001);
+    if (std::fabs(rate - whole) < 1e-9) {
+        *value = 1;
+        *scale = static_cast<unsigned>(whole);
+    } else if (std::fabs(rate * 1.001 - ntsc) < 1e-3) {
+        *value = 1001;
+        *scale = static_cast<unsigned>(ntsc * 1000);
+    } else {
+        *value = 1000;
+        *scale = static_cast<unsigned>(std::lround(rate * 1000));
+    }
 }
 
 const Item* Project::item(int id) const
@@ -858,6 +1113,16 @@ bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Proj
                 return reader.fail(QString("item %1 layer %2").arg(item.id).arg(layer.id),
                     QString("source_item %1 does not exist").arg(layer.sourceItem));
             }
+        }
+    }
+    bool acceptCycles = false;
+    if (!reader.boolean(root, "accept_self_containing", "fixture", &acceptCycles)) {
+        return false;
+    }
+    if (!acceptCycles) {
+        const QString cycle = ContainmentCycle(result);
+        if (!cycle.isEmpty()) {
+            return reader.fail("fixture", cycle);
         }
     }
     for (Item& item : result.items) {

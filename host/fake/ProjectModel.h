@@ -40,6 +40,7 @@ struct Keyframe {
     MarkerData marker; // type 8
     std::vector<unsigned char> bytes; // types 0 and 7: the arbitrary-data block
     QString text; // type 12: the text document's characters
+    QJsonObject document; // type 12: the entries of the text document's style that the key sets
 };
 
 // The stops of one shape gradient: colours as position, midpoint, red, green, blue; opacities as position,
@@ -62,7 +63,7 @@ struct StreamNode {
     std::vector<unsigned char> bytes; // the static arbitrary-data block
     std::vector<GradientStops> gradients; // a gradient's stops, one per key (one when static)
     QString text; // the static characters of a text document (type 12)
-    QJsonObject document; // a text document's style, as the host's script objects give it (type 12)
+    QJsonObject document; // a text document's static style, as the host's script objects give it (type 12)
     bool isMask = false; // a mask atom, with its mode, inversion and id
     int maskMode = 1;
     bool maskInverted = false;
@@ -88,6 +89,8 @@ struct StreamNode {
     const Keyframe* expressionValueAt(double layerTime) const;
     // The value at a time in layer time, before or after the expression.
     std::vector<double> valueAt(double layerTime, bool preExpression) const;
+    // A text document's style with a key in force: the leaf's, with the key's own entries over it.
+    QJsonObject styleOf(const Keyframe* key) const;
     const StreamNode* child(const QString& matchName) const;
 };
 
@@ -122,10 +125,17 @@ struct Layer {
     std::vector<double> maskedBounds; // left, top, right, bottom (AEGP_GetLayerMaskedBounds); empty is zeros
 
     double startTime() const { return offset; } // composition time of layer time 0
+    // Layer time runs from the offset at the stretch's rate (backwards when the stretch is negative).
+    double compTime(double layerTime) const { return offset + layerTime * stretch; }
+    double layerTime(double compTime) const { return stretch != 0 ? (compTime - offset) / stretch : 0.0; }
 };
 
 struct Composition {
     double frameRate = 30;
+    // The scale of every time the host gives for the composition and its layers but frame durations: the
+    // fixture's "time_scale", else 1,000,000 when twice the duration and a second fit a 32-bit time at that
+    // scale, else the frame duration's own scale.
+    unsigned timeScale = 1000000;
     double duration = 0;
     double bgColor[3] = {0, 0, 0};
     double currentTime = 0;
@@ -160,6 +170,13 @@ struct Project {
 
     const Item* item(int id) const;
 };
+
+// The scale a composition's times have unless its duration needs a coarser one.
+constexpr unsigned FakeTimeScale = 1000000;
+
+// A frame rate's frame duration as a host gives it: {1, rate} for a whole rate, {1001, 1000 x N} for the
+// rates a little below a whole N (23.976, 29.97, 59.94), else {1000, rate x 1000}.
+void FrameDuration(double rate, int* value, unsigned* scale);
 
 // False with a message naming the offending field on malformed input.
 bool ReadProjectFixture(const QString& file, Project* project, QString* error);

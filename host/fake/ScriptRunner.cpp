@@ -31,24 +31,27 @@ var ParagraphJustification = {LEFT_JUSTIFY: 7413, RIGHT_JUSTIFY: 7414, CENTER_JU
     FULL_JUSTIFY_LASTLINE_LEFT: 7416, FULL_JUSTIFY_LASTLINE_RIGHT: 7417, FULL_JUSTIFY_LASTLINE_CENTER: 7418,
     FULL_JUSTIFY_LASTLINE_FULL: 7419};
 function TextDocument() {}
-// A text document leaf: its style and the characters of the key in force at the time.
+// A text document leaf: the style and characters of the key in force at the time (the static ones without keys).
 Property.prototype.valueAtTime = function (time, preExpression) {
     if (!this._document) {
         return undefined;
     }
+    var style = this._document;
+    var text = this._text;
+    for (var k = 0; k < this._keys.length; k++) {
+        if (k === 0 || this._keys[k][0] <= time) {
+            text = this._keys[k][1];
+            style = this._keys[k][2];
+        }
+    }
     var doc = new TextDocument();
-    for (var key in this._document) {
-        doc[key] = this._document[key];
+    for (var key in style) {
+        doc[key] = style[key];
     }
     if (typeof doc.justification === "string") {
         doc.justification = ParagraphJustification[doc.justification];
     }
-    doc.text = this._text;
-    for (var k = 0; k < this._keys.length; k++) {
-        if (k === 0 || this._keys[k][0] <= time) {
-            doc.text = this._keys[k][1];
-        }
-    }
+    doc.text = text;
     return doc;
 };
 AVLayer.prototype = Object.create(Property.prototype);
@@ -100,9 +103,10 @@ QJSValue PropertyObject(QJSEngine& engine, const StreamNode& node, int index, co
         property.setProperty("_text", node.text);
         QJSValue keys = engine.newArray(static_cast<uint>(node.keys.size()));
         for (size_t i = 0; i < node.keys.size(); ++i) {
-            QJSValue key = engine.newArray(2);
+            QJSValue key = engine.newArray(3);
             key.setProperty(0, node.keys[i].time);
             key.setProperty(1, node.keys[i].text);
+            key.setProperty(2, engine.toScriptValue(node.styleOf(&node.keys[i]).toVariantMap()));
             keys.setProperty(static_cast<quint32>(i), key);
         }
         property.setProperty("_keys", keys);
@@ -168,8 +172,9 @@ bool RunMockScript(const Project& project, const QString& hostVersion, const std
         QFile onDisk(project.path);
         const bool exists = onDisk.open(QIODevice::ReadOnly);
         file.setProperty("exists", exists);
-        // The file's bytes, one character each.
-        file.setProperty("_content", exists ? QString::fromLatin1(onDisk.readAll()) : QString());
+        // The file's bytes, one character each, zero bytes included.
+        const QByteArray bytes = exists ? onDisk.readAll() : QByteArray();
+        file.setProperty("_content", QString::fromLatin1(bytes.constData(), bytes.size()));
         mockProject.setProperty("file", file);
     }
     QJSValue items = engine.newArray(static_cast<uint>(project.items.size()));

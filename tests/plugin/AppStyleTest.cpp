@@ -1,4 +1,7 @@
 // The application style: host theme colours, the palette, the global style sheet and the label colours.
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -116,6 +119,31 @@ TEST(AppStyle, PaletteRolesComeFromHostColoursForAllAndDisabledGroups)
         EXPECT_EQ(style.hightlightTextColor(), QColor(43, 136, 205));
         EXPECT_EQ(style.darkTextColor(), style.disabledTextColor());
         EXPECT_EQ(style.darkTextColor().rgba(), Expected(host.appColor(1004)).rgba());
+    });
+}
+
+TEST(AppStyle, TheHostsOwnThemeGivesLabelsLightTextOnItsDarkBackground)
+{
+    RunInChild([](const QString&) {
+        MakeApplication();
+        FakeHost host;
+        StyleSheet style(host.pica());
+        // The contrast ratio of two colours as the web's accessibility guidelines define it.
+        const auto luminance = [](const QColor& c) {
+            const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        const QColor background = style.bgColor();
+        EXPECT_LT(background.lightnessF(), 0.2);
+        EXPECT_GT(style.staticTextColor().lightnessF(), background.lightnessF());
+        EXPECT_GE(contrast(style.staticTextColor(), background), 7.0) << "plain labels";
+        EXPECT_GE(contrast(style.disabledTextColor(), background), 3.0) << "dimmed labels";
+        EXPECT_GT(style.lightColor().lightnessF(), background.lightnessF()) << "the highlight stands out";
+        EXPECT_GE(contrast(style.normalTextColor(), style.lightColor()), 4.5) << "text on the highlight";
     });
 }
 

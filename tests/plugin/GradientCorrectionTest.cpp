@@ -81,11 +81,11 @@ public:
         EXPECT_EQ(host.undoDepth(), 0);
     }
     const HostStandIn::StreamNode& group(int index) { return host.layer(host.layerHandle(1, 1))->streams.children[0].children[index]; }
-    QString savedFile()
+    QByteArray savedFile()
     {
         QFile file(projectFile);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(file.readAll());
+        return file.readAll();
     }
 
     FakeHost host;
@@ -122,9 +122,12 @@ void GradientFixture::SavedProjectKeepsTheUserNames()
     EXPECT_EQ(host.saves(), 2);
     EXPECT_EQ(group(0).name, "Gradient Fill 1");
     EXPECT_EQ(group(1).name, "Gradient Stroke 1");
-    const QString saved = savedFile();
-    EXPECT_FALSE(saved.contains("GradColor_")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("ADBE Vector Graphic - G-Fill = Gradient Fill 1")) << saved.toStdString();
+    const QByteArray saved = savedFile();
+    EXPECT_FALSE(saved.contains("GradColor_"));
+    // The fill's match-name chunk (zero-padded to 40 bytes) is followed by its name chunk.
+    QByteArray fill = QByteArray("ADBE Vector Graphic - G-Fill");
+    fill.append(QByteArray(40 - fill.size(), '\0'));
+    EXPECT_TRUE(saved.contains(fill + QByteArray("Utf8\0\0\0\x0fGradient Fill 1", 23)));
     EXPECT_EQ(colours[0]->keyframes().size(), 1u) << "re-read in place: one static value, not two";
 }
 

@@ -48,6 +48,20 @@ TEST(PluginHostFixture, ReadsItemsCompositionsAndLayers)
     EXPECT_DOUBLE_EQ(project.item(5)->color[0], 1);
 }
 
+TEST(PluginHostFixture, ACompositionThatContainsItselfLoadsOnlyAsAHostileFixture)
+{
+    const QByteArray hostile = R"({"accept_self_containing": true, "items": [{"id": 1, "name": "a", "type": "comp",
+        "comp": {"frame_rate": 25, "duration": 1, "layers": [{"id": 2, "source_item": 1}]}}]})";
+    Project project;
+    QString error;
+    ASSERT_TRUE(ParseProjectFixture(hostile, "/tmp", &project, &error)) << error.toStdString();
+    EXPECT_EQ(project.item(1)->comp.layers[0].sourceItem, 1);
+    QByteArray normal = hostile;
+    normal.replace("\"accept_self_containing\": true, ", "");
+    EXPECT_FALSE(ParseProjectFixture(normal, "/tmp", &project, &error));
+    EXPECT_TRUE(error.contains("composition 1 contains itself")) << error.toStdString();
+}
+
 TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
 {
     struct Case {
@@ -91,6 +105,23 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"footage\", \"still\": 1}]}",
             "items[0]: \"still\" is not a boolean"},
         {"{\"items\": [", "not JSON"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"streams\": [{\"match_name\": \"ADBE Effect Parade\", \"grouping\": \"indexed\","
+         " \"children\": [{\"match_name\": \"ADBE Tint\", \"grouping\": \"indexed\", \"children\": []}]}]}]}}]}",
+            "streams[0].children[0]: an effect is a named group, not an indexed one"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"source_item\": 1}]}}]}",
+            "fixture: composition 1 contains itself (items 1 > 1)"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"layers\": [{\"id\": 2, \"source_item\": 3}]}}, {\"id\": 3, \"name\": \"b\", \"type\": \"comp\", \"comp\":"
+         " {\"frame_rate\": 25, \"duration\": 1, \"layers\": [{\"id\": 4, \"source_item\": 1}]}}]}",
+            "composition 1 contains itself (items 1 > 3 > 1)"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 100,"
+         " \"time_scale\": 100000000}}]}",
+            "a duration of 100 s does not fit a 32-bit time at the scale 100000000"},
+        {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
+         " \"time_scale\": 0.5}}]}",
+            "\"time_scale\" is not a positive 32-bit integer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -388,3 +388,22 @@ TEST_F(PluginTextDocumentLoad, DuplicateIsDeletedWhenTheHostFailsPartOfTheWay)
     EXPECT_THROW(document.loadValue(host.pica(), 1, host.layerHandle(3, 8), 0), int);
     EXPECT_EQ(host.project().items[0].comp.layers.size(), count) << "the user's project is left as it was";
 }
+
+// Each key of a source text has its own style: the leaf's, with what the key sets over it.
+TEST_F(PluginTextDocumentLoad, TheStyleIsTheOneOfTheKeyInForce)
+{
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    sourceText(0).keys[1].document = QJsonObject{{"fontSize", 72}, {"fillColor", QJsonArray{1, 0, 0}}};
+    TextDocument before;
+    before.loadValue(host.pica(), 1, host.layerHandle(3, 5), 0);
+    EXPECT_EQ(before.text, "  Hi there  ");
+    EXPECT_EQ(before.fontSize, 36);
+    EXPECT_EQ(before.fillColor, QColor(51, 102, 153));
+    TextDocument after;
+    after.loadValue(host.pica(), 1, host.layerHandle(3, 5), 3);
+    EXPECT_EQ(after.text, "Later");
+    EXPECT_EQ(after.fontSize, 72);
+    EXPECT_EQ(after.fillColor, QColor(255, 0, 0));
+    EXPECT_TRUE(after.applyFill) << "what the key does not set comes from the leaf";
+}
