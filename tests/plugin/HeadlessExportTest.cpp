@@ -94,7 +94,7 @@ TEST(PluginHeadlessExport, TheDesignerDataOfTheProjectReachesTheExport)
     });
 }
 
-// What one run of the stand-alone host's export gave: its exit status (124 when the time ran out), its
+// What one run of the stand-alone host's export gave: its exit status (124 when a minute ran out), its
 // standard error, and what it left in its own temporary folder.
 struct ToolRun {
     int status = -1;
@@ -115,7 +115,7 @@ ToolRun ExportHeadless(const QString& temp, const QString& name, const QJsonObje
     ToolRun run;
     std::string output;
     run.status = PluginTest::RunCommand("TMPDIR='" + scratch.toStdString() + "' XDG_RUNTIME_DIR='"
-            + runtime.toStdString() + "' QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent timeout 120 '" + NQ_ZUDEZODA_HOST_TOOL + "' '"
+            + runtime.toStdString() + "' QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent timeout 60 '" + NQ_ZUDEZODA_HOST_TOOL + "' '"
             + fixture.toStdString() + "' --export normal '" + (temp + "/" + name).toStdString() + "' 2>'"
             + errors.toStdString() + "' </dev/null",
         &output);
