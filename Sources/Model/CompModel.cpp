@@ -61,6 +61,19 @@ CompModel::~CompModel() = default;
 
 void CompModel::loadLayers(SPBasicSuite* suite, int pluginId, const std::function<void(float)>& progress)
 {
+    // A composition that contains itself is captured no deeper: the document refuses it.
+    if (mDOM && !mDOM->beginCompCapture(mAEID, mDisplayName)) {
+        return;
+    }
+    struct EndCapture {
+        DOM* dom;
+        ~EndCapture()
+        {
+            if (dom) {
+                dom->endCompCapture();
+            }
+        }
+    } endCapture{mDOM};
     A_long count = 0;
     {
         SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);

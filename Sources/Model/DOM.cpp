@@ -84,6 +84,8 @@ void DOM::clear()
     *mDataCounter = 0;
     mGradColorStreams.clear();
     mEditablePropsText.clear();
+    mCapturing.clear();
+    mLoadError.clear();
 }
 
 void DOM::setModefyCheckData(MainCompScannerInModChecker* snapshot)
@@ -91,6 +93,34 @@ void DOM::setModefyCheckData(MainCompScannerInModChecker* snapshot)
     if (snapshot != mModifyCheck) {
         delete mModifyCheck;
         mModifyCheck = snapshot;
+    }
+}
+
+bool DOM::beginCompCapture(int id, const QString& name)
+{
+    const auto same = [id](const std::pair<int, QString>& entry) { return entry.first == id; };
+    const auto first = std::find_if(mCapturing.begin(), mCapturing.end(), same);
+    if (first != mCapturing.end()) {
+        QString chain;
+        for (auto it = first; it != mCapturing.end(); ++it) {
+            chain += "\"" + it->second + "\" > ";
+        }
+        chain += "\"" + name + "\"";
+        if (mLoadError.empty()) {
+            mLoadError = QString("the composition \"%1\" contains itself (%2): it cannot be exported")
+                             .arg(name, chain)
+                             .toStdString();
+        }
+        return false;
+    }
+    mCapturing.emplace_back(id, name);
+    return true;
+}
+
+void DOM::endCompCapture()
+{
+    if (!mCapturing.empty()) {
+        mCapturing.pop_back();
     }
 }
 
@@ -116,7 +146,12 @@ bool DOM::reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float
     const int pluginId = bin->pluginId();
     mOwnedMainComp.reset(new CompModel(bin, this, suite, pluginId, comp));
     mMainComp = mOwnedMainComp.get();
+    mCapturing.clear();
     mMainComp->loadLayers(suite, pluginId, progress);
+    if (!mLoadError.empty()) {
+        JXLogError("%s", mLoadError.c_str());
+        return false;
+    }
     loadCorrectGradColor(suite, pluginId);
     mAllComps = comps();
     initAllLayerInPoint(mMainComp, bin, nullptr);

@@ -38,9 +38,17 @@ public:
     // data-file counter, forgets the snapshot and the editable-properties text.
     void clear();
     // Captures comp as the main composition with the host of bin: its layers, the compositions they reach,
-    // the gradient colours, the list of all compositions and every layer's final in point. Always true.
-    // Throws the host's error when a suite cannot be acquired.
+    // the gradient colours, the list of all compositions and every layer's final in point. False, with
+    // loadError set, when a composition contains itself (directly or through a chain): the capture stops there
+    // and the caller clears the document. Throws the host's error when a suite cannot be acquired.
     bool reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float)>& progress);
+    // Why the last reload was refused; empty when it was not.
+    const std::string& loadError() const { return mLoadError; }
+    void setLoadError(const std::string& reason) { mLoadError = reason; }
+    // A composition's layers are captured between these two calls. False, with the chain named in loadError,
+    // for a composition whose capture has begun and not ended: its layers are not captured.
+    bool beginCompCapture(int id, const QString& name);
+    void endCompCapture();
     // The composition the export was started from; not deleted by clear.
     void setMainComp(CompModel* comp) { mMainComp = comp; }
     // Stores a precomposition under its unique name, replacing one of the same name (kept alive until clear,
@@ -159,6 +167,9 @@ private:
     DataFileWriter mDataFileWriter;
     int mExportOptions = 2;
     QString mEditablePropsText;
+    // The compositions whose layers are being captured, outermost first: id and display name.
+    std::vector<std::pair<int, QString>> mCapturing;
+    std::string mLoadError;
     std::shared_ptr<std::atomic<int>> mDataCounter = std::make_shared<std::atomic<int>>(0);
     QMap<QString, CompModel*> mPrecomps;
     std::vector<CompModel*> mReplacedComps;

@@ -226,7 +226,13 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
     }
     // The designer's export option bits as the settings dialog keeps them; bit 2 is always on.
     mDOM->setExportOptions(GlobalSettingModel::IntValue("user/JXAttrSettings", 2) | 2);
-    mDOM->reload(mAssetsBin, comp, progress);
+    if (!mDOM->reload(mAssetsBin, comp, progress)) {
+        // The document is refused whole (a composition that contains itself): nothing of it is kept.
+        const std::string reason = mDOM->loadError();
+        clear();
+        mDOM->setLoadError(reason);
+        return false;
+    }
     mAssetsBin->reorderAllAssetsByInpoint();
     CompModifyChecker::ScanCompWhenUpdate(suite, pluginId);
     return true;
@@ -259,7 +265,9 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     exporter->exportDocument(mAssetsBin, dom, writer, preview, collectFiles, progress ? progress : [](float) {});
     const QByteArray text(buffer.GetString(), static_cast<int>(buffer.GetSize()));
     const QString path = mFileBin->configPath(dom->type(), preview);
-    if (!Parses(text)) {
+    // A document that does not parse is written for a look, but the export has failed.
+    const bool parses = Parses(text);
+    if (!parses) {
         ReportRejectedDocument(QFileInfo(path).fileName());
     }
     QFile file(path);
@@ -268,7 +276,7 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         return false;
     }
     file.close();
-    bool written = true;
+    bool written = parses;
     if (dom->type() == kDOMTypeJX2 && !mData->animationDataInplace()) {
         rapidjson::StringBuffer animationBuffer;
         JsonWriter animationWriter(animationBuffer);
@@ -277,6 +285,7 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         const QByteArray animation(animationBuffer.GetString(), static_cast<int>(animationBuffer.GetSize()));
         if (!Parses(QString::fromLocal8Bit(animation).toUtf8())) {
             ReportRejectedDocument("animation.json");
+            written = false;
         }
         if (!mFileBin->writeDataFile(animation.toStdString(), "animation.json", preview)) {
             JXLogError("the animation document could not be written");
@@ -325,7 +334,9 @@ bool DocumentModel::exportDocumentToFolder(
     older.shareDataCounter(*mDOM);
     wireDataFiles(&older);
     if (comp) {
-        older.reload(mAssetsBin, comp, Scaled(progress, 0.0, 0.6));
+        if (!older.reload(mAssetsBin, comp, Scaled(progress, 0.0, 0.6))) {
+            return false;
+        }
         SynchronizeLayersUIKeyAndExtraData(&older, mDOM);
     } else {
         JXLogError("the main composition is no longer in the project: the older document is not written");

@@ -55,11 +55,12 @@ public:
     void clear();
     // Captures comp (null: the host's active composition) into a cleared model, with the project's cache and
     // decoration folders prepared and installed; false, leaving the model empty, without a saved project or
-    // a composition. The host is the asset bin's.
+    // a composition, or when a composition contains itself (the DOM's loadError names it). The host is the
+    // asset bin's.
     bool reload(const Progress& progress, AEGP_CompH comp);
     // Writes dom's documents with the installed kind's exporter into the prepared folders, and with
-    // collectFiles the asset and music files. False, with a logged reason, when nothing could be written or
-    // the main document or a file was not written.
+    // collectFiles the asset and music files. False, with a logged reason, when nothing could be written, a
+    // document does not parse (it is written for a look) or the main document or a file was not written.
     bool exportDOM(class DOM* dom, const Progress& progress, bool preview, bool collectFiles);
     // Writes a template folder: format 0 the older document, 2 both, any other value the newer; preview
     // writes the newer one into the cache folder. False, with a logged reason, when a document was not written.

@@ -26,7 +26,6 @@ QString GlobalSettingModel::StringValue(const QString& key, const QString& def)
     if (HasValue(key)) {
         return Settings()->value(key, QVariant()).toString();
     }
-    SetValue(key, def);
     return def;
 }
 
@@ -35,7 +34,6 @@ QStringList GlobalSettingModel::StringListValue(const QString& key, const QStrin
     if (HasValue(key)) {
         return Settings()->value(key, QVariant()).toStringList();
     }
-    SetValue(key, def);
     return def;
 }
 
@@ -44,7 +42,6 @@ bool GlobalSettingModel::BoolValue(const QString& key, bool def)
     if (HasValue(key)) {
         return Settings()->value(key, QVariant()).toBool();
     }
-    SetValue(key, def);
     return def;
 }
 
@@ -53,7 +50,6 @@ int GlobalSettingModel::IntValue(const QString& key, int def)
     if (HasValue(key)) {
         return Settings()->value(key, QVariant()).toInt();
     }
-    SetValue(key, def);
     return def;
 }
 

@@ -1,5 +1,5 @@
-// The plug-in's persistent user settings: typed reads that write their default through on first read,
-// writes flushed to disk at once.
+// The plug-in's persistent user settings: typed reads that give the default when nothing is stored (a read
+// writes nothing), writes flushed to disk at once.
 #pragma once
 
 #include <QString>

@@ -1,10 +1,12 @@
 #include "Model/HeadlessExport.h"
 
 #include <cstring>
+#include <string>
 
 #include <QString>
 
 #include "Fennick.h"
+#include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/EditorDataLoader.h"
 #include "Model/ZudezodaExtraData.h"
@@ -14,21 +16,42 @@ using namespace NQVideoEngine::Fennick;
 
 namespace {
 
+// Why the last export failed; empty after a success.
+std::string& LastError()
+{
+    static std::string reason;
+    return reason;
+}
+
 // Installs data (owned by the document model from here on), loads the active composition with the designer
-// data the host project keeps, as the workspaces do, and writes both documents into folder.
+// data the host project keeps, as the workspaces do, and writes both documents into folder. Nothing waits on a
+// dialog: a document that does not parse fails the export.
 int ExportWith(ZudezodaExtraData* data, const char* folder)
 {
+    LastError().clear();
+    bool rejected = false;
+    DocumentModel::SetRejectedDocumentHandler([&rejected] { rejected = true; });
+    struct RestoreHandler {
+        ~RestoreHandler() { DocumentModel::SetRejectedDocumentHandler(nullptr); }
+    } restore;
     DocumentModel* model = DocumentModel::Current();
     model->init(data);
     try {
         if (!model->reload(nullptr, nullptr)) {
+            const std::string reason = DocumentModel::DOM()->loadError();
+            LastError() = reason.empty() ? "the active composition could not be loaded" : reason;
             return 2;
         }
         EditorDataLoader::LoadEditData(
             DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
-        return model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false) ? 0 : 3;
+        if (!model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false)) {
+            LastError() = rejected ? "an exported document does not parse as JSON" : "the template was not written";
+            return 3;
+        }
+        return 0;
     } catch (int err) {
         JXLogError("the export stopped on host error %d", err);
+        LastError() = "the export stopped on host error " + std::to_string(err);
         return 3;
     }
 }
@@ -50,6 +73,7 @@ int ZudezodaExportTemplate(const char* kind, const char* folder)
     }
     if (!data) {
         JXLogError("unknown template kind %s", kind ? kind : "(none)");
+        LastError() = std::string("unknown template kind ") + (kind ? kind : "(none)");
         return 1;
     }
     return ExportWith(data, folder);
@@ -61,7 +85,13 @@ int ZudezodaExportModule(int moduleType, const char* folder)
         = (moduleType >= kModuleVideoTransition && moduleType <= kModuleTextAnimation) || moduleType == kModuleSticker;
     if (!known) {
         JXLogError("unknown module type %d", moduleType);
+        LastError() = "unknown module type " + std::to_string(moduleType);
         return 1;
     }
     return ExportWith(ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(moduleType)), folder);
+}
+
+const char* ZudezodaExportError()
+{
+    return LastError().c_str();
 }

@@ -2534,7 +2534,14 @@ void HostUnlockHandle(PF_Handle handle)
     });
 }
 
-const PF_HandleSuite2 kHandleSuite2 = {HostLockHandle, HostUnlockHandle};
+A_HandleSize HostGetHandleSize(PF_Handle handle)
+{
+    size_t size = 0;
+    Call("host_get_handle_size", "", [&] { return Host().arbHandleSize(handle, &size) ? A_Err_NONE : Bad(); });
+    return static_cast<A_HandleSize>(size);
+}
+
+const PF_HandleSuite2 kHandleSuite2 = {HostLockHandle, HostUnlockHandle, HostGetHandleSize};
 
 // ---- Render Options suite ----
 template <typename Work> A_Err OptionsCall(const std::string& function, AEGP_RenderOptionsH handle,
@@ -3044,7 +3051,18 @@ bool FakeHost::disposeMarker(AEGP_MarkerValP marker)
 PF_Handle FakeHost::arbHandle(const std::vector<unsigned char>* bytes)
 {
     mArbHandles.push_back(std::make_unique<void*>(const_cast<unsigned char*>(bytes->data())));
+    mArbSizes[mArbHandles.back().get()] = bytes->size();
     return mArbHandles.back().get();
+}
+
+bool FakeHost::arbHandleSize(PF_Handle handle, size_t* size) const
+{
+    const auto it = mArbSizes.find(handle);
+    if (it == mArbSizes.end()) {
+        return false;
+    }
+    *size = it->second;
+    return true;
 }
 
 bool FakeHost::loadProject(const QString& fixture, QString* error)

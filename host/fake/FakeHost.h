@@ -76,8 +76,10 @@ public:
     int liveEffectRefs() const { return static_cast<int>(mEffectRefs.size()); }
     int liveStreamValues() const { return mLiveStreamValues; }
     int mLiveStreamValues = 0;
-    // A handle to an arbitrary-data block of the model, valid while the host lives.
+    // A handle to an arbitrary-data block of the model, valid while the host lives, and its size in bytes
+    // (false for a handle the host did not make).
     PF_Handle arbHandle(const std::vector<unsigned char>* bytes);
+    bool arbHandleSize(PF_Handle handle, size_t* size) const;
     int lockedHandles() const { return mLockedHandles; }
     // Markers made by AEGP_NewMarker, owned by the host until disposed.
     AEGP_MarkerValP newMarker();
@@ -226,6 +228,7 @@ private:
     std::map<AEGP_StreamRefH, StreamRef> mStreamRefs;
     std::map<AEGP_EffectRefH, StreamRef> mEffectRefs;
     std::vector<std::unique_ptr<void*>> mArbHandles;
+    std::map<PF_Handle, size_t> mArbSizes;
     std::vector<std::unique_ptr<MarkerData>> mMarkers;
     int mSaves = 0;
     uintptr_t mNextHandle = 1;

@@ -563,9 +563,12 @@ typedef struct AEGP_MarkerSuite2 {
 } AEGP_MarkerSuite2;
 
 // ---- "PF Handle Suite" 2 (only what the plug-in calls) ----
+typedef uint64_t A_HandleSize;
 typedef struct PF_HandleSuite2 {
     void* (*host_lock_handle)(PF_Handle pf_handle);
     void (*host_unlock_handle)(PF_Handle pf_handle);
+    // The size of the block in bytes; 0 for a handle the host does not know.
+    A_HandleSize (*host_get_handle_size)(PF_Handle pf_handle);
 } PF_HandleSuite2;
 
 // ---- "AEGP Text Document Suite" 1 ----

@@ -22,6 +22,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(host.loadProject(kFixtures + "/arbitrary_data.json", &error)) << error.toStdString();
+        editProject(host.project());
         AEGP_LayerH layer = host.layerHandle(40, 1);
         const void* suite = nullptr;
         host.pica()->AcquireSuite(kAEGPDynamicStreamSuite, 5, &suite);
@@ -34,6 +35,8 @@ protected:
         effect = dynamic_cast<GroupStream*>(parade->getStream(0));
         ASSERT_NE(effect, nullptr);
     }
+
+    virtual void editProject(HostStandIn::Project&) { }
 
     void TearDown() override
     {
@@ -58,6 +61,39 @@ protected:
 };
 
 using PluginArbitraryData = ArbFixture;
+
+// The effect's leaf of the match name in the fixture's only layer.
+HostStandIn::StreamNode* EffectLeaf(HostStandIn::Project& project, const QString& matchName)
+{
+    for (HostStandIn::StreamNode& leaf : project.items.front().comp.layers.front().streams.children.front()
+                                             .children.front()
+                                             .children) {
+        if (leaf.matchName == matchName) {
+            return &leaf;
+        }
+    }
+    return nullptr;
+}
+
+// Blocks the host gives shorter than their records: the curves' keys hold 8 bytes, the wheel's value 23 (one
+// short of six floats), the hue ranges' block is empty.
+class PluginArbitraryDataShortBlocks : public ArbFixture {
+protected:
+    void editProject(HostStandIn::Project& project) override
+    {
+        HostStandIn::StreamNode* curves = EffectLeaf(project, "JX_Color_Curve-0003");
+        HostStandIn::StreamNode* wheel = EffectLeaf(project, "JX_Color_Wheel-0001");
+        HostStandIn::StreamNode* ranges = EffectLeaf(project, "JX_Hue_Saturation_New-0002");
+        ASSERT_TRUE(curves && wheel && ranges);
+        ASSERT_FALSE(curves->keys.empty());
+        for (HostStandIn::Keyframe& key : curves->keys) {
+            key.bytes.resize(8);
+        }
+        ASSERT_EQ(wheel->bytes.size(), 24u);
+        wheel->bytes.resize(23);
+        ranges->bytes.clear();
+    }
+};
 
 } // namespace
 
@@ -123,4 +159,24 @@ TEST(PluginArbitraryDataRegistry, HandlersAreRegisteredByMatchName)
     }
     EXPECT_FALSE(ArbPropertyHandlerFactory::Support("JX_Unknown-0001"));
     EXPECT_EQ(ArbPropertyHandlerFactory::Get("JX_Unknown-0001"), nullptr);
+}
+
+TEST_F(PluginArbitraryDataShortBlocks, BlockShorterThanItsRecordIsRefusedNotReadPastItsEnd)
+{
+    for (const char* matchName : {"JX_Color_Curve-0003", "JX_Color_Wheel-0001", "JX_Hue_Saturation_New-0002"}) {
+        auto* leaf = dynamic_cast<PropertyStream*>(effect->getStream(matchName));
+        ASSERT_NE(leaf, nullptr) << matchName;
+        ASSERT_FALSE(leaf->keyframes().empty()) << matchName;
+        for (const auto* key : leaf->keyframes()) {
+            ASSERT_NE(key->value, nullptr) << matchName;
+            EXPECT_EQ(key->value->payload.p, nullptr) << matchName << ": no record is made of a short block";
+        }
+        const std::string json = Json(leaf, true);
+        EXPECT_NE(json.find("\"v\":null"), std::string::npos) << matchName << ": " << json;
+        EXPECT_EQ(json.find("\"p\":"), std::string::npos) << matchName << ": " << json;
+    }
+    // A full block beside them is read as before.
+    const std::string whole = Json(effect->getStream("JX_Color_Studio-0106"), false);
+    EXPECT_NE(whole.find("\"v\":[0.25,-0.5,1.0,0.0,0.125,2.0]"), std::string::npos) << whole;
+    EXPECT_EQ(host.lockedHandles(), 0);
 }

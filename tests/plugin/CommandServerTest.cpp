@@ -59,8 +59,8 @@ TEST(PluginCommandServer, OffByDefaultOneServerWhenOn)
 {
     RunInChild([](const QString&) {
         PluginTest::MakeApplication();
-        EXPECT_EQ(WebServerInterface::shared(), nullptr);
-        EXPECT_FALSE(GlobalSettingModel::BoolValue("commandServer/enabled", true)) << "the default is off";
+        EXPECT_EQ(WebServerInterface::shared(), nullptr) << "the default is off";
+        EXPECT_FALSE(GlobalSettingModel::HasValue("commandServer/enabled")) << "reading the switch stores nothing";
         GlobalSettingModel::SetValue("commandServer/enabled", true);
         WebServerInterface* server = WebServerInterface::shared();
         ASSERT_NE(server, nullptr);

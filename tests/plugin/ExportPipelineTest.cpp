@@ -323,11 +323,12 @@ TEST_F(PluginExportPipeline, KindWithoutAWriterOrDocumentThatDoesNotParseIsRepor
         EXPECT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false));
         EXPECT_EQ(rejected, 0) << "a complete document parses";
         gCalls.broken = true;
-        EXPECT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false));
+        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false))
+            << "a document that does not parse fails the export";
         EXPECT_EQ(rejected, 1);
         QFile written(loaded.exportFolder + "/jx.json");
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(written.readAll().contains("\"raw\":{")) << "the document is written anyway";
+        EXPECT_TRUE(written.readAll().contains("\"raw\":{")) << "the document is written for a look";
 
         BaseZudezoda::Register(kTemplateCamera, nullptr); // the camera kind left without a writer
         DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateCamera));

@@ -1,10 +1,12 @@
 // The headless export of the stand-alone host restores the designer data kept in the host project, as the
 // workspaces do after loading a composition.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,4 +94,101 @@ TEST(PluginHeadlessExport, TheDesignerDataOfTheProjectReachesTheExport)
     });
 }
 
+// What one run of the stand-alone host's export gave: its exit status (124 when a minute ran out), its
+// standard error, and what it left in its own temporary folder.
+struct ToolRun {
+    int status = -1;
+    std::string errors;
+    QStringList leftInTemp;
+};
+
+ToolRun ExportHeadless(const QString& temp, const QString& name, const QJsonObject& project)
+{
+    const QString fixture = temp + "/" + name + ".json";
+    PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
+    const QString scratch = temp + "/" + name + "-tmp";
+    QDir().mkpath(scratch);
+    const QString errors = temp + "/" + name + ".stderr";
+    const QString runtime = temp + "/runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ToolRun run;
+    std::string output;
+    run.status = PluginTest::RunCommand("TMPDIR='" + scratch.toStdString() + "' XDG_RUNTIME_DIR='"
+            + runtime.toStdString() + "' QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent timeout 60 '" + NQ_ZUDEZODA_HOST_TOOL + "' '"
+            + fixture.toStdString() + "' --export normal '" + (temp + "/" + name).toStdString() + "' 2>'"
+            + errors.toStdString() + "' </dev/null",
+        &output);
+    QFile file(errors);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    run.errors = file.readAll().toStdString();
+    run.leftInTemp = QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return run;
+}
+
 } // namespace
+
+TEST(PluginHeadlessExport, RunEndsWithAStatusOneErrorLineAtMostAndNothingLeftBehind)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        struct Case {
+            const char* name;
+            double x; // the photo's position at its first key, which leaves along the x axis
+            int status;
+            const char* error; // the one line on standard error, in part; empty for none
+        };
+        const Case cases[] = {
+            {"plain", 320, 0, ""},
+            // The key's tangent overflows on its way into the animation document, which then does not parse:
+            // no dialog waits for an answer.
+            {"overflowing", 1e308, 5, "an exported document does not parse as JSON"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            QJsonObject project = ProjectWithEditData(QString());
+            QJsonArray items = project.value("items").toArray();
+            QJsonObject main = items[0].toObject();
+            ASSERT_EQ(main.value("id").toInt(), 1);
+            QJsonObject comp = main.value("comp").toObject();
+            QJsonArray layers = comp.value("layers").toArray();
+            QJsonObject photo = layers[1].toObject();
+            ASSERT_EQ(photo.value("name").toString(), "Photo");
+            QJsonArray streams = photo.value("streams").toArray();
+            const QJsonArray keys{QJsonObject{{"time", 0}, {"value", QJsonArray{c.x, 180}}, {"interp", "bezier"},
+                                      {"in_interp", "bezier"}, {"out_tangent", QJsonArray{c.x, 0, 0}}},
+                QJsonObject{{"time", 1}, {"value", QJsonArray{0, 0}}, {"interp", "bezier"}, {"in_interp", "bezier"}}};
+            streams.append(QJsonObject{{"match_name", "ADBE Transform Group"}, {"grouping", "named"},
+                {"children",
+                    QJsonArray{QJsonObject{{"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{0, 0}},
+                        {"keys", keys}}}}});
+            photo["streams"] = streams;
+            layers[1] = photo;
+            comp["layers"] = layers;
+            main["comp"] = comp;
+            items[0] = main;
+            project["items"] = items;
+
+            const ToolRun run = ExportHeadless(temp, c.name, project);
+            EXPECT_EQ(run.status, c.status) << run.errors;
+            if (*c.error) {
+                EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+                EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+            } else {
+                EXPECT_EQ(run.errors, "");
+            }
+            EXPECT_TRUE(run.leftInTemp.isEmpty()) << run.leftInTemp.join(", ").toStdString();
+        }
+        // Neither run stored a setting: reading one writes nothing.
+        const QStringList stored = QDir(temp + "/config").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString& folder : stored) {
+            QDir dir(temp + "/config/" + folder);
+            for (const QString& file : dir.entryList(QDir::Files)) {
+                QFile settings(dir.filePath(file));
+                ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+                const QByteArray text = settings.readAll();
+                EXPECT_FALSE(text.contains("JXAttrSettings")) << text.toStdString();
+                EXPECT_FALSE(text.contains("UILanguage")) << text.toStdString();
+            }
+        }
+    });
+}

@@ -35,24 +35,38 @@ QVariant OnDisk(const QString& tempFolder, const QString& key)
 
 } // namespace
 
-TEST(PluginSettings, FirstReadWritesDefaultThroughToDisk)
+TEST(PluginSettings, ReadingGivesTheDefaultAndWritesNothing)
 {
     RunInChild([](const QString& temp) {
         UsePluginSettingsScope();
-        EXPECT_FALSE(GlobalSettingModel::HasValue("canvas/enableSnap"));
         EXPECT_TRUE(GlobalSettingModel::BoolValue("canvas/enableSnap", true));
-        EXPECT_TRUE(GlobalSettingModel::HasValue("canvas/enableSnap"));
-        EXPECT_EQ(OnDisk(temp, "canvas/enableSnap").toBool(), true);
-
         EXPECT_EQ(GlobalSettingModel::IntValue("user/JXAttrSettings", 2), 2);
-        EXPECT_EQ(OnDisk(temp, "user/JXAttrSettings").toInt(), 2);
-        // A stored value wins over a later default.
-        EXPECT_EQ(GlobalSettingModel::IntValue("user/JXAttrSettings", 5), 2);
-
-        EXPECT_EQ(GlobalSettingModel::StringValue("user/paramPanelFold", ""), "");
-        EXPECT_TRUE(GlobalSettingModel::HasValue("user/paramPanelFold"));
+        EXPECT_EQ(GlobalSettingModel::StringValue("user/paramPanelFold", "a"), "a");
         const QStringList keys{"a", "b"};
         EXPECT_EQ(GlobalSettingModel::StringListValue("user/recentUIKeys", keys), keys);
+        GlobalSettingModel::Save();
+        for (const char* key : {"canvas/enableSnap", "user/JXAttrSettings", "user/paramPanelFold", "user/recentUIKeys"}) {
+            EXPECT_FALSE(GlobalSettingModel::HasValue(key)) << key;
+            EXPECT_FALSE(OnDisk(temp, key).isValid()) << key;
+        }
+        // Read again, each default is the new one.
+        EXPECT_EQ(GlobalSettingModel::IntValue("user/JXAttrSettings", 5), 5);
+        EXPECT_FALSE(GlobalSettingModel::BoolValue("canvas/enableSnap", false));
+    });
+}
+
+TEST(PluginSettings, StoredValuesWinOverDefaultsAndReachTheDiskAtOnce)
+{
+    RunInChild([](const QString& temp) {
+        UsePluginSettingsScope();
+        GlobalSettingModel::SetValue("user/JXAttrSettings", 2);
+        EXPECT_EQ(GlobalSettingModel::IntValue("user/JXAttrSettings", 5), 2);
+        GlobalSettingModel::SetValue("canvas/enableSnap", false);
+        EXPECT_FALSE(GlobalSettingModel::BoolValue("canvas/enableSnap", true));
+        EXPECT_EQ(OnDisk(temp, "canvas/enableSnap").toBool(), false);
+        const QStringList keys{"a", "b"};
+        GlobalSettingModel::SetValue("user/recentUIKeys", keys);
+        EXPECT_EQ(GlobalSettingModel::StringListValue("user/recentUIKeys", QStringList()), keys);
         EXPECT_EQ(OnDisk(temp, "user/recentUIKeys").toStringList(), keys);
 
         GlobalSettingModel::SetValue("user/SizeWidthSettings", 1920);
@@ -107,7 +121,7 @@ TEST(PluginSettings, UiLanguageRuleFollowsSettingThenLocale)
             HostStandIn::FakeHost host;
             ASSERT_EQ(host.loadPlugin(&EntryPointFunc), A_Err_NONE);
             EXPECT_EQ(Fennick::IsChinese(), c.chinese);
-            EXPECT_TRUE(GlobalSettingModel::HasValue("user/UILanguage"));
+            EXPECT_EQ(GlobalSettingModel::HasValue("user/UILanguage"), c.stored >= 0) << "the rule writes nothing";
             EXPECT_EQ(QCoreApplication::translate("Language", "Check for update"),
                 c.chinese ? QString::fromUtf8("检查更新") : QString("Check for update"));
             // Qt's own texts are translated in Chinese mode only.

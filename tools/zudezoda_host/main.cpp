@@ -291,10 +291,19 @@ int main(int argc, char** argv)
             ? reinterpret_cast<ModuleExportFunc>(function)(ModuleType(moduleName), folder.constData())
             : reinterpret_cast<ExportFunc>(function)(exportKind, folder.constData());
         if (exported != 0) {
-            std::fprintf(stderr, "zudezoda_host: the export failed (%d)\n", exported);
+            using ErrorFunc = const char* (*)();
+            auto reason = reinterpret_cast<ErrorFunc>(dlsym(library, "ZudezodaExportError"));
+            const char* text = reason ? reason() : nullptr;
+            if (text && *text) {
+                std::fprintf(stderr, "zudezoda_host: the export failed (%d): %s\n", exported, text);
+            } else {
+                std::fprintf(stderr, "zudezoda_host: the export failed (%d)\n", exported);
+            }
         }
         printCalls();
         std::fflush(stdout);
+        // _Exit runs no destructor: the scratch folder goes first.
+        scratch.remove();
         std::_Exit(exported == 0 ? 0 : 5);
     }
     host.updateMenus();
@@ -335,7 +344,8 @@ int main(int argc, char** argv)
     printCalls();
     // The demo's authority and settings go with it.
     demo.reset();
-    // The plug-in is never unloaded while the host runs; the process ends here.
+    // The plug-in is never unloaded while the host runs; the process ends here, without destructors.
     std::fflush(stdout);
+    scratch.remove();
     std::_Exit(result);
 }

@@ -70,15 +70,27 @@ public:
         }
         std::unique_ptr<Block> block(new Block());
         std::memset(block.get(), 0, sizeof(Block));
+        bool refused = false;
         if (value.val.arbH) {
             SuiteScoper<PF_HandleSuite2> handles(suite, kPFHandleSuite, 2);
-            if (const void* data = handles->host_lock_handle(value.val.arbH)) {
-                std::memcpy(block.get(), data, sizeof(Block));
+            // Only a block that holds the whole record is read.
+            const A_HandleSize size = handles->host_get_handle_size(value.val.arbH);
+            if (size < sizeof(Block)) {
+                JXLogError("the data block of %s holds %llu bytes, fewer than its record's %zu: it is not exported",
+                    stream->streamFullPath().c_str(), static_cast<unsigned long long>(size), sizeof(Block));
+                refused = true;
+            } else {
+                if (const void* data = handles->host_lock_handle(value.val.arbH)) {
+                    std::memcpy(block.get(), data, sizeof(Block));
+                }
+                handles->host_unlock_handle(value.val.arbH);
             }
-            handles->host_unlock_handle(value.val.arbH);
         }
         if (err == A_Err_NONE) {
             streams->AEGP_DisposeStreamValue(&value);
+        }
+        if (refused) {
+            return nullptr;
         }
         mBlocks.push_back(std::move(block));
         return mBlocks.back().get();
