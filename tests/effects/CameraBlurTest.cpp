@@ -168,10 +168,23 @@ TEST_F(CameraBlurGLTest, CustomMapWithoutALayerHasWeightZero)
             EXPECT_EQ(out.at(x, y)[0], 0) << x << "," << y;
 }
 
-// The final pass from the prefix sums the effect made, on the CPU: the flat map at focal distance 0, the hexagon
-// lens, the sums read with bilinear (or nearest) filtering clamped to the edge.
+// Half the width of the lens at row i of a kernel of radius r: 1 circle, 2 hexagon, 3 pentagon.
+float lensHalfWidth(int shape, float i, float r)
+{
+    if (shape == 1)
+        return std::sqrt(std::fabs((1 - i * i / (r * r)) * r * r));
+    if (shape == 2)
+        return 0.866025f * std::min(1.0f, (1.0f - std::fabs(i / r)) / 0.5f) * r;
+    const float x = -i / r;
+    const float f1 = 0.8090169943749381f * (1 - x) / 0.587785252292486f;
+    const float f2 = 0.3090169943749927f * (-2.618f - x) / -0.9510565162951389f;
+    return std::min(f1, f2) * r * (x >= -0.8090169943749224f ? 1.0f : 0.0f);
+}
+
+// The final pass from the prefix sums the effect made, on the CPU: the flat map at focal distance 0, the lens
+// shape given, the sums read with bilinear (or nearest) filtering clamped to the edge.
 std::vector<float> kernelReference(const std::vector<float>& sums, Vec2i map, int step, float strength, int w, int h,
-    bool linear)
+    bool linear, int shape)
 {
     const auto texel = [&](int x, int y, int k) {
         x = std::min(std::max(x, 0), map.x - 1);
@@ -201,7 +214,7 @@ std::vector<float> kernelReference(const std::vector<float>& sums, Vec2i map, in
             float c[4] = {0, 0, 0, 0};
             float cw = 0;
             for (int i = -n; i <= n; ++i) {
-                const float half = 0.866025f * std::min(1.0f, (1.0f - std::fabs(i / r)) / 0.5f) * r;
+                const float half = lensHalfWidth(shape, static_cast<float>(i), r);
                 cw += 2 * half - std::max(0.0f, half - fx) - std::max(0.0f, fx - map.x + half);
                 const float v = fy / map.y + static_cast<float>(i) / map.y;
                 for (int k = 0; k < 4; ++k) {
@@ -219,38 +232,44 @@ std::vector<float> kernelReference(const std::vector<float>& sums, Vec2i map, in
 
 TEST_F(CameraBlurGLTest, KernelReadsThePrefixSumsBetweenTexels)
 {
-    // A smooth ramp at the default quality (every third texel in the map) and a radius of 20 pixels.
+    // A smooth ramp at the default quality (every third texel in the map) and a radius of 20 pixels, through
+    // each lens shape.
     Picture ramp(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             ramp.set(x, y, x * 6, 234 - y * 6, (x * y) / 7, 255);
-    CameraBlur effect(layer);
-    effecttest::setNumberStream(effect, blurId(2), 60);
-    const Picture out = drawEffect(&effect, upload(ramp));
-    ASSERT_EQ(out.width, width);
-    ASSERT_TRUE(effect.jumpFold());
-    const int step = effect.jumpFold()->step();
-    ASSERT_EQ(step, 3);
-    const std::vector<float> sums = effecttest::readFloats(*effect.jumpFold()->readTexture());
-    const Vec2i map = effect.jumpFold()->mapSize();
-    const std::vector<float> linear = kernelReference(sums, map, step, 60, width, height, true);
-    const std::vector<float> nearest = kernelReference(sums, map, step, 60, width, height, false);
-    double fromLinear = 0;
-    double fromNearest = 0;
-    double linearFromNearest = 0;
-    for (size_t i = 0; i < out.bytes.size(); ++i) {
-        if (i % 4 == 3)
-            continue;
-        fromLinear += std::fabs(out.bytes[i] - linear[i]);
-        fromNearest += std::fabs(out.bytes[i] - nearest[i]);
-        linearFromNearest += std::fabs(linear[i] - nearest[i]);
+    const Texture image = upload(ramp);
+    for (int shape : {1, 2, 3}) {
+        SCOPED_TRACE(shape);
+        CameraBlur effect(layer);
+        effecttest::setNumberStream(effect, blurId(1), shape);
+        effecttest::setNumberStream(effect, blurId(2), 60);
+        const Picture out = drawEffect(&effect, image);
+        ASSERT_EQ(out.width, width);
+        ASSERT_TRUE(effect.jumpFold());
+        const int step = effect.jumpFold()->step();
+        ASSERT_EQ(step, 3);
+        const std::vector<float> sums = effecttest::readFloats(*effect.jumpFold()->readTexture());
+        const Vec2i map = effect.jumpFold()->mapSize();
+        const std::vector<float> linear = kernelReference(sums, map, step, 60, width, height, true, shape);
+        const std::vector<float> nearest = kernelReference(sums, map, step, 60, width, height, false, shape);
+        double fromLinear = 0;
+        double fromNearest = 0;
+        double linearFromNearest = 0;
+        for (size_t i = 0; i < out.bytes.size(); ++i) {
+            if (i % 4 == 3)
+                continue;
+            fromLinear += std::fabs(out.bytes[i] - linear[i]);
+            fromNearest += std::fabs(out.bytes[i] - nearest[i]);
+            linearFromNearest += std::fabs(linear[i] - nearest[i]);
+        }
+        const double count = out.bytes.size() * 3.0 / 4.0;
+        // The nearest reading leaves a grid of the map's texels over the ramp (measured for the hexagon: linear
+        // 0.25, nearest 0.81 mean levels away; the two readings 0.72 apart).
+        EXPECT_GT(linearFromNearest / count, 0.5) << "the ramp tells the two readings apart";
+        EXPECT_LT(fromLinear / count, 0.4) << "mean levels from the linear reading";
+        EXPECT_LT(fromLinear * 2, fromNearest) << "nearer the linear reading than the nearest one";
     }
-    const double count = out.bytes.size() * 3.0 / 4.0;
-    // The nearest reading leaves a grid of the map's texels over the ramp (measured: linear 0.25, nearest 0.81
-    // mean levels away; the two readings 0.72 apart).
-    EXPECT_GT(linearFromNearest / count, 0.5) << "the ramp tells the two readings apart";
-    EXPECT_LT(fromLinear / count, 0.4) << "mean levels from the linear reading";
-    EXPECT_LT(fromLinear * 2, fromNearest) << "nearer the linear reading than the nearest one";
 }
 
 TEST_F(CameraBlurGLTest, CustomMapNamingItsOwnTextLayerIsTheEffectsInput)
