@@ -187,11 +187,11 @@ bool RenderManager::draw(const std::shared_ptr<GLTexture>& texture, const TimeUn
         mSourceManager->waitForCurrentFrame();
     }
     mGLSettings->updateBeforeDraw(currentLocalTime());
-    RenderComp::draw(texture, time);
+    const bool drew = RenderComp::draw(texture, time);
     drawOutput(texture, time);
     mGLSettings->updateAfterDraw(time);
     mDrawLock.signal(1);
-    return true;
+    return drew;
 }
 
 void RenderManager::drawOutput(const std::shared_ptr<GLTexture>& texture, const TimeUnit& time)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -165,6 +166,142 @@ TEST_F(CameraBlurGLTest, CustomMapWithoutALayerHasWeightZero)
     for (int y = 0; y < height; y += 5)
         for (int x = 0; x < width; x += 5)
             EXPECT_EQ(out.at(x, y)[0], 0) << x << "," << y;
+}
+
+// Half the width of the lens at row i of a kernel of radius r: 1 circle, 2 hexagon, 3 pentagon.
+float lensHalfWidth(int shape, float i, float r)
+{
+    if (shape == 1)
+        return std::sqrt(std::fabs((1 - i * i / (r * r)) * r * r));
+    if (shape == 2)
+        return 0.866025f * std::min(1.0f, (1.0f - std::fabs(i / r)) / 0.5f) * r;
+    const float x = -i / r;
+    const float f1 = 0.8090169943749381f * (1 - x) / 0.587785252292486f;
+    const float f2 = 0.3090169943749927f * (-2.618f - x) / -0.9510565162951389f;
+    return std::min(f1, f2) * r * (x >= -0.8090169943749224f ? 1.0f : 0.0f);
+}
+
+// The final pass from the prefix sums the effect made, on the CPU: the flat map at focal distance 0, the lens
+// shape given, the sums read with bilinear (or nearest) filtering clamped to the edge.
+std::vector<float> kernelReference(const std::vector<float>& sums, Vec2i map, int step, float strength, int w, int h,
+    bool linear, int shape)
+{
+    const auto texel = [&](int x, int y, int k) {
+        x = std::min(std::max(x, 0), map.x - 1);
+        y = std::min(std::max(y, 0), map.y - 1);
+        return sums[(static_cast<size_t>(y) * map.x + x) * 4 + k];
+    };
+    const auto sample = [&](float u, float v, int k) {
+        const float tx = u * map.x - 0.5f;
+        const float ty = v * map.y - 0.5f;
+        if (!linear) {
+            return texel(static_cast<int>(std::floor(u * map.x)), static_cast<int>(std::floor(v * map.y)), k);
+        }
+        const int x0 = static_cast<int>(std::floor(tx));
+        const int y0 = static_cast<int>(std::floor(ty));
+        const float fx = tx - x0;
+        const float fy = ty - y0;
+        return (texel(x0, y0, k) * (1 - fx) + texel(x0 + 1, y0, k) * fx) * (1 - fy)
+            + (texel(x0, y0 + 1, k) * (1 - fx) + texel(x0 + 1, y0 + 1, k) * fx) * fy;
+    };
+    std::vector<float> out(static_cast<size_t>(w) * h * 4);
+    const float r = strength / step;
+    const int n = static_cast<int>(r);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float fx = (x + 0.5f) / step;
+            const float fy = (y + 0.5f) / step;
+            float c[4] = {0, 0, 0, 0};
+            float cw = 0;
+            for (int i = -n; i <= n; ++i) {
+                const float half = lensHalfWidth(shape, static_cast<float>(i), r);
+                cw += 2 * half - std::max(0.0f, half - fx) - std::max(0.0f, fx - map.x + half);
+                const float v = fy / map.y + static_cast<float>(i) / map.y;
+                for (int k = 0; k < 4; ++k) {
+                    c[k] += sample(fx / map.x + half / map.x, v, k) - sample(fx / map.x - half / map.x, v, k);
+                }
+            }
+            for (int k = 0; k < 4; ++k) {
+                const float b = (cw > 0 ? c[k] / cw : 0.0f) + 0.5f;
+                out[(static_cast<size_t>(y) * w + x) * 4 + k] = std::min(std::max(b, 0.0f), 1.0f) * 255.0f;
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(CameraBlurGLTest, KernelReadsThePrefixSumsBetweenTexels)
+{
+    // A smooth ramp at the default quality (every third texel in the map) and a radius of 20 pixels, through
+    // each lens shape.
+    Picture ramp(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ramp.set(x, y, x * 6, 234 - y * 6, (x * y) / 7, 255);
+    const Texture image = upload(ramp);
+    for (int shape : {1, 2, 3}) {
+        SCOPED_TRACE(shape);
+        CameraBlur effect(layer);
+        effecttest::setNumberStream(effect, blurId(1), shape);
+        effecttest::setNumberStream(effect, blurId(2), 60);
+        const Picture out = drawEffect(&effect, image);
+        ASSERT_EQ(out.width, width);
+        ASSERT_TRUE(effect.jumpFold());
+        const int step = effect.jumpFold()->step();
+        ASSERT_EQ(step, 3);
+        const std::vector<float> sums = effecttest::readFloats(*effect.jumpFold()->readTexture());
+        const Vec2i map = effect.jumpFold()->mapSize();
+        const std::vector<float> linear = kernelReference(sums, map, step, 60, width, height, true, shape);
+        const std::vector<float> nearest = kernelReference(sums, map, step, 60, width, height, false, shape);
+        double fromLinear = 0;
+        double fromNearest = 0;
+        double linearFromNearest = 0;
+        for (size_t i = 0; i < out.bytes.size(); ++i) {
+            if (i % 4 == 3)
+                continue;
+            fromLinear += std::fabs(out.bytes[i] - linear[i]);
+            fromNearest += std::fabs(out.bytes[i] - nearest[i]);
+            linearFromNearest += std::fabs(linear[i] - nearest[i]);
+        }
+        const double count = out.bytes.size() * 3.0 / 4.0;
+        // The nearest reading leaves a grid of the map's texels over the ramp (measured for the hexagon: linear
+        // 0.25, nearest 0.81 mean levels away; the two readings 0.72 apart).
+        EXPECT_GT(linearFromNearest / count, 0.5) << "the ramp tells the two readings apart";
+        EXPECT_LT(fromLinear / count, 0.4) << "mean levels from the linear reading";
+        EXPECT_LT(fromLinear * 2, fromNearest) << "nearer the linear reading than the nearest one";
+    }
+}
+
+TEST_F(CameraBlurGLTest, CustomMapNamingItsOwnTextLayerIsTheEffectsInput)
+{
+    // A text layer has no source picture of its own: the map is what the effect receives.
+    const Texture white = upload(constant(width, height, 255));
+    auto* text = new RenderAVLayer(comp.get(), RenderLayer::kKindText);
+    comp->addLayer(text, false, LayerGroupContent);
+    text->setGLGlobalSettings(settings);
+    text->addLayerFlags(RenderLayer::kFlagEffects);
+    text->setSize(width, height);
+    text->layerSizeExtendData().baseSize = text->layerSizeExtendData().size = Vec2i(width, height);
+    text->setLayerId("title");
+    text->setLayerDuration(TimeUnit(10.0, 30.0));
+    CameraBlur effect(text);
+    effecttest::setNumberStream(effect, blurId(7), 6);
+    effecttest::setNumberStream(effect, blurId(6), 1);
+    effect.rootStream()->getKeyframeStreamByMatchName(blurId(8))->setDefaultValue(PropertyValue(std::string("title")));
+    text->addEffect(&effect);
+    text->RenderLayer::prepareForFrame(time);
+    const bool drew = text->RenderLayer::drawSelf(white, time);
+    text->removeEffect(&effect, false);
+    Picture out;
+    if (drew)
+        out = effecttest::readPicture(*destination->texture());
+    comp->removeLayer(text);
+    delete text;
+    ASSERT_TRUE(drew);
+    ASSERT_EQ(out.width, width);
+    for (int y = 0; y < height; y += 13)
+        for (int x = 0; x < width; x += 13)
+            EXPECT_EQ(out.at(x, y)[0], 255) << "map weight 1 at " << x << "," << y;
 }
 
 } // namespace

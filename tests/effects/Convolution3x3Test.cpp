@@ -10,6 +10,7 @@
 #include "effects/image/Convolution3x3.h"
 #include "properties/KeyframeStream.h"
 #include "runtime/RenderSettings.h"
+#include "support/LogCapture.h"
 #include "tree/RenderAVLayer.h"
 
 using namespace NQVideoEngine::Core;
@@ -152,6 +153,29 @@ TEST_F(Convolution3x3GLTest, TheIdentityKernelDrawsNothingAndLeavesTheDestinatio
     EXPECT_FALSE(drew);
     EXPECT_EQ(effecttest::readPicture(*held).bytes, before.bytes);
     EXPECT_TRUE(drawEffect(&effect, in).bytes.empty()) << "the layer keeps its image";
+}
+
+TEST_F(Convolution3x3GLTest, AWeightThatIsNotFiniteIsRefusedWithOneLogLine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Picture input(width, height);
+    input.set(4, 4, 255, 255, 255, 255);
+    const Texture in = upload(input);
+    for (float bad : {nan, inf, -inf}) {
+        SCOPED_TRACE(bad);
+        Convolution3x3 effect(layer);
+        setWeight(effect, 0, 2, bad);
+        setWeight(effect, 1, 1, 2.0f);
+        Picture out;
+        const std::string log = nqtest::captureLog([&] {
+            out = drawEffect(&effect, in);
+            out = drawEffect(&effect, in);
+        });
+        EXPECT_TRUE(out.bytes.empty()) << "the layer keeps its image instead of turning black";
+        EXPECT_NE(log.find("not finite"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not finite"), log.rfind("not finite")) << "one line for frames alike: " << log;
+    }
 }
 
 TEST_F(Convolution3x3GLTest, ACentreWeightOfTwoDoublesTheColourAndKeepsTheAlpha)

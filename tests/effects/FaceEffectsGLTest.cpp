@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -674,6 +675,31 @@ TEST_F(FaceEffectGLTest, MeshViewDrawsRedLinesOnlyOverTheFace)
     // A face too short for the mesh is not drawn: the copy alone.
     effect.updateFaceData({facetest::meshFace(0.5f, 0.5f, 0.6f, 467)}, Vec2i(128, 128), AffineT<float>());
     EXPECT_EQ(maxDifference(run(effect, input), white), 0);
+}
+
+TEST_F(FaceEffectGLTest, MeshViewLinesTakeTheLineWidth)
+{
+    resize(128, 128);
+    const Texture input = upload(flatPicture(128, 128, 255, 255, 255));
+    const auto redPixels = [&](float width) {
+        FaceLandmarkTessellation effect(layer);
+        effect.setLineWidth(width);
+        effect.updateFaceData({facetest::meshFace(0.5f, 0.5f, 0.8f)}, Vec2i(128, 128), AffineT<float>());
+        const Picture out = run(effect, input);
+        int red = 0;
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const uint8_t* p = out.at(x, y);
+                red += p[0] == 255 && p[1] < 128 && p[2] < 128 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    const int thin = redPixels(1.0f);
+    ASSERT_GT(thin, 500);
+    EXPECT_GT(redPixels(4.0f), thin * 3 / 2) << "wider lines cover more of the face";
+    EXPECT_EQ(redPixels(std::numeric_limits<float>::quiet_NaN()), thin) << "a width that is not a number draws 1";
+    EXPECT_EQ(redPixels(1.0f), thin) << "the width does not stay set for later draws";
 }
 
 class FaceStickerGLTest : public FaceEffectGLTest {

@@ -310,6 +310,29 @@ TEST_F(FrameEffectsTest, DynamicFrameGrowsTheLayerRecordByItsMargins)
     }
 }
 
+TEST_F(FrameEffectsTest, DynamicFrameGrowsTheSizeItReceivesNotTheLiveRecord)
+{
+    resize(300, 200);
+    LayerSizeExtendData& live = layer->layerSizeExtendData();
+    live.originSize = Vec2i(300, 200);
+    live.offset = live.effectOffset = Vec2T<float>(0, 0);
+    const float margins[4] = {40, 40, 40, 40};
+    const float insets[4] = {10, 10, 10, 10};
+    auto effect = dynamicFrame(layer, "frame", margins, insets, 1, 1);
+    layer->addEffect(effect.get());
+    // A drawn frame leaves the live record grown by the frame; the final size is asked after it.
+    live.size = Vec2i(360, 260);
+    Mat4T<float> transform;
+    const LayerSizeExtendData final = layer->calculateFinalSize(time, transform);
+    // The same record asked twice in one frame grows once.
+    live.size = live.originSize = Vec2i(300, 200);
+    effect->willExtendLayerSize(live, time);
+    effect->willExtendLayerSize(live, time);
+    layer->removeEffect(effect.get(), false);
+    EXPECT_EQ(final.size, Vec2i(360, 260));
+    EXPECT_EQ(live.size, Vec2i(360, 260));
+}
+
 TEST_F(FrameEffectsTest, DynamicFrameDrawsTheFrameAroundTheLayerImage)
 {
     resize(300, 200);

@@ -149,11 +149,11 @@ TEST(GaussianBlurRenderRules, SampleRadiusFollowsTheRoundedScale)
         {20, 36, 20},
         {55, 62, 55},
         {69, 62, 69},
-        {100, 20, 100},
-        {102, 6, 102},
-        {103, 0, 103},
-        {5000, 0, 103},
-        {1e30f, 0, 103},
+        {100, 62, 100},
+        {102, 62, 102},
+        {103, 62, 103},
+        {5000, 62, 103},
+        {1e30f, 62, 103},
         {-1e30f, 0, -103},
         {nan, 0, 0},
         {inf, 0, 0},
@@ -167,6 +167,18 @@ TEST(GaussianBlurRenderRules, SampleRadiusFollowsTheRoundedScale)
         EXPECT_EQ(renderer.radius(), c.rounded);
         EXPECT_EQ(renderer.sigma(), static_cast<float>(c.rounded));
     }
+}
+
+TEST(GaussianBlurRenderRules, SampleRadiusNeverShrinksAsTheScaleGrows)
+{
+    long long previous = 0;
+    for (int scale = 1; scale <= 2000; ++scale) {
+        const long long radius = GaussianBlurRender::SampleRadiusForScale(
+            GaussianBlurRender::RoundScale(static_cast<float>(scale)));
+        ASSERT_GE(radius, previous) << "scale " << scale;
+        previous = radius;
+    }
+    EXPECT_EQ(previous, 62);
 }
 
 TEST(GaussianBlurRenderRules, InitialKernelStaysUntilTheRoundedScaleChanges)
@@ -217,7 +229,7 @@ TEST(GaussianBlurRenderRules, PairsBeyondSevenAreComputedPerFragment)
 
 TEST(GaussianBlurRenderRules, CopyProgramWhenThereIsNoRadius)
 {
-    for (float scale : {0.2f, 150.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    for (float scale : {0.2f, -150.0f, std::numeric_limits<float>::quiet_NaN()}) {
         GaussianBlurRender renderer(true);
         renderer.setBlurScale(scale);
         const std::string fragment = renderer.getFragmentFunction();
@@ -287,7 +299,7 @@ TEST_F(GaussianBlurRenderDrawing, FlippedInputComesOutUpright)
 TEST_F(GaussianBlurRenderDrawing, ScalesWithoutRadiusCopyTheInputOverOldContents)
 {
     const Picture input = gradient(8, 6);
-    for (float scale : {0.3f, 103.0f, 1e9f}) {
+    for (float scale : {0.3f, -1e9f, std::numeric_limits<float>::quiet_NaN()}) {
         SCOPED_TRACE(scale);
         GaussianBlurRender renderer(true);
         renderer.setBlurScale(scale);

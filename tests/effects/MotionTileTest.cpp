@@ -80,6 +80,28 @@ TEST_F(MotionTileGL, OutputSizeKeepsTheInputCentred)
     }
 }
 
+TEST_F(MotionTileGL, GrowthIsAnsweredForTheTimeAsked)
+{
+    // Output width 100 % at 0 s rising to 300 % at 1 s; the frame drawn last is the one at 0 s.
+    MotionTileEffect effect(layer);
+    std::shared_ptr<KeyframeStream> stream
+        = effect.rootStream()->getKeyframeStreamByMatchName(numberedStreamName(kPrefix, 4));
+    ASSERT_TRUE(stream);
+    stream->addKeyframe(0, PropertyValue(100.0, PropertyValue::kOneD), kInterpolatorLinear);
+    stream->addKeyframe(1000, PropertyValue(300.0, PropertyValue::kOneD), kInterpolatorLinear);
+    effect.prepareForFrame(TimeUnit(0.0, 30.0));
+    const struct {
+        double seconds;
+        int width;
+    } cases[] = {{1.0, 300}, {0.5, 200}, {0.0, 100}};
+    for (const auto& c : cases) {
+        LayerSizeExtendData data;
+        data.size = data.originSize = data.baseSize = Vec2i(100, 50);
+        effect.willExtendLayerSize(data, TimeUnit(c.seconds, 30.0));
+        EXPECT_EQ(data.size, Vec2i(c.width, 50)) << c.seconds << " s";
+    }
+}
+
 TEST_F(MotionTileGL, DefaultsAboutTheLayerCentreReproduceTheImage)
 {
     MotionTileEffect effect(layer);

@@ -411,6 +411,44 @@ TEST_F(Neon3DSceneGLTest, CopiesTakeLoopGradientOrLayerColours)
     }
 }
 
+TEST_F(Neon3DSceneGLTest, CopiesScaledToNothingAreLeftOut)
+{
+    // Five copies 22 units apart with the step's x scale 0: copy 0 keeps scale 1 (0 to the power 0), the others
+    // have no inverse and must not be drawn anywhere, least of all over copy 0 at full size.
+    resize(128, 32);
+    Texture input = upload(ring(128, 32, 20, 16, 4, 6, 255, 128, 0));
+    const ColorT<float> c1(0.2745f, 0.7843f, 1.0f, 1.0f);
+    auto* effect = new Neon3DEffect(layer);
+    setNumberStream(*effect, neonId(5), 1);
+    setNumberStream(*effect, neonId(2), 2);
+    setNumberStream(*effect, neonId(3), 5);
+    setNumberStream(*effect, neonId(8), 1);
+    setNumberStream(*effect, neonId(9), 0);
+    setNumberStream(*effect, neonId(12), 1);
+    setNumberStream(*effect, neonId(13), 3);
+    setNumberStream(*effect, neonId(35), 22);
+    setNumberStream(*effect, neonId(37), 0);
+    setNumberStream(*effect, neonId(41), 0);
+    effect->prepareForFrame(time);
+    const Neon3DEffect::Uniforms u = Neon3DEffect::UniformsFor(effect->values(), Vec2i(128, 32), {});
+    ASSERT_EQ(u.transforms.size(), 5u);
+    for (int i = 1; i < 5; ++i) {
+        for (float e : u.transforms[i].m) {
+            ASSERT_EQ(e, 0.0f) << "copy " << i << " is marked to be skipped";
+        }
+    }
+    const Picture out = drawEffect(effect, input);
+    delete effect;
+    ASSERT_EQ(out.width, 128);
+    ASSERT_GT(out.channel(25, 16, 3), 0.95f);
+    EXPECT_NEAR(out.channel(25, 16, 0), c1.r, 0.04f) << "copy 0 alone, in its own colour";
+    EXPECT_NEAR(out.channel(25, 16, 1), c1.g, 0.04f);
+    EXPECT_NEAR(out.channel(25, 16, 2), c1.b, 0.04f);
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_LT(out.channel(25 + 22 * i, 16, 3), 0.02f) << "copy " << i;
+    }
+}
+
 TEST_F(Neon3DSceneGLTest, AContextTooOldForTheSceneLogsOneErrorAndKeepsTheInput)
 {
     // Settings that have not seen a frame know no GL version: too old for the scene program.

@@ -267,6 +267,22 @@ TEST(Quick3DGeometryDataRules, StreamValuesAreConvertedAsRead)
     EXPECT_EQ(m.data.modelType(), Quick3DGeometryData::kSphere);
 }
 
+TEST(Quick3DGeometryDataRules, DecayLevelStaysWithinTheMenu)
+{
+    // Stored menu entries (1-based) -> the 0-based level the noise loop runs from.
+    const struct {
+        double entry;
+        int level;
+    } cases[] = {{1, 0}, {8, 7}, {9, 7}, {1e9, 7}, {0, 0}, {-1e9, 0}};
+    for (const auto& c : cases) {
+        Model m;
+        m.set(kType, kSphereEntry);
+        m.set(kDecayLevel, c.entry);
+        m.frame();
+        EXPECT_EQ(m.data.decayLevel(), c.level) << c.entry;
+    }
+}
+
 TEST(Quick3DGeometryDataRules, OnlyTheTypesDimensionsAreRead)
 {
     Model m;

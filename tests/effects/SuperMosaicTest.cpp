@@ -7,6 +7,7 @@
 
 #include "EffectTestFixture.h"
 #include "effects/stylize/SuperMosaic.h"
+#include "runtime/RenderSettings.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -77,6 +78,34 @@ TEST_F(SuperMosaicTest, DefaultsDrawUniformTenPixelBlocks)
         }
     }
     EXPECT_EQ(blockColours.size(), 12u);
+}
+
+TEST_F(SuperMosaicTest, BlocksThatRoundToNothingAtHalfResolutionKeepThePicture)
+{
+    // Size 1 (and a ratio that rounds the width to nothing) at half resolution: blocks of one output pixel,
+    // so the picture shows through instead of one flat colour.
+    const struct {
+        const char* name;
+        double size, ratio;
+    } cases[] = {{"size 1", 1, 1}, {"size 0", 0, 1}, {"ratio 0", 10, 0}};
+    resize(2 * kW, 2 * kH);
+    settings->renderSettings()->setResolutionRatio(0.5f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto effect = mosaic();
+        setNumberStream(*effect, "JX_Super_Mosaic-0002", c.size);
+        setNumberStream(*effect, "JX_Super_Mosaic-0003", c.ratio);
+        const Picture out = drawEffect(effect.get(), input);
+        ASSERT_EQ(out.width, kW);
+        std::set<std::tuple<int, int, int>> colours;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                colours.insert({out.at(x, y)[0], out.at(x, y)[1], out.at(x, y)[2]});
+            }
+        }
+        EXPECT_GT(colours.size(), 20u) << "not one flat colour";
+    }
+    settings->renderSettings()->setResolutionRatio(1.0f);
 }
 
 TEST_F(SuperMosaicTest, FullDissolveLeavesTheBackground)

@@ -7,8 +7,10 @@
 
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
+#include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
 #include "gl/passes/FullScreenRenderPass.h"
 #include "runtime/RenderSettings.h"
 #include "support/GLTestFixture.h"
@@ -247,6 +249,23 @@ TEST_F(RenderContextTest, DrawsIntoATextureOrAFramebufferOfTheCaller)
         expectFilled(pixels.data(), kWidth * kHeight, kRGBA, "texture of one draw");
         DeleteTexture(*target);
     }
+}
+
+TEST_F(RenderContextTest, AFrameTheCompositionDoesNotDrawIsReportedAsFailed)
+{
+    std::unique_ptr<Config> config = sizesConfig();
+    RenderContext context(config.get(), false, 0, -1);
+    auto target = std::make_shared<GLTexture>(CreateTexture(kWidth, kHeight, true, nullptr));
+    std::shared_ptr<GLTextureManager> textures = context.glGlobalSettings()->textureManager();
+    const int64_t budget = textures->budget();
+    // A budget that holds no picture of the composition.
+    textures->setBudget(1);
+    bool refused = true;
+    nqtest::captureLog([&] { refused = context.draw(target, context.currentLocalTime()); });
+    textures->setBudget(budget);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(context.draw(target, context.currentLocalTime())) << "the next frame that fits draws";
+    DeleteTexture(*target);
 }
 
 TEST_F(RenderContextTest, StepsForwardAndBackStayingInsideTheDuration)

@@ -1,5 +1,7 @@
 #include "effects/face/FaceLandmarkTessellation.h"
 
+#include <cmath>
+
 #include "core/FaceMeshTables.h"
 #include "effects/face/FaceLandmarks.h"
 #include "effects/face/FaceWarpShader.h"
@@ -72,6 +74,30 @@ void FaceLandmarkTessellation::updateFaceData(
     }
 }
 
+void FaceLandmarkTessellation::WideLines(const std::vector<float>& face, float width, std::vector<float>& vertices)
+{
+    vertices.clear();
+    vertices.reserve(kFaceLandmarkTessellationIndexCount / 2 * 18);
+    const float half = width / 2.0f;
+    for (size_t i = 0; i + 1 < kFaceLandmarkTessellationIndexCount; i += 2) {
+        const float* a = &face[kFaceLandmarkTessellationIndex[i] * 3];
+        const float* b = &face[kFaceLandmarkTessellationIndex[i + 1] * 3];
+        const float dx = b[0] - a[0];
+        const float dy = b[1] - a[1];
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0.0f)) {
+            continue;
+        }
+        const float nx = -dy / length * half;
+        const float ny = dx / length * half;
+        const float corners[4][3] = {{a[0] + nx, a[1] + ny, a[2]}, {a[0] - nx, a[1] - ny, a[2]},
+            {b[0] + nx, b[1] + ny, b[2]}, {b[0] - nx, b[1] - ny, b[2]}};
+        for (int k : {0, 1, 2, 2, 1, 3}) {
+            vertices.insert(vertices.end(), corners[k], corners[k] + 3);
+        }
+    }
+}
+
 Mat4T<float> FaceLandmarkTessellation::Projection(const Vec2i& size)
 {
     Mat4T<float> m;
@@ -106,16 +132,24 @@ bool FaceLandmarkTessellation::drawSelf(const std::shared_ptr<GLTexture>& input,
         mViewSize = size;
     }
     const Vec2T<float> offset = host->layerSizeExtendData().offset;
+    // Core contexts draw GL lines one pixel wide whatever the line width: wider lines are drawn as quads.
+    const float width = std::isfinite(mLineWidth) && mLineWidth > 1.0f ? mLineWidth : 1.0f;
     for (const std::vector<float>& face : mFaces) {
         if (face.size() < kFaceMeshPointCount * 3) {
             continue;
         }
-        mGeometry.vertices.resize(kFaceLandmarkTessellationIndexCount * 3);
-        for (size_t i = 0; i < kFaceLandmarkTessellationIndexCount; ++i) {
-            const size_t p = kFaceLandmarkTessellationIndex[i] * 3;
-            mGeometry.vertices[i * 3] = face[p];
-            mGeometry.vertices[i * 3 + 1] = face[p + 1];
-            mGeometry.vertices[i * 3 + 2] = face[p + 2];
+        if (width > 1.0f) {
+            WideLines(face, width, mGeometry.vertices);
+            mGeometry.mode = GL_TRIANGLES;
+        } else {
+            mGeometry.vertices.resize(kFaceLandmarkTessellationIndexCount * 3);
+            for (size_t i = 0; i < kFaceLandmarkTessellationIndexCount; ++i) {
+                const size_t p = kFaceLandmarkTessellationIndex[i] * 3;
+                mGeometry.vertices[i * 3] = face[p];
+                mGeometry.vertices[i * 3 + 1] = face[p + 1];
+                mGeometry.vertices[i * 3 + 2] = face[p + 2];
+            }
+            mGeometry.mode = GL_LINES;
         }
         GLPass pass;
         pass.program = kMatchName;

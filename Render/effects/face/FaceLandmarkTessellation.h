@@ -29,6 +29,9 @@ public:
     const std::vector<std::vector<float>>& faceVertices() const { return mFaces; }
     void setLineWidth(float width) { mLineWidth = width; }
 
+    // The edges of a face (x, y, z per point in view pixels) as quads of the given width: two triangles an edge,
+    // 3 floats a vertex; edges of no length are left out.
+    static void WideLines(const std::vector<float>& face, float width, std::vector<float>& vertices);
     // Centred orthographic projection of a w x h view with near -10000 and far 10000.
     static Mat4T<float> Projection(const Vec2i& size);
 

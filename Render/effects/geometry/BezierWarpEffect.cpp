@@ -8,6 +8,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "effects/LayerGrowth.h"
 #include "effects/geometry/CornerPinEffect.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
@@ -224,15 +225,18 @@ bool BezierWarpEffect::willExtendLayerSize(LayerSizeExtendData& data, const Time
         && mMesh.boxExtent.y == static_cast<float>(data.originSize.y)) {
         return false;
     }
-    data.effectOffset = Vec2T<float>(-low.x - data.offset.x, -low.y - data.offset.y);
-    data.offset = Vec2T<float>(-low.x, -low.y);
-    data.size = Vec2i(static_cast<int>(mMesh.boxExtent.x), static_cast<int>(mMesh.boxExtent.y));
-    return true;
+    const GrowthBox box{low.x, low.y, mMesh.boxExtent.x, mMesh.boxExtent.y};
+    return mGrowth.grow(data, *mParent, box, matchName());
 }
 
 bool BezierWarpEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
     if (!input || mParent == nullptr || !PassDrawing::glSettings(mParent)) {
+        return false;
+    }
+    // A mesh with a point that is not finite draws nothing; the layer stays as it is.
+    if (!std::isfinite(mMesh.boxMin.x) || !std::isfinite(mMesh.boxMin.y) || !std::isfinite(mMesh.boxExtent.x)
+        || !std::isfinite(mMesh.boxExtent.y)) {
         return false;
     }
     const LayerSizeExtendData& extend = mParent->layerSizeExtendData();

@@ -9,6 +9,7 @@
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
 #include "core/Vec3T.h"
+#include "effects/LayerGrowth.h"
 #include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
@@ -84,6 +85,7 @@ private:
     Vec2i mProjectionSize;
     Mat4T<float> mProjection;
     GLPassRunner mRunner;
+    LayerGrowth mGrowth;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 

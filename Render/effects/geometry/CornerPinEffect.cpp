@@ -5,6 +5,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "effects/LayerGrowth.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
@@ -48,6 +49,17 @@ void main()
     gl_FragColor = texture2D(texture_j1x, textureCoords.xy / textureCoords.z) * textureCoords.w;
 }
 )";
+
+// Whether every corner is a finite point; a quad with one that is not draws nothing and leaves the layer as is.
+bool Finite(const CornerPinEffect::CornerPinData& quad)
+{
+    for (const Vec2T<float>& c : quad.corners) {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool near(const Vec2T<float>& a, const Vec2T<float>& b)
 {
@@ -239,15 +251,13 @@ bool CornerPinEffect::willExtendLayerSize(LayerSizeExtendData& data, const TimeU
         && high.y == static_cast<float>(data.originSize.y)) {
         return false;
     }
-    data.effectOffset = Vec2T<float>(-low.x - data.offset.x, -low.y - data.offset.y);
-    data.offset = Vec2T<float>(-low.x, -low.y);
-    data.size = Vec2i(static_cast<int>(std::fabs(high.x - low.x)), static_cast<int>(std::fabs(high.y - low.y)));
-    return true;
+    const GrowthBox box{low.x, low.y, static_cast<double>(high.x) - low.x, static_cast<double>(high.y) - low.y};
+    return mGrowth.grow(data, *mParent, box, matchName());
 }
 
 bool CornerPinEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    if (!input || mParent == nullptr || !mQuad) {
+    if (!input || mParent == nullptr || !mQuad || !Finite(*mQuad)) {
         return false;
     }
     const float ratio = mParent->convertByResolutionRatio(1.0f);

@@ -7,6 +7,7 @@
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
 #include "core/Vec3T.h"
+#include "effects/LayerGrowth.h"
 #include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
@@ -102,6 +103,7 @@ private:
     int mQuadBuilds = 0;
     int mStripBuilds = 0;
     GLPassRunner mRunner;
+    LayerGrowth mGrowth;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "effects/LayerGrowth.h"
 #include "gl/GLShader.h"
 #include "tree/LayerSizeExtendData.h"
 #include "tree/RenderEffectManager.h"
@@ -158,28 +159,28 @@ void MotionTileEffect::prepareForFrame(const TimeUnit& time)
     RenderEffect::prepareForFrame(time);
 }
 
-bool MotionTileEffect::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit&)
+bool MotionTileEffect::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit& time)
 {
     if (mParent == nullptr || mParent->isCollapse() || mParent->isAdjustmentLayer()) {
         return false;
     }
+    // The output size of the frame asked, which need not be the frame drawn last.
+    Values v = mValues;
+    streamTable().load(*this, JxSeconds2Milli(time.seconds()), v);
     const Vec2i from = data.originSize;
-    const double w = std::trunc(from.x * static_cast<double>(mValues.outputWidth));
-    const double h = std::trunc(from.y * static_cast<double>(mValues.outputHeight));
-    // A size no texture holds (negative, not finite or beyond an int) keeps the layer as it is.
-    if (!(w >= 0.0 && h >= 0.0 && w < 1e9 && h < 1e9)) {
+    const double w = std::trunc(from.x * static_cast<double>(v.outputWidth));
+    const double h = std::trunc(from.y * static_cast<double>(v.outputHeight));
+    // A size that is not finite keeps the layer as it is; one of no pixel keeps it too, and draws nothing.
+    if (!(w >= 1.0 && h >= 1.0 && std::isfinite(w) && std::isfinite(h))) {
         return false;
     }
-    const Vec2i size(static_cast<int>(w), static_cast<int>(h));
-    if (size == from) {
+    if (w == from.x && h == from.y) {
         return false;
     }
-    const Vec2T<float> d(static_cast<float>((size.x - from.x) / 2), static_cast<float>((size.y - from.y) / 2));
-    data.offset.x += d.x;
-    data.offset.y += d.y;
-    data.effectOffset = d;
-    data.size = size;
-    return true;
+    const double dx = std::trunc((w - from.x) / 2.0);
+    const double dy = std::trunc((h - from.y) / 2.0);
+    const GrowthBox box{-(data.offset.x + dx), -(data.offset.y + dy), w, h};
+    return mGrowth.grow(data, *mParent, box, matchName());
 }
 
 bool MotionTileEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
@@ -188,8 +189,11 @@ bool MotionTileEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const T
         return false;
     }
     const LayerSizeExtendData& extend = mParent->layerSizeExtendData();
-    if (!(std::fabs(mValues.tileWidth) > 1e-6f) || !(std::fabs(mValues.tileHeight) > 1e-6f)) {
-        // A tile of no width or height shows nothing.
+    const double outputWidth = std::trunc(extend.originSize.x * static_cast<double>(mValues.outputWidth));
+    const double outputHeight = std::trunc(extend.originSize.y * static_cast<double>(mValues.outputHeight));
+    if (!(std::fabs(mValues.tileWidth) > 1e-6f) || !(std::fabs(mValues.tileHeight) > 1e-6f)
+        || (outputWidth >= 0.0 && outputWidth < 1.0) || (outputHeight >= 0.0 && outputHeight < 1.0)) {
+        // A tile, or an output, of no width or height shows nothing.
         GLPass pass;
         pass.program = emptyProgram();
         return mRunner.draw(mParent, pass);

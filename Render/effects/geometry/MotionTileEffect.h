@@ -5,6 +5,7 @@
 
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
+#include "effects/LayerGrowth.h"
 #include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
@@ -68,6 +69,7 @@ private:
 
     Values mValues;
     GLPassRunner mRunner;
+    LayerGrowth mGrowth;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 

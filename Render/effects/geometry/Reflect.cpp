@@ -6,6 +6,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "effects/LayerGrowth.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
@@ -346,9 +347,14 @@ bool Reflect::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit& tim
         && mGeometry.boxSize.y == static_cast<float>(data.originSize.y)) {
         return false;
     }
-    data.effectOffset = Vec2T<float>(-low.x - data.offset.x, -low.y - data.offset.y);
-    data.offset = Vec2T<float>(-low.x, -low.y);
-    data.size = Vec2i(static_cast<int>(mGeometry.boxSize.x), static_cast<int>(mGeometry.boxSize.y));
+    const GrowthBox box{low.x, low.y, mGeometry.boxSize.x, mGeometry.boxSize.y};
+    if (!mGrowth.grow(data, *mParent, box, matchName())) {
+        return false;
+    }
+    // The passes place the reflection in the box the texture holds.
+    mGeometry.boxMin = Vec2T<float>(static_cast<float>(mGrowth.kept().x), static_cast<float>(mGrowth.kept().y));
+    mGeometry.boxSize
+        = Vec2T<float>(static_cast<float>(mGrowth.kept().width), static_cast<float>(mGrowth.kept().height));
     return true;
 }
 
@@ -357,6 +363,14 @@ bool Reflect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
     mLastPasses = 0;
     if (!input || mParent == nullptr || !PassDrawing::glSettings(mParent) || !mHasGeometry || mGeometry.own.empty()) {
         return false;
+    }
+    // Values that are not finite give no reflection to draw; the layer stays as it is.
+    const float checked[] = {mGeometry.boxMin.x, mGeometry.boxMin.y, mGeometry.boxSize.x, mGeometry.boxSize.y,
+        mGeometry.maxDistance};
+    for (float c : checked) {
+        if (!std::isfinite(c)) {
+            return false;
+        }
     }
     const LayerSizeExtendData& extend = mParent->layerSizeExtendData();
     Vec2T<float> boxMin = mGeometry.boxMin;

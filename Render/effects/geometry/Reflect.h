@@ -7,6 +7,7 @@
 #include "core/Mat4T.h"
 #include "core/Vec2T.h"
 #include "core/Vec2i.h"
+#include "effects/LayerGrowth.h"
 #include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
 #include "tree/RenderEffect.h"
@@ -104,6 +105,7 @@ private:
     Mat4T<float> mProjection;
     int mLastPasses = 0;
     GLPassRunner mRunner;
+    LayerGrowth mGrowth;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
 };
 

@@ -1,7 +1,9 @@
 #include "effects/image/CameraBlur.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/corelog.h"
 #include "effects/image/CameraBlurPasses.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
@@ -9,6 +11,7 @@
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "tree/LayerSizeExtendData.h"
+#include "tree/RenderAVLayer.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
 
@@ -73,7 +76,7 @@ const char* const kFragment
       "    vec4 m = texture2D(blurMap, vec2(uv.x, uv.y * sign(blurMapFlip) + step(blurMapFlip, 0.0)));\n"
       "    float mapWeight = dot(m.rgb, W) * m.a;\n"
       "    float blurScale = abs(mix(1.0, mix(mapWeight, 1.0 - mapWeight, invertValue), enableBlurMap) - focalDistance);\n"
-      "    float R = blurAmount * blurScale / JDStep;\n"
+      "    float R = min(blurAmount * blurScale / JDStep, 1024.0);\n"
       "    vec2 f = gl_FragCoord.xy / JDStep;\n"
       "    vec4 b = vec4(0.0);\n"
       "    if (shape >= 1 && shape <= 3) b = kernelAverage(f, R);\n"
@@ -139,6 +142,17 @@ Vec2T<float> CameraBlur::transitionPosition(const Vec2T<float>& p) const
     return {p.x + offset.x, p.y + offset.y};
 }
 
+bool CameraBlur::ownLayerMap(const TimeUnit& time) const
+{
+    if (!mParent || standalone()) {
+        return false;
+    }
+    const RenderAVLayer* layer = getLayerFromParam(mValues.layerId, mParent->localTimeToParentTime(time));
+    // Light 1, camera 2, text 3 and the composition kind -1 have bit 0 or 1 set.
+    return layer && layer->layerID() == mParent->layerID()
+        && (layer->isAdjustmentLayer() || (layer->kind() & 0x3) != 0);
+}
+
 int CameraBlur::blurAmount() const
 {
     return mParent ? mParent->convertByResolutionRatio(mValues.strength) : mValues.strength;
@@ -182,7 +196,9 @@ bool CameraBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
     std::shared_ptr<GLTexture> map;
     if (type == CameraBlurMapRender::kCustomLayer) {
         // An empty identifier binds the transparent default texture (map weight 0), not whatever unit 2 holds.
-        map = mValues.layerId.empty() ? defaultTexture() : layerImage(mValues.layerId, input, time).texture;
+        map = mValues.layerId.empty() ? defaultTexture()
+            : ownLayerMap(time)       ? input
+                                      : layerImage(mValues.layerId, input, time).texture;
     } else if (type >= CameraBlurMapRender::kLinear2 && type <= CameraBlurMapRender::kSquare) {
         std::shared_ptr<GLFrameBufferManager> buffers = mParent->frameBufferManager();
         std::shared_ptr<GLRenderDestination> destination = buffers ? buffers->currentDestination() : nullptr;
@@ -201,8 +217,18 @@ bool CameraBlur::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUni
 
     const std::shared_ptr<GLTexture> sums = mJumpFold->readTexture();
     const Vec2i& mapSize = mJumpFold->mapSize();
+    const double focal = mValues.focal;
+    const double reach = blurAmount() * std::max(std::fabs(focal), std::fabs(1.0 - focal))
+        / std::max(1, mJumpFold->step());
+    const bool bounded = reach > kMaxRadius;
+    if (bounded && !mRadiusBounded) {
+        JXLogWarn("%s: a blur of %d pixels reaches %g map texels; the kernel is bounded at %d", matchName().c_str(),
+            blurAmount(), reach, kMaxRadius);
+    }
+    mRadiusBounded = bounded;
     GLPass pass = inputPass(shaderKey(), input);
-    pass.inputs.push_back(GLPassInput("t1", sums, 1));
+    // The scan passes leave the sums at nearest filtering; the kernel reads them between texels.
+    pass.inputs.push_back(GLPassInput("t1", sums, 1, GL_LINEAR));
     pass.inputs.push_back(GLPassInput("blurMap", map, 2));
     pass.values = {
         GLPassValue::Float("enableBlurMap", type == CameraBlurMapRender::kFlatColor ? 0.0f : 1.0f),

@@ -56,6 +56,8 @@ public:
     Vec2T<float> transitionPosition(const Vec2T<float>& p) const;
     // Blur strength in output pixels.
     int blurAmount() const;
+    // The largest kernel radius, in prefix-sum map texels, the final pass sums (2 * 1024 + 1 rows).
+    static constexpr int kMaxRadius = 1024;
 
     const CameraBlurJumpFoldBlur* jumpFold() const { return mJumpFold.get(); }
     const CameraBlurMapRender* mapRender() const { return mMap.get(); }
@@ -63,9 +65,13 @@ public:
 private:
     friend class StreamedShaderEffect<CameraBlur, CameraBlurSettings>;
     static const StreamTable<CameraBlur, Settings>& streamTable();
+    // Whether the custom map layer is the effect's own adjustment, light, camera or text layer, whose map is the
+    // effect's input.
+    bool ownLayerMap(const TimeUnit& time) const;
 
     std::unique_ptr<CameraBlurJumpFoldBlur> mJumpFold;
     std::unique_ptr<CameraBlurMapRender> mMap;
+    bool mRadiusBounded = false;
 };
 
 } // namespace Core

@@ -170,6 +170,9 @@ void main()
         if (i >= zCount) {
             break;
         }
+        if (transforms[i][3][3] == 0.0) {
+            continue;
+        }
         vec4 c = drawCopy(transforms[i], i, ro, rd);
         if (i == 0) {
             result = c;
@@ -387,7 +390,12 @@ Neon3DEffect::Uniforms Neon3DEffect::UniformsFor(const Settings& settings, const
     u.colorCount = s.colorCount;
     for (int i = 0; i < s.zCopies; ++i) {
         Mat4T<float> inverse;
-        CopyModel(s, i).getInverse(inverse);
+        if (!CopyModel(s, i).getInverse(inverse)) {
+            // A copy scaled to nothing has no inverse: the zero matrix tells the shader to skip it.
+            for (float& e : inverse.m) {
+                e = 0.0f;
+            }
+        }
         u.transforms.push_back(inverse);
     }
     u.camera = camera;

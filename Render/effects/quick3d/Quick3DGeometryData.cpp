@@ -118,6 +118,7 @@ void Quick3DGeometryData::read(
     in.number(30, &mTwist);
     changed |= in.flag(33, &mEdgeDecay);
     in.menu(34, &mDecayLevel);
+    mDecayLevel = std::clamp(mDecayLevel, 0, kDecayLevels - 1);
     in.number(35, &mDecayRange);
     in.number(36, &mDecayValue);
     int seed = 0;

@@ -75,6 +75,8 @@ public:
     float bendAmount() const { return mBendAmount; }
     float bendRotation() const { return mBendRotation; }
     float twist() const { return mTwist; }
+    // The entries of the Decay Level menu; a stored level outside them is taken as the nearest one.
+    static constexpr int kDecayLevels = 8;
     int decayLevel() const { return mDecayLevel; }
     float decayRange() const { return mDecayRange; }
     float decayValue() const { return mDecayValue; }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/JxSeconds.h"
+#include "effects/LayerGrowth.h"
 #include "effects/stylize/NineSliceMesh.h"
 #include "effects/stylize/SuperFrame.h"
 #include "gl/GLFrameBufferManager.h"
@@ -92,7 +93,8 @@ bool DynamicFrame::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit
     if (mValues.frameLayerId.empty() || mParent == nullptr) {
         return false;
     }
-    Vec2i base = standalone() ? Vec2i(width(false), height(false)) : mParent->layerSizeExtendData().size;
+    // The size this effect receives in data, not the live record's, which may already hold this effect's growth.
+    Vec2i base = standalone() ? Vec2i(width(false), height(false)) : data.originSize;
     if (base.isZero()) {
         base = Vec2i(mParent->width(false), mParent->height(false));
     }
@@ -107,13 +109,32 @@ bool DynamicFrame::willExtendLayerSize(LayerSizeExtendData& data, const TimeUnit
     if (mParent->isCollapse() || mParent->isAdjustmentLayer()) {
         return false;
     }
-    data.offset = Vec2T<float>(data.offset.x + offset.x, data.offset.y + offset.y);
-    data.effectOffset = offset;
-    const Vec2i size(static_cast<int>(grown.x), static_cast<int>(grown.y));
-    if (size.x == data.originSize.x && size.y == data.originSize.y) {
+    if (!std::isfinite(grown.x) || !std::isfinite(grown.y) || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
         return false;
     }
-    data.size = size;
+    const double wide = std::trunc(static_cast<double>(grown.x));
+    const double high = std::trunc(static_cast<double>(grown.y));
+    if (wide == data.originSize.x && high == data.originSize.y) {
+        data.offset = Vec2T<float>(data.offset.x + offset.x, data.offset.y + offset.y);
+        data.effectOffset = offset;
+        return false;
+    }
+    const GrowthBox box{-(static_cast<double>(data.offset.x) + offset.x), -(static_cast<double>(data.offset.y) + offset.y),
+        wide, high};
+    if (!mGrowth.grow(data, *mParent, box, matchName())) {
+        return false;
+    }
+    if (!mGrowth.cut()) {
+        return true;
+    }
+    // A cut texture shows the window it keeps of the grown frame.
+    const GrowthBox& kept = mGrowth.kept();
+    const double x0 = kept.x - box.x;
+    const double y0 = kept.y - box.y;
+    mProjection.m[0] = static_cast<float>(2.0 / kept.width);
+    mProjection.m[5] = static_cast<float>(2.0 / kept.height);
+    mProjection.m[12] = static_cast<float>((grown.x - 2.0 * x0) / kept.width - 1.0);
+    mProjection.m[13] = static_cast<float>(1.0 - (grown.y - 2.0 * y0) / kept.height);
     return true;
 }
 

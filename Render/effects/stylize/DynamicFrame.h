@@ -9,6 +9,7 @@
 #include "core/Mat4T.h"
 #include "core/RectT.h"
 #include "core/Vec2T.h"
+#include "effects/LayerGrowth.h"
 #include "effects/ShaderEffect.h"
 
 namespace NQVideoEngine {
@@ -76,6 +77,7 @@ private:
     bool drawMesh(const std::shared_ptr<GLTexture>& texture, std::vector<float> vertices);
 
     Mat4T<float> mProjection;
+    LayerGrowth mGrowth;
     Vec2T<float> mViewport;
     Vec2T<float> mContentSize;
     Vec2T<float> mContentOrigin;

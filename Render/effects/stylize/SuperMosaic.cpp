@@ -1,5 +1,6 @@
 #include "effects/stylize/SuperMosaic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effects/stylize/LineCorners.h"
@@ -334,9 +335,11 @@ bool SuperMosaic::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     // The mosaic does not grow the layer: the image it receives has the output size.
     const Vec2i image = view;
     const SuperMosaicValues v = mValues;
-    const int s = mParent->convertByResolutionRatio(v.size);
+    // A block side that rounds to 0 would divide by zero in the shader: a side of 1 at least, as the bricks take.
+    const int s = std::max(mParent->convertByResolutionRatio(v.size), 1);
+    const float ratio = std::isfinite(v.ratio) && std::fabs(v.ratio) * s >= 1.0f ? v.ratio : 1.0f / s;
     const int feather = mParent->convertByResolutionRatio(v.feather);
-    pass.uniforms = [v, s, feather, view, image](GLShader& shader) {
+    pass.uniforms = [v, s, ratio, feather, view, image](GLShader& shader) {
         shader.setUniform1f("fadePercent", std::fabs(v.dissolve) <= 1e-6f ? -0.1f : v.dissolve);
         shader.setUniform1f("sizeRandomSeed", static_cast<float>(v.sizeRandomSeed));
         shader.setUniform1f("dissolveRandomSeed", static_cast<float>(v.dissolveRandomSeed));
@@ -352,9 +355,10 @@ bool SuperMosaic::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         shader.setUniform1f("dissolveFeather", static_cast<float>(feather));
         shader.setUniform1f("useAlpha", v.useAlpha != 0 ? 1.0f : 0.0f);
         const float side = static_cast<float>(s);
-        const float grown = side * std::pow(2.0f, static_cast<float>(v.sizeLevel));
-        shader.setUniform2f("normalBlockSize", v.ratio * side, side);
-        shader.setUniform2f("maxBlockSize", v.ratio * grown, grown);
+        // Levels beyond +-30 would make the largest block infinite or 0.
+        const float grown = side * std::pow(2.0f, static_cast<float>(std::clamp(v.sizeLevel, -30, 30)));
+        shader.setUniform2f("normalBlockSize", ratio * side, side);
+        shader.setUniform2f("maxBlockSize", ratio * grown, grown);
         shader.setUniform2f("texSize", static_cast<float>(image.x), static_cast<float>(image.y));
     };
     return drawPass(pass);

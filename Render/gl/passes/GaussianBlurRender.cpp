@@ -66,9 +66,11 @@ float GaussianBlurRender::RoundScale(float scale)
 
 long long GaussianBlurRender::SampleRadiusForScale(float s)
 {
-    if (!(s >= 1.0f) || s >= kMaxScale) {
+    if (!(s >= 1.0f)) {
         return 0;
     }
+    // The rule peaks near kPeakScale and falls to nothing at 102: larger scales keep the peak radius.
+    s = std::min(s, kPeakScale);
     const float value = std::sqrt(-2.0f * s * s * std::log(std::sqrt(2.0f * kPi * s * s) / 256.0f));
     if (!std::isfinite(value)) {
         return 0;

@@ -28,8 +28,10 @@ class GaussianBlurRender {
 public:
     // Pairs sampled at coordinates interpolated from the vertex stage; further pairs are computed per fragment.
     static constexpr int kVaryingPairs = 7;
-    // Scales round into 0..kMaxScale before the radius rule; from 103 on the rule has no real radius anyway.
+    // Scales round into 0..kMaxScale before the radius rule.
     static constexpr float kMaxScale = 103.0f;
+    // The scale whose radius the rule makes largest; larger scales keep that radius.
+    static constexpr float kPeakScale = 62.0f;
     // The smallest rounded scale a plain blur runs at half size for (while its radius reaches a sigma).
     static constexpr float kHalfSizeScale = 8.0f;
 
@@ -84,7 +86,7 @@ public:
 
     // Rounds to the nearest integer with halves away from zero, within 0..kMaxScale magnitude; 0 when not finite.
     static float RoundScale(float scale);
-    // The even sample radius of a rounded scale (0 below 1 and where the rule has no real value).
+    // The even sample radius of a rounded scale: 0 below 1, growing with the scale up to kPeakScale's, then that.
     static long long SampleRadiusForScale(float roundedScale);
     static Kernel BuildKernel(long long sampleRadius, float sigma);
     // The same with the texels beyond lastTap weighted 0 (the kernel is normalised over the rest).
