@@ -217,6 +217,14 @@ TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
                 EXPECT_NEAR(out[oy * 2 * kSize + ox].a, 1.0f, 0.5f / 255);
             }
         }
+        // At the borders too, every read staying in its own tile of channels (the last column repeats the
+        // estimate of the one before it: the odd columns are means of their neighbours).
+        for (int oy = 0; oy < 2 * kSize; ++oy) {
+            for (int ox = 0; ox < 2 * kSize - 1; ++ox) {
+                EXPECT_NEAR(out[oy * 2 * kSize + ox].r, bicubic(ramp, kSize, kSize, ox, oy), 0.1f)
+                    << "flipped " << flipped << " border at " << ox << "," << oy;
+            }
+        }
         DeleteTexture(*texture);
     }
     pass.unprepare();
