@@ -9,6 +9,7 @@
 #include "core/FaceMeshTables.h"
 #include "effects/face/FaceBeauty.h"
 #include "effects/face/FaceReshape.h"
+#include "effects/face/FaceTouch.h"
 #include "media/FaceLandmarkKeyFrame.h"
 
 using namespace NQVideoEngine::Core;
@@ -86,6 +87,26 @@ void BM_FaceReshape(benchmark::State& state)
     frameRate(state);
 }
 BENCHMARK(BM_FaceReshape)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Skin smoothing while its blur value moves every frame inside one kernel size (range(0) the amount: 9 gives
+// a 9 x 9 window, 29 a 29 x 29 one); the first draw, which builds the program, is outside the timing.
+void BM_SkinSmoothingAnimatedBlur(benchmark::State& state)
+{
+    GLScene scene;
+    FaceTouch touch(&scene.layer);
+    const float amount = static_cast<float>(state.range(0));
+    int frame = 0;
+    timeDraws(
+        state, scene,
+        [&] {
+            touch.setBlurAmount(amount + 0.1f * static_cast<float>(frame++ % 9));
+            return touch.draw(scene.source, scene.time);
+        },
+        "the skin smoothing did not draw");
+    state.counters["builds"] = touch.buildCount();
+    frameRate(state);
+}
+BENCHMARK(BM_SkinSmoothingAnimatedBlur)->Arg(9)->Arg(29)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

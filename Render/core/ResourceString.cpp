@@ -6,7 +6,6 @@
 #include "core/corelog.h"
 
 #include <FreeImage.h>
-#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
@@ -65,89 +64,7 @@ template <class Pixel> std::string encodeJPEG(int width, int height, Pixel pixel
     return text;
 }
 
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu)
-{
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return crc;
-}
-
-void appendChunk(std::vector<uint8_t>& png, const char* type, const uint8_t* data, size_t size)
-{
-    const uint8_t header[8] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
-        static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size), static_cast<uint8_t>(type[0]),
-        static_cast<uint8_t>(type[1]), static_cast<uint8_t>(type[2]), static_cast<uint8_t>(type[3])};
-    png.insert(png.end(), header, header + 8);
-    png.insert(png.end(), data, data + size);
-    const uint32_t crc = crc32(data, size, crc32(header + 4, 4)) ^ 0xFFFFFFFFu;
-    const uint8_t tail[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
-        static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
-    png.insert(png.end(), tail, tail + 4);
-}
-
-// Base64 of an 8-bit RGB or RGBA PNG of the generated picture. The colour type follows the channel count,
-// whatever the alpha values are (FreeImage would drop an alpha channel that is opaque everywhere).
-template <class Pixel> std::string encodePNG(int width, int height, int channels, Pixel pixel)
-{
-    const int rowBytes = width * channels + 1;
-    QByteArray raw(rowBytes * height, '\0');
-    uint8_t* out = reinterpret_cast<uint8_t*>(raw.data());
-    for (int y = 0; y < height; ++y) {
-        // Row filter 1 (each byte less the one a pixel to its left): the smooth cubes shrink to almost nothing.
-        uint8_t* row = out + y * rowBytes;
-        row[0] = 1;
-        uint8_t left[4] = {0, 0, 0, 0};
-        for (int x = 0; x < width; ++x) {
-            uint8_t rgba[4] = {0, 0, 0, 255};
-            pixel(x, y, rgba);
-            for (int c = 0; c < channels; ++c) {
-                row[1 + x * channels + c] = static_cast<uint8_t>(rgba[c] - left[c]);
-                left[c] = rgba[c];
-            }
-        }
-    }
-    // qCompress gives a zlib stream behind a four-byte length. The fastest level: this runs at library load.
-    const QByteArray compressed = qCompress(raw, 1);
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const uint8_t header[13] = {static_cast<uint8_t>(width >> 24), static_cast<uint8_t>(width >> 16),
-        static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), static_cast<uint8_t>(height >> 24),
-        static_cast<uint8_t>(height >> 16), static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height), 8,
-        static_cast<uint8_t>(channels == 4 ? 6 : 2), 0, 0, 0};
-    appendChunk(png, "IHDR", header, sizeof(header));
-    appendChunk(png, "IDAT", reinterpret_cast<const uint8_t*>(compressed.constData()) + 4,
-        static_cast<size_t>(compressed.size()) - 4);
-    appendChunk(png, "IEND", nullptr, 0);
-    return base64(png.data(), png.size());
-}
-
-uint8_t level(int value, int levels)
-{
-    return static_cast<uint8_t>(std::lround(value * 255.0 / (levels - 1)));
-}
-
-// The identity 64-level cube in 8 x 8 tiles of 64 x 64.
-std::string identityCube64(int channels)
-{
-    return encodePNG(512, 512, channels, [](int x, int y, uint8_t rgba[4]) {
-        rgba[0] = level(x % 64, 64);
-        rgba[1] = level(y % 64, 64);
-        rgba[2] = level(y / 64 * 8 + x / 64, 64);
-    });
-}
-
-// The identity 17-level cube in 17 tiles of 17 x 17 side by side.
-std::string identityCube17()
-{
-    return encodePNG(289, 17, 3, [](int x, int y, uint8_t rgba[4]) {
-        rgba[0] = level(x % 17, 17);
-        rgba[1] = level(y, 17);
-        rgba[2] = level(x / 17, 17);
-    });
-}
+#include "core/FaceLookupImages.inc"
 
 Vec2T<double> standardUV(size_t point)
 {
@@ -242,10 +159,10 @@ std::string faceMeshMask()
 
 } // namespace
 
-const std::string ResourceString::SKIN_LUT = identityCube64(4);
-const std::string ResourceString::BG_LUT = identityCube64(3);
-const std::string ResourceString::MIN_LUT = identityCube17();
-const std::string ResourceString::MAX_LUT = identityCube17();
+const std::string ResourceString::SKIN_LUT = kSkinLookup;
+const std::string ResourceString::BG_LUT = kBackgroundLookup;
+const std::string ResourceString::MIN_LUT = kCoolerLookup;
+const std::string ResourceString::MAX_LUT = kWarmerLookup;
 const std::string ResourceString::FACE_MASK = faceMeshMask();
 const std::vector<float> ResourceString::STANDARD_UV(kFaceStandardUV, kFaceStandardUV + kFaceStandardUVCount);
 

@@ -2,10 +2,13 @@
 #include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EffectTestFixture.h"
@@ -23,6 +26,8 @@
 #include "effects/face/FaceReshapeEffect.h"
 #include "effects/face/FaceSticker.h"
 #include "effects/face/FaceTouch.h"
+#include "gl/GLShader.h"
+#include "properties/KeyframeStream.h"
 
 using namespace NQVideoEngine::Core;
 using effecttest::Picture;
@@ -473,7 +478,7 @@ TEST_F(FaceEffectGLTest, SkinSmoothingRebuildsItsShaderOnlyForKernelOrOperationC
     const struct {
         float blur, whiten;
         int builds;
-    } steps[] = {{9, 0, 1}, {9, 50, 2}, {9, 60, 2}, {9, 0.5f, 3}, {10, 0.5f, 4}, {10, 0.5f, 4}};
+    } steps[] = {{9, 0, 1}, {9, 50, 2}, {9, 60, 2}, {9, 0.5f, 3}, {10.5f, 0.5f, 3}, {11, 0.5f, 4}, {11, 0.5f, 4}};
     for (const auto& step : steps) {
         effect.setBlurAmount(step.blur);
         effect.setWhiten(step.whiten);
@@ -483,6 +488,100 @@ TEST_F(FaceEffectGLTest, SkinSmoothingRebuildsItsShaderOnlyForKernelOrOperationC
     effect.unprepare();
     ASSERT_FALSE(drawInto(16, 16, [&] { return effect.draw(input, time); }).bytes.empty());
     EXPECT_EQ(effect.buildCount(), 5);
+}
+
+// An animated "Skin Blur" builds the program once per kernel size it passes, not once per frame.
+TEST_F(FaceEffectGLTest, SkinSmoothingAnimatedBlurBuildsOncePerKernelSize)
+{
+    resize(16, 16);
+    const Texture input = upload(noisyPicture(16, 200, 140, 110, 12));
+    const struct {
+        double from, to;
+        int builds;
+    } cases[] = {
+        {9.0, 10.9, 1}, // one 9 x 9 window all along
+        {9.0, 13.5, 3}, // 9, 11 and 13
+    };
+    for (const auto& c : cases) {
+        FaceTouch effect(layer);
+        const std::shared_ptr<KeyframeStream>& blur = effect.declaredStreams()[0];
+        blur->addKeyframe(0, PropertyValue(c.from), kInterpolatorLinear);
+        blur->addKeyframe(1000, PropertyValue(c.to), kInterpolatorLinear);
+        ASSERT_TRUE(effect.hasAnimation());
+        for (int frame = 0; frame <= 30; ++frame) {
+            ASSERT_FALSE(drawEffect(&effect, input, frame / 30.0).bytes.empty()) << frame;
+        }
+        EXPECT_EQ(effect.buildCount(), c.builds) << c.from << " to " << c.to;
+    }
+}
+
+namespace {
+
+// The bilateral function with every tap and its weight written out, as the effect's program was made before
+// its kernel became uniforms.
+std::string unrolledBilateral(int side)
+{
+    auto literal = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.6g", value);
+        std::string s(text);
+        return s.find_first_of(".e") == std::string::npos ? s + ".0" : s;
+    };
+    const std::vector<float> k = FaceTouch::kernelWeights(side);
+    const int h = (side - 1) / 2;
+    std::string s = "vec3 bilateralBlur(vec4 src)\n{\n    vec2 xy = textureCoords;\n    vec3 sum = vec3(0.0);\n"
+                    "    float Z = 0.0;\n    vec3 cc;\n    float factor;\n";
+    for (int i = -h; i <= h; ++i) {
+        for (int j = -h; j <= h; ++j) {
+            const double w = static_cast<double>(k[h + j]) * 0.25066426 * static_cast<double>(k[h + i]);
+            s += "    cc = texture2D(videoTexture, vec2(xy.x + " + literal(i) + " / viewSize.x, (xy.y + " + literal(j)
+                + " / viewSize.y) * sign(flip) + step(flip, 0.0))).rgb;\n    factor = normpdf3(cc - colourOut.rgb) * "
+                + literal(w) + ";\n    Z += factor;\n    sum += factor * cc;\n";
+        }
+    }
+    return s + "    return sum / Z;\n}\n";
+}
+
+} // namespace
+
+// The kernel as uniforms draws what the program with the kernel written into its text drew.
+TEST_F(FaceEffectGLTest, SkinSmoothingKernelUniformsMatchTheUnrolledKernel)
+{
+    resize(32, 32);
+    const Picture picture = noisyPicture(32, 200, 140, 110, 12);
+    const Texture input = upload(picture);
+    for (const float blur : {3.0f, 9.5f}) {
+        FaceTouch effect(layer);
+        effect.setBlurAmount(blur);
+        const Picture drawn = drawInto(32, 32, [&] { return effect.draw(input, time); });
+        ASSERT_FALSE(drawn.bytes.empty());
+
+        std::string fragment = FaceTouch::fragmentSource(blur, effect.operations());
+        const size_t begin = fragment.find("uniform float kernel[");
+        const size_t end = fragment.find("void main()");
+        ASSERT_NE(begin, std::string::npos);
+        ASSERT_NE(end, std::string::npos);
+        fragment.replace(begin, end - begin, unrolledBilateral(FaceTouch::kernelSide(blur)));
+        GLShaderProperty property;
+        property.vertex = "attribute vec2 position;\nattribute vec2 inCoords;\nvarying vec2 textureCoords;\n"
+                          "void main()\n{\n    gl_Position = vec4(position, 0.0, 1.0);\n    textureCoords = inCoords;\n}\n";
+        property.fragment = fragment;
+        std::unique_ptr<GLShader> unrolled = GLPassRunner::NewProgram(property);
+        ASSERT_TRUE(unrolled);
+        const FaceTouch::Uniforms u = effect.uniforms();
+        GLPassRunner runner;
+        GLPass pass;
+        pass.shader = unrolled.get();
+        pass.inputs = {GLPassInput("videoTexture", input)};
+        pass.values = {GLPassValue::Float("viewSize", 32.0f, 32.0f), GLPassValue::Float("redden", u.redden),
+            GLPassValue::Float("skinHue", u.skinHue), GLPassValue::Float("pinking", u.pinking),
+            GLPassValue::Float("whitening", u.whitening), GLPassValue::Float("skinColorRange", u.skinColorRange)};
+        const Picture reference = drawInto(32, 32, [&] { return runner.draw(layer, pass); });
+        runner.release();
+        ASSERT_FALSE(reference.bytes.empty());
+        EXPECT_LE(maxDifference(drawn, reference), 1) << "blur " << blur;
+        EXPECT_GT(maxDifference(drawn, picture), 4) << "blur " << blur << " smooths";
+    }
 }
 
 TEST_F(FaceEffectGLTest, SkinSmoothingBlursSkinHuesOnly)
@@ -564,23 +663,107 @@ TEST_F(FaceEffectGLTest, MeshSmoothingWithAFaceLeavesThePictureOutsideTheMask)
     EXPECT_EQ(variance(out, 0, 2, 2, 30, 30), variance(picture, 0, 2, 2, 30, 30));
 }
 
-TEST_F(FaceEffectGLTest, ComplexionWithIdentityLookupsKeepsColours)
+namespace {
+
+// Skin tones of faces from fair to dark (with a ruddy one), in bands of 12 rows with +-6 levels of noise, over
+// a band of sky blue and one of foliage green: rows 0..47 skin, 48..55 blue, 56..63 green (from the top).
+const int kFaceTones[][3] = {{232, 190, 160}, {206, 140, 110}, {204, 116, 107}, {150, 100, 78}};
+const int kOtherTones[][3] = {{90, 140, 210}, {60, 130, 60}};
+
+Picture faceTonedPicture()
 {
-    resize(64, 64);
-    Picture picture(64, 64);
+    Picture p(64, 64);
+    unsigned seed = 11;
     for (int y = 0; y < 64; ++y) {
+        const int* tone = y < 48 ? kFaceTones[y / 12] : kOtherTones[(y - 48) / 8];
         for (int x = 0; x < 64; ++x) {
-            picture.set(x, y, x * 4, y * 4, (x + y) * 2, 255);
+            seed = seed * 1103515245u + 12345u;
+            const int n = static_cast<int>((seed >> 16) % 13) - 6;
+            p.set(x, y, tone[0] + n, tone[1] + n, tone[2] + n, 255);
         }
     }
+    return p;
+}
+
+// The mean colour of rows y0..y1 (from the top) of the picture.
+std::vector<double> meanOf(const Picture& p, int y0, int y1)
+{
+    std::vector<double> mean(3, 0.0);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                mean[c] += p.at(x, y)[c] / double(p.width * (y1 - y0));
+            }
+        }
+    }
+    return mean;
+}
+
+double lumaOf(const std::vector<double>& c)
+{
+    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
+
+} // namespace
+
+// The built-in skin lookup: complexion lightens every skin tone a little and brings their ruddiness closer
+// together; sky and foliage keep their colours.
+TEST_F(FaceEffectGLTest, ComplexionEvensAndSlightlyLightensSkinAndKeepsOtherColours)
+{
+    resize(64, 64);
+    const Picture picture = faceTonedPicture();
     const Texture input = upload(picture);
     FaceBeauty effect(layer);
-    effect.setComplexionIntensity(50);
+    effect.setComplexionIntensity(60);
     EXPECT_EQ(effect.passes(), FaceBeauty::kComplexion);
     const Picture out = drawEffect(&effect, input);
     ASSERT_FALSE(out.bytes.empty());
-    // Lookup quantisation: blue takes the lower of 64 levels.
-    EXPECT_LE(maxDifference(out, picture), 4);
+    std::vector<double> before, after;
+    for (int band = 0; band < 4; ++band) {
+        // The middle rows of a band: the lookups are not mixed with the neighbouring band.
+        const std::vector<double> in = meanOf(picture, band * 12 + 2, band * 12 + 10);
+        const std::vector<double> result = meanOf(out, band * 12 + 2, band * 12 + 10);
+        EXPECT_GT(lumaOf(result), lumaOf(in) + 2.0) << "tone " << band << " is lighter";
+        EXPECT_LT(lumaOf(result), lumaOf(in) + 20.0) << "tone " << band << " only slightly";
+        before.push_back((in[0] - in[1]) / lumaOf(in));
+        after.push_back((result[0] - result[1]) / lumaOf(result));
+    }
+    const double spreadBefore = *std::max_element(before.begin(), before.end()) - *std::min_element(before.begin(), before.end());
+    const double spreadAfter = *std::max_element(after.begin(), after.end()) - *std::min_element(after.begin(), after.end());
+    EXPECT_LT(spreadAfter, 0.85 * spreadBefore) << "the tones come closer together";
+    for (int band = 0; band < 2; ++band) {
+        const std::vector<double> in = meanOf(picture, 50 + band * 8, 54 + band * 8);
+        const std::vector<double> result = meanOf(out, 50 + band * 8, 54 + band * 8);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(result[c], in[c], 4.0) << "other colour " << band << " channel " << c;
+        }
+    }
+}
+
+// The built-in colour cubes: cold/warm below 0 takes red away and adds blue, above 0 the reverse, on skin and
+// on the other colours alike.
+TEST_F(FaceEffectGLTest, ColdWarmBuiltInLookupsCoolAndWarm)
+{
+    resize(64, 64);
+    const Picture picture = faceTonedPicture();
+    const Texture input = upload(picture);
+    for (const int coldWarm : {-80, 80}) {
+        FaceBeauty effect(layer);
+        effect.setColdWarmIntensity(coldWarm);
+        const Picture out = drawEffect(&effect, input);
+        ASSERT_FALSE(out.bytes.empty()) << coldWarm;
+        for (const auto& rows : {std::pair<int, int>{14, 22}, std::pair<int, int>{50, 54}}) {
+            const std::vector<double> in = meanOf(picture, rows.first, rows.second);
+            const std::vector<double> result = meanOf(out, rows.first, rows.second);
+            const double warmthBefore = in[0] - in[2];
+            const double warmthAfter = result[0] - result[2];
+            if (coldWarm < 0) {
+                EXPECT_LT(warmthAfter, warmthBefore - 4.0) << "rows " << rows.first;
+            } else {
+                EXPECT_GT(warmthAfter, warmthBefore + 4.0) << "rows " << rows.first;
+            }
+        }
+    }
 }
 
 TEST_F(FaceEffectGLTest, ColdWarmMovesTowardItsLookup)

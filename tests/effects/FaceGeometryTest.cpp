@@ -281,27 +281,37 @@ TEST(FaceTouchKernel, SideFollowsTheBlurAmount)
     for (const auto& c : cases) {
         EXPECT_EQ(FaceTouch::kernelSide(c.amount), c.side) << c.amount;
     }
-    // Every tap is one texture read of the unrolled kernel, bounded even for a keyframed 1000.
-    auto reads = [](const std::string& s) {
-        size_t n = 0;
-        for (size_t at = s.find("cc = texture2D"); at != std::string::npos; at = s.find("cc = texture2D", at + 1)) {
-            ++n;
-        }
-        return n;
-    };
-    EXPECT_EQ(reads(FaceTouch::fragmentSource(9, 0)), 81u);
-    EXPECT_EQ(reads(FaceTouch::fragmentSource(10, 0)), 81u);
-    EXPECT_EQ(reads(FaceTouch::fragmentSource(30, 0)), 841u);
-    EXPECT_EQ(reads(FaceTouch::fragmentSource(1000, 0)), 841u);
-    EXPECT_EQ(reads(FaceTouch::fragmentSource(0.5f, 0)), 0u);
+    // The window size is what the program text carries (its kernel is uniforms), bounded even for a keyframed
+    // 1000.
+    const struct {
+        float amount;
+        const char* declaration;
+        const char* bound;
+    } texts[] = {{9, "uniform float kernel[9];", "i <= 4;"}, {10, "uniform float kernel[9];", "i <= 4;"},
+        {30, "uniform float kernel[29];", "i <= 14;"}, {1000, "uniform float kernel[29];", "i <= 14;"}};
+    for (const auto& t : texts) {
+        const std::string source = FaceTouch::fragmentSource(t.amount, 0);
+        EXPECT_NE(source.find(t.declaration), std::string::npos) << t.amount;
+        EXPECT_NE(source.find(t.bound), std::string::npos) << t.amount;
+    }
+    EXPECT_EQ(FaceTouch::fragmentSource(0.5f, 0).find("kernel["), std::string::npos);
 }
 
-TEST(FaceTouchKernel, NormpdfAndBakedCentreWeight)
+TEST(FaceTouchKernel, NormpdfAndKernelWeights)
 {
     EXPECT_NEAR(FaceTouch::normpdf(0, 10), 0.039894f, 1e-7);
     EXPECT_NEAR(FaceTouch::normpdf(3, 10), 0.039894f * std::exp(-0.045f), 1e-7);
+    const std::vector<float> five = FaceTouch::kernelWeights(5);
+    ASSERT_EQ(five.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(five[i], FaceTouch::normpdf(static_cast<float>(std::abs(i - 2)), 10)) << i;
+    }
+    EXPECT_TRUE(FaceTouch::kernelWeights(0).empty());
     // The centre tap weighs normpdf(0, 10)^2 / normpdf(0, 0.1).
-    EXPECT_NE(FaceTouch::fragmentSource(1, 0).find("* 0.00039894;"), std::string::npos);
+    const std::vector<float> one = FaceTouch::kernelWeights(1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_NEAR(one[0] * 0.25066426 * one[0], 0.00039894, 1e-9);
+    EXPECT_NE(FaceTouch::fragmentSource(1, 0).find("* 0.25066426 *"), std::string::npos);
 }
 
 TEST(FaceTouchParameters, SettersClampAndOperationsFollowTheThresholds)

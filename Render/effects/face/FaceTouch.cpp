@@ -112,35 +112,36 @@ std::string colorAdjust(int operations)
     return s + "    return c;\n}\n";
 }
 
-std::string bilateral(float blurAmount)
+// The bilateral filter over a side x side window; the kernel weights come in the uniform array "kernel" (see
+// FaceTouch::kernelWeights), so only the window size is written into the text.
+std::string bilateral(int side)
 {
-    const int side = FaceTouch::kernelSide(blurAmount);
     std::string s = "vec3 bilateralBlur(vec4 src)\n{\n";
     if (side == 0) {
         return s + "    return src.rgb;\n}\n";
     }
-    const int h = (side - 1) / 2;
-    std::vector<float> k(static_cast<size_t>(side));
-    for (int i = 0; i <= h; ++i) {
-        k[static_cast<size_t>(h + i)] = k[static_cast<size_t>(h - i)]
-            = FaceTouch::normpdf(static_cast<float>(i), 10.0f);
-    }
-    s += "    vec2 xy = textureCoords;\n"
-         "    vec3 sum = vec3(0.0);\n"
-         "    float Z = 0.0;\n"
-         "    vec3 cc;\n"
-         "    float factor;\n";
-    for (int i = -h; i <= h; ++i) {
-        for (int j = -h; j <= h; ++j) {
-            const double w = static_cast<double>(k[static_cast<size_t>(h + j)]) * 0.25066426
-                * static_cast<double>(k[static_cast<size_t>(h + i)]);
-            s += "    cc = texture2D(videoTexture, vec2(xy.x + " + literal(i) + " / viewSize.x, (xy.y + " + literal(j)
-                + " / viewSize.y) * sign(flip) + step(flip, 0.0))).rgb;\n"
-                  "    factor = normpdf3(cc - colourOut.rgb) * "
-                + literal(w) + ";\n    Z += factor;\n    sum += factor * cc;\n";
-        }
-    }
-    return s + "    return sum / Z;\n}\n";
+    const std::string h = std::to_string((side - 1) / 2);
+    return "uniform float kernel[" + std::to_string(side) + "];\n" + s
+        + "    vec2 xy = textureCoords;\n"
+          "    vec3 sum = vec3(0.0);\n"
+          "    float Z = 0.0;\n"
+          "    for (int i = -"
+        + h + "; i <= " + h
+        + "; ++i) {\n"
+          "        for (int j = -"
+        + h + "; j <= " + h
+        + "; ++j) {\n"
+          "            vec3 cc = texture2D(videoTexture, vec2(xy.x + float(i) / viewSize.x, (xy.y + float(j) / "
+          "viewSize.y) * sign(flip) + step(flip, 0.0))).rgb;\n"
+          "            float factor = normpdf3(cc - colourOut.rgb) * (kernel[j + "
+        + h + "] * 0.25066426 * kernel[i + " + h
+        + "]);\n"
+          "            Z += factor;\n"
+          "            sum += factor * cc;\n"
+          "        }\n"
+          "    }\n"
+          "    return sum / Z;\n"
+          "}\n";
 }
 
 } // namespace
@@ -250,9 +251,19 @@ int FaceTouch::kernelSide(float blurAmount)
     return n == 0 ? 0 : (n - 1) / 2 * 2 + 1;
 }
 
+std::vector<float> FaceTouch::kernelWeights(int side)
+{
+    std::vector<float> k(static_cast<size_t>(std::max(side, 0)));
+    const int h = (side - 1) / 2;
+    for (int i = 0; side > 0 && i <= h; ++i) {
+        k[static_cast<size_t>(h + i)] = k[static_cast<size_t>(h - i)] = normpdf(static_cast<float>(i), 10.0f);
+    }
+    return k;
+}
+
 std::string FaceTouch::fragmentSource(float blurAmount, int operations)
 {
-    return std::string(kDeclarations) + colorAdjust(operations) + kHue + bilateral(blurAmount)
+    return std::string(kDeclarations) + colorAdjust(operations) + kHue + bilateral(kernelSide(blurAmount))
         + "void main()\n"
           "{\n"
           "    vec2 uv = vec2(textureCoords.x, textureCoords.y * sign(flip) + step(flip, 0.0));\n"
@@ -282,7 +293,7 @@ void FaceTouch::prepareForFrame(const TimeUnit& time)
     streamTable().load(*this, JxSeconds2Milli(time.seconds()), mValues);
     const int operations = (mValues.whiten >= 1.0f ? kWhiten : 0) | (mValues.redden >= 1.0f ? kRedden : 0)
         | (mValues.pinking >= 1.0f ? kPinking : 0);
-    if (operations != mOperations || std::fabs(mValues.blurAmount - mBuiltBlur) > 1e-6f) {
+    if (operations != mOperations || kernelSide(mValues.blurAmount) != mBuiltSide) {
         mOperations = operations;
         mRebuild = true;
     }
@@ -299,7 +310,7 @@ void FaceTouch::buildShader()
     property.fragment = fragmentSource(mValues.blurAmount, mOperations);
     mRunner.release();
     mShader = GLPassRunner::NewProgram(property);
-    mBuiltBlur = mValues.blurAmount;
+    mBuiltSide = kernelSide(mValues.blurAmount);
     mRebuild = false;
     ++mBuilds;
 }
@@ -320,6 +331,10 @@ bool FaceTouch::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit
         GLPassValue::Float("redden", u.redden), GLPassValue::Float("skinHue", u.skinHue),
         GLPassValue::Float("pinking", u.pinking), GLPassValue::Float("whitening", u.whitening),
         GLPassValue::Float("skinColorRange", u.skinColorRange)};
+    const std::vector<float> kernel = kernelWeights(mBuiltSide);
+    for (size_t i = 0; i < kernel.size(); ++i) {
+        pass.values.push_back(GLPassValue::Float("kernel[" + std::to_string(i) + "]", kernel[i]));
+    }
     return mRunner.draw(host, pass);
 }
 

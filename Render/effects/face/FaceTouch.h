@@ -13,8 +13,8 @@ namespace Core {
 
 class GLShader;
 
-// Smooths skin-hued pixels with a bilateral filter whose kernel is written into the shader text, then whitens,
-// reddens or pinks every pixel.
+// Smooths skin-hued pixels with a bilateral filter (the window size is written into the shader text, the
+// kernel weights are uniforms), then whitens, reddens or pinks every pixel.
 class FaceTouch : public RenderEffect {
 public:
     static const char* const kMatchName;
@@ -62,7 +62,10 @@ public:
     // The side of the bilateral kernel for a blur amount (clamped to 0..30): 0 (no smoothing) below 1, else
     // 2 * ((n - 1) / 2) + 1 for n the amount truncated.
     static int kernelSide(float blurAmount);
-    // The fragment text for a blur amount and a set of operations.
+    // The side weights of the bilateral kernel (normpdf(i, 10) at distance i from the centre), side values.
+    static std::vector<float> kernelWeights(int side);
+    // The fragment text for a blur amount and a set of operations: it depends on the amount only through its
+    // kernel side.
     static std::string fragmentSource(float blurAmount, int operations);
 
     // The five streams in table order.
@@ -70,7 +73,7 @@ public:
     const Parameters& parameters() const { return mValues; }
     int operations() const { return mOperations; }
     Uniforms uniforms() const;
-    // How often the shader text was written (for checking when it is rebuilt).
+    // How often the shader text was written: when the kernel side or the operations change.
     int buildCount() const { return mBuilds; }
 
     void prepareForFrame(const TimeUnit& time) override;
@@ -89,7 +92,7 @@ private:
     float mSkinHue = 0.05f;
     bool mRebuild = true;
     int mOperations = 0;
-    float mBuiltBlur = -1.0f;
+    int mBuiltSide = -1;
     int mBuilds = 0;
     std::vector<std::shared_ptr<KeyframeStream>> mStreams;
     GLPassRunner mRunner;

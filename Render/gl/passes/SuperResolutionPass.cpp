@@ -33,16 +33,11 @@ constexpr int kFeatureChannels = 24;
 constexpr int kMappedChannels = 12;
 constexpr int kTaps6 = 36;
 
-// PLACEHOLDER network weights (not trained). Only the values the network is known to start with are real: the
-// first tap's weights and the biases of feature channels 0..3 and the reconstruction bias. Every other weight is
-// chosen so that the pre-filtered luminance passes through unchanged:
-// - feature channels 4, 8, 16 and 20 copy the luminance one texel right and up, (1, 1), which the half-texel
-//   offsets of the later stages bring back to the centre (the copies in the neighbouring tiles keep edge reads
-//   on luminance);
-// - mapped channels 0, 4 and 8 copy feature channel 20, mapped channels 1, 5 and 9 are the constant 1;
-// - the reconstruction averages mapped channel 0 over the 2 x 2 taps around the centre and cancels its fixed
-//   bias with the constant channel.
-// The result is close to a plain bicubic 2x enlargement.
+#include "gl/passes/SuperResolutionWeights.inc"
+
+// The trained network weights (tools/super_resolution_weights.py writes the table). The first tap's weights
+// and the biases of feature channels 0..3 and the reconstruction bias are the network's fixed values; the
+// training keeps them.
 struct NetworkWeights {
     float feature[kTaps6][kFeatureChannels] = {};
     float featureBias[kFeatureChannels] = {};
@@ -55,30 +50,17 @@ struct NetworkWeights {
 
     NetworkWeights()
     {
+        std::memcpy(feature, kTrainedFeature, sizeof(feature));
+        std::memcpy(featureBias, kTrainedFeatureBias, sizeof(featureBias));
+        std::memcpy(mapping, kTrainedMapping, sizeof(mapping));
+        std::memcpy(mappingBias, kTrainedMappingBias, sizeof(mappingBias));
+        std::memcpy(reconstruction, kTrainedReconstruction, sizeof(reconstruction));
         const float firstTap[4] = {0.239f, 0.6935f, 3.865f, -0.08295f};
         const float firstBiases[4] = {-0.09481341f, -0.09043419f, -1.1155417f, 0.11924907f};
         for (int c = 0; c < 4; ++c) {
             feature[0][c] = firstTap[c];
             featureBias[c] = firstBiases[c];
         }
-        // Feature tap (y, x) reads the offset (x - 2, 3 - y): (1, 1) is y = 2, x = 3.
-        for (int c : {4, 8, 16, 20}) {
-            feature[2 * 6 + 3][c] = 1.0f;
-        }
-        // Mapping tap y = 0, x = 1 of group 20, its first component.
-        for (int c : {0, 4, 8}) {
-            mapping[5][0 * 2 + 1][0][c] = 1.0f;
-        }
-        for (int c : {1, 5, 9}) {
-            mappingBias[c] = 1.0f;
-        }
-        // Reconstruction taps (y, x) read the offset (x, 4 - y): y in 4..5 and x in 0..1 surround the centre.
-        for (int y = 4; y <= 5; ++y) {
-            for (int x = 0; x <= 1; ++x) {
-                reconstruction[0][y * 6 + x][0] = 0.25f;
-            }
-        }
-        reconstruction[0][4 * 6 + 0][1] = -reconstructionBias;
     }
 };
 
@@ -206,8 +188,10 @@ std::string buildMappingSource()
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 2; ++x) {
                 const int index = (((g / 4) * 4 + y * 2 + x) * 4) * 3;
+                // Clamped to the group's own tile: a read past its edge would take another group's channels.
                 s += "    c = texture(texture_s, (vec2(" + number(column) + ", " + number(row)
-                    + ") * inputTile + base + vec2(" + number(x - 1) + ", " + number(1 - y) + ")) / sourceSize);\n";
+                    + ") * inputTile + clamp(base + vec2(" + number(x - 1) + ", " + number(1 - y)
+                    + "), vec2(0.5), inputTile - 0.5)) / sourceSize);\n";
                 s += "    sum += weights[" + std::to_string(index) + " + tile] * c.x + weights["
                     + std::to_string(index + 3) + " + tile] * c.y + weights[" + std::to_string(index + 6)
                     + " + tile] * c.z + weights[" + std::to_string(index + 9) + " + tile] * c.w;\n";
@@ -247,8 +231,8 @@ std::string buildReconstructionSource()
         for (int y = 0; y < 6; ++y) {
             for (int x = 0; x < 6; ++x) {
                 s += "    luma += dot(" + vec4Of(w.reconstruction[g / 4][y * 6 + x], 1) + ", texture(texture_s, (vec2("
-                    + number(g / 4) + " * tileSize.x, 0.0) + base + vec2(" + number(x) + ", " + number(4 - y)
-                    + ")) / sourceSize));\n";
+                    + number(g / 4) + " * tileSize.x, 0.0) + clamp(base + vec2(" + number(x) + ", " + number(4 - y)
+                    + "), vec2(0.5), tileSize - 0.5)) / sourceSize));\n";
             }
         }
     }

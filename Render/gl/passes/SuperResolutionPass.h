@@ -14,11 +14,11 @@ class GLShader;
 // Draws its input at twice the pass size in both directions into the caller's current destination: a
 // pre-filter, then a small convolutional network on luminance (24 features from 6 x 6 taps, a 2 x 2 mapping to
 // 12 channels, a 6 x 6 reconstruction to one) whose luminance replaces that of a Catmull-Rom enlargement of the
-// pre-filtered picture. Intermediate channels are packed four per texel into tiles of half-float textures.
+// pre-filtered picture. Intermediate channels are packed four per texel into tiles of half-float textures;
+// every read is clamped to its own tile.
 //
-// The network's weights here are a PLACEHOLDER, not trained values: apart from the few fixed values they carry,
-// they pass the pre-filtered luminance straight through, so the result is close to a plain bicubic 2x
-// enlargement. Replacing them means replacing the tables in SuperResolutionPass.cpp.
+// The weights are trained on 2x luminance pairs by tools/super_resolution_weights.py, which writes
+// SuperResolutionWeights.inc.
 class SuperResolutionPass : public RenderPass {
 public:
     static const char* const kMatchName;

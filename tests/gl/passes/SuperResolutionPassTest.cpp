@@ -1,8 +1,17 @@
+#include <FreeImage.h>
+#include <rapidjson/document.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PassTestSupport.h"
+#include "core/Base64.h"
 #include "gl/passes/SuperResolutionPass.h"
 
 using namespace passtest;
@@ -25,8 +34,8 @@ float catmullRom(float x)
     return 0;
 }
 
-// Catmull-Rom 2x enlargement of an n x n picture (rows bottom-up, clamped at the borders), red channel.
-float bicubic(const std::vector<Rgba>& p, int n, int ox, int oy)
+// Catmull-Rom 2x enlargement of a w x h picture (rows bottom-up, clamped at the borders), red channel.
+float bicubic(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
 {
     const float tx = (ox + 0.5f) / 2 - 0.5f;
     const float ty = (oy + 0.5f) / 2 - 0.5f;
@@ -35,12 +44,125 @@ float bicubic(const std::vector<Rgba>& p, int n, int ox, int oy)
     float sum = 0;
     for (int j = -1; j <= 2; ++j) {
         for (int i = -1; i <= 2; ++i) {
-            const int x = std::min(std::max(x0 + i, 0), n - 1);
-            const int y = std::min(std::max(y0 + j, 0), n - 1);
-            sum += catmullRom(tx - (x0 + i)) * catmullRom(ty - (y0 + j)) * p[y * n + x].r;
+            const int x = std::min(std::max(x0 + i, 0), w - 1);
+            const int y = std::min(std::max(y0 + j, 0), h - 1);
+            sum += catmullRom(tx - (x0 + i)) * catmullRom(ty - (y0 + j)) * p[y * w + x].r;
         }
     }
     return sum;
+}
+
+// Bilinear 2x enlargement of a w x h picture (clamped at the borders), red channel.
+float bilinear(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
+{
+    const float tx = (ox + 0.5f) / 2 - 0.5f;
+    const float ty = (oy + 0.5f) / 2 - 0.5f;
+    const int x0 = static_cast<int>(std::floor(tx));
+    const int y0 = static_cast<int>(std::floor(ty));
+    const float fx = tx - x0;
+    const float fy = ty - y0;
+    auto at = [&](int x, int y) { return p[std::min(std::max(y, 0), h - 1) * w + std::min(std::max(x, 0), w - 1)].r; };
+    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) + fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+}
+
+float luma(const Rgba& p)
+{
+    return 0.299f * p.r + 0.587f * p.g + 0.114f * p.b;
+}
+
+// A picture flattened over white, 8-bit levels as 0..1, rows bottom-up.
+struct Picture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba> pixels;
+};
+
+bool decodePNG(const std::string& name, const std::vector<char>& bytes, Picture& out)
+{
+    FIMEMORY* memory = FreeImage_OpenMemory(
+        reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<DWORD>(bytes.size()));
+    FIBITMAP* loaded = FreeImage_LoadFromMemory(FIF_PNG, memory, 0);
+    FreeImage_CloseMemory(memory);
+    if (loaded == nullptr) {
+        return false;
+    }
+    FIBITMAP* bitmap = FreeImage_ConvertTo32Bits(loaded);
+    FreeImage_Unload(loaded);
+    out.name = name;
+    out.width = static_cast<int>(FreeImage_GetWidth(bitmap));
+    out.height = static_cast<int>(FreeImage_GetHeight(bitmap));
+    out.pixels.clear();
+    for (int row = 0; row < out.height; ++row) {
+        const BYTE* line = FreeImage_GetScanLine(bitmap, row); // FreeImage keeps the bottom row first
+        for (int x = 0; x < out.width; ++x) {
+            const BYTE* p = line + x * 4;
+            const float a = p[FI_RGBA_ALPHA] / 255.0f;
+            auto over = [&](BYTE c) { return std::round(c * a + 255.0f * (1 - a)) / 255.0f; };
+            out.pixels.push_back(Rgba{over(p[FI_RGBA_RED]), over(p[FI_RGBA_GREEN]), over(p[FI_RGBA_BLUE]), 1});
+        }
+    }
+    FreeImage_Unload(bitmap);
+    return true;
+}
+
+std::string lottieCorpus()
+{
+    const char* env = std::getenv("NQ_LOTTIE_CORPUS");
+    return env != nullptr ? env : std::string(NQ_SOURCE_DIR) + "/../shared/data/lottie";
+}
+
+std::vector<char> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The public pictures the network's training never saw: a photograph and four line drawings embedded in a
+// corpus animation.
+std::vector<Picture> heldOutPictures()
+{
+    std::vector<Picture> pictures;
+    Picture photo;
+    if (decodePNG("img_0.png", fileBytes(lottieCorpus() + "/images/img_0.png"), photo)) {
+        pictures.push_back(photo);
+    }
+    const std::vector<char> json = fileBytes(lottieCorpus() + "/29056-nepenthe-illustration.json");
+    rapidjson::Document document;
+    document.Parse(json.data(), json.size());
+    if (document.IsObject() && document.HasMember("assets") && document["assets"].IsArray()) {
+        const std::string prefix = "data:image/png;base64,";
+        for (const auto& asset : document["assets"].GetArray()) {
+            if (!asset.HasMember("id") || !asset.HasMember("p") || !asset["id"].IsString() || !asset["p"].IsString()) {
+                continue;
+            }
+            const std::string id = asset["id"].GetString();
+            const std::string text = asset["p"].GetString();
+            if ((id != "image_9" && id != "image_10" && id != "image_23" && id != "image_37")
+                || text.compare(0, prefix.size(), prefix) != 0) {
+                continue;
+            }
+            std::vector<char> bytes(text.size());
+            const int size = base64_decode(
+                text.data() + prefix.size(), static_cast<int>(text.size() - prefix.size()), bytes.data());
+            bytes.resize(static_cast<size_t>(std::max(size, 0)));
+            Picture drawing;
+            if (decodePNG(id, bytes, drawing)) {
+                pictures.push_back(drawing);
+            }
+        }
+    }
+    return pictures;
+}
+
+double psnr(const std::vector<float>& a, const std::vector<float>& b)
+{
+    double squares = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = std::min(std::max(static_cast<double>(a[i]), 0.0), 1.0) - b[i];
+        squares += d * d;
+    }
+    return 10 * std::log10(static_cast<double>(a.size()) / squares);
 }
 
 } // namespace
@@ -56,8 +178,9 @@ TEST_F(SuperResolutionTest, SourcesCarryTheFixedNetworkValues)
     EXPECT_NE(SuperResolutionPass::DBufferFragString().find("18.0 * cc"), std::string::npos);
 }
 
-// With the placeholder weights the pass is a 2x enlargement: a flat picture stays flat and opaque, a gradient
-// follows the Catmull-Rom enlargement away from the borders, and a flipped input is read upright.
+// The pass is a 2x enlargement: a flat picture stays flat and opaque, a gradient follows the Catmull-Rom
+// enlargement away from the borders (within what the learned sharpening adds), and a flipped input is read
+// upright.
 TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
 {
     SuperResolutionPass pass(layer.get(), kSize, kSize);
@@ -88,10 +211,18 @@ TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
         out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(texture, time)); });
         for (int oy = 4; oy < 2 * kSize - 4; ++oy) {
             for (int ox = 4; ox < 2 * kSize - 4; ++ox) {
-                const float want = bicubic(ramp, kSize, ox, oy);
-                EXPECT_NEAR(out[oy * 2 * kSize + ox].r, want, 0.03f)
+                const float want = bicubic(ramp, kSize, kSize, ox, oy);
+                EXPECT_NEAR(out[oy * 2 * kSize + ox].r, want, 0.05f)
                     << "flipped " << flipped << " at " << ox << "," << oy;
                 EXPECT_NEAR(out[oy * 2 * kSize + ox].a, 1.0f, 0.5f / 255);
+            }
+        }
+        // At the borders too, every read staying in its own tile of channels (the last column repeats the
+        // estimate of the one before it: the odd columns are means of their neighbours).
+        for (int oy = 0; oy < 2 * kSize; ++oy) {
+            for (int ox = 0; ox < 2 * kSize - 1; ++ox) {
+                EXPECT_NEAR(out[oy * 2 * kSize + ox].r, bicubic(ramp, kSize, kSize, ox, oy), 0.1f)
+                    << "flipped " << flipped << " border at " << ox << "," << oy;
             }
         }
         DeleteTexture(*texture);
@@ -100,4 +231,71 @@ TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
     out = drawInto(output, [&] { EXPECT_FALSE(pass.drawSelf(flat, time)) << "nothing to draw with after unprepare"; });
     DeleteTexture(*flat);
     DeleteTexture(*output);
+}
+
+// The learned enlargement of a 2 x 2 box-averaged picture against plain enlargements, on public pictures kept
+// out of the fit. Its last stage reads at half-texel steps, so its odd rows and columns are the means of their
+// neighbours whatever the weights: it beats Catmull-Rom on two of the line drawings, bilinear on the other two,
+// and stays within half a decibel of bilinear on the photograph.
+TEST_F(SuperResolutionTest, HeldOutPicturesAgainstPlainEnlargements)
+{
+    const std::vector<Picture> pictures = heldOutPictures();
+    ASSERT_EQ(pictures.size(), 5u) << "the held-out pictures come from " << lottieCorpus();
+    for (const Picture& full : pictures) {
+        SCOPED_TRACE(full.name);
+        const int w = full.width / 2;
+        const int h = full.height / 2;
+        // The top 2h rows (rows are bottom-up: skip an odd bottom row) and the left 2w columns.
+        const int skip = full.height - 2 * h;
+        std::vector<Rgba> small;
+        std::vector<Rgba> smallLuma;
+        for (int row = 0; row < h; ++row) {
+            for (int x = 0; x < w; ++x) {
+                Rgba sum{0, 0, 0, 1};
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const Rgba& p = full.pixels[(skip + 2 * row + dy) * full.width + 2 * x + dx];
+                        sum.r += p.r / 4;
+                        sum.g += p.g / 4;
+                        sum.b += p.b / 4;
+                    }
+                }
+                small.push_back(quantized(sum));
+                smallLuma.push_back(Rgba{luma(small.back()), 0, 0, 1});
+            }
+        }
+        std::vector<float> original;
+        std::vector<float> plain;
+        std::vector<float> linear;
+        for (int oy = 0; oy < 2 * h; ++oy) {
+            for (int ox = 0; ox < 2 * w; ++ox) {
+                original.push_back(luma(full.pixels[(skip + oy) * full.width + ox]));
+                plain.push_back(bicubic(smallLuma, w, h, ox, oy));
+                linear.push_back(bilinear(smallLuma, w, h, ox, oy));
+            }
+        }
+        SuperResolutionPass pass(layer.get(), w, h);
+        auto input = makeTexture(w, h, small);
+        auto output = target(2 * w, 2 * h);
+        const std::vector<Rgba> out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(input, time)); });
+        std::vector<float> learned;
+        for (const Rgba& p : out) {
+            learned.push_back(luma(p));
+        }
+        const double gained = psnr(learned, original);
+        const double bicubicPSNR = psnr(plain, original);
+        const double bilinearPSNR = psnr(linear, original);
+        std::printf("%s: learned %.2f dB, Catmull-Rom %.2f dB, bilinear %.2f dB\n", full.name.c_str(), gained,
+            bicubicPSNR, bilinearPSNR);
+        if (full.name == "image_9" || full.name == "image_23") {
+            EXPECT_GT(gained, bicubicPSNR + 0.1);
+        } else if (full.name == "img_0.png") {
+            EXPECT_GT(gained, bilinearPSNR - 0.5);
+        } else {
+            EXPECT_GT(gained, bilinearPSNR + 0.1);
+        }
+        pass.unprepare();
+        DeleteTexture(*input);
+        DeleteTexture(*output);
+    }
 }

@@ -1,0 +1,414 @@
+#!/usr/bin/env python3
+"""Trains the 2x super-resolution network on luminance pairs and writes its weight table,
+Render/gl/passes/SuperResolutionWeights.inc.
+
+Usage: tools/super_resolution_weights.py DATA_DIR [OUTPUT] [STEPS]
+
+DATA_DIR is the public Lottie corpus folder (shared/data/lottie). The fitting pictures are the line drawings
+embedded in 29056-nepenthe-illustration.json, flattened over white and over grey, in the four quarter turns
+and their mirror images (a quarter of those pairs is used). Held out (never fitted on): images/img_0.png (a
+photograph) and the embedded drawings listed in HELD_OUT; the engine's tests measure the result on those.
+
+A pair is a picture (luminance Y = 0.299 R + 0.587 G + 0.114 B of 8-bit values) and its 2 x 2 box average. The
+model below reproduces the pass's four GPU stages on the pair, texel for texel: the pre-filter (nearest
+reads, clamped), 24 features from 6 x 6 taps (tiles of four channels), the 2 x 2 mapping read bilinearly a
+quarter texel off, the 6 x 6 reconstruction read at half-texel steps, every read clamped to its own tile. It
+needs python3 with numpy and torch (Debian: python3-numpy, python3-torch); the CPU is enough.
+
+The weights start linear (see linear_start: feature and mapped channels copy the pre-filtered luminance at
+eleven offsets) and the reconstruction weights are then the least-squares fit over the pairs. STEPS (default
+0) Adam steps on random crops may follow. The fixed values (first tap of feature channels 0..3, their
+biases, the reconstruction bias) are kept. The run is deterministic (fixed seeds).
+
+The reconstruction reads the mapped texture at half-texel steps, so an odd output row or column is the mean of
+its two neighbours whatever the weights: the 2x step itself is bilinear.
+"""
+
+import base64
+import json
+import os
+import struct
+import sys
+import zlib
+
+import numpy as np
+import torch
+
+HELD_OUT = {"image_9", "image_10", "image_23", "image_37"}
+
+FIRST_TAP = [0.239, 0.6935, 3.865, -0.08295]
+FIRST_BIASES = [-0.09481341, -0.09043419, -1.1155417, 0.11924907]
+RECONSTRUCTION_BIAS = 0.3150385
+CROP = 32
+BATCH = 24
+FIT_REPEATS = 1
+FIT_CROP = 32
+
+
+def read_png(data):
+    """RGBA float array (rows top first, 0..1) of an 8-bit (or palette 1..8-bit) PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos = 8
+    idat = b""
+    palette = None
+    trns = None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"PLTE":
+            palette = np.frombuffer(body, np.uint8).reshape(-1, 3)
+        elif kind == b"tRNS":
+            trns = np.frombuffer(body, np.uint8)
+        elif kind == b"IDAT":
+            idat += body
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    bits = depth * channels
+    stride = (width * bits + 7) // 8
+    bpp = max(1, bits // 8)
+    raw = zlib.decompress(idat)
+    rows = np.zeros((height, stride), np.uint8)
+    previous = np.zeros(stride, np.int32)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = np.frombuffer(raw, np.uint8, stride, y * (stride + 1) + 1).astype(np.int32)
+        if kind == 0:
+            out = line
+        elif kind == 1:
+            padded = np.concatenate([line, np.zeros((-stride) % bpp, np.int32)]).reshape(-1, bpp)
+            out = (np.cumsum(padded, axis=0) & 255).reshape(-1)[:stride]
+        elif kind == 2:
+            out = (line + previous) & 255
+        else:
+            out = np.zeros(stride, np.int32)
+            for x in range(stride):
+                a = out[x - bpp] if x >= bpp else 0
+                b = previous[x]
+                c = previous[x - bpp] if x >= bpp else 0
+                if kind == 3:
+                    p = (a + b) // 2
+                else:
+                    pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                    p = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                out[x] = (line[x] + p) & 255
+        rows[y] = out
+        previous = out
+    if depth < 8:
+        bitsrow = np.unpackbits(rows, axis=1)[:, :width * depth].reshape(height, width, depth)
+        values = (bitsrow * (1 << np.arange(depth - 1, -1, -1))).sum(axis=2).astype(np.uint8)[:, :, None]
+    else:
+        values = rows[:, :width * channels].reshape(height, width, channels)
+    if colour == 3:
+        alpha = np.full(len(palette), 255, np.uint8)
+        if trns is not None:
+            alpha[:len(trns)] = trns
+        rgba = np.concatenate([palette, alpha[:, None]], axis=1)[values[:, :, 0]]
+    elif colour == 6:
+        rgba = values
+    elif colour == 2:
+        rgba = np.concatenate([values, np.full((height, width, 1), 255, np.uint8)], axis=2)
+    elif colour == 0:
+        rgba = np.concatenate([values.repeat(3, axis=2), np.full((height, width, 1), 255, np.uint8)], axis=2)
+    else:
+        rgba = np.concatenate([values[:, :, :1].repeat(3, axis=2), values[:, :, 1:]], axis=2)
+    return rgba.astype(np.float64) / 255.0
+
+
+def embedded_images(path):
+    with open(path, encoding="utf-8") as f:
+        document = json.load(f)
+    for asset in document.get("assets", []):
+        p = asset.get("p", "")
+        if p.startswith("data:image/png;base64,"):
+            yield asset.get("id", ""), read_png(base64.b64decode(p.split(",", 1)[1]))
+
+
+def luminance_over(rgba, background):
+    """8-bit luminance of the picture flattened over a grey background, as the test reads it."""
+    rgb = rgba[:, :, :3] * rgba[:, :, 3:] + background * (1.0 - rgba[:, :, 3:])
+    rgb = np.round(rgb * 255.0) / 255.0
+    return rgb @ np.array([0.299, 0.587, 0.114])
+
+
+def box_half(y):
+    h, w = y.shape[0] // 2 * 2, y.shape[1] // 2 * 2
+    y = y[:h, :w]
+    return np.round((y[0::2, 0::2] + y[1::2, 0::2] + y[0::2, 1::2] + y[1::2, 1::2]) / 4.0 * 255.0) / 255.0, y
+
+
+class Network(torch.nn.Module):
+    def __init__(self):
+        super().__init__()
+        g = torch.Generator().manual_seed(94)
+        feature = torch.zeros(36, 24)
+        feature_bias = torch.zeros(24)
+        mapping = torch.zeros(6, 4, 4, 12)
+        mapping_bias = torch.zeros(12)
+        reconstruction = torch.zeros(3, 36, 4)
+        # The pass-through start: see SuperResolutionPass.cpp.
+        for c in (4, 8, 16, 20):
+            feature[2 * 6 + 3, c] = 1.0
+        for c in (0, 4, 8):
+            mapping[5, 1, 0, c] = 1.0
+        for c in (1, 5, 9):
+            mapping_bias[c] = 1.0
+        for y in (4, 5):
+            for x in (0, 1):
+                reconstruction[0, y * 6 + x, 0] = 0.25
+        reconstruction[0, 4 * 6, 1] = -RECONSTRUCTION_BIAS
+        noise = float(os.environ.get("SR_INIT_NOISE", "0.01"))
+        self.feature = torch.nn.Parameter(feature + noise * torch.randn(feature.shape, generator=g))
+        self.feature_bias = torch.nn.Parameter(feature_bias + 0.3)
+        self.mapping = torch.nn.Parameter(mapping + noise * torch.randn(mapping.shape, generator=g))
+        self.mapping_bias = torch.nn.Parameter(mapping_bias + 0.3)
+        self.reconstruction = torch.nn.Parameter(reconstruction + noise * torch.randn(reconstruction.shape, generator=g))
+        self.fixed_feature = torch.tensor(FIRST_TAP, dtype=torch.float32)
+        self.fixed_bias = torch.tensor(FIRST_BIASES, dtype=torch.float32)
+
+    def weights(self):
+        """The weights with the fixed values in place."""
+        feature = self.feature.clone()
+        feature[0, :4] = self.fixed_feature
+        bias = self.feature_bias.clone()
+        bias[:4] = self.fixed_bias
+        return feature, bias, self.mapping, self.mapping_bias, self.reconstruction
+
+    def forward(self, low, inputs_only=False):
+        """low: (n, h, w) luminance in GL order (row 0 at the bottom). Returns (n, 2h, 2w) luminance."""
+        n, h, w = low.shape
+        feature, feature_bias, mapping, mapping_bias, reconstruction = self.weights()
+        pad = torch.nn.functional.pad
+        conv = torch.nn.functional.conv2d
+        # Pre-filter: nearest reads of the input, clamped.
+        p = pad(low[:, None], (3, 3, 3, 3), mode="replicate")
+
+        def at(dy, dx):
+            return p[:, :, 3 + dy:3 + dy + h, 3 + dx:3 + dx + w]
+
+        pre = (2.0 * (at(-1, -1) + at(-1, 1) + at(2, -1) + at(2, 1)) + 3.0 * (at(0, -1) + at(0, 2))
+               + 18.0 * at(0, 0)) / 32.0
+        # Features: tap (ty, tx) reads the offset (dx, dy) = (tx - 2, 3 - ty), clamped.
+        p = pad(pre, (2, 3, 2, 3), mode="replicate")
+        kernel = feature.reshape(6, 6, 24).flip(0).permute(2, 0, 1)[:, None]
+        features = torch.relu(conv(p, kernel) + feature_bias[None, :, None, None])  # (n, 24, h, w)
+        # Reads of the feature tiles and of the mapped tiles are clamped to their own tile.
+        p = pad(features, (3, 3, 3, 3), mode="replicate")
+        # Mapping: group g (tile column g mod 3, row g div 3), tap (y, x) at texel u = tile + (i - 2.75 + x,
+        # j - 0.75 - y): texels floor(u) and floor(u) + 1 with weights 0.75 and 0.25 on each axis, that is the
+        # shifts dy in -2..0 and dx in -3..-1.
+        spread = torch.zeros(3, 3, 4)
+        for y in range(2):
+            for x in range(2):
+                for a, fa in ((0, 0.75), (1, 0.25)):
+                    for b, fb in ((0, 0.75), (1, 0.25)):
+                        spread[1 - y + a, x + b, y * 2 + x] += fa * fb
+        kernel = torch.einsum("abt,gtko->ogkab", spread, mapping).reshape(12, 24, 3, 3)
+        groups = p[:, :, 1:h + 3, 0:w + 2]  # (n, 24, h + 2, w + 2)
+        mapped = torch.relu(conv(groups, kernel) + mapping_bias[None, :, None, None])  # (n, 12, h, w)
+        p = pad(mapped, (8, 8, 8, 8), mode="replicate")
+        # Reconstruction: output pixel (2I + px, 2J + py) reads group g at texel (I + x + px / 2, J + 4 - y + py / 2)
+        # of its tile, that is the shifts dy in -1..5 and dx in 0..6.
+        groups = p[:, :, 7:7 + h + 6, 8:8 + w + 6]
+        if inputs_only:
+            return groups
+        taps = reconstruction.permute(1, 0, 2).reshape(36, 12)  # tap, 4 g + k
+        kernel = torch.einsum("qabt,tc->qcab", reconstruction_spread(), taps)
+        out = conv(groups, kernel) + RECONSTRUCTION_BIAS  # (n, 4 phases, h, w)
+        return out.reshape(n, 2, 2, h, w).permute(0, 3, 1, 4, 2).reshape(n, 2 * h, 2 * w)
+
+
+def reconstruction_spread():
+    """spread[q, dy + 1, dx, t]: how much reconstruction tap t reads the mapped texel shifted by (dx, dy) for the
+    output phase q = 2 py + px."""
+    spread = torch.zeros(4, 7, 7, 36)
+    for py in range(2):
+        for px in range(2):
+            for y in range(6):
+                for x in range(6):
+                    ys = [(4 - y, 1.0)] if py == 0 else [(4 - y, 0.5), (5 - y, 0.5)]
+                    xs = [(x, 1.0)] if px == 0 else [(x, 0.5), (x + 1, 0.5)]
+                    for dy, fy in ys:
+                        for dx, fx in xs:
+                            spread[py * 2 + px, dy + 1, dx, y * 6 + x] += fy * fx
+    return spread
+
+
+def linear_start(network):
+    """Weights that make the network linear: feature channels 4..14 copy the pre-filtered luminance at
+    offsets (fdx, fdy), mapped channels 0..10 copy one feature each through one tap (a mapped copy sits at
+    fdx - 2.75 + x, fdy - 0.75 - y), mapped channel 11 is the constant 1; the reconstruction is then fitted."""
+    copies = [(-2, -2, 0, 1), (0, -2, 0, 1), (2, -2, 0, 1), (-2, 0, 0, 1), (0, 0, 0, 1), (2, 0, 0, 1),
+              (-2, 2, 0, 1), (0, 2, 0, 1), (2, 2, 0, 1), (1, -1, 0, 1), (-1, 1, 0, 1)]  # fdx, fdy, x, y
+    with torch.no_grad():
+        for t in (network.feature, network.feature_bias, network.mapping, network.mapping_bias, network.reconstruction):
+            t.zero_()
+        for o, (fdx, fdy, x, y) in enumerate(copies):
+            c = 4 + o
+            network.feature[(3 - fdy) * 6 + (fdx + 2), c] = 1.0
+            network.mapping[c // 4, y * 2 + x, c % 4, o] = 1.0
+        network.mapping_bias[11] = 1.0
+
+
+def fit_reconstruction(network, pairs, rng, ridge=1e-7):
+    """Least squares for the reconstruction weights, the earlier stages fixed: the output is linear in them."""
+    spread = reconstruction_spread()  # (4, 7, 7, 36)
+    weights = spread.permute(0, 3, 1, 2).reshape(4 * 36, 1, 7, 7)
+    normal = torch.zeros(432, 432, dtype=torch.float64)
+    right = torch.zeros(432, dtype=torch.float64)
+    with torch.no_grad():
+        for start in [s for _ in range(FIT_REPEATS) for s in range(0, len(pairs), BATCH)]:
+            low, high = crops(pairs[start:start + BATCH], FIT_CROP, rng)
+            groups = network(low, inputs_only=True)  # (n, 12, h + 6, w + 6)
+            n, _, h, w = low.shape[0], 12, low.shape[1], low.shape[2]
+            # z[n, c, q, t]: channel c read by tap t for phase q.
+            z = torch.nn.functional.conv2d(groups.reshape(n * 12, 1, h + 6, w + 6), weights)
+            z = z.reshape(n, 12, 4, 36, h, w).permute(0, 2, 4, 5, 3, 1)  # n, q, j, i, t, c
+            target = (high.reshape(n, h, 2, w, 2).permute(0, 2, 4, 1, 3) - RECONSTRUCTION_BIAS)  # n, py, px, j, i
+            a = z.reshape(-1, 432).double()
+            normal += a.T @ a
+            right += a.T @ target.reshape(-1).double()
+        normal += ridge * torch.trace(normal) / 432 * torch.eye(432, dtype=torch.float64)
+        taps = torch.linalg.solve(normal, right).float().reshape(36, 12)  # t, 4 g + k
+        network.reconstruction.copy_(taps.reshape(36, 3, 4).permute(1, 0, 2))
+
+
+def training_pairs(data_dir):
+    pairs = []
+    for name, rgba in embedded_images(os.path.join(data_dir, "29056-nepenthe-illustration.json")):
+        if name in HELD_OUT or min(rgba.shape[:2]) < 2 * CROP:
+            continue
+        for background in (1.0, 0.5):
+            y = luminance_over(rgba, background)
+            for turn in range(4):
+                for mirror in (False, True):
+                    v = np.rot90(y, turn)
+                    if mirror:
+                        v = v[:, ::-1]
+                    low, high = box_half(np.ascontiguousarray(v))
+                    # GL order: row 0 at the bottom.
+                    pairs.append((torch.tensor(low[::-1].copy(), dtype=torch.float32),
+                                  torch.tensor(high[::-1].copy(), dtype=torch.float32)))
+    return pairs
+
+
+def crops(pairs, size, rng):
+    """A random size x size (low resolution) crop of each pair, stacked: (n, size, size) and (n, 2 size, 2 size)."""
+    lows, highs = [], []
+    for low, high in pairs:
+        h, w = low.shape
+        y = rng.integers(0, h - size + 1)
+        x = rng.integers(0, w - size + 1)
+        lows.append(low[y:y + size, x:x + size])
+        highs.append(high[2 * y:2 * y + 2 * size, 2 * x:2 * x + 2 * size])
+    return torch.stack(lows), torch.stack(highs)
+
+
+def number(v):
+    text = "%.9g" % v
+    return text if any(c in text for c in ".e") else text + ".0"
+
+
+def write_table(path, network):
+    feature, feature_bias, mapping, mapping_bias, reconstruction = [t.detach().numpy().astype(np.float32)
+                                                                   for t in network.weights()]
+
+    def row(values):
+        return ", ".join(number(float(v)) + "f" for v in values)
+
+    lines = ["// Written by tools/super_resolution_weights.py; do not edit.",
+             "// The 2x super-resolution network's trained weights, in the layouts of NetworkWeights.", ""]
+    lines.append("const float kTrainedFeature[36][24] = {")
+    lines += ["    {%s}," % row(feature[t]) for t in range(36)]
+    lines.append("};")
+    lines.append("const float kTrainedFeatureBias[24] = {%s};" % row(feature_bias))
+    lines.append("const float kTrainedMapping[6][4][4][12] = {")
+    for g in range(6):
+        lines.append("    {")
+        for t in range(4):
+            lines.append("        {%s}," % ", ".join("{%s}" % row(mapping[g, t, k]) for k in range(4)))
+        lines.append("    },")
+    lines.append("};")
+    lines.append("const float kTrainedMappingBias[12] = {%s};" % row(mapping_bias))
+    lines.append("const float kTrainedReconstruction[3][36][4] = {")
+    for g in range(3):
+        lines.append("    {")
+        lines += ["        {%s}," % row(reconstruction[g, t]) for t in range(36)]
+        lines.append("    },")
+    lines.append("};")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def catmull_rom_2x(low):
+    """Plain Catmull-Rom 2x enlargement (clamped borders) of a (h, w) array."""
+    def weights(t):
+        t = abs(t)
+        return 1.5 * t ** 3 - 2.5 * t ** 2 + 1 if t < 1 else (-0.5 * t ** 3 + 2.5 * t ** 2 - 4 * t + 2 if t < 2 else 0.0)
+
+    def along(a, axis):
+        n = a.shape[axis]
+        out = []
+        for o in range(2 * n):
+            t = (o + 0.5) / 2 - 0.5
+            i0 = int(np.floor(t))
+            row = 0
+            for k in range(-1, 3):
+                row = row + weights(t - (i0 + k)) * np.take(a, min(max(i0 + k, 0), n - 1), axis=axis)
+            out.append(row)
+        return np.stack(out, axis=axis)
+
+    return along(along(low, 0), 1)
+
+
+def psnr(a, b):
+    mse = float(((a.clamp(0, 1) - b) ** 2).mean())
+    return 10 * np.log10(1.0 / mse)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    data_dir = sys.argv[1]
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    output = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "Render/gl/passes/SuperResolutionWeights.inc")
+    steps = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+    torch.manual_seed(94)
+    torch.set_num_threads(min(5, os.cpu_count() or 1))
+    rng = np.random.default_rng(94)
+    pairs = training_pairs(data_dir)[::4]  # a quarter of the augmented pairs is enough for the fit
+    print("%d training pairs" % len(pairs), flush=True)
+    network = Network()
+    linear_start(network)
+    fit_reconstruction(network, pairs, rng)
+    with torch.no_grad():
+        low, high = crops(pairs[:BATCH], CROP, rng)
+        print("linear fit: loss %.6f" % float(((network(low) - high) ** 2).mean()), flush=True)
+    optimiser = torch.optim.Adam(network.parameters(), lr=1.5e-3)
+    schedule = torch.optim.lr_scheduler.CosineAnnealingLR(optimiser, steps)
+    for step in range(steps):
+        low, high = crops([pairs[i] for i in rng.choice(len(pairs), size=BATCH, replace=False)], CROP, rng)
+        loss = ((network(low) - high) ** 2).mean()
+        optimiser.zero_grad()
+        loss.backward()
+        optimiser.step()
+        schedule.step()
+        if step % 100 == 0 or step == steps - 1:
+            print("step %d loss %.6f (%.2f dB)" % (step, float(loss), 10 * np.log10(1.0 / float(loss))), flush=True)
+    held = [("img_0.png", read_png(open(os.path.join(data_dir, "images", "img_0.png"), "rb").read()))]
+    held += [(n, p) for n, p in embedded_images(os.path.join(data_dir, "29056-nepenthe-illustration.json"))
+             if n in HELD_OUT]
+    with torch.no_grad():
+        for name, rgba in held:
+            low, high = box_half(luminance_over(rgba, 1.0))
+            plain = psnr(torch.tensor(catmull_rom_2x(low)), torch.tensor(high))
+            low = torch.tensor(low[::-1].copy(), dtype=torch.float32)
+            high = torch.tensor(high[::-1].copy(), dtype=torch.float32)
+            print("held out %s: network %.2f dB, Catmull-Rom %.2f dB" % (name, psnr(network(low[None])[0], high), plain))
+    write_table(output, network)
+    print("wrote", output)
+
+
+if __name__ == "__main__":
+    main()
