@@ -1,6 +1,7 @@
 #include "ProjectModel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -299,7 +300,8 @@ public:
         if (!number(object, key, where, &value, required)) {
             return false;
         }
-        if (value != static_cast<double>(static_cast<int>(value))) {
+        // Checked in doubles first: converting a value outside int's range is undefined.
+        if (!(value >= INT_MIN && value <= INT_MAX) || value != std::trunc(value)) {
             return fail(where, QString("\"%1\" is not an integer").arg(key));
         }
         *out = static_cast<int>(value);

@@ -87,6 +87,8 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
          " \"layers\": [{\"id\": 2, \"source_item\": 9}]}}]}",
             "source_item 9 does not exist"},
         {"{\"items\": [{\"id\": 1.5, \"name\": \"a\", \"type\": \"folder\"}]}", "\"id\" is not an integer"},
+        {"{\"items\": [{\"id\": 1e300, \"name\": \"a\", \"type\": \"folder\"}]}", "\"id\" is not an integer"},
+        {"{\"items\": [{\"id\": -3e9, \"name\": \"a\", \"type\": \"folder\"}]}", "\"id\" is not an integer"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
          " \"layers\": [{\"id\": 2, \"streams\": [{\"match_name\": \"A\", \"children\": [{\"match_name\": \"B\","
          " \"keys\": [{\"time\": 1}]}]}]}]}}]}",
