@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -330,12 +331,19 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
         SignalLog& log = rig.log;
         ASSERT_TRUE(rig.playUntil("end 1"));
         player.pauseRendering();
-        // A frame already being drawn when the pause came still finishes.
+        // A frame already being drawn when the pause came still finishes (on a loaded machine it can take long).
+        const auto inFlight = [&] {
+            return log.lines.filter(QRegularExpression("^begin ")).size()
+                - log.lines.filter(QRegularExpression("^end ")).size();
+        };
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return inFlight() == 0; }, 20000))
+            << log.lines.join(", ").toStdString();
         PluginTest::Wait(300);
         log.lines.clear();
         player.seekToFrame(3, false);
         player.stepBackward();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }, 20000));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }, 20000))
+            << log.lines.join(", ").toStdString();
         player.seekToFrame(0, false);
         player.refreshFrame();
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }, 20000));
