@@ -341,6 +341,35 @@ TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
     });
 }
 
+// Parts whose layers start inside them play from the frame their layer shows first, in both formats: the opening's
+// layer skips its first 0.8 s (a green solid over the blue one) and the segment's its first 0.2 s (a yellow solid
+// over the user's picture), so the engine shows neither; the opening lasts the 1.2 s it is shown.
+TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLayerShowsFirst)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string out = temp.toStdString() + "/dynamic";
+        const std::string picture = RedPicture(temp);
+        ASSERT_FALSE(picture.empty());
+        ExportAndPrepareGL(kFixtures + "/dynamic_head_trimmed.json", out, "dynamic");
+        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
+        const struct {
+            long long frame;
+            int red, green, blue;
+        } frames[] = {{0, 0, 0, 255}, {29, 0, 0, 255}, {30, 255, 0, 0}, {34, 255, 0, 0}, {75, 255, 0, 0}};
+        for (const std::string& format : {out, older.toStdString()}) {
+            SCOPED_TRACE(format);
+            for (const auto& f : frames) {
+                SCOPED_TRACE(f.frame);
+                const Frame drawn = Draw(format, f.frame, {picture});
+                ASSERT_EQ(drawn.pixels.size(), 64u * 64u * 4u);
+                EXPECT_NEAR(drawn.at(32, 32, 0), f.red, 8);
+                EXPECT_NEAR(drawn.at(32, 32, 1), f.green, 8);
+                EXPECT_NEAR(drawn.at(32, 32, 2), f.blue, 8);
+            }
+        }
+    });
+}
+
 // A composition the engine would not open is not exported: the host tool fails and says why; values past the float
 // range are written held at its end, in documents that parse.
 TEST(PluginExportWriter, CompositionsTheEngineRefusesFailWithTheReasonAndHugeValuesAreHeld)
