@@ -114,9 +114,8 @@ void WritePart(JsonWriter& writer, CompModel* comp, bool preview, int frames, in
             }
         } else if (layer.HasMember("range") && layer["range"].IsArray() && layer["range"].Size() >= 3) {
             rapidjson::Value& range = layer["range"];
-            const double layerRate = range.Size() > 3 && range[3].IsNumber() && range[3].GetDouble() > 0
-                ? range[3].GetDouble()
-                : rate;
+            const double layerRate
+                = range.Size() > 3 && range[3].IsNumber() && range[3].GetDouble() > 0 ? range[3].GetDouble() : rate;
             const int shift = static_cast<int>(std::lround(head * layerRate / rate));
             for (rapidjson::SizeType i = 0; i < 2; ++i) {
                 if (range[i].IsInt()) {
@@ -227,7 +226,7 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
     // point to its out point, at most what the composition holds after the trimmed head.
     struct Shown {
         int frames = -1; // -1: the whole composition
-        int head = 0;    // frames of the composition before the first one shown
+        int head = 0; // frames of the composition before the first one shown
     };
     auto shown = [&](const CompModel* comp, int index) {
         Shown out;
