@@ -14,7 +14,11 @@ listed engine number where the document gives engine match names, else the one s
 parameter's (ignoring case and blanks), else the stream numbered by the host index. A parameter that reaches no
 stream, or a stream another parameter of the effect reaches, stops the run.
 
-Usage: effect_definitions.py DOCUMENT [output directory] [--effect-streams PROGRAM]
+With --exported-defaults DOCUMENT (the Markdown document with the 3D effect's stream tables, whose last column
+is the "Exported default"), the parameters of "JX_Quick3D.json" take the default listed for their engine number,
+in place of the engine stream's (its streams are created without one).
+
+Usage: effect_definitions.py DOCUMENT [output directory] [--effect-streams PROGRAM] [--exported-defaults DOCUMENT]
        (default output: Resources/effectDefines/effects next to this script's parent folder)
 Run by hand; the output is committed and packed into the plug-in's resources.
 """
@@ -216,6 +220,72 @@ def check(name, row, params):
         raise DefinitionError("%s: parameters give %r, the summary %r" % (name, found, wanted))
 
 
+# The stream tables of the 3D effect: the paragraph that opens each, and per copy of the block the engine number
+# of a row's offset.
+EXPORTED_BLOCKS = [
+    ("Model block.", [lambda o: o, lambda o: o + 63]),
+    ("Model-layer block.", [lambda o: 134 + o, lambda o: 142 + o]),
+    ("Material block.", [lambda o: o, lambda o: o + 55]),
+    ("Map-layer block.", [lambda o, k=k: 264 + 8 * k + o for k in range(4)]),
+    ("Render and blend settings.", [lambda n: n]),
+]
+EXPORTED_EFFECT = "JX_Quick3D"
+
+
+def listed_value(text):
+    """'1', '(1, 0, 0, 1)' -> 1, [1, 0, 0, 1]; 'none' -> None."""
+    text = text.strip()
+    if text == "none":
+        return None
+    if text.startswith("("):
+        return [rounded(float(v)) for v in text.strip("()").split(",")]
+    return rounded(float(text))
+
+
+def exported_defaults(text):
+    """The engine number -> default of every stream the tables list with one."""
+    lines = text.splitlines()
+    out = {}
+    for opening, copies in EXPORTED_BLOCKS:
+        start = next((i for i, line in enumerate(lines) if line.startswith(opening)), None)
+        if start is None:
+            raise DefinitionError("no table opened by %r" % opening)
+        i = start + 1
+        while i < len(lines) and not lines[i].startswith("|"):
+            i += 1
+        rows = 0
+        i += 2  # the heading and the rule
+        while i < len(lines) and lines[i].startswith("|"):
+            cells = [c.strip() for c in lines[i].strip().strip("|").split("|")]
+            key, value = cells[0], cells[-1]
+            series = re.match(r"^(\d+) \+ (\d+)\(i-1\), i = 1\.\.(\d+)$", key)
+            if series:
+                first, step, count = (int(v) for v in series.groups())
+                offsets = [first + step * n for n in range(count)]
+                values = [listed_value(v) for v in value.split(",")] if not value.startswith("(") else None
+                if values is None or len(values) != count:
+                    values = [listed_value(value)] * count
+            elif key.isdigit():
+                offsets, values = [int(key)], [value]
+                values = [v.strip() for v in value.split(" / ")]
+                values = [listed_value(v) for v in values]
+            else:
+                raise DefinitionError("not a stream row: %r" % lines[i])
+            for copy, number in enumerate(copies):
+                for n, offset in enumerate(offsets):
+                    if series:
+                        v = values[n]
+                    else:
+                        v = values[copy] if len(values) == len(copies) else values[0]
+                    if v is not None:
+                        out[number(offset)] = v
+            rows += 1
+            i += 1
+        if not rows:
+            raise DefinitionError("the table opened by %r has no rows" % opening)
+    return out
+
+
 def effect_streams(program, match_names):
     """The engine's streams per match name, as tools/effect_streams prints them."""
     try:
@@ -293,15 +363,22 @@ def definition(name, row, params, versions):
     return document
 
 
+def option(argv, name):
+    """The value of --name and argv without it; (None, argv) when absent, (False, argv) when it has no value."""
+    if name not in argv:
+        return None, argv
+    at = argv.index(name)
+    if at + 1 >= len(argv):
+        return False, argv
+    return argv[at + 1], argv[:at] + argv[at + 2:]
+
+
 def main(argv):
-    program = None
-    if "--effect-streams" in argv:
-        at = argv.index("--effect-streams")
-        if at + 1 >= len(argv):
-            sys.stderr.write(__doc__)
-            return 2
-        program = argv[at + 1]
-        argv = argv[:at] + argv[at + 2:]
+    program, argv = option(argv, "--effect-streams")
+    listed, argv = option(argv, "--exported-defaults")
+    if program is False or listed is False:
+        sys.stderr.write(__doc__)
+        return 2
     if len(argv) < 2:
         sys.stderr.write(__doc__)
         return 2
@@ -315,11 +392,19 @@ def main(argv):
         raise DefinitionError("files without a list: %s; lists without a row: %s"
                         % (sorted(set(rows) - set(params)), sorted(set(params) - set(rows))))
     streams = effect_streams(program, {row["match_name"] for row in rows.values()}) if program else {}
+    exported = {}
+    if listed:
+        with open(listed, encoding="utf-8") as source:
+            exported = exported_defaults(source.read())
     documents = {}
     for name, row in rows.items():
         check(name, row, params[name])
         if row["match_name"] in streams:
             engine_parameters(name, row, params[name], streams[row["match_name"]])
+        if row["match_name"] == EXPORTED_EFFECT and exported:
+            for p in params[name]:
+                if p["type"] != 9 and p["number"] in exported:
+                    p["default"] = exported[p["number"]]
         documents[name] = definition(name, row, params[name], versions)
     os.makedirs(folder, exist_ok=True)
     for name, document in documents.items():

@@ -1,5 +1,5 @@
 // The built-in effect definitions and the converter registry's definition-driven rows: every file in the
-// resource bundle against its summary, selected entries of the lists, and lookups by match name.
+// resource bundle against its summary, every entry of the lists, and lookups by match name.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -268,6 +268,62 @@ TEST(PluginEffectDefinitions, SelectedParametersAreWrittenAsListed)
         QJsonValue(false));
 }
 
+// Every entry of every list in tests/data/plugin/effect_parameter_lists.txt (all files but the 3D effect's, whose
+// blocks the cases above cover) is the file's parameter at its position: name, host index, type and, where the file
+// carries listed engine names, the engine number.
+TEST(PluginEffectDefinitions, EveryListedParameterIsWrittenInItsPlace)
+{
+    QFile lists(QStringLiteral(NQ_TEST_DATA_DIR) + "/plugin/effect_parameter_lists.txt");
+    ASSERT_TRUE(lists.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpression line("^- (\\S+\\.json): (.*)\\.$");
+    const QRegularExpression item("\"([^\"]*)\" (\\d+)(?: \\(type (\\d+)\\))?(?: \\[-(\\d{4})\\])?(?:; |$)");
+    std::map<std::string, const Summary*> summaries;
+    for (const Summary& s : kSummaries) {
+        summaries[s.file] = &s;
+    }
+    std::set<std::string> files;
+    int entries = 0;
+    for (const QString& text : QString::fromUtf8(lists.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (text.startsWith('#')) {
+            continue;
+        }
+        const QRegularExpressionMatch list = line.match(text);
+        ASSERT_TRUE(list.hasMatch()) << text.toStdString();
+        const std::string file = list.captured(1).toStdString();
+        SCOPED_TRACE(file);
+        ASSERT_EQ(summaries.count(file), 1u);
+        EXPECT_TRUE(files.insert(file).second);
+        const Summary& summary = *summaries[file];
+        const QJsonArray params = Params(ReadDefinition(list.captured(1)));
+        const QString body = list.captured(2);
+        int position = 0;
+        int at = 0;
+        for (QRegularExpressionMatchIterator it = item.globalMatch(body); it.hasNext(); ++position) {
+            const QRegularExpressionMatch m = it.next();
+            ASSERT_EQ(m.capturedStart(), at) << "unread text at " << at << " of " << body.toStdString();
+            at = m.capturedEnd();
+            SCOPED_TRACE(m.captured(0).toStdString());
+            ASSERT_LT(position, params.size());
+            const QJsonObject param = params.at(position).toObject();
+            const int index = m.captured(2).toInt();
+            EXPECT_EQ(param.value("name").toString(), m.captured(1));
+            EXPECT_EQ(param.value("param_id").toInt(), index);
+            EXPECT_EQ(param.value("type").toInt(), m.captured(3).isEmpty() ? 5 : m.captured(3).toInt());
+            if (summary.engineNames) {
+                const int number = m.captured(4).isEmpty() ? index : m.captured(4).toInt();
+                EXPECT_EQ(param.value("match_name").toString(),
+                    QString("%1-%2").arg(summary.matchName).arg(number, 4, 10, QChar('0')));
+            }
+            ++entries;
+        }
+        EXPECT_EQ(at, body.size()) << "unread text: " << body.mid(at).toStdString();
+        EXPECT_EQ(position, params.size());
+    }
+    EXPECT_EQ(files.size(), 53u);
+    EXPECT_EQ(files.count("JX_Quick3D.json"), 0u);
+    EXPECT_EQ(entries, 992 - 240);
+}
+
 // The components of a default as the definition's type lays them out.
 std::vector<double> Components(const Core::PropertyValue& value, int type)
 {
@@ -292,10 +348,56 @@ std::vector<double> Numbers(const QJsonValue& value)
     return out;
 }
 
+// The defaults the 3D effect's definition records, by engine number (its streams are created without one); layer
+// streams have none.
+std::map<int, std::vector<double>> Quick3DDefaults()
+{
+    std::map<int, std::vector<double>> out;
+    const struct {
+        int number;
+        double first, second;
+    } models[] = {{4, 1, 2}, {5, 5, 1}, {6, 1, 1}, {8, 40, 40}, {9, 0, 0}, {10, 1, 1}, {12, 100, 100}, {13, 100, 100},
+        {14, 318, 100}, {15, 100, 100}, {16, 40, 40}, {18, 1, 1}, {19, 10, 10}, {20, 1, 1}, {21, 10, 10}, {22, 0, 0},
+        {23, 1, 1}, {26, 1, 0}, {27, 2, 1}, {28, 0, 0}, {29, 90, 90}, {30, 31, 0}, {33, 0, 0}, {34, 1, 1}, {35, 0, 0},
+        {36, 0, 0}, {37, 0, 0}, {55, 0, 0}, {56, 0, 0}, {57, 0, 0}, {58, 0, 0}, {59, 0, 0}, {60, 0, 0}, {61, 100, 100},
+        {62, 100, 100}, {63, 100, 100}};
+    for (const auto& m : models) {
+        out[m.number] = {m.first};
+        out[m.number + 63] = {m.second};
+    }
+    const std::pair<int, double> modelLayers[] = {{135, 4}, {136, 0}, {137, 1}, {138, 10}, {139, 1}};
+    for (const auto& m : modelLayers) {
+        out[m.first] = out[m.first + 8] = {m.second};
+    }
+    std::map<int, std::vector<double>> material = {{152, {1}}, {154, {2}}, {155, {1}}, {156, {1, 0, 0, 1}}, {157, {1}},
+        {158, {0}}, {159, {1}}, {160, {0}}, {161, {100}}, {162, {2}}, {170, {0}}, {171, {1}}, {172, {1}},
+        {173, {0, 0, 0}}, {174, {0}}, {175, {0}}, {176, {0}}, {177, {0}}, {178, {100}}, {179, {2}}, {196, {100}},
+        {199, {0}}, {200, {1, 1, 1, 1}}, {201, {100}}, {202, {100}}, {203, {200}}};
+    const double stops[] = {0, 14, 28, 42, 57, 71, 85, 100};
+    for (int i = 0; i < 8; ++i) {
+        material[180 + 2 * i] = {1, 0, 0, 1};
+        material[181 + 2 * i] = {stops[i]};
+    }
+    for (const auto& m : material) {
+        out[m.first] = out[m.first + 55] = m.second;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int base = 264 + 8 * k;
+        out[base + 1] = {3};
+        out[base + 2] = out[base + 3] = {100};
+        out[base + 4] = out[base + 5] = {0};
+    }
+    out[297] = {1};
+    out[298] = {120};
+    out[129] = {1};
+    out[130] = {0};
+    return out;
+}
+
 // Every parameter of an effect the engine draws names one engine stream of its own, of the parameter's value type
 // (a layer parameter: a layer id or the text of one), and carries that stream's default (a layer parameter: no
-// layer); only the parameters the engine keeps no stream for (below) name none and carry no default. The
-// parameters of the effects the engine does not draw carry no default.
+// layer; the 3D effect: the default its definition lists); only the parameters the engine keeps no stream for
+// (below) name none and carry no default. The parameters of the effects the engine does not draw carry no default.
 TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDefault)
 {
     const std::map<std::string, std::set<int>> withoutStream = {
@@ -313,7 +415,10 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
         {"JX_SuperGrid.json", {97, 98}},
     };
     const std::set<std::string> withoutDefaults = {"radial_blur.json", "JX_Face_Touch.json", "JX_Shape_Echo.json"};
+    const std::map<int, std::vector<double>> quick3d = Quick3DDefaults();
+    ASSERT_EQ(quick3d.size(), 190u);
     int checked = 0;
+    int quick3dChecked = 0;
     for (const Summary& s : kSummaries) {
         SCOPED_TRACE(s.file);
         const std::unique_ptr<Core::RenderEffect> engine = EngineEffect(s.matchName);
@@ -352,6 +457,11 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
             ASSERT_TRUE(param.contains("default"));
             if (type == 9) {
                 EXPECT_EQ(param.value("default"), QJsonValue(0));
+            } else if (std::string(s.file) == "JX_Quick3D.json") {
+                const auto listed = quick3d.find(std::stoi(matchName.substr(matchName.size() - 4)));
+                ASSERT_NE(listed, quick3d.end()) << matchName;
+                EXPECT_EQ(Numbers(param.value("default")), listed->second) << matchName;
+                ++quick3dChecked;
             } else if (stream->defaultValue()) {
                 const std::vector<double> engineDefault = Components(*stream->defaultValue(), type);
                 const std::vector<double> written = Numbers(param.value("default"));
@@ -364,6 +474,7 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
         }
     }
     EXPECT_EQ(checked, 884) << "the parameters with an engine stream, but for the three files without defaults";
+    EXPECT_EQ(quick3dChecked, 190) << "every listed default of the 3D effect";
 }
 
 using PluginEffectRegistryRows = ::testing::Test;

@@ -341,6 +341,43 @@ TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
     });
 }
 
+// Parts whose layers start inside them play from the frame their layer shows first: the opening's layer skips its
+// first 0.8 s (a green solid over a blue one) and the segment's its first 0.2 s (a yellow solid over the user's
+// picture), so the engine shows neither, and the opening lasts the 1.2 s it is shown. The blue solid fades out from
+// 0.8 s to 1.2 s of the opening, which is 0 s to 0.4 s of the main composition; the older format keeps animation in
+// per-frame data from the part's first frame, so only the newer one is checked during the fade.
+TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLayerShowsFirst)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::string out = temp.toStdString() + "/dynamic";
+        const std::string picture = RedPicture(temp);
+        ASSERT_FALSE(picture.empty());
+        ExportAndPrepareGL(kFixtures + "/dynamic_head_trimmed.json", out, "dynamic");
+        const std::string older
+            = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
+        const struct {
+            long long frame;
+            int red, green, blue;
+            bool bothFormats;
+        } frames[] = {{0, 0, 0, 255, true}, {5, 0, 0, 128, false}, {10, 0, 0, 0, false}, {29, 0, 0, 0, false},
+            {30, 255, 0, 0, true}, {34, 255, 0, 0, true}, {75, 255, 0, 0, true}};
+        for (const std::string& format : {out, older}) {
+            SCOPED_TRACE(format);
+            for (const auto& f : frames) {
+                if (format == older && !f.bothFormats) {
+                    continue;
+                }
+                SCOPED_TRACE(f.frame);
+                const Frame drawn = Draw(format, f.frame, {picture});
+                ASSERT_EQ(drawn.pixels.size(), 64u * 64u * 4u);
+                EXPECT_NEAR(drawn.at(32, 32, 0), f.red, 8);
+                EXPECT_NEAR(drawn.at(32, 32, 1), f.green, 8);
+                EXPECT_NEAR(drawn.at(32, 32, 2), f.blue, 8);
+            }
+        }
+    });
+}
+
 // A composition the engine would not open is not exported: the host tool fails and says why; values past the float
 // range are written held at its end, in documents that parse.
 TEST(PluginExportWriter, CompositionsTheEngineRefusesFailWithTheReasonAndHugeValuesAreHeld)

@@ -12,6 +12,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "core/corelog.h"
+#include "rapidjson/document.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -74,6 +75,59 @@ void WriteRecords(JsonWriter& writer, const std::vector<DynamicExportEditAssetFo
         writer.EndObject();
     }
     writer.EndArray();
+}
+
+// Writes the composition record of a part shown from head frames into it: every layer's start and in point
+// ("r" in seconds, "range" in frames) moved head frames earlier, so that the engine, which plays a part from its
+// first frame, starts at the frame the layer shows first.
+void WritePart(JsonWriter& writer, CompModel* comp, bool preview, int frames, int head)
+{
+    if (head <= 0) {
+        comp->toJson(writer, preview, frames);
+        return;
+    }
+    rapidjson::StringBuffer buffer;
+    JsonWriter part(buffer);
+    part.SetMaxDecimalPlaces(3);
+    comp->toJson(part, preview, frames);
+    rapidjson::Document record;
+    record.Parse<rapidjson::kParseFullPrecisionFlag>(buffer.GetString(), buffer.GetSize());
+    const double rate = comp->frameRate();
+    if (record.HasParseError() || !record.IsObject() || !record.HasMember("layers") || !record["layers"].IsArray()
+        || !(rate > 0)) {
+        JXLogError("part %s cannot be moved by its %d trimmed frames; it is played from its start",
+            comp->displayName().toUtf8().constData(), head);
+        writer.RawValue(buffer.GetString(), buffer.GetSize(), rapidjson::kObjectType);
+        return;
+    }
+    const double seconds = head / rate;
+    for (rapidjson::Value& layer : record["layers"].GetArray()) {
+        if (!layer.IsObject()) {
+            continue;
+        }
+        if (layer.HasMember("r") && layer["r"].IsArray() && layer["r"].Size() >= 2) {
+            for (rapidjson::SizeType i = 0; i < 2; ++i) {
+                rapidjson::Value& time = layer["r"][i];
+                if (time.IsNumber()) {
+                    time.SetDouble(std::round((time.GetDouble() - seconds) * 1000.0) / 1000.0);
+                }
+            }
+        } else if (layer.HasMember("range") && layer["range"].IsArray() && layer["range"].Size() >= 3) {
+            rapidjson::Value& range = layer["range"];
+            const double layerRate
+                = range.Size() > 3 && range[3].IsNumber() && range[3].GetDouble() > 0 ? range[3].GetDouble() : rate;
+            const int shift = static_cast<int>(std::lround(head * layerRate / rate));
+            for (rapidjson::SizeType i = 0; i < 2; ++i) {
+                if (range[i].IsInt()) {
+                    range[i].SetInt(range[i].GetInt() - shift);
+                }
+            }
+        }
+    }
+    // The record's numbers were written with at most three decimals; written again as they are.
+    writer.SetMaxDecimalPlaces(rapidjson::Writer<rapidjson::StringBuffer>::kDefaultMaxDecimalPlaces);
+    record.Accept(writer);
+    writer.SetMaxDecimalPlaces(3);
 }
 
 } // namespace
@@ -168,23 +222,24 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
     const auto exitIndex = exit != single.end() ? layerIndexByName.find(exit->second->displayName())
                                                 : layerIndexByName.end();
 
-    // A part that a layer of the main composition places is written as long as that layer shows it: from the
-    // composition's start to the layer's out point, at most the whole composition. A layer that starts inside
-    // the composition (its head trimmed) still shows it from the start: the engine plays parts from their first
-    // frame.
-    auto shownFrames = [&](const CompModel* comp, int index) {
+    // A part that a layer of the main composition places is written as the layer shows it: from the layer's in
+    // point to its out point, at most what the composition holds after the trimmed head.
+    struct Shown {
+        int frames = -1; // -1: the whole composition
+        int head = 0; // frames of the composition before the first one shown
+    };
+    auto shown = [&](const CompModel* comp, int index) {
+        Shown out;
         if (index < 0 || index >= static_cast<int>(layers.size())) {
-            return -1;
+            return out;
         }
         const BaseLayerModel* layer = layers[index];
-        if (layer->getInPointInFrames() > layer->getStartTimeInFrames()) {
-            JXLogWarn("the layer %s starts %d frames into part %s; the part is played from its start",
-                layer->displayName().toUtf8().constData(), layer->getInPointInFrames() - layer->getStartTimeInFrames(),
-                comp->displayName().toUtf8().constData());
-        }
-        const double mainFrames = layer->getOutPointInFrames() - layer->getStartTimeInFrames();
-        const double frames = main->frameRate() > 0 ? mainFrames * comp->frameRate() / main->frameRate() : mainFrames;
-        return std::max(0, std::min(comp->durationInFrames(), static_cast<int>(std::lround(frames))));
+        const double scale = main->frameRate() > 0 ? comp->frameRate() / main->frameRate() : 1.0;
+        const int head = std::max(0, layer->getInPointInFrames() - layer->getStartTimeInFrames());
+        out.head = std::min(comp->durationInFrames(), static_cast<int>(std::lround(head * scale)));
+        const double frames = (layer->getOutPointInFrames() - layer->getInPointInFrames()) * scale;
+        out.frames = std::max(0, std::min(comp->durationInFrames() - out.head, static_cast<int>(std::lround(frames))));
+        return out;
     };
     for (const char* role : singleRoles) {
         auto found = single.find(role);
@@ -198,7 +253,8 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
             index = exitIndex->second;
         }
         writer.Key(role);
-        found->second->toJson(writer, preview, shownFrames(found->second, index));
+        const Shown part = shown(found->second, index);
+        WritePart(writer, found->second, preview, part.frames, part.head);
     }
     auto writeComps = [&](const char* key, const std::vector<CompModel*>& comps) {
         writer.Key(key);
@@ -213,7 +269,8 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
     writer.Key("segments");
     writer.StartArray();
     for (const auto& entry : segmentsByInPoint) {
-        entry.second.first->toJson(writer, preview, shownFrames(entry.second.first, entry.second.second));
+        const Shown part = shown(entry.second.first, entry.second.second);
+        WritePart(writer, entry.second.first, preview, part.frames, part.head);
     }
     writer.EndArray();
 
