@@ -138,7 +138,9 @@ Frame FromImage(const QString& path)
 Frame RenderWithTool(const std::string& folder, const std::string& seconds, const std::string& out,
     const std::vector<std::string>& files = {})
 {
-    std::string command = "'" + std::string(NQ_RENDER_FRAME_TOOL) + "' '" + folder + "' " + seconds + " '" + out + "'";
+    // Run as a user runs it, on the test display (the child's offscreen platform leaks its screen in Qt itself).
+    std::string command = "QT_QPA_PLATFORM=xcb '" + std::string(NQ_RENDER_FRAME_TOOL) + "' '" + folder + "' " + seconds
+        + " '" + out + "'";
     for (const std::string& file : files) {
         command += " --file '" + file + "'";
     }
