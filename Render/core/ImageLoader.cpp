@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
 
 #include "core/FileManager.h"
 #include "core/corelog.h"
@@ -45,6 +49,138 @@ FREE_IMAGE_FORMAT formatOfFile(const std::string& path)
         fif = FreeImage_GetFIFFromFilename(path.c_str());
     }
     return isAllowedFormat(fif) ? fif : FIF_UNKNOWN;
+}
+
+// A TIFF-ordered number at an offset of a block; false past its end.
+struct TiffBlock {
+    const unsigned char* data;
+    size_t size;
+    bool littleEndian;
+    bool u16(size_t at, uint32_t* v) const
+    {
+        if (at > size || size - at < 2) {
+            return false;
+        }
+        *v = littleEndian ? data[at] | data[at + 1] << 8 : data[at] << 8 | data[at + 1];
+        return true;
+    }
+    bool u32(size_t at, uint32_t* v) const
+    {
+        if (at > size || size - at < 4) {
+            return false;
+        }
+        const uint32_t b0 = data[at], b1 = data[at + 1], b2 = data[at + 2], b3 = data[at + 3];
+        *v = littleEndian ? b0 | b1 << 8 | b2 << 16 | b3 << 24 : b0 << 24 | b1 << 16 | b2 << 8 | b3;
+        return true;
+    }
+};
+
+// True when every directory of an EXIF block (the main chain and the EXIF, GPS and interoperability directories
+// it points to) and every value they point to lie inside the block: the image reader trusts those offsets.
+bool exifBlockSound(const unsigned char* data, size_t size)
+{
+    if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M'))) {
+        return false;
+    }
+    const TiffBlock block{data, size, data[0] == 'I'};
+    uint32_t magic = 0;
+    uint32_t first = 0;
+    if (!block.u16(2, &magic) || magic != 42 || !block.u32(4, &first)) {
+        return false;
+    }
+    // Bytes of one value of each TIFF type (1 to 13); 0 for none.
+    static const uint32_t kTypeBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    std::vector<uint32_t> pending{first};
+    std::set<uint32_t> seen;
+    while (!pending.empty()) {
+        const uint32_t at = pending.back();
+        pending.pop_back();
+        if (at == 0) {
+            continue;
+        }
+        if (!seen.insert(at).second || seen.size() > 64) {
+            return false;
+        }
+        uint32_t count = 0;
+        if (!block.u16(at, &count)) {
+            return false;
+        }
+        const size_t entries = size_t(at) + 2;
+        if (entries + size_t(count) * 12 + 4 > size) {
+            return false;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            const size_t entry = entries + size_t(i) * 12;
+            uint32_t tag = 0, type = 0, n = 0, value = 0;
+            block.u16(entry, &tag);
+            block.u16(entry + 2, &type);
+            block.u32(entry + 4, &n);
+            block.u32(entry + 8, &value);
+            if (type == 0 || type > 13) {
+                return false;
+            }
+            const uint64_t bytes = uint64_t(n) * kTypeBytes[type];
+            if (bytes > 4 && (value > size || size - value < bytes)) {
+                return false;
+            }
+            if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005) {
+                pending.push_back(value);
+            }
+        }
+        uint32_t next = 0;
+        block.u32(entries + size_t(count) * 12, &next);
+        pending.push_back(next);
+    }
+    return true;
+}
+
+// False when a JPEG stream's EXIF segment is cut short or points outside itself; anything else is left to the
+// image reader.
+bool jpegExifSound(const unsigned char* data, size_t size)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
+        return true;
+    }
+    size_t at = 2;
+    while (size - at >= 4) {
+        if (data[at] != 0xFF) {
+            return true;
+        }
+        const unsigned marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) {
+            return true;
+        }
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        const bool exif
+            = marker == 0xE1 && length >= 8 && size - at >= 10 && std::memcmp(data + at + 4, "Exif\0\0", 6) == 0;
+        if (exif && (length > size - at - 2 || !exifBlockSound(data + at + 10, length - 8))) {
+            return false;
+        }
+        if (length < 2 || length > size - at - 2) {
+            return true;
+        }
+        at += 2 + length;
+    }
+    return true;
+}
+
+// The same for a file; a file that cannot be read is left to the image reader, which reports it.
+bool jpegFileExifSound(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return true;
+    }
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return jpegExifSound(bytes.data(), bytes.size());
 }
 
 // Header sizes drive allocations: reject empty, negative and absurd sizes before anything is allocated.
@@ -192,6 +328,10 @@ bool ImageLoader::getImageInfo(const std::string& path, int& width, int& height)
     if (fif == FIF_UNKNOWN) {
         return false;
     }
+    if (fif == FIF_JPEG && !jpegFileExifSound(path)) {
+        JXLogError("image(%s): its EXIF block points outside itself; not read", path.c_str());
+        return false;
+    }
     FIBITMAP* header = canRead(fif) ? FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS) : nullptr;
     if (header == nullptr) {
         JXLogError("image(%s) load failed!", path.c_str());
@@ -216,6 +356,11 @@ bool ImageLoader::getImageInfo(const char* data, unsigned long length, int& widt
         FreeImage_CloseMemory(stream);
         return false;
     }
+    if (fif == FIF_JPEG && !jpegExifSound(reinterpret_cast<const unsigned char*>(data), length)) {
+        FreeImage_CloseMemory(stream);
+        JXLogError("image data: its EXIF block points outside itself; not read");
+        return false;
+    }
     FIBITMAP* header = nullptr;
     if (canRead(fif)) {
         FreeImage_SeekMemory(stream, 0, SEEK_SET);
@@ -238,6 +383,10 @@ unsigned char* ImageLoader::load(
     }
     const FREE_IMAGE_FORMAT fif = formatOfFile(path);
     if (fif == FIF_UNKNOWN) {
+        return nullptr;
+    }
+    if (fif == FIF_JPEG && !jpegFileExifSound(path)) {
+        JXLogError("image(%s): its EXIF block points outside itself; not read", path.c_str());
         return nullptr;
     }
     if (!canRead(fif)
@@ -279,6 +428,11 @@ unsigned char* ImageLoader::load(
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(stream, 0);
     if (!isAllowedFormat(fif)) {
         FreeImage_CloseMemory(stream);
+        return nullptr;
+    }
+    if (fif == FIF_JPEG && !jpegExifSound(data, length)) {
+        FreeImage_CloseMemory(stream);
+        JXLogError("image data: its EXIF block points outside itself; not read");
         return nullptr;
     }
     FIBITMAP* dib = nullptr;
