@@ -24,6 +24,32 @@ namespace Core {
 
 namespace {
 
+// A whole number of a double held inside int64_t's range (NaN gives 0): converting past the range is undefined.
+int64_t WholeInt64(double v)
+{
+    if (!(v == v)) {
+        return 0;
+    }
+    if (v >= 9223372036854775807.0) {
+        return INT64_MAX;
+    }
+    if (v <= -9223372036854775807.0) {
+        return -INT64_MAX;
+    }
+    return static_cast<int64_t>(v);
+}
+
+// A decoded frame time in whole microseconds; false for one no stream has (not finite, or beyond 10^9 s), so
+// that the seek arithmetic stays far inside the 64-bit range.
+bool DecodedMicros(double seconds, int64_t* out)
+{
+    if (!(std::fabs(seconds) <= 1e9)) {
+        return false;
+    }
+    *out = static_cast<int64_t>(std::trunc(seconds * 1000000.0));
+    return true;
+}
+
 constexpr int kMaxSeekRetries = 10;
 
 bool isRealVideo(const AVCodecContext* codec)
@@ -155,7 +181,7 @@ void FFVideoReader::readMetadata()
         m.fps = static_cast<double>(m.frameCount) / m.duration;
     }
     if (std::fabs(static_cast<float>(m.frameCount)) <= 1e-6f) {
-        m.frameCount = static_cast<int64_t>(std::trunc(m.duration * m.fps));
+        m.frameCount = WholeInt64(std::trunc(m.duration * m.fps));
     }
     if (JxSecondsLEqualThan(m.duration, 0, true)) {
         probeDuration();
@@ -380,7 +406,7 @@ bool FFVideoReader::readNextFrame()
     } else if (mContext.frame->pkt_duration > 1) {
         mContext.duration = mContext.frame->pkt_duration;
     } else if (mMetadata.fps > 0 && tb > 0) {
-        mContext.duration = static_cast<int64_t>(std::trunc((1.0 / mMetadata.fps) / tb));
+        mContext.duration = WholeInt64(std::trunc((1.0 / mMetadata.fps) / tb));
     } else {
         mContext.duration = 0;
     }
@@ -483,7 +509,7 @@ bool FFVideoReader::seekToCover(int64_t target)
     int64_t back = 0;
     for (int attempt = 0; attempt <= kMaxSeekRetries; ++attempt) {
         const int64_t at = targetUs - back;
-        back = back == 0 ? static_cast<int64_t>(mContext.gopSize * 1000000.0 / fps) : back * 2;
+        back = back == 0 ? WholeInt64(mContext.gopSize * 1000000.0 / fps) : back * 2;
         if (at <= mStartOffset || !keyFrameSeek(at / 1000)) {
             // Nothing earlier to seek to, or no seek at all: from the first frame.
             if (!rewindToStart() || !readNextFrame()) {
@@ -581,7 +607,7 @@ bool FFVideoReader::seekToMicroseconds(int64_t T)
     if (!(fps > 0)) {
         return false;
     }
-    const int64_t tailStart = static_cast<int64_t>(std::trunc(mMetadata.duration * 1000000.0 - 1000000.0));
+    const int64_t tailStart = WholeInt64(std::trunc(mMetadata.duration * 1000000.0 - 1000000.0));
     const double tolerance = 500000.0 / fps;
 
     int64_t seekPos = T;
@@ -603,7 +629,10 @@ bool FFVideoReader::seekToMicroseconds(int64_t T)
             }
             continue;
         }
-        int64_t p = static_cast<int64_t>(std::trunc(mContext.time * 1000000.0));
+        int64_t p = 0;
+        if (!DecodedMicros(mContext.time, &p)) {
+            return false;
+        }
         int64_t diff = p - T;
         if (p == previous) {
             ++retries;
@@ -627,7 +656,9 @@ bool FFVideoReader::seekToMicroseconds(int64_t T)
             if (!readNextFrame()) {
                 return false;
             }
-            p = static_cast<int64_t>(std::trunc(mContext.time * 1000000.0));
+            if (!DecodedMicros(mContext.time, &p)) {
+                return false;
+            }
             if (p == previous) {
                 ++retries;
             }
