@@ -18,6 +18,9 @@ With --exported-defaults DOCUMENT (the Markdown document with the 3D effect's st
 is the "Exported default"), the parameters of "JX_Quick3D.json" take the default listed for their engine number,
 in place of the engine stream's (its streams are created without one).
 
+Every parameter of a file outside NO_DEFAULTS carries a "default": a parameter that no engine stream or listed
+default gives one takes its NEUTRAL_DEFAULTS value; one missing there too stops the run.
+
 Usage: effect_definitions.py DOCUMENT [output directory] [--effect-streams PROGRAM] [--exported-defaults DOCUMENT]
        (default output: Resources/effectDefines/effects next to this script's parent folder)
 Run by hand; the output is committed and packed into the plug-in's resources.
@@ -40,6 +43,39 @@ FLAGS = {
 
 # Files whose parameters carry no "default".
 NO_DEFAULTS = {"radial_blur.json", "JX_Face_Touch.json", "JX_Shape_Echo.json"}
+
+# Values of the parameters that neither an engine stream nor the 3D effect's tables give one: what the control
+# shows when the effect is first applied (switches off, menus at their first entry, offsets and random amounts 0,
+# percentages 100, identity transforms). The converter does not read them.
+NEUTRAL_DEFAULTS = {
+    "ADBE_Angle_Control.json": {"Angle": 0},
+    "ADBE_Checkbox_Control.json": {"Checkbox": 0},
+    "ADBE_Color_Control.json": {"Color": [1, 0, 0, 1]},
+    "ADBE_Layer_Control.json": {"Layer": 0},
+    "ADBE_Point3D_Control.json": {"3D Point": [0, 0, 0]},
+    "ADBE_Point_Control.json": {"Point": [0, 0]},
+    "ADBE_Slider_Control.json": {"Slider": 0},
+    "CC_Image_Wipe.json": {"Auto Softness": 1},
+    "CC_Light_Wipe.json": {"Completion": 0, "Center": [0, 0], "Intensity": 100, "Shape": 1, "Direction": 0,
+                           "Color from Source": 0, "Color": [1, 1, 1, 1], "Reverse Transition": 0},
+    "JX_Camera_Blur.json": {"Gamma": 1},
+    "JX_Color_Curve.json": {"Presets": 1, "Channel": 1, "Lock X": 0},
+    "JX_Color_Studio.json": {"Lock X": 0},
+    "JX_Dynamic_Frame.json": {"Margin Mode": 1, "Frame Width": 100, "Frame Height": 100},
+    "JX_Hue_Saturation_New.json": {"Channel Control": 1},
+    "JX_Levels.json": {"Channel": 1},
+    "JX_Pixel_Screen.json": {"Evolution": 0},
+    "JX_Quick3D.json": {"Enable Replication": 0, "Rows": 1, "Row Interval": 100, "Columns": 1,
+                        "Column Interval": 100, "Depths": 1, "Depth Interval": 100, "Position Random": 0,
+                        "Scale Random": 0, "Rotation Random": 0, "Random Seed": 0, "Enable": 0, "Layer": 1,
+                        "Intensity": 100, "Show Model 1 Control": 1, "Show Model 2 Control": 0,
+                        "Show Depth Material Control": 0, "Output": 1, "M1LLAnchor": [0, 0, 0],
+                        "M1LLPosition": [0, 0, 0], "M1LLScale": [100, 100, 100], "M1LLOrientation": [0, 0, 0],
+                        "M1LLRotation": [0, 0, 0], "M2LLAnchor": [0, 0, 0], "M2LLPosition": [0, 0, 0],
+                        "M2LLScale": [100, 100, 100], "M2LLOrientation": [0, 0, 0], "M2LLRotation": [0, 0, 0]},
+    "JX_Star_Glow.json": {"Star Shape": 1, "Glow Size": 10, "Quality": 1, "Threshold": 80, "Alpha": 100},
+    "JX_SuperGrid.json": {"AA": 1, "Scroll": 0},
+}
 
 ENTRY = re.compile(r'^"([^"]*)" (\d+)(?: \(type (\d+)\))?(?: \[-(\d{4})\])?$')
 ROW = re.compile(r'^\| (\S+\.json) \| "([^"]+)" \| (none|"[^"]*") \| (\d+) \| (\d+)-(\d+) \| ([^|]+) \| (yes|no) \|$')
@@ -405,6 +441,14 @@ def main(argv):
             for p in params[name]:
                 if p["type"] != 9 and p["number"] in exported:
                     p["default"] = exported[p["number"]]
+        if name not in NO_DEFAULTS:
+            neutral = NEUTRAL_DEFAULTS.get(name, {})
+            for p in params[name]:
+                if "default" not in p:
+                    if p["name"] not in neutral:
+                        raise DefinitionError("%s: %r (host index %d) has no default"
+                                              % (name, p["name"], p["param_id"]))
+                    p["default"] = neutral[p["name"]]
         documents[name] = definition(name, row, params[name], versions)
     os.makedirs(folder, exist_ok=True)
     for name, document in documents.items():

@@ -397,7 +397,9 @@ std::map<int, std::vector<double>> Quick3DDefaults()
 // Every parameter of an effect the engine draws names one engine stream of its own, of the parameter's value type
 // (a layer parameter: a layer id or the text of one), and carries that stream's default (a layer parameter: no
 // layer; the 3D effect: the default its definition lists); only the parameters the engine keeps no stream for
-// (below) name none and carry no default. The parameters of the effects the engine does not draw carry no default.
+// (below) name none. Every parameter of a file but the three without defaults carries one; where no engine stream
+// gives it, a value of the parameter's shape (a 3-D point 3 numbers, a point 2, a colour 4 within 0 to 1, a layer
+// no layer).
 TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDefault)
 {
     const std::map<std::string, std::set<int>> withoutStream = {
@@ -419,6 +421,7 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
     ASSERT_EQ(quick3d.size(), 190u);
     int checked = 0;
     int quick3dChecked = 0;
+    int neutral = 0;
     for (const Summary& s : kSummaries) {
         SCOPED_TRACE(s.file);
         const std::unique_ptr<Core::RenderEffect> engine = EngineEffect(s.matchName);
@@ -430,8 +433,28 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
             const int index = param.value("param_id").toInt();
             const int type = param.value("type").toInt();
             SCOPED_TRACE(name + " " + std::to_string(index));
+            const auto neutralDefault = [&]() {
+                if (withoutDefaults.count(s.file)) {
+                    EXPECT_FALSE(param.contains("default"));
+                    return;
+                }
+                ASSERT_TRUE(param.contains("default"));
+                const std::vector<double> written = Numbers(param.value("default"));
+                const std::map<int, size_t> sizes = {{1, 3}, {3, 2}, {5, 1}, {6, 4}, {9, 1}};
+                ASSERT_EQ(written.size(), sizes.at(type));
+                for (double v : written) {
+                    EXPECT_TRUE(std::isfinite(v));
+                    if (type == 6) {
+                        EXPECT_TRUE(v >= 0.0 && v <= 1.0) << v;
+                    }
+                }
+                if (type == 9) {
+                    EXPECT_EQ(written[0], 0.0);
+                }
+                ++neutral;
+            };
             if (!engine) {
-                EXPECT_FALSE(param.contains("default"));
+                neutralDefault();
                 continue;
             }
             const std::string matchName = param.value("match_name").toString().toStdString();
@@ -439,7 +462,7 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
             const bool listedAbsent = absent != withoutStream.end() && absent->second.count(index);
             EXPECT_EQ(stream == nullptr, listedAbsent) << matchName;
             if (!stream) {
-                EXPECT_FALSE(param.contains("default"));
+                neutralDefault();
                 continue;
             }
             EXPECT_TRUE(taken.insert(matchName).second) << matchName << " is set by two parameters";
@@ -475,6 +498,7 @@ TEST(PluginEffectDefinitions, EveryParameterNamesItsEngineStreamAndCarriesItsDef
     }
     EXPECT_EQ(checked, 884) << "the parameters with an engine stream, but for the three files without defaults";
     EXPECT_EQ(quick3dChecked, 190) << "every listed default of the 3D effect";
+    EXPECT_EQ(neutral, 76) << "the parameters no engine stream gives a default, in the files that carry defaults";
 }
 
 using PluginEffectRegistryRows = ::testing::Test;
