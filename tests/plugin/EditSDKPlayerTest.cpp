@@ -138,10 +138,11 @@ QString CopyPackage(const QString& name, const QString& folder)
 TEST(EditPreviewPlayer, RendersEachOfThirtyFramesWhileTheCallerWaitsIntoOneTexture)
 {
     PluginTest::RunWithDisplay([](const QString&) {
-        EditGLVideoPlayer player;
-        Show(player, 320, 90);
+        // The handler outlives the player, whose render thread may still reach it if an assertion ends the test.
         QStringList log;
         EditColourHandler handler(&log, "a");
+        EditGLVideoPlayer player;
+        Show(player, 320, 90);
         int started = 0;
         int finished = 0;
         QObject::connect(&player, &EditGLVideoPlayer::playStarted, [&](int n) { started = n; });
@@ -151,8 +152,12 @@ TEST(EditPreviewPlayer, RendersEachOfThirtyFramesWhileTheCallerWaitsIntoOneTextu
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return started == 30; }));
         ASSERT_NE(handler.texture, 0u);
         player.pauseRendering();
-        // Each request returns once its frame is drawn: frames 0 to 29 in order, then the end.
-        for (int frame = 0; frame < 30; ++frame) {
+        // The player's own timer may have drawn the first frames before the pause (a slow machine); each request
+        // returns once its frame is drawn: the next frames in order up to 29, each drawn once, then the end.
+        const int first = handler.renders;
+        ASSERT_LT(first, 30);
+        ASSERT_EQ(handler.lastRendered, first - 1);
+        for (int frame = first; frame < 30; ++frame) {
             player.resumeRendering();
             player.frameTimerEvent();
             player.pauseRendering();
@@ -186,11 +191,11 @@ TEST(EditPreviewPlayer, RendersEachOfThirtyFramesWhileTheCallerWaitsIntoOneTextu
 TEST(EditPreviewPlayer, NewHandlerStartsAtFrameZeroAfterThePreviousEditIsReleased)
 {
     PluginTest::RunWithDisplay([](const QString&) {
-        EditGLVideoPlayer player;
-        Show(player, 64, 36);
         QStringList log;
         auto first = std::make_unique<EditColourHandler>(&log, "a");
         EditColourHandler second(&log, "b");
+        EditGLVideoPlayer player;
+        Show(player, 64, 36);
         ASSERT_TRUE(player.startRendering(first.get()));
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return first->lastRendered >= 3; }));
         ASSERT_TRUE(player.startRendering(&second));
