@@ -5,23 +5,27 @@ Render/gl/passes/SuperResolutionWeights.inc.
 Usage: tools/super_resolution_weights.py DATA_DIR [OUTPUT] [STEPS]
 
 DATA_DIR is the public Lottie corpus folder (shared/data/lottie). The fitting pictures are the line drawings
-embedded in 29056-nepenthe-illustration.json, flattened over white and over grey, in the four quarter turns
-and their mirror images (a quarter of those pairs is used). Held out (never fitted on): images/img_0.png (a
-photograph) and the embedded drawings listed in HELD_OUT; the engine's tests measure the result on those.
+embedded in 29056-nepenthe-illustration.json and the photograph embedded in image_embedded.json, flattened
+over white and over grey, in the four quarter turns and their mirror images. Held out (never fitted on):
+images/img_0.png (a photograph) and the embedded drawings listed in HELD_OUT; the engine's tests measure the
+result on those.
 
 A pair is a picture (luminance Y = 0.299 R + 0.587 G + 0.114 B of 8-bit values) and its 2 x 2 box average. The
 model below reproduces the pass's four GPU stages on the pair, texel for texel: the pre-filter (nearest
 reads, clamped), 24 features from 6 x 6 taps (tiles of four channels), the 2 x 2 mapping read bilinearly a
-quarter texel off, the 6 x 6 reconstruction read at half-texel steps, every read clamped to its own tile. It
-needs python3 with numpy and torch (Debian: python3-numpy, python3-torch); the CPU is enough.
+quarter texel off, the 6 x 6 reconstruction applied as a stride-2 transposed convolution (each of the four
+positions of an output 2 x 2 block takes its own 3 x 3 x 12 of the 432 weights, read at exact texels), every read
+clamped to its own tile. It needs python3 with numpy and torch (Debian: python3-numpy, python3-torch, run with
+/usr/bin/python3); the CPU is enough.
 
 The weights start linear (see linear_start: feature and mapped channels copy the pre-filtered luminance at
-eleven offsets) and the reconstruction weights are then the least-squares fit over the pairs. STEPS (default
-0) Adam steps on random crops may follow. The fixed values (first tap of feature channels 0..3, their
-biases, the reconstruction bias) are kept. The run is deterministic (fixed seeds).
-
-The reconstruction reads the mapped texture at half-texel steps, so an odd output row or column is the mean of
-its two neighbours whatever the weights: the 2x step itself is bilinear.
+eleven offsets) and the reconstruction weights are then the least-squares fit over random crops of the pairs.
+Then STEPS (default 2000) Adam steps on random crops train all the weights, the feature channels that the
+linear start leaves unused first given small random weights (wake_unused) so that they can learn non-linear
+work. A crop's loss leaves out a margin inside each cut edge, where the clamped reads see no picture, except
+for a share of crops that reach the picture's own edges or count the cut edge as one, so that the borders are
+fitted too. The fixed values (first tap of feature channels 0..3, their biases, the reconstruction bias) are
+kept. The run is deterministic (fixed seeds, one thread) and takes about a quarter of an hour.
 """
 
 import base64
@@ -41,8 +45,16 @@ FIRST_BIASES = [-0.09481341, -0.09043419, -1.1155417, 0.11924907]
 RECONSTRUCTION_BIAS = 0.3150385
 CROP = 32
 BATCH = 24
-FIT_REPEATS = 1
+FIT_REPEATS = 2
 FIT_CROP = 32
+# Low-resolution texels of real picture around every crop: an output block depends on the input texels from 6
+# before it to 7 after it, so the loss, taken inside the margin, never sees the crop's clamped edges.
+MARGIN = 8
+EDGE_ODDS = 0.25
+CUT_ODDS = 0.25
+# The reconstruction reads the mapped texels around (I + SHIFT_X, J + SHIFT_Y) for the output block (2I, 2J).
+SHIFT_X = 1
+SHIFT_Y = 0
 
 
 def read_png(data):
@@ -207,40 +219,41 @@ class Network(torch.nn.Module):
         kernel = torch.einsum("abt,gtko->ogkab", spread, mapping).reshape(12, 24, 3, 3)
         groups = p[:, :, 1:h + 3, 0:w + 2]  # (n, 24, h + 2, w + 2)
         mapped = torch.relu(conv(groups, kernel) + mapping_bias[None, :, None, None])  # (n, 12, h, w)
-        p = pad(mapped, (8, 8, 8, 8), mode="replicate")
-        # Reconstruction: output pixel (2I + px, 2J + py) reads group g at texel (I + x + px / 2, J + 4 - y + py / 2)
-        # of its tile, that is the shifts dy in -1..5 and dx in 0..6.
-        groups = p[:, :, 7:7 + h + 6, 8:8 + w + 6]
         if inputs_only:
-            return groups
-        taps = reconstruction.permute(1, 0, 2).reshape(36, 12)  # tap, 4 g + k
-        kernel = torch.einsum("qabt,tc->qcab", reconstruction_spread(), taps)
-        out = conv(groups, kernel) + RECONSTRUCTION_BIAS  # (n, 4 phases, h, w)
-        return out.reshape(n, 2, 2, h, w).permute(0, 3, 1, 4, 2).reshape(n, 2 * h, 2 * w)
+            return mapped
+        return reconstruct(mapped, reconstruction)
 
 
-def reconstruction_spread():
-    """spread[q, dy + 1, dx, t]: how much reconstruction tap t reads the mapped texel shifted by (dx, dy) for the
-    output phase q = 2 py + px."""
-    spread = torch.zeros(4, 7, 7, 36)
-    for py in range(2):
-        for px in range(2):
-            for y in range(6):
-                for x in range(6):
-                    ys = [(4 - y, 1.0)] if py == 0 else [(4 - y, 0.5), (5 - y, 0.5)]
-                    xs = [(x, 1.0)] if px == 0 else [(x, 0.5), (x + 1, 0.5)]
-                    for dy, fy in ys:
-                        for dx, fx in xs:
-                            spread[py * 2 + px, dy + 1, dx, y * 6 + x] += fy * fx
-    return spread
+def shifted_neighbours(mapped):
+    """The mapped channels read for the reconstruction: texel (I + SHIFT_X + dx, J + SHIFT_Y + dy) of each
+    channel's tile for dx, dy in -1..1, clamped to the tile; (n, 12, h + 2, w + 2), entry (J + 1, I + 1) at dx = dy
+    = -1."""
+    h, w = mapped.shape[2], mapped.shape[3]
+    p = torch.nn.functional.pad(mapped, (4, 4, 4, 4), mode="replicate")
+    return p[:, :, 3 + SHIFT_Y:3 + SHIFT_Y + h + 2, 3 + SHIFT_X:3 + SHIFT_X + w + 2]
+
+
+def reconstruction_kernel(reconstruction):
+    """The reconstruction weights as a transposed-convolution kernel (12, 1, 6, 6), rows upwards: weight row y is
+    kernel row 5 - y."""
+    return reconstruction.reshape(3, 6, 6, 4).permute(0, 3, 1, 2).reshape(12, 1, 6, 6).flip(2)
+
+
+def reconstruct(mapped, reconstruction):
+    """A stride-2 transposed convolution: output (2I + a, 2J + b) takes from texel (I + SHIFT_X + dx, J + SHIFT_Y +
+    dy) the weights of tap (3 - b + 2 dy, a + 2 - 2 dx), so each of the four positions of a 2 x 2 block has its own
+    3 x 3 x 12 weights."""
+    n, _, h, w = mapped.shape
+    out = torch.nn.functional.conv_transpose2d(
+        shifted_neighbours(mapped), reconstruction_kernel(reconstruction), stride=2, padding=4)
+    return out[:, 0] + RECONSTRUCTION_BIAS
 
 
 def linear_start(network):
     """Weights that make the network linear: feature channels 4..14 copy the pre-filtered luminance at
     offsets (fdx, fdy), mapped channels 0..10 copy one feature each through one tap (a mapped copy sits at
     fdx - 2.75 + x, fdy - 0.75 - y), mapped channel 11 is the constant 1; the reconstruction is then fitted."""
-    copies = [(-2, -2, 0, 1), (0, -2, 0, 1), (2, -2, 0, 1), (-2, 0, 0, 1), (0, 0, 0, 1), (2, 0, 0, 1),
-              (-2, 2, 0, 1), (0, 2, 0, 1), (2, 2, 0, 1), (1, -1, 0, 1), (-1, 1, 0, 1)]  # fdx, fdy, x, y
+    copies = [(fdx, fdy, 1, 0) for fdy in (-1, 1, 3) for fdx in (-1, 1, 3)] + [(2, 0, 1, 0), (0, 2, 1, 0)]
     with torch.no_grad():
         for t in (network.feature, network.feature_bias, network.mapping, network.mapping_bias, network.reconstruction):
             t.zero_()
@@ -251,33 +264,55 @@ def linear_start(network):
         network.mapping_bias[11] = 1.0
 
 
+def wake_unused(network, generator):
+    """Small random weights for the feature channels the linear start leaves unused (15..23) and for their way
+    into the mapped channels, with a bias that keeps them above the ReLU's floor, so that Adam steps can give
+    them non-linear work; the output barely changes."""
+    with torch.no_grad():
+        network.feature[:, 15:] = 0.1 * torch.randn(36, 9, generator=generator)
+        network.feature_bias[15:] = 0.05
+        for c in range(15, 24):
+            network.mapping[c // 4, :, c % 4, :11] = 0.001 * torch.randn(4, 11, generator=generator)
+
+
 def fit_reconstruction(network, pairs, rng, ridge=1e-7):
-    """Least squares for the reconstruction weights, the earlier stages fixed: the output is linear in them."""
-    spread = reconstruction_spread()  # (4, 7, 7, 36)
-    weights = spread.permute(0, 3, 1, 2).reshape(4 * 36, 1, 7, 7)
-    normal = torch.zeros(432, 432, dtype=torch.float64)
-    right = torch.zeros(432, dtype=torch.float64)
+    """Least squares for the reconstruction weights, the earlier stages fixed: the output is linear in them, and
+    each position (a, b) of a 2 x 2 block has its own 108 of the 432."""
+    normal = torch.zeros(4, 108, 108, dtype=torch.float64)
+    right = torch.zeros(4, 108, dtype=torch.float64)
     with torch.no_grad():
         for start in [s for _ in range(FIT_REPEATS) for s in range(0, len(pairs), BATCH)]:
-            low, high = crops(pairs[start:start + BATCH], FIT_CROP, rng)
-            groups = network(low, inputs_only=True)  # (n, 12, h + 6, w + 6)
-            n, _, h, w = low.shape[0], 12, low.shape[1], low.shape[2]
-            # z[n, c, q, t]: channel c read by tap t for phase q.
-            z = torch.nn.functional.conv2d(groups.reshape(n * 12, 1, h + 6, w + 6), weights)
-            z = z.reshape(n, 12, 4, 36, h, w).permute(0, 2, 4, 5, 3, 1)  # n, q, j, i, t, c
-            target = (high.reshape(n, h, 2, w, 2).permute(0, 2, 4, 1, 3) - RECONSTRUCTION_BIAS)  # n, py, px, j, i
-            a = z.reshape(-1, 432).double()
-            normal += a.T @ a
-            right += a.T @ target.reshape(-1).double()
-        normal += ridge * torch.trace(normal) / 432 * torch.eye(432, dtype=torch.float64)
-        taps = torch.linalg.solve(normal, right).float().reshape(36, 12)  # t, 4 g + k
-        network.reconstruction.copy_(taps.reshape(36, 3, 4).permute(1, 0, 2))
+            low, high, mask = crops(pairs[start:start + BATCH], FIT_CROP, rng)
+            n, h, w = low.shape
+            x = shifted_neighbours(network(low, inputs_only=True))  # (n, 12, h + 2, w + 2)
+            # z[n, j, i, dy, dx, c]
+            z = torch.stack([torch.stack([x[:, :, 1 + dy:1 + dy + h, 1 + dx:1 + dx + w] for dx in (-1, 0, 1)], -1)
+                             for dy in (-1, 0, 1)], -2).permute(0, 2, 3, 4, 5, 1).reshape(-1, 108).double()
+            for b in range(2):
+                for a in range(2):
+                    counted = mask[:, b::2, a::2].reshape(-1) > 0
+                    target = (high[:, b::2, a::2] - RECONSTRUCTION_BIAS).reshape(-1)[counted].double()
+                    rows = z[counted]
+                    normal[2 * b + a] += rows.T @ rows
+                    right[2 * b + a] += rows.T @ target
+        taps = torch.zeros(3, 6, 6, 4)
+        for b in range(2):
+            for a in range(2):
+                m = normal[2 * b + a]
+                m = m + ridge * torch.trace(m) / 108 * torch.eye(108, dtype=torch.float64)
+                solved = torch.linalg.solve(m, right[2 * b + a]).float().reshape(3, 3, 12)  # dy, dx, c
+                for dy in (-1, 0, 1):
+                    for dx in (-1, 0, 1):
+                        taps[:, 3 - b + 2 * dy, a + 2 - 2 * dx, :] = solved[dy + 1, dx + 1].reshape(3, 4)
+        network.reconstruction.copy_(taps.reshape(3, 36, 4))
 
 
 def training_pairs(data_dir):
     pairs = []
-    for name, rgba in embedded_images(os.path.join(data_dir, "29056-nepenthe-illustration.json")):
-        if name in HELD_OUT or min(rgba.shape[:2]) < 2 * CROP:
+    pictures = list(embedded_images(os.path.join(data_dir, "29056-nepenthe-illustration.json")))
+    pictures += [("photo " + n, p) for n, p in embedded_images(os.path.join(data_dir, "image_embedded.json"))]
+    for name, rgba in pictures:
+        if name in HELD_OUT or min(rgba.shape[:2]) < 2 * (max(CROP, FIT_CROP) + 2 * MARGIN):
             continue
         for background in (1.0, 0.5):
             y = luminance_over(rgba, background)
@@ -294,15 +329,39 @@ def training_pairs(data_dir):
 
 
 def crops(pairs, size, rng):
-    """A random size x size (low resolution) crop of each pair, stacked: (n, size, size) and (n, 2 size, 2 size)."""
-    lows, highs = [], []
+    """A random (size + 2 MARGIN) square crop (low resolution) of each pair and its high-resolution picture,
+    stacked, with a mask of the pixels the loss counts: those at least MARGIN texels inside a cut edge. An edge
+    of the crop is the picture's own edge with the odds EDGE_ODDS on each side, which the loss then reaches.
+    Returns (n, s, s), (n, 2 s, 2 s) and (n, 2 s, 2 s) with s = size + 2 MARGIN."""
+    lows, highs, masks = [], [], []
+    outer = size + 2 * MARGIN
     for low, high in pairs:
-        h, w = low.shape
-        y = rng.integers(0, h - size + 1)
-        x = rng.integers(0, w - size + 1)
-        lows.append(low[y:y + size, x:x + size])
-        highs.append(high[2 * y:2 * y + 2 * size, 2 * x:2 * x + 2 * size])
-    return torch.stack(lows), torch.stack(highs)
+        origin, valid = [], []
+        for extent in low.shape:
+            u = rng.random()
+            if u < EDGE_ODDS:
+                origin.append(0)
+                valid.append((0, outer - MARGIN))
+            elif u < 2 * EDGE_ODDS:
+                origin.append(extent - outer)
+                valid.append((MARGIN, outer))
+            else:
+                origin.append(rng.integers(0, extent - outer + 1))
+                low_cut = rng.random() < CUT_ODDS
+                high_cut = rng.random() < CUT_ODDS
+                valid.append((0 if low_cut else MARGIN, outer if high_cut else outer - MARGIN))
+        y, x = origin
+        lows.append(low[y:y + outer, x:x + outer])
+        highs.append(high[2 * y:2 * (y + outer), 2 * x:2 * (x + outer)])
+        mask = torch.zeros(2 * outer, 2 * outer)
+        mask[2 * valid[0][0]:2 * valid[0][1], 2 * valid[1][0]:2 * valid[1][1]] = 1.0
+        masks.append(mask)
+    return torch.stack(lows), torch.stack(highs), torch.stack(masks)
+
+
+def loss_of(out, high, mask):
+    """Mean squared error over the masked pixels."""
+    return ((out - high) ** 2 * mask).sum() / mask.sum()
 
 
 def number(v):
@@ -373,29 +432,36 @@ def main():
     data_dir = sys.argv[1]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     output = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "Render/gl/passes/SuperResolutionWeights.inc")
-    steps = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+    steps = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
     torch.manual_seed(94)
-    torch.set_num_threads(min(5, os.cpu_count() or 1))
+    torch.set_num_threads(1)
     rng = np.random.default_rng(94)
-    pairs = training_pairs(data_dir)[::4]  # a quarter of the augmented pairs is enough for the fit
+    pairs = training_pairs(data_dir)
     print("%d training pairs" % len(pairs), flush=True)
     network = Network()
     linear_start(network)
+    if steps > 0:
+        wake_unused(network, torch.Generator().manual_seed(94))
     fit_reconstruction(network, pairs, rng)
     with torch.no_grad():
-        low, high = crops(pairs[:BATCH], CROP, rng)
-        print("linear fit: loss %.6f" % float(((network(low) - high) ** 2).mean()), flush=True)
+        low, high, mask = crops(pairs[:BATCH], CROP, rng)
+        print("linear fit: loss %.6f" % float(loss_of(network(low), high, mask)), flush=True)
     optimiser = torch.optim.Adam(network.parameters(), lr=1.5e-3)
     schedule = torch.optim.lr_scheduler.CosineAnnealingLR(optimiser, steps)
     for step in range(steps):
-        low, high = crops([pairs[i] for i in rng.choice(len(pairs), size=BATCH, replace=False)], CROP, rng)
-        loss = ((network(low) - high) ** 2).mean()
+        low, high, mask = crops([pairs[i] for i in rng.choice(len(pairs), size=BATCH, replace=False)], CROP, rng)
+        loss = loss_of(network(low), high, mask)
         optimiser.zero_grad()
         loss.backward()
         optimiser.step()
         schedule.step()
         if step % 100 == 0 or step == steps - 1:
             print("step %d loss %.6f (%.2f dB)" % (step, float(loss), 10 * np.log10(1.0 / float(loss))), flush=True)
+    with torch.no_grad():
+        check = np.random.default_rng(4)
+        low, high, mask = crops([pairs[i] for i in check.choice(len(pairs), size=8 * BATCH)], CROP, check)
+        loss = float(loss_of(network(low), high, mask))
+        print("training crops: loss %.6f (%.2f dB)" % (loss, 10 * np.log10(1.0 / loss)), flush=True)
     held = [("img_0.png", read_png(open(os.path.join(data_dir, "images", "img_0.png"), "rb").read()))]
     held += [(n, p) for n, p in embedded_images(os.path.join(data_dir, "29056-nepenthe-illustration.json"))
              if n in HELD_OUT]

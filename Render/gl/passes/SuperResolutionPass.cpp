@@ -32,6 +32,10 @@ namespace {
 constexpr int kFeatureChannels = 24;
 constexpr int kMappedChannels = 12;
 constexpr int kTaps6 = 36;
+// The reconstruction reads the mapped texels around (I + kShiftX, J + kShiftY) for the output block (2I, 2J);
+// tools/super_resolution_weights.py trains with the same shift.
+constexpr int kShiftX = 1;
+constexpr int kShiftY = 0;
 
 #include "gl/passes/SuperResolutionWeights.inc"
 
@@ -206,7 +210,22 @@ std::string buildMappingSource()
 std::string buildReconstructionSource()
 {
     const NetworkWeights& w = weights();
-    std::string s = kHeader;
+    // Each output position of a 2 x 2 block has its own 108 weights (a stride-2 transposed convolution): output
+    // (2I + a, 2J + b) takes from texel (I + kShiftX + dx, J + kShiftY + dy) the weights of tap
+    // (3 - b + 2 dy, a + 2 - 2 dx). Texels are fetched exactly and clamped to the group's own tile.
+    std::vector<std::string> items;
+    for (int g = 0; g < kMappedChannels / 4; ++g) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int b = 0; b < 2; ++b) {
+                    for (int a = 0; a < 2; ++a) {
+                        items.push_back(vec4Of(w.reconstruction[g][(3 - b + 2 * dy) * 6 + a + 2 - 2 * dx], 1));
+                    }
+                }
+            }
+        }
+    }
+    std::string s = kHeader + vec4Array("weights", items);
     s += "uniform vec2 originSize;\n"
          "uniform sampler2D texture_o;\n"
          "float catmullRom(float x)\n"
@@ -222,18 +241,24 @@ std::string buildReconstructionSource()
          "}\n"
          "void main()\n"
          "{\n"
-         "    vec2 stc = floor(gl_FragCoord.xy);\n"
-         "    vec2 tileSize = floor(sourceSize / vec2(3.0, 1.0));\n"
-         "    vec2 base = stc / viewSize * tileSize + 0.5;\n"
-         "    float luma = "
-        + number(w.reconstructionBias) + ";\n";
-    for (int g = 0; g < kMappedChannels; g += 4) {
-        for (int y = 0; y < 6; ++y) {
-            for (int x = 0; x < 6; ++x) {
-                s += "    luma += dot(" + vec4Of(w.reconstruction[g / 4][y * 6 + x], 1) + ", texture(texture_s, (vec2("
-                    + number(g / 4) + " * tileSize.x, 0.0) + clamp(base + vec2(" + number(x) + ", " + number(4 - y)
-                    + "), vec2(0.5), tileSize - 0.5)) / sourceSize));\n";
-            }
+         "    ivec2 stc = ivec2(floor(gl_FragCoord.xy));\n"
+         "    ivec2 tileSize = ivec2(floor(sourceSize / vec2(3.0, 1.0)));\n"
+         "    ivec2 block = stc / 2;\n"
+         "    ivec2 position = stc - 2 * block;\n"
+         "    int phase = position.x + 2 * position.y;\n"
+         "    ivec2 texel[9];\n";
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            s += "    texel[" + std::to_string((dy + 1) * 3 + dx + 1) + "] = clamp(block + ivec2("
+                + std::to_string(kShiftX + dx) + ", " + std::to_string(kShiftY + dy) + "), ivec2(0), tileSize - 1);\n";
+        }
+    }
+    s += "    float luma = " + number(w.reconstructionBias) + ";\n";
+    for (int g = 0; g < kMappedChannels / 4; ++g) {
+        for (int t = 0; t < 9; ++t) {
+            s += "    luma += dot(weights[" + std::to_string((g * 9 + t) * 4)
+                + " + phase], texelFetch(texture_s, texel[" + std::to_string(t) + "] + ivec2(" + std::to_string(g)
+                + " * tileSize.x, 0), 0));\n";
         }
     }
     s += "    vec2 res = originSize;\n"

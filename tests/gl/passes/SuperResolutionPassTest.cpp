@@ -20,8 +20,6 @@ namespace {
 
 class SuperResolutionTest : public PassTest { };
 
-constexpr int kSize = 8;
-
 float catmullRom(float x)
 {
     x = std::fabs(x);
@@ -62,7 +60,8 @@ float bilinear(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
     const float fx = tx - x0;
     const float fy = ty - y0;
     auto at = [&](int x, int y) { return p[std::min(std::max(y, 0), h - 1) * w + std::min(std::max(x, 0), w - 1)].r; };
-    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) + fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0))
+        + fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
 }
 
 float luma(const Rgba& p)
@@ -165,6 +164,25 @@ double psnr(const std::vector<float>& a, const std::vector<float>& b)
     return 10 * std::log10(static_cast<double>(a.size()) / squares);
 }
 
+// The pictures side by side as an 8-bit grey PNG, rows bottom-up.
+void writeGreyPNG(const std::string& path, int w, int h, const std::vector<std::vector<float>>& pictures)
+{
+    const int count = static_cast<int>(pictures.size());
+    FIBITMAP* bitmap = FreeImage_Allocate(count * w, h, 24);
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap, y);
+        for (int i = 0; i < count; ++i) {
+            for (int x = 0; x < w; ++x) {
+                const float v = std::min(std::max(pictures[i][y * w + x], 0.0f), 1.0f);
+                BYTE* p = row + (i * w + x) * 3;
+                p[FI_RGBA_RED] = p[FI_RGBA_GREEN] = p[FI_RGBA_BLUE] = static_cast<BYTE>(std::lround(v * 255));
+            }
+        }
+    }
+    EXPECT_TRUE(FreeImage_Save(FIF_PNG, bitmap, path.c_str())) << path;
+    FreeImage_Unload(bitmap);
+}
+
 } // namespace
 
 TEST_F(SuperResolutionTest, SourcesCarryTheFixedNetworkValues)
@@ -179,64 +197,79 @@ TEST_F(SuperResolutionTest, SourcesCarryTheFixedNetworkValues)
 }
 
 // The pass is a 2x enlargement: a flat picture stays flat and opaque, a gradient follows the Catmull-Rom
-// enlargement away from the borders (within what the learned sharpening adds), and a flipped input is read
-// upright.
+// enlargement (within what the learned sharpening adds; within 0.1 in the outer four output rows and columns,
+// where the clamped reads bend it) up to the last row and column, every read kept in its own tile of channels,
+// and rises steadily with no pattern of 2 x 2 blocks; a flipped input is read upright. Odd sizes split the
+// intermediate textures into tiles of odd size.
 TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
 {
-    SuperResolutionPass pass(layer.get(), kSize, kSize);
-    auto output = target(2 * kSize, 2 * kSize);
-    EXPECT_FALSE(pass.draw(nullptr, time));
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{8, 8}, Size{7, 5}, Size{5, 9}}) {
+        const int w = size.w;
+        const int h = size.h;
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        SuperResolutionPass pass(layer.get(), w, h);
+        auto output = target(2 * w, 2 * h);
+        EXPECT_FALSE(pass.draw(nullptr, time));
 
-    const Rgba flatColour = quantized(Rgba{0.35f, 0.6f, 0.2f, 0.7f});
-    auto flat = makeTexture(kSize, kSize, std::vector<Rgba>(kSize * kSize, flatColour));
-    std::vector<Rgba> out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(flat, time)); });
-    for (const Rgba& p : out) {
-        expectPixel(p, Rgba{flatColour.r, flatColour.g, flatColour.b, 1}, 2.0f / 255, "flat");
-    }
-    EXPECT_EQ(gltest::textureParameter(flat->id, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(gltest::textureParameter(flat->id, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-
-    // A grey ramp, left to right: grey keeps the luminance path and the colour path equal.
-    const std::vector<Rgba> ramp = picture(kSize, kSize, [](int x, int) {
-        const float v = 0.1f + 0.1f * x;
-        return Rgba{v, v, v, 1};
-    });
-    for (bool flipped : {false, true}) {
-        std::vector<Rgba> input = ramp;
-        if (flipped) {
-            // Stored top row first: a vertical ramp read upside down must come out as the same picture.
-            input = picture(kSize, kSize, [&](int x, int row) { return ramp[(kSize - 1 - row) * kSize + x]; });
+        const Rgba flatColour = quantized(Rgba{0.35f, 0.6f, 0.2f, 0.7f});
+        auto flat = makeTexture(w, h, std::vector<Rgba>(w * h, flatColour));
+        std::vector<Rgba> out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(flat, time)); });
+        for (const Rgba& p : out) {
+            expectPixel(p, Rgba{flatColour.r, flatColour.g, flatColour.b, 1}, 2.0f / 255, "flat");
         }
-        auto texture = makeTexture(kSize, kSize, input, flipped);
-        out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(texture, time)); });
-        for (int oy = 4; oy < 2 * kSize - 4; ++oy) {
-            for (int ox = 4; ox < 2 * kSize - 4; ++ox) {
-                const float want = bicubic(ramp, kSize, kSize, ox, oy);
-                EXPECT_NEAR(out[oy * 2 * kSize + ox].r, want, 0.05f)
-                    << "flipped " << flipped << " at " << ox << "," << oy;
-                EXPECT_NEAR(out[oy * 2 * kSize + ox].a, 1.0f, 0.5f / 255);
+        EXPECT_EQ(gltest::textureParameter(flat->id, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(gltest::textureParameter(flat->id, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+
+        // Grey ramps, left to right and bottom to top: grey keeps the luminance path and the colour path equal.
+        for (bool vertical : {false, true}) {
+            const std::vector<Rgba> ramp = picture(w, h, [&](int x, int y) {
+                const float v = 0.1f + 0.08f * (vertical ? y : x);
+                return Rgba{v, v, v, 1};
+            });
+            for (bool flipped : {false, true}) {
+                SCOPED_TRACE(std::string(vertical ? "vertical" : "horizontal") + (flipped ? ", flipped" : ""));
+                std::vector<Rgba> input = ramp;
+                if (flipped) {
+                    // Stored top row first: read upside down it must come out as the same picture.
+                    input = picture(w, h, [&](int x, int row) { return ramp[(h - 1 - row) * w + x]; });
+                }
+                auto texture = makeTexture(w, h, input, flipped);
+                out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(texture, time)); });
+                for (int oy = 0; oy < 2 * h; ++oy) {
+                    for (int ox = 0; ox < 2 * w; ++ox) {
+                        const bool inside = ox >= 4 && ox < 2 * w - 4 && oy >= 4 && oy < 2 * h - 4;
+                        EXPECT_NEAR(out[oy * 2 * w + ox].r, bicubic(ramp, w, h, ox, oy), inside ? 0.04f : 0.1f)
+                            << "at " << ox << "," << oy;
+                        EXPECT_NEAR(out[oy * 2 * w + ox].a, 1.0f, 0.5f / 255);
+                    }
+                }
+                // Along the ramp, away from the clamped ends, each output pixel is brighter than the one before.
+                const int along = vertical ? 2 * h : 2 * w;
+                for (int across = 0; across < (vertical ? 2 * w : 2 * h); ++across) {
+                    for (int i = 3; i < along - 2; ++i) {
+                        const int at = vertical ? i * 2 * w + across : across * 2 * w + i;
+                        const int before = vertical ? at - 2 * w : at - 1;
+                        EXPECT_GT(out[at].r, out[before].r) << "at " << i << " across " << across;
+                    }
+                }
+                DeleteTexture(*texture);
             }
         }
-        // At the borders too, every read staying in its own tile of channels (the last column repeats the
-        // estimate of the one before it: the odd columns are means of their neighbours).
-        for (int oy = 0; oy < 2 * kSize; ++oy) {
-            for (int ox = 0; ox < 2 * kSize - 1; ++ox) {
-                EXPECT_NEAR(out[oy * 2 * kSize + ox].r, bicubic(ramp, kSize, kSize, ox, oy), 0.1f)
-                    << "flipped " << flipped << " border at " << ox << "," << oy;
-            }
-        }
-        DeleteTexture(*texture);
+        pass.unprepare();
+        out = drawInto(
+            output, [&] { EXPECT_FALSE(pass.drawSelf(flat, time)) << "nothing to draw with after unprepare"; });
+        DeleteTexture(*flat);
+        DeleteTexture(*output);
     }
-    pass.unprepare();
-    out = drawInto(output, [&] { EXPECT_FALSE(pass.drawSelf(flat, time)) << "nothing to draw with after unprepare"; });
-    DeleteTexture(*flat);
-    DeleteTexture(*output);
 }
 
 // The learned enlargement of a 2 x 2 box-averaged picture against plain enlargements, on public pictures kept
-// out of the fit. Its last stage reads at half-texel steps, so its odd rows and columns are the means of their
-// neighbours whatever the weights: it beats Catmull-Rom on two of the line drawings, bilinear on the other two,
-// and stays within half a decibel of bilinear on the photograph.
+// out of the fit: it beats Catmull-Rom (and so bilinear) on each of them. The three enlargements of each picture
+// are written side by side, learned, Catmull-Rom and the original, as super_resolution_<name>.png in the working
+// folder.
 TEST_F(SuperResolutionTest, HeldOutPicturesAgainstPlainEnlargements)
 {
     const std::vector<Picture> pictures = heldOutPictures();
@@ -287,13 +320,10 @@ TEST_F(SuperResolutionTest, HeldOutPicturesAgainstPlainEnlargements)
         const double bilinearPSNR = psnr(linear, original);
         std::printf("%s: learned %.2f dB, Catmull-Rom %.2f dB, bilinear %.2f dB\n", full.name.c_str(), gained,
             bicubicPSNR, bilinearPSNR);
-        if (full.name == "image_9" || full.name == "image_23") {
-            EXPECT_GT(gained, bicubicPSNR + 0.1);
-        } else if (full.name == "img_0.png") {
-            EXPECT_GT(gained, bilinearPSNR - 0.5);
-        } else {
-            EXPECT_GT(gained, bilinearPSNR + 0.1);
-        }
+        EXPECT_GT(gained, bicubicPSNR);
+        EXPECT_GT(gained, bilinearPSNR);
+        writeGreyPNG("super_resolution_" + full.name.substr(0, full.name.find('.')) + ".png", 2 * w, 2 * h,
+            {learned, plain, original});
         pass.unprepare();
         DeleteTexture(*input);
         DeleteTexture(*output);
