@@ -215,7 +215,6 @@ TEST_F(SuperMosaicTest, TriangleCellsSplitEachShearedCellAlongItsDiagonal)
     const Picture out = drawEffect(effect.get(), input);
     ASSERT_EQ(out.width, kW);
     int matching = 0;
-    std::set<std::pair<int, int>> upperColours, lowerColours;
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             float px, py;
