@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "effects/image/CameraBlur.h"
 #include "effects/image/CameraBlurPasses.h"
 #include "properties/KeyframeStream.h"
+#include "support/LogCapture.h"
 
 using namespace NQVideoEngine::Core;
 using effecttest::EffectGLTest;
@@ -168,6 +170,99 @@ TEST_F(CameraBlurGLTest, CustomMapWithoutALayerHasWeightZero)
             EXPECT_EQ(out.at(x, y)[0], 0) << x << "," << y;
 }
 
+// The blur map of types 3 to 5 at a pixel centre (x right, y down): 1 where the map blurs, 0 where it keeps the
+// picture sharp. A middle band of a third of the height times the vertical scale is sharp (3); the inside of an
+// ellipse (4) or rectangle (5) of half-axes a third of the larger side times the scales is blurred; the shape is
+// turned by the rotation (degrees, clockwise on screen) about the centre.
+int mapValue(int type, float x, float y, float cx, float cy, float sx, float sy, float degrees, int w, int h)
+{
+    const float a = degrees * 3.14159265f / 180;
+    const float dx = x - cx;
+    const float dy = y - cy;
+    const float qx = std::cos(a) * dx + std::sin(a) * dy;
+    const float qy = -std::sin(a) * dx + std::cos(a) * dy;
+    const float m = std::max(w, h) / 3.0f;
+    if (type == 3)
+        return std::fabs(qy) < sy * h / 6.0f ? 0 : 1;
+    if (type == 4)
+        return (qx / (m * sx)) * (qx / (m * sx)) + (qy / (m * sy)) * (qy / (m * sy)) < 1 ? 1 : 0;
+    return std::fabs(qx) < m * sx && std::fabs(qy) < m * sy ? 1 : 0;
+}
+
+TEST_F(CameraBlurGLTest, BandSpotAndRectangleMapsBlurWhereTheirShapeSays)
+{
+    const struct {
+        int type;
+        float cx, cy, scaleX, scaleY, rotation;
+    } cases[] = {
+        {3, 20, 20, 1, 1, 0},
+        {3, 18, 25, 1, 1.5f, 0},
+        {3, 20, 20, 1, 1.2f, 30},
+        {4, 20, 20, 1, 1, 0},
+        {4, 16, 22, 1.4f, 0.7f, 0},
+        {4, 20, 20, 1.4f, 0.6f, 45},
+        {4, 20.5f, 20.5f, 1.4f, 0.7f, 0}, // pixel centres on both axes of the ellipse
+        {5, 20, 20, 1, 1, 0},
+        {5, 24, 17, 0.6f, 1.2f, 0},
+        {5, 20, 20, 1, 0.5f, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " centre " << c.cx << ", " << c.cy << " scale "
+                                          << c.scaleX << " x " << c.scaleY << " rotation " << c.rotation);
+        Picture map, blurred;
+        for (bool show : {true, false}) {
+            CameraBlur effect(layer);
+            effecttest::setNumberStream(effect, blurId(7), c.type);
+            effecttest::setNumberStream(effect, blurId(6), show ? 1 : 0);
+            effecttest::setNumberStream(effect, blurId(9), 0);
+            effecttest::setNumberStream(effect, blurId(11), c.scaleX * 100);
+            effecttest::setNumberStream(effect, blurId(12), c.scaleY * 100);
+            effecttest::setNumberStream(effect, blurId(13), c.rotation);
+            effect.rootStream()
+                ->getKeyframeStreamByMatchName(blurId(10))
+                ->setDefaultValue(PropertyValue(Vec2T<float>(c.cx, c.cy), true));
+            (show ? map : blurred) = drawEffect(&effect, input);
+        }
+        ASSERT_EQ(map.width, width);
+        ASSERT_EQ(blurred.width, width);
+        int counts[2] = {0, 0};
+        int changed = 0;
+        int wrongMap = 0;
+        int notSharp = 0;
+        for (int row = 0; row < height; ++row) {
+            for (int x = 0; x < width; ++x) {
+                const float px = x + 0.5f;
+                const float py = height - (row + 0.5f);
+                const int v = mapValue(c.type, px, py, c.cx, c.cy, c.scaleX, c.scaleY, c.rotation, width, height);
+                // The map's edge is soft over a pixel or so.
+                bool clear = true;
+                for (float dx : {-1.2f, 0.0f, 1.2f}) {
+                    for (float dy : {-1.2f, 0.0f, 1.2f}) {
+                        clear = clear
+                            && mapValue(
+                                   c.type, px + dx, py + dy, c.cx, c.cy, c.scaleX, c.scaleY, c.rotation, width, height)
+                                == v;
+                    }
+                }
+                if (!clear)
+                    continue;
+                ++counts[v];
+                wrongMap += map.at(x, row)[0] != v * 255 ? 1 : 0;
+                if (v == 0) {
+                    notSharp += std::memcmp(blurred.at(x, row), picture.at(x, row), 4) != 0 ? 1 : 0;
+                } else {
+                    changed += std::memcmp(blurred.at(x, row), picture.at(x, row), 4) != 0 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(wrongMap, 0) << "map pixels of the wrong value";
+        EXPECT_EQ(notSharp, 0) << "changed pixels where the map is 0";
+        EXPECT_GT(counts[0], 100) << "sharp pixels";
+        EXPECT_GT(counts[1], 100) << "blurred pixels";
+        EXPECT_GT(changed, counts[1] * 9 / 10) << "the blur changes the picture";
+    }
+}
+
 // Half the width of the lens at row i of a kernel of radius r: 1 circle, 2 hexagon, 3 pentagon.
 float lensHalfWidth(int shape, float i, float r)
 {
@@ -270,6 +365,48 @@ TEST_F(CameraBlurGLTest, KernelReadsThePrefixSumsBetweenTexels)
         EXPECT_LT(fromLinear / count, 0.4) << "mean levels from the linear reading";
         EXPECT_LT(fromLinear * 2, fromNearest) << "nearer the linear reading than the nearest one";
     }
+}
+
+TEST_F(CameraBlurGLTest, ARadiusBeyondTheKernelIsBoundedSymmetricallyAndLoggedOnce)
+{
+    // A map of 4 x 2100 texels (quality 1) and a blur of 1500 pixels: the kernel's rows are bounded at 1024 either
+    // side, so a picture that is the same upside down stays so.
+    constexpr int kTall = 2100;
+    resize(4, kTall);
+    Picture bands(4, kTall);
+    for (int y = 0; y < kTall; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int v = (y < 150 || y >= kTall - 150) ? 250 : (y < 700 || y >= kTall - 700) ? 120 : 20;
+            bands.set(x, y, v, v / 2, 255 - v, 255);
+        }
+    const Texture image = upload(bands);
+    CameraBlur effect(layer);
+    effecttest::setNumberStream(effect, blurId(2), 1500);
+    effecttest::setNumberStream(effect, blurId(3), 1);
+    Picture out;
+    const std::string twice = nqtest::captureLog([&] {
+        out = drawEffect(&effect, image);
+        drawEffect(&effect, image);
+    });
+    ASSERT_EQ(out.height, kTall);
+    size_t lines = 0;
+    for (size_t at = twice.find("bounded"); at != std::string::npos; at = twice.find("bounded", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << twice;
+    int worst = 0;
+    for (int y = 0; y < kTall / 2; ++y)
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(out.at(1, y)[c] - out.at(1, kTall - 1 - y)[c]));
+    EXPECT_LE(worst, 2) << "levels between a row and its mirror";
+    // Blurred, not passed through: the steps between the bands are gone.
+    EXPECT_LE(std::abs(out.at(1, 149)[0] - out.at(1, 150)[0]), 3);
+    EXPECT_LE(std::abs(out.at(1, 699)[0] - out.at(1, 700)[0]), 3);
+
+    // A blur within the bound logs nothing.
+    CameraBlur small(layer);
+    effecttest::setNumberStream(small, blurId(2), 900);
+    effecttest::setNumberStream(small, blurId(3), 1);
+    EXPECT_EQ(nqtest::captureLog([&] { drawEffect(&small, image); }).find("bounded"), std::string::npos);
 }
 
 TEST_F(CameraBlurGLTest, CustomMapNamingItsOwnTextLayerIsTheEffectsInput)

@@ -138,6 +138,14 @@ std::string pngText(int w, int h, int r, int g, int b)
     return text;
 }
 
+// The source position a pixel of the coordinate picture shows: (column, view row from the top), pixel centres.
+Vec2T<float> shownAt(const Picture& p, int x, int row)
+{
+    const uint8_t* c = p.at(x, row);
+    const float side = static_cast<float>(p.width);
+    return Vec2T<float>(c[0] * (side - 1) / 255.0f + 0.5f, side - (c[1] * (side - 1) / 255.0f + 0.5f));
+}
+
 class FaceEffectGLTest : public effecttest::EffectGLTest {
 protected:
     void SetUp() override
@@ -150,14 +158,6 @@ protected:
     Picture run(RenderEffect& effect, const Texture& input)
     {
         return drawInto(width, height, [&] { return effect.draw(input, time); });
-    }
-
-    // The source position a pixel of the coordinate picture shows: (column, view row from the top), pixel centres.
-    static Vec2T<float> shownAt(const Picture& p, int x, int row)
-    {
-        const uint8_t* c = p.at(x, row);
-        const float side = static_cast<float>(p.width);
-        return Vec2T<float>(c[0] * (side - 1) / 255.0f + 0.5f, side - (c[1] * (side - 1) / 255.0f + 0.5f));
     }
 };
 
@@ -328,6 +328,87 @@ TEST_F(FaceEffectGLTest, EveryReshapeStrengthWarpsAroundTheFaceOnly)
     }
 }
 
+// A mesh point of a frame in view pixels (y down).
+Vec2T<float> meshPoint(const FaceLandmarkKeyFrame& frame, int i, int side)
+{
+    return Vec2T<float>(frame.landmarks[i * 3] * side, frame.landmarks[i * 3 + 1] * side);
+}
+
+// A reshape case: the strength, the point (view pixels) whose picture moves, and the place it moves toward for a
+// positive strength (away from that place when away is set, as an enlargement does).
+struct MoveCase {
+    const char* what;
+    int strength;
+    Vec2T<float> at;
+    Vec2T<float> toward;
+    bool away;
+};
+
+// Expects the picture at the case's point, in out drawn at the given strength from the coordinate picture, to
+// have come from the opposite side: moved more than a pixel toward (or for a negative strength away from) the
+// case's place, within 37 degrees of that line.
+void expectPictureMoves(const Picture& out, const MoveCase& c, float strength)
+{
+    float wantX = c.toward.x - c.at.x;
+    float wantY = c.toward.y - c.at.y;
+    const float length = std::hypot(wantX, wantY);
+    ASSERT_GT(length, 3.0f);
+    wantX /= c.away ? -length : length;
+    wantY /= c.away ? -length : length;
+    const int x = static_cast<int>(c.at.x);
+    const int row = out.height - 1 - static_cast<int>(c.at.y);
+    const Vec2T<float> shown = shownAt(out, x, row);
+    const float movedX = x + 0.5f - shown.x;
+    const float movedY = (out.height - (row + 0.5f)) - shown.y;
+    const float along = (movedX * wantX + movedY * wantY) * (strength > 0 ? 1 : -1);
+    EXPECT_GT(along, 1.0f) << "moved " << movedX << ", " << movedY;
+    EXPECT_GT(along, 0.8f * std::hypot(movedX, movedY)) << "moved " << movedX << ", " << movedY;
+}
+
+TEST_F(FaceEffectGLTest, EachReshapeWarpMovesItsPointsTheNamedWay)
+{
+    const FaceLandmarkKeyFrame frame = facetest::meshFace(0.5f, 0.5f, 0.8f);
+    const auto point = [&](int i) { return meshPoint(frame, i, 256); };
+    const auto mean = [&](std::initializer_list<int> points) {
+        Vec2T<float> sum(0, 0);
+        for (int i : points) {
+            sum.x += point(i).x / points.size();
+            sum.y += point(i).y / points.size();
+        }
+        return sum;
+    };
+    const Vec2T<float> mouth = mean({61, 291, 0, 17});
+    const MoveCase cases[] = {
+        {"nose width: wing 64 toward the tip", 6, point(64), point(1), false},
+        {"nose width: wing 294 toward the tip", 6, point(294), point(1), false},
+        {"nose length: 4 toward 195", 5, point(4), point(195), false},
+        {"face slim: cheek 93 toward 6", 3, point(93), point(6), false},
+        {"face slim: cheek 323 toward 6", 3, point(323), point(6), false},
+        {"face slim: jaw 136 toward 4", 3, point(136), point(4), false},
+        {"face slim: jaw 365 toward 4", 3, point(365), point(4), false},
+        {"face shave: 176 toward the chin", 0, point(176), mean({17, 152}), false},
+        {"face shave: 400 toward the chin", 0, point(400), mean({17, 152}), false},
+        {"chin: 152 toward 4", 2, point(152), point(4), false},
+        {"forehead: temple 127 toward the brows", 7, point(127), mean({105, 334}), false},
+        {"forehead: temple 356 toward the brows", 7, point(356), mean({105, 334}), false},
+        {"mouth: enlarged about its centre", 4, Vec2T<float>((point(61).x + mouth.x) / 2, (point(61).y + mouth.y) / 2),
+            mouth, true},
+    };
+    const Texture input = upload(coordinatePicture(256));
+    for (const MoveCase& c : cases) {
+        for (float strength : {2.0f, -2.0f}) {
+            SCOPED_TRACE(::testing::Message() << c.what << " at strength " << strength);
+            FaceReshape effect(layer);
+            effect.updateFaceData({frame}, Vec2i(256, 256), AffineT<float>());
+            effect.updateEyeEnlargeStrength(-1e-9f);
+            setStrength(effect, c.strength, strength);
+            const Picture out = run(effect, input);
+            ASSERT_FALSE(out.bytes.empty());
+            expectPictureMoves(out, c, strength);
+        }
+    }
+}
+
 // 68 screen points of which only the eye corners matter (the other strengths stay 0).
 std::vector<float> legacyFace(float cx, float cy, float eyeHalfDistance)
 {
@@ -404,6 +485,42 @@ TEST_F(FaceEffectGLTest, EveryLegacyStrengthWarpsAroundTheFaceOnly)
             const std::pair<int, int> changed = changedPixels(out, picture, 20, 20, 236, 250);
             EXPECT_GT(changed.first, 50) << kStrengthNames[k] << " " << strength;
             EXPECT_EQ(changed.second, 0) << kStrengthNames[k] << " " << strength;
+        }
+    }
+}
+
+TEST_F(FaceEffectGLTest, EachLegacyReshapeWarpMovesItsPointsTheNamedWay)
+{
+    const std::vector<float> face = drawnFace68(128, 128, 110);
+    const auto point = [&](int i) { return Vec2T<float>(face[i * 2], face[i * 2 + 1]); };
+    const auto mean
+        = [&](int i, int j) { return Vec2T<float>((point(i).x + point(j).x) / 2, (point(i).y + point(j).y) / 2); };
+    const Vec2T<float> mouth = mean(48, 54);
+    const MoveCase cases[] = {
+        {"nose width: wing 31 toward the nose's lower middle", 6, point(31), mean(30, 33), false},
+        {"nose width: wing 35 toward the nose's lower middle", 6, point(35), mean(30, 33), false},
+        {"nose length: 30 toward 29", 5, point(30), point(29), false},
+        {"face slim: cheek 2 toward 28", 3, point(2), point(28), false},
+        {"face slim: cheek 14 toward 28", 3, point(14), point(28), false},
+        {"face slim: jaw 5 toward 30", 3, point(5), point(30), false},
+        {"face slim: jaw 11 toward 30", 3, point(11), point(30), false},
+        {"face shave: 6 toward the chin", 0, point(6), mean(8, 57), false},
+        {"face shave: 10 toward the chin", 0, point(10), mean(8, 57), false},
+        {"chin: 8 toward 30", 2, point(8), point(30), false},
+        {"forehead: temple 0 toward the brows", 7, point(0), mean(19, 24), false},
+        {"forehead: temple 16 toward the brows", 7, point(16), mean(19, 24), false},
+        {"mouth: enlarged about its centre", 4, Vec2T<float>((point(48).x + mouth.x) / 2, mouth.y), mouth, true},
+    };
+    const Texture input = upload(coordinatePicture(256));
+    for (const MoveCase& c : cases) {
+        for (float strength : {2.0f, -2.0f}) {
+            SCOPED_TRACE(::testing::Message() << c.what << " at strength " << strength);
+            FaceReshapeEffect effect(layer);
+            effect.addFace(face.data(), 136);
+            setStrength(effect, c.strength, strength);
+            const Picture out = run(effect, input);
+            ASSERT_FALSE(out.bytes.empty());
+            expectPictureMoves(out, c, strength);
         }
     }
 }

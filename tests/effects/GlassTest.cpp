@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -153,6 +155,115 @@ TEST_F(GlassGLTest, RefractionBlobCoversTheCentreAndNoBackgroundClearsTheRest)
     effecttest::setNumberStream(seven, glassId(2), 7);
     effecttest::setNumberStream(seven, glassId(20), 30);
     EXPECT_EQ(drawEffect(&seven, image).bytes, drawEffect(&three, image).bytes);
+}
+
+// Displacements of the frosted pane over a ramp whose colour tells where each pixel came from (red the column,
+// green the row, four levels a pixel).
+struct Displacements {
+    double meanLength = 0;
+    double largest = 0;
+    int quadrants[4] = {0, 0, 0, 0}; // pixels moved by more than half a pixel, by the signs of their move
+};
+
+Displacements displacements(const Picture& out)
+{
+    Displacements d;
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const uint8_t* p = out.at(x, y);
+            const double dx = (p[0] - 2) / 4.0 - x;
+            const double dy = (p[1] - 2) / 4.0 - y;
+            const double length = std::hypot(dx, dy);
+            d.meanLength += length / (out.width * out.height);
+            d.largest = std::max(d.largest, length);
+            if (length > 0.5) {
+                ++d.quadrants[(dx > 0 ? 1 : 0) + (dy > 0 ? 2 : 0)];
+            }
+        }
+    }
+    return d;
+}
+
+Picture positionRamp(int w, int h)
+{
+    Picture ramp(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ramp.set(x, y, 2 + 4 * x, 2 + 4 * y, 128, 255);
+    return ramp;
+}
+
+// A frosted pane of 6 x 6 cells half blurred, with the given refraction and grain (percent).
+void frosted(GlassEffect& effect, double refraction, double grain)
+{
+    effecttest::setNumberStream(effect, glassId(2), 2);
+    effecttest::setNumberStream(effect, glassId(7), grain);
+    effecttest::setNumberStream(effect, glassId(9), 6);
+    effecttest::setNumberStream(effect, glassId(10), 6);
+    effecttest::setNumberStream(effect, glassId(14), 50);
+    effecttest::setNumberStream(effect, glassId(6), refraction);
+}
+
+TEST_F(GlassGLTest, FrostedPaneDisplacesThePictureByAFewPixelsInEveryDirection)
+{
+    const Texture image = upload(positionRamp(width, height));
+    // (refraction, the mean and the largest move in pixels): the bump's normals tilt more as the refraction grows;
+    // the picture stays recognisable.
+    const struct {
+        double refraction;
+        double meanAbove, meanBelow, largestBelow;
+    } cases[] = {{0, 0, 0.4, 1.5}, {50, 0.2, 0.8, 2.5}, {100, 0.5, 2, 6}};
+    double lastMean = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refraction);
+        GlassEffect effect(layer);
+        frosted(effect, c.refraction, 0);
+        const Picture out = drawEffect(&effect, image);
+        ASSERT_EQ(out.width, width);
+        const Displacements d = displacements(out);
+        EXPECT_GT(d.meanLength, c.meanAbove);
+        EXPECT_LT(d.meanLength, c.meanBelow);
+        EXPECT_LT(d.largest, c.largestBelow);
+        EXPECT_GT(d.meanLength, lastMean) << "more refraction, larger moves";
+        lastMean = d.meanLength;
+        if (c.refraction > 0) {
+            for (int q = 0; q < 4; ++q)
+                EXPECT_GT(d.quadrants[q], 20)
+                    << "moves to the " << (q & 1 ? "right" : "left") << " and " << (q & 2 ? "up" : "down");
+        }
+    }
+}
+
+TEST_F(GlassGLTest, FrostedGrainMixesInThePictureFromUpToFiftyPixelsAway)
+{
+    const Picture ramp = positionRamp(width, height);
+    const Texture image = upload(ramp);
+    GlassEffect clear(layer);
+    frosted(clear, 50, 0);
+    const Picture pane = drawEffect(&clear, image);
+    GlassEffect grainy(layer);
+    frosted(grainy, 50, 50);
+    const Picture out = drawEffect(&grainy, image);
+    ASSERT_EQ(out.width, width);
+    ASSERT_EQ(pane.width, width);
+    // Half the pane and half the picture from a random place: twice the output less the pane is that place.
+    double largest = 0;
+    int far = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double sx = (2.0 * out.at(x, y)[0] - pane.at(x, y)[0] - 2) / 4;
+            const double sy = (2.0 * out.at(x, y)[1] - pane.at(x, y)[1] - 2) / 4;
+            ASSERT_GT(sx, -1) << x << ", " << y;
+            ASSERT_LT(sx, width) << x << ", " << y;
+            const double dx = std::fabs(sx - x);
+            const double dy = std::fabs(sy - y);
+            largest = std::max(largest, std::max(dx, dy));
+            far += std::max(dx, dy) > 10 ? 1 : 0;
+            EXPECT_EQ(out.at(x, y)[3], 255);
+        }
+    }
+    EXPECT_LE(largest, 51) << "pixels";
+    EXPECT_GT(far, width * height / 2) << "most grain comes from more than 10 pixels away";
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "EffectTestFixture.h"
 #include "effects/stylize/Lego.h"
+#include "runtime/RenderSettings.h"
 #include "tree/RenderEffectManager.h"
 
 using namespace NQVideoEngine::Core;
@@ -119,6 +122,60 @@ TEST_F(LegoTest, FlatPartsOfEachBrickShowItsCornerColourAndAlpha)
         }
     }
     EXPECT_GT(shaded, 0) << "the studs are shaded";
+}
+
+// The picture at twice the size, each pixel repeated over a 2 x 2 block.
+Picture doubled(const Picture& in)
+{
+    Picture out(in.width * 2, in.height * 2);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const uint8_t* p = in.at(x / 2, y / 2);
+            out.set(x, y, p[0], p[1], p[2], p[3]);
+        }
+    }
+    return out;
+}
+
+TEST_F(LegoTest, HalfResolutionDrawsTheFullResolutionBricksAtHalfSize)
+{
+    // A layer of twice the size with bricks of twice the size: 96 x 64 pixels at full resolution, 48 x 32 at
+    // resolution ratio 0.5 with the brick converted to 8; both hold the same 6 x 4 bricks.
+    resize(2 * kW, 2 * kH);
+    std::unique_ptr<RenderEffect> effect(RenderEffectManager::createEffect(Lego::kMatchName, layer));
+    setNumberStream(*effect, "JX_Lego-0001", 2 * kBrick);
+    const Picture full = drawEffect(effect.get(), upload(doubled(regions())));
+    ASSERT_EQ(full.width, 2 * kW);
+    settings->renderSettings()->setResolutionRatio(0.5f);
+    const Picture half = drawEffect(effect.get(), input);
+    settings->renderSettings()->setResolutionRatio(1.0f);
+    ASSERT_EQ(half.width, kW);
+    ASSERT_EQ(half.height, kH);
+    // Each pixel of the half-size picture against the mean of the four it covers at full size (measured: 1.3
+    // levels apart on average).
+    double total = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const int mean = (full.at(2 * x, 2 * y)[c] + full.at(2 * x + 1, 2 * y)[c] + full.at(2 * x, 2 * y + 1)[c]
+                                     + full.at(2 * x + 1, 2 * y + 1)[c] + 2)
+                    / 4;
+                const int difference = std::abs(half.at(x, y)[c] - mean);
+                total += difference;
+                // Only the shade above the stud, whose soft edge is a pixel wide at either size, may differ more:
+                // columns 1 to 6 of the top half of a brick.
+                const int column = x % kBrick;
+                const int fromTop = (kH - 1 - y) % kBrick;
+                if (column < 1 || column > 6 || fromTop >= kBrick / 2) {
+                    EXPECT_LE(difference, 8) << x << ", " << y << " channel " << c;
+                }
+                if (c == 3) {
+                    EXPECT_EQ(half.at(x, y)[3], mean) << "brick alpha at " << x << ", " << y;
+                }
+            }
+        }
+    }
+    EXPECT_LT(total / (kW * kH * 4), 2.0) << "mean levels apart";
 }
 
 TEST_F(LegoTest, FlippedInputAndCloneDrawTheSame)

@@ -163,6 +163,53 @@ TEST_F(MotionTileGL, HalfTilesShowFourImagesAndMirrorEdgesMirrorNeighbours)
     }
 }
 
+TEST_F(MotionTileGL, PhaseShiftsAlternateRowsOrColumnsOfTiles)
+{
+    // Half-size tiles about the layer centre: tile 0 spans 16..48 on both axes, tiles -1 and 1 are odd. A phase
+    // moves the image in the odd rows along x (horizontal shift) or in the odd columns along y, by the phase's
+    // fraction of a tile; the even rows and columns keep the plain tiling.
+    const struct {
+        double degrees;
+        bool horizontal;
+    } cases[] = {{90, true}, {180, true}, {90, false}, {270, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.degrees << (c.horizontal ? " horizontal" : " vertical"));
+        MotionTileEffect effect(layer);
+        setCentre(effect, kSide / 2.0f, kSide / 2.0f);
+        setNumberStream(effect, numberedStreamName(kPrefix, 2), 50);
+        setNumberStream(effect, numberedStreamName(kPrefix, 3), 50);
+        setNumberStream(effect, numberedStreamName(kPrefix, 7), c.degrees);
+        setFlag(effect, 8, c.horizontal);
+        const Picture out = drawEffect(&effect, texture);
+        ASSERT_EQ(out.width, kSide);
+        const float phase = static_cast<float>(c.degrees / 360.0);
+        int shifted = 0;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float px = x + 0.5f;
+                const float py = kSide - (y + 0.5f);
+                float u = std::fmod(2 * px - kSide / 2.0f + kSide, float(kSide)) / kSide;
+                float v = 1 - std::fmod(2 * py - kSide / 2.0f + kSide, float(kSide)) / kSide;
+                const bool oddColumn = px < 16 || px >= 48;
+                const bool oddRow = py < 16 || py >= 48;
+                if (c.horizontal && oddRow) {
+                    u = std::fmod(u - phase + 2, 1.0f);
+                    ++shifted;
+                } else if (!c.horizontal && oddColumn) {
+                    v = std::fmod(v + phase, 1.0f);
+                    ++shifted;
+                }
+                float want[4];
+                sampleBilinear(input, u, v, want);
+                for (int ch = 0; ch < 4; ++ch) {
+                    ASSERT_NEAR(out.at(x, y)[ch], want[ch] * 255, 2.5) << "at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_EQ(shifted, kSide * kSide / 2);
+    }
+}
+
 TEST_F(MotionTileGL, ZeroTileWidthGivesAnEmptyImage)
 {
     MotionTileEffect effect(layer);

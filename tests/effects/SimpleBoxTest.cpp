@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "EffectTestFixture.h"
 #include "GeometryPictures.h"
 #include "effects/geometry/SimpleBox.h"
+#include "tree/RenderCameraLayer.h"
 
 using namespace NQVideoEngine::Core;
 using namespace effecttest;
@@ -118,6 +120,105 @@ TEST_F(SimpleBoxGL, TheDefaultCameraSeesTheFrontFaceAtTheCentre)
         }
         EXPECT_EQ(centre[3], 255);
         EXPECT_EQ(out.at(1, 1)[3], 0) << "outside the box";
+    }
+}
+
+// The face of an axis-aligned cube of half edge h at the middle of a side x side composition that the ray from
+// the camera at (camera x, y, z) (composition space: x right, y down, z into the screen) through the film point
+// (fx, fy) at zoom distance first hits: 0 front (z = -h), 1 back, 2 top (y = -h), 3 bottom, 4 left, 5 right; -1
+// for none.
+int faceHit(const float camera[3], float zoom, float fx, float fy, int side, float h)
+{
+    const float centre = side / 2.0f;
+    const float origin[3] = {camera[0] - centre, camera[1] - centre, camera[2]};
+    const float direction[3] = {fx - centre, fy - centre, zoom};
+    float enter = -1e9f;
+    float leave = 1e9f;
+    int face = -1;
+    // The face entered through the low and the high side of each axis.
+    const int faces[3][2] = {{4, 5}, {2, 3}, {0, 1}};
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(direction[a]) < 1e-9f) {
+            if (std::fabs(origin[a]) > h) {
+                return -1;
+            }
+            continue;
+        }
+        float t0 = (-h - origin[a]) / direction[a];
+        float t1 = (h - origin[a]) / direction[a];
+        int entered = faces[a][0];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            entered = faces[a][1];
+        }
+        if (t0 > enter) {
+            enter = t0;
+            face = entered;
+        }
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave && enter > 0 ? face : -1;
+}
+
+TEST_F(SimpleBoxGL, AnActiveCameraProjectsTheBoxFromWhereItStands)
+{
+    // Camera moves (composition pixels, y down), zoom factors and the side face that the move brings into view;
+    // the camera looks straight into the screen.
+    const struct {
+        float dx, dy, zoomFactor;
+        int sideFace;
+    } cases[] = {{0, 0, 1, -1}, {24, 0, 1, 5}, {-40, 20, 1, 4}, {0, -26, 1, 2}, {0, 0, 1.4f, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "camera moved " << c.dx << ", " << c.dy << " zoom x" << c.zoomFactor);
+        const float at = side / 2.0f;
+        RenderCameraLayer* camera = comp->addCamera(Vec2T<float>(at + c.dx, at + c.dy));
+        camera->setLayerDuration(TimeUnit(10.0, 30.0));
+        const float distance = camera->getZoomLength();
+        camera->setZoomLength(distance * c.zoomFactor, true);
+        comp->setActiveCamera(camera);
+        SimpleBox effect(layer);
+        colourFaces(effect);
+        const Picture out = drawEffect(&effect, texture);
+        comp->removeLayer(camera);
+        delete camera;
+        ASSERT_EQ(out.width, side);
+        const float eye[3] = {at + c.dx, at + c.dy, -distance};
+        const float zoom = distance * c.zoomFactor;
+        const float h = effect.edge() / 2.0f;
+        int checked = 0;
+        int faceSeen[6] = {0, 0, 0, 0, 0, 0};
+        for (int row = 0; row < side; ++row) {
+            for (int x = 0; x < side; ++x) {
+                const float fy = side - (row + 0.5f);
+                const float fx = x + 0.5f;
+                const int face = faceHit(eye, zoom, fx, fy, side, h);
+                // Pixels near an edge of the projected box may go either way.
+                bool clear = true;
+                for (const float* d : {(const float[]){-0.7f, 0}, (const float[]){0.7f, 0}, (const float[]){0, -0.7f},
+                         (const float[]){0, 0.7f}}) {
+                    clear = clear && faceHit(eye, zoom, fx + d[0], fy + d[1], side, h) == face;
+                }
+                if (!clear) {
+                    continue;
+                }
+                ++checked;
+                const uint8_t* p = out.at(x, row);
+                if (face < 0) {
+                    ASSERT_EQ(p[3], 0) << "outside the box at " << x << ", " << row;
+                    continue;
+                }
+                ++faceSeen[face];
+                for (int ch = 0; ch < 3; ++ch) {
+                    ASSERT_NEAR(p[ch], kColours[face][ch], 3) << "face " << face << " at " << x << ", " << row;
+                }
+                ASSERT_EQ(p[3], 255) << x << ", " << row;
+            }
+        }
+        EXPECT_GT(checked, side * side * 3 / 4);
+        EXPECT_GT(faceSeen[0], 50) << "the front face";
+        if (c.sideFace >= 0) {
+            EXPECT_GT(faceSeen[c.sideFace], 10) << "face " << c.sideFace;
+        }
     }
 }
 

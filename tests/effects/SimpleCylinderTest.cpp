@@ -6,6 +6,7 @@
 #include "EffectTestFixture.h"
 #include "GeometryPictures.h"
 #include "effects/geometry/SimpleCylinder.h"
+#include "tree/RenderCameraLayer.h"
 
 using namespace NQVideoEngine::Core;
 using namespace effecttest;
@@ -133,6 +134,107 @@ TEST_F(SimpleCylinderGL, TheDefaultCameraSeesTheFrontOfTheTextureAtTheCentre)
     // Beyond the radius (about 26 pixels either side at this distance) nothing is drawn.
     EXPECT_EQ(out.at(2, 32)[3], 0);
     EXPECT_EQ(out.at(61, 32)[3], 0);
+}
+
+// Where the ray from the camera at (camera x, y, z) (composition space: x right, y down, z into the screen)
+// through the film point (fx, fy) at zoom distance meets the side of an upright cylinder of the given radius and
+// height at the middle of a side x side composition: the turn about its axis (0 faces the viewer of the default
+// camera, growing to the right) and the height from the top, for the nearer crossing; outer false when only the
+// inner wall is met; false when nothing is.
+bool cylinderHit(const float camera[3], float zoom, float fx, float fy, int side, float radius, float height,
+    float& turn, float& fromTop, bool& outer)
+{
+    const float centre = side / 2.0f;
+    const float o[3] = {camera[0] - centre, camera[1] - centre, camera[2]};
+    const float d[3] = {fx - centre, fy - centre, zoom};
+    const float a = d[0] * d[0] + d[2] * d[2];
+    const float b = 2 * (o[0] * d[0] + o[2] * d[2]);
+    const float c = o[0] * o[0] + o[2] * o[2] - radius * radius;
+    const float disc = b * b - 4 * a * c;
+    if (disc < 0) {
+        return false;
+    }
+    const float roots[2] = {(-b - std::sqrt(disc)) / (2 * a), (-b + std::sqrt(disc)) / (2 * a)};
+    for (int k = 0; k < 2; ++k) {
+        const float t = roots[k];
+        const float y = o[1] + t * d[1];
+        if (t <= 0 || std::fabs(y) > height / 2) {
+            continue;
+        }
+        // Model space: x right, z towards the default camera (the composition's -z).
+        turn = std::atan2(o[0] + t * d[0], -(o[2] + t * d[2]));
+        fromTop = y + height / 2;
+        outer = k == 0;
+        return true;
+    }
+    return false;
+}
+
+TEST_F(SimpleCylinderGL, AnActiveCameraProjectsTheCylinderFromWhereItStands)
+{
+    imageLayer(input, "skin");
+    const struct {
+        float dx, dy, zoomFactor;
+    } cases[] = {{0, 0, 1}, {30, 0, 1}, {-18, 24, 1}, {0, 0, 0.6f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "camera moved " << c.dx << ", " << c.dy << " zoom x" << c.zoomFactor);
+        const float at = side / 2.0f;
+        RenderCameraLayer* camera = comp->addCamera(Vec2T<float>(at + c.dx, at + c.dy));
+        camera->setLayerDuration(TimeUnit(10.0, 30.0));
+        const float distance = camera->getZoomLength();
+        camera->setZoomLength(distance * c.zoomFactor, true);
+        comp->setActiveCamera(camera);
+        SimpleCylinder effect(layer);
+        setText(effect, 1, "skin");
+        setNumberStream(effect, numberedStreamName(kPrefix, 2), 20);
+        setNumberStream(effect, numberedStreamName(kPrefix, 3), 20);
+        setNumberStream(effect, numberedStreamName(kPrefix, 4), 64);
+        setNumberStream(effect, numberedStreamName(kPrefix, 6), -50);
+        setNumberStream(effect, numberedStreamName(kPrefix, 7), 50);
+        const Picture out = drawEffect(&effect, texture);
+        comp->removeLayer(camera);
+        delete camera;
+        ASSERT_EQ(out.width, side);
+        const float eye[3] = {at + c.dx, at + c.dy, -distance};
+        const float zoom = distance * c.zoomFactor;
+        int covered = 0;
+        int textured = 0;
+        for (int row = 0; row < side; ++row) {
+            for (int x = 0; x < side; ++x) {
+                const float fx = x + 0.5f;
+                const float fy = side - (row + 0.5f);
+                float turn = 0, fromTop = 0;
+                bool outer = false;
+                const bool hit = cylinderHit(eye, zoom, fx, fy, side, 20, side, turn, fromTop, outer);
+                // Pixels near the outline may go either way.
+                bool clear = true;
+                for (const float* d : {(const float[]){-0.8f, 0}, (const float[]){0.8f, 0}, (const float[]){0, -0.8f},
+                         (const float[]){0, 0.8f}}) {
+                    float t2, f2;
+                    bool o2;
+                    clear = clear && cylinderHit(eye, zoom, fx + d[0], fy + d[1], side, 20, side, t2, f2, o2) == hit;
+                }
+                if (!clear) {
+                    continue;
+                }
+                const uint8_t* p = out.at(x, row);
+                ASSERT_EQ(p[3], hit ? 255 : 0) << x << ", " << row;
+                covered += hit ? 1 : 0;
+                // The texture wraps once around, its middle column facing the default camera, upright; away from
+                // the seam at the back and the texture's top and bottom rows.
+                if (!hit || !outer || std::fabs(turn) > 2.6f || fromTop < 2 || fromTop > side - 2) {
+                    continue;
+                }
+                const float column = (turn / 6.2831855f + 0.5f) * side;
+                const float textureRow = side - fromTop;
+                EXPECT_NEAR(p[0], 2 + 4 * (column - 0.5f), 10) << "column at " << x << ", " << row;
+                EXPECT_NEAR(p[1], 2 + 4 * (textureRow - 0.5f), 10) << "row at " << x << ", " << row;
+                ++textured;
+            }
+        }
+        EXPECT_GT(covered, 200);
+        EXPECT_GT(textured, 200);
+    }
 }
 
 TEST_F(SimpleCylinderGL, ATextureOfAnotherHeightRebuildsTheTorso)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -178,6 +182,136 @@ TEST_F(SuperMosaicTest, ShapeTypesWithoutCellsDrawTheBackground)
             }
         }
     }
+}
+
+// The ramp's colour seen through bilinear filtering at a position in pixels (texel centres at half pixels),
+// clamped to the edge texels.
+float rampLevel(float position, int size, int base, int scale)
+{
+    const float p = std::min(std::max(position - 0.5f, 0.0f), static_cast<float>(size - 1));
+    return static_cast<float>(base) + static_cast<float>(scale) * p;
+}
+
+// Triangle cells of side 10 under the shear of the 20-pixel largest cell: the cell's colour position for pixel
+// (x, y), from the sheared grid and the two triangles' centres.
+void triangleColourPosition(int x, int y, float& px, float& py)
+{
+    const float n = 10;
+    const float qx = x + y * (20.0f / 2) / 20.0f;
+    const float qy = static_cast<float>(y);
+    const float ox = std::fmod(qx, n);
+    const float oy = std::fmod(qy, n);
+    const bool upper = ox / oy >= 1.0f;
+    const float cx = qx - ox + (upper ? 0.675f * n : 0.32f * n);
+    const float cy = qy - oy + (upper ? 0.375f * n : 0.625f * n);
+    px = cx - cy * (n / 2) / n;
+    py = cy;
+}
+
+TEST_F(SuperMosaicTest, TriangleCellsSplitEachShearedCellAlongItsDiagonal)
+{
+    auto effect = mosaic();
+    setNumberStream(*effect, "JX_Super_Mosaic-0001", 2);
+    const Picture out = drawEffect(effect.get(), input);
+    ASSERT_EQ(out.width, kW);
+    int matching = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            float px, py;
+            triangleColourPosition(x, y, px, py);
+            const float r = rampLevel(px, kW, 10, 6);
+            const float g = rampLevel(py, kH, 10, 8);
+            const uint8_t* c = out.at(x, y);
+            EXPECT_EQ(c[3], 255) << x << ", " << y;
+            if (std::fabs(c[0] - r) <= 3 && std::fabs(c[1] - g) <= 3 && c[2] == 90) {
+                ++matching;
+            }
+        }
+    }
+    // Pixels on a cell's diagonal or edge may fall to either side.
+    EXPECT_GE(matching, kW * kH * 95 / 100) << matching << " of " << kW * kH;
+
+    // Within one sheared cell the colour changes across the diagonal and nowhere else: the cell whose sheared
+    // corner is (10, 10) covers pixel rows 10..19, columns 10 - y / 2 onwards.
+    for (int y = 11; y < 20; ++y) {
+        std::set<std::pair<int, int>> row;
+        const int start = static_cast<int>(std::ceil(10 - y / 2.0f));
+        for (int x = start; x < start + 10; ++x) {
+            row.insert({out.at(x, y)[0], out.at(x, y)[1]});
+        }
+        EXPECT_EQ(row.size(), 2u) << "row " << y << ": both triangles";
+    }
+}
+
+// A w x h ramp with the colour of (x, y) unique.
+Picture wideRamp(int w, int h)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            p.set(x, y, 10 + x * 3, 10 + y * 3, 90, 255);
+        }
+    }
+    return p;
+}
+
+// Whether the side x side square at (x0, y0) holds one colour.
+bool uniform(const Picture& p, int x0, int y0, int side)
+{
+    for (int y = y0; y < y0 + side; ++y) {
+        for (int x = x0; x < x0 + side; ++x) {
+            if (std::memcmp(p.at(x, y), p.at(x0, y0), 4) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(SuperMosaicTest, RandomSizesMixCellsOfEachLevelColouredAtTheirCentres)
+{
+    // Size 10, two levels: cells of 40, 20 or 10 pixels, each aligned to its own grid.
+    constexpr int kSide = 80;
+    resize(kSide, kSide);
+    const Picture big = wideRamp(kSide, kSide);
+    const Texture image = upload(big);
+    std::map<int, int> cellsOfSize;
+    for (int seed : {7, 3}) {
+        SCOPED_TRACE(seed);
+        auto random = mosaic();
+        setNumberStream(*random, "JX_Super_Mosaic-0004", 100);
+        setNumberStream(*random, "JX_Super_Mosaic-0005", 2);
+        setNumberStream(*random, "JX_Super_Mosaic-0006", seed);
+        const Picture out = drawEffect(random.get(), image);
+        ASSERT_EQ(out.width, kSide);
+        for (int by = 0; by < kSide; by += 40) {
+            for (int bx = 0; bx < kSide; bx += 40) {
+                // The largest uniform aligned square that holds each 10-pixel block.
+                for (int y = by; y < by + 40; y += 10) {
+                    for (int x = bx; x < bx + 40; x += 10) {
+                        ASSERT_TRUE(uniform(out, x, y, 10)) << "every cell is at least 10 pixels: " << x << ", " << y;
+                        int side = 10;
+                        if (uniform(out, bx, by, 40)) {
+                            side = 40;
+                        } else if (uniform(out, x / 20 * 20, y / 20 * 20, 20)) {
+                            side = 20;
+                        }
+                        const int cx = x / side * side + side / 2;
+                        const int cy = y / side * side + side / 2;
+                        const uint8_t* c = out.at(x, y);
+                        EXPECT_NEAR(c[0], 10 + 3 * (cx - 0.5f), 2) << "cell of " << side << " at " << x << ", " << y;
+                        EXPECT_NEAR(c[1], 10 + 3 * (cy - 0.5f), 2) << "cell of " << side << " at " << x << ", " << y;
+                        if (x % side == 0 && y % side == 0) {
+                            ++cellsOfSize[side];
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(cellsOfSize[10], 0);
+    EXPECT_GT(cellsOfSize[20] + cellsOfSize[40], 0);
+    EXPECT_GE(cellsOfSize.size(), 2u) << "cells of more than one size";
 }
 
 TEST_F(SuperMosaicTest, TrianglesAndRandomSizesDraw)
