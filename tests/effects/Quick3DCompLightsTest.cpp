@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EffectTestFixture.h"
+#include "Quick3DSceneProgram.h"
 #include "effects/quick3d/Quick3DCompLights.h"
 #include "gl/GLShader.h"
 #include "tree/RenderComp.h"
@@ -16,62 +17,14 @@ using namespace effecttest;
 
 namespace {
 
-const char* const kVertex = "in vec2 position;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "}\n";
-
-// The light uniforms of the scene program, every field in use.
-const char* const kFragment
-    = "struct LightData {\n"
-      "    int lightType;\n"
-      "    vec3 color;\n"
-      "    float intensity;\n"
-      "    float outerCutoff;\n"
-      "    float cutoff;\n"
-      "    float castShadow;\n"
-      "    float shadowDarkness;\n"
-      "    float shadowDiffusion;\n"
-      "    vec3 direction;\n"
-      "    vec3 position;\n"
-      "    float radius;\n"
-      "    float attenuationDist;\n"
-      "    int attenuationType;\n"
-      "};\n"
-      "uniform LightData pointLights[4];\n"
-      "uniform LightData spotLights[4];\n"
-      "uniform LightData parallelLights[4];\n"
-      "uniform int pointLightCount;\n"
-      "uniform int spotLightCount;\n"
-      "uniform int parallelLightCount;\n"
-      "uniform vec3 ambient;\n"
-      "out vec4 colourOut;\n"
-      "float use(LightData l)\n"
-      "{\n"
-      "    return float(l.lightType + l.attenuationType) + l.color.r + l.intensity + l.outerCutoff\n"
-      "        + l.cutoff + l.castShadow + l.shadowDarkness + l.shadowDiffusion + l.direction.x\n"
-      "        + l.position.y + l.radius + l.attenuationDist;\n"
-      "}\n"
-      "void main()\n"
-      "{\n"
-      "    float s = 0.0;\n"
-      "    for (int i = 0; i < 4; ++i) {\n"
-      "        s += use(pointLights[i]) + use(spotLights[i]) + use(parallelLights[i]);\n"
-      "    }\n"
-      "    colourOut = vec4(ambient, s + float(pointLightCount + spotLightCount\n"
-      "        + parallelLightCount));\n"
-      "}\n";
-
 class Quick3DCompLightsTest : public EffectGLTest {
 protected:
     void SetUp() override
     {
         EffectGLTest::SetUp();
-        shader = std::make_shared<GLShader>(kVertex, kFragment, GLShaderTypeGLSL3);
-        shader->addAttributeBinding("position", 0);
-        ASSERT_TRUE(shader->buildShader());
-        ASSERT_TRUE(shader->useProgram());
+        effect = std::make_unique<Quick3DEffect>(layer);
+        shader = quick3dtest::fullSceneProgram(*effect);
+        ASSERT_TRUE(shader);
         // Counts no submit writes stay 7.
         for (const char* count : {"pointLightCount", "spotLightCount", "parallelLightCount"}) {
             shader->setUniform1i(count, 7);
@@ -117,6 +70,7 @@ protected:
         return {integer("pointLightCount"), integer("spotLightCount"), integer("parallelLightCount")};
     }
 
+    std::unique_ptr<Quick3DEffect> effect;
     std::shared_ptr<GLShader> shader;
     Quick3DCompLights lights;
 };
@@ -214,4 +168,71 @@ TEST(Quick3DCompLightsRules, ShadowDiffusionRamp)
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(Quick3DCompLights::ShadowDiffusion(c.first), c.second) << c.first;
     }
+}
+
+TEST(Quick3DCompLightsRules, UniformsOfEachKindOfLight)
+{
+    // One light of a kind: its list counts 1, the other lists 0, the ambient is the default 0.1.
+    const struct {
+        int type;
+        const char* prefix;
+    } cases[] = {{RenderLightLayer::Point, "pointLight"}, {RenderLightLayer::Spot, "spotLight"},
+        {RenderLightLayer::Parallel, "parallelLight"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        RenderComp comp(nullptr, 64, 32, 30, "comp");
+        auto* light = new RenderLightLayer(&comp, c.type);
+        comp.addLayer(light, false, LayerGroupContent);
+        light->setLayerDuration(TimeUnit(3.0, 30.0));
+        light->setIntensity(-150);
+        light->setColor(ColorT<float>(0.5f, 0.25f, 1, 1));
+        light->setConeAngle(60);
+        light->setConeFeather(50);
+        light->setShadowDarkness(40);
+        light->setShadowDiffusion(10);
+        std::vector<RenderLightLayer*> layers = comp.lightLayers();
+        Quick3DCompLights lights;
+        lights.readLights(layers, TimeUnit(0.0, 30.0));
+        const Quick3DUniforms u = lights.uniforms();
+        for (const char* prefix : {"pointLight", "spotLight", "parallelLight"}) {
+            const Quick3DUniform* count = u.find(std::string(prefix) + "Count");
+            ASSERT_TRUE(count) << prefix;
+            EXPECT_EQ(count->integer, std::string(prefix) == c.prefix ? 1 : 0) << prefix;
+        }
+        const std::string at = std::string(c.prefix) + "s[0].";
+        const auto value = [&](const std::string& field) {
+            const Quick3DUniform* found = u.find(at + field);
+            EXPECT_TRUE(found) << field;
+            return found ? *found : Quick3DUniform();
+        };
+        EXPECT_EQ(value("lightType").integer, c.type);
+        EXPECT_EQ(value("color").count, 3);
+        EXPECT_EQ(value("color").values[1], 0.25f);
+        EXPECT_FLOAT_EQ(value("intensity").values[0], 1.5f) << "the magnitude";
+        EXPECT_NEAR(value("outerCutoff").values[0], std::cos(M_PI / 6), 1e-6);
+        EXPECT_NEAR(value("cutoff").values[0], std::cos(M_PI / 12), 1e-6);
+        EXPECT_FLOAT_EQ(value("shadowDarkness").values[0], 0.4f);
+        EXPECT_FLOAT_EQ(value("shadowDiffusion").values[0], 100.0f);
+        EXPECT_EQ(value("attenuationDist").values[0], 500.0f);
+        EXPECT_FALSE(u.find(std::string(c.prefix) + "s[1].color")) << "one element only";
+        ASSERT_TRUE(u.find("ambient"));
+        EXPECT_FLOAT_EQ(u.find("ambient")->values[0], 0.1f);
+    }
+}
+
+TEST(Quick3DCompLightsRules, WithoutListedLightsOnlyAWhiteAmbient)
+{
+    RenderComp comp(nullptr, 64, 32, 30, "comp");
+    auto* ambient = new RenderLightLayer(&comp, RenderLightLayer::Ambient);
+    comp.addLayer(ambient, false, LayerGroupContent);
+    ambient->setLayerDuration(TimeUnit(3.0, 30.0));
+    ambient->setIntensity(50);
+    std::vector<RenderLightLayer*> layers = comp.lightLayers();
+    Quick3DCompLights lights;
+    lights.readLights(layers, TimeUnit(0.0, 30.0));
+    const Quick3DUniforms u = lights.uniforms();
+    ASSERT_EQ(u.list.size(), 1u);
+    EXPECT_EQ(u.list[0].name, "ambient");
+    EXPECT_EQ(u.list[0].count, 3);
+    EXPECT_EQ(u.list[0].values[0], 1.0f);
 }

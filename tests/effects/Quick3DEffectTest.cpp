@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "EffectTestFixture.h"
 #include "Quick3DScene.h"
+#include "Quick3DSceneProgram.h"
 #include "core/Vec3T.h"
 #include "effects/quick3d/Quick3DSceneShader.h"
 #include "gl/GLFrameBufferManager.h"
@@ -16,6 +19,8 @@
 #include "gl/GLPassRunner.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLShader.h"
+#include "runtime/RenderContext.h"
+#include "template/Config.h"
 #include "support/LogCapture.h"
 #include "tree/RenderAVLayer.h"
 #include "tree/RenderComp.h"
@@ -334,6 +339,17 @@ TEST_F(Quick3DSceneTest, ACloneSamplesItsOwnStreams)
     }
 }
 
+namespace {
+
+// A layer whose effect chain a test runs as drawing does: what runEffects returns is what the layer composites.
+class ChainLayer : public RenderAVLayer {
+public:
+    using RenderAVLayer::RenderAVLayer;
+    using RenderAVLayer::runEffects;
+};
+
+} // namespace
+
 TEST_F(Quick3DSceneTest, TooOldAContextLogsOnceAndKeepsTheInput)
 {
     // Settings that never learnt a GL version count as a context too old for the scene program.
@@ -357,6 +373,52 @@ TEST_F(Quick3DSceneTest, TooOldAContextLogsOnceAndKeepsTheInput)
     EXPECT_EQ(second.width, 0);
     EXPECT_EQ(effect->modelData(0)->modelType(), 0) << "the frame was never prepared";
     EXPECT_FALSE(effect->sceneShader().shader()) << "nor drawn";
+}
+
+TEST_F(Quick3DSceneTest, TooOldAContextPassesTheInputPicturesOn)
+{
+    // Red left, blue right, a green bottom row: what the layer composites must be this picture, not a blank.
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.set(x, y, x < width / 2 ? 255 : 0, y == 0 ? 255 : 0, x < width / 2 ? 0 : 255, 255);
+        }
+    }
+    const Texture shown = upload(picture);
+    auto old = std::make_shared<GLGlobalSettings>(nullptr);
+    auto target = std::make_shared<GLRenderDestination>(width, height);
+    old->frameBufferManager()->pushDestination(target);
+    auto* chain = new ChainLayer(comp.get());
+    comp->addLayer(chain, false, LayerGroupContent);
+    extras.push_back(chain);
+    chain->setLayerDuration(TimeUnit(10.0, 30.0));
+    chain->setGLGlobalSettings(old);
+    chain->addLayerFlags(RenderLayer::kFlagEffects);
+    chain->setSize(width, height);
+    chain->layerSizeExtendData().baseSize = Vec2i(width, height);
+    chain->layerSizeExtendData().size = Vec2i(width, height);
+    Quick3DEffect scene(chain);
+    sphere(scene, 0, 40, 0, 0, 0);
+    whiteMaterial(scene, 0, kBlinnPhongEntry);
+    chain->addEffect(&scene);
+    std::vector<Picture> frames;
+    const std::string log = nqtest::captureLog([&] {
+        for (double seconds : {0.0, 0.5}) {
+            const TimeUnit at(seconds, 30.0);
+            chain->RenderLayer::prepareForFrame(at);
+            const std::shared_ptr<GLTexture> out = chain->runEffects(shown, at);
+            frames.push_back(out ? readPicture(*out) : Picture());
+        }
+    });
+    chain->removeEffect(&scene, false);
+    old->frameBufferManager()->popDestination();
+    EXPECT_NE(log.find("JX_Quick3D effect requires Opengl ES3 or higher."), std::string::npos) << log;
+    for (const Picture& frame : frames) {
+        ASSERT_EQ(frame.width, width);
+        ASSERT_EQ(frame.height, height);
+        EXPECT_EQ(frame.bytes, picture.bytes) << "the input, pixel for pixel";
+    }
+    EXPECT_FALSE(scene.sceneShader().shader()) << "no scene drawn";
 }
 
 TEST(Quick3DEffectRules, RenderValuesFromTheMenus)
@@ -507,4 +569,145 @@ TEST_F(Quick3DMapSceneTest, SourceTimesAskTheMapLayersAndTheSelectedModelLayer)
     std::set<std::string> visited{"host"};
     effect.generateSourceTime(TimeUnit(0.5, 30.0), times, visited);
     EXPECT_EQ(visited, (std::set<std::string>{"host", "map", "shape"}));
+}
+
+namespace {
+
+// A field of the frame with its array indexes dropped: "pointLights[].color".
+std::string field(const std::string& name)
+{
+    std::string out;
+    bool inIndex = false;
+    for (char c : name) {
+        if (c == '[') {
+            inIndex = true;
+            out += c;
+        } else if (c == ']') {
+            inIndex = false;
+            out += c;
+        } else if (!inIndex) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Quick3DMapSceneTest, FrameUniformsAreTheFieldsOfTheSceneProgramTheEffectDraws)
+{
+    // Model 1 extrudes the bar of model layer 1 with a hole, bent and decaying; model 2 is a bent, decaying
+    // sphere of the PBR material, smoothly joined to it; materials sampling all four maps, one light of each
+    // listed kind and anti-aliasing: every field of the scene program in use.
+    Picture bar(32, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            bar.set(x, y, 255, 255, 255, 255);
+        }
+    }
+    imageLayer(bar, "bar");
+    imageLayer(bar, "map");
+    for (int type : {RenderLightLayer::Point, RenderLightLayer::Spot, RenderLightLayer::Parallel}) {
+        auto* light = new RenderLightLayer(comp.get(), type);
+        comp->addLayer(light, false, LayerGroupContent);
+        light->setLayerDuration(TimeUnit(10.0, 30.0));
+        light->setPosition(Vec3T<float>(64, 64, -300));
+        extras.push_back(light);
+    }
+    Texture input = upload(bar);
+    Quick3DEffect effect(layer);
+    set(effect, kModelType, 2);
+    set(effect, 6, 1);
+    setText(effect, 134, "bar");
+    set(effect, 135, 1);
+    set(effect, 8, 10);
+    set(effect, kHole, 1);
+    set(effect, 10, 2);
+    for (int shift : {0, kModelStride}) {
+        set(effect, kBend + shift, 1);
+        set(effect, 28 + shift, 100);
+        set(effect, 33 + shift, 1);
+        set(effect, 36 + shift, 50);
+    }
+    for (int n : {kScaleX, kScaleY, kScaleZ}) {
+        set(effect, n, 100);
+    }
+    sphere(effect, 1, 10, 30, 0, 0, 2);
+    mappedMaterials(effect);
+    set(effect, kModelBlend, 2);
+    for (int k = 0; k < 4; ++k) {
+        setText(effect, 264 + 8 * k, "map");
+        set(effect, 266 + 8 * k, 100);
+        set(effect, 267 + 8 * k, 100);
+    }
+    set(effect, kAntiAlias, 2);
+    const Picture out = drawEffect(&effect, input);
+    ASSERT_EQ(out.width, 128);
+    const std::shared_ptr<GLShader> program = effect.sceneShader().shader();
+    ASSERT_TRUE(program);
+    ASSERT_NE(program->program(), 0u) << "built by the draw";
+    const std::set<std::string> active = activeUniforms(program->program());
+    const Quick3DUniforms frame = effect.frameUniforms();
+    ASSERT_TRUE(frame.find("modelMap[0]")) << "model 1 is drawn as a layer shape";
+    ASSERT_TRUE(frame.find("map[3]"));
+    ASSERT_TRUE(frame.find("antiAliasSamples"));
+    std::set<std::string> written;
+    for (const std::string& name : frame.names()) {
+        EXPECT_EQ(active.count(name), 1u) << name << " is not a field of the program";
+        written.insert(field(name));
+    }
+    // The other way: every field of the program that is not a material's is written by the frame. The sphere's
+    // record goes whole to its distance function, so the program keeps its height map fields unread.
+    for (const std::string& name : active) {
+        if (name.find("Material") != std::string::npos || name.rfind("model2.heightMap", 0) == 0) {
+            continue;
+        }
+        EXPECT_EQ(written.count(field(name)), 1u) << name << " of the program is never written";
+    }
+}
+
+namespace {
+
+class Quick3DTemplateTest : public nqtest::GLTest { };
+
+} // namespace
+
+TEST_F(Quick3DTemplateTest, ALayerShapeModelExtrudesTheLayerItsModelLayerNames)
+{
+    // Model 1 is a layer shape of model layer 1, whose "ML1 Layer" names a white 32 x 8 bar kept out of the
+    // frame; the red Blinn-Phong extrusion, lit by the ambient white alone, shows the bar's outline at the
+    // centre over the black background.
+    Config config(std::string(NQ_TEST_DATA_DIR) + "/templates/render_quick3d_layer", false);
+    ASSERT_TRUE(config.isValid());
+    RenderContext context(&config, false, 0, -1);
+    ASSERT_TRUE(context.isValid());
+    context.setCurrentCompTime(TimeUnit(0.0, 25.0));
+    int width = 0;
+    int height = 0;
+    unsigned char* pixels = context.drawToMemory(width, height, true);
+    ASSERT_NE(pixels, nullptr);
+    const QImage frame = QImage(pixels, width, height, width * 4, QImage::Format_RGBA8888_Premultiplied).copy();
+    free(pixels);
+    context.unprepare();
+    frame.save(QString::fromStdString(std::string(NQ_TEST_WORK_DIR) + "/quick3d_layer_shape.png"), "PNG");
+    ASSERT_EQ(width, 64);
+    ASSERT_EQ(height, 64);
+    const auto red = [&](int x, int y) {
+        const QColor c = frame.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 30 && c.blue() < 30;
+    };
+    const auto black = [&](int x, int y) {
+        const QColor c = frame.pixelColor(x, y);
+        return c.red() < 10 && c.green() < 10 && c.blue() < 10;
+    };
+    // Inside the bar: its centre, near its ends and near its top and bottom edges.
+    for (const auto& p : {std::make_pair(32, 32), std::make_pair(19, 32), std::make_pair(45, 32),
+             std::make_pair(32, 30), std::make_pair(32, 34)}) {
+        EXPECT_TRUE(red(p.first, p.second)) << p.first << ", " << p.second;
+    }
+    // Past its ends and above and below it: as wide as the bar and no taller.
+    for (const auto& p : {std::make_pair(12, 32), std::make_pair(52, 32), std::make_pair(32, 24),
+             std::make_pair(32, 40), std::make_pair(2, 2)}) {
+        EXPECT_TRUE(black(p.first, p.second)) << p.first << ", " << p.second;
+    }
 }

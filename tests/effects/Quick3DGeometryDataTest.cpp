@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EffectTestFixture.h"
-#include "Quick3DModelDataText.h"
+#include "Quick3DSceneProgram.h"
 #include "effects/quick3d/Quick3DCurveSpace.h"
 #include "effects/quick3d/Quick3DEffect.h"
 #include "effects/quick3d/Quick3DGeometryData.h"
@@ -438,40 +438,110 @@ TEST(Quick3DGeometryDataRules, LinkLayerIdThatNamesNoLayerLeavesIdentity)
     EXPECT_TRUE(data.linkTransform() == world);
 }
 
+TEST(Quick3DGeometryDataRules, UniformsFromTheStreamValues)
+{
+    // Streams set on a model of scale 100 % -> one uniform's values (an integer as its only value).
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, double>> streams;
+        int model;
+        const char* uniform;
+        std::vector<float> values;
+    } cases[] = {
+        {"enabled", {{kType, kSphereEntry}}, 0, "model1.enable", {1}},
+        {"model 2's index", {{kType, kSphereEntry}}, 1, "model2.index", {1}},
+        {"material entry to index", {{kType, kSphereEntry}, {kMaterial, 2}}, 1, "model2.materialIndex", {1}},
+        {"radius", {{kType, kSphereEntry}, {kRadius, 25}}, 0, "model1.modelRadius", {25}},
+        {"shape range", {{kType, kSphereEntry}}, 0, "model1.shapeRange", {1024}},
+        {"box corner A", {{kType, kSphereEntry}, {kRadius, 25}}, 0, "model1.minBounds", {-28, 28, 28}},
+        {"box corner B", {{kType, kSphereEntry}, {kRadius, 25}}, 0, "model1.maxBounds", {28, -28, -28}},
+        {"box size", {{kType, 5}, {kWidth, 10}, {kHeight, 20}, {15, 30}}, 0, "model1.modelSize", {10, 20, 30}},
+        {"bend in radians and twist per hundred",
+            {{kType, kSphereEntry}, {kBendRadius, 512}, {kBendRotation, 90}, {30, 180}}, 0, "model1.bendData",
+            {0.5f, static_cast<float>(M_PI / 2), static_cast<float>(M_PI * 0.01)}},
+        {"decay level one-based", {{kType, kSphereEntry}, {kDecayLevel, 1}}, 0, "model1.erosionLevel", {1}},
+        {"decay level past the menu", {{kType, kSphereEntry}, {kDecayLevel, 20}}, 0, "model1.erosionLevel", {8}},
+        {"decay seed per hundred", {{kType, kSphereEntry}, {kDecaySeed, 250}}, 0, "model1.erosionSeed", {2.5f}},
+        {"hole as a float", {{kType, 2}, {kHole, 1}, {kHoleThickness, 4}}, 0, "model1.enableHole", {1}},
+        {"hole thickness", {{kType, 2}, {kHole, 1}, {kHoleThickness, 4}}, 0, "model1.holeThickness", {4}},
+        {"depth", {{kType, 2}, {kDepth, 40}}, 0, "model1.depth", {40}},
+        {"face gamma 2", {{kType, 2}, {kFaceGamma, 2}}, 0, "model1.faceGamma", {0.5f}},
+        {"face gamma 0.5", {{kType, 2}, {kFaceGamma, 0.5}}, 0, "model1.faceGamma", {2}},
+        {"face gamma unfilled", {{kType, 2}, {kFaceGamma, 0}}, 0, "model1.faceGamma", {1}},
+        {"front corner", {{kType, 2}, {kFrontCorner, 6}}, 0, "model1.frontCorner", {6}},
+        {"front type menu as a float", {{kType, 2}, {18, 3}}, 0, "model1.frontType", {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        for (const auto& stream : c.streams) {
+            m.set(stream.first, stream.second, c.model);
+        }
+        m.frame(c.model);
+        const Quick3DUniforms u = m.data.uniforms(c.model, 0, nullptr);
+        const Quick3DUniform* found = u.find(c.uniform);
+        ASSERT_TRUE(found);
+        if (found->kind == Quick3DUniform::kInt) {
+            ASSERT_EQ(c.values.size(), 1u);
+            EXPECT_EQ(found->integer, c.values[0]);
+        } else {
+            ASSERT_EQ(found->count, static_cast<int>(c.values.size()));
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                EXPECT_FLOAT_EQ(found->values[i], c.values[i]) << i;
+            }
+        }
+    }
+}
+
+TEST(Quick3DGeometryDataRules, UniformTransformsMapWorldToModelAndBack)
+{
+    Model m;
+    m.set(kType, kSphereEntry);
+    m.set(kTranslateX, 10);
+    m.set(kScaleY, 200);
+    m.frame();
+    const Quick3DUniforms u = m.data.uniforms(0, 0, nullptr);
+    const Quick3DUniform* to = u.find("model1.transform");
+    const Quick3DUniform* back = u.find("model1.transformInverse");
+    ASSERT_TRUE(to && back);
+    EXPECT_EQ(to->kind, Quick3DUniform::kMatrix);
+    EXPECT_EQ(to->count, 16);
+    EXPECT_FLOAT_EQ(to->values[12], -10.0f) << "world to model undoes the translation";
+    EXPECT_FLOAT_EQ(to->values[5], 0.5f);
+    EXPECT_FLOAT_EQ(back->values[12], 10.0f);
+    EXPECT_FLOAT_EQ(back->values[5], 2.0f);
+}
+
+TEST(Quick3DGeometryDataRules, PrimitivesHaveNoHeightMapAndEmptyModelsOnlyTheirFlag)
+{
+    Model m;
+    m.set(kType, kSphereEntry);
+    m.frame();
+    const Quick3DUniforms u = m.data.uniforms(1, 2, nullptr);
+    for (const char* name : {"modelMap[1]", "model2.heightMapSrcSize", "model2.heightMapBounds"}) {
+        EXPECT_FALSE(u.find(name)) << name;
+    }
+    for (const std::string& name : u.names()) {
+        EXPECT_EQ(name.rfind("model2.", 0), 0u) << name;
+    }
+    const Quick3DUniforms empty = Quick3DGeometryData::EmptyUniforms(1);
+    ASSERT_EQ(empty.list.size(), 1u);
+    EXPECT_EQ(empty.list[0].name, "model2.enable");
+    EXPECT_EQ(empty.list[0].kind, Quick3DUniform::kInt);
+    EXPECT_EQ(empty.list[0].integer, 0);
+}
+
 namespace {
 
-// The model uniforms of the scene program, every field in use.
-const std::string kFragment = std::string(quick3dtest::kModelData)
-    + "out vec4 colourOut;\n"
-      "float use(ModelData m)\n"
-      "{\n"
-      "    return float(m.index + m.materialIndex + m.erosionLevel) + (m.enable ? 1.0 : 0.0) + m.minBounds.x\n"
-      "        + m.maxBounds.y + m.heightMapSrcSize.x + m.heightMapBounds.w + m.depth + m.shapeRange\n"
-      "        + m.enableHole + m.holeThickness + m.faceHeight + m.faceGamma + m.frontCorner + m.frontType\n"
-      "        + m.backCorner + m.backType + m.modelRadius + m.modelSize.z + m.modelThickness + m.bendData.y\n"
-      "        + m.erosionRadius + m.erosionValue + m.erosionSeed + m.transform[3].x + m.transformInverse[3].y;\n"
-      "}\n"
-      "void main()\n"
-      "{\n"
-      "    colourOut = vec4(use(model1) + use(model2)) + texture(modelMap[0], vec2(0.5))\n"
-      "        + texture(modelMap[1], vec2(0.5));\n"
-      "}\n";
-
-// Every uniform submit writes for one model; heightMap* and modelMap only for layer shapes.
-const char* const kFields[] = {"enable", "index", "materialIndex", "shapeRange", "depth", "minBounds", "maxBounds",
-    "transform", "transformInverse", "enableHole", "holeThickness", "faceHeight", "faceGamma", "frontType",
-    "backType", "frontCorner", "backCorner", "modelRadius", "modelSize", "modelThickness", "bendData",
-    "erosionLevel", "erosionRadius", "erosionValue", "erosionSeed", "heightMapSrcSize", "heightMapBounds"};
-
+// The scene program the effect builds, model 1 a layer shape and model 2 a sphere.
 class Quick3DGeometryDataTest : public EffectGLTest {
 protected:
     void SetUp() override
     {
         EffectGLTest::SetUp();
-        shader = std::make_shared<GLShader>(quick3dtest::kVertex, kFragment, GLShaderTypeGLSL3);
-        shader->addAttributeBinding("position", 0);
-        ASSERT_TRUE(shader->buildShader());
-        ASSERT_TRUE(shader->useProgram());
+        effect = std::make_unique<Quick3DEffect>(layer);
+        shader = quick3dtest::fullSceneProgram(*effect);
+        ASSERT_TRUE(shader);
     }
     std::vector<float> floats(const std::string& name, int n)
     {
@@ -490,21 +560,11 @@ protected:
         return v;
     }
 
+    std::unique_ptr<Quick3DEffect> effect;
     std::shared_ptr<GLShader> shader;
 };
 
 } // namespace
-
-TEST_F(Quick3DGeometryDataTest, EveryModelUniformExistsInTheProgram)
-{
-    for (const char* model : {"model1.", "model2."}) {
-        for (const char* field : kFields) {
-            EXPECT_NE(shader->getUniformLocation(std::string(model) + field), -1) << model << field;
-        }
-    }
-    EXPECT_NE(shader->getUniformLocation("modelMap[0]"), -1);
-    EXPECT_NE(shader->getUniformLocation("modelMap[1]"), -1);
-}
 
 TEST_F(Quick3DGeometryDataTest, SubmitWritesTheConvertedValues)
 {

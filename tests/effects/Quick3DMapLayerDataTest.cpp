@@ -4,6 +4,7 @@
 #include <string>
 
 #include "EffectTestFixture.h"
+#include "Quick3DSceneProgram.h"
 #include "effects/quick3d/Quick3DMapLayerData.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
@@ -13,38 +14,6 @@ using namespace NQVideoEngine::Core;
 using namespace effecttest;
 
 namespace {
-
-// The map uniforms as the scene program declares them, all in use.
-const char* const kVertex = "in vec2 position;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "}\n";
-const char* const kFragment = "struct MapData {\n"
-                              "    int index;\n"
-                              "    float t_flip;\n"
-                              "    vec2 size;\n"
-                              "    vec2 scale;\n"
-                              "    vec2 offset;\n"
-                              "    float edg_type;\n"
-                              "};\n"
-                              "uniform sampler2D map[4];\n"
-                              "uniform MapData mapData[4];\n"
-                              "out vec4 colourOut;\n"
-                              "vec4 use(sampler2D m, MapData d)\n"
-                              "{\n"
-                              "    return texture(m, d.offset) * (float(d.index) + d.t_flip + d.size.x + d.size.y\n"
-                              "        + d.scale.x + d.scale.y + d.edg_type);\n"
-                              "}\n"
-                              "void main()\n"
-                              "{\n"
-                              "    vec4 sum = vec4(0.0);\n"
-                              "    sum += use(map[0], mapData[0]);\n"
-                              "    sum += use(map[1], mapData[1]);\n"
-                              "    sum += use(map[2], mapData[2]);\n"
-                              "    sum += use(map[3], mapData[3]);\n"
-                              "    colourOut = sum;\n"
-                              "}\n";
 
 Quick3DMapLayerData::Parm parm(RenderLayer* layer, int edge, float scaleX, float scaleY)
 {
@@ -113,18 +82,70 @@ TEST(Quick3DMapLayerDataRules, MapChoicesNameTheirSlot)
     }
 }
 
+TEST(Quick3DMapLayerDataRules, UniformsOfASlot)
+{
+    // The sampler names its slot and unit; t_flip is 0 for an empty slot, else -1 for a flipped picture.
+    RenderAVLayer layer("map", 40, 30);
+    const struct {
+        const char* name;
+        bool withLayer;
+        bool withPicture;
+        bool flipped;
+        float scaleX;
+        unsigned texture;
+        float flip;
+        float scale;
+        float width;
+    } cases[] = {
+        {"upright picture", true, true, false, 1.5f, 7, 1.0f, 1.5f, 40},
+        {"flipped picture", true, true, true, 1.5f, 7, -1.0f, 1.5f, 40},
+        {"scale 0 % kept above nothing", true, true, false, 0.0f, 7, 1.0f, 0.01f, 40},
+        {"layer without its picture yet", true, false, false, 1.0f, 0, 1.0f, 1.0f, 40},
+        {"empty slot", false, true, false, 1.0f, 0, 0.0f, 0.01f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quick3DMapLayerData data;
+        if (c.withLayer) {
+            data.read(parm(&layer, 2, c.scaleX, 1.0f));
+        }
+        if (c.withPicture) {
+            data.setTexture(std::make_shared<GLTexture>(7, 4, 4, c.flipped));
+        }
+        const Quick3DUniforms u = data.uniforms(3, 5);
+        const Quick3DUniform* sampler = u.find("map[3]");
+        ASSERT_TRUE(sampler);
+        EXPECT_EQ(sampler->kind, Quick3DUniform::kSampler);
+        EXPECT_EQ(sampler->texture, c.texture);
+        EXPECT_EQ(sampler->integer, 5) << "the unit";
+        ASSERT_TRUE(u.find("mapData[3].index"));
+        EXPECT_EQ(u.find("mapData[3].index")->integer, 3);
+        ASSERT_TRUE(u.find("mapData[3].t_flip"));
+        EXPECT_EQ(u.find("mapData[3].t_flip")->values[0], c.flip);
+        ASSERT_TRUE(u.find("mapData[3].scale"));
+        EXPECT_FLOAT_EQ(u.find("mapData[3].scale")->values[0], c.scale);
+        ASSERT_TRUE(u.find("mapData[3].size"));
+        EXPECT_EQ(u.find("mapData[3].size")->values[0], c.width);
+        EXPECT_EQ(u.list.size(), 7u);
+        if (c.withLayer) {
+            EXPECT_EQ(u.find("mapData[3].edg_type")->values[0], 2.0f);
+            EXPECT_EQ(u.find("mapData[3].offset")->values[0], 0.25f);
+            EXPECT_EQ(u.find("mapData[3].offset")->values[1], -0.5f);
+        }
+    }
+}
+
 TEST_F(Quick3DMapLayerDataTest, SubmitSetsTheSlotsUniformsAndReleasesThePicture)
 {
-    auto shader = std::make_shared<GLShader>(kVertex, kFragment, GLShaderTypeGLSL3);
-    shader->addAttributeBinding("position", 0);
-    ASSERT_TRUE(shader->buildShader());
-    ASSERT_TRUE(shader->useProgram());
-    RenderAVLayer layer("map", 40, 30);
+    Quick3DEffect effect(layer);
+    const std::shared_ptr<GLShader> shader = quick3dtest::fullSceneProgram(effect);
+    ASSERT_TRUE(shader);
+    RenderAVLayer map("map", 40, 30);
     Texture picture = upload(Picture(4, 4));
     picture->flipped = true;
 
     Quick3DMapLayerData data;
-    data.read(parm(&layer, -1, 0.0f, 2.0f));
+    data.read(parm(&map, -1, 0.0f, 2.0f));
     data.setTexture(picture);
     const std::string names[] = {"map[2]", "mapData[2].index", "mapData[2].t_flip", "mapData[2].size",
         "mapData[2].scale", "mapData[2].offset", "mapData[2].edg_type"};

@@ -68,6 +68,7 @@ enum : int {
     kBaseColor = 156,
     kMetallicType = 157,
     kMetallic = 158,
+    kRoughnessType = 159,
     kRoughness = 160,
     kAmbient = 161,
     kShininess = 162,

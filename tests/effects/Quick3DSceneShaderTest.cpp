@@ -5,7 +5,6 @@
 #include <string>
 
 #include "EffectTestFixture.h"
-#include "Quick3DModelDataText.h"
 #include "effects/quick3d/Quick3DCurveSpace.h"
 #include "effects/quick3d/Quick3DSceneShader.h"
 #include "effects/quick3d/Quick3DShaderLib.h"
@@ -22,7 +21,8 @@ const char* const kBendCalls[] = {"opCurveSpaceX", "opCurveSpaceY", "opCurveSpac
 std::string probeProgram(const Quick3DSceneShader& scene)
 {
     const Quick3DSceneShader::ModelState& model = scene.modelState(0);
-    std::string text = std::string(quick3dtest::kModelData) + "uniform vec3 probe;\nout vec4 colourOut;\n"
+    std::string text = std::string(Quick3DShaderLib::SceneFragmentDefine) + Quick3DShaderLib::SceneFragmentUniform
+        + "uniform vec3 probe;\n"
         + Quick3DShaderLib::SceneFragmentFunc + scene.modelPureFunction(0, "sdfPureModel")
         + (model.edgeDecay ? scene.modelEdgeDecayFunction(0) : scene.modelPureFunction(0, "sdfModelData"))
         + "void main()\n{\n    vec3 p = (model1.transform * vec4(probe, 1.0)).xyz;\n";
@@ -40,9 +40,8 @@ class Quick3DSceneShaderTest : public EffectGLTest {};
 TEST_F(Quick3DSceneShaderTest, EveryModelKindCompilesWithAndWithoutDecayHoleAndBend)
 {
     Quick3DSceneShader broken;
-    GLShader mistyped(quick3dtest::kVertex, probeProgram(broken) + "flaot x;\n", GLShaderTypeGLSL3);
-    mistyped.addAttributeBinding("position", 0);
-    ASSERT_FALSE(mistyped.buildShader()) << "a GLSL error must fail the build";
+    const std::shared_ptr<GLShader> mistyped = Quick3DSceneShader::NewProgram(probeProgram(broken) + "flaot x;\n");
+    ASSERT_FALSE(mistyped->buildShader()) << "a GLSL error must fail the build";
     for (int type = 0; type <= 9; ++type) {
         for (int variant = 0; variant < 8; ++variant) {
             Quick3DSceneShader scene;
@@ -56,21 +55,20 @@ TEST_F(Quick3DSceneShaderTest, EveryModelKindCompilesWithAndWithoutDecayHoleAndB
             scene.setModelState(0, state);
             SCOPED_TRACE(testing::Message() << "type " << type << " decay " << state.edgeDecay << " hole "
                                             << state.hole << " bend " << state.bend);
-            GLShader shader(quick3dtest::kVertex, probeProgram(scene), GLShaderTypeGLSL3);
-            shader.addAttributeBinding("position", 0);
-            ASSERT_TRUE(shader.buildShader());
+            const std::shared_ptr<GLShader> shader = Quick3DSceneShader::NewProgram(probeProgram(scene));
+            ASSERT_TRUE(shader->buildShader());
             if (type < 1 || type > 8) {
                 // A constant distance: the probe and the model uniform are unused.
                 continue;
             }
-            EXPECT_NE(shader.getUniformLocation("probe"), -1);
-            EXPECT_NE(shader.getUniformLocation("model1.transform"), -1);
+            EXPECT_NE(shader->getUniformLocation("probe"), -1);
+            EXPECT_NE(shader->getUniformLocation("model1.transform"), -1);
             if (state.bend) {
-                EXPECT_NE(shader.getUniformLocation("model1.bendData"), -1);
+                EXPECT_NE(shader->getUniformLocation("model1.bendData"), -1);
             }
             if (state.edgeDecay && (type == 1 || type == 4 || type == 5 || type == 7 || type == 8)) {
-                EXPECT_NE(shader.getUniformLocation("model1.erosionValue"), -1);
-                EXPECT_NE(shader.getUniformLocation("model1.erosionSeed"), -1);
+                EXPECT_NE(shader->getUniformLocation("model1.erosionValue"), -1);
+                EXPECT_NE(shader->getUniformLocation("model1.erosionSeed"), -1);
             }
         }
     }
@@ -152,8 +150,7 @@ protected:
     {
         Quick3DSceneShader scene;
         scene.setModelState(0, state);
-        auto shader = std::make_shared<GLShader>(quick3dtest::kVertex, probeProgram(scene), GLShaderTypeGLSL3);
-        shader->addAttributeBinding("position", 0);
+        std::shared_ptr<GLShader> shader = Quick3DSceneShader::NewProgram(probeProgram(scene));
         EXPECT_TRUE(shader->buildShader());
         EXPECT_TRUE(shader->useProgram());
         shader->setUniformMatrix4f("model1.transform", Mat4T<float>());

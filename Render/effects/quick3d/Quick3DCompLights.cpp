@@ -5,7 +5,6 @@
 
 #include "core/Mat4T.h"
 #include "core/TimeUnit.h"
-#include "gl/GLShader.h"
 #include "tree/RenderLightLayer.h"
 
 namespace NQVideoEngine {
@@ -79,49 +78,58 @@ void Quick3DCompLights::readLights(std::vector<RenderLightLayer*>& lights, const
     }
 }
 
-void Quick3DCompLights::submit(const std::shared_ptr<GLShader>& shader)
+Quick3DUniforms Quick3DCompLights::uniforms() const
 {
-    if (!shader) {
-        return;
-    }
+    Quick3DUniforms u;
     if (mPoint.empty() && mParallel.empty() && mSpot.empty()) {
-        shader->setUniform3f("ambient", 1.0f, 1.0f, 1.0f);
-        return;
+        u.add(Quick3DUniform::Float("ambient", 1.0f, 1.0f, 1.0f));
+        return u;
     }
-    shader->setUniform3f("ambient", mAmbient[0], mAmbient[1], mAmbient[2]);
-    submit(shader, "pointLight", mPoint);
-    submit(shader, "parallelLight", mParallel);
-    submit(shader, "spotLight", mSpot);
+    u.add(Quick3DUniform::Float("ambient", mAmbient[0], mAmbient[1], mAmbient[2]));
+    u.add(Uniforms("pointLight", mPoint));
+    u.add(Uniforms("parallelLight", mParallel));
+    u.add(Uniforms("spotLight", mSpot));
+    return u;
 }
 
-void Quick3DCompLights::submit(
-    const std::shared_ptr<GLShader>& shader, const std::string& prefix, const std::vector<LightData*>& list)
+Quick3DUniforms Quick3DCompLights::Uniforms(const std::string& prefix, const std::vector<LightData*>& list)
 {
-    if (!shader) {
-        return;
-    }
+    using U = Quick3DUniform;
+    Quick3DUniforms u;
     const int count = std::min(static_cast<int>(list.size()), kMaxLights);
-    shader->setUniform1i(prefix + "Count", count);
+    u.add(U::Int(prefix + "Count", count));
     for (int i = 0; i < count; ++i) {
         const LightData& record = *list[static_cast<size_t>(i)];
         const RenderLightLayer& light = *record.layer;
         const std::string at = prefix + "s[" + std::to_string(i) + "]";
         const float halfAngle = light.coneAngle() * 0.5f;
-        shader->setUniform1i(at + ".lightType", light.lightType());
-        shader->setUniform3f(at + ".color", light.color().r, light.color().g, light.color().b);
-        shader->setUniform1f(at + ".intensity", std::abs(light.intensity()) / 100.0f);
-        shader->setUniform1f(at + ".outerCutoff",
-            static_cast<float>(std::cos(static_cast<double>(halfAngle) * static_cast<double>(kDegree))));
-        shader->setUniform1f(at + ".cutoff", std::cos((1.0f - light.coneFeather() / 100.0f) * halfAngle * kDegree));
-        shader->setUniform1f(at + ".castShadow", light.castsShadow() ? 1.0f : 0.0f);
-        shader->setUniform1f(at + ".shadowDarkness", light.shadowDarkness() / 100.0f);
-        shader->setUniform1f(at + ".shadowDiffusion", ShadowDiffusion(light.shadowDiffusion()));
-        shader->setUniform3f(at + ".direction", record.direction);
-        shader->setUniform3f(at + ".position", record.position);
-        shader->setUniform1f(at + ".radius", light.radius());
-        shader->setUniform1f(at + ".attenuationDist", record.attenuationDist);
-        shader->setUniform1i(at + ".attenuationType", record.attenuationType);
+        u.add(U::Int(at + ".lightType", light.lightType()));
+        u.add(U::Float(at + ".color", light.color().r, light.color().g, light.color().b));
+        u.add(U::Float(at + ".intensity", std::abs(light.intensity()) / 100.0f));
+        u.add(U::Float(at + ".outerCutoff",
+            static_cast<float>(std::cos(static_cast<double>(halfAngle) * static_cast<double>(kDegree)))));
+        u.add(U::Float(at + ".cutoff", std::cos((1.0f - light.coneFeather() / 100.0f) * halfAngle * kDegree)));
+        u.add(U::Float(at + ".castShadow", light.castsShadow() ? 1.0f : 0.0f));
+        u.add(U::Float(at + ".shadowDarkness", light.shadowDarkness() / 100.0f));
+        u.add(U::Float(at + ".shadowDiffusion", ShadowDiffusion(light.shadowDiffusion())));
+        u.add(U::Float(at + ".direction", record.direction));
+        u.add(U::Float(at + ".position", record.position));
+        u.add(U::Float(at + ".radius", light.radius()));
+        u.add(U::Float(at + ".attenuationDist", record.attenuationDist));
+        u.add(U::Int(at + ".attenuationType", record.attenuationType));
     }
+    return u;
+}
+
+void Quick3DCompLights::submit(const std::shared_ptr<GLShader>& shader)
+{
+    uniforms().upload(shader.get());
+}
+
+void Quick3DCompLights::submit(
+    const std::shared_ptr<GLShader>& shader, const std::string& prefix, const std::vector<LightData*>& list)
+{
+    Uniforms(prefix, list).upload(shader.get());
 }
 
 } // namespace Core

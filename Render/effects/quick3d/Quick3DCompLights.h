@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Vec3T.h"
+#include "effects/quick3d/Quick3DUniforms.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -30,8 +31,11 @@ public:
     // Rebuilds the lists from the lights that are on and visible at time, in the given order.
     void readLights(std::vector<RenderLightLayer*>& lights, const TimeUnit& time);
     // The ambient colour and the three light arrays; only (1, 1, 1) ambient when no light of a listed kind.
-    void submit(const std::shared_ptr<GLShader>& shader);
+    Quick3DUniforms uniforms() const;
     // prefix + "Count", then up to four elements prefix + "s[i]."...
+    static Quick3DUniforms Uniforms(const std::string& prefix, const std::vector<LightData*>& list);
+    // The same written to the shader.
+    void submit(const std::shared_ptr<GLShader>& shader);
     void submit(
         const std::shared_ptr<GLShader>& shader, const std::string& prefix, const std::vector<LightData*>& list);
 

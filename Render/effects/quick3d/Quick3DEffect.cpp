@@ -277,48 +277,56 @@ std::vector<GLPassValue> Quick3DEffect::renderValues() const
     return values;
 }
 
-void Quick3DEffect::submitFrame(const std::shared_ptr<GLShader>& shader)
+Quick3DUniforms Quick3DEffect::frameUniforms() const
 {
-    if (!shader) {
-        return;
-    }
+    using U = Quick3DUniform;
+    Quick3DUniforms u;
     const Vec2i size = workingSize();
-    shader->setUniform2f("viewSize", static_cast<float>(size.x), static_cast<float>(size.y));
+    u.add(U::Float("viewSize", static_cast<float>(size.x), static_cast<float>(size.y)));
     Vec3T<float> eye;
     QuaternionT<float> q;
     Vec3T<float> scale;
     mCameraWorld.decompose(eye, q, scale);
-    shader->setUniform1f("camera.fov", size.y > 0 ? 2.0f * mCameraZoom / static_cast<float>(size.y) : 0.0f);
-    shader->setUniform3f("camera.eyePos", eye);
+    u.add(U::Float("camera.fov", size.y > 0 ? 2.0f * mCameraZoom / static_cast<float>(size.y) : 0.0f));
+    u.add(U::Float("camera.eyePos", eye));
     const float rotation[16] = {1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.z * q.w),
         2 * (q.x * q.z - q.y * q.w), 0, 2 * (q.x * q.y - q.z * q.w), 1 - 2 * (q.x * q.x + q.z * q.z),
         2 * (q.y * q.z + q.x * q.w), 0, 2 * (q.x * q.z + q.y * q.w), 2 * (q.y * q.z - q.x * q.w),
         1 - 2 * (q.x * q.x + q.y * q.y), 0, 0, 0, 0, 1};
-    shader->setUniformMatrix4f("camera.cameraRotation", Mat4T<float>(rotation));
+    u.add(U::Matrix("camera.cameraRotation", Mat4T<float>(rotation)));
     int unit = 0;
     for (int i = 0; i < 2; ++i) {
         if (mModels[i].empty(mActiveModelLayers[i])) {
-            mModels[i].submitEmpty(shader, i);
+            u.add(Quick3DGeometryData::EmptyUniforms(i));
         } else {
-            mModels[i].submit(shader, i, unit, mActiveModelLayers[i]);
+            u.add(mModels[i].uniforms(i, unit, mActiveModelLayers[i]));
             ++unit;
         }
     }
     for (int k = 0; k < 4; ++k) {
         if (!mMapLayers[k].empty()) {
-            mMapLayers[k].submit(shader, k, unit);
+            u.add(mMapLayers[k].uniforms(k, unit));
             ++unit;
         }
     }
+    u.add(mLights.uniforms());
+    for (const GLPassValue& value : renderValues()) {
+        u.add(value.integer ? U::Int(value.name, static_cast<int>(value.values[0]))
+                            : U::Float(value.name, value.values[0]));
+    }
+    return u;
+}
+
+void Quick3DEffect::submitFrame(const std::shared_ptr<GLShader>& shader)
+{
+    if (!shader) {
+        return;
+    }
+    frameUniforms().upload(shader.get());
     mMaterials[0].submit(shader, 0);
     mMaterials[1].submit(shader, 1);
-    mLights.submit(shader);
-    for (const GLPassValue& value : renderValues()) {
-        if (value.integer) {
-            shader->setUniform1i(value.name, static_cast<int>(value.values[0]));
-        } else {
-            shader->setUniform1f(value.name, value.values[0]);
-        }
+    for (Quick3DMapLayerData& map : mMapLayers) {
+        map.setTexture(nullptr);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "effects/quick3d/Quick3DMapLayerData.h"
 #include "effects/quick3d/Quick3DMaterialData.h"
 #include "effects/quick3d/Quick3DSceneShader.h"
+#include "effects/quick3d/Quick3DUniforms.h"
 #include "gl/GLPassRunner.h"
 #include "tree/RenderEffect.h"
 
@@ -63,7 +64,10 @@ public:
     // Scalar uniforms of the frame's render values: "modelMix", "inverseModelMix", "stepFactor",
     // "enableAntiAlias" and, for anti-alias indexes 1 to 4, "antiAliasSamples".
     std::vector<GLPassValue> renderValues() const;
-    // Every uniform of the frame: view size, camera, models, map layers, materials, lights and render values.
+    // The uniforms of the frame but the materials': view size, camera, models, map layers (texture units in
+    // that order from 0), lights and render values.
+    Quick3DUniforms frameUniforms() const;
+    // Writes them and the materials' uniforms to the shader, then releases the map layers' pictures.
     void submitFrame(const std::shared_ptr<GLShader>& shader);
 
     // Model layer 1's six streams then model layer 2's, in block order.

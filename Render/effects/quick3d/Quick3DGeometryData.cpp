@@ -9,7 +9,6 @@
 #include "effects/quick3d/Quick3DCurveSpace.h"
 #include "effects/quick3d/Quick3DModelLayerData.h"
 #include "effects/quick3d/Quick3DStreams.h"
-#include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "properties/KeyframeStream.h"
 #include "properties/NamedGroupStream.h"
@@ -242,56 +241,65 @@ bool Quick3DGeometryData::empty(Quick3DModelLayerData* layerData) const
     return mModelType < kQuad || mModelType > kTriangularPrism;
 }
 
-void Quick3DGeometryData::submit(const std::shared_ptr<GLShader>& shader, int modelIndex, int textureUnit,
-    Quick3DModelLayerData* layerData) const
+Quick3DUniforms Quick3DGeometryData::uniforms(int modelIndex, int textureUnit, Quick3DModelLayerData* layerData) const
 {
-    if (!shader) {
-        return;
-    }
+    using U = Quick3DUniform;
     const std::string at = "model" + std::to_string(modelIndex + 1) + ".";
-    shader->setUniform1i(at + "enable", 1);
-    shader->setUniform1i(at + "index", modelIndex);
-    shader->setUniform1i(at + "materialIndex", mMaterialIndex);
+    Quick3DUniforms u;
+    u.add(U::Int(at + "enable", 1));
+    u.add(U::Int(at + "index", modelIndex));
+    u.add(U::Int(at + "materialIndex", mMaterialIndex));
     if (mModelType == kLayerShape && layerData) {
         const Quick3DDistanceField* field = layerData->distanceField();
         const std::shared_ptr<GLTexture> texture = field ? field->readTexture() : nullptr;
-        shader->setUniformTexture("modelMap[" + std::to_string(modelIndex) + "]", GL_TEXTURE_2D,
-            texture ? static_cast<int>(texture->id) : 0, textureUnit);
-        shader->setUniform2f(at + "heightMapSrcSize", layerData->layerSize());
+        u.add(U::Sampler("modelMap[" + std::to_string(modelIndex) + "]", texture ? texture->id : 0, textureUnit));
+        u.add(U::Float(at + "heightMapSrcSize", layerData->layerSize()));
         const RectT<float>& b = layerData->bounds();
-        shader->setUniform4f(at + "heightMapBounds", b.x, b.y, b.width, b.height);
+        u.add(U::Float(at + "heightMapBounds", b.x, b.y, b.width, b.height));
     }
-    shader->setUniform1f(at + "shapeRange", Quick3DModelLayerData::kShapeRange);
-    shader->setUniform1f(at + "depth", mDepth);
-    shader->setUniform3f(at + "minBounds", mBoxA);
-    shader->setUniform3f(at + "maxBounds", mBoxB);
-    shader->setUniformMatrix4f(at + "transform", mWorldToModel);
-    shader->setUniformMatrix4f(at + "transformInverse", mModelToWorld);
-    shader->setUniform1f(at + "enableHole", mHole ? 1.0f : 0.0f);
-    shader->setUniform1f(at + "holeThickness", mHoleThickness);
-    shader->setUniform1f(at + "faceHeight", mFaceHeight);
-    // An unfilled or unusable Face Gamma (it reads 0) submits the exponent 1 rather than infinity.
+    u.add(U::Float(at + "shapeRange", Quick3DModelLayerData::kShapeRange));
+    u.add(U::Float(at + "depth", mDepth));
+    u.add(U::Float(at + "minBounds", mBoxA));
+    u.add(U::Float(at + "maxBounds", mBoxB));
+    u.add(U::Matrix(at + "transform", mWorldToModel));
+    u.add(U::Matrix(at + "transformInverse", mModelToWorld));
+    u.add(U::Float(at + "enableHole", mHole ? 1.0f : 0.0f));
+    u.add(U::Float(at + "holeThickness", mHoleThickness));
+    u.add(U::Float(at + "faceHeight", mFaceHeight));
+    // An unfilled or unusable Face Gamma (it reads 0) gives the exponent 1 rather than infinity.
     const bool gammaUsable = std::isfinite(mFaceGamma) && mFaceGamma > 0.0f;
-    shader->setUniform1f(at + "faceGamma", gammaUsable ? 1.0f / mFaceGamma : 1.0f);
-    shader->setUniform1f(at + "frontType", static_cast<float>(mFrontType));
-    shader->setUniform1f(at + "backType", static_cast<float>(mBackType));
-    shader->setUniform1f(at + "frontCorner", mFrontCorner);
-    shader->setUniform1f(at + "backCorner", mBackCorner);
-    shader->setUniform1f(at + "modelRadius", mModelRadius);
-    shader->setUniform3f(at + "modelSize", mModelSize);
-    shader->setUniform1f(at + "modelThickness", mModelThickness);
-    shader->setUniform3f(at + "bendData", mBendAmount / 1024.0f, mBendRotation * kRadian, mTwist * kRadian * 0.01f);
-    shader->setUniform1i(at + "erosionLevel", mDecayLevel + 1);
-    shader->setUniform1f(at + "erosionRadius", mDecayRange);
-    shader->setUniform1f(at + "erosionValue", mDecayValue);
-    shader->setUniform1f(at + "erosionSeed", mDecaySeed);
+    u.add(U::Float(at + "faceGamma", gammaUsable ? 1.0f / mFaceGamma : 1.0f));
+    u.add(U::Float(at + "frontType", static_cast<float>(mFrontType)));
+    u.add(U::Float(at + "backType", static_cast<float>(mBackType)));
+    u.add(U::Float(at + "frontCorner", mFrontCorner));
+    u.add(U::Float(at + "backCorner", mBackCorner));
+    u.add(U::Float(at + "modelRadius", mModelRadius));
+    u.add(U::Float(at + "modelSize", mModelSize));
+    u.add(U::Float(at + "modelThickness", mModelThickness));
+    u.add(U::Float(at + "bendData", mBendAmount / 1024.0f, mBendRotation * kRadian, mTwist * kRadian * 0.01f));
+    u.add(U::Int(at + "erosionLevel", mDecayLevel + 1));
+    u.add(U::Float(at + "erosionRadius", mDecayRange));
+    u.add(U::Float(at + "erosionValue", mDecayValue));
+    u.add(U::Float(at + "erosionSeed", mDecaySeed));
+    return u;
+}
+
+Quick3DUniforms Quick3DGeometryData::EmptyUniforms(int modelIndex)
+{
+    Quick3DUniforms u;
+    u.add(Quick3DUniform::Int("model" + std::to_string(modelIndex + 1) + ".enable", 0));
+    return u;
+}
+
+void Quick3DGeometryData::submit(const std::shared_ptr<GLShader>& shader, int modelIndex, int textureUnit,
+    Quick3DModelLayerData* layerData) const
+{
+    uniforms(modelIndex, textureUnit, layerData).upload(shader.get());
 }
 
 void Quick3DGeometryData::submitEmpty(const std::shared_ptr<GLShader>& shader, int modelIndex) const
 {
-    if (shader) {
-        shader->setUniform1i("model" + std::to_string(modelIndex + 1) + ".enable", 0);
-    }
+    EmptyUniforms(modelIndex).upload(shader.get());
 }
 
 } // namespace Core

@@ -6,6 +6,7 @@
 #include "core/Mat4T.h"
 #include "core/Vec2T.h"
 #include "core/Vec3T.h"
+#include "effects/quick3d/Quick3DUniforms.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -46,6 +47,12 @@ public:
     // True for no model, a layer shape without a model layer or with an empty one, an unknown type, and a model
     // whose transform is singular (it has no size on some axis).
     bool empty(Quick3DModelLayerData* layerData) const;
+    // The "model1." or "model2." uniforms (modelIndex 0 or 1) of a model that is not empty; a layer shape with
+    // its model layer also gets the height map fields and the "modelMap[modelIndex]" sampler on textureUnit.
+    Quick3DUniforms uniforms(int modelIndex, int textureUnit, Quick3DModelLayerData* layerData) const;
+    // Only the enable flag, off.
+    static Quick3DUniforms EmptyUniforms(int modelIndex);
+    // The same written to the shader.
     void submit(const std::shared_ptr<GLShader>& shader, int modelIndex, int textureUnit,
         Quick3DModelLayerData* layerData) const;
     void submitEmpty(const std::shared_ptr<GLShader>& shader, int modelIndex) const;

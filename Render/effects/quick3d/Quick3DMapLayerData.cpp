@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gl/GLShader.h"
 #include "gl/GLTexture.h"
 #include "tree/RenderLayer.h"
 
@@ -25,21 +24,26 @@ void Quick3DMapLayerData::read(const Parm& parm)
     mScale = Vec2T<float>(parm.scaleX, parm.scaleY);
 }
 
+Quick3DUniforms Quick3DMapLayerData::uniforms(int index, int unit) const
+{
+    using U = Quick3DUniform;
+    const std::string i = std::to_string(index);
+    const std::string data = "mapData[" + i + "].";
+    const bool present = mSize.x != 0.0f;
+    Quick3DUniforms u;
+    u.add(U::Sampler("map[" + i + "]", present && mTexture ? mTexture->id : 0, unit));
+    u.add(U::Int(data + "index", index));
+    u.add(U::Float(data + "t_flip", !present ? 0.0f : (mTexture && mTexture->flipped ? -1.0f : 1.0f)));
+    u.add(U::Float(data + "size", mSize));
+    u.add(U::Float(data + "scale", Vec2T<float>(std::max(mScale.x, 0.01f), std::max(mScale.y, 0.01f))));
+    u.add(U::Float(data + "offset", mOffset));
+    u.add(U::Float(data + "edg_type", mEdgeType));
+    return u;
+}
+
 void Quick3DMapLayerData::submit(const std::shared_ptr<GLShader>& shader, int index, int unit)
 {
-    if (shader) {
-        const std::string i = std::to_string(index);
-        const std::string data = "mapData[" + i + "].";
-        const bool present = mSize.x != 0.0f;
-        const int id = present && mTexture ? static_cast<int>(mTexture->id) : 0;
-        shader->setUniformTexture("map[" + i + "]", GL_TEXTURE_2D, id, unit);
-        shader->setUniform1i(data + "index", index);
-        shader->setUniform1f(data + "t_flip", !present ? 0.0f : (mTexture && mTexture->flipped ? -1.0f : 1.0f));
-        shader->setUniform2f(data + "size", mSize);
-        shader->setUniform2f(data + "scale", Vec2T<float>(std::max(mScale.x, 0.01f), std::max(mScale.y, 0.01f)));
-        shader->setUniform2f(data + "offset", mOffset);
-        shader->setUniform1f(data + "edg_type", mEdgeType);
-    }
+    uniforms(index, unit).upload(shader.get());
     mTexture.reset();
 }
 

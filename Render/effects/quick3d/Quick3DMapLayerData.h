@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Vec2T.h"
+#include "effects/quick3d/Quick3DUniforms.h"
 
 namespace NQVideoEngine {
 namespace Core {
@@ -30,7 +31,9 @@ public:
     bool empty() const { return mSize.x == 0.0f; }
     // The picture of this frame, held until submit.
     void setTexture(const std::shared_ptr<GLTexture>& texture) { mTexture = texture; }
-    // Sets the slot's sampler on unit and its "mapData[index]" fields, then releases the picture.
+    // The slot's sampler "map[index]" on unit and its "mapData[index]" fields.
+    Quick3DUniforms uniforms(int index, int unit) const;
+    // Writes them to the shader, then releases the picture.
     void submit(const std::shared_ptr<GLShader>& shader, int index, int unit);
     void unprepare();
 

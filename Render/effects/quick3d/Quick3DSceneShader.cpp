@@ -106,11 +106,15 @@ void Quick3DSceneShader::prepare(Quick3DEffect* effect)
     effect->modelData(1)->clearChanged();
     effect->materialData(0)->clearChanged();
     effect->materialData(1)->clearChanged();
-    auto shader = std::make_shared<GLShader>(Quick3DShaderLib::SceneVertexShader, fragmentSource(effect),
-        GLShaderTypeGLSL3);
+    mShader = NewProgram(fragmentSource(effect));
+}
+
+std::shared_ptr<GLShader> Quick3DSceneShader::NewProgram(const std::string& fragment)
+{
+    auto shader = std::make_shared<GLShader>(Quick3DShaderLib::SceneVertexShader, fragment, GLShaderTypeGLSL3);
     shader->addAttributeBinding("position", 0);
     shader->addAttributeBinding("input_uv", 1);
-    mShader = shader;
+    return shader;
 }
 
 void Quick3DSceneShader::unprepare()

@@ -34,6 +34,8 @@ public:
     std::shared_ptr<GLShader> shader() const { return mShader; }
     void unprepare();
     int blendMode() const { return mBlendMode; }
+    // The scene program of a fragment text, not yet built.
+    static std::shared_ptr<GLShader> NewProgram(const std::string& fragment);
     // The whole fragment text for the current state and the effect's materials.
     std::string fragmentSource(Quick3DEffect* effect) const;
 
