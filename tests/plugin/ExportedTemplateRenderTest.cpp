@@ -341,11 +341,12 @@ TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
     });
 }
 
-// Parts whose layers start inside them play from the frame their layer shows first: the opening's layer skips its
-// first 0.8 s (a green solid over a blue one) and the segment's its first 0.2 s (a yellow solid over the user's
-// picture), so the engine shows neither, and the opening lasts the 1.2 s it is shown. The blue solid fades out from
-// 0.8 s to 1.2 s of the opening, which is 0 s to 0.4 s of the main composition; the older format keeps animation in
-// per-frame data from the part's first frame, so only the newer one is checked during the fade.
+// Parts whose layers start inside them play from the frame their layer shows first, in both formats: the opening's
+// layer skips its first 0.8 s (a green solid over a blue one) and the segment's its first 0.2 s (a yellow solid over
+// the user's picture), so the engine shows neither, and the opening lasts the 1.2 s it is shown. Animation inside the
+// parts keeps its times: the blue solid fades out from 0.8 s to 1.2 s of the opening, which is 0 s to 0.4 s of the
+// main composition, and a corner pin draws a green square in the segment's upper right corner at 0.2 s and folds its
+// upper right corner away from 0.2 s to 0.6 s (1.2 s to 1.6 s of the main composition).
 TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLayerShowsFirst)
 {
     PluginTest::RunInChild([](const QString& temp) {
@@ -355,24 +356,32 @@ TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLa
         ExportAndPrepareGL(kFixtures + "/dynamic_head_trimmed.json", out, "dynamic");
         const std::string older
             = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
+        struct Colour {
+            int red, green, blue;
+        };
         const struct {
             long long frame;
-            int red, green, blue;
-            bool bothFormats;
-        } frames[] = {{0, 0, 0, 255, true}, {5, 0, 0, 128, false}, {10, 0, 0, 0, false}, {29, 0, 0, 0, false},
-            {30, 255, 0, 0, true}, {34, 255, 0, 0, true}, {75, 255, 0, 0, true}};
+            Colour centre; // at (32, 32)
+            Colour corner; // at (62, 2), inside the corner pin's square
+        } frames[] = {{0, {0, 0, 255}, {0, 0, 255}}, {2, {0, 0, 204}, {0, 0, 204}}, {5, {0, 0, 128}, {0, 0, 128}},
+            {8, {0, 0, 51}, {0, 0, 51}}, {10, {0, 0, 0}, {0, 0, 0}}, {29, {0, 0, 0}, {0, 0, 0}},
+            {30, {255, 0, 0}, {0, 255, 0}}, {35, {255, 0, 0}, {255, 0, 0}}, {40, {255, 0, 0}, {255, 0, 0}},
+            {75, {255, 0, 0}, {255, 0, 0}}};
         for (const std::string& format : {out, older}) {
             SCOPED_TRACE(format);
             for (const auto& f : frames) {
-                if (format == older && !f.bothFormats) {
-                    continue;
-                }
                 SCOPED_TRACE(f.frame);
                 const Frame drawn = Draw(format, f.frame, {picture});
                 ASSERT_EQ(drawn.pixels.size(), 64u * 64u * 4u);
-                EXPECT_NEAR(drawn.at(32, 32, 0), f.red, 8);
-                EXPECT_NEAR(drawn.at(32, 32, 1), f.green, 8);
-                EXPECT_NEAR(drawn.at(32, 32, 2), f.blue, 8);
+                const struct {
+                    int x, y;
+                    Colour expected;
+                } probes[] = {{32, 32, f.centre}, {62, 2, f.corner}};
+                for (const auto& p : probes) {
+                    EXPECT_NEAR(drawn.at(p.x, p.y, 0), p.expected.red, 8) << p.x << "," << p.y;
+                    EXPECT_NEAR(drawn.at(p.x, p.y, 1), p.expected.green, 8) << p.x << "," << p.y;
+                    EXPECT_NEAR(drawn.at(p.x, p.y, 2), p.expected.blue, 8) << p.x << "," << p.y;
+                }
             }
         }
     });
