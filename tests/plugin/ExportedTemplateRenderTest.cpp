@@ -345,16 +345,61 @@ TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
 // layer skips its first 0.8 s (a green solid over a blue one) and the segment's its first 0.2 s (a yellow solid over
 // the user's picture), so the engine shows neither, and the opening lasts the 1.2 s it is shown. Animation inside the
 // parts keeps its times: the blue solid fades out from 0.8 s to 1.2 s of the opening, which is 0 s to 0.4 s of the
-// main composition, and a corner pin keeps a 16 x 16 green square in the segment's upper right corner whole at 0.2 s
-// and folds its upper right corner away from 0.2 s to 0.6 s (1.2 s to 1.6 s of the main composition). The newer
-// format draws no effect inside the parts of a dynamic template, so the corner pin is checked in the older one.
+// main composition. In the segment, from 0.2 s to 0.6 s (1.2 s to 1.6 s of the main composition), a corner pin folds
+// the upper right corner of a 16 x 16 green square in its upper right corner away (a series sampled from the part's
+// first frame), and levels take the red output of a 16 x 16 red square in its upper left corner from 255 to 0 (a
+// series from its first key). The newer format draws no effect inside the parts of a dynamic template, so the
+// squares are checked in the older one.
 TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLayerShowsFirst)
 {
     PluginTest::RunInChild([](const QString& temp) {
         const std::string out = temp.toStdString() + "/dynamic";
         const std::string picture = RedPicture(temp);
         ASSERT_FALSE(picture.empty());
-        ExportAndPrepareGL(kFixtures + "/dynamic_head_trimmed.json", out, "dynamic");
+        // The red square with its levels goes into the segment, over the corner pin's layer.
+        QFile fixture(QString::fromStdString(kFixtures + "/dynamic_head_trimmed.json"));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QJsonObject project = QJsonDocument::fromJson(fixture.readAll()).object();
+        const PluginTest::DefinitionFile levels = PluginTest::BuiltInDefinition("JX_Levels");
+        int redOutputWhite = -1;
+        QJsonObject node = PluginTest::EffectNode(levels, [&](const PluginTest::DefinitionParam& param, int) {
+            if (param.name == "Red Output White") {
+                redOutputWhite = param.index - 1;
+                return QJsonValue(255);
+            }
+            return param.defaultValue.isUndefined() ? QJsonValue(1) : param.defaultValue;
+        });
+        ASSERT_GE(redOutputWhite, 0);
+        QJsonArray params = node["children"].toArray();
+        QJsonObject fading = params[redOutputWhite].toObject();
+        fading["keys"] = QJsonArray{QJsonObject{{"time", 0.2}, {"value", 255}}, QJsonObject{{"time", 0.6}, {"value", 0}}};
+        params[redOutputWhite] = fading;
+        node["children"] = params;
+        const QJsonObject square{{"id", 34}, {"name", "Levels"}, {"source_item", 10}, {"flags", QJsonArray{"video"}},
+            {"duration", 2.2},
+            {"streams",
+                QJsonArray{QJsonObject{{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"},
+                               {"children", QJsonArray{node}}},
+                    QJsonObject{{"match_name", "ADBE Transform Group"}, {"grouping", "named"},
+                        {"children", QJsonArray{QJsonObject{
+                                         {"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{8, 8}}}}}}}}};
+        QJsonArray items = project["items"].toArray();
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject item = items[i].toObject();
+            if (item["name"] == "segment1") {
+                QJsonObject comp = item["comp"].toObject();
+                QJsonArray layers = comp["layers"].toArray();
+                layers.prepend(square);
+                comp["layers"] = layers;
+                item["comp"] = comp;
+                items[i] = item;
+            }
+        }
+        items.append(QJsonObject{{"id", 10}, {"name", "Small red"}, {"type", "solid"}, {"width", 16}, {"height", 16},
+            {"color", QJsonArray{1, 0, 0}}});
+        project["items"] = items;
+        PluginTest::WriteFile(temp + "/dynamic.json", QJsonDocument(project).toJson());
+        ExportAndPrepareGL((temp + "/dynamic.json").toStdString(), out, "dynamic");
         const std::string older
             = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
         struct Colour {
@@ -364,10 +409,12 @@ TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLa
             long long frame;
             Colour centre; // at (32, 32)
             Colour corner; // at (62, 2), inside the corner pin's square
-        } frames[] = {{0, {0, 0, 255}, {0, 0, 255}}, {2, {0, 0, 204}, {0, 0, 204}}, {5, {0, 0, 128}, {0, 0, 128}},
-            {8, {0, 0, 51}, {0, 0, 51}}, {10, {0, 0, 0}, {0, 0, 0}}, {29, {0, 0, 0}, {0, 0, 0}},
-            {30, {255, 0, 0}, {0, 255, 0}}, {35, {255, 0, 0}, {255, 0, 0}}, {40, {255, 0, 0}, {255, 0, 0}},
-            {75, {255, 0, 0}, {255, 0, 0}}};
+            Colour levels; // at (2, 2), inside the red square
+        } frames[] = {{0, {0, 0, 255}, {0, 0, 255}, {0, 0, 255}}, {2, {0, 0, 204}, {0, 0, 204}, {0, 0, 204}},
+            {5, {0, 0, 128}, {0, 0, 128}, {0, 0, 128}}, {8, {0, 0, 51}, {0, 0, 51}, {0, 0, 51}},
+            {10, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {29, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+            {30, {255, 0, 0}, {0, 255, 0}, {255, 0, 0}}, {35, {255, 0, 0}, {255, 0, 0}, {128, 0, 0}},
+            {40, {255, 0, 0}, {255, 0, 0}, {0, 0, 0}}, {75, {255, 0, 0}, {255, 0, 0}, {0, 0, 0}}};
         for (const std::string& format : {out, older}) {
             SCOPED_TRACE(format);
             for (const auto& f : frames) {
@@ -377,7 +424,7 @@ TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLa
                 const struct {
                     int x, y;
                     Colour expected;
-                } probes[] = {{32, 32, f.centre}, {62, 2, f.corner}};
+                } probes[] = {{32, 32, f.centre}, {62, 2, f.corner}, {2, 2, f.levels}};
                 for (const auto& p : probes) {
                     if (format == out && p.y == 2 && f.frame >= 30) {
                         continue;
