@@ -102,6 +102,7 @@ public:
     // Where the separate data files of the export go: (text, file name, to the cache folder) -> written.
     using DataFileWriter = std::function<bool(const QString& text, const QString& name, bool toCache)>;
     void setDataFileWriter(DataFileWriter writer) { mDataFileWriter = std::move(writer); }
+    const DataFileWriter& dataFileWriter() const { return mDataFileWriter; }
     // False, with a logged error, when no writer is set or it fails.
     bool writeDataFile(const QString& text, const QString& name, bool toCache) const;
     // The designer's editable-properties text, kept in the host project with the edit data; empty after clear.

@@ -341,38 +341,98 @@ TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
     });
 }
 
-// Parts whose layers start inside them play from the frame their layer shows first: the opening's layer skips its
-// first 0.8 s (a green solid over a blue one) and the segment's its first 0.2 s (a yellow solid over the user's
-// picture), so the engine shows neither, and the opening lasts the 1.2 s it is shown. The blue solid fades out from
-// 0.8 s to 1.2 s of the opening, which is 0 s to 0.4 s of the main composition; the older format keeps animation in
-// per-frame data from the part's first frame, so only the newer one is checked during the fade.
+// Parts whose layers start inside them play from the frame their layer shows first, in both formats: the opening's
+// layer skips its first 0.8 s (a green solid over a blue one) and the segment's its first 0.2 s (a yellow solid over
+// the user's picture), so the engine shows neither, and the opening lasts the 1.2 s it is shown. Animation inside the
+// parts keeps its times: the blue solid fades out from 0.8 s to 1.2 s of the opening, which is 0 s to 0.4 s of the
+// main composition. In the segment, from 0.2 s to 0.6 s (1.2 s to 1.6 s of the main composition), a corner pin folds
+// the upper right corner of a 16 x 16 green square in its upper right corner away (a series sampled from the part's
+// first frame), and levels take the red output of a 16 x 16 red square in its upper left corner from 255 to 0 (a
+// series from its first key). The newer format draws no effect inside the parts of a dynamic template, so the
+// squares are checked in the older one.
 TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLayerShowsFirst)
 {
     PluginTest::RunInChild([](const QString& temp) {
         const std::string out = temp.toStdString() + "/dynamic";
         const std::string picture = RedPicture(temp);
         ASSERT_FALSE(picture.empty());
-        ExportAndPrepareGL(kFixtures + "/dynamic_head_trimmed.json", out, "dynamic");
+        // The red square with its levels goes into the segment, over the corner pin's layer.
+        QFile fixture(QString::fromStdString(kFixtures + "/dynamic_head_trimmed.json"));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QJsonObject project = QJsonDocument::fromJson(fixture.readAll()).object();
+        const PluginTest::DefinitionFile levels = PluginTest::BuiltInDefinition("JX_Levels");
+        int redOutputWhite = -1;
+        QJsonObject node = PluginTest::EffectNode(levels, [&](const PluginTest::DefinitionParam& param, int) {
+            if (param.name == "Red Output White") {
+                redOutputWhite = param.index - 1;
+                return QJsonValue(255);
+            }
+            return param.defaultValue.isUndefined() ? QJsonValue(1) : param.defaultValue;
+        });
+        ASSERT_GE(redOutputWhite, 0);
+        QJsonArray params = node["children"].toArray();
+        QJsonObject fading = params[redOutputWhite].toObject();
+        fading["keys"] = QJsonArray{QJsonObject{{"time", 0.2}, {"value", 255}}, QJsonObject{{"time", 0.6}, {"value", 0}}};
+        params[redOutputWhite] = fading;
+        node["children"] = params;
+        const QJsonObject square{{"id", 34}, {"name", "Levels"}, {"source_item", 10}, {"flags", QJsonArray{"video"}},
+            {"duration", 2.2},
+            {"streams",
+                QJsonArray{QJsonObject{{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"},
+                               {"children", QJsonArray{node}}},
+                    QJsonObject{{"match_name", "ADBE Transform Group"}, {"grouping", "named"},
+                        {"children", QJsonArray{QJsonObject{
+                                         {"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{8, 8}}}}}}}}};
+        QJsonArray items = project["items"].toArray();
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject item = items[i].toObject();
+            if (item["name"] == "segment1") {
+                QJsonObject comp = item["comp"].toObject();
+                QJsonArray layers = comp["layers"].toArray();
+                layers.prepend(square);
+                comp["layers"] = layers;
+                item["comp"] = comp;
+                items[i] = item;
+            }
+        }
+        items.append(QJsonObject{{"id", 10}, {"name", "Small red"}, {"type", "solid"}, {"width", 16}, {"height", 16},
+            {"color", QJsonArray{1, 0, 0}}});
+        project["items"] = items;
+        PluginTest::WriteFile(temp + "/dynamic.json", QJsonDocument(project).toJson());
+        ExportAndPrepareGL((temp + "/dynamic.json").toStdString(), out, "dynamic");
         const std::string older
             = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
+        struct Colour {
+            int red, green, blue;
+        };
         const struct {
             long long frame;
-            int red, green, blue;
-            bool bothFormats;
-        } frames[] = {{0, 0, 0, 255, true}, {5, 0, 0, 128, false}, {10, 0, 0, 0, false}, {29, 0, 0, 0, false},
-            {30, 255, 0, 0, true}, {34, 255, 0, 0, true}, {75, 255, 0, 0, true}};
+            Colour centre; // at (32, 32)
+            Colour corner; // at (62, 2), inside the corner pin's square
+            Colour levels; // at (2, 2), inside the red square
+        } frames[] = {{0, {0, 0, 255}, {0, 0, 255}, {0, 0, 255}}, {2, {0, 0, 204}, {0, 0, 204}, {0, 0, 204}},
+            {5, {0, 0, 128}, {0, 0, 128}, {0, 0, 128}}, {8, {0, 0, 51}, {0, 0, 51}, {0, 0, 51}},
+            {10, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {29, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+            {30, {255, 0, 0}, {0, 255, 0}, {255, 0, 0}}, {35, {255, 0, 0}, {255, 0, 0}, {128, 0, 0}},
+            {40, {255, 0, 0}, {255, 0, 0}, {0, 0, 0}}, {75, {255, 0, 0}, {255, 0, 0}, {0, 0, 0}}};
         for (const std::string& format : {out, older}) {
             SCOPED_TRACE(format);
             for (const auto& f : frames) {
-                if (format == older && !f.bothFormats) {
-                    continue;
-                }
                 SCOPED_TRACE(f.frame);
                 const Frame drawn = Draw(format, f.frame, {picture});
                 ASSERT_EQ(drawn.pixels.size(), 64u * 64u * 4u);
-                EXPECT_NEAR(drawn.at(32, 32, 0), f.red, 8);
-                EXPECT_NEAR(drawn.at(32, 32, 1), f.green, 8);
-                EXPECT_NEAR(drawn.at(32, 32, 2), f.blue, 8);
+                const struct {
+                    int x, y;
+                    Colour expected;
+                } probes[] = {{32, 32, f.centre}, {62, 2, f.corner}, {2, 2, f.levels}};
+                for (const auto& p : probes) {
+                    if (format == out && p.y == 2 && f.frame >= 30) {
+                        continue;
+                    }
+                    EXPECT_NEAR(drawn.at(p.x, p.y, 0), p.expected.red, 8) << p.x << "," << p.y;
+                    EXPECT_NEAR(drawn.at(p.x, p.y, 1), p.expected.green, 8) << p.x << "," << p.y;
+                    EXPECT_NEAR(drawn.at(p.x, p.y, 2), p.expected.blue, 8) << p.x << "," << p.y;
+                }
             }
         }
     });

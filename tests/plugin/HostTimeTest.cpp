@@ -283,14 +283,15 @@ TEST(PluginHostEases, KeysMoveAlongTheirTemporalEasesAndSpatialTangents)
 
 namespace {
 
-// The mean column of the pixels of one colour (0 red, 1 green), -1 without any.
+// The mean column of the pixels of one colour (0 red, 1 green, 2 blue), -1 without any.
 double CentreX(const PluginTest::Frame& frame, int channel)
 {
     double sum = 0;
     int count = 0;
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
-            if (frame.at(x, y, channel) > 200 && frame.at(x, y, 1 - channel) < 60 && frame.at(x, y, 2) < 60) {
+            if (frame.at(x, y, channel) > 200 && frame.at(x, y, (channel + 1) % 3) < 60
+                && frame.at(x, y, (channel + 2) % 3) < 60) {
                 sum += x + 0.5;
                 ++count;
             }
@@ -325,11 +326,12 @@ TEST(PluginStretchedAndEasedExport, BothDocumentsMoveTheLayersWhenTheHostDoes)
         ASSERT_TRUE(host.loadProject(QString::fromStdString(fixture), &error)) << error.toStdString();
         HostSuites suites(host);
         // Layer 11 is stretched 2x: its keys at layer times 0 and 2 s fall on frames 0 and 100. Layer 12 is eased.
+        // Layer 13 is both: it leaves its first key at twice its mean speed in its own time.
         const struct {
             const char* name;
             int layer;
             int channel;
-        } layers[] = {{"stretched", 11, 0}, {"eased", 12, 1}};
+        } layers[] = {{"stretched", 11, 0}, {"eased", 12, 1}, {"stretched and eased", 13, 2}};
         for (const std::string& folder : {out, older}) {
             SCOPED_TRACE(folder);
             for (long long frame : {0ll, 10ll, 25ll, 50ll, 75ll, 90ll, 99ll}) {

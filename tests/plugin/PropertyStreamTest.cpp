@@ -200,7 +200,7 @@ TEST_F(PluginPropertyStream, EaseOfKeysFromTheHost)
     ASSERT_NE(colour, nullptr);
     std::vector<float> speeds, lengths;
     float duration = 0;
-    PropertyStream::GetAverageSpeed(colour, 0, 1, 1.0, speeds, lengths, duration);
+    PropertyStream::GetAverageSpeed(colour, 0, 1, speeds, lengths, duration);
     ASSERT_EQ(speeds.size(), 1u);
     EXPECT_FLOAT_EQ(speeds[0], 255 * std::sqrt(3.0f));
     EXPECT_FLOAT_EQ(duration, 1.0f);

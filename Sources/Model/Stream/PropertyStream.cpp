@@ -294,7 +294,7 @@ void PropertyStream::loadStream(SPBasicSuite* suite, int pluginId, double stretc
     SuiteScoper<AEGP_KeyframeSuite4> keys(suite, kAEGPKeyframeSuite, 4);
     RovingGuard roving(keys.get(), mStream, mKeyframes);
     parseKeyframeSpatialTangent(suite, keys.get(), pluginId);
-    parseKeyframeEase(keys.get(), stretch);
+    parseKeyframeEase(keys.get());
 }
 
 void PropertyStream::reloadStream(SPBasicSuite* suite, int pluginId, double stretch)
@@ -339,7 +339,7 @@ void PropertyStream::parseKeyframeSpatialTangent(SPBasicSuite* suite, const AEGP
     }
 }
 
-void PropertyStream::parseKeyframeEase(const AEGP_KeyframeSuite4* keys, double stretch)
+void PropertyStream::parseKeyframeEase(const AEGP_KeyframeSuite4* keys)
 {
     if (!hasAnimation()) {
         return;
@@ -360,8 +360,8 @@ void PropertyStream::parseKeyframeEase(const AEGP_KeyframeSuite4* keys, double s
         keyframe->interpolation = AEGP_KeyInterp_BEZIER;
         std::vector<float> speedsIn, lengthsIn, speedsOut, lengthsOut;
         float durationIn = 0, durationOut = 0;
-        GetAverageSpeed(this, i - 1, i, stretch, speedsIn, lengthsIn, durationIn);
-        GetAverageSpeed(this, i, i + 1, stretch, speedsOut, lengthsOut, durationOut);
+        GetAverageSpeed(this, i - 1, i, speedsIn, lengthsIn, durationIn);
+        GetAverageSpeed(this, i, i + 1, speedsOut, lengthsOut, durationOut);
         EaseData data;
         for (A_long j = 0; j < dimensions; ++j) {
             AEGP_KeyframeEase in = {0, 0};
@@ -402,8 +402,8 @@ void PropertyStream::parseKeyframeEase(const AEGP_KeyframeSuite4* keys, double s
     }
 }
 
-void PropertyStream::GetAverageSpeed(PropertyStream* stream, int a, int b, double stretch, std::vector<float>& speeds,
-    std::vector<float>& lengths, float& duration)
+void PropertyStream::GetAverageSpeed(
+    PropertyStream* stream, int a, int b, std::vector<float>& speeds, std::vector<float>& lengths, float& duration)
 {
     const int type = stream->mValueType;
     const auto ones = [&](const KeyframeData* keyframe) {
@@ -429,7 +429,8 @@ void PropertyStream::GetAverageSpeed(PropertyStream* stream, int a, int b, doubl
     }
     const KeyframeData* k0 = stream->mKeyframes[static_cast<size_t>(a)];
     const KeyframeData* k1 = stream->mKeyframes[static_cast<size_t>(b)];
-    const double d = (k1->layerTime - k0->layerTime) / std::fabs(stretch);
+    // The host gives ease speeds per second of the layer's own time, whatever its stretch.
+    const double d = k1->layerTime - k0->layerTime;
     duration = static_cast<float>(d);
     if (IsValueSpatial(type)) {
         std::vector<float> p0 = Components(k0->value);

@@ -87,8 +87,8 @@ public:
     static void PropertyToJson(JsonWriter& writer, int type, PropertyValue* value, PropertyStream* stream);
 
     // Ease conversion.
-    static void GetAverageSpeed(PropertyStream* stream, int a, int b, double stretch, std::vector<float>& speeds,
-        std::vector<float>& lengths, float& duration);
+    static void GetAverageSpeed(
+        PropertyStream* stream, int a, int b, std::vector<float>& speeds, std::vector<float>& lengths, float& duration);
     static float BezierLength(
         Core::Vec3T<float> p0, Core::Vec3T<float> p3, Core::Vec3T<float> t0, Core::Vec3T<float> t1);
     static void GetValueDifference(PropertyValue* from, PropertyValue* to, std::vector<float>& out);
@@ -106,7 +106,7 @@ private:
     bool bakeExpressionAsKeyframes(SPBasicSuite* suite, int pluginId);
     void parseKeyframeValue(SPBasicSuite* suite, int pluginId);
     void parseKeyframeSpatialTangent(SPBasicSuite* suite, const AEGP_KeyframeSuite4* keys, int pluginId);
-    void parseKeyframeEase(const AEGP_KeyframeSuite4* keys, double stretch);
+    void parseKeyframeEase(const AEGP_KeyframeSuite4* keys);
     void clearKeyframes();
     // How the layer's keyframe times are written: an AV layer that shows no time-based media counts them
     // from its in point; one that shows such media keeps each key's stored text.

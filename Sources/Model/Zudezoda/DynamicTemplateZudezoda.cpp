@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "Model/DOM.h"
 #include "core/corelog.h"
 #include "rapidjson/document.h"
+#include "rapidjson/stringbuffer.h"
+#include "rapidjson/writer.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -77,15 +80,252 @@ void WriteRecords(JsonWriter& writer, const std::vector<DynamicExportEditAssetFo
     writer.EndArray();
 }
 
+// The data files written while one part is written, by name: their text and whether they go to the cache.
+struct DataFile {
+    QString text;
+    bool toCache = false;
+    bool changed = false;
+};
+using DataFiles = std::map<QString, DataFile>;
+
+// Moves the per-frame series of the older format's layer records head frames earlier, as their layers are moved:
+// series kept from frame 0 (a data file's bare array, an inline mask) lose their first head frames, series with a
+// first frame ("index", "start_frame") start head frames earlier, and of what falls before frame 0 only the last
+// value is kept, held from frame 0.
+class SeriesShift {
+public:
+    SeriesShift(int head, DataFiles& files, rapidjson::Document::AllocatorType& allocator)
+        : mHead(head)
+        , mFiles(files)
+        , mAllocator(allocator)
+    {
+    }
+
+    void layer(rapidjson::Value& layer)
+    {
+        for (auto& member : layer.GetObject()) {
+            const char* key = member.name.GetString();
+            if (std::strcmp(key, "range") == 0) {
+                continue;
+            }
+            if (std::strcmp(key, "mask") == 0 && member.value.IsArray()) {
+                cutFront(member.value, mHead);
+                continue;
+            }
+            walk(member.value);
+        }
+    }
+
+private:
+    static bool IsIndexed(const rapidjson::Value& value)
+    {
+        return value.IsObject()
+            && ((value.HasMember("index") && value["index"].IsInt())
+                || (value.HasMember("start_frame") && value["start_frame"].IsInt()));
+    }
+
+    // Removes up to count leading elements, never the last one.
+    static int cutFront(rapidjson::Value& array, int count)
+    {
+        const int cut = std::max(0, std::min(count, static_cast<int>(array.Size()) - 1));
+        if (cut > 0) {
+            array.Erase(array.Begin(), array.Begin() + cut);
+        }
+        return cut;
+    }
+
+    void walk(rapidjson::Value& value)
+    {
+        if (value.IsString()) {
+            file(QString::fromUtf8(value.GetString(), static_cast<int>(value.GetStringLength())));
+        } else if (value.IsArray()) {
+            if (!sparse(value)) {
+                for (rapidjson::Value& element : value.GetArray()) {
+                    walk(element);
+                }
+            }
+        } else if (value.IsObject()) {
+            const bool series = indexed(value);
+            for (auto& member : value.GetObject()) {
+                if (!series || !IsSeriesKey(member.name.GetString())) {
+                    walk(member.value);
+                }
+            }
+        }
+    }
+
+    static bool IsSeriesKey(const char* key)
+    {
+        return std::strcmp(key, "value") == 0 || std::strcmp(key, "value2") == 0 || std::strcmp(key, "data") == 0;
+    }
+
+    // A series with its first frame: {"index" | "start_frame", "value" | "value2" | "data": [...], "frames"}, the
+    // arrays holding one value a frame from the first, or keys at frames. False when it holds no array.
+    bool indexed(rapidjson::Value& object)
+    {
+        if (!IsIndexed(object)) {
+            return false;
+        }
+        rapidjson::Value& first
+            = object.HasMember("start_frame") && object["start_frame"].IsInt() ? object["start_frame"] : object["index"];
+        std::vector<rapidjson::Value*> arrays;
+        for (auto& member : object.GetObject()) {
+            if (IsSeriesKey(member.name.GetString()) && member.value.IsArray() && !member.value.Empty()) {
+                arrays.push_back(&member.value);
+            }
+        }
+        // A counted series of one frame holds its single value, not an array.
+        const bool counted = object.HasMember("frames") && object["frames"].IsInt();
+        if (arrays.empty() || (counted && object["frames"].GetInt() <= 1)) {
+            return false;
+        }
+        if (sparse(*arrays.front())) {
+            first.SetInt((*arrays.front())[0]["index"].GetInt());
+            return true;
+        }
+        const int start = first.GetInt() - mHead;
+        int cut = 0;
+        if (start < 0) {
+            cut = -start;
+            for (const rapidjson::Value* array : arrays) {
+                cut = std::min(cut, static_cast<int>(array->Size()) - 1);
+            }
+            for (rapidjson::Value* array : arrays) {
+                cutFront(*array, cut);
+            }
+        }
+        // Held from frame 0 when every frame lay before it.
+        first.SetInt(std::max(0, start + cut));
+        if (counted) {
+            rapidjson::Value& series = *arrays.front();
+            object["frames"].SetInt(static_cast<int>(series.Size()));
+            if (series.Size() == 1) {
+                rapidjson::Value single;
+                single.CopyFrom(series[0], mAllocator);
+                series = single;
+            }
+        }
+        return true;
+    }
+
+    // Keys at frames: [{"index": frame, "value": v}, ...]; keys before frame 0 give way to the last of them.
+    bool sparse(rapidjson::Value& array)
+    {
+        if (array.Empty()) {
+            return false;
+        }
+        for (const rapidjson::Value& element : array.GetArray()) {
+            if (!element.IsObject() || !element.HasMember("index") || !element["index"].IsInt()
+                || !element.HasMember("value") || element["value"].IsArray()) {
+                return false;
+            }
+        }
+        rapidjson::SizeType held = 0;
+        for (rapidjson::SizeType i = 0; i < array.Size(); ++i) {
+            if (array[i]["index"].GetInt() - mHead <= 0) {
+                held = i;
+            }
+        }
+        array.Erase(array.Begin(), array.Begin() + held);
+        for (rapidjson::Value& element : array.GetArray()) {
+            element["index"].SetInt(std::max(0, element["index"].GetInt() - mHead));
+        }
+        return true;
+    }
+
+    // A data file named by the record: a bare array is kept from frame 0 unless it lists indexed series.
+    void file(const QString& name)
+    {
+        auto found = mFiles.find(name);
+        if (found == mFiles.end() || found->second.changed) {
+            return;
+        }
+        const QByteArray utf8 = found->second.text.toUtf8();
+        rapidjson::Document data;
+        data.Parse<rapidjson::kParseFullPrecisionFlag>(utf8.constData(), static_cast<size_t>(utf8.size()));
+        if (data.HasParseError()) {
+            JXLogError("data file %s does not parse: its frames are not moved", name.toUtf8().constData());
+            return;
+        }
+        SeriesShift inner(mHead, mFiles, data.GetAllocator());
+        if (data.IsArray()) {
+            bool listed = !data.Empty();
+            for (const rapidjson::Value& element : data.GetArray()) {
+                listed = listed && IsIndexed(element);
+            }
+            if (listed) {
+                inner.walk(data);
+            } else {
+                cutFront(data, mHead);
+            }
+        } else {
+            inner.walk(data);
+        }
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer(buffer);
+        data.Accept(writer);
+        found->second.text = QString::fromUtf8(buffer.GetString(), static_cast<int>(buffer.GetSize()));
+        found->second.changed = true;
+    }
+
+    int mHead;
+    DataFiles& mFiles;
+    rapidjson::Document::AllocatorType& mAllocator;
+};
+
+// Collects the data files the DOM is given in place of its writer, and hands them on when it ends.
+class DataFileCapture {
+public:
+    explicit DataFileCapture(DOM* dom)
+        : mDom(dom)
+    {
+        if (mDom) {
+            mForward = mDom->dataFileWriter();
+            mDom->setDataFileWriter([this](const QString& text, const QString& name, bool toCache) {
+                mFiles[name] = DataFile{text, toCache, false};
+                mOrder.push_back(name);
+                return true;
+            });
+        }
+    }
+    ~DataFileCapture() { release(); }
+    DataFileCapture(const DataFileCapture&) = delete;
+    DataFileCapture& operator=(const DataFileCapture&) = delete;
+
+    DataFiles& files() { return mFiles; }
+
+    // Puts the DOM's writer back and writes the collected files through it, in the order they came.
+    void release()
+    {
+        if (!mDom) {
+            return;
+        }
+        mDom->setDataFileWriter(mForward);
+        for (const QString& name : mOrder) {
+            const DataFile& file = mFiles[name];
+            mDom->writeDataFile(file.text, name, file.toCache);
+        }
+        mDom = nullptr;
+    }
+
+private:
+    DOM* mDom;
+    DOM::DataFileWriter mForward;
+    DataFiles mFiles;
+    std::vector<QString> mOrder;
+};
+
 // Writes the composition record of a part shown from head frames into it: every layer's start and in point
 // ("r" in seconds, "range" in frames) moved head frames earlier, so that the engine, which plays a part from its
-// first frame, starts at the frame the layer shows first.
-void WritePart(JsonWriter& writer, CompModel* comp, bool preview, int frames, int head)
+// first frame, starts at the frame the layer shows first. The older format's per-frame series count frames of
+// the part and are moved with them.
+void WritePart(JsonWriter& writer, DOM* dom, CompModel* comp, bool preview, int frames, int head)
 {
     if (head <= 0) {
         comp->toJson(writer, preview, frames);
         return;
     }
+    DataFileCapture capture(dom && dom->type() == kDOMTypeJX1 ? dom : nullptr);
     rapidjson::StringBuffer buffer;
     JsonWriter part(buffer);
     part.SetMaxDecimalPlaces(3);
@@ -101,6 +341,7 @@ void WritePart(JsonWriter& writer, CompModel* comp, bool preview, int frames, in
         return;
     }
     const double seconds = head / rate;
+    SeriesShift series(head, capture.files(), record.GetAllocator());
     for (rapidjson::Value& layer : record["layers"].GetArray()) {
         if (!layer.IsObject()) {
             continue;
@@ -121,6 +362,9 @@ void WritePart(JsonWriter& writer, CompModel* comp, bool preview, int frames, in
                 if (range[i].IsInt()) {
                     range[i].SetInt(range[i].GetInt() - shift);
                 }
+            }
+            if (dom && dom->type() == kDOMTypeJX1) {
+                series.layer(layer);
             }
         }
     }
@@ -254,7 +498,7 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
         }
         writer.Key(role);
         const Shown part = shown(found->second, index);
-        WritePart(writer, found->second, preview, part.frames, part.head);
+        WritePart(writer, dom, found->second, preview, part.frames, part.head);
     }
     auto writeComps = [&](const char* key, const std::vector<CompModel*>& comps) {
         writer.Key(key);
@@ -270,7 +514,7 @@ void DynamicTemplateZudezoda::exportElementInfos(AssetsBin* bin, DOM* dom, JsonW
     writer.StartArray();
     for (const auto& entry : segmentsByInPoint) {
         const Shown part = shown(entry.second.first, entry.second.second);
-        WritePart(writer, entry.second.first, preview, part.frames, part.head);
+        WritePart(writer, dom, entry.second.first, preview, part.frames, part.head);
     }
     writer.EndArray();
 
