@@ -1,5 +1,6 @@
 #include "effects/ShaderEffect.h"
 
+#include "effects/geometry/ReferencedLayer.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
@@ -19,18 +20,10 @@ const char* coordsName(EffectCoords coords)
 
 } // namespace
 
-std::string ShaderEffect::vertexSource(EffectCoords coords)
+Vec2T<float> ShaderEffect::texelStep(float pixels, const Vec2i& size)
 {
-    std::string source = GLPassRunner::kQuadVertex;
-    if (coords == EffectCoords::InCoords) {
-        return source;
-    }
-    const std::string from = coordsName(EffectCoords::InCoords);
-    const std::string to = coordsName(coords);
-    for (size_t at = source.find(from); at != std::string::npos; at = source.find(from, at + to.size())) {
-        source.replace(at, from.size(), to);
-    }
-    return source;
+    return Vec2T<float>(size.x > 0 ? pixels / static_cast<float>(size.x) : 0.0f,
+        size.y > 0 ? pixels / static_cast<float>(size.y) : 0.0f);
 }
 
 std::string ShaderEffect::modeSuffix(int mode)
@@ -61,7 +54,7 @@ std::string ShaderEffect::shaderKey(const std::string& suffix) const
 
 void ShaderEffect::registerShader(const std::string& suffix, const std::string& fragment) const
 {
-    registerShader(suffix, vertexSource(mCoords), fragment);
+    registerShader(suffix, GLPassRunner::kQuadVertex, fragment);
 }
 
 void ShaderEffect::registerShader(
@@ -71,6 +64,7 @@ void ShaderEffect::registerShader(
     property.vertex = vertex;
     property.attributes.clear();
     property.attributes["position"] = 0;
+    property.attributes["inCoords"] = 1;
     property.attributes[coordsName(mCoords)] = 1;
     GLPassRunner::RegisterProgram(mParent, shaderKey(suffix), property);
 }
@@ -146,14 +140,8 @@ EffectLayerImage ShaderEffect::layerImage(
         const TimeUnit parentTime = mParent->localTimeToParentTime(time);
         // Only audio-visual layers are returned: a camera, light or other kind counts as missing.
         RenderAVLayer* other = getLayerFromParam(layerId, parentTime);
-        std::shared_ptr<GLTexture> texture;
-        if (other && other->layerID() == mParent->layerID()) {
-            texture = other->isAdjustmentLayer() ? input : other->getPureSourceTexture();
-        } else if (other) {
-            other->prepareForFrameForce(parentTime);
-            texture = other->getPureSourceTexture();
-        }
-        if (texture && texture->id != 0) {
+        std::shared_ptr<GLTexture> texture = ReferencedLayer::TextureOf(mParent, other, input, parentTime);
+        if (texture) {
             image.texture = texture;
             image.layer = other;
             return image;

@@ -8,6 +8,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "core/Vec2T.h"
 #include "core/Vec2i.h"
 #include "gl/GLPassRunner.h"
 #include "properties/StreamTable.h"
@@ -21,7 +22,8 @@ class GLTexture;
 class KeyframeStream;
 class RenderAVLayer;
 
-// The name of the coordinates attribute (location 1) of the common vertex stage.
+// The name of the coordinates attribute (location 1) of an effect's own vertex stage; the shared quad stages
+// (GLPassRunner::kQuadVertex and kPlainQuadVertex) name theirs inCoords, which is bound there too.
 enum class EffectCoords { InCoords, InputUv };
 
 // The image a layer parameter stands for in a draw: the layer it came from, or null for the default texture.
@@ -37,19 +39,8 @@ struct EffectLayerImage {
 // setUniforms gives, into the layer's current destination.
 class ShaderEffect : public RenderEffect {
 public:
-    // The common vertex stage: the position through, the coordinates of the named attribute to the textureCoords
-    // and uv varyings, mirrored vertically when the uniform "flip" is negative.
-    static std::string vertexSource(EffectCoords coords);
-    // A vertex stage for effects that mirror per sampler: the position through, "input_uv" to the uv varying
-    // unchanged.
-    static constexpr const char* kUnflippedVertex = "attribute vec2 position;\n"
-                                                    "attribute vec2 input_uv;\n"
-                                                    "varying vec2 uv;\n"
-                                                    "void main()\n"
-                                                    "{\n"
-                                                    "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                                    "    uv = input_uv;\n"
-                                                    "}\n";
+    // A step of pixels across a view of size, in texture coordinates; 0 along an empty side.
+    static Vec2T<float> texelStep(float pixels, const Vec2i& size);
     // An underscore and the mode in decimal: the suffix of a mode's program.
     static std::string modeSuffix(int mode);
 
@@ -74,8 +65,9 @@ protected:
     ShaderEffect(const ShaderEffect& other);
     ~ShaderEffect() override;
 
-    // Registers fragment with the common vertex stage (or vertex) under shaderKey(suffix): "position" at 0, the
-    // coordinates at 1, an ordinary program of cache priority 2. A key already registered keeps its program.
+    // Registers fragment with GLPassRunner::kQuadVertex (or vertex) under shaderKey(suffix): "position" at 0,
+    // "inCoords" and the effect's coordinates at 1, an ordinary program of cache priority 2. A key already
+    // registered keeps its program.
     void registerShader(const std::string& suffix, const std::string& fragment) const;
     void registerShader(const std::string& suffix, const std::string& vertex, const std::string& fragment) const;
 

@@ -113,6 +113,18 @@ public:
                                                "step(flip, 0.0));\n"
                                                "    uv = textureCoords;\n"
                                                "}\n";
+    // The same stage without the flip, for programs that place their samples themselves: the coordinates go
+    // unchanged to textureCoords and uv.
+    static constexpr const char* kPlainQuadVertex = "attribute vec2 position;\n"
+                                                    "attribute vec2 inCoords;\n"
+                                                    "varying vec2 textureCoords;\n"
+                                                    "varying vec2 uv;\n"
+                                                    "void main()\n"
+                                                    "{\n"
+                                                    "    gl_Position = vec4(position, 0.0, 1.0);\n"
+                                                    "    textureCoords = inCoords;\n"
+                                                    "    uv = inCoords;\n"
+                                                    "}\n";
 
     GLPassRunner();
     // Deletes the vertex buffer of custom geometry, when one was made.

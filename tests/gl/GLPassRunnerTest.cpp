@@ -173,6 +173,56 @@ TEST_F(GLPassRunnerTest, PassesChainThroughAPooledIntermediateThatReturnsToThePo
     }
 }
 
+// The flipping quad stage turns a flipped input upright, the plain one hands the stored coordinates on; both
+// write the textureCoords and the uv varyings, and the flipping one also builds adapted to GLSL 3.
+TEST_F(GLPassRunnerTest, QuadStagesFlipOrPassTheCoordinatesToBothVaryings)
+{
+    struct Case {
+        const char* name;
+        const char* vertex;
+        GLShaderType type;
+        const char* varying;
+        bool flips;
+    };
+    const Case cases[] = {
+        {"flipping, textureCoords", GLPassRunner::kQuadVertex, GLShaderTypeES2, "textureCoords", true},
+        {"flipping, uv", GLPassRunner::kQuadVertex, GLShaderTypeES2, "uv", true},
+        {"flipping as GLSL 3", GLPassRunner::kQuadVertex, GLShaderTypeES2AsGLSL3, "textureCoords", true},
+        {"plain, textureCoords", GLPassRunner::kPlainQuadVertex, GLShaderTypeES2, "textureCoords", false},
+        {"plain, uv", GLPassRunner::kPlainQuadVertex, GLShaderTypeES2, "uv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string v = c.varying;
+        GLShaderProperty property = GLPassRunner::QuadProgram("varying vec2 " + v
+            + ";\n"
+              "uniform sampler2D source;\n"
+              "void main()\n"
+              "{\n"
+              "    gl_FragColor = texture2D(source, "
+            + v + ");\n}\n");
+        property.vertex = c.vertex;
+        property.type = c.type;
+        const std::string name = std::string("copy ") + c.name;
+        GLPassRunner::RegisterProgram(*settings->shaderManager(), name, property);
+        for (bool flipped : {false, true}) {
+            SCOPED_TRACE(flipped ? "flipped input" : "upright input");
+            GLPass pass;
+            pass.program = name;
+            pass.inputs = {GLPassInput("source", upload(flipped))};
+            ASSERT_TRUE(runner.draw(settings.get(), pass));
+            const bool mirrored = flipped && c.flips;
+            const std::vector<unsigned char> want = picture();
+            const std::vector<unsigned char> got = result();
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    EXPECT_EQ(pixel(got, x, y), pixel(want, x, mirrored ? kHeight - 1 - y : y)) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 // The clip limits the drawing, size limits the drawn area, clearing covers the whole output or nothing.
 TEST_F(GLPassRunnerTest, ClipAndSizeLimitTheDrawingAndClearCoversTheWholeOutput)
 {

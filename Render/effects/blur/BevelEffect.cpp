@@ -6,6 +6,7 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "effects/blur/DistanceField.h"
+#include "effects/geometry/ReferencedLayer.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
@@ -362,16 +363,10 @@ bool BevelEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     std::shared_ptr<GLTexture> map = std::make_shared<GLTexture>(settings->emptyTexture());
     if (mMapType == Layer && !mMapLayer.empty() && !standalone()) {
         const TimeUnit parentTime = mParent->localTimeToParentTime(time);
-        RenderAVLayer* other = getLayerFromParam(mMapLayer, parentTime);
-        std::shared_ptr<GLTexture> texture;
-        if (other && other->layerID() == mParent->layerID()) {
-            texture = other->isAdjustmentLayer() ? input : other->getPureSourceTexture();
-        } else if (other) {
-            other->prepareForFrameForce(parentTime);
-            texture = other->getPureSourceTexture();
-        }
+        std::shared_ptr<GLTexture> texture
+            = ReferencedLayer::TextureOf(mParent, getLayerFromParam(mMapLayer, parentTime), input, parentTime);
         // A layer without a source texture keeps the transparent map.
-        if (texture && texture->id != 0) {
+        if (texture) {
             map = texture;
         }
     }

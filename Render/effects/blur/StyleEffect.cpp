@@ -13,6 +13,7 @@
 #include "core/corelog.h"
 #include "effects/EffectFileAccess.h"
 #include "effects/blur/DistanceField.h"
+#include "effects/geometry/ReferencedLayer.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLPassRunner.h"
@@ -599,20 +600,11 @@ bool StyleEffect::loadCustomTexture(const std::shared_ptr<GLTexture>& input, con
     if (other == nullptr || !other->hasContent() || standalone()) {
         return true;
     }
-    std::shared_ptr<GLTexture> texture;
-    Vec2i size(other->width(false), other->height(false));
-    if (other->layerID() == mParent->layerID()) {
-        if (other->isAdjustmentLayer()) {
-            texture = input;
-            size = drawSize;
-        } else {
-            texture = other->getPureSourceTexture();
-        }
-    } else {
-        other->prepareForFrameForce(parentTime);
-        texture = other->getPureSourceTexture();
-    }
-    if (texture && texture->id != 0) {
+    // The input of an adjustment host has the drawn size.
+    const bool drawn = other->layerID() == mParent->layerID() && other->isAdjustmentLayer();
+    const Vec2i size = drawn ? drawSize : Vec2i(other->width(false), other->height(false));
+    std::shared_ptr<GLTexture> texture = ReferencedLayer::TextureOf(mParent, other, input, parentTime);
+    if (texture) {
         custom = texture;
         customSize = size;
     }

@@ -6,7 +6,6 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
-#include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 #include "tree/RenderLayer.h"
@@ -22,29 +21,22 @@ const EffectRegistrar<ChromaKeyEffect> registrar{ChromaKeyEffect::kMatchName};
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n"
-                                                  "uniform vec2 chroma_key;\n"
-                                                  "uniform vec2 pixel_size;\n"
-                                                  "uniform float similarity;\n"
-                                                  "uniform float smoothness;\n"
-                                                  "uniform float spill;\n")
-        + KeyChroma::kFunction
-        + "float keyDistance(vec3 rgb)\n"
-          "{\n"
-          "    return distance(chroma_key, keyChroma(rgb));\n"
-          "}\n"
-          "float keyBase(vec3 rgb)\n"
-          "{\n"
-          "    vec2 p = pixel_size;\n"
-          "    vec2 h = p * 0.5;\n"
-          "    float d1 = keyDistance(texture2D(texture_j1x, textureCoords - vec2(p.x, h.y)).rgb);\n"
-          "    float d2 = keyDistance(texture2D(texture_j1x, textureCoords + vec2(p.x, h.y)).rgb);\n"
-          "    float d3 = keyDistance(texture2D(texture_j1x, textureCoords - vec2(h.x, -p.y)).rgb);\n"
-          "    float d4 = keyDistance(texture2D(texture_j1x, textureCoords + vec2(h.x, -p.y)).rgb);\n"
-          "    return (2.0 * (d1 + d2 + d3 + d4) + keyDistance(rgb)) / 9.0 - similarity;\n"
-          "}\n"
-        + KeyChroma::kMain;
+    static const std::string source = KeyChroma::fragment("uniform vec2 chroma_key;\n"
+                                                          "uniform vec2 pixel_size;\n",
+        "float keyDistance(vec3 rgb)\n"
+        "{\n"
+        "    return distance(chroma_key, keyChroma(rgb));\n"
+        "}\n"
+        "float keyBase(vec3 rgb)\n"
+        "{\n"
+        "    vec2 p = pixel_size;\n"
+        "    vec2 h = p * 0.5;\n"
+        "    float d1 = keyDistance(texture2D(texture_j1x, textureCoords - vec2(p.x, h.y)).rgb);\n"
+        "    float d2 = keyDistance(texture2D(texture_j1x, textureCoords + vec2(p.x, h.y)).rgb);\n"
+        "    float d3 = keyDistance(texture2D(texture_j1x, textureCoords - vec2(h.x, -p.y)).rgb);\n"
+        "    float d4 = keyDistance(texture2D(texture_j1x, textureCoords + vec2(h.x, -p.y)).rgb);\n"
+        "    return (2.0 * (d1 + d2 + d3 + d4) + keyDistance(rgb)) / 9.0 - similarity;\n"
+        "}\n");
     return source;
 }
 
@@ -81,13 +73,14 @@ const StreamTable<ChromaKeyEffect>& ChromaKeyEffect::streamTable()
 
 ChromaKeyEffect::ChromaKeyEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
+    , mPasses(host, kMatchName, fragment(), "ChromaKey_EdgeRender")
 {
     streamTable().create(*this);
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 ChromaKeyEffect::ChromaKeyEffect(const ChromaKeyEffect& other)
     : RenderEffect(other)
+    , mPasses(other.mPasses)
     , mKeyChroma(other.mKeyChroma)
     , mKeyColor(other.mKeyColor)
     , mSimilarity(other.mSimilarity)
@@ -99,11 +92,7 @@ ChromaKeyEffect::ChromaKeyEffect(const ChromaKeyEffect& other)
     streamTable().copy(*this, other);
 }
 
-ChromaKeyEffect::~ChromaKeyEffect()
-{
-    delete mEdge;
-    delete mFeather;
-}
+ChromaKeyEffect::~ChromaKeyEffect() = default;
 
 void ChromaKeyEffect::setStreamDefault(const std::shared_ptr<KeyframeStream>& stream, double value)
 {
@@ -170,32 +159,23 @@ bool ChromaKeyEffect::hasAnimation()
 
 void ChromaKeyEffect::unprepare()
 {
-    delete mFeather;
-    mFeather = nullptr;
-    delete mEdge;
-    mEdge = nullptr;
-    mShader.reset();
+    mPasses.release();
     RenderEffect::unprepare();
 }
 
 bool ChromaKeyEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    if (!input || !mParent) {
+    if (!mParent) {
         return false;
     }
     const Vec2i size = workingSize();
     const Vec2i scaled = mParent->convertByResolutionRatio(size);
-    auto keying = [&]() {
-        return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [&](GLShader& shader) {
+    return mPasses.draw(
+        mParent, size, input, {mSimilarity, mSmoothness, mSpill, mEdgeThin, mEdgeFeather}, [&](GLShader& shader) {
             shader.setUniform2f("chroma_key", mKeyChroma);
             shader.setUniform2f("pixel_size", 1.0f / static_cast<float>(std::max(scaled.x, 1)),
                 1.0f / static_cast<float>(std::max(scaled.y, 1)));
-            shader.setUniform1f("similarity", mSimilarity / 1000.0f);
-            shader.setUniform1f("smoothness", mSmoothness / 1000.0f);
-            shader.setUniform1f("spill", mSpill / 1000.0f);
         });
-    };
-    return KeyPassChain::draw(mParent, size, mEdgeThin, mEdgeFeather, mEdge, mFeather, keying);
 }
 
 } // namespace Core

@@ -20,17 +20,7 @@ class ChromaKeyEffect : public RenderEffect {
 public:
     static const char* const kMatchName;
 
-    class EdgeRender : public KeyEdgeRender {
-    public:
-        explicit EdgeRender(RenderLayer* layer)
-            : KeyEdgeRender(layer, "ChromaKey_EdgeRender")
-        {
-        }
-    };
-    class GaussianBlurRender : public KeyAlphaBlurRender {
-    public:
-        using KeyAlphaBlurRender::KeyAlphaBlurRender;
-    };
+    using GaussianBlurRender = KeyAlphaBlurRender;
 
     explicit ChromaKeyEffect(RenderLayer* host);
     ChromaKeyEffect(const ChromaKeyEffect& other);
@@ -57,16 +47,14 @@ public:
     float spill() const { return mSpill; }
     float edgeThin() const { return mEdgeThin; }
     float edgeFeather() const { return mEdgeFeather; }
-    GaussianBlurRender* featherRender() const { return mFeather; }
+    GaussianBlurRender* featherRender() const { return mPasses.feather(); }
     static const char* fragmentSource();
 
 private:
     static const StreamTable<ChromaKeyEffect>& streamTable();
     void setStreamDefault(const std::shared_ptr<KeyframeStream>& stream, double value);
 
-    std::shared_ptr<GLShader> mShader;
-    EdgeRender* mEdge = nullptr;
-    GaussianBlurRender* mFeather = nullptr;
+    KeyPassChain mPasses;
     Vec2T<float> mKeyChroma{0.0f, 0.0f};
     ColorT<float> mKeyColor{1.0f, 1.0f, 1.0f, 1.0f};
     float mSimilarity = 150.0f;

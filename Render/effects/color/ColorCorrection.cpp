@@ -6,7 +6,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
-#include "effects/color/StagePassDrawing.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 
 namespace NQVideoEngine {
@@ -100,7 +100,7 @@ const StreamTable<ColorCorrection>& ColorCorrection::streamTable()
 }
 
 ColorCorrection::ColorCorrection(RenderLayer* host)
-    : SinglePassEffect(host, kMatchName, StagePassDrawing::kFlippingVertex, fragment(), "source")
+    : SinglePassEffect(host, kMatchName, GLPassRunner::kQuadVertex, fragment(), "source")
 {
     streamTable().create(*this);
 }

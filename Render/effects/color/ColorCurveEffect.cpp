@@ -6,7 +6,7 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "effects/color/ColorCurveSplineBuilder.h"
-#include "effects/color/StagePassDrawing.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "gl/GLTextureUpload.h"
 #include "tree/RenderEffectManager.h"
@@ -58,7 +58,7 @@ const StreamTable<ColorCurveEffect>& ColorCurveEffect::streamTable()
 }
 
 ColorCurveEffect::ColorCurveEffect(RenderLayer* host)
-    : SinglePassEffect(host, kMatchName, StagePassDrawing::kFlippingVertex, kFragment, "source")
+    : SinglePassEffect(host, kMatchName, GLPassRunner::kQuadVertex, kFragment, "source")
 {
     streamTable().create(*this);
 }

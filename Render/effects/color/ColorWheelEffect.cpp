@@ -5,7 +5,7 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "effects/color/ColorWheelImage.h"
-#include "effects/color/StagePassDrawing.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
@@ -75,7 +75,7 @@ ColorWheelEffect::Settings ColorWheelEffect::settingsAt(long long time) const
 }
 
 ColorWheelEffect::ColorWheelEffect(RenderLayer* host)
-    : SinglePassEffect(host, kMatchName, StagePassDrawing::kLowpFlippingVertex, kFragment, "map")
+    : SinglePassEffect(host, kMatchName, GLPassRunner::kQuadVertex, kFragment, "map")
 {
     streamTable().create(*this);
 }

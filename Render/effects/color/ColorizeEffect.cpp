@@ -7,7 +7,7 @@
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
 #include "effects/color/ColorCorrection.h"
-#include "effects/color/StagePassDrawing.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
@@ -201,7 +201,7 @@ const StreamTable<ColorizeEffect>& ColorizeEffect::streamTable()
 }
 
 ColorizeEffect::ColorizeEffect(RenderLayer* host)
-    : SinglePassEffect(host, kMatchName, StagePassDrawing::kFlippingVertex, fragment(), "source")
+    : SinglePassEffect(host, kMatchName, GLPassRunner::kQuadVertex, fragment(), "source")
 {
     streamTable().create(*this);
 }

@@ -88,6 +88,16 @@ const char* const KeyChroma::kMain = "void main()\n"
                                      "    gl_FragColor = vec4(outRgb * a, a);\n"
                                      "}\n";
 
+std::string KeyChroma::fragment(const char* declarations, const char* functions)
+{
+    return std::string("varying vec2 textureCoords;\n"
+                       "uniform sampler2D texture_j1x;\n"
+                       "uniform float similarity;\n"
+                       "uniform float smoothness;\n"
+                       "uniform float spill;\n")
+        + declarations + kFunction + functions + kMain;
+}
+
 float ClampKeyParameter(float value, float lo, float hi)
 {
     if (!(value >= lo)) {
@@ -165,9 +175,59 @@ bool KeyAlphaBlurRender::draw(const Vec2i& size, const std::shared_ptr<GLTexture
     return drew;
 }
 
-bool KeyPassChain::run(RenderLayer* layer, const Vec2i& size, KeyEdgeRender* edge, float edgeThin,
-    KeyAlphaBlurRender* feather, float edgeFeather, const std::function<bool()>& keying)
+KeyPassChain::KeyPassChain(
+    RenderLayer* layer, std::string program, const std::string& fragment, std::string edgeProgram)
+    : mProgram(std::move(program))
+    , mEdgeProgram(std::move(edgeProgram))
 {
+    SinglePassDrawing::registerProgram(layer, mProgram, fragment);
+}
+
+KeyPassChain::KeyPassChain(const KeyPassChain& other)
+    : mProgram(other.mProgram)
+    , mEdgeProgram(other.mEdgeProgram)
+{
+}
+
+KeyPassChain::~KeyPassChain() = default;
+
+void KeyPassChain::release()
+{
+    mFeather.reset();
+    mEdge.reset();
+    mShader.reset();
+}
+
+bool KeyPassChain::draw(RenderLayer* layer, const Vec2i& size, const std::shared_ptr<GLTexture>& input,
+    const Parameters& parameters, const std::function<void(GLShader&)>& keyUniforms)
+{
+    if (!input || !layer) {
+        return false;
+    }
+    auto keying = [&]() {
+        return SinglePassDrawing::draw(layer, mProgram, mShader, input, [&](GLShader& shader) {
+            shader.setUniform1f("similarity", parameters.similarity / 1000.0f);
+            shader.setUniform1f("smoothness", parameters.smoothness / 1000.0f);
+            shader.setUniform1f("spill", parameters.spill / 1000.0f);
+            keyUniforms(shader);
+        });
+    };
+    const bool thin = static_cast<double>(parameters.edgeThin) >= 0.1;
+    const bool blur = parameters.edgeFeather > 0.0f;
+    if (thin && !mEdge) {
+        mEdge = std::make_unique<KeyEdgeRender>(layer, mEdgeProgram);
+    }
+    if (blur && !mFeather) {
+        mFeather = std::make_unique<KeyAlphaBlurRender>(layer);
+    }
+    return run(layer, size, thin, parameters.edgeThin, blur, parameters.edgeFeather, keying);
+}
+
+bool KeyPassChain::run(RenderLayer* layer, const Vec2i& size, bool thin, float edgeThin, bool blur, float edgeFeather,
+    const std::function<bool()>& keying)
+{
+    KeyEdgeRender* edge = thin ? mEdge.get() : nullptr;
+    KeyAlphaBlurRender* feather = blur ? mFeather.get() : nullptr;
     std::shared_ptr<GLGlobalSettings> settings = layer ? layer->glGlobalSettings() : nullptr;
     std::shared_ptr<GLRenderDestination> destination
         = settings ? settings->frameBufferManager()->currentDestination() : nullptr;

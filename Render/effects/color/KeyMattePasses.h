@@ -25,6 +25,9 @@ struct KeyChroma {
     // and the spill towards grey follow from float keyBase(vec3 rgb) (the key distance less the similarity,
     // defined before it) and the smoothness and spill uniforms.
     static const char* const kMain;
+    // A key's whole fragment stage: texture_j1x, textureCoords and the similarity, smoothness and spill uniforms,
+    // then declarations (the key's own uniforms), kFunction, functions (keyBase and what it needs) and kMain.
+    static std::string fragment(const char* declarations, const char* functions);
 };
 
 // A key parameter clamped into lo..hi, NaN giving lo.
@@ -67,28 +70,44 @@ private:
     std::shared_ptr<GLTexture> mSource;
 };
 
-// The pass order both keys share: the keying pass straight into the destination, or into a pooled texture
-// followed by the edge pass, the feather pass or both. edge and feather are made on first need.
+// The pass order both keys share, with the passes it owns: the keying pass (the program registered under the
+// key's name, given similarity, smoothness and spill in thousandths and then the key's own uniforms) straight into
+// the destination, or into a pooled texture followed by the edge pass, the feather pass or both. The edge and
+// feather renders are made on first need.
 class KeyPassChain {
 public:
-    template <class Edge, class Blur>
-    static bool draw(RenderLayer* layer, const Vec2i& size, float edgeThin, float edgeFeather, Edge*& edge,
-        Blur*& feather, const std::function<bool()>& keying)
-    {
-        const bool thin = static_cast<double>(edgeThin) >= 0.1;
-        const bool blur = edgeFeather > 0.0f;
-        if (thin && edge == nullptr) {
-            edge = new Edge(layer);
-        }
-        if (blur && feather == nullptr) {
-            feather = new Blur(layer);
-        }
-        return run(layer, size, thin ? edge : nullptr, edgeThin, blur ? feather : nullptr, edgeFeather, keying);
-    }
+    struct Parameters {
+        float similarity;
+        float smoothness;
+        float spill;
+        float edgeThin;
+        float edgeFeather;
+    };
+
+    // Registers fragment as the keying program under program; the edge render registers edgeProgram when it is
+    // made.
+    KeyPassChain(RenderLayer* layer, std::string program, const std::string& fragment, std::string edgeProgram);
+    // A copy starts without passes.
+    KeyPassChain(const KeyPassChain& other);
+    KeyPassChain& operator=(const KeyPassChain&) = delete;
+    ~KeyPassChain();
+
+    // Drops the edge and feather renders and the fetched keying program; the next draw makes them again.
+    void release();
+    KeyAlphaBlurRender* feather() const { return mFeather.get(); }
+    // size: the working size in the layer's pixels. False, drawing nothing, without a layer or input.
+    bool draw(RenderLayer* layer, const Vec2i& size, const std::shared_ptr<GLTexture>& input,
+        const Parameters& parameters, const std::function<void(GLShader&)>& keyUniforms);
 
 private:
-    static bool run(RenderLayer* layer, const Vec2i& size, KeyEdgeRender* edge, float edgeThin,
-        KeyAlphaBlurRender* feather, float edgeFeather, const std::function<bool()>& keying);
+    bool run(RenderLayer* layer, const Vec2i& size, bool thin, float edgeThin, bool blur, float edgeFeather,
+        const std::function<bool()>& keying);
+
+    std::string mProgram;
+    std::string mEdgeProgram;
+    std::shared_ptr<GLShader> mShader;
+    std::unique_ptr<KeyEdgeRender> mEdge;
+    std::unique_ptr<KeyAlphaBlurRender> mFeather;
 };
 
 } // namespace Core

@@ -5,7 +5,7 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
-#include "effects/color/StagePassDrawing.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "tree/RenderEffectManager.h"
 
@@ -100,7 +100,7 @@ LevelsEffect::Param LevelsEffect::paramAt(long long time) const
 }
 
 LevelsEffect::LevelsEffect(RenderLayer* host)
-    : SinglePassEffect(host, kMatchName, StagePassDrawing::kPlainVertex, kFragment, "source")
+    : SinglePassEffect(host, kMatchName, GLPassRunner::kPlainQuadVertex, kFragment, "source")
 {
     streamTable().create(*this);
 }

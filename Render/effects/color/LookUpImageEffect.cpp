@@ -2,6 +2,8 @@
 
 #include "core/JxSeconds.h"
 #include "core/TimeUnit.h"
+#include "effects/color/SinglePassDrawing.h"
+#include "effects/geometry/ReferencedLayer.h"
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLTexture.h"
 #include "gl/passes/PassDrawing.h"
@@ -35,14 +37,12 @@ std::string LookUpImageEffect::fragmentSource(int layout)
     const std::string w = literal(1.0 / k);
     const std::string half = literal(0.5 / image);
     const std::string inner = literal(1.0 / k - 1.0 / image);
-    return "varying vec2 textureCoords;\n"
-           "uniform sampler2D texture_j1x;\n"
-           "uniform sampler2D lookUpTexture;\n"
-           "uniform float flip_source;\n"
-           "uniform float intensity;\n"
-           "vec2 tileCoord(float j, vec3 c)\n"
-           "{\n"
-           "    float row = floor(j / "
+    const std::string declarations = "uniform sampler2D lookUpTexture;\n"
+                                     "uniform float flip_source;\n"
+                                     "uniform float intensity;\n"
+                                     "vec2 tileCoord(float j, vec3 c)\n"
+                                     "{\n"
+                                     "    float row = floor(j / "
         + tiles
         + ");\n"
           "    float column = j - row * "
@@ -55,23 +55,14 @@ std::string LookUpImageEffect::fragmentSource(int layout)
         + w + " + " + half + " + " + inner
         + " * c.g);\n"
           "    return vec2(x, y * sign(flip_source) + step(flip_source, 0.0));\n"
-          "}\n"
-          "void main()\n"
-          "{\n"
-          "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-          "    if (texel.a <= 0.0) {\n"
-          "        gl_FragColor = vec4(0.0);\n"
-          "        return;\n"
-          "    }\n"
-          "    vec3 c = texel.rgb / texel.a;\n"
-          "    float b = c.b * "
-        + literal(levels - 1)
+          "}\n";
+    const std::string body = "    float b = c.b * " + literal(levels - 1)
         + ";\n"
           "    vec3 lower = texture2D(lookUpTexture, tileCoord(floor(b), c)).rgb;\n"
           "    vec3 upper = texture2D(lookUpTexture, tileCoord(ceil(b), c)).rgb;\n"
           "    vec3 looked = mix(lower, upper, fract(b));\n"
-          "    gl_FragColor = vec4(mix(c, looked, intensity) * texel.a, texel.a);\n"
-          "}\n";
+          "    gl_FragColor = vec4(mix(c, looked, intensity) * texel.a, texel.a);\n";
+    return SinglePassDrawing::straightColorFragment(declarations, body);
 }
 
 const StreamTable<LookUpImageEffect>& LookUpImageEffect::streamTable()
@@ -177,14 +168,9 @@ bool LookUpImageEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const 
     std::shared_ptr<GLTexture> table;
     auto* lookUp = dynamic_cast<RenderAVLayer*>(found);
     if (lookUp != nullptr && lookUp->hasContent() && !standalone()) {
-        if (found->layerID() == mParent->layerID()) {
-            table = found->isAdjustmentLayer() ? input : lookUp->getPureSourceTexture();
-        } else {
-            lookUp->prepareForFrameForce(mParent->localTimeToParentTime(time));
-            table = lookUp->getPureSourceTexture();
-        }
+        table = ReferencedLayer::TextureOf(mParent, lookUp, input, mParent->localTimeToParentTime(time));
     }
-    if (!table || table->id == 0) {
+    if (!table) {
         table = std::make_shared<GLTexture>(settings->emptyTexture());
     }
     if (mShader == nullptr) {

@@ -8,6 +8,7 @@
 #include "core/TimeUnit.h"
 #include "core/corelog.h"
 #include "effects/EffectFileAccess.h"
+#include "effects/color/SinglePassDrawing.h"
 #include "gl/GLFloatTable.h"
 #include "gl/GLLimits.h"
 #include "gl/GLGlobalSettings.h"
@@ -27,55 +28,35 @@ namespace {
 
 const EffectRegistrar<LutEffect> registrar{LutEffect::kMatchName};
 
-const char* const kVertex3D = "in vec2 position;\n"
-                              "in vec2 inCoords;\n"
-                              "uniform float flip;\n"
-                              "out vec2 textureCoords;\n"
-                              "void main()\n"
-                              "{\n"
-                              "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                              "    textureCoords = vec2(inCoords.x, inCoords.y * sign(flip) + step(flip, 0.0));\n"
-                              "}\n";
+// The straight colour held to 0..1.
+const char* const kClampedStraight = "JX_DivideAlpha_4(texel).rgb";
 
-const char* const kFragment3D = "in vec2 textureCoords;\n"
-                                "out vec4 frag_color;\n"
-                                "uniform sampler2D texture_j1x;\n"
-                                "uniform highp sampler3D lutTexture;\n"
-                                "uniform float lutSize;\n"
-                                "uniform float alpha;\n"
-                                "void main()\n"
-                                "{\n"
-                                "    vec4 texel = texture(texture_j1x, textureCoords);\n"
-                                "    if (texel.a <= 0.0) {\n"
-                                "        frag_color = vec4(0.0);\n"
-                                "        return;\n"
-                                "    }\n"
-                                "    vec4 c = JX_DivideAlpha_4(texel);\n"
-                                "    float scale = (lutSize - 1.0) / lutSize;\n"
-                                "    float offset = 1.0 / (2.0 * lutSize);\n"
-                                "    vec3 g = texture(lutTexture, c.rgb * scale + offset).rgb;\n"
-                                "    g = c.rgb * (1.0 - alpha) + g * alpha;\n"
-                                "    frag_color = vec4(g * texel.a, texel.a);\n"
-                                "}\n";
+const std::string& fragment3D()
+{
+    static const std::string source = SinglePassDrawing::straightColorFragment("uniform highp sampler3D lutTexture;\n"
+                                                                               "uniform float lutSize;\n"
+                                                                               "uniform float alpha;\n",
+        "    float scale = (lutSize - 1.0) / lutSize;\n"
+        "    float offset = 1.0 / (2.0 * lutSize);\n"
+        "    vec3 g = texture(lutTexture, c * scale + offset).rgb;\n"
+        "    g = c * (1.0 - alpha) + g * alpha;\n"
+        "    gl_FragColor = vec4(g * texel.a, texel.a);\n",
+        kClampedStraight);
+    return source;
+}
 
-const char* const kFragment1D = "varying vec2 textureCoords;\n"
-                                "uniform sampler2D texture_j1x;\n"
-                                "uniform sampler2D lutTexture;\n"
-                                "uniform float alpha;\n"
-                                "void main()\n"
-                                "{\n"
-                                "    vec4 texel = texture2D(texture_j1x, textureCoords);\n"
-                                "    if (texel.a <= 0.0) {\n"
-                                "        gl_FragColor = vec4(0.0);\n"
-                                "        return;\n"
-                                "    }\n"
-                                "    vec4 c = JX_DivideAlpha_4(texel);\n"
-                                "    vec3 g = vec3(texture2D(lutTexture, vec2(c.r, 0.0)).r,\n"
-                                "                  texture2D(lutTexture, vec2(c.g, 0.0)).g,\n"
-                                "                  texture2D(lutTexture, vec2(c.b, 0.0)).b);\n"
-                                "    g = c.rgb * (1.0 - alpha) + g * alpha;\n"
-                                "    gl_FragColor = vec4(g * texel.a, texel.a);\n"
-                                "}\n";
+const std::string& fragment1D()
+{
+    static const std::string source = SinglePassDrawing::straightColorFragment("uniform sampler2D lutTexture;\n"
+                                                                               "uniform float alpha;\n",
+        "    vec3 g = vec3(texture2D(lutTexture, vec2(c.r, 0.0)).r,\n"
+        "                  texture2D(lutTexture, vec2(c.g, 0.0)).g,\n"
+        "                  texture2D(lutTexture, vec2(c.b, 0.0)).b);\n"
+        "    g = c * (1.0 - alpha) + g * alpha;\n"
+        "    gl_FragColor = vec4(g * texel.a, texel.a);\n",
+        kClampedStraight);
+    return source;
+}
 
 bool modernGL(const RenderLayer* layer)
 {
@@ -88,12 +69,12 @@ bool modernGL(const RenderLayer* layer)
 
 const char* LutEffect::fragmentSource3D()
 {
-    return kFragment3D;
+    return fragment3D().c_str();
 }
 
 const char* LutEffect::fragmentSource1D()
 {
-    return kFragment1D;
+    return fragment1D().c_str();
 }
 
 const StreamTable<LutEffect>& LutEffect::streamTable()
@@ -112,13 +93,11 @@ LutEffect::LutEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     streamTable().create(*this);
-    GLShaderProperty program3D;
-    program3D.type = GLShaderTypeGLSL3;
-    program3D.vertex = kVertex3D;
-    program3D.fragment = kFragment3D;
-    program3D.priority = GLShaderCachePriority2;
+    // The 3-D lookup needs GLSL 3; the ES2 stages are adapted to it.
+    GLShaderProperty program3D = GLPassRunner::QuadProgram(fragment3D());
+    program3D.type = GLShaderTypeES2AsGLSL3;
     GLPassRunner::RegisterProgram(host, std::string(kMatchName) + "_3D", program3D);
-    GLPassRunner::RegisterProgram(host, std::string(kMatchName) + "_1D", kFragment1D);
+    GLPassRunner::RegisterProgram(host, std::string(kMatchName) + "_1D", fragment1D());
 }
 
 LutEffect::LutEffect(const LutEffect& other)

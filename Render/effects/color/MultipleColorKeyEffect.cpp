@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "effects/color/SinglePassDrawing.h"
 #include "gl/GLShader.h"
 #include "tree/RenderLayer.h"
 
@@ -16,24 +15,16 @@ namespace {
 
 const std::string& fragment()
 {
-    static const std::string source = std::string("varying vec2 textureCoords;\n"
-                                                  "uniform sampler2D texture_j1x;\n"
-                                                  "uniform vec2 chroma_key[3];\n"
-                                                  "uniform vec2 pixel_size;\n"
-                                                  "uniform float similarity;\n"
-                                                  "uniform float smoothness;\n"
-                                                  "uniform float spill;\n")
-        + KeyChroma::kFunction
-        + "float keyDistance(vec3 rgb)\n"
-          "{\n"
-          "    vec2 c = keyChroma(rgb);\n"
-          "    return min(distance(chroma_key[0], c), min(distance(chroma_key[1], c), distance(chroma_key[2], c)));\n"
-          "}\n"
-          "float keyBase(vec3 rgb)\n"
-          "{\n"
-          "    return keyDistance(rgb) - similarity;\n"
-          "}\n"
-        + KeyChroma::kMain;
+    static const std::string source = KeyChroma::fragment("uniform vec2 chroma_key[3];\n",
+        "float keyDistance(vec3 rgb)\n"
+        "{\n"
+        "    vec2 c = keyChroma(rgb);\n"
+        "    return min(distance(chroma_key[0], c), min(distance(chroma_key[1], c), distance(chroma_key[2], c)));\n"
+        "}\n"
+        "float keyBase(vec3 rgb)\n"
+        "{\n"
+        "    return keyDistance(rgb) - similarity;\n"
+        "}\n");
     return source;
 }
 
@@ -46,13 +37,14 @@ const char* MultipleColorKeyEffect::fragmentSource()
 
 MultipleColorKeyEffect::MultipleColorKeyEffect(RenderLayer* host)
     : RenderEffect(host, kMatchName)
+    , mPasses(host, kMatchName, fragment(), "MCE_EdgeRender_shader")
 {
     setKeyColor({ColorT<float>(0, 1, 0, 1)});
-    SinglePassDrawing::registerProgram(host, kMatchName, fragment());
 }
 
 MultipleColorKeyEffect::MultipleColorKeyEffect(const MultipleColorKeyEffect& other)
     : RenderEffect(other)
+    , mPasses(other.mPasses)
     , mKeyColors(other.mKeyColors)
     , mSimilarity(other.mSimilarity)
     , mSmoothness(other.mSmoothness)
@@ -63,11 +55,7 @@ MultipleColorKeyEffect::MultipleColorKeyEffect(const MultipleColorKeyEffect& oth
     std::copy(other.mSlots, other.mSlots + kMaxKeys, mSlots);
 }
 
-MultipleColorKeyEffect::~MultipleColorKeyEffect()
-{
-    delete mEdge;
-    delete mFeather;
-}
+MultipleColorKeyEffect::~MultipleColorKeyEffect() = default;
 
 void MultipleColorKeyEffect::setKeyColor(const std::vector<ColorT<float>>& colours)
 {
@@ -113,36 +101,24 @@ void MultipleColorKeyEffect::prepareForFrame(const TimeUnit& time)
 
 void MultipleColorKeyEffect::unprepare()
 {
-    delete mFeather;
-    mFeather = nullptr;
-    delete mEdge;
-    mEdge = nullptr;
-    mShader.reset();
+    mPasses.release();
     RenderEffect::unprepare();
 }
 
 bool MultipleColorKeyEffect::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
 {
-    if (!input || !mParent) {
+    if (!mParent) {
         return false;
     }
-    const Vec2i size = workingSize();
-    auto keying = [&]() {
-        return SinglePassDrawing::draw(mParent, kMatchName, mShader, input, [&](GLShader& shader) {
+    return mPasses.draw(mParent, workingSize(), input, {mSimilarity, mSmoothness, mSpill, mEdgeThin, mEdgeFeather},
+        [&](GLShader& shader) {
             float keys[2 * kMaxKeys];
             for (int i = 0; i < kMaxKeys; ++i) {
                 keys[2 * i] = mSlots[i].x;
                 keys[2 * i + 1] = mSlots[i].y;
             }
             shader.setUniform2fv("chroma_key", keys, kMaxKeys);
-            shader.setUniform2f("pixel_size", 1.0f / static_cast<float>(std::max(size.x, 1)),
-                1.0f / static_cast<float>(std::max(size.y, 1)));
-            shader.setUniform1f("similarity", mSimilarity / 1000.0f);
-            shader.setUniform1f("smoothness", mSmoothness / 1000.0f);
-            shader.setUniform1f("spill", mSpill / 1000.0f);
         });
-    };
-    return KeyPassChain::draw(mParent, size, mEdgeThin, mEdgeFeather, mEdge, mFeather, keying);
 }
 
 } // namespace Core

@@ -22,18 +22,6 @@ public:
     // The chroma of an empty slot, far outside the CbCr range.
     static constexpr float kFiller = 9.0f;
 
-    class EdgeRender : public KeyEdgeRender {
-    public:
-        explicit EdgeRender(RenderLayer* layer)
-            : KeyEdgeRender(layer, "MCE_EdgeRender_shader")
-        {
-        }
-    };
-    class GaussianBlurRender : public KeyAlphaBlurRender {
-    public:
-        using KeyAlphaBlurRender::KeyAlphaBlurRender;
-    };
-
     explicit MultipleColorKeyEffect(RenderLayer* host);
     MultipleColorKeyEffect(const MultipleColorKeyEffect& other);
     ~MultipleColorKeyEffect() override;
@@ -62,9 +50,7 @@ public:
     static const char* fragmentSource();
 
 private:
-    std::shared_ptr<GLShader> mShader;
-    EdgeRender* mEdge = nullptr;
-    GaussianBlurRender* mFeather = nullptr;
+    KeyPassChain mPasses;
     Vec2T<float> mSlots[kMaxKeys];
     std::vector<ColorT<float>> mKeyColors;
     float mSimilarity = 150.0f;

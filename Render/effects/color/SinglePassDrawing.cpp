@@ -6,8 +6,6 @@
 namespace NQVideoEngine {
 namespace Core {
 
-const char* const SinglePassDrawing::kVertex = GLPassRunner::kQuadVertex;
-
 const char* const SinglePassDrawing::kLuminanceWeighting
     = "const vec3 luminanceWeighting = vec3(0.2125, 0.7154, 0.0721);\n";
 

@@ -16,7 +16,6 @@ class RenderLayer;
 // the input on unit 0 as texture_j1x and the effect's own uniforms.
 class SinglePassDrawing {
 public:
-    static const char* const kVertex;
     // The luma weights of the colour effects, as a GLSL constant named luminanceWeighting.
     static const char* const kLuminanceWeighting;
 

@@ -8,25 +8,11 @@
 namespace NQVideoEngine {
 namespace Core {
 
-const char* const StagePassDrawing::kFlippingVertex = GLPassRunner::kQuadVertex;
-const char* const StagePassDrawing::kLowpFlippingVertex = GLPassRunner::kQuadVertex;
-
-const char* const StagePassDrawing::kPlainVertex = "attribute vec3 position;\n"
-                                                   "attribute vec2 input_uv;\n"
-                                                   "varying vec2 uv;\n"
-                                                   "void main()\n"
-                                                   "{\n"
-                                                   "    gl_Position = vec4(position, 1.0);\n"
-                                                   "    uv = input_uv;\n"
-                                                   "}\n";
-
 void StagePassDrawing::registerProgram(
     RenderLayer* layer, const std::string& name, const std::string& vertex, const std::string& fragment)
 {
     GLShaderProperty property = GLPassRunner::QuadProgram(fragment);
     property.vertex = vertex;
-    // The quad stage names its coordinates inCoords, the plain stage input_uv.
-    property.attributes["input_uv"] = 1;
     GLPassRunner::RegisterProgram(layer, name, property);
 }
 

@@ -12,17 +12,10 @@ class GLTexture;
 class RenderLayer;
 
 // The one full-screen pass of the colour-grading effects, drawn by the pass runner: a program registered under a
-// name with "position" at 0 and the coordinates ("inCoords" or "input_uv") at 1 (cache priority 2), the input on
-// unit 0 under the sampler the effect names.
+// name with one of the runner's quad stages (GLPassRunner::kQuadVertex or kPlainQuadVertex, "position" at 0 and
+// "inCoords" at 1, cache priority 2), the input on unit 0 under the sampler the effect names.
 class StagePassDrawing {
 public:
-    // The runner's pass-through quad stage: uv = (x, y * sign(flip) + step(flip, 0)) of the coordinates.
-    static const char* const kFlippingVertex;
-    // The same stage (the flip uniform's precision makes no difference).
-    static const char* const kLowpFlippingVertex;
-    // Position (three components, fed with two) through, uv = input_uv unchanged: the fragment stage flips.
-    static const char* const kPlainVertex;
-
     static void registerProgram(
         RenderLayer* layer, const std::string& name, const std::string& vertex, const std::string& fragment);
     // Fetches the program into cache when it is empty, clears the layer's current destination to transparent black

@@ -18,17 +18,8 @@ const char* const BeautyComplexionFilter::kMatchName = "JX_Beauty_Complex";
 
 namespace {
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 inCoords;\n"
-                            "varying vec2 coordinate;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    coordinate = inCoords;\n"
-                            "}\n";
-
 const char* const kFragment = R"(
-varying vec2 coordinate;
+varying vec2 textureCoords;
 uniform sampler2D inputTexture;
 uniform sampler2D ganTexture;
 uniform sampler2D filterSkinTexture;
@@ -59,7 +50,7 @@ vec4 level17(sampler2D table, vec3 r, float l)
 
 void main()
 {
-    vec2 xy = vec2(coordinate.x, flipped(coordinate.y, inputFlip));
+    vec2 xy = vec2(textureCoords.x, flipped(textureCoords.y, inputFlip));
     vec4 texel = texture2D(inputTexture, xy);
     float a = texel.a;
     vec3 c = clamp(texel.rgb, 0.0, 1.0);
@@ -71,7 +62,7 @@ void main()
     vec4 skin = texture2D(filterSkinTexture, p);
     float m = 1.0;
     if (useGan > 0.5) {
-        m = texture2D(ganTexture, vec2(coordinate.x, flipped(coordinate.y, ganFlip))).r;
+        m = texture2D(ganTexture, vec2(textureCoords.x, flipped(textureCoords.y, ganFlip))).r;
     }
     vec3 r = mix(c, mix(bg.rgb, skin.rgb, m), complexintensity);
     float k = 2.0 * coldWarmIntensity;
@@ -111,7 +102,7 @@ BeautyComplexionFilter::BeautyComplexionFilter(RenderLayer* host)
     : RenderEffect(host, kMatchName)
 {
     GLShaderProperty property;
-    property.vertex = kVertex;
+    property.vertex = GLPassRunner::kPlainQuadVertex;
     property.fragment = kFragment;
     property.priority = GLShaderCachePriority2;
     GLPassRunner::RegisterProgram(host, kMatchName, property);

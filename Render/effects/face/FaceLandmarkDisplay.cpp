@@ -79,16 +79,9 @@ size_t FaceLandmarkDisplay::drawnPoints() const
 
 Mat4T<float> FaceLandmarkDisplay::Projection(const Vec2i& size)
 {
-    Mat4T<float> m;
-    for (float& v : m.m) {
-        v = 0.0f;
-    }
-    m.m[0] = 2.0f / static_cast<float>(size.x);
-    m.m[5] = 2.0f / static_cast<float>(size.y);
-    m.m[10] = -2.0f / 101.0f;
-    m.m[14] = -99.0f / 101.0f;
-    m.m[15] = 1.0f;
-    return m;
+    const float w = static_cast<float>(size.x);
+    const float h = static_cast<float>(size.y);
+    return Mat4T<float>::ortho(-w / 2.0f, w / 2.0f, -h / 2.0f, h / 2.0f, -1.0f, 100.0f);
 }
 
 bool FaceLandmarkDisplay::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
@@ -97,10 +90,7 @@ bool FaceLandmarkDisplay::drawSelf(const std::shared_ptr<GLTexture>& input, cons
     if (!input || host == nullptr) {
         return false;
     }
-    GLPass copy;
-    copy.program = kFaceCopyProgram;
-    copy.inputs = {GLPassInput("texture_j1x", input)};
-    if (!mRunner.draw(host, copy)) {
+    if (!mRunner.draw(host, FaceCopyPass(input))) {
         return false;
     }
     const size_t points = drawnPoints();

@@ -100,15 +100,9 @@ void FaceLandmarkTessellation::WideLines(const std::vector<float>& face, float w
 
 Mat4T<float> FaceLandmarkTessellation::Projection(const Vec2i& size)
 {
-    Mat4T<float> m;
-    for (float& v : m.m) {
-        v = 0.0f;
-    }
-    m.m[0] = 2.0f / static_cast<float>(size.x);
-    m.m[5] = 2.0f / static_cast<float>(size.y);
-    m.m[10] = -0.0001f;
-    m.m[15] = 1.0f;
-    return m;
+    const float w = static_cast<float>(size.x);
+    const float h = static_cast<float>(size.y);
+    return Mat4T<float>::ortho(-w / 2.0f, w / 2.0f, -h / 2.0f, h / 2.0f, -10000.0f, 10000.0f);
 }
 
 bool FaceLandmarkTessellation::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
@@ -117,10 +111,7 @@ bool FaceLandmarkTessellation::drawSelf(const std::shared_ptr<GLTexture>& input,
     if (!input || host == nullptr || mFaces.empty()) {
         return false;
     }
-    GLPass copy;
-    copy.program = kFaceCopyProgram;
-    copy.inputs = {GLPassInput("texture_j1x", input)};
-    if (!mRunner.draw(host, copy)) {
+    if (!mRunner.draw(host, FaceCopyPass(input))) {
         return false;
     }
     const Vec2i size = workingSize();

@@ -118,17 +118,7 @@ void main()
     if (foreHeadEnlargeStrength != 0.0) {
         vec2 L8 = landmark3d[8].xy; vec2 L9 = landmark3d[9].xy;
         vec2 L10 = landmark3d[10].xy; vec2 L11 = landmark3d[11].xy;
-        vec2 M = (L8 + L9) / 2.0;
-        vec2 T = rotateRound(M + 0.8 * length(L8 - M) * normalize(L8 - M), -1.5707963, M);
-        vec2 U = L8 - 0.8 * length(M - L8) * normalize(M - L8);
-        vec2 TL = rotateRound(U + 0.6 * (M - U), 1.5707963, U);
-        vec2 W = L9 - 0.8 * length(M - L9) * normalize(M - L9);
-        vec2 TR = rotateRound(W + 0.6 * (M - W), -1.5707963, W);
-        float k = foreHeadEnlargeStrength * 0.05;
-        c = curveWarp(c, L10, L10 + (M - L10) * k, E);
-        c = curveWarp(c, L11, L11 + (M - L11) * k, E);
-        c = curveWarp(c, TL, TL + (T - TL) * k, E);
-        c = curveWarp(c, TR, TR + (T - TR) * k, E);
+        c = foreheadLift(c, L8, L9, L10, L11, (L8 + L9) / 2.0, foreHeadEnlargeStrength, E);
     }
     vec2 uv = vec2(c.x / viewPort.x, 1.0 - c.y / viewPort.y);
     uv.y = uv.y * sign(flip) + step(flip, 0.0);
@@ -144,7 +134,7 @@ std::string warpProgram()
 void registerPrograms(RenderLayer* host)
 {
     GLShaderProperty warp;
-    warp.vertex = kFaceWarpVertex;
+    warp.vertex = GLPassRunner::kPlainQuadVertex;
     warp.fragment = std::string(kFaceWarpFunctions) + kWarpBody;
     warp.priority = GLShaderCachePriority2;
     GLPassRunner::RegisterProgram(host, warpProgram(), warp);
@@ -246,10 +236,7 @@ bool FaceReshape::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         return false;
     }
     if (mFaces.empty()) {
-        GLPass copy;
-        copy.program = kFaceCopyProgram;
-        copy.inputs = {GLPassInput("texture_j1x", input)};
-        return mRunner.draw(host, copy);
+        return mRunner.draw(host, FaceCopyPass(input));
     }
     const Vec2i size = workingSize();
     const Uniforms u = uniforms();

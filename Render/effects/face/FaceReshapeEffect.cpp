@@ -111,17 +111,7 @@ vec2 warpFace(vec2 c, vec2 P[68], vec2 A, vec2 B, float E, bool FIRST)
     if (foreHeadEnlargeStrength != 0.0) {
         vec2 M = (P[19] + P[24]) / 2.0;
         if (FIRST) {
-            vec2 L8 = P[19]; vec2 L9 = P[24]; vec2 L10 = P[0]; vec2 L11 = P[16];
-            vec2 T = rotateRound(M + 0.8 * length(L8 - M) * normalize(L8 - M), -1.5707963, M);
-            vec2 U = L8 - 0.8 * length(M - L8) * normalize(M - L8);
-            vec2 TL = rotateRound(U + 0.6 * (M - U), 1.5707963, U);
-            vec2 W = L9 - 0.8 * length(M - L9) * normalize(M - L9);
-            vec2 TR = rotateRound(W + 0.6 * (M - W), -1.5707963, W);
-            float k = foreHeadEnlargeStrength * 0.05;
-            c = curveWarp(c, L10, L10 + (M - L10) * k, E);
-            c = curveWarp(c, L11, L11 + (M - L11) * k, E);
-            c = curveWarp(c, TL, TL + (T - TL) * k, E);
-            c = curveWarp(c, TR, TR + (T - TR) * k, E);
+            c = foreheadLift(c, P[19], P[24], P[0], P[16], M, foreHeadEnlargeStrength, E);
         } else {
             vec2 O = rotateRound((P[19] - M) * 0.3 + M, -1.5707963, M);
             float R = 0.6 * distance(P[0], P[16]);

@@ -451,11 +451,8 @@ bool FaceSticker::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
     if (!input || host == nullptr) {
         return false;
     }
-    GLPass copy;
-    copy.program = kFaceCopyProgram;
     if (mFaces.empty() || mStickers.empty()) {
-        copy.inputs = {GLPassInput("texture_j1x", input)};
-        return mRunner.draw(host, copy);
+        return mRunner.draw(host, FaceCopyPass(input));
     }
     const Vec2i size = workingSize();
     const FaceInfo& face = *mFaces.front();
@@ -486,8 +483,7 @@ bool FaceSticker::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUn
         }
         previous = pass.output;
     }
-    copy.inputs = {GLPassInput("texture_j1x", previous)};
-    return mRunner.draw(host, copy);
+    return mRunner.draw(host, FaceCopyPass(previous));
 }
 
 void FaceSticker::unprepare()

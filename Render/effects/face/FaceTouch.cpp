@@ -28,15 +28,6 @@ float clamped(float value, float low, float high)
     return std::min(std::max(value, low), high);
 }
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 inCoords;\n"
-                            "varying vec2 textureCoords;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    textureCoords = inCoords;\n"
-                            "}\n";
-
 const char* const kDeclarations = "varying vec2 textureCoords;\n"
                                   "uniform sampler2D videoTexture;\n"
                                   "uniform float skinColorRange;\n"
@@ -306,7 +297,7 @@ void FaceTouch::buildShader()
         return;
     }
     GLShaderProperty property;
-    property.vertex = kVertex;
+    property.vertex = GLPassRunner::kPlainQuadVertex;
     property.fragment = fragmentSource(mValues.blurAmount, mOperations);
     mRunner.release();
     mShader = GLPassRunner::NewProgram(property);

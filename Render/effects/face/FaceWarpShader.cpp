@@ -5,15 +5,6 @@
 namespace NQVideoEngine {
 namespace Core {
 
-const char* const kFaceWarpVertex = "attribute vec2 position;\n"
-                                    "attribute vec2 inCoords;\n"
-                                    "varying vec2 textureCoords;\n"
-                                    "void main()\n"
-                                    "{\n"
-                                    "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                    "    textureCoords = inCoords;\n"
-                                    "}\n";
-
 const char* const kFaceWarpFunctions = R"(
 vec2 curveWarp(vec2 t, vec2 o, vec2 d, float r)
 {
@@ -29,6 +20,22 @@ vec2 rotateRound(vec2 p, float a, vec2 m)
     float c = cos(-a);
     float s = sin(-a);
     return vec2(d.x * c - d.y * s, d.x * s + d.y * c) + m;
+}
+
+// The forehead lift about the brows' middle M of L8 and L9: the temples L10 and L11 pulled towards M, and the two
+// points above the brows towards the top of the forehead, by strength * 0.05 within radius E.
+vec2 foreheadLift(vec2 c, vec2 L8, vec2 L9, vec2 L10, vec2 L11, vec2 M, float strength, float E)
+{
+    vec2 T = rotateRound(M + 0.8 * length(L8 - M) * normalize(L8 - M), -1.5707963, M);
+    vec2 U = L8 - 0.8 * length(M - L8) * normalize(M - L8);
+    vec2 TL = rotateRound(U + 0.6 * (M - U), 1.5707963, U);
+    vec2 W = L9 - 0.8 * length(M - L9) * normalize(M - L9);
+    vec2 TR = rotateRound(W + 0.6 * (M - W), -1.5707963, W);
+    float k = strength * 0.05;
+    c = curveWarp(c, L10, L10 + (M - L10) * k, E);
+    c = curveWarp(c, L11, L11 + (M - L11) * k, E);
+    c = curveWarp(c, TL, TL + (T - TL) * k, E);
+    return curveWarp(c, TR, TR + (T - TR) * k, E);
 }
 
 // Distance of p to the ellipse of half axes ab over the distance of its nearest point to the centre; positive
@@ -98,6 +105,14 @@ void RegisterFaceCopy(RenderLayer* host)
         "{\n"
         "    gl_FragColor = texture2D(texture_j1x, textureCoords);\n"
         "}\n");
+}
+
+GLPass FaceCopyPass(const std::shared_ptr<GLTexture>& input)
+{
+    GLPass copy;
+    copy.program = kFaceCopyProgram;
+    copy.inputs = {GLPassInput("texture_j1x", input)};
+    return copy;
 }
 
 } // namespace Core

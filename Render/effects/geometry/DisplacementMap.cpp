@@ -217,8 +217,7 @@ DisplacementMap::DisplacementMap(RenderLayer* host)
     const char* const maps[2] = {kPatternMap, kLayerMap};
     for (int type = Pattern; type <= MapLayer; ++type) {
         GLShaderProperty property = GLPassRunner::QuadProgram(fragment(maps[type]));
-        property.vertex = ShaderEffect::kUnflippedVertex;
-        property.attributes = {{"position", 0}, {"input_uv", 1}};
+        property.vertex = GLPassRunner::kPlainQuadVertex;
         GLPassRunner::RegisterProgram(host, ProgramName(type), property);
     }
 }

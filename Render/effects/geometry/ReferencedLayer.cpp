@@ -22,14 +22,22 @@ ReferencedLayer ReferencedLayer::Resolve(const RenderEffect& effect, const std::
         return result;
     }
     result.layer = other;
-    if (other->layerID() == host->layerID()) {
-        result.isHost = true;
-        result.texture = other->isAdjustmentLayer() ? input : other->getPureSourceTexture();
-    } else {
-        other->prepareForFrameForce(parentTime);
-        result.texture = other->getPureSourceTexture();
-    }
+    result.isHost = other->layerID() == host->layerID();
+    result.texture = TextureOf(host, other, input, parentTime);
     return result;
+}
+
+std::shared_ptr<GLTexture> ReferencedLayer::TextureOf(
+    RenderLayer* host, RenderAVLayer* other, const std::shared_ptr<GLTexture>& input, const TimeUnit& parentTime)
+{
+    std::shared_ptr<GLTexture> texture;
+    if (other && host && other->layerID() == host->layerID()) {
+        texture = other->isAdjustmentLayer() ? input : other->getPureSourceTexture();
+    } else if (other) {
+        other->prepareForFrameForce(parentTime);
+        texture = other->getPureSourceTexture();
+    }
+    return texture && texture->id != 0 ? texture : nullptr;
 }
 
 void ReferencedLayer::GenerateSourceTime(const RenderEffect& effect, const std::string& id, const TimeUnit& time,

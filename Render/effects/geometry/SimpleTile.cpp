@@ -79,8 +79,7 @@ SimpleTile::SimpleTile(RenderLayer* host)
 {
     streamTable().create(*this);
     GLShaderProperty property = GLPassRunner::QuadProgram(kFragment);
-    property.vertex = ShaderEffect::kUnflippedVertex;
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
+    property.vertex = GLPassRunner::kPlainQuadVertex;
     GLPassRunner::RegisterProgram(host, kMatchName, property);
 }
 

@@ -19,18 +19,9 @@ namespace {
 
 const EffectRegistrar<AdobeCCImageWipeEffect> registrar{AdobeCCImageWipeEffect::kMatchName};
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "varying vec2 TexCoord;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    TexCoord = input_uv;\n"
-                            "}\n";
-
 // A grey gradient pixel has hue 0.
 const char* const kFragment
-    = "varying vec2 TexCoord;\n"
+    = "varying vec2 textureCoords;\n"
       "uniform sampler2D colorMap;\n"
       "uniform sampler2D gradientMap;\n"
       "uniform float flip;\n"
@@ -61,8 +52,8 @@ const char* const kFragment
       "}\n"
       "void main()\n"
       "{\n"
-      "    vec4 colour = texture2D(colorMap, vec2(TexCoord.x, TexCoord.y * sign(flip) + step(flip, 0.0)));\n"
-      "    vec4 g4 = texture2D(gradientMap, vec2(TexCoord.x, TexCoord.y * sign(gflip) + step(gflip, 0.0)));\n"
+      "    vec4 colour = texture2D(colorMap, vec2(textureCoords.x, textureCoords.y * sign(flip) + step(flip, 0.0)));\n"
+      "    vec4 g4 = texture2D(gradientMap, vec2(textureCoords.x, textureCoords.y * sign(gflip) + step(gflip, 0.0)));\n"
       "    float v = clamp(channelOf(g4), 0.0, 1.0);\n"
       "    v = abs(1.0 - step(InverseGridient, 0.0) - v);\n"
       "    if (BorderSoftness > 0.0) {\n"
@@ -101,7 +92,7 @@ AdobeCCImageWipeEffect::AdobeCCImageWipeEffect(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "colorMap", EffectCoords::InputUv)
 {
     streamTable().create(*this);
-    registerShader("_mShader", kVertex, kFragment);
+    registerShader("_mShader", GLPassRunner::kPlainQuadVertex, kFragment);
 }
 
 AdobeCCImageWipeEffect::AdobeCCImageWipeEffect(const AdobeCCImageWipeEffect& other)

@@ -19,15 +19,6 @@ namespace {
 
 const EffectRegistrar<AdobeMagnifyEffect> registrar{AdobeMagnifyEffect::kMatchName};
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 inCoords;\n"
-                            "varying vec2 textureCoords;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    textureCoords = inCoords;\n"
-                            "}\n";
-
 const char* const kFragment
     = "varying vec2 textureCoords;\n"
       "uniform sampler2D texture_j1x;\n"
@@ -221,7 +212,7 @@ AdobeMagnifyEffect::AdobeMagnifyEffect(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "texture_j1x", EffectCoords::InCoords)
 {
     streamTable().create(*this);
-    registerShader("", kVertex, kFragment);
+    registerShader("", GLPassRunner::kPlainQuadVertex, kFragment);
 }
 
 AdobeMagnifyEffect::AdobeMagnifyEffect(const AdobeMagnifyEffect& other)

@@ -12,18 +12,9 @@ namespace {
 
 const EffectRegistrar<AdobeShiftChannelEffect> registrar{AdobeShiftChannelEffect::kMatchName};
 
-const char* const kVertex = "attribute vec3 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "varying vec2 TexCoord;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 1.0);\n"
-                            "    TexCoord = input_uv;\n"
-                            "}\n";
-
 // Transparent texels have no colour: their straight colour is taken as black.
 const char* const kFragment
-    = "varying vec2 TexCoord;\n"
+    = "varying vec2 textureCoords;\n"
       "uniform sampler2D t0;\n"
       "uniform float flip;\n"
       "uniform int mAlphaChannelType;\n"
@@ -45,7 +36,7 @@ const char* const kFragment
       "}\n"
       "void main()\n"
       "{\n"
-      "    vec4 t = texture2D(t0, vec2(TexCoord.x, TexCoord.y * sign(flip) + step(flip, 0.0)));\n"
+      "    vec4 t = texture2D(t0, vec2(textureCoords.x, textureCoords.y * sign(flip) + step(flip, 0.0)));\n"
       "    vec3 c = t.a > 0.0 ? t.rgb / t.a : vec3(0.0);\n"
       "    float hi = max(c.r, max(c.g, c.b));\n"
       "    float lo = min(c.r, min(c.g, c.b));\n"
@@ -108,7 +99,7 @@ AdobeShiftChannelEffect::AdobeShiftChannelEffect(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "t0", EffectCoords::InputUv)
 {
     streamTable().create(*this);
-    registerShader("_mShader", kVertex, kFragment);
+    registerShader("_mShader", GLPassRunner::kPlainQuadVertex, kFragment);
 }
 
 AdobeShiftChannelEffect::AdobeShiftChannelEffect(const AdobeShiftChannelEffect& other)

@@ -12,24 +12,15 @@ namespace {
 
 const EffectRegistrar<AdobeThresholdEffect> registrar{AdobeThresholdEffect::kMatchName};
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "varying vec2 TexCoord;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    TexCoord = input_uv;\n"
-                            "}\n";
-
 // The grey value of the colour as stored (premultiplied); the output colour is 0 or 1 whatever the alpha.
 const char* const kFragment
-    = "varying vec2 TexCoord;\n"
+    = "varying vec2 textureCoords;\n"
       "uniform sampler2D t0;\n"
       "uniform float flip;\n"
       "uniform float Threshold;\n"
       "void main()\n"
       "{\n"
-      "    vec4 t = texture2D(t0, vec2(TexCoord.x, TexCoord.y * sign(flip) + step(flip, 0.0)));\n"
+      "    vec4 t = texture2D(t0, vec2(textureCoords.x, textureCoords.y * sign(flip) + step(flip, 0.0)));\n"
       "    float grey = dot(t.rgb, vec3(0.2965, 0.5856, 0.1179));\n"
       "    float v = step(Threshold, grey);\n"
       "    gl_FragColor = vec4(v, v, v, t.a);\n"
@@ -63,7 +54,7 @@ AdobeThresholdEffect::AdobeThresholdEffect(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "t0", EffectCoords::InputUv)
 {
     streamTable().create(*this);
-    registerShader("_mShader", kVertex, kFragment);
+    registerShader("_mShader", GLPassRunner::kPlainQuadVertex, kFragment);
 }
 
 AdobeThresholdEffect::AdobeThresholdEffect(const AdobeThresholdEffect& other)

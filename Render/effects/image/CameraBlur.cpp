@@ -123,7 +123,7 @@ CameraBlur::CameraBlur(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "t0", EffectCoords::InputUv)
 {
     streamTable().create(*this);
-    registerShader("", kUnflippedVertex, kFragment);
+    registerShader("", GLPassRunner::kPlainQuadVertex, kFragment);
 }
 
 CameraBlur::CameraBlur(const CameraBlur& other)

@@ -13,16 +13,6 @@ namespace Core {
 
 namespace {
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "uniform float flip;\n"
-                            "varying vec2 uv;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv = vec2(input_uv.x, input_uv.y * sign(flip) + step(flip, 0.0));\n"
-                            "}\n";
-
 const char* const kMapFragment
     = "varying vec2 uv;\n"
       "uniform vec2 texSize;\n"
@@ -116,12 +106,7 @@ const char* const kScanFragment = "uniform sampler2D t0;\n"
 
 std::unique_ptr<GLShader> newProgram(const char* fragment)
 {
-    GLShaderProperty property = GLPassRunner::QuadProgram(fragment);
-    property.vertex = kVertex;
-    property.attributes.clear();
-    property.attributes["position"] = 0;
-    property.attributes["input_uv"] = 1;
-    return GLPassRunner::NewProgram(property);
+    return GLPassRunner::NewProgram(GLPassRunner::QuadProgram(fragment));
 }
 
 } // namespace

@@ -166,9 +166,7 @@ Convolution3x3::Uniforms Convolution3x3::uniformsFor(const Settings& settings, c
 {
     Uniforms u;
     u.matrix = settings.kernel;
-    const float step = static_cast<float>(settings.step);
-    u.texelSize = Vec2T<float>(
-        size.x > 0 ? step / static_cast<float>(size.x) : 0.0f, size.y > 0 ? step / static_cast<float>(size.y) : 0.0f);
+    u.texelSize = texelStep(static_cast<float>(settings.step), size);
     return u;
 }
 

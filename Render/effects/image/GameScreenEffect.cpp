@@ -18,18 +18,9 @@ const EffectRegistrar<GameScreenEffect> registrar{GameScreenEffect::kMatchName};
 
 } // namespace
 
-const char* const GameScreenShaderLib::VertexShader = "attribute vec2 position;\n"
-                                                      "attribute vec2 input_uv;\n"
-                                                      "varying vec2 uv0;\n"
-                                                      "void main()\n"
-                                                      "{\n"
-                                                      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                                      "    uv0 = input_uv;\n"
-                                                      "}\n";
-
 // Each cell is sampled at its corner with the smaller coordinates.
 const char* const GameScreenShaderLib::EightBitFragmentShader
-    = "varying vec2 uv0;\n"
+    = "varying vec2 textureCoords;\n"
       "uniform sampler2D t0;\n"
       "uniform vec2 size;\n"
       "uniform float t_flip;\n"
@@ -44,7 +35,7 @@ const char* const GameScreenShaderLib::EightBitFragmentShader
       "}\n"
       "void main()\n"
       "{\n"
-      "    vec2 cell = floor(uv0 * size);\n"
+      "    vec2 cell = floor(textureCoords * size);\n"
       "    vec2 p = cell / size;\n"
       "    p.y = p.y * sign(t_flip) + step(t_flip, 0.0);\n"
       "    vec3 colour = texture2D(t0, p).rgb + 0.005 * ditherLevel(cell);\n"
@@ -54,14 +45,14 @@ const char* const GameScreenShaderLib::EightBitFragmentShader
 // res: (W / ps, H / ps, cell counts). Every cell of the grid is drawn from the image (the comparison allows for
 // the rounding of the counts), the dither pattern repeats every eight cells, and the index stays in the palette.
 const char* const GameScreenShaderLib::GameBoyFragmentShader
-    = "varying vec2 uv0;\n"
+    = "varying vec2 textureCoords;\n"
       "uniform sampler2D t0;\n"
       "uniform sampler2D t1;\n"
       "uniform vec4 res;\n"
       "uniform float t_flip;\n"
       "void main()\n"
       "{\n"
-      "    vec2 uv = vec2(uv0.x, 1.0 - uv0.y);\n"
+      "    vec2 uv = vec2(textureCoords.x, 1.0 - textureCoords.y);\n"
       "    vec2 cell = floor(uv * res.zw);\n"
       "    float index = 0.0;\n"
       "    if (abs(2.0 * cell.x - res.z) <= res.x + 0.5) {\n"
@@ -82,7 +73,7 @@ const char* const GameScreenShaderLib::GameBoyFragmentShader
 // frequent other one, both at the dim or the bright level that fits the block better; each cell takes the nearer
 // of the two.
 const char* const GameScreenShaderLib::ZXSpectrumFragmentShader
-    = "varying vec2 uv0;\n"
+    = "varying vec2 textureCoords;\n"
       "uniform sampler2D t0;\n"
       "uniform vec2 viewSize;\n"
       "uniform vec2 resolution;\n"
@@ -138,7 +129,7 @@ const char* const GameScreenShaderLib::ZXSpectrumFragmentShader
       "}\n"
       "void main()\n"
       "{\n"
-      "    vec2 uv = vec2(uv0.x, 1.0 - uv0.y);\n"
+      "    vec2 uv = vec2(textureCoords.x, 1.0 - textureCoords.y);\n"
       "    vec2 p = floor(uv * resolution);\n"
       "    vec2 origin = floor(p / 4.0) * 4.0;\n"
       "    vec3 samples[16];\n"
@@ -244,9 +235,9 @@ GameScreenEffect::~GameScreenEffect()
 
 void GameScreenEffect::buildShader()
 {
-    registerShader("_EightBit", GameScreenShaderLib::VertexShader, GameScreenShaderLib::EightBitFragmentShader);
-    registerShader("_GameBoy", GameScreenShaderLib::VertexShader, GameScreenShaderLib::GameBoyFragmentShader);
-    registerShader("_ZXSpectrum", GameScreenShaderLib::VertexShader, GameScreenShaderLib::ZXSpectrumFragmentShader);
+    registerShader("_EightBit", GLPassRunner::kPlainQuadVertex, GameScreenShaderLib::EightBitFragmentShader);
+    registerShader("_GameBoy", GLPassRunner::kPlainQuadVertex, GameScreenShaderLib::GameBoyFragmentShader);
+    registerShader("_ZXSpectrum", GLPassRunner::kPlainQuadVertex, GameScreenShaderLib::ZXSpectrumFragmentShader);
 }
 
 void GameScreenEffect::createBayerTexture()

@@ -24,7 +24,6 @@ struct GameScreenSettings {
 
 // The shader sources of the game screen.
 struct GameScreenShaderLib {
-    static const char* const VertexShader;
     static const char* const EightBitFragmentShader;
     static const char* const GameBoyFragmentShader;
     static const char* const ZXSpectrumFragmentShader;

@@ -91,10 +91,10 @@ GlassEffect::GlassEffect(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "t0", EffectCoords::InputUv)
     , mResize(std::make_unique<ResizeEffect>(host))
 {
-    registerShader(kSuffixes[0], kUnflippedVertex, GlassShaderLib::AcrylicFragmentShader);
-    registerShader(kSuffixes[1], kUnflippedVertex, GlassShaderLib::NoiseFragmentShader);
-    registerShader(kSuffixes[2], kUnflippedVertex, GlassShaderLib::FrostedFragmentShader);
-    registerShader(kSuffixes[3], kUnflippedVertex, GlassShaderLib::RefractionFragmentShader);
+    registerShader(kSuffixes[0], GLPassRunner::kPlainQuadVertex, GlassShaderLib::AcrylicFragmentShader);
+    registerShader(kSuffixes[1], GLPassRunner::kPlainQuadVertex, GlassShaderLib::NoiseFragmentShader);
+    registerShader(kSuffixes[2], GLPassRunner::kPlainQuadVertex, GlassShaderLib::FrostedFragmentShader);
+    registerShader(kSuffixes[3], GLPassRunner::kPlainQuadVertex, GlassShaderLib::RefractionFragmentShader);
     streamTable().create(*this);
 }
 

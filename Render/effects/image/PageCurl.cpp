@@ -13,18 +13,9 @@ namespace {
 
 const EffectRegistrar<PageCurl> registrar{PageCurl::kMatchName};
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "varying vec2 uv_coord;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv_coord = input_uv;\n"
-                            "}\n";
-
 // Positions in units of the layer's width, origin at the top-left corner, y down. cyl: the roll's direction and
 // its axis's distance along it; curlFun gives the fragment's position on the flat page and its shading.
-const char* const kFragment = "varying vec2 uv_coord;\n"
+const char* const kFragment = "varying vec2 textureCoords;\n"
                               "uniform sampler2D _MainTex;\n"
                               "uniform vec2 viewport;\n"
                               "uniform vec2 point;\n"
@@ -55,7 +46,7 @@ const char* const kFragment = "varying vec2 uv_coord;\n"
                               "void main()\n"
                               "{\n"
                               "    vec2 aspect = vec2(1.0, viewport.y / viewport.x);\n"
-                              "    vec2 uv = vec2(uv_coord.x, 1.0 - uv_coord.y) * aspect;\n"
+                              "    vec2 uv = vec2(textureCoords.x, 1.0 - textureCoords.y) * aspect;\n"
                               "    vec2 mouse = point / viewport * aspect;\n"
                               "    float d = length(mouse * (1.0 + 4.0 * radius)) - 2.0 * radius;\n"
                               "    cyl = vec3(normalize(mouse), d);\n"
@@ -101,7 +92,7 @@ const StreamTable<PageCurl, PageCurl::Settings>& PageCurl::streamTable()
 PageCurl::PageCurl(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "_MainTex", EffectCoords::InputUv)
 {
-    registerShader("", kVertex, kFragment);
+    registerShader("", GLPassRunner::kPlainQuadVertex, kFragment);
     streamTable().create(*this);
 }
 

@@ -15,18 +15,9 @@ const EffectRegistrar<PixelScreenEffect> registrar{PixelScreenEffect::kMatchName
 
 } // namespace
 
-const char* const PixelScreenShaderLib::VertexShader = "attribute vec2 position;\n"
-                                                       "attribute vec2 input_uv;\n"
-                                                       "varying vec2 uv0;\n"
-                                                       "void main()\n"
-                                                       "{\n"
-                                                       "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                                       "    uv0 = input_uv;\n"
-                                                       "}\n";
-
 // Positions with v down; interlace is the half-line shift of even frames.
 const char* const PixelScreenShaderLib::ShadowMaskFragmentShader
-    = "varying vec2 uv0;\n"
+    = "varying vec2 textureCoords;\n"
       "uniform sampler2D t0;\n"
       "uniform float t_flip;\n"
       "uniform vec2 viewSize;\n"
@@ -110,7 +101,7 @@ const char* const PixelScreenShaderLib::ShadowMaskFragmentShader
       "void main()\n"
       "{\n"
       "    interlace = mod(float(iFrame), 2.0) < 0.5 ? 0.5 : 0.0;\n"
-      "    vec2 p = vec2(uv0.x, 1.0 - uv0.y);\n"
+      "    vec2 p = vec2(textureCoords.x, 1.0 - textureCoords.y);\n"
       "    vec2 s = mix(p, curve(p), curvatureStrength);\n"
       "    vec2 m = s * viewSize * SHADOWMASK_UV_SCALE;\n"
       "    float y = s.y * SCANLINE_UV_SCALE;\n"
@@ -165,7 +156,7 @@ PixelScreenEffect::~PixelScreenEffect() = default;
 
 void PixelScreenEffect::buildShader()
 {
-    registerShader("_ShadowMask", PixelScreenShaderLib::VertexShader, PixelScreenShaderLib::ShadowMaskFragmentShader);
+    registerShader("_ShadowMask", GLPassRunner::kPlainQuadVertex, PixelScreenShaderLib::ShadowMaskFragmentShader);
 }
 
 int PixelScreenEffect::interlaceFrame(int mode, long long frame)

@@ -26,7 +26,6 @@ struct PixelScreenSettings {
 
 // The shader sources of the pixel screen.
 struct PixelScreenShaderLib {
-    static const char* const VertexShader;
     static const char* const ShadowMaskFragmentShader;
 };
 

@@ -88,9 +88,7 @@ ReliefEffect::Uniforms ReliefEffect::uniformsFor(const Settings& settings, const
 {
     Uniforms u;
     u.angle = -settings.angle;
-    const float d = static_cast<float>(settings.distance);
-    u.texelSize = Vec2T<float>(
-        size.x > 0 ? d / static_cast<float>(size.x) : 0.0f, size.y > 0 ? d / static_cast<float>(size.y) : 0.0f);
+    u.texelSize = texelStep(static_cast<float>(settings.distance), size);
     return u;
 }
 

@@ -12,24 +12,15 @@ namespace {
 
 const EffectRegistrar<Sketch> registrar{Sketch::kMatchName};
 
-const char* const kVertex = "attribute vec2 position;\n"
-                            "attribute vec2 input_uv;\n"
-                            "varying vec2 uv_coord;\n"
-                            "void main()\n"
-                            "{\n"
-                            "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                            "    uv_coord = input_uv;\n"
-                            "}\n";
-
 // t(x, y): 0.6 times the luma of the neighbour (x, y) steps away in the upright image.
-const char* const kFragment = "varying vec2 uv_coord;\n"
+const char* const kFragment = "varying vec2 textureCoords;\n"
                               "uniform sampler2D _MainTex;\n"
                               "uniform vec2 texelSize;\n"
                               "uniform vec4 color;\n"
                               "uniform float flip;\n"
                               "float t(float x, float y)\n"
                               "{\n"
-                              "    vec2 p = uv_coord + texelSize * vec2(x, y);\n"
+                              "    vec2 p = textureCoords + texelSize * vec2(x, y);\n"
                               "    p.y = p.y * sign(flip) + step(flip, 0.0);\n"
                               "    return 0.6 * dot(texture2D(_MainTex, p).rgb, vec3(0.299, 0.587, 0.114));\n"
                               "}\n"
@@ -68,7 +59,7 @@ const StreamTable<Sketch, Sketch::Settings>& Sketch::streamTable()
 Sketch::Sketch(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "_MainTex", EffectCoords::InputUv)
 {
-    registerShader("", kVertex, kFragment);
+    registerShader("", GLPassRunner::kPlainQuadVertex, kFragment);
     streamTable().create(*this);
 }
 
@@ -84,9 +75,7 @@ Sketch::Uniforms Sketch::uniformsFor(const Settings& settings, const Vec2i& size
 {
     Uniforms u;
     u.color = settings.lineColor;
-    const float step = static_cast<float>(settings.step);
-    u.texelSize = Vec2T<float>(
-        size.x > 0 ? step / static_cast<float>(size.x) : 0.0f, size.y > 0 ? step / static_cast<float>(size.y) : 0.0f);
+    u.texelSize = texelStep(static_cast<float>(settings.step), size);
     return u;
 }
 

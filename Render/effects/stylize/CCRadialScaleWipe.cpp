@@ -19,19 +19,6 @@ const EffectRegistrar<CCRadialScaleWipe> registrar{CCRadialScaleWipe::kMatchName
 
 } // namespace
 
-const std::string& CCRadialScaleWipe::vertexSource()
-{
-    static const std::string source = "attribute vec2 position;\n"
-                                      "attribute vec2 input_uv;\n"
-                                      "varying vec2 textureCoords;\n"
-                                      "void main()\n"
-                                      "{\n"
-                                      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                      "    textureCoords = input_uv;\n"
-                                      "}\n";
-    return source;
-}
-
 const std::string& CCRadialScaleWipe::fragmentSource()
 {
     // A radius of 0 leaves no hole forward and no circle in reverse (the pixel at the centre included).
@@ -106,7 +93,7 @@ CCRadialScaleWipe::CCRadialScaleWipe(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "currTexture", EffectCoords::InputUv)
 {
     streamTable().create(*this);
-    registerShader("", vertexSource(), fragmentSource());
+    registerShader("", GLPassRunner::kPlainQuadVertex, fragmentSource());
 }
 
 CCRadialScaleWipe::CCRadialScaleWipe(const CCRadialScaleWipe& other)

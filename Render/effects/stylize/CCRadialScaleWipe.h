@@ -29,7 +29,6 @@ public:
     CCRadialScaleWipe(const CCRadialScaleWipe& other);
     ~CCRadialScaleWipe() override;
 
-    static const std::string& vertexSource();
     static const std::string& fragmentSource();
 
     // The centre in drawn pixels: the loaded one moved by the layer's accumulated extension offset, converted by

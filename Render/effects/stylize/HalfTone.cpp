@@ -17,19 +17,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 } // namespace
 
-const std::string& HalfTone::vertexSource()
-{
-    static const std::string source = "attribute vec2 position;\n"
-                                      "attribute vec2 inCoords;\n"
-                                      "varying vec2 uv;\n"
-                                      "void main()\n"
-                                      "{\n"
-                                      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                      "    uv = inCoords;\n"
-                                      "}\n";
-    return source;
-}
-
 const std::string& HalfTone::fragmentSource()
 {
     static const std::string source
@@ -129,7 +116,7 @@ HalfTone::HalfTone(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "videoTexture")
 {
     streamTable().create(*this);
-    registerShader("", vertexSource(), fragmentSource());
+    registerShader("", GLPassRunner::kPlainQuadVertex, fragmentSource());
 }
 
 HalfTone::HalfTone(const HalfTone& other)

@@ -56,7 +56,6 @@ public:
 
     static Uniforms uniformsFor(const HalfToneValues& values, float resolutionRatio);
     // The vertex stage hands the coordinates on unflipped; the fragment stage flips its lookups.
-    static const std::string& vertexSource();
     static const std::string& fragmentSource();
 
 protected:

@@ -81,27 +81,13 @@ const char* const kGradientPosition[] = {
 
 } // namespace
 
-const std::string& JXFill::vertexSource()
-{
-    static const std::string source = "attribute vec2 avertex;\n"
-                                      "attribute vec2 atcoord;\n"
-                                      "uniform float flip;\n"
-                                      "varying vec2 vtcoord;\n"
-                                      "void main()\n"
-                                      "{\n"
-                                      "    gl_Position = vec4(avertex, 0.0, 1.0);\n"
-                                      "    vtcoord = vec2(atcoord.x, atcoord.y * sign(flip) + step(flip, 0.0));\n"
-                                      "}\n";
-    return source;
-}
-
 std::string JXFill::fragmentSource(int fillType, int blendMode)
 {
     if (fillType < 0 || fillType > 3 || blendMode < 0 || blendMode > 5) {
         return std::string();
     }
     std::string source = "uniform sampler2D videoTexture;\n"
-                         "varying vec2 vtcoord;\n"
+                         "varying vec2 textureCoords;\n"
                          "uniform vec2 viewPort;\n"
                          "uniform vec3 ufrag[3];\n"
                          "#define extent ufrag[0].xy\n"
@@ -122,7 +108,7 @@ std::string JXFill::fragmentSource(int fillType, int blendMode)
               "}\n"
               "void main()\n"
               "{\n"
-              "    vec4 baseColor = texture2D(videoTexture, vtcoord);\n";
+              "    vec4 baseColor = texture2D(videoTexture, textureCoords);\n";
     if (fillType == 0) {
         source += "    vec4 colour = ucolors[0];\n";
     } else {
@@ -275,10 +261,7 @@ bool JXFill::drawSelf(const std::shared_ptr<GLTexture>& input, const TimeUnit&)
                 mValues.blendMode + 1);
             return false;
         }
-        GLShaderProperty property = GLPassRunner::QuadProgram(fragment);
-        property.vertex = vertexSource();
-        property.attributes = {{"avertex", 0}, {"atcoord", 1}};
-        mProgram = GLPassRunner::NewProgram(property);
+        mProgram = GLPassRunner::NewProgram(GLPassRunner::QuadProgram(fragment));
         ++mProgramBuilds;
     }
     if (!mProgram) {

@@ -68,7 +68,6 @@ public:
     static Fill fillFor(const JXFillValues& values);
     // The fragment program of a fill type and blend mode; empty for values outside 0..3 and 0..5.
     static std::string fragmentSource(int fillType, int blendMode);
-    static const std::string& vertexSource();
 
     const Fill& fill() const { return mFill; }
     // The program in use, built for the loaded type and blend mode; null before a draw.

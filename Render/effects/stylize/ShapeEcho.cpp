@@ -101,19 +101,6 @@ std::string ShapeEcho::shapeFunc(int type)
     }
 }
 
-const std::string& ShapeEcho::vertexSource()
-{
-    static const std::string source = "attribute vec2 position;\n"
-                                      "attribute vec2 inCoords;\n"
-                                      "varying vec2 uv;\n"
-                                      "void main()\n"
-                                      "{\n"
-                                      "    gl_Position = vec4(position, 0.0, 1.0);\n"
-                                      "    uv = inCoords;\n"
-                                      "}\n";
-    return source;
-}
-
 std::string ShapeEcho::fragmentSource(int type)
 {
     const std::string shape = shapeFunc(type);
@@ -230,7 +217,7 @@ ShapeEcho::ShapeEcho(RenderLayer* host)
 {
     streamTable().create(*this);
     for (int type = Circle; type <= CutDiamond; ++type) {
-        registerShader(modeSuffix(type), vertexSource(), fragmentSource(type));
+        registerShader(modeSuffix(type), GLPassRunner::kPlainQuadVertex, fragmentSource(type));
     }
 }
 

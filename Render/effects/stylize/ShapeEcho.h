@@ -78,7 +78,6 @@ public:
         const Vec2T<float>& scale, float rotationOffset);
     // The distance function of a shape type; empty for a type outside 1..9.
     static std::string shapeFunc(int type);
-    static const std::string& vertexSource();
     static std::string fragmentSource(int type);
 
 protected:

@@ -20,12 +20,6 @@ constexpr bool kOneBased = true;
 
 } // namespace
 
-const std::string& Slicer::vertexSource()
-{
-    static const std::string source = ShaderEffect::kUnflippedVertex;
-    return source;
-}
-
 const std::string& Slicer::fragmentSource()
 {
     // The slice walk is bounded: a slice is at least one pixel wide, so no extent needs more steps than this.
@@ -149,7 +143,7 @@ Slicer::Slicer(RenderLayer* host)
     : StreamedShaderEffect(host, kMatchName, "t0", EffectCoords::InputUv)
 {
     streamTable().create(*this);
-    registerShader("", vertexSource(), fragmentSource());
+    registerShader("", GLPassRunner::kPlainQuadVertex, fragmentSource());
 }
 
 Slicer::Slicer(const Slicer& other)

@@ -47,7 +47,6 @@ public:
     static void CalculateCorner(std::shared_ptr<GLShader> shader, float angle, const Vec2T<float>& size,
         const std::string& startPointName, const std::string& cornerName, const std::string& corner2Name);
 
-    static const std::string& vertexSource();
     static const std::string& fragmentSource();
 
 private:

@@ -194,16 +194,7 @@ std::vector<float> SuperFrame::contentQuad(const SuperFrameValues& v, const Vec2
 
 Mat4T<float> SuperFrame::projectionFor(float w, float h)
 {
-    Mat4T<float> m;
-    for (float& e : m.m) {
-        e = 0.0f;
-    }
-    m.m[0] = 2.0f / w;
-    m.m[5] = 2.0f / h;
-    m.m[10] = -2.0f / 101.0f;
-    m.m[14] = -99.0f / 101.0f;
-    m.m[15] = 1.0f;
-    return m;
+    return Mat4T<float>::ortho(-w / 2.0f, w / 2.0f, -h / 2.0f, h / 2.0f, -1.0f, 100.0f);
 }
 
 GLPassGeometry SuperFrame::meshGeometry(std::vector<float> vertices)

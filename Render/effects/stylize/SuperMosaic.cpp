@@ -221,10 +221,7 @@ GLShader* MosaicShaderManager::getShader(const MosaicRenderParam& param)
 
 std::unique_ptr<GLShader> MosaicShaderManager::createShader(const MosaicRenderParam& param)
 {
-    GLShaderProperty property = GLPassRunner::QuadProgram(SuperMosaic::fragmentSource(param));
-    property.vertex = ShaderEffect::vertexSource(EffectCoords::InputUv);
-    property.attributes = {{"position", 0}, {"input_uv", 1}};
-    return GLPassRunner::NewProgram(property);
+    return GLPassRunner::NewProgram(GLPassRunner::QuadProgram(SuperMosaic::fragmentSource(param)));
 }
 
 void MosaicShaderManager::purgeAllShaders()

@@ -231,12 +231,6 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 } // namespace
 
-const std::string& TransitionKit::vertexSource()
-{
-    static const std::string source = ShaderEffect::kUnflippedVertex;
-    return source;
-}
-
 std::string TransitionKit::fragmentSource(int variant)
 {
     std::string source = std::string(kFragmentHead) + (variant == 0 ? kPlainTile : kRepeatTile) + kFragmentBody;
@@ -303,7 +297,8 @@ TransitionKit::~TransitionKit() = default;
 
 void TransitionKit::addShaderToManager(int variant)
 {
-    registerShader(variant == 0 ? modeSuffix(0) : std::string(), vertexSource(), fragmentSource(variant));
+    registerShader(
+        variant == 0 ? modeSuffix(0) : std::string(), GLPassRunner::kPlainQuadVertex, fragmentSource(variant));
 }
 
 void TransitionKit::GetDstValueForIndex(unsigned int step, float* values, int count, float amplitude)

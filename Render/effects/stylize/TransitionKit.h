@@ -75,7 +75,6 @@ public:
     void makeTransform(const TimeUnit& time, float side, const Vec2T<float>& size, AffineT<float>& out);
 
     static std::string fragmentSource(int variant);
-    static const std::string& vertexSource();
 
 private:
     friend class StreamedShaderEffect<TransitionKit, TransitionKitValues>;
