@@ -348,8 +348,7 @@ TEST(PluginExportedDynamicTemplate, ATrimmedOpeningPlaysForWhatItsLayerShows)
 // main composition. In the segment, from 0.2 s to 0.6 s (1.2 s to 1.6 s of the main composition), a corner pin folds
 // the upper right corner of a 16 x 16 green square in its upper right corner away (a series sampled from the part's
 // first frame), and levels take the red output of a 16 x 16 red square in its upper left corner from 255 to 0 (a
-// series from its first key). The newer format draws no effect inside the parts of a dynamic template, so the
-// squares are checked in the older one.
+// series from its first key). Both squares have their effects switched on.
 TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLayerShowsFirst)
 {
     PluginTest::RunInChild([](const QString& temp) {
@@ -375,7 +374,7 @@ TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLa
         fading["keys"] = QJsonArray{QJsonObject{{"time", 0.2}, {"value", 255}}, QJsonObject{{"time", 0.6}, {"value", 0}}};
         params[redOutputWhite] = fading;
         node["children"] = params;
-        const QJsonObject square{{"id", 34}, {"name", "Levels"}, {"source_item", 10}, {"flags", QJsonArray{"video"}},
+        const QJsonObject square{{"id", 34}, {"name", "Levels"}, {"source_item", 10}, {"flags", QJsonArray{"video", "effects"}},
             {"duration", 2.2},
             {"streams",
                 QJsonArray{QJsonObject{{"match_name", "ADBE Effect Parade"}, {"grouping", "indexed"},
@@ -426,9 +425,6 @@ TEST(PluginExportedDynamicTemplate, PartsTrimmedAtTheHeadPlayFromTheFrameTheirLa
                     Colour expected;
                 } probes[] = {{32, 32, f.centre}, {62, 2, f.corner}, {2, 2, f.levels}};
                 for (const auto& p : probes) {
-                    if (format == out && p.y == 2 && f.frame >= 30) {
-                        continue;
-                    }
                     EXPECT_NEAR(drawn.at(p.x, p.y, 0), p.expected.red, 8) << p.x << "," << p.y;
                     EXPECT_NEAR(drawn.at(p.x, p.y, 1), p.expected.green, 8) << p.x << "," << p.y;
                     EXPECT_NEAR(drawn.at(p.x, p.y, 2), p.expected.blue, 8) << p.x << "," << p.y;
