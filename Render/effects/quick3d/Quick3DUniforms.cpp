@@ -1,7 +1,5 @@
 #include "effects/quick3d/Quick3DUniforms.h"
 
-#include <qopengl.h>
-
 #include "gl/GLShader.h"
 
 namespace NQVideoEngine {
