@@ -18,6 +18,7 @@
 #include "Helper/CacheUtils.h"
 #include "Helper/PathGuard.h"
 #include "Model/AssetEvents.h"
+#include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/CompModifyChecker.h"
@@ -352,10 +353,26 @@ bool DocumentModel::exportDocumentToFolder(
     if (!mFileBin->prepareForExport(target)) {
         return false;
     }
-    // Capture: what the writers need of the host, before anything is written.
+    // Capture: what the writers need of the host, before anything is written. The text animations are read
+    // again by the next export.
+    struct ForgetTextAnimations {
+        class AssetsBin* bin;
+        ~ForgetTextAnimations()
+        {
+            for (AssetModel* asset : bin->assets(true)) {
+                asset->captureTextAnimation(false);
+            }
+        }
+    } forgetTextAnimations{mAssetsBin};
+    const auto captureTextAnimations = [this] {
+        for (AssetModel* asset : mAssetsBin->assets(true)) {
+            asset->captureTextAnimation(true);
+        }
+    };
     SPBasicSuite* suite = mAssetsBin->suite();
     mDOM->captureHostFacts(suite, mAssetsBin->pluginId());
     if (format != 0 && format != 2) {
+        captureTextAnimations();
         return exportDOM(mDOM, progress, preview, true);
     }
     AEGP_CompH comp = nullptr;
@@ -375,6 +392,7 @@ bool DocumentModel::exportDocumentToFolder(
     } else {
         JXLogError("the main composition is no longer in the project: the older document is not written");
     }
+    captureTextAnimations();
     // Write: a function of the captured documents, the asset bin, the file bin and the options.
     if (format == 0) {
         return exportDOM(&older, Scaled(progress, 0.6, 0.4), preview, true);

@@ -167,6 +167,51 @@ TEST(PluginCapturedExport, TheHeadlessExportWritesTheDefaultOptionsWhateverTheDe
     });
 }
 
+// A text asset's animation, once captured, is written as the host gave it with every suite refused; forgotten,
+// it is read from the host again.
+TEST(PluginCapturedExport, CapturedTextAnimationsAreWrittenWithNoHostCall)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        StartedHost started(temp, kFixtures + "/text_animators.json");
+        started.host.project().activeItem = 1;
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+        const auto written = [](AssetModel* asset) {
+            return PluginTest::JsonText(
+                [&](JsonWriter& json) {
+                    json.StartObject();
+                    asset->textAnimatorDataToJson(nullptr, json, false, true);
+                    json.EndObject();
+                },
+                5);
+        };
+        std::vector<AssetModel*> texts;
+        std::vector<std::string> live;
+        for (AssetModel* asset : DocumentModel::AssetsBin()->assets(true)) {
+            if (asset->getType() == AssetModel::kTypeText) {
+                texts.push_back(asset);
+                live.push_back(written(asset));
+            }
+        }
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NE(live.front().find("\"animator\""), std::string::npos) << live.front();
+        for (AssetModel* asset : texts) {
+            asset->captureTextAnimation(true);
+        }
+        for (const char* suite : {kAEGPLayerSuite, kAEGPStreamSuite, kAEGPDynamicStreamSuite, kAEGPKeyframeSuite,
+                 kAEGPTextDocumentSuite, kAEGPItemSuite, kAEGPCompSuite}) {
+            started.host.refuseSuite(suite);
+        }
+        const size_t calls = started.host.calls().size();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(written(texts[i]), live[i]) << i;
+        }
+        EXPECT_EQ(started.host.calls().size(), calls);
+        texts.front()->captureTextAnimation(false);
+        EXPECT_THROW(written(texts.front()), int) << "forgotten: the host is read again";
+    });
+}
+
 // A definition file put beside copies of the bundled ones, and the definition folder pointed at them: the
 // older document converts the effect it names, with its parameters and version, and nothing else changed.
 TEST(PluginCapturedExport, ADefinitionFileAddedToTheFolderIsExportedWithNoOtherFileTouched)
