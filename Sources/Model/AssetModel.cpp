@@ -118,6 +118,21 @@ bool AssetModel::textAnimatorDataToJson(DOM* dom, JsonWriter& writer, bool previ
     return true;
 }
 
+void AssetModel::captureTextAnimation(bool capture)
+{
+    if (capture && mLayer && mTextLayerData && !mTextManager) {
+        mTextManager = std::make_unique<TextDataModelManager>(hostSuite(), hostPluginId(), mLayer, mTextLayerData.get());
+    }
+    if (!mTextManager) {
+        return;
+    }
+    if (capture) {
+        mTextManager->capture();
+    } else {
+        mTextManager->forgetCapture();
+    }
+}
+
 bool AssetModel::textStyleDataToJson(DOM*, JsonWriter& writer, bool) const
 {
     if (!mLayer || !mTextLayerData) {

@@ -122,6 +122,8 @@ public:
     // A text asset's text animators (its text data model manager, made when the asset has a host layer and text
     // layer data but none yet); false, writing nothing, without a manager.
     bool textAnimatorDataToJson(DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);
+    // A text asset reads its text animation for the writers (true), or forgets what it read (false).
+    void captureTextAnimation(bool capture);
     // A text asset's fill and stroke as one object ("apply_fill", "fill", "stroke", "width", "strokeOverFill",
     // "strokeStyleAll"); false, writing nothing, without a host layer or text layer data.
     bool textStyleDataToJson(DOM* dom, JsonWriter& writer, bool flag) const;

@@ -407,9 +407,11 @@ void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel
     writer.Int(used);
 }
 
-void AssetsBin::getReplaceableAssetTimeRange(DOM* dom)
+void AssetsBin::getReplaceableAssetTimeRange(DOM* dom, ZudezodaExtraData* settings)
 {
-    ZudezodaExtraData* settings = DocumentModel::Current()->zudezodaData();
+    if (!settings) {
+        settings = DocumentModel::Current()->zudezodaData();
+    }
     if (!dom || !dom->mainComp() || !settings) {
         return;
     }
@@ -421,7 +423,7 @@ void AssetsBin::getReplaceableAssetTimeRange(DOM* dom)
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     writer.SetMaxDecimalPlaces(3);
-    exporter->exportDocument(DocumentModel::AssetsBin(), dom, writer, true, false, [](float) {});
+    exporter->exportDocument(this, dom, writer, true, false, [](float) {});
     std::unique_ptr<Core::ConfigUtils> reader(
         Core::ConfigUtils::CreateConfigUtils(std::string(buffer.GetString(), buffer.GetSize()), 0));
     if (!reader) {

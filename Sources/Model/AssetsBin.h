@@ -21,6 +21,7 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class IdleQueue;
+class ZudezodaExtraData;
 
 // Group numbers are 1-based (0: in no group); positions inside a group are 0-based. An asset at position i
 // of group g has getGroup() g and getInnerGroupIndex() i, is editable, and is in no other group.
@@ -134,10 +135,10 @@ public:
     // used, in frames. A layer the host no longer has, or without time-remap samples, is left out.
     void exportAssetDurationData(JsonWriter& writer, AssetModel* asset);
     void exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel* asset);
-    // Replaces the time ranges by the engine's answer for dom: the document model's kind writes dom as a
-    // preview document, which the engine's template reader reads back. Nothing changes without a main
-    // composition or an installed kind.
-    void getReplaceableAssetTimeRange(DOM* dom);
+    // Replaces the time ranges by the engine's answer for dom: the writer of settings' kind (null: the document
+    // model's) writes dom with this bin as a preview document, which the engine's template reader reads back.
+    // Nothing changes without a main composition or a kind.
+    void getReplaceableAssetTimeRange(DOM* dom, ZudezodaExtraData* settings = nullptr);
     // The engine's time ranges of the replaceable assets, written as "range_mct".
     void setTimeRanges(std::vector<Core::TemplateAssetTimeRange> ranges) { mTimeRanges = std::move(ranges); }
     const std::vector<Core::TemplateAssetTimeRange>& timeRanges() const { return mTimeRanges; }

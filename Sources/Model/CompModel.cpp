@@ -49,6 +49,25 @@ CompModel::CompModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId
     mHeight = static_cast<int>(height);
     A_Time duration = {0, 1};
     items->AEGP_GetItemDuration(item, &duration);
+    setDuration(duration);
+}
+
+CompModel::CompModel(AssetsBin* bin, DOM* dom, const Values& values)
+    : BaseModel(bin, dom)
+    , mAEID(values.id)
+    , mUniqueName(DOM::ItemNameFromID(values.id))
+    , mWidth(values.width)
+    , mHeight(values.height)
+    , mComp(nullptr)
+    , mDisplayName(values.displayName)
+    , mBackgroundColor(values.background)
+    , mFrameRate(values.frameRate)
+{
+    setDuration(values.duration);
+}
+
+void CompModel::setDuration(A_Time duration)
+{
     mHostDuration = duration;
     const double seconds = duration.scale ? static_cast<double>(duration.value) / duration.scale : 0.0;
     const double frames = std::ceil(seconds * mFrameRate - 0.001);

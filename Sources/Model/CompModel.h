@@ -23,6 +23,18 @@ class CompModel final : public BaseModel {
 public:
     // Reads the composition from the host; loads no layers.
     CompModel(AssetsBin* bin, DOM* dom, SPBasicSuite* suite, int pluginId, AEGP_CompH comp);
+    // What a composition of a document made without a host holds.
+    struct Values {
+        int id = 0;
+        QString displayName;
+        int width = 0;
+        int height = 0;
+        double frameRate = 0;
+        A_Time duration = {0, 1};
+        QColor background = QColor(0, 0, 0);
+    };
+    // A composition of those values without a host handle, named by its id; loads no layers.
+    CompModel(AssetsBin* bin, DOM* dom, const Values& values);
     ~CompModel();
     CompModel(const CompModel&) = delete;
     CompModel& operator=(const CompModel&) = delete;
@@ -92,6 +104,8 @@ private:
     std::vector<std::unique_ptr<LayerModel>> mLayerModels1;
 
     void updateLayerRelationships(SPBasicSuite* suite);
+    // The whole frames of the host duration at the frame rate.
+    void setDuration(A_Time duration);
 };
 
 } // namespace Fennick

@@ -21,6 +21,7 @@
 #include "Model/CompModifyChecker/MainCompScannerInModChecker.h"
 #include "Model/AssetModel.h"
 #include "Model/LayerModel.h"
+#include "Model/StreamCoreVersionManager.h"
 #include "Model/TextLayerData.h"
 
 namespace NQVideoEngine {
@@ -86,6 +87,35 @@ void DOM::clear()
     mEditablePropsText.clear();
     mCapturing.clear();
     mLoadError.clear();
+    mHostFacts = HostFacts();
+    mHasHostFacts = false;
+}
+
+void DOM::captureHostFacts(SPBasicSuite* suite, int pluginId)
+{
+    HostFacts facts;
+    {
+        StreamCoreVersionManager versions(this, 0, suite, pluginId);
+        versions.addMatchNamesInGroup("ADBE Effect Parade", 1);
+        facts.versionMatchNames = versions.matchNames();
+    }
+    facts.hostVersion = AEVersion(suite);
+    if (mMainComp && suite) {
+        try {
+            SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
+            A_long count = 0;
+            AEGP_LayerH bottom = nullptr;
+            AEGP_LayerFlags flags = 0;
+            if (layers->AEGP_GetCompNumLayers(mMainComp->compHandle(), &count) == A_Err_NONE && count >= 1
+                && layers->AEGP_GetCompLayerByIndex(mMainComp->compHandle(), count - 1, &bottom) == A_Err_NONE
+                && layers->AEGP_GetLayerFlags(bottom, &flags) == A_Err_NONE) {
+                facts.bottomLayerAdjusts = (flags & AEGP_LayerFlag_ADJUSTMENT_LAYER) != 0;
+            }
+        } catch (int err) {
+            JXLogError("the bottom layer could not be read (host error %d)", err);
+        }
+    }
+    setHostFacts(facts);
 }
 
 void DOM::setModefyCheckData(MainCompScannerInModChecker* snapshot)

@@ -111,6 +111,28 @@ public:
     // The export option bits of this export (2 advanced character animation, 4 old mask format, ...).
     int exportOptions() const { return mExportOptions; }
     void setExportOptions(int options) { mExportOptions = options; }
+    // The render option bits the document's "settings" carry.
+    int renderOptions() const { return mRenderOptions; }
+    void setRenderOptions(int options) { mRenderOptions = options; }
+
+    // What the writers need of the host beside the compositions, captured before writing: the host's version that set the minimal engine version (every layer's root groups and its effects).
+    // and the match names that set the minimal engine version (every layer's root groups and its effects), and
+    // whether the main composition's bottom layer is an adjustment layer.
+    struct HostFacts {
+        QString hostVersion;
+        std::vector<std::string> versionMatchNames;
+        bool bottomLayerAdjusts = false;
+    };
+    // Reads them from the host for the main composition's layers. Throws the host's error when a suite cannot
+    // be acquired.
+    void captureHostFacts(SPBasicSuite* suite, int pluginId);
+    void setHostFacts(const HostFacts& facts)
+    {
+        mHostFacts = facts;
+        mHasHostFacts = true;
+    }
+    // Null until captured or set: the writers then read the host themselves.
+    const HostFacts* hostFacts() const { return mHasHostFacts ? &mHostFacts : nullptr; }
 
     // The display name of the first layer reached from the main composition (ascending host id) that shows
     // comp in the role of a dynamic template; empty when none does.
@@ -167,6 +189,9 @@ private:
     MainCompScannerInModChecker* mModifyCheck = nullptr;
     DataFileWriter mDataFileWriter;
     int mExportOptions = 2;
+    int mRenderOptions = 0;
+    HostFacts mHostFacts;
+    bool mHasHostFacts = false;
     QString mEditablePropsText;
     // The compositions whose layers are being captured, outermost first: id and display name.
     std::vector<std::pair<int, QString>> mCapturing;

@@ -18,12 +18,15 @@
 #include "Helper/CacheUtils.h"
 #include "Helper/PathGuard.h"
 #include "Model/AssetEvents.h"
+#include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/CompModifyChecker.h"
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
+#include "Model/Effects/EffectModelManager.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/LayerModel.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
@@ -118,6 +121,20 @@ bool IsProjectMusic(const QString& path)
 
 const char* const kMusicSuffixes[] = {"mp3", "aac", "wav"};
 
+// Reads the effects of every older-format layer of dom's compositions, with their data, for the writers.
+void CaptureEffects(DOM& dom)
+{
+    for (CompModel* comp : dom.comps()) {
+        for (BaseLayerModel* layer : comp->layers()) {
+            if (layer && layer->domType() == kDOMTypeJX1) {
+                if (EffectModelManager* effects = static_cast<LayerModel*>(layer)->effects()) {
+                    effects->capture();
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 DocumentModel::DocumentModel()
@@ -196,7 +213,20 @@ void DocumentModel::clear()
     mFileBin->clearCache();
 }
 
+DocumentModel::ExportOptions DocumentModel::StoredExportOptions()
+{
+    ExportOptions options;
+    options.exportBits = GlobalSettingModel::IntValue("user/JXAttrSettings", 2) | 2;
+    options.renderBits = GlobalSettingModel::IntValue("user/AttrSettings", 0);
+    return options;
+}
+
 bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
+{
+    return reload(progress, comp, StoredExportOptions());
+}
+
+bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options)
 {
     clear();
     SPBasicSuite* suite = mAssetsBin->suite();
@@ -224,8 +254,8 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
         JXLogError("there is no active composition to load");
         return false;
     }
-    // The designer's export option bits as the settings dialog keeps them; bit 2 is always on.
-    mDOM->setExportOptions(GlobalSettingModel::IntValue("user/JXAttrSettings", 2) | 2);
+    mDOM->setExportOptions(options.exportBits);
+    mDOM->setRenderOptions(options.renderBits);
     if (!mDOM->reload(mAssetsBin, comp, progress)) {
         // The document is refused whole (a composition that contains itself): nothing of it is kept.
         const std::string reason = mDOM->loadError();
@@ -323,14 +353,33 @@ bool DocumentModel::exportDocumentToFolder(
     if (!mFileBin->prepareForExport(target)) {
         return false;
     }
+    // Capture: what the writers need of the host, before anything is written. The text animations are read
+    // again by the next export.
+    struct ForgetTextAnimations {
+        class AssetsBin* bin;
+        ~ForgetTextAnimations()
+        {
+            for (AssetModel* asset : bin->assets(true)) {
+                asset->captureTextAnimation(false);
+            }
+        }
+    } forgetTextAnimations{mAssetsBin};
+    const auto captureTextAnimations = [this] {
+        for (AssetModel* asset : mAssetsBin->assets(true)) {
+            asset->captureTextAnimation(true);
+        }
+    };
+    SPBasicSuite* suite = mAssetsBin->suite();
+    mDOM->captureHostFacts(suite, mAssetsBin->pluginId());
     if (format != 0 && format != 2) {
+        captureTextAnimations();
         return exportDOM(mDOM, progress, preview, true);
     }
-    SPBasicSuite* suite = mAssetsBin->suite();
     AEGP_CompH comp = nullptr;
     DOM::GetCompFromID(suite, &comp, mDOM->mainComp()->aeID());
     class DOM older(kDOMTypeJX1);
     older.setExportOptions(mDOM->exportOptions());
+    older.setRenderOptions(mDOM->renderOptions());
     older.shareDataCounter(*mDOM);
     wireDataFiles(&older);
     if (comp) {
@@ -338,9 +387,13 @@ bool DocumentModel::exportDocumentToFolder(
             return false;
         }
         SynchronizeLayersUIKeyAndExtraData(&older, mDOM);
+        CaptureEffects(older);
+        older.captureHostFacts(suite, mAssetsBin->pluginId());
     } else {
         JXLogError("the main composition is no longer in the project: the older document is not written");
     }
+    captureTextAnimations();
+    // Write: a function of the captured documents, the asset bin, the file bin and the options.
     if (format == 0) {
         return exportDOM(&older, Scaled(progress, 0.6, 0.4), preview, true);
     }

@@ -53,17 +53,29 @@ public:
     void init(ZudezodaExtraData* data);
     // Forgets every template check, the composition set and the assets, and removes the project's cache.
     void clear();
+    // The option bits a document is captured and written with: the designer's export options and the render
+    // options of the document's "settings".
+    struct ExportOptions {
+        int exportBits = 2;
+        int renderBits = 0;
+    };
+    // The options as the settings dialog keeps them; bit 2 of the export options is always on.
+    static ExportOptions StoredExportOptions();
+
     // Captures comp (null: the host's active composition) into a cleared model, with the project's cache and
     // decoration folders prepared and installed; false, leaving the model empty, without a saved project or
     // a composition, or when a composition contains itself (the DOM's loadError names it). The host is the
-    // asset bin's.
+    // asset bin's. Without options, the stored ones.
     bool reload(const Progress& progress, AEGP_CompH comp);
+    bool reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options);
     // Writes dom's documents with the installed kind's exporter into the prepared folders, and with
     // collectFiles the asset and music files. False, with a logged reason, when nothing could be written, a
     // document does not parse (it is written for a look) or the main document or a file was not written.
     bool exportDOM(class DOM* dom, const Progress& progress, bool preview, bool collectFiles);
     // Writes a template folder: format 0 the older document, 2 both, any other value the newer; preview
-    // writes the newer one into the cache folder. False, with a logged reason, when a document was not written.
+    // writes the newer one into the cache folder. Everything the writers need of the host (the older document,
+    // its effects, the host facts of both) is captured first; the writers then read no host. False, with a
+    // logged reason, when a document was not written.
     bool exportDocumentToFolder(const QString& folder, const Progress& progress, int format, bool preview);
     // Empties the preview parts of the cache and writes the newer document there.
     bool exportForPreview(const Progress& progress);

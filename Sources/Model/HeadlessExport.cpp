@@ -37,7 +37,8 @@ int ExportWith(ZudezodaExtraData* data, const char* folder)
     DocumentModel* model = DocumentModel::Current();
     model->init(data);
     try {
-        if (!model->reload(nullptr, nullptr)) {
+        // The designer's stored options are the main window's: a headless export writes the default ones.
+        if (!model->reload(nullptr, nullptr, DocumentModel::ExportOptions())) {
             const std::string reason = DocumentModel::DOM()->loadError();
             LastError() = reason.empty() ? "the active composition could not be loaded" : reason;
             return 2;

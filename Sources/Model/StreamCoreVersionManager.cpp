@@ -15,6 +15,7 @@
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/TemplateValidCheck.h"
 #include "template/VersionManager.h"
 
@@ -36,13 +37,22 @@ std::string MatchName(const AEGP_DynamicStreamSuite5* dynamic, AEGP_StreamRefH s
 } // namespace
 
 StreamCoreVersionManager::StreamCoreVersionManager(DOM* dom, int depth)
+    : StreamCoreVersionManager(dom, depth, Fennick::Pica(), Fennick::PluginId())
+{
+}
+
+StreamCoreVersionManager::StreamCoreVersionManager(DOM* dom, int depth, SPBasicSuite* suite, int pluginId)
     : mDOM(dom)
+    , mSuite(suite)
+    , mPluginId(pluginId)
 {
     scanLayers(std::max(0, depth));
 }
 
 StreamCoreVersionManager::StreamCoreVersionManager(DOM* dom)
     : mDOM(dom)
+    , mSuite(Fennick::Pica())
+    , mPluginId(Fennick::PluginId())
 {
     scanLayers(kUnbounded);
 }
@@ -59,7 +69,7 @@ std::vector<AEGP_LayerH> StreamCoreVersionManager::layers() const
     mDOM->getCompAllLayers(mDOM->mainComp(), models);
     for (const auto& entry : models) {
         AEGP_LayerH layer = nullptr;
-        if (entry.second && DOM::GetLayerFromID(Fennick::Pica(), &layer, entry.second->aeID(), -1) && layer) {
+        if (entry.second && DOM::GetLayerFromID(mSuite, &layer, entry.second->aeID(), -1) && layer) {
             out.push_back(layer);
         }
     }
@@ -68,13 +78,13 @@ std::vector<AEGP_LayerH> StreamCoreVersionManager::layers() const
 
 void StreamCoreVersionManager::scanLayers(int depth)
 {
-    SPBasicSuite* suite = Fennick::Pica();
+    SPBasicSuite* suite = mSuite;
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     for (AEGP_LayerH layer : layers()) {
         OwnedStream root(streams.get());
         {
             SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
-            dynamic->AEGP_GetNewStreamRefForLayer(Fennick::PluginId(), layer, root.out());
+            dynamic->AEGP_GetNewStreamRefForLayer(mPluginId, layer, root.out());
         }
         store(root.get(), depth, mMatchNames);
     }
@@ -95,7 +105,7 @@ void StreamCoreVersionManager::store(AEGP_StreamRefH stream, int depth, std::vec
     if (!stream) {
         return;
     }
-    SPBasicSuite* suite = Fennick::Pica();
+    SPBasicSuite* suite = mSuite;
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     AEGP_StreamGroupingType grouping = 0;
@@ -112,7 +122,7 @@ void StreamCoreVersionManager::store(AEGP_StreamRefH stream, int depth, std::vec
     const int next = depth == kUnbounded ? kUnbounded : depth - 1;
     for (A_long i = 0; i < count; ++i) {
         OwnedStream member(streams.get());
-        dynamic->AEGP_GetNewStreamRefByIndex(Fennick::PluginId(), stream, i, member.out());
+        dynamic->AEGP_GetNewStreamRefByIndex(mPluginId, stream, i, member.out());
         store(member.get(), next, names);
     }
 }
@@ -129,7 +139,7 @@ bool StreamCoreVersionManager::addMatchNamesInGroup(std::string path)
 
 bool StreamCoreVersionManager::addPath(const std::string& path, int depth)
 {
-    SPBasicSuite* suite = Fennick::Pica();
+    SPBasicSuite* suite = mSuite;
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     const std::vector<std::string> steps = SplitStringBySingleSymbol(path, "$$");
     bool found = false;
@@ -137,7 +147,7 @@ bool StreamCoreVersionManager::addPath(const std::string& path, int depth)
         AEGP_StreamRefH root = nullptr;
         {
             SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
-            dynamic->AEGP_GetNewStreamRefForLayer(Fennick::PluginId(), layer, &root);
+            dynamic->AEGP_GetNewStreamRefForLayer(mPluginId, layer, &root);
         }
         std::vector<std::unique_ptr<OwnedStream>> held;
         held.push_back(std::make_unique<OwnedStream>(streams.get(), root));
@@ -145,7 +155,7 @@ bool StreamCoreVersionManager::addPath(const std::string& path, int depth)
         bool whole = current != nullptr;
         for (const std::string& step : steps) {
             AEGP_StreamRefH member = nullptr;
-            if (!whole || !getTargetSubStreamInGroup(Fennick::PluginId(), current, step, &member) || !member) {
+            if (!whole || !getTargetSubStreamInGroup(mPluginId, current, step, &member) || !member) {
                 whole = false;
                 break;
             }
@@ -163,7 +173,7 @@ bool StreamCoreVersionManager::addPath(const std::string& path, int depth)
 bool StreamCoreVersionManager::getTargetSubStreamInGroup(
     int pluginId, AEGP_StreamRefH group, std::string matchName, AEGP_StreamRefH* member)
 {
-    SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(Fennick::Pica(), kAEGPDynamicStreamSuite, 5);
+    SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(mSuite, kAEGPDynamicStreamSuite, 5);
     AEGP_StreamGroupingType grouping = 0;
     dynamic->AEGP_GetStreamGroupingType(group, &grouping);
     if (grouping != 1 || !hasTargetStream(group, matchName)) {
@@ -175,14 +185,14 @@ bool StreamCoreVersionManager::getTargetSubStreamInGroup(
 
 bool StreamCoreVersionManager::hasTargetStream(AEGP_StreamRefH group, std::string matchName)
 {
-    SPBasicSuite* suite = Fennick::Pica();
+    SPBasicSuite* suite = mSuite;
     SuiteScoper<AEGP_DynamicStreamSuite5> dynamic(suite, kAEGPDynamicStreamSuite, 5);
     SuiteScoper<AEGP_StreamSuite9> streams(suite, kAEGPStreamSuite, 9);
     A_long count = 0;
     dynamic->AEGP_GetNumStreamsInGroup(group, &count);
     for (A_long i = 0; i < count; ++i) {
         OwnedStream member(streams.get());
-        dynamic->AEGP_GetNewStreamRefByIndex(Fennick::PluginId(), group, i, member.out());
+        dynamic->AEGP_GetNewStreamRefByIndex(mPluginId, group, i, member.out());
         if (member && MatchName(dynamic.get(), member.get()) == matchName) {
             return true;
         }
@@ -203,6 +213,10 @@ std::vector<std::string> StreamCoreVersionManager::SplitStringBySingleSymbol(
 
 std::string StreamCoreVersionManager::getCoreVersion(std::string matchName)
 {
+    std::string defined;
+    if (EffectDefinitions::CoreVersion(matchName, &defined)) {
+        return defined;
+    }
     QFile file(QStringLiteral(":/streamCoreVersion/StreamCoreVersion.json"));
     if (!file.open(QIODevice::ReadOnly)) {
         return kDefaultVersion;
@@ -226,8 +240,13 @@ std::string StreamCoreVersionManager::getCoreVersion(std::string matchName)
 
 std::string StreamCoreVersionManager::getStreamsMaximumCoreVersion(DOM* dom)
 {
-    std::string result = dom && dom->type() == kDOMTypeJX1 ? "2.0.0" : "3.0.0";
-    for (const std::string& name : mMatchNames) {
+    return MaximumCoreVersion(dom && dom->type() == kDOMTypeJX1, mMatchNames);
+}
+
+std::string StreamCoreVersionManager::MaximumCoreVersion(bool olderFormat, const std::vector<std::string>& matchNames)
+{
+    std::string result = olderFormat ? "2.0.0" : "3.0.0";
+    for (const std::string& name : matchNames) {
         const std::string version = getCoreVersion(name);
         if (Core::VersionManager::compareVersion(result, version, true) == -1) {
             result = version;

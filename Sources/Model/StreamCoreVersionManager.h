@@ -1,5 +1,6 @@
-// The oldest engine version that plays a document: the highest minimal version, from the built-in table, of the
-// host properties (effects above all) that the main composition's layers use, never below the format's floor.
+// The oldest engine version that plays a document: the highest minimal version, from the effect definitions and
+// the built-in table, of the host properties (effects above all) that the main composition's layers use, never
+// below the format's floor.
 #pragma once
 
 #include <string>
@@ -14,8 +15,11 @@ class DOM;
 
 class StreamCoreVersionManager {
 public:
-    // Records the match name of every layer's root group and its members down to depth (0: the root alone).
+    // Records the match name of every layer's root group and its members down to depth (0: the root alone),
+    // through the plug-in's host.
     StreamCoreVersionManager(DOM* dom, int depth);
+    // The same through the given host.
+    StreamCoreVersionManager(DOM* dom, int depth, SPBasicSuite* suite, int pluginId);
     // The same without a depth limit.
     explicit StreamCoreVersionManager(DOM* dom);
     ~StreamCoreVersionManager();
@@ -33,10 +37,13 @@ public:
     bool isMatchNameInVector(std::vector<std::string> names, std::string name);
 
     static std::vector<std::string> SplitStringBySingleSymbol(const std::string& text, const std::string& separator);
-    // The minimal version of one match name; "2.0.0" when the table does not list it or cannot be read.
+    // The minimal version of one match name: the "core_version" of its effect definition, else the table's;
+    // "2.0.0" when neither gives one.
     static std::string getCoreVersion(std::string matchName);
     // "2.0.0" for the older format, "3.0.0" for the newer, raised by every recorded name's version.
     std::string getStreamsMaximumCoreVersion(DOM* dom);
+    // The same over the given match names, for the older format or the newer.
+    static std::string MaximumCoreVersion(bool olderFormat, const std::vector<std::string>& matchNames);
 
     const std::vector<std::string>& matchNames() const { return mMatchNames; }
 
@@ -50,6 +57,8 @@ private:
 
     std::vector<std::string> mMatchNames;
     DOM* mDOM;
+    SPBasicSuite* mSuite;
+    int mPluginId;
 };
 
 } // namespace Fennick

@@ -1,10 +1,12 @@
 // The minimal engine version of a document: the format's floor raised by the table's version of every effect
 // used in the main composition's layer tree.
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 #include "Fennick.h"
 #include "Model/AssetsBin.h"
 #include "Model/DOM.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/StreamCoreVersionManager.h"
 #include "PluginTestSupport.h"
 
@@ -38,12 +41,41 @@ std::string MinimalVersion(DOM& dom)
 
 } // namespace
 
-TEST(PluginCoreVersion, TheTableHasEightyEntriesAndUnknownNamesGiveTheFirstVersion)
+// A definition-driven effect's version is its definition's "core_version"; the table lists the others, and
+// no name is in both places.
+TEST(PluginCoreVersion, EveryVersionIsKeptInOnePlaceAndUnknownNamesGiveTheFirstVersion)
 {
     QFile file(":/streamCoreVersion/StreamCoreVersion.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonArray data = QJsonDocument::fromJson(file.readAll()).object().value("data").toArray();
-    EXPECT_EQ(data.size(), 80);
+    std::map<std::string, std::string> table;
+    for (const QJsonValue& row : data) {
+        const QJsonObject entry = row.toObject();
+        ASSERT_EQ(entry.size(), 1);
+        table[entry.begin().key().toStdString()] = entry.begin().value().toString().toStdString();
+    }
+    EXPECT_EQ(table.size(), static_cast<size_t>(data.size())) << "a name listed twice";
+    const QDir definitions(EffectDefinitions::Folder());
+    int defined = 0;
+    for (const QString& name : definitions.entryList({"*.json"}, QDir::Files)) {
+        QFile definition(definitions.filePath(name));
+        ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(definition.readAll()).object();
+        const std::string matchName = root.value("match_name").toString().toStdString();
+        SCOPED_TRACE(matchName);
+        if (root.contains("core_version")) {
+            ++defined;
+            EXPECT_EQ(table.count(matchName), 0u) << "also in the table";
+            const std::string version = root.value("core_version").toString().toStdString();
+            EXPECT_EQ(StreamCoreVersionManager::getCoreVersion(matchName), version);
+        } else if (table.count(matchName)) {
+            EXPECT_EQ(StreamCoreVersionManager::getCoreVersion(matchName), table.at(matchName));
+        }
+    }
+    EXPECT_GT(defined, 0);
+    for (const auto& row : table) {
+        EXPECT_EQ(StreamCoreVersionManager::getCoreVersion(row.first), row.second) << row.first;
+    }
     struct Row {
         const char* name;
         const char* version;
@@ -51,7 +83,7 @@ TEST(PluginCoreVersion, TheTableHasEightyEntriesAndUnknownNamesGiveTheFirstVersi
     for (const Row& row :
         std::vector<Row>{{"ADBE Tritone", "1.4.0"}, {"JX_Glow", "2.2.11"}, {"CC Radial Blur", "2.2.9"},
             {"JX_Star_Glow", "3.6.1"}, {"JX_Sketch", "3.6.2"}, {"ADBE Slider Control", "3.0.0"},
-            {"JX_Quick3D", "3.4.0"}, {"Unknown Effect", "2.0.0"}, {"jx_glow", "2.0.0"}}) {
+            {"JX_Quick3D", "3.4.0"}, {"ADBE Magnify", "3.6.4"}, {"Unknown Effect", "2.0.0"}, {"jx_glow", "2.0.0"}}) {
         EXPECT_EQ(StreamCoreVersionManager::getCoreVersion(row.name), row.version) << row.name;
     }
     EXPECT_EQ(

@@ -26,6 +26,7 @@
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
+#include "Model/Zudezoda/NormalTemplateZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
 
 using HostStandIn::FakeHost;
@@ -386,7 +387,9 @@ TEST_F(PluginExportPipeline, EachKindsWriterPutsTheKeysInItsOrder)
         Loaded loaded(temp);
         AEGP_GlobalRefcon refcon = nullptr;
         ASSERT_EQ(EntryPointFunc(loaded.host.pica(), 1, 0, 1, &refcon), A_Err_NONE);
-        BaseZudezoda::Register(kTemplateNormal, nullptr);
+        // The normal kind's own writer in place of the test's.
+        BaseZudezoda::Register(
+            kTemplateNormal, [](ZudezodaExtraData* data) { return new NormalTemplateZudezoda(data); });
         for (const auto& c : cases) {
             SCOPED_TRACE(c.kind);
             DocumentModel::Current()->init(ZudezodaExtraData::Data(c.kind));

@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,26 @@ TEST_F(PluginGeneralEffect, ColoursAndLayerReferences)
     for (const auto& r : references) {
         EXPECT_STREQ(effects[r.effect]["data"][0]["value"].GetString(), r.uuid) << r.what;
     }
+}
+
+// Captured effects, layer references included, are written as the host gave them with every suite refused.
+TEST_F(PluginGeneralEffect, CapturedEffectsAreWrittenWithNoHostCall)
+{
+    // Data files are numbered on from one export to the next.
+    const auto numbered
+        = [](const std::string& json) { return std::regex_replace(json, std::regex("data[0-9]+\\.json"), "data"); };
+    exported();
+    const std::string live = numbered(text);
+    ASSERT_NE(live.find("\"data\":\"data\""), std::string::npos) << live;
+    controls()->effects()->capture();
+    for (const char* suite : {kAEGPEffectSuite, kAEGPStreamSuite, kAEGPDynamicStreamSuite, kAEGPLayerSuite,
+             kAEGPKeyframeSuite, kAEGPCompSuite, kAEGPItemSuite}) {
+        host.refuseSuite(suite);
+    }
+    const size_t calls = host.calls().size();
+    exported();
+    EXPECT_EQ(numbered(text), live);
+    EXPECT_EQ(host.calls().size(), calls) << host.calls().back();
 }
 
 // A keyed parameter sends every parameter into one data file; the static one is written there with one frame.

@@ -1,5 +1,7 @@
 // The exporters' shared key writers: identifiers, frame rates, the asset order and the editor groups.
 #include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 #include <QRegularExpression>
 
@@ -12,6 +14,7 @@
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/Zudezoda/CameraTemplateZudezoda.h"
 #include "Model/Zudezoda/DynamicTemplateZudezoda.h"
+#include "Model/Zudezoda/NormalTemplateZudezoda.h"
 
 using namespace NQVideoEngine::Fennick;
 
@@ -136,6 +139,39 @@ TEST(PluginZudezodaBase, TheFactoryGivesTheKindsWriterAndNothingForNoSettingsOrA
     std::unique_ptr<ZudezodaExtraData> camera(ZudezodaExtraData::Data(kTemplateCamera));
     std::unique_ptr<BaseZudezoda> cameraWriter(BaseZudezoda::Zudezoda(camera.get()));
     EXPECT_NE(dynamic_cast<CameraTemplateZudezoda*>(cameraWriter.get()), nullptr);
+}
+
+// The normal, filter and sticker writers are registered like the other kinds: without their row there is none.
+TEST(PluginZudezodaBase, TheNormalFilterAndStickerWritersAreRegistryRowsLikeTheOtherKinds)
+{
+    PluginTest::RunInChild([](const QString&) {
+        const struct {
+            TemplateType kind;
+            BaseZudezoda::Factory factory;
+            const std::type_info* writer;
+        } cases[] = {
+            {kTemplateNormal, [](ZudezodaExtraData* d) -> BaseZudezoda* { return new NormalTemplateZudezoda(d); },
+                &typeid(NormalTemplateZudezoda)},
+            {kTemplateFilter, [](ZudezodaExtraData* d) -> BaseZudezoda* { return new FilterTemplateZudezoda(d); },
+                &typeid(FilterTemplateZudezoda)},
+            {kTemplateSticker, [](ZudezodaExtraData* d) -> BaseZudezoda* { return new StickerTemplateZudezoda(d); },
+                &typeid(StickerTemplateZudezoda)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.kind);
+            std::unique_ptr<ZudezodaExtraData> data(ZudezodaExtraData::Data(c.kind));
+            std::unique_ptr<BaseZudezoda> registered(BaseZudezoda::Zudezoda(data.get()));
+            ASSERT_NE(registered, nullptr);
+            EXPECT_TRUE(typeid(*registered) == *c.writer) << typeid(*registered).name();
+            BaseZudezoda::Register(c.kind, nullptr);
+            EXPECT_EQ(std::unique_ptr<BaseZudezoda>(BaseZudezoda::Zudezoda(data.get())), nullptr)
+                << "no writer outside the registry";
+            BaseZudezoda::Register(c.kind, c.factory);
+            std::unique_ptr<BaseZudezoda> again(BaseZudezoda::Zudezoda(data.get()));
+            ASSERT_NE(again, nullptr);
+            EXPECT_TRUE(typeid(*again) == *c.writer) << typeid(*again).name();
+        }
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Model/Effects/BezierWarpEffects.h"
 
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 #include "Model/Effects/EffectTracks.h"
 
@@ -7,6 +8,10 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<BezierWarp>("JX_Bezier_Warp")
+    && RegisterEffectConverter<NormalBezierWarp>("ADBE BEZMESH");
 
 std::vector<int> Range(int from, int to)
 {

@@ -6,6 +6,7 @@
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
 #include "Model/AssetsBin.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 #include "Model/LayerModel.h"
 
@@ -13,6 +14,15 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<GaussianBlurEffect>("JX_Gaussian_Blur")
+    && RegisterEffectConverter<BilateralBlurEffect>("JX_Bilateral_Blur")
+    && RegisterEffectConverter<GaussianBlurEffect>("ADBE Fast Blur")
+    && RegisterEffectConverter<GaussianBlurEffect>("ADBE Box Blur2")
+    && RegisterEffectConverter<GaussianBlurEffect>("ADBE Gaussian Blur 2")
+    && RegisterEffectConverter<GaussianBlurEffect>("ADBE Gaussian Blur")
+    && RegisterEffectConverter<DirectionalBlurEffect>("ADBE Motion Blur");
 
 // A blur radius: the sample truncated toward zero.
 void WriteRadius(JsonWriter& writer, float sample)

@@ -2,12 +2,16 @@
 
 #include "Helper/StreamHelper.h"
 #include "Helper/SuiteScoper.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<ChannelShift>("JX_Channel_Shift");
 
 // Parameter index -> position in the stream list.
 const std::vector<int> kParams = {1, 2, 3, 5, 6, 7, 10, 11, 12};

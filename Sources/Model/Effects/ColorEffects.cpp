@@ -1,11 +1,20 @@
 #include "Model/Effects/ColorEffects.h"
 
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<ContrastEffect>("JX_Contrast")
+    && RegisterEffectConverter<GammaEffect>("JX_Gamma")
+    && RegisterEffectConverter<HueAndSaturationEffect>("JX_Hue_And_Saturation")
+    && RegisterEffectConverter<RemoveColorMatteEffect>("ADBE Remove Color Matting")
+    && RegisterEffectConverter<TintEffect>("ADBE Tint")
+    && RegisterEffectConverter<TritoneEffect>("ADBE Tritone");
 
 using Sampling = EffectSampling;
 

@@ -1,5 +1,6 @@
 #include "Model/Effects/CornerPinEffects.h"
 
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 #include "Model/Effects/EffectTracks.h"
 
@@ -7,6 +8,11 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<NormalCornerPinEffect>("ADBE Corner Pin")
+    && RegisterEffectConverter<PowerPinEffect>("CC Power Pin")
+    && RegisterEffectConverter<ExtendCornerPin>("JX_Corner_Pin");
 
 template <typename Record>
 void WriteCorners(JsonWriter& writer, DOM* dom, bool dataToCache, const std::vector<Record>& records)

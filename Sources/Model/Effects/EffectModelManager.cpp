@@ -11,6 +11,8 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/Effects/EffectModel.h"
+#include "Model/Effects/EffectRegistry.h"
+#include "Model/Effects/GeneralEffect.h"
 #include "Model/Effects/MotionTileEffect.h"
 #include "Model/Jx2LayerModel.h"
 #include "Model/LayerModel.h"
@@ -118,15 +120,43 @@ bool EffectModelManager::hasEffect(const QString& matchName) const
     return found;
 }
 
-void EffectModelManager::writeMembers(
-    JsonWriter& writer, EffectModel& converter, const char* matchName, const std::string& name, bool dataToCache) const
+EffectModelManager::EffectModelManager(LayerModel* layerModel, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
+    : mBasicSuite(suite)
+    , mPluginId(pluginId)
+    , mLayerHandle(layer)
+    , mLayerModel(layerModel)
+{
+}
+
+EffectModelManager::~EffectModelManager() = default;
+
+void EffectModelManager::capture()
+{
+    std::vector<Captured> captured;
+    forEachEffect(true, [&](const Applied& applied) {
+        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
+        if (converter) {
+            read(*converter, applied.displayName);
+            captured.push_back(Captured{applied.matchName, std::move(converter)});
+        }
+        return true;
+    });
+    mCaptured = std::move(captured);
+    mIsCaptured = true;
+}
+
+void EffectModelManager::read(EffectModel& converter, const std::string& name) const
 {
     converter.mBasicSuite = mBasicSuite;
     converter.mPluginId = mPluginId;
     converter.mLayerHandle = mLayerHandle;
     converter.mEffectName = name;
     converter.readEffectData(mBasicSuite, mPluginId, mLayerHandle);
+}
 
+void EffectModelManager::writeMembers(
+    JsonWriter& writer, EffectModel& converter, const char* matchName, bool dataToCache) const
+{
     writer.Key("name");
     writer.String(matchName);
     writer.Key("effect_version");
@@ -155,13 +185,24 @@ void EffectModelManager::writeMembers(
 void EffectModelManager::exportEffect(JsonWriter& writer, const char* matchName) const
 {
     writer.StartObject();
+    if (mIsCaptured) {
+        for (const Captured& effect : mCaptured) {
+            if (effect.matchName == matchName) {
+                writeMembers(writer, *effect.converter, matchName, false);
+                break;
+            }
+        }
+        writer.EndObject();
+        return;
+    }
     forEachEffect(true, [&](const Applied& applied) {
         if (std::strcmp(applied.matchName, matchName) != 0) {
             return true;
         }
         std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
         if (converter) {
-            writeMembers(writer, *converter, matchName, applied.displayName, false);
+            read(*converter, applied.displayName);
+            writeMembers(writer, *converter, matchName, false);
         }
         return false;
     });
@@ -171,11 +212,21 @@ void EffectModelManager::exportEffect(JsonWriter& writer, const char* matchName)
 void EffectModelManager::exportEffects(JsonWriter& writer, bool dataToCache) const
 {
     writer.StartArray();
+    if (mIsCaptured) {
+        for (const Captured& effect : mCaptured) {
+            writer.StartObject();
+            writeMembers(writer, *effect.converter, effect.matchName.c_str(), dataToCache);
+            writer.EndObject();
+        }
+        writer.EndArray();
+        return;
+    }
     forEachEffect(true, [&](const Applied& applied) {
         std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
         if (converter) {
+            read(*converter, applied.displayName);
             writer.StartObject();
-            writeMembers(writer, *converter, applied.matchName, applied.displayName, dataToCache);
+            writeMembers(writer, *converter, applied.matchName, dataToCache);
             writer.EndObject();
         }
         return true;
@@ -186,6 +237,12 @@ void EffectModelManager::exportEffects(JsonWriter& writer, bool dataToCache) con
 std::string EffectModelManager::maximumVersion() const
 {
     std::string current = kFirstVersion;
+    if (mIsCaptured) {
+        for (const Captured& effect : mCaptured) {
+            KeepGreater(current, effect.converter->coreVersion());
+        }
+        return current;
+    }
     forEachEffect(false, [&](const Applied& applied) {
         std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
         if (converter) {
@@ -278,15 +335,22 @@ std::string EffectModelManager::ExportEffectMaximumVersion(DOM* dom)
     return current;
 }
 
-std::map<std::string, EffectModelManager::CreateFunc>& EffectModelManager::constructors()
+std::map<std::string, EffectModelManager::CreateFunc>& EffectModelManager::rows()
 {
     static std::map<std::string, CreateFunc> registry;
     return registry;
 }
 
+std::map<std::string, EffectModelManager::CreateFunc>& EffectModelManager::constructors()
+{
+    std::map<std::string, CreateFunc>& registry = rows();
+    EffectDefinitions::AddRows(registry);
+    return registry;
+}
+
 void EffectModelManager::registerEffect(std::string matchName, CreateFunc create)
 {
-    constructors()[std::move(matchName)] = create;
+    rows()[std::move(matchName)] = create;
 }
 
 EffectModel* EffectModelManager::createEffect(
@@ -296,6 +360,10 @@ EffectModel* EffectModelManager::createEffect(
     const auto it = registry.find(matchName);
     if (it == registry.end() || !it->second) {
         return nullptr;
+    }
+    if (it->second == &EffectDefinitions::CreateFromDefinition) {
+        const QString path = EffectDefinitions::Path(matchName);
+        return path.isEmpty() ? nullptr : new GeneralEffect(layerModel, effect, path);
     }
     return static_cast<EffectModel*>(it->second(layerModel, effect));
 }

@@ -1,9 +1,11 @@
 // The effects of one layer of the older document format: which are exported, their converters, and the
 // installed-effect and version services. Without a registered converter for a match name the effect is not
-// exported.
+// exported. After capture() the writers write what was captured and read nothing of the host; before it they
+// read the host as they write.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,16 @@ public:
     // Creates a new converter of an applied effect; the caller owns it (an EffectModel).
     using CreateFunc = void* (*)(LayerModel* layerModel, AEGP_EffectRefH effect);
 
-    EffectModelManager(LayerModel* layerModel, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
-        : mBasicSuite(suite)
-        , mPluginId(pluginId)
-        , mLayerHandle(layer)
-        , mLayerModel(layerModel)
-    {
-    }
+    EffectModelManager(LayerModel* layerModel, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
+    ~EffectModelManager();
+    EffectModelManager(const EffectModelManager&) = delete;
+    EffectModelManager& operator=(const EffectModelManager&) = delete;
+
+    // Reads every active, installed effect that has a converter, with its data, and keeps them for
+    // exportEffect, exportEffects and maximumVersion; replaces an earlier capture. Throws the host's error when
+    // a suite cannot be acquired (nothing is kept then).
+    void capture();
+    bool isCaptured() const { return mIsCaptured; }
 
     // The number of effects applied to the layer, active or not.
     int numEffects() const;
@@ -54,27 +59,38 @@ public:
     // The greatest effect version over every layer of the document's main composition, nested ones included.
     static std::string ExportEffectMaximumVersion(DOM* dom);
 
-    // The registry of converters by match name (compared byte for byte).
+    // The registry of converters by match name (compared byte for byte), with the definition-driven rows of the
+    // definition folder entered on first use.
     static std::map<std::string, CreateFunc>& constructors();
-    // Enters or replaces the creation function of a match name.
+    // Enters or replaces the creation function of a match name; also during static initialisation.
     static void registerEffect(std::string matchName, CreateFunc create);
-    // A new converter, or null when the match name is not registered.
+    // A new converter, or null when the match name is not registered. A definition-driven row gives the
+    // converter of the match name's definition file.
     static EffectModel* createEffect(LayerModel* layerModel, const std::string& matchName, AEGP_EffectRefH effect);
 
     static std::vector<QString> kInstalledEffects;
 
 private:
     struct Applied;
+    struct Captured {
+        std::string matchName;
+        std::unique_ptr<EffectModel> converter;
+    };
+    // The rows as registered, without entering the definition-driven ones.
+    static std::map<std::string, CreateFunc>& rows();
     // Calls visit for each active, installed effect in host order, until it returns false.
     template <typename Visit> void forEachEffect(bool withDisplayName, Visit&& visit) const;
-    // The members of one effect object.
-    void writeMembers(JsonWriter& writer, EffectModel& converter, const char* matchName, const std::string& name,
-        bool dataToCache) const;
+    // Gives the converter the effect's layer and display name and reads its data.
+    void read(EffectModel& converter, const std::string& name) const;
+    // The members of one effect object of a converter that has read its data.
+    void writeMembers(JsonWriter& writer, EffectModel& converter, const char* matchName, bool dataToCache) const;
 
     SPBasicSuite* mBasicSuite;
     int mPluginId;
     AEGP_LayerH mLayerHandle;
     LayerModel* mLayerModel;
+    std::vector<Captured> mCaptured;
+    bool mIsCaptured = false;
 };
 
 } // namespace Fennick

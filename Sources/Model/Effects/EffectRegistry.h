@@ -1,5 +1,11 @@
-// Registration of effect converters by match name.
+// Registration of effect converters by match name. A dedicated converter registers from its own file; the
+// definition-driven converters come from the definition files of the definition folder, one row per file.
 #pragma once
+
+#include <map>
+#include <string>
+
+#include <QString>
 
 #include "Model/Effects/EffectModel.h"
 #include "Model/Effects/EffectModelManager.h"
@@ -12,6 +18,33 @@ template <typename Converter> void* CreateEffectConverter(LayerModel* layerModel
 {
     return static_cast<EffectModel*>(new Converter(layerModel, effect));
 }
+
+// Registers Converter for the match name; for a file's static initialisation. Always true.
+template <typename Converter> bool RegisterEffectConverter(const char* matchName)
+{
+    EffectModelManager::registerEffect(matchName, &CreateEffectConverter<Converter>);
+    return true;
+}
+
+namespace EffectDefinitions {
+
+// The folder of the definition files: the bundle's ":/effectDefines/effects/" unless another was set.
+QString Folder();
+// Reads the definitions from folder from now on (empty: the bundle's). The rows of the earlier folder's
+// definitions are removed; the new folder's are entered at the registry's next use.
+void SetFolder(const QString& folder);
+// The definition file whose "match_name" is matchName; empty when none is.
+QString Path(const std::string& matchName);
+// The "core_version" of matchName's definition; false when no definition names it or it gives none.
+bool CoreVersion(const std::string& matchName, std::string* version);
+// The creation function of every definition-driven row: EffectModelManager::createEffect makes the converter of
+// the match name's definition for it. Called directly it makes nothing.
+void* CreateFromDefinition(LayerModel* layerModel, AEGP_EffectRefH effect);
+// Enters a definition-driven row for every definition of the folder whose match name has no row; a match name
+// with a dedicated converter keeps it. Nothing is entered again until the folder changes.
+void AddRows(std::map<std::string, EffectModelManager::CreateFunc>& rows);
+
+} // namespace EffectDefinitions
 
 } // namespace Fennick
 } // namespace NQVideoEngine

@@ -187,6 +187,10 @@ void GeneralEffect::readEffectData(SPBasicSuite* suite, int pluginId, AEGP_Layer
     GeneralEffectDefineVer1* define = validDefine();
     if (define && define->validate(suite, pluginId, layer, mEffectRef)) {
         define->readEffectData(suite, pluginId, layer, mEffectRef);
+        DOM* dom = mLayerModel ? mLayerModel->dom() : nullptr;
+        for (const auto& param : define->params) {
+            param->resolveLayers(dom, suite, layer);
+        }
     }
 }
 

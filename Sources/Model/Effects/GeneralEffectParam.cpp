@@ -88,16 +88,40 @@ void GeneralEffectParam1::toJson(DOM* dom, SPBasicSuite* basic, AEGP_LayerH laye
     writer.Key("frames");
     writer.Uint(static_cast<unsigned>(samples.size()));
     writer.Key("value");
+    const bool reference = type == AEGP_StreamType_LAYER_ID || type == AEGP_StreamType_MASK_ID;
+    const auto writeValue = [&](const ParameterValue& sample) {
+        if (reference && layersResolved) {
+            const auto found = layerUUIDs.find(sample.id);
+            const QByteArray uuid = found == layerUUIDs.end() ? QByteArray() : found->second.toUtf8();
+            writer.String(uuid.constData(), static_cast<rapidjson::SizeType>(uuid.size()));
+        } else {
+            ValueToJson(dom, basic, layer, sample, type, writer);
+        }
+    };
     if (samples.size() == 1) {
-        ValueToJson(dom, basic, layer, samples[0], type, writer);
+        writeValue(samples[0]);
     } else {
         writer.StartArray();
         for (const ParameterValue& sample : samples) {
-            ValueToJson(dom, basic, layer, sample, type, writer);
+            writeValue(sample);
         }
         writer.EndArray();
     }
     writer.EndObject();
+}
+
+void GeneralEffectParam1::resolveLayers(DOM* dom, SPBasicSuite* basic, AEGP_LayerH layer)
+{
+    if (type != AEGP_StreamType_LAYER_ID && type != AEGP_StreamType_MASK_ID) {
+        return;
+    }
+    layerUUIDs.clear();
+    for (const ParameterValue& sample : samples) {
+        if (!layerUUIDs.count(sample.id)) {
+            layerUUIDs[sample.id] = LayerID2LayerUUID(dom, basic, layer, sample.id);
+        }
+    }
+    layersResolved = true;
 }
 
 void GeneralEffectParam1::ValueToJson(

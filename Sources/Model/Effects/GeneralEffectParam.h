@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include <QJsonObject>
@@ -40,7 +41,10 @@ public:
     // Samples the stream over the window (CommonUtils::CollectParameterValueFunc).
     void readData(SPBasicSuite* basic, int pluginId, AEGP_StreamRefH stream, A_Time timeBase, double inPoint,
         double duration, double compDuration, double frameDuration);
-    // The parameter object: name, match name, start frame, type, index, frame count and value(s).
+    // For a layer or mask parameter, finds the uuid of every sampled reference, so that toJson reads no host.
+    void resolveLayers(DOM* dom, SPBasicSuite* basic, AEGP_LayerH layer);
+    // The parameter object: name, match name, start frame, type, index, frame count and value(s). A layer or
+    // mask reference not resolved before is looked up in the host.
     void toJson(DOM* dom, SPBasicSuite* basic, AEGP_LayerH layer, JsonWriter& writer, bool dataToCache) const;
 
     // One sample by type: points and colours as arrays, a one-dimensional value as a number, a layer or mask
@@ -65,6 +69,9 @@ public:
     bool forceInteger = false;
     bool disableAnimation = false;
     bool hasName = false;
+    // The uuids of the sampled layer or mask references by host id, after resolveLayers.
+    std::map<int32_t, QString> layerUUIDs;
+    bool layersResolved = false;
 };
 
 } // namespace Fennick

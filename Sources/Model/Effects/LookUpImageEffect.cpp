@@ -6,10 +6,18 @@
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<LookUpImageEffect>("JX_Look_Up_Image");
+
+} // namespace
 
 LookUpImageEffect::~LookUpImageEffect() = default;
 

@@ -1,6 +1,7 @@
 #include "Model/Effects/MotionTileEffect.h"
 
 #include "Helper/StreamHelper.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 #include "Model/Effects/EffectTracks.h"
 
@@ -8,6 +9,9 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<MotionTileEffect>("ADBE Tile");
 
 constexpr double kMaxOutput = 4096.0;
 

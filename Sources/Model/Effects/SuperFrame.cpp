@@ -3,6 +3,7 @@
 #include "Helper/SuiteScoper.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 #include "Model/LayerModel.h"
 
@@ -10,6 +11,9 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<SuperFrame>("JX_Super_Frame");
 
 // Parameters in the order of the stream list.
 const std::vector<int> kParams = {1, 2, 3, 5, 6, 7, 8, 10, 12, 13, 14, 15, 17};

@@ -1,7 +1,16 @@
 #include "Model/Effects/SuperMosaic.h"
 
+#include "Model/Effects/EffectRegistry.h"
+
 namespace NQVideoEngine {
 namespace Fennick {
+
+namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<SuperMosaic>("JX_Super_Mosaic");
+
+} // namespace
 
 SuperMosaic::SuperMosaic(LayerModel* layerModel, AEGP_EffectRefH effect)
     : TrackEffect(layerModel, effect,

@@ -1,7 +1,16 @@
 #include "Model/Effects/VenetianBlinds.h"
 
+#include "Model/Effects/EffectRegistry.h"
+
 namespace NQVideoEngine {
 namespace Fennick {
+
+namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<VenetianBlinds>("ADBE Venetian Blinds");
+
+} // namespace
 
 VenetianBlinds::VenetianBlinds(LayerModel* layerModel, AEGP_EffectRefH effect)
     : TrackEffect(layerModel, effect,

@@ -1,10 +1,18 @@
 #include "Model/Effects/VignetteEffect.h"
 
 #include "Helper/SuiteScoper.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "Model/Effects/EffectSampling.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+namespace {
+
+// The host effects this file converts, by match name.
+const bool kRegistered = RegisterEffectConverter<VignetteEffect>("JX_Vignette");
+
+} // namespace
 
 void VignetteEffect::AnimationData::toJson(JsonWriter& writer) const
 {

@@ -163,7 +163,31 @@ void TextDataModelManager::exportTextData(DOM* dom, JsonWriter& writer, bool pre
     dom->writeDataFile(QString::fromUtf8(buffer.GetString()), name, preview);
 }
 
+void TextDataModelManager::capture()
+{
+    mCaptured = false;
+    for (const bool preview : {false, true}) {
+        rapidjson::StringBuffer buffer;
+        JsonWriter writer(buffer);
+        mCapturedResult[preview] = readTextData(writer, preview);
+        mCapturedText[preview].assign(buffer.GetString(), buffer.GetSize());
+    }
+    mCaptured = true;
+    hasAnimation();
+}
+
 bool TextDataModelManager::exportTextDataPrivate(JsonWriter& writer, bool preview)
+{
+    if (!mCaptured) {
+        return readTextData(writer, preview);
+    }
+    writer.SetMaxDecimalPlaces(3);
+    const std::string& text = mCapturedText[preview];
+    writer.RawValue(text.c_str(), text.size(), rapidjson::kObjectType);
+    return mCapturedResult[preview];
+}
+
+bool TextDataModelManager::readTextData(JsonWriter& writer, bool preview)
 {
     bool result = false;
     SuiteScoper<AEGP_LayerSuite13> layers(mBasic, kAEGPLayerSuite, 13);

@@ -59,13 +59,19 @@ public:
     // to the layer's own).
     void setEditData(AssetEditorTextDataModel* editData) { mEditData = editData; }
 
+    // Reads the "text_anim" object for the export and for a preview, and whether the layer animates, so that the
+    // writers below read no host until forgetCapture; replaces an earlier capture. Throws the host's error when a
+    // suite cannot be acquired (nothing is kept then).
+    void capture();
+    void forgetCapture() { mCaptured = false; }
+
     // Computed once, on the first call, and kept.
     bool hasAnimation();
     // Writes "text_anim": the object inline (also without a composition set), else the name of a new data file of
     // the set that holds it (written to the cache data folder when preview). A file not written is logged.
     void exportTextData(DOM* dom, JsonWriter& writer, bool preview, bool inlineData);
-    // Writes the "text_anim" object; true when the layer carries text animation. Limits the writer to three
-    // decimal places, and leaves it so.
+    // Writes the "text_anim" object, the captured one after capture; true when the layer carries text animation.
+    // Limits the writer to three decimal places, and leaves it so.
     bool exportTextDataPrivate(JsonWriter& writer, bool preview);
     // Writes the "text_property" object.
     void textDataToJson(JsonWriter& writer, bool preview);
@@ -91,6 +97,13 @@ private:
     TextLayerData* mLayerData;
     AssetEditorTextDataModel* mEditData = nullptr;
     std::unique_ptr<bool> mHasAnimation;
+    // The captured "text_anim" text and result, for the export (0) and a preview (1).
+    bool mCaptured = false;
+    std::string mCapturedText[2];
+    bool mCapturedResult[2] = {false, false};
+
+    // Reads the host and writes the "text_anim" object (exportTextDataPrivate without a capture).
+    bool readTextData(JsonWriter& writer, bool preview);
 };
 
 } // namespace Fennick

@@ -12,10 +12,7 @@
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
-#include "Model/DocumentModel.h"
-#include "Model/GlobalSettingModel.h"
 #include "Model/StreamCoreVersionManager.h"
-#include "Model/Zudezoda/NormalTemplateZudezoda.h"
 #include "core/corelog.h"
 
 namespace NQVideoEngine {
@@ -43,12 +40,12 @@ std::function<QString()>& OSVersionSource()
 
 } // namespace
 
-void BaseZudezoda::exportGlobalSettings(JsonWriter& writer)
+void BaseZudezoda::exportGlobalSettings(DOM* dom, JsonWriter& writer)
 {
     writer.Key("settings");
     writer.StartObject();
     writer.Key("attr");
-    writer.Int(GlobalSettingModel::IntValue("user/AttrSettings", 0));
+    writer.Int(dom ? dom->renderOptions() : 0);
     writer.EndObject();
 }
 
@@ -92,16 +89,17 @@ void BaseZudezoda::exportBasicInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer
     writer.EndArray();
 }
 
-void BaseZudezoda::exportVariousVersion(AssetsBin* bin, DOM* dom, JsonWriter& writer)
+void BaseZudezoda::exportVariousVersion(AssetsBin*, DOM* dom, JsonWriter& writer)
 {
-    StreamCoreVersionManager versions(dom, 0);
-    versions.addMatchNamesInGroup("ADBE Effect Parade", 1);
+    const DOM::HostFacts none;
+    const DOM::HostFacts& facts = dom->hostFacts() ? *dom->hostFacts() : none;
     writer.Key("minimal_core_version");
-    writer.String(versions.getStreamsMaximumCoreVersion(dom).c_str());
+    writer.String(
+        StreamCoreVersionManager::MaximumCoreVersion(dom->type() == kDOMTypeJX1, facts.versionMatchNames).c_str());
     writer.Key("zudezoda_version");
     writer.String(QString("%1.%2.%3.%4").arg(3).arg(6).arg(4).arg("release").toUtf8().constData());
     writer.Key("ae_version");
-    writer.String(DOM::AEVersion(bin->suite()).toUtf8().constData());
+    writer.String(facts.hostVersion.toUtf8().constData());
     writer.Key("os_version");
     WriteJsonString(writer, OSVersionSource() ? OSVersionSource()() : QSysInfo::prettyProductName());
 }
@@ -109,7 +107,7 @@ void BaseZudezoda::exportVariousVersion(AssetsBin* bin, DOM* dom, JsonWriter& wr
 void BaseZudezoda::exportAssetInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles)
 {
     if (!preview) {
-        DocumentModel::AssetsBin()->getReplaceableAssetTimeRange(dom);
+        bin->getReplaceableAssetTimeRange(dom, mData);
     }
     std::vector<AssetModel*> sorted = bin->assets(true);
     SortAssets(sorted);
@@ -261,19 +259,7 @@ BaseZudezoda* BaseZudezoda::Zudezoda(ZudezodaExtraData* data)
         return nullptr;
     }
     auto it = Factories().find(data->templateType());
-    if (it != Factories().end()) {
-        return it->second(data);
-    }
-    switch (data->templateType()) {
-    case kTemplateNormal:
-        return new NormalTemplateZudezoda(data);
-    case kTemplateFilter:
-        return new FilterTemplateZudezoda(data);
-    case kTemplateSticker:
-        return new StickerTemplateZudezoda(data);
-    default:
-        return nullptr;
-    }
+    return it != Factories().end() ? it->second(data) : nullptr;
 }
 
 bool BaseZudezoda::Register(TemplateType type, Factory factory)

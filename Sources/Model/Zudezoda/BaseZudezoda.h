@@ -1,5 +1,6 @@
 // The exporter of one template kind: writes the kind's main document, its animation document and copies the
-// asset files. Each kind's writer registers its factory from its own file.
+// asset files. Each kind's writer registers its factory from its own file. The writers read no host: they
+// write what the document, its asset bin and the kind's settings hold.
 #pragma once
 
 #include <functional>
@@ -44,11 +45,12 @@ public:
     // export leaves out the editable assets' files. False when a file was not copied.
     virtual bool collectAssetFiles(AssetsBin* bin, bool preview, DOMType type);
 
-    // "settings": {"attr": the render option bits}.
-    void exportGlobalSettings(JsonWriter& writer);
+    // "settings": {"attr": the document's render option bits}.
+    void exportGlobalSettings(DOM* dom, JsonWriter& writer);
     // "description", "config_v", "version", "uuid", "size", "duration", "fps", "type", "tags".
     void exportBasicInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview);
-    // "minimal_core_version", "zudezoda_version", "ae_version", "os_version".
+    // "minimal_core_version", "zudezoda_version", "ae_version", "os_version": the first and third from the
+    // document's captured host facts (without them the format's floor and an empty version).
     void exportVariousVersion(AssetsBin* bin, DOM* dom, JsonWriter& writer);
     // "assets": the bin's assets in the asset order.
     void exportAssetInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles);

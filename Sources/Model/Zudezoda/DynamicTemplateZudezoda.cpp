@@ -380,7 +380,7 @@ void DynamicTemplateZudezoda::exportDocument(
     AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles, const std::function<void(float)>&)
 {
     writer.StartObject();
-    exportGlobalSettings(writer);
+    exportGlobalSettings(dom, writer);
     exportBasicInfos(bin, dom, writer, preview);
     exportVariousVersion(bin, dom, writer);
     data()->toJson(bin->assets(true), dom, writer);

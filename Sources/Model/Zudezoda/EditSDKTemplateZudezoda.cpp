@@ -113,7 +113,7 @@ void EditSDKTemplateZudezoda::exportDocument(
     }
     // The version keys of the other kinds are not part of a module's document.
     writer.StartObject();
-    exportGlobalSettings(writer);
+    exportGlobalSettings(dom, writer);
     exportBasicInfos(bin, dom, writer, preview);
     exportMainCompName(dom, writer);
     exportUIVersion(writer, preview);
@@ -129,39 +129,22 @@ void EditSDKTemplateZudezoda::exportDocument(
     writer.EndObject();
 }
 
-void EditSDKTemplateZudezoda::exportStickerFollowHost(AssetsBin* bin, DOM* dom, JsonWriter& writer)
+void EditSDKTemplateZudezoda::exportStickerFollowHost(AssetsBin*, DOM* dom, JsonWriter& writer)
 {
-    SPBasicSuite* suite = bin->suite();
-    if (!dom || !dom->mainComp() || !suite) {
+    if (!dom || !dom->mainComp() || !dom->hostFacts() || !dom->hostFacts()->bottomLayerAdjusts) {
         return;
     }
-    AEGP_LayerFlags flags = 0;
-    try {
-        SuiteScoper<AEGP_LayerSuite13> layers(suite, kAEGPLayerSuite, 13);
-        A_long count = 0;
-        AEGP_LayerH bottom = nullptr;
-        if (layers->AEGP_GetCompNumLayers(dom->mainComp()->compHandle(), &count) != A_Err_NONE || count < 1
-            || layers->AEGP_GetCompLayerByIndex(dom->mainComp()->compHandle(), count - 1, &bottom) != A_Err_NONE
-            || layers->AEGP_GetLayerFlags(bottom, &flags) != A_Err_NONE) {
-            return;
-        }
-    } catch (int err) {
-        JXLogError("the sticker's bottom layer could not be read (host error %d)", err);
-        return;
-    }
-    if (flags & AEGP_LayerFlag_ADJUSTMENT_LAYER) {
-        writer.Key("sticker");
-        writer.StartObject();
-        writer.Key("follow_host");
-        writer.Bool(true);
-        writer.EndObject();
-    }
+    writer.Key("sticker");
+    writer.StartObject();
+    writer.Key("follow_host");
+    writer.Bool(true);
+    writer.EndObject();
 }
 
 void EditSDKTemplateZudezoda::exportCustomEditSDKTemplte(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview)
 {
     writer.StartObject();
-    exportGlobalSettings(writer);
+    exportGlobalSettings(dom, writer);
     exportBasicInfos(bin, dom, writer, preview);
     writer.Key("mod_type");
     writer.Int(moduleTye());

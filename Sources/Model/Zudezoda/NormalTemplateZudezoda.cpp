@@ -5,6 +5,16 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+namespace {
+
+const bool kRegistered = BaseZudezoda::Register(kTemplateNormal,
+                             [](ZudezodaExtraData* data) { return new NormalTemplateZudezoda(data); })
+    && BaseZudezoda::Register(kTemplateFilter, [](ZudezodaExtraData* data) { return new FilterTemplateZudezoda(data); })
+    && BaseZudezoda::Register(
+        kTemplateSticker, [](ZudezodaExtraData* data) { return new StickerTemplateZudezoda(data); });
+
+} // namespace
+
 void NormalTemplateZudezoda::exportUIVersion(JsonWriter& writer, bool)
 {
     writer.Key("ui_version");
@@ -13,7 +23,7 @@ void NormalTemplateZudezoda::exportUIVersion(JsonWriter& writer, bool)
 
 void NormalTemplateZudezoda::exportCommonKeys(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview)
 {
-    exportGlobalSettings(writer);
+    exportGlobalSettings(dom, writer);
     exportBasicInfos(bin, dom, writer, preview);
     exportVariousVersion(bin, dom, writer);
     exportMainCompName(dom, writer);

@@ -1,0 +1,269 @@
+// The export as capture, then write: every writer on a document built without a host, the headless export's
+// options, and a definition file added to the definition folder reaching the older document.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include "FakeHost.h"
+#include "Fennick.h"
+#include "Model/AssetModel.h"
+#include "Model/AssetsBin.h"
+#include "Model/CompModel.h"
+#include "Model/DOM.h"
+#include "Model/DocumentModel.h"
+#include "Model/Effects/EffectRegistry.h"
+#include "Model/GlobalSettingModel.h"
+#include "Model/HeadlessExport.h"
+#include "Model/StreamCoreVersionManager.h"
+#include "Model/Zudezoda/BaseZudezoda.h"
+#include "Model/ZudezodaExtraData.h"
+#include "PluginTestSupport.h"
+#include "StubLayerModel.h"
+
+using HostStandIn::FakeHost;
+using namespace NQVideoEngine::Fennick;
+using PluginTest::StubLayer;
+
+namespace {
+
+const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
+
+QJsonDocument ReadJson(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+}
+
+// The plug-in started over a fixture saved as temp/project/project.aep, with its active composition as the
+// host's active item.
+struct StartedHost {
+    StartedHost(const QString& temp, const QString& fixture)
+    {
+        QDir().mkpath(temp + "/project");
+        QString error;
+        EXPECT_TRUE(host.loadProject(fixture, &error)) << error.toStdString();
+        host.project().path = temp + "/project/project.aep";
+        QFile project(host.project().path);
+        project.open(QIODevice::WriteOnly);
+        project.close();
+        host.setHostVersion("24.0");
+        AEGP_GlobalRefcon refcon = nullptr;
+        EXPECT_EQ(EntryPointFunc(host.pica(), 1, 0, 1, &refcon), A_Err_NONE);
+        DocumentModel::AssetsBin()->setHost(host.pica(), 1);
+    }
+    FakeHost host;
+};
+
+TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
+{
+    PluginTest::RunInChild([](const QString&) {
+        ASSERT_EQ(Fennick::Pica(), nullptr) << "no host is started in this process";
+        AssetsBin bin;
+        DOM dom(kDOMTypeJX2);
+        bin.setDocument(&dom);
+        CompModel::Values values;
+        values.id = 1;
+        values.displayName = "Main";
+        values.width = 320;
+        values.height = 240;
+        values.frameRate = 25;
+        values.duration = {4, 1};
+        values.background = QColor(0x11, 0x22, 0x33);
+        CompModel main(&bin, &dom, values);
+        dom.setMainComp(&main);
+        AssetModel* photo
+            = bin.insertAsset(new AssetModel(&bin, AssetModel::kTypeFile, 90, "photo", "photo", "photo", "photo.png"));
+        bin.setAssetToEditable(photo, true);
+        StubLayer layer(&bin, &dom, 11, "Photo", "photo");
+        layer.holder = &main;
+        layer.outFrame = 100;
+        main.appendLayer(&layer);
+        dom.setRenderOptions(5);
+        DOM::HostFacts facts;
+        facts.hostVersion = "24.0x1";
+        facts.versionMatchNames = {"ADBE Transform Group", "ADBE Effect Parade", "JX_Star_Glow"};
+        facts.bottomLayerAdjusts = true;
+        dom.setHostFacts(facts);
+
+        const struct {
+            const char* what;
+            TemplateType kind; // kTemplateEditSDK: the module
+            int module;
+            bool versions; // the document carries the version keys
+        } cases[] = {
+            {"normal", kTemplateNormal, 0, true},
+            {"filter", kTemplateFilter, 0, true},
+            {"sticker", kTemplateSticker, 0, true},
+            {"dynamic", kTemplateDynamic, 0, true},
+            {"camera", kTemplateCamera, 0, true},
+            {"transition", kTemplateEditSDK, kModuleVideoTransition, false},
+            {"module filter", kTemplateEditSDK, kModuleFilter, false},
+            {"video effect", kTemplateEditSDK, kModuleVideoEffect, false},
+            {"video animation", kTemplateEditSDK, kModuleVideoAnimation, false},
+            {"track animation", kTemplateEditSDK, kModuleTrackAnimation, false},
+            {"text bubble", kTemplateEditSDK, kModuleTextBubble, false},
+            {"text style", kTemplateEditSDK, kModuleTextStyle, false},
+            {"text animation", kTemplateEditSDK, kModuleTextAnimation, false},
+            {"module sticker", kTemplateEditSDK, kModuleSticker, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::unique_ptr<ZudezodaExtraData> data(c.kind == kTemplateEditSDK
+                    ? ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(c.module))
+                    : ZudezodaExtraData::Data(c.kind));
+            ASSERT_NE(data, nullptr);
+            std::unique_ptr<BaseZudezoda> writer(BaseZudezoda::Zudezoda(data.get()));
+            ASSERT_NE(writer, nullptr);
+            const std::string text = PluginTest::JsonText(
+                [&](JsonWriter& json) { writer->exportDocument(&bin, &dom, json, false, false, [](float) {}); }, 3);
+            const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+            ASSERT_FALSE(document.isEmpty()) << text;
+            EXPECT_EQ(document.value("settings").toObject(), QJsonObject({{"attr", 5}}));
+            EXPECT_EQ(document.value("size").toArray(), QJsonArray({320, 240}));
+            EXPECT_EQ(document.contains("ae_version"), c.versions);
+            if (c.versions) {
+                EXPECT_EQ(document.value("ae_version").toString(), "24.0x1");
+                EXPECT_EQ(document.value("minimal_core_version").toString(),
+                    QString::fromStdString(StreamCoreVersionManager::getCoreVersion("JX_Star_Glow")));
+                EXPECT_EQ(document.value("minimal_core_version").toString(), "3.6.1");
+            }
+            if (c.module == kModuleSticker) {
+                EXPECT_EQ(document.value("sticker").toObject(), QJsonObject({{"follow_host", true}}));
+            }
+            const std::string animation = PluginTest::JsonText(
+                [&](JsonWriter& json) { writer->exportAnimationInfos(&dom, json, false); }, 5);
+            EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(animation)).isArray()) << animation;
+        }
+        EXPECT_EQ(Fennick::Pica(), nullptr);
+        dom.setMainComp(nullptr);
+    });
+}
+
+TEST(PluginCapturedExport, TheHeadlessExportWritesTheDefaultOptionsWhateverTheDesignerStored)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        GlobalSettingModel::SetValue("user/AttrSettings", 5);
+        GlobalSettingModel::SetValue("user/JXAttrSettings", 2 | 16);
+        StartedHost started(temp, kFixtures + "/export_pipeline.json");
+        QDir().mkpath(temp + "/out");
+        ASSERT_EQ(ZudezodaExportTemplate("normal", (temp + "/out").toUtf8().constData()), 0) << ZudezodaExportError();
+        for (const char* name : {"jx.json", "config.json"}) {
+            EXPECT_EQ(ReadJson(temp + "/out/" + name).object().value("settings").toObject(), QJsonObject({{"attr", 0}}))
+                << name;
+        }
+        EXPECT_EQ(DocumentModel::DOM()->exportOptions(), 2);
+        // The main window still captures with what the designer stored.
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+        EXPECT_EQ(DocumentModel::DOM()->exportOptions(), 2 | 16);
+        EXPECT_EQ(DocumentModel::DOM()->renderOptions(), 5);
+    });
+}
+
+// A text asset's animation, once captured, is written as the host gave it with every suite refused; forgotten,
+// it is read from the host again.
+TEST(PluginCapturedExport, CapturedTextAnimationsAreWrittenWithNoHostCall)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        StartedHost started(temp, kFixtures + "/text_animators.json");
+        started.host.project().activeItem = 1;
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+        const auto written = [](AssetModel* asset) {
+            return PluginTest::JsonText(
+                [&](JsonWriter& json) {
+                    json.StartObject();
+                    asset->textAnimatorDataToJson(nullptr, json, false, true);
+                    json.EndObject();
+                },
+                5);
+        };
+        std::vector<AssetModel*> texts;
+        std::vector<std::string> live;
+        for (AssetModel* asset : DocumentModel::AssetsBin()->assets(true)) {
+            if (asset->getType() == AssetModel::kTypeText) {
+                texts.push_back(asset);
+                live.push_back(written(asset));
+            }
+        }
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NE(live.front().find("\"animator\""), std::string::npos) << live.front();
+        for (AssetModel* asset : texts) {
+            asset->captureTextAnimation(true);
+        }
+        for (const char* suite : {kAEGPLayerSuite, kAEGPStreamSuite, kAEGPDynamicStreamSuite, kAEGPKeyframeSuite,
+                 kAEGPTextDocumentSuite, kAEGPItemSuite, kAEGPCompSuite}) {
+            started.host.refuseSuite(suite);
+        }
+        const size_t calls = started.host.calls().size();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(written(texts[i]), live[i]) << i;
+        }
+        EXPECT_EQ(started.host.calls().size(), calls);
+        texts.front()->captureTextAnimation(false);
+        EXPECT_THROW(written(texts.front()), int) << "forgotten: the host is read again";
+    });
+}
+
+// A definition file put beside copies of the bundled ones, and the definition folder pointed at them: the
+// older document converts the effect it names, with its parameters and version, and nothing else changed.
+TEST(PluginCapturedExport, ADefinitionFileAddedToTheFolderIsExportedWithNoOtherFileTouched)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const QString bundle = temp + "/bundle";
+        ASSERT_TRUE(QDir().mkpath(bundle));
+        const QDir bundled(EffectDefinitions::Folder());
+        const QStringList files = bundled.entryList({"*.json"}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QString& name : files) {
+            ASSERT_TRUE(QFile::copy(bundled.filePath(name), bundle + "/" + name)) << name.toStdString();
+        }
+        PluginTest::WriteFile(bundle + "/JX_Test_Ripple.json",
+            R"({"match_name": "JX_Test_Ripple", "core_version": "3.7.0", "defines": [{
+                "host_version": ["0.0", "9999.99"], "plugin_version": ["0.0", "9999.99"], "define_version": 1,
+                "params": [{"name": "Amount", "match_name": "JX_Test_Ripple-0001", "param_id": 1, "type": 5},
+                           {"name": "Centre", "match_name": "JX_Test_Ripple-0002", "param_id": 2, "type": 3}]}]})");
+        EXPECT_EQ(EffectModelManager::createEffect(nullptr, "JX_Test_Ripple", nullptr), nullptr)
+            << "the bundle does not convert it";
+        EffectDefinitions::SetFolder(bundle);
+        EXPECT_EQ(EffectDefinitions::Path("JX_Test_Ripple"), bundle + "/JX_Test_Ripple.json");
+        EXPECT_EQ(EffectDefinitions::Path("JX_Glow"), bundle + "/JX_Glow.json");
+        EXPECT_EQ(StreamCoreVersionManager::getCoreVersion("JX_Test_Ripple"), "3.7.0");
+
+        StartedHost started(temp, kFixtures + "/bundle_effect.json");
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+        QDir().mkpath(temp + "/out");
+        ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(temp + "/out", nullptr, 0, false));
+        const QJsonObject document = ReadJson(temp + "/out/config.json").object();
+        EXPECT_EQ(document.value("minimal_core_version").toString(), "3.7.0");
+        const QJsonArray layers
+            = document.value("comps").toArray().at(0).toObject().value("layers").toArray();
+        ASSERT_EQ(layers.size(), 1) << QJsonDocument(document).toJson().toStdString();
+        const QJsonArray effects = layers.at(0).toObject().value("effects").toArray();
+        ASSERT_EQ(effects.size(), 1) << QJsonDocument(layers.at(0).toObject()).toJson().toStdString();
+        const QJsonObject effect = effects.at(0).toObject();
+        EXPECT_EQ(effect.value("name").toString(), "JX_Test_Ripple");
+        EXPECT_EQ(effect.value("effect_version").toString(), "3.7.0");
+        const QJsonArray params = effect.value("data").toArray();
+        ASSERT_EQ(params.size(), 2) << QJsonDocument(effect).toJson().toStdString();
+        EXPECT_EQ(params.at(0).toObject().value("name").toString(), "Amount");
+        EXPECT_EQ(params.at(0).toObject().value("value").toDouble(), 42);
+        EXPECT_EQ(params.at(1).toObject().value("name").toString(), "Centre");
+        EXPECT_EQ(params.at(1).toObject().value("value").toArray(), QJsonArray({160, 120}));
+
+        // Back to the bundle: the added effect is no longer converted.
+        EffectDefinitions::SetFolder(QString());
+        EXPECT_EQ(EffectModelManager::createEffect(nullptr, "JX_Test_Ripple", nullptr), nullptr);
+        EXPECT_EQ(EffectDefinitions::Path("JX_Glow"), ":/effectDefines/effects/JX_Glow.json");
+    });
+}
+
+} // namespace
