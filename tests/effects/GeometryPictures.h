@@ -7,8 +7,23 @@
 
 #include "EffectTestFixture.h"
 #include "core/TimeUnit.h"
+#include "tree/RenderCameraLayer.h"
+#include "tree/RenderComp.h"
 
 namespace effecttest {
+
+// A camera looking straight into the screen from (x, y) of the composition, its zoom length times zoomFactor, made
+// the composition's active camera; the caller removes it. baseZoom receives the zoom length before the factor.
+inline NQVideoEngine::Core::RenderCameraLayer* addActiveCamera(
+    NQVideoEngine::Core::RenderComp& comp, float x, float y, float zoomFactor, float& baseZoom)
+{
+    NQVideoEngine::Core::RenderCameraLayer* camera = comp.addCamera(NQVideoEngine::Core::Vec2T<float>(x, y));
+    camera->setLayerDuration(NQVideoEngine::Core::TimeUnit(10.0, 30.0));
+    baseZoom = camera->getZoomLength();
+    camera->setZoomLength(baseZoom * zoomFactor, true);
+    comp.setActiveCamera(camera);
+    return camera;
+}
 
 // An opaque picture whose every pixel has its own colour: red encodes the column, green the row (both in steps
 // of four levels, so a side up to 64 stays unique), blue a fixed mid level.

@@ -179,11 +179,8 @@ TEST_F(SimpleCylinderGL, AnActiveCameraProjectsTheCylinderFromWhereItStands)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "camera moved " << c.dx << ", " << c.dy << " zoom x" << c.zoomFactor);
         const float at = side / 2.0f;
-        RenderCameraLayer* camera = comp->addCamera(Vec2T<float>(at + c.dx, at + c.dy));
-        camera->setLayerDuration(TimeUnit(10.0, 30.0));
-        const float distance = camera->getZoomLength();
-        camera->setZoomLength(distance * c.zoomFactor, true);
-        comp->setActiveCamera(camera);
+        float distance = 0;
+        RenderCameraLayer* camera = addActiveCamera(*comp, at + c.dx, at + c.dy, c.zoomFactor, distance);
         SimpleCylinder effect(layer);
         setText(effect, 1, "skin");
         setNumberStream(effect, numberedStreamName(kPrefix, 2), 20);

@@ -26,6 +26,7 @@
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
+#include "StartedPlugin.h"
 #include "StubLayerModel.h"
 
 using HostStandIn::FakeHost;
@@ -48,16 +49,7 @@ struct StartedHost {
     StartedHost(const QString& temp, const QString& fixture)
     {
         QDir().mkpath(temp + "/project");
-        QString error;
-        EXPECT_TRUE(host.loadProject(fixture, &error)) << error.toStdString();
-        host.project().path = temp + "/project/project.aep";
-        QFile project(host.project().path);
-        project.open(QIODevice::WriteOnly);
-        project.close();
-        host.setHostVersion("24.0");
-        AEGP_GlobalRefcon refcon = nullptr;
-        EXPECT_EQ(EntryPointFunc(host.pica(), 1, 0, 1, &refcon), A_Err_NONE);
-        DocumentModel::AssetsBin()->setHost(host.pica(), 1);
+        PluginTest::StartPluginOverFixture(host, fixture, temp + "/project/project.aep");
     }
     FakeHost host;
 };

@@ -21,6 +21,7 @@
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
+#include "StartedPlugin.h"
 #include "support/LogCapture.h"
 
 using HostStandIn::FakeHost;
@@ -45,16 +46,7 @@ struct Project {
     {
         QDir().mkpath(folder);
         QDir().mkpath(out);
-        QString error;
-        EXPECT_TRUE(host.loadProject(fixture, &error)) << error.toStdString();
-        host.project().path = folder + "/project.aep";
-        QFile project(host.project().path);
-        project.open(QIODevice::WriteOnly);
-        project.close();
-        host.setHostVersion("24.0");
-        AEGP_GlobalRefcon refcon = nullptr;
-        EXPECT_EQ(EntryPointFunc(host.pica(), 1, 0, 1, &refcon), A_Err_NONE);
-        DocumentModel::AssetsBin()->setHost(host.pica(), 1);
+        PluginTest::StartPluginOverFixture(host, fixture, folder + "/project.aep");
         DocumentModel::Current()->init(kind);
         EXPECT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
     }
