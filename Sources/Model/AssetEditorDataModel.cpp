@@ -290,7 +290,8 @@ void AssetEditorDataModel::writeDecoration(JsonWriter& writer, const char* key, 
         value = decoration.content();
     } else if (compileDecorations) {
         value = AssetsBin::GetUniqueUIAssetName(QString(), false) + ".png";
-        const QString path = DocumentModel::FileBin()->getUIAssetFile(value);
+        FileBin* files = BinOf(mAsset)->fileBin();
+        const QString path = files ? files->getUIAssetFile(value) : QString();
         const QSize size = BinOf(mAsset)->getGroupSize(mAsset ? static_cast<int>(mAsset->getGroup()) : 0);
         if (path.isEmpty() || !decoration.compileToPath(path, size.width(), size.height())) {
             JXLogError("asset edit data: decoration %s was not written (no UI folder, or the save failed)",

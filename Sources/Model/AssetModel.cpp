@@ -351,7 +351,12 @@ bool AssetModel::collectAssetFile() const
     if (!isAVFileOrText() || mFilePath.isEmpty()) {
         return true;
     }
-    FileBin* files = DocumentModel::FileBin();
+    FileBin* files = assetsBin() ? assetsBin()->fileBin() : DocumentModel::FileBin();
+    if (files == nullptr) {
+        JXLogError("asset %s: its bin has no file bin to copy %s into", mKey.toUtf8().constData(),
+            mFilePath.toUtf8().constData());
+        return false;
+    }
     if (isImageSequence()) {
         files->copyAssetFiles(mSequenceFiles, mName);
         return true;

@@ -20,6 +20,7 @@
 namespace NQVideoEngine {
 namespace Fennick {
 
+class FileBin;
 class IdleQueue;
 class ZudezodaExtraData;
 
@@ -159,6 +160,9 @@ public:
     // document model's. The queue of moveAssetsToGroup; by default the plug-in's.
     void setDocument(DOM* dom) { mDocument = dom; }
     DOM* document() const;
+    // Where the export copies the assets' files and writes their pictures (not owned).
+    void setFileBin(FileBin* files) { mFileBin = files; }
+    FileBin* fileBin() const { return mFileBin; }
     void setIdleQueue(class IdleQueue* queue) { mIdleQueue = queue; }
     // The bin's own queue, else the plug-in's.
     class IdleQueue* idleQueue() const;
@@ -173,6 +177,7 @@ private:
     SPBasicSuite* mSuite = nullptr;
     int mPluginId = 0;
     DOM* mDocument = nullptr;
+    FileBin* mFileBin = nullptr;
     class IdleQueue* mIdleQueue = nullptr;
     QString mAudioFile;
     std::vector<Group> mGroups;

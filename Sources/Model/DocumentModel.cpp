@@ -142,6 +142,7 @@ DocumentModel::DocumentModel()
     , mFileBin(new class FileBin())
     , mAssetsBin(new class AssetsBin())
 {
+    mAssetsBin->setFileBin(mFileBin);
     wireDataFiles(mDOM);
 }
 

@@ -356,6 +356,7 @@ TEST(PluginAssetEditData, DecorationsArePathsInPreviewAndFreshUIFilesWhenCompile
         root.mkpath("export");
         ASSERT_TRUE(DocumentModel::FileBin()->prepareForExport(root.filePath("export")));
         AssetsBin bin;
+        bin.setFileBin(DocumentModel::FileBin());
         AssetModel* asset = bin.insertAsset(new AssetModel(&bin, AssetModel::kTypeSolid, 1, "ak1", "a1", "A", "#f00"));
         asset->setSize(10, 10);
         bin.setAssetGroup(asset, 1);

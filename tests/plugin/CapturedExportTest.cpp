@@ -14,6 +14,7 @@
 
 #include "FakeHost.h"
 #include "Fennick.h"
+#include "Helper/CacheUtils.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -28,6 +29,7 @@
 #include "PluginTestSupport.h"
 #include "StartedPlugin.h"
 #include "StubLayerModel.h"
+#include "support/LogCapture.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -136,6 +138,46 @@ TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
         }
         EXPECT_EQ(Fennick::Pica(), nullptr);
         dom.setMainComp(nullptr);
+    });
+}
+
+// The asset files go to the file bin the asset bin is given, not to the plug-in's own; a bin given none copies
+// nothing and says so.
+TEST(PluginCapturedExport, AssetFilesAreCopiedIntoTheFileBinOfTheirBin)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        ASSERT_EQ(Fennick::Pica(), nullptr) << "no host is started in this process";
+        PluginTest::WriteImage(temp + "/photo.png");
+        QDir().mkpath(temp + "/export");
+        FileBin files;
+        ASSERT_TRUE(files.prepareForExport(temp + "/export"));
+        DOM dom(kDOMTypeJX2);
+        std::unique_ptr<ZudezodaExtraData> data(ZudezodaExtraData::Data(kTemplateNormal));
+        std::unique_ptr<BaseZudezoda> writer(BaseZudezoda::Zudezoda(data.get()));
+        ASSERT_NE(writer, nullptr);
+
+        AssetsBin bin;
+        bin.setDocument(&dom);
+        bin.setFileBin(&files);
+        AssetModel* photo = bin.insertAsset(
+            new AssetModel(&bin, AssetModel::kTypeFile, 90, "photo", "photo.png", "photo", temp + "/photo.png"));
+        EXPECT_TRUE(writer->collectAssetFiles(&bin, false, kDOMTypeJX2));
+        QFile source(temp + "/photo.png");
+        QFile copy(temp + "/export/assets/" + photo->getName());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << copy.fileName().toStdString();
+        EXPECT_EQ(copy.readAll(), source.readAll());
+        EXPECT_TRUE(DocumentModel::FileBin()->getCacheFolder().isEmpty()) << "the plug-in's file bin was not used";
+
+        AssetsBin without;
+        without.setDocument(&dom);
+        without.insertAsset(
+            new AssetModel(&without, AssetModel::kTypeFile, 91, "other", "other.png", "other", temp + "/photo.png"));
+        bool copied = true;
+        const std::string log
+            = nqtest::captureLog([&] { copied = writer->collectAssetFiles(&without, false, kDOMTypeJX2); });
+        EXPECT_FALSE(copied);
+        EXPECT_NE(log.find("has no file bin"), std::string::npos) << log;
     });
 }
 
