@@ -14,6 +14,10 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 namespace HostStandIn {
 
 namespace {
@@ -999,6 +1003,21 @@ const Item* Project::item(int id) const
 bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Project* project, QString* error)
 {
     Reader reader(error);
+    // Qt's parser keeps part of what it built when it meets a syntax error, so the syntax is checked first by a
+    // reader that builds nothing.
+    const int nul = json.indexOf('\0');
+    if (nul >= 0) {
+        return reader.fail("fixture", QString("not JSON: a NUL byte at offset %1").arg(nul));
+    }
+    rapidjson::MemoryStream stream(json.constData(), static_cast<size_t>(json.size()));
+    rapidjson::BaseReaderHandler<> nothing;
+    rapidjson::Reader syntax;
+    const rapidjson::ParseResult checked = syntax.Parse<rapidjson::kParseIterativeFlag>(stream, nothing);
+    if (checked.IsError()) {
+        return reader.fail("fixture", QString("not JSON: %1 at offset %2")
+                                          .arg(rapidjson::GetParseError_En(checked.Code()))
+                                          .arg(checked.Offset()));
+    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
