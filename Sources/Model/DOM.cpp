@@ -19,6 +19,8 @@
 #include "Model/BaseModel.h"
 #include "Model/CompModel.h"
 #include "Model/CompModifyChecker/MainCompScannerInModChecker.h"
+#include "Model/Effects/EffectModelManager.h"
+#include "Model/LayerStyles/LayerStyleManager.h"
 #include "Model/AssetModel.h"
 #include "Model/LayerModel.h"
 #include "Model/StreamCoreVersionManager.h"
@@ -185,7 +187,27 @@ bool DOM::reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float
     loadCorrectGradColor(suite, pluginId);
     mAllComps = comps();
     initAllLayerInPoint(mMainComp, bin, nullptr);
+    captureEffectsAndStyles();
+    captureHostFacts(suite, pluginId);
     return true;
+}
+
+void DOM::captureEffectsAndStyles()
+{
+    for (CompModel* comp : comps()) {
+        for (BaseLayerModel* layer : comp->layers()) {
+            if (!layer || layer->domType() != kDOMTypeJX1) {
+                continue;
+            }
+            auto* model = static_cast<LayerModel*>(layer);
+            if (EffectModelManager* effects = model->effects()) {
+                effects->capture();
+            }
+            if (LayerStyleManager* styles = model->styles()) {
+                styles->capture();
+            }
+        }
+    }
 }
 
 int DOM::width() const

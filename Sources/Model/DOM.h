@@ -38,7 +38,8 @@ public:
     // data-file counter, forgets the snapshot and the editable-properties text.
     void clear();
     // Captures comp as the main composition with the host of bin: its layers, the compositions they reach,
-    // the gradient colours, the list of all compositions and every layer's final in point. False, with
+    // the gradient colours, the list of all compositions, every layer's final in point, the older format's
+    // effects and layer styles, and the host facts; the writers then read no host. False, with
     // loadError set, when a composition contains itself (directly or through a chain): the capture stops there
     // and the caller clears the document. Throws the host's error when a suite cannot be acquired.
     bool reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float)>& progress);
@@ -115,9 +116,9 @@ public:
     int renderOptions() const { return mRenderOptions; }
     void setRenderOptions(int options) { mRenderOptions = options; }
 
-    // What the writers need of the host beside the compositions, captured before writing: the host's version that set the minimal engine version (every layer's root groups and its effects).
-    // and the match names that set the minimal engine version (every layer's root groups and its effects), and
-    // whether the main composition's bottom layer is an adjustment layer.
+    // What the writers need of the host beside the compositions: the host's version, the match names that set
+    // the minimal engine version (every layer's root groups and its effects), and whether the main
+    // composition's bottom layer is an adjustment layer.
     struct HostFacts {
         QString hostVersion;
         std::vector<std::string> versionMatchNames;
@@ -131,7 +132,10 @@ public:
         mHostFacts = facts;
         mHasHostFacts = true;
     }
-    // Null until captured or set: the writers then read the host themselves.
+    // Reads the effects and layer styles of every older-format layer of the compositions, with their data
+    // (reload does it).
+    void captureEffectsAndStyles();
+    // Null until captured or set: the writers then write the facts' defaults.
     const HostFacts* hostFacts() const { return mHasHostFacts ? &mHostFacts : nullptr; }
 
     // The display name of the first layer reached from the main composition (ascending host id) that shows

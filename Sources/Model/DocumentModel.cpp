@@ -121,20 +121,6 @@ bool IsProjectMusic(const QString& path)
 
 const char* const kMusicSuffixes[] = {"mp3", "aac", "wav"};
 
-// Reads the effects of every older-format layer of dom's compositions, with their data, for the writers.
-void CaptureEffects(DOM& dom)
-{
-    for (CompModel* comp : dom.comps()) {
-        for (BaseLayerModel* layer : comp->layers()) {
-            if (layer && layer->domType() == kDOMTypeJX1) {
-                if (EffectModelManager* effects = static_cast<LayerModel*>(layer)->effects()) {
-                    effects->capture();
-                }
-            }
-        }
-    }
-}
-
 } // namespace
 
 DocumentModel::DocumentModel()
@@ -153,6 +139,11 @@ DocumentModel::~DocumentModel()
     delete mFileBin;
     delete mAssetsBin;
     delete mDOM;
+}
+
+class DOM* DocumentModel::olderDOM() const
+{
+    return mOlder;
 }
 
 DocumentModel* DocumentModel::Current()
@@ -207,6 +198,8 @@ void DocumentModel::clear()
 {
     emit AssetEvents::Instance()->documentClearing();
     TemplateCheckManager::shared()->clear(0);
+    delete mOlder;
+    mOlder = nullptr;
     delete mDOM;
     mDOM = new class DOM(kDOMTypeJX2);
     wireDataFiles(mDOM);
@@ -257,12 +250,31 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const Expo
     }
     mDOM->setExportOptions(options.exportBits);
     mDOM->setRenderOptions(options.renderBits);
-    if (!mDOM->reload(mAssetsBin, comp, progress)) {
+    if (!mDOM->reload(mAssetsBin, comp, Scaled(progress, 0.0, 0.5))) {
         // The document is refused whole (a composition that contains itself): nothing of it is kept.
         const std::string reason = mDOM->loadError();
         clear();
         mDOM->setLoadError(reason);
         return false;
+    }
+    // The older document is captured from the same host state, for an export that writes it.
+    mOlder = new class DOM(kDOMTypeJX1);
+    mOlder->setExportOptions(options.exportBits);
+    mOlder->setRenderOptions(options.renderBits);
+    mOlder->shareDataCounter(*mDOM);
+    wireDataFiles(mOlder);
+    bool olderLoaded = false;
+    try {
+        olderLoaded = mOlder->reload(mAssetsBin, comp, Scaled(progress, 0.5, 0.5));
+    } catch (int err) {
+        JXLogError("the composition could not be captured in the older format (host error %d)", err);
+    }
+    if (!olderLoaded) {
+        delete mOlder;
+        mOlder = nullptr;
+    }
+    for (AssetModel* asset : mAssetsBin->assets(true)) {
+        asset->captureTextAnimation(true);
     }
     mAssetsBin->reorderAllAssetsByInpoint();
     CompModifyChecker::ScanCompWhenUpdate(suite, pluginId);
@@ -354,51 +366,24 @@ bool DocumentModel::exportDocumentToFolder(
     if (!mFileBin->prepareForExport(target)) {
         return false;
     }
-    // Capture: what the writers need of the host, before anything is written. The text animations are read
-    // again by the next export.
-    struct ForgetTextAnimations {
-        class AssetsBin* bin;
-        ~ForgetTextAnimations()
-        {
-            for (AssetModel* asset : bin->assets(true)) {
-                asset->captureTextAnimation(false);
-            }
-        }
-    } forgetTextAnimations{mAssetsBin};
-    const auto captureTextAnimations = [this] {
-        for (AssetModel* asset : mAssetsBin->assets(true)) {
-            asset->captureTextAnimation(true);
-        }
-    };
-    SPBasicSuite* suite = mAssetsBin->suite();
-    mDOM->captureHostFacts(suite, mAssetsBin->pluginId());
+    // Everything the writers read of the host was captured by reload, for both documents at one moment.
     if (format != 0 && format != 2) {
-        captureTextAnimations();
         return exportDOM(mDOM, progress, preview, true);
     }
     AEGP_CompH comp = nullptr;
-    DOM::GetCompFromID(suite, &comp, mDOM->mainComp()->aeID());
-    class DOM older(kDOMTypeJX1);
-    older.setExportOptions(mDOM->exportOptions());
-    older.setRenderOptions(mDOM->renderOptions());
-    older.shareDataCounter(*mDOM);
-    wireDataFiles(&older);
-    if (comp) {
-        if (!older.reload(mAssetsBin, comp, Scaled(progress, 0.0, 0.6))) {
-            return false;
-        }
-        SynchronizeLayersUIKeyAndExtraData(&older, mDOM);
-        CaptureEffects(older);
-        older.captureHostFacts(suite, mAssetsBin->pluginId());
-    } else {
+    if (!DOM::GetCompFromID(mAssetsBin->suite(), &comp, mDOM->mainComp()->aeID()) || !comp) {
         JXLogError("the main composition is no longer in the project: the older document is not written");
+    } else if (!mOlder || !mOlder->mainComp()) {
+        JXLogError("the composition was not captured in the older format: the older document is not written");
+    } else {
+        // The designer's UI keys and extra data, set since the capture.
+        SynchronizeLayersUIKeyAndExtraData(mOlder, mDOM);
     }
-    captureTextAnimations();
-    // Write: a function of the captured documents, the asset bin, the file bin and the options.
+    const bool haveOlder = comp && mOlder && mOlder->mainComp();
     if (format == 0) {
-        return exportDOM(&older, Scaled(progress, 0.6, 0.4), preview, true);
+        return haveOlder && exportDOM(mOlder, Scaled(progress, 0.6, 0.4), preview, true);
     }
-    const bool olderWritten = exportDOM(&older, Scaled(progress, 0.6, 0.2), preview, true);
+    const bool olderWritten = haveOlder && exportDOM(mOlder, Scaled(progress, 0.6, 0.2), preview, true);
     const bool newerWritten = exportDOM(mDOM, Scaled(progress, 0.8, 0.2), preview, false);
     return olderWritten && newerWritten;
 }

@@ -26,6 +26,9 @@ public:
     static class DOM* DOM();
     static class AssetsBin* AssetsBin();
     static class FileBin* FileBin();
+    // The older-format document reload captured beside DOM(); null before, after clear, or when that capture
+    // failed.
+    class DOM* olderDOM() const;
 
     // The lower-cased suffix of the file name is one of avi, mp4, mov, m4v, m4a, mkv, mp3, aac.
     static bool IsSupportedVideoFormat(const QString& path);
@@ -65,17 +68,19 @@ public:
     // Captures comp (null: the host's active composition) into a cleared model, with the project's cache and
     // decoration folders prepared and installed; false, leaving the model empty, without a saved project or
     // a composition, or when a composition contains itself (the DOM's loadError names it). The host is the
-    // asset bin's. Without options, the stored ones.
+    // asset bin's. Without options, the stored ones. Both documents are captured here, from one host state,
+    // with everything their writers need of the host: the newer one (DOM()), the older one (olderDOM()), their
+    // effects, host facts and the text animations.
     bool reload(const Progress& progress, AEGP_CompH comp);
     bool reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options);
     // Writes dom's documents with the installed kind's exporter into the prepared folders, and with
     // collectFiles the asset and music files. False, with a logged reason, when nothing could be written, a
     // document does not parse (it is written for a look) or the main document or a file was not written.
     bool exportDOM(class DOM* dom, const Progress& progress, bool preview, bool collectFiles);
-    // Writes a template folder: format 0 the older document, 2 both, any other value the newer; preview
-    // writes the newer one into the cache folder. Everything the writers need of the host (the older document,
-    // its effects, the host facts of both) is captured first; the writers then read no host. False, with a
-    // logged reason, when a document was not written.
+    // Writes a template folder from what reload captured: format 0 the older document, 2 both, any other value
+    // the newer; preview writes the newer one into the cache folder. The older one takes the designer's UI keys
+    // and extra data of the newer one, and is not written when its composition is no longer in the project.
+    // False, with a logged reason, when a document was not written.
     bool exportDocumentToFolder(const QString& folder, const Progress& progress, int format, bool preview);
     // Empties the preview parts of the cache and writes the newer document there.
     bool exportForPreview(const Progress& progress);
@@ -94,6 +99,7 @@ private:
     void wireDataFiles(class DOM* dom);
 
     class DOM* mDOM;
+    class DOM* mOlder = nullptr;
     class FileBin* mFileBin;
     class AssetsBin* mAssetsBin;
     ZudezodaExtraData* mData = nullptr;

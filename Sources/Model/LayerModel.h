@@ -113,6 +113,7 @@ public:
     int layerIndex() const { return mLayerIndex; }
     int layerType() const { return mLayerType; }
     EffectModelManager* effects() const { return mEffects; }
+    LayerStyleManager* styles() const { return mStyles; }
     int getBlendMode() const { return mBlendMode; }
     void setBlendMode(int mode) { mBlendMode = mode; }
     int trackMatte() const { return mTrackMatte; }

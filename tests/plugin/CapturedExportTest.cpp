@@ -1,6 +1,8 @@
 // The export as capture, then write: every writer on a document built without a host, the headless export's
 // options, and a definition file added to the definition folder reaching the older document.
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -298,6 +300,108 @@ TEST(PluginCapturedExport, ADefinitionFileAddedToTheFolderIsExportedWithNoOtherF
         EXPECT_EQ(EffectModelManager::createEffect(nullptr, "JX_Test_Ripple", nullptr), nullptr);
         EXPECT_EQ(EffectDefinitions::Path("JX_Glow"), ":/effectDefines/effects/JX_Glow.json");
     });
+}
+
+// The load captures both documents from one host state: what changes in the host after it (the composition's
+// length, the host's version) reaches neither document, and the two agree.
+TEST(PluginCapturedExport, BothDocumentsAreWrittenFromTheHostStateTheLoadCaptured)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        StartedHost started(temp, kFixtures + "/export_pipeline.json");
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+        started.host.project().items.front().comp.duration = 2;
+        started.host.setHostVersion("25.0");
+        const QString out = temp + "/out";
+        QDir().mkpath(out);
+        ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(out, nullptr, 2, false));
+        for (const char* name : {"jx.json", "config.json"}) {
+            SCOPED_TRACE(name);
+            const QJsonObject document = ReadJson(out + "/" + name).object();
+            EXPECT_EQ(document.value("duration").toInt(), 100);
+            EXPECT_EQ(document.value("comps").toArray().first().toObject().value("duration").toInt(), 100);
+            EXPECT_EQ(document.value("ae_version").toString(), "24.0");
+        }
+    });
+}
+
+// The older document's effects and layer styles are read by the load: written again with every suite refused,
+// it asks the host nothing and gives the same text.
+TEST(PluginCapturedExport, TheOlderDocumentIsWrittenFromTheLoadWithNoHostCall)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        StartedHost started(temp, kFixtures + "/geometry_converters.json");
+        BaseZudezoda::SetUUIDSource([] { return QString("00000000-0000-4000-8000-000000000000"); });
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        AEGP_CompH comp = nullptr;
+        ASSERT_TRUE(DOM::GetCompFromID(started.host.pica(), &comp, 1));
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, comp));
+        DOM* older = DocumentModel::Current()->olderDOM();
+        ASSERT_NE(older, nullptr);
+        std::unique_ptr<BaseZudezoda> writer(BaseZudezoda::Zudezoda(DocumentModel::Current()->zudezodaData()));
+        ASSERT_NE(writer, nullptr);
+        // Data files are numbered on from one document to the next.
+        const auto written = [&] {
+            const std::string text = PluginTest::JsonText(
+                [&](JsonWriter& json) {
+                    writer->exportDocument(DocumentModel::AssetsBin(), older, json, true, false, [](float) {});
+                },
+                3);
+            return std::regex_replace(text, std::regex("data[0-9]+\\.json"), "data");
+        };
+        const std::string loaded = written();
+        EXPECT_NE(loaded.find("\"name\":\"solidFill/enabled\""), std::string::npos) << "a layer style";
+        EXPECT_NE(loaded.find("\"name\":\"ADBE Tile\""), std::string::npos) << "an effect";
+        for (const char* suite : {kAEGPEffectSuite, kAEGPStreamSuite, kAEGPDynamicStreamSuite, kAEGPLayerSuite,
+                 kAEGPKeyframeSuite, kAEGPCompSuite, kAEGPItemSuite, kAEGPLayerMaskSuite, kAEGPMaskOutlineSuite, kAEGPFootageSuite, kAEGPLightSuite,
+                 kAEGPTextDocumentSuite, kAEGPTextLayerSuite, kAEGPMarkerSuite, kAEGPProjSuite, kAEGPUtilitySuite}) {
+            started.host.refuseSuite(suite);
+        }
+        const size_t calls = started.host.calls().size();
+        EXPECT_EQ(written(), loaded);
+        EXPECT_EQ(started.host.calls().size(), calls) << started.host.calls().back();
+    });
+}
+
+// After the load, an export of both documents asks the host one thing: whether its composition is still in the
+// project. Animated layers, layer styles, effects, text animators and time-stretched layers are in the cases.
+TEST(PluginCapturedExport, AnExportAsksTheHostOnlyWhetherItsCompositionIsStillThere)
+{
+    const std::set<std::string> lookup = {"AEGP_GetProjectByIndex", "AEGP_GetFirstProjItem", "AEGP_GetNextProjItem",
+        "AEGP_GetItemType", "AEGP_GetItemID", "AEGP_GetCompFromItem", "AcquireSuite", "ReleaseSuite"};
+    const struct {
+        const char* fixture;
+        int kind; // a template kind, or kTemplateEditSDK + module type
+    } cases[] = {
+        {"geometry_converters.json", kTemplateNormal},
+        {"geometry_converters.json", kTemplateSticker},
+        {"stretch_eases.json", kTemplateNormal},
+        {"dynamic_head_trimmed.json", kTemplateNormal},
+        {"text_animators.json", kTemplateNormal},
+        {"modules/text_animation.json", kTemplateEditSDK + kModuleTextAnimation},
+        {"modules/text_style.json", kTemplateEditSDK + kModuleTextStyle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.kind));
+        PluginTest::RunInChild([&c, &lookup](const QString& temp) {
+            StartedHost started(temp, kFixtures + "/" + c.fixture);
+            DocumentModel::Current()->init(c.kind > kTemplateEditSDK
+                    ? ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(c.kind - kTemplateEditSDK))
+                    : ZudezodaExtraData::Data(static_cast<TemplateType>(c.kind)));
+            AEGP_CompH comp = nullptr;
+            ASSERT_TRUE(DOM::GetCompFromID(started.host.pica(), &comp, 1));
+            ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, comp));
+            const QString out = temp + "/out";
+            QDir().mkpath(out);
+            const size_t before = started.host.calls().size();
+            EXPECT_TRUE(DocumentModel::Current()->exportDocumentToFolder(out, nullptr, 2, false));
+            EXPECT_TRUE(QFile::exists(out + "/config.json"));
+            const std::vector<std::string>& calls = started.host.calls();
+            for (size_t i = before; i < calls.size(); ++i) {
+                EXPECT_EQ(lookup.count(calls[i].substr(0, calls[i].find('('))), 1u) << calls[i];
+            }
+        });
+    }
 }
 
 } // namespace

@@ -74,6 +74,7 @@ Exported ExportEffects(int layerId)
     CompModel main(&bin, &dom, host.pica(), 1, comp);
     dom.setMainComp(&main);
     main.loadLayers(host.pica(), 1, nullptr);
+    dom.captureEffectsAndStyles();
     for (BaseLayerModel* candidate : main.layers()) {
         auto* model = dynamic_cast<LayerModel*>(candidate);
         if (model && model->aeID() == layerId) {

@@ -174,7 +174,7 @@ TEST_F(PluginDedicatedConverter, HostParametersGiveTheExactData)
     EXPECT_EQ(files.size(), 8u);
 }
 
-// A suite the host refuses, up front or part of the way through, ends the export with the host's error; every
+// A suite the host refuses, up front or part of the way through, ends the capture with the host's error; every
 // stream, value and suite the converters took is given back (checked after each test).
 TEST_F(PluginDedicatedConverter, ARefusedSuiteThrowsAndGivesEverythingBack)
 {
@@ -189,11 +189,9 @@ TEST_F(PluginDedicatedConverter, ARefusedSuiteThrowsAndGivesEverythingBack)
                 } else {
                     host.refuseSuite(suite);
                 }
-                rapidjson::StringBuffer buffer;
-                JsonWriter writer(buffer);
                 int error = 0;
                 try {
-                    layer(id)->effects()->exportEffects(writer, false);
+                    layer(id)->effects()->capture();
                 } catch (int err) {
                     error = err;
                 }

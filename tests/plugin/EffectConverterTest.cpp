@@ -120,6 +120,7 @@ TEST_F(PluginEffectManager, LayersWithoutExportableEffectsGiveAnEmptyArray)
     EXPECT_EQ(effects(3), "[]"); // switched off, and switched off and missing
     EffectModelManager::constructors().erase("Test Convert");
     EffectModelManager::constructors().erase("Test Newer");
+    layer(1)->effects()->capture();
     EXPECT_EQ(effects(1), "[]"); // no converter
 }
 
@@ -194,6 +195,7 @@ TEST_F(PluginEffectManager, MaximumVersionComparesComponentsAsNumbers)
     EXPECT_EQ(layer(2)->effects()->maximumVersion(), "2.0.0");
     EffectModelManager::constructors().erase("Test Convert");
     EffectModelManager::constructors().erase("Test Newer");
+    dom.captureEffectsAndStyles();
     EXPECT_EQ(EffectModelManager::ExportEffectMaximumVersion(&dom), "2.0.0");
 }
 
@@ -227,47 +229,52 @@ TEST_F(PluginEffectManager, InstalledEffectsAreFrozenAfterTheFirstNonEmptyAnswer
     EffectModelManager::kInstalledEffects.clear();
 }
 
-// A refused Effect suite throws the host's error out of every operation, with nothing left acquired.
-TEST_F(PluginEffectManager, ARefusedEffectSuiteThrowsAndReleases)
+// A refused Effect suite throws the host's error out of the capture, with nothing left acquired; the queries and
+// writers go on giving the earlier capture without asking the host.
+TEST_F(PluginEffectManager, ARefusedEffectSuiteThrowsOutOfTheCaptureAndTheEarlierCaptureStays)
 {
+    const std::string captured = effects(1);
     host.refuseSuite(kAEGPEffectSuite);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
     EffectModelManager* manager = layer(1)->effects();
-    EXPECT_THROW(manager->exportEffects(writer, false), int);
-    EXPECT_THROW(manager->numEffects(), int);
-    EXPECT_THROW(manager->maximumVersion(), int);
     try {
-        manager->hasEffect("Test Convert");
+        manager->capture();
         ADD_FAILURE() << "no exception";
     } catch (int err) {
         EXPECT_EQ(err, 13);
     }
+    EXPECT_EQ(host.acquiredSuites(), 0);
+    const size_t calls = host.calls().size();
+    EXPECT_EQ(effects(1), captured);
+    EXPECT_EQ(manager->numEffects(), 6);
+    EXPECT_EQ(manager->maximumVersion(), "2.3.0");
+    EXPECT_TRUE(manager->hasEffect("Test Convert"));
+    EXPECT_EQ(host.calls().size(), calls) << "a query asked the host";
 }
 
-// A failed host call leaves its output as set before the call: no count, no reference, no flags, no name.
+// A failed host call at the capture leaves its output as set before the call: no count, no reference, no
+// flags, no name.
 TEST_F(PluginEffectManager, FailedHostCallsSkipTheEffects)
 {
     for (const char* call : {"AEGP_GetLayerNumEffects", "AEGP_GetLayerEffectByIndex", "AEGP_GetEffectFlags",
              "AEGP_GetInstalledKeyFromLayerEffect", "AEGP_GetEffectMatchName"}) {
         host.clearFailures();
         host.failCall(call, 1);
+        layer(1)->effects()->capture();
         EXPECT_EQ(effects(1), "[]") << call;
         EXPECT_FALSE(layer(1)->hasEffect("Test Convert")) << call;
         EXPECT_EQ(host.liveEffectRefs(), 0) << call;
     }
     host.clearFailures();
     host.failCall("AEGP_GetEffectName", 1);
+    layer(1)->effects()->capture();
     EXPECT_NE(effects(1).find("\"display\":\"\""), std::string::npos) << effects(1);
 }
 
-// A converter whose suite is refused mid-export: the exception leaves, the effect reference is disposed.
+// A converter whose suite is refused mid-capture: the exception leaves, the effect reference is disposed.
 TEST_F(PluginEffectManager, AConverterExceptionDisposesTheEffectReference)
 {
     host.refuseSuite(kAEGPStreamSuite);
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    EXPECT_THROW(layer(1)->effects()->exportEffects(writer, false), int);
+    EXPECT_THROW(layer(1)->effects()->capture(), int);
     EXPECT_EQ(host.liveEffectRefs(), 0);
 }
 

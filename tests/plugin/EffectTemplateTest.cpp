@@ -123,6 +123,7 @@ protected:
         auto main = std::make_unique<CompModel>(&bin, &dom, host.pica(), 1, compHandle);
         dom.setMainComp(main.get());
         main->loadLayers(host.pica(), 1, nullptr);
+        dom.captureEffectsAndStyles();
         rapidjson::StringBuffer exported;
         JsonWriter writer(exported);
         main->toJson(writer, false);

@@ -89,6 +89,7 @@ protected:
         main.reset(new CompModel(&bin, &dom, host.pica(), 1, comp));
         dom.setMainComp(main.get());
         main->loadLayers(host.pica(), 1, nullptr);
+        dom.captureEffectsAndStyles();
     }
     void TearDown() override
     {
@@ -227,8 +228,9 @@ TEST_F(PluginGeneralEffect, AKeyedParameterGoesToADataFile)
 TEST_F(PluginGeneralEffect, MismatchedAndMissingParameters)
 {
     testing::internal::CaptureStdout();
-    const rapidjson::Document effects = exported();
+    controls()->effects()->capture();
     const std::string log = testing::internal::GetCapturedStdout();
+    const rapidjson::Document effects = exported();
     EXPECT_NE(log.find("effect parameter 2 (B) is not on the host effect; skipped"), std::string::npos) << log;
     ASSERT_EQ(effects.Size(), 9u) << text;
     const auto& mismatch = effects[6];
@@ -301,6 +303,7 @@ TEST_F(PluginGeneralEffect, UnusableDefinitionsGiveEmptyData)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.json);
         file.close();
+        controls()->effects()->capture();
         const rapidjson::Document effects = exported();
         ASSERT_TRUE(effects.IsArray() && effects.Size() > 0) << c.what;
         const auto& slider = effects[0];

@@ -178,7 +178,7 @@ TEST_F(PluginGeometryConverter, MotionTileSizeCheck)
     }
 }
 
-// A suite the host refuses throws its error out of the export, with every suite, stream and effect released.
+// A suite the host refuses throws its error out of the capture, with every suite, stream and effect released.
 TEST_F(PluginGeometryConverter, ARefusedSuiteThrowsAndReleasesEverything)
 {
     const struct {
@@ -201,7 +201,7 @@ TEST_F(PluginGeometryConverter, ARefusedSuiteThrowsAndReleasesEverything)
         host.refuseSuite(c.suite);
         int error = 0;
         try {
-            Json([&](JsonWriter& w) { model->effects()->exportEffects(w, false); });
+            model->effects()->capture();
         } catch (int e) {
             error = e;
         }
@@ -216,7 +216,7 @@ TEST_F(PluginGeometryConverter, ARefusedSuiteThrowsAndReleasesEverything)
         host.clearFailures();
         host.refuseSuite(suite);
         LayerStyleManager styles(layer(23), host.pica(), 1, host.layerHandle(1, 23));
-        EXPECT_THROW(Json([&](JsonWriter& w) { styles.exportLayerStyles(w, false); }), int) << suite;
+        EXPECT_THROW(styles.capture(), int) << suite;
         EXPECT_EQ(host.acquiredSuites(), 0) << suite;
         EXPECT_EQ(host.liveStreamRefs(), 0) << suite;
     }
@@ -232,6 +232,7 @@ TEST_F(PluginGeometryConverter, TheDataFolderFlagReachesTheDataFiles)
             Json([&](JsonWriter& w) { layer(id)->effects()->exportEffects(w, toCache); });
         }
         LayerStyleManager styles(layer(23), host.pica(), 1, host.layerHandle(1, 23));
+        styles.capture();
         Json([&](JsonWriter& w) { styles.exportLayerStyles(w, toCache); });
         EXPECT_EQ(cacheFlags, std::vector<bool>(6, toCache)) << toCache;
     }
@@ -267,10 +268,12 @@ TEST_F(PluginLayerStyleConverter, StylesGiveTheDataText)
     for (const auto& c : cases) {
         restart();
         LayerStyleManager styles(layer(c.layer), host.pica(), 1, host.layerHandle(1, c.layer));
+        styles.capture();
         EXPECT_EQ(Json([&](JsonWriter& w) { styles.exportLayerStyles(w, false); }), c.styles) << c.what;
         EXPECT_EQ(files, c.files) << c.what;
     }
     LayerStyleManager styled(layer(20), host.pica(), 1, host.layerHandle(1, 20));
+    styled.capture();
     EXPECT_EQ(styled.findUnsupportLayerStyles(), std::vector<QString>{"innerShadow/enabled"});
 }
 
@@ -282,6 +285,7 @@ TEST_F(PluginLayerStyleConverter, AColourTheHostDoesNotGiveIsOpaqueWhite)
     std::string text;
     {
         LayerStyleManager styles(layer(20), host.pica(), 1, host.layerHandle(1, 20));
+        styles.capture();
         text = Json([&](JsonWriter& w) { styles.exportLayerStyles(w, false); });
     }
     host.clearFailures();

@@ -19,7 +19,8 @@ namespace PluginTest {
 
 class LoadedCompositionTest : public ::testing::Test {
 protected:
-    // Loads the fixture and its composition compId (its layers captured); a test failure when it cannot.
+    // Loads the fixture and its composition compId (its layers and their effects captured); a test failure when
+    // it cannot.
     void loadComposition(const QString& fixture, int compId = 1)
     {
         QString error;
@@ -36,6 +37,7 @@ protected:
         main.reset(new NQVideoEngine::Fennick::CompModel(&bin, &dom, host.pica(), 1, comp));
         dom.setMainComp(main.get());
         main->loadLayers(host.pica(), 1, nullptr);
+        dom.captureEffectsAndStyles();
     }
     void TearDown() override
     {

@@ -1,6 +1,6 @@
 #include "Model/Effects/EffectModelManager.h"
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 
 #include <QTextCodec>
@@ -69,7 +69,7 @@ struct EffectModelManager::Applied {
     const char* displayName;
 };
 
-template <typename Visit> void EffectModelManager::forEachEffect(bool withDisplayName, Visit&& visit) const
+template <typename Visit> int EffectModelManager::forEachEffect(bool withDisplayName, Visit&& visit) const
 {
     SuiteScoper<AEGP_EffectSuite4> effects(mBasicSuite, kAEGPEffectSuite, 4);
     A_long count = 0;
@@ -96,28 +96,20 @@ template <typename Visit> void EffectModelManager::forEachEffect(bool withDispla
         }
         matchName[kNameBufferSize - 1] = 0;
         displayName[kNameBufferSize - 1] = 0;
-        if (!visit(Applied{effect, matchName, displayName})) {
-            return;
-        }
+        visit(Applied{effect, matchName, displayName});
     }
+    return static_cast<int>(count);
 }
 
 int EffectModelManager::numEffects() const
 {
-    SuiteScoper<AEGP_EffectSuite4> effects(mBasicSuite, kAEGPEffectSuite, 4);
-    A_long count = 0;
-    effects->AEGP_GetLayerNumEffects(mLayerHandle, &count);
-    return static_cast<int>(count);
+    return mNumApplied;
 }
 
 bool EffectModelManager::hasEffect(const QString& matchName) const
 {
-    bool found = false;
-    forEachEffect(false, [&](const Applied& applied) {
-        found = QString::fromUtf8(applied.matchName) == matchName;
-        return !found;
-    });
-    return found;
+    const std::string name = matchName.toStdString();
+    return std::any_of(mCaptured.begin(), mCaptured.end(), [&](const Captured& e) { return e.matchName == name; });
 }
 
 EffectModelManager::EffectModelManager(LayerModel* layerModel, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
@@ -133,15 +125,15 @@ EffectModelManager::~EffectModelManager() = default;
 void EffectModelManager::capture()
 {
     std::vector<Captured> captured;
-    forEachEffect(true, [&](const Applied& applied) {
-        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
+    const int applied = forEachEffect(true, [&](const Applied& effect) {
+        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, effect.matchName, effect.effect));
         if (converter) {
-            read(*converter, applied.displayName);
-            captured.push_back(Captured{applied.matchName, std::move(converter)});
+            read(*converter, effect.displayName);
         }
-        return true;
+        captured.push_back(Captured{effect.matchName, effect.displayName, std::move(converter)});
     });
     mCaptured = std::move(captured);
+    mNumApplied = applied;
     mIsCaptured = true;
 }
 
@@ -185,103 +177,64 @@ void EffectModelManager::writeMembers(
 void EffectModelManager::exportEffect(JsonWriter& writer, const char* matchName) const
 {
     writer.StartObject();
-    if (mIsCaptured) {
-        for (const Captured& effect : mCaptured) {
-            if (effect.matchName == matchName) {
+    for (const Captured& effect : mCaptured) {
+        if (effect.matchName == matchName) {
+            if (effect.converter) {
                 writeMembers(writer, *effect.converter, matchName, false);
-                break;
             }
+            break;
         }
-        writer.EndObject();
-        return;
     }
-    forEachEffect(true, [&](const Applied& applied) {
-        if (std::strcmp(applied.matchName, matchName) != 0) {
-            return true;
-        }
-        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
-        if (converter) {
-            read(*converter, applied.displayName);
-            writeMembers(writer, *converter, matchName, false);
-        }
-        return false;
-    });
     writer.EndObject();
 }
 
 void EffectModelManager::exportEffects(JsonWriter& writer, bool dataToCache) const
 {
     writer.StartArray();
-    if (mIsCaptured) {
-        for (const Captured& effect : mCaptured) {
+    for (const Captured& effect : mCaptured) {
+        if (effect.converter) {
             writer.StartObject();
             writeMembers(writer, *effect.converter, effect.matchName.c_str(), dataToCache);
             writer.EndObject();
         }
-        writer.EndArray();
-        return;
     }
-    forEachEffect(true, [&](const Applied& applied) {
-        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
-        if (converter) {
-            read(*converter, applied.displayName);
-            writer.StartObject();
-            writeMembers(writer, *converter, applied.matchName, dataToCache);
-            writer.EndObject();
-        }
-        return true;
-    });
     writer.EndArray();
 }
 
 std::string EffectModelManager::maximumVersion() const
 {
     std::string current = kFirstVersion;
-    if (mIsCaptured) {
-        for (const Captured& effect : mCaptured) {
+    for (const Captured& effect : mCaptured) {
+        if (effect.converter) {
             KeepGreater(current, effect.converter->coreVersion());
         }
-        return current;
     }
-    forEachEffect(false, [&](const Applied& applied) {
-        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
-        if (converter) {
-            KeepGreater(current, converter->coreVersion());
-        }
-        return true;
-    });
     return current;
 }
 
 std::vector<QString> EffectModelManager::findUnsupportEffects(bool useMatchName) const
 {
     std::vector<QString> out;
-    forEachEffect(!useMatchName, [&](const Applied& applied) {
-        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
-        if (!converter) {
-            out.push_back(FromGbk(useMatchName ? applied.matchName : applied.displayName));
+    for (const Captured& effect : mCaptured) {
+        if (!effect.converter) {
+            out.push_back(FromGbk(useMatchName ? effect.matchName.c_str() : effect.displayName.c_str()));
         }
-        return true;
-    });
+    }
     return out;
 }
 
 bool EffectModelManager::findUnsupportEffectSize(int width, int height) const
 {
-    bool overflow = false;
-    forEachEffect(false, [&](const Applied& applied) {
-        if (std::strcmp(applied.matchName, "ADBE Tile") != 0) {
+    for (const Captured& effect : mCaptured) {
+        if (effect.matchName != "ADBE Tile") {
+            continue;
+        }
+        auto* tile = dynamic_cast<MotionTileEffect*>(effect.converter.get());
+        if (tile && tile->checkSizeOverflow(width, height)) {
             return true;
         }
-        std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, applied.matchName, applied.effect));
-        auto* tile = dynamic_cast<MotionTileEffect*>(converter.get());
-        if (tile) {
-            tile->readEffectData(mBasicSuite, mPluginId, mLayerHandle);
-            overflow = tile->checkSizeOverflow(width, height);
-        }
-        return !overflow;
-    });
-    return overflow;
+    }
+    return false;
 }
 
 void EffectModelManager::GetInstalledEffect(SPBasicSuite* suite, int, std::vector<QString>& out)

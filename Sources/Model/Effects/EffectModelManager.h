@@ -1,7 +1,7 @@
 // The effects of one layer of the older document format: which are exported, their converters, and the
 // installed-effect and version services. Without a registered converter for a match name the effect is not
-// exported. After capture() the writers write what was captured and read nothing of the host; before it they
-// read the host as they write.
+// exported. Every query and writer below reads what capture() read of the host, and nothing of the host
+// itself: before a capture the layer has no effect.
 #pragma once
 
 #include <map>
@@ -31,9 +31,9 @@ public:
     EffectModelManager(const EffectModelManager&) = delete;
     EffectModelManager& operator=(const EffectModelManager&) = delete;
 
-    // Reads every active, installed effect that has a converter, with its data, and keeps them for
-    // exportEffect, exportEffects and maximumVersion; replaces an earlier capture. Throws the host's error when
-    // a suite cannot be acquired (nothing is kept then).
+    // Reads the layer's effects: how many are applied, and each active, installed one with its names and, when
+    // it has a converter, its data; replaces an earlier capture. Throws the host's error when a suite cannot be
+    // acquired (the earlier capture is kept then).
     void capture();
     bool isCaptured() const { return mIsCaptured; }
 
@@ -74,12 +74,13 @@ private:
     struct Applied;
     struct Captured {
         std::string matchName;
-        std::unique_ptr<EffectModel> converter;
+        std::string displayName;
+        std::unique_ptr<EffectModel> converter; // null without a registered converter
     };
     // The rows as registered, without entering the definition-driven ones.
     static std::map<std::string, CreateFunc>& rows();
-    // Calls visit for each active, installed effect in host order, until it returns false.
-    template <typename Visit> void forEachEffect(bool withDisplayName, Visit&& visit) const;
+    // Calls visit for each active, installed effect in host order; the number of effects applied.
+    template <typename Visit> int forEachEffect(bool withDisplayName, Visit&& visit) const;
     // Gives the converter the effect's layer and display name and reads its data.
     void read(EffectModel& converter, const std::string& name) const;
     // The members of one effect object of a converter that has read its data.
@@ -90,6 +91,7 @@ private:
     AEGP_LayerH mLayerHandle;
     LayerModel* mLayerModel;
     std::vector<Captured> mCaptured;
+    int mNumApplied = 0;
     bool mIsCaptured = false;
 };
 

@@ -122,38 +122,53 @@ template <typename Visit> void LayerStyleManager::forEachStyle(Visit&& visit) co
     }
 }
 
-void LayerStyleManager::exportLayerStyles(JsonWriter& writer, bool dataToCache) const
+LayerStyleManager::LayerStyleManager(LayerModel* owner, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
+    : mOwner(owner)
+    , mSuite(suite)
+    , mPluginId(pluginId)
+    , mLayer(layer)
 {
-    writer.StartArray();
+}
+
+LayerStyleManager::~LayerStyleManager() = default;
+
+void LayerStyleManager::capture()
+{
+    std::vector<Captured> captured;
+    std::vector<QString> unsupported;
     forEachStyle([&](AEGP_StreamRefH style, const std::string& matchName) {
         std::unique_ptr<LayerStyleModel> converter(createLayerStyle(mOwner, matchName, style));
         if (!converter) {
+            if (matchName != kBlendOptions) {
+                unsupported.push_back(StreamHelper::GetStreamDisplayName(mSuite, mPluginId, style));
+            }
             return;
         }
         converter->readData(mSuite, mPluginId, mLayer);
+        converter->forgetStream();
+        captured.push_back(Captured{matchName, std::move(converter)});
+    });
+    mCaptured = std::move(captured);
+    mUnsupported = std::move(unsupported);
+}
+
+void LayerStyleManager::exportLayerStyles(JsonWriter& writer, bool dataToCache) const
+{
+    writer.StartArray();
+    for (const Captured& style : mCaptured) {
         writer.StartObject();
         writer.Key("name");
-        writer.String(matchName.c_str(), static_cast<rapidjson::SizeType>(matchName.size()));
+        writer.String(style.matchName.c_str(), static_cast<rapidjson::SizeType>(style.matchName.size()));
         writer.Key("data");
-        converter->toJson(writer, dataToCache);
+        style.converter->toJson(writer, dataToCache);
         writer.EndObject();
-    });
+    }
     writer.EndArray();
 }
 
 std::vector<QString> LayerStyleManager::findUnsupportLayerStyles() const
 {
-    std::vector<QString> out;
-    forEachStyle([&](AEGP_StreamRefH style, const std::string& matchName) {
-        if (matchName == kBlendOptions) {
-            return;
-        }
-        std::unique_ptr<LayerStyleModel> converter(createLayerStyle(mOwner, matchName, style));
-        if (!converter) {
-            out.push_back(StreamHelper::GetStreamDisplayName(mSuite, mPluginId, style));
-        }
-    });
-    return out;
+    return mUnsupported;
 }
 
 } // namespace Fennick

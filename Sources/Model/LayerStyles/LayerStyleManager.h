@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,18 +24,19 @@ public:
     // Creates a new converter of a style group; the caller owns it (a LayerStyleModel).
     using CreateFunc = void* (*)(LayerModel* owner, AEGP_StreamRefH style);
 
-    LayerStyleManager(LayerModel* owner, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer)
-        : mOwner(owner)
-        , mSuite(suite)
-        , mPluginId(pluginId)
-        , mLayer(layer)
-    {
-    }
+    LayerStyleManager(LayerModel* owner, SPBasicSuite* suite, int pluginId, AEGP_LayerH layer);
 
-    // The array of the exported styles: {"name", "data"} per style that is on, shown and has a converter,
-    // while the layer's style group is on and shown; [] for lights and cameras.
+    ~LayerStyleManager();
+    LayerStyleManager(const LayerStyleManager&) = delete;
+    LayerStyleManager& operator=(const LayerStyleManager&) = delete;
+
+    // Reads the styles that are on and shown, while the layer's style group is on and shown (none for lights
+    // and cameras): each converted one with its data, and the display names of the others; replaces an earlier
+    // capture. Throws the host's error when a suite cannot be acquired (the earlier capture is kept then).
+    void capture();
+    // The array of the captured converted styles, {"name", "data"} each; [] before a capture. Reads no host.
     void exportLayerStyles(JsonWriter& writer, bool dataToCache) const;
-    // The display names of the styles that are on and have no converter (the blend options left out).
+    // The display names of the captured styles without a converter (the blend options left out).
     std::vector<QString> findUnsupportLayerStyles() const;
 
     static std::map<std::string, CreateFunc>& constructors();
@@ -48,10 +50,17 @@ private:
     // Calls visit(style stream, match name) for each style that is on and shown, in order.
     template <typename Visit> void forEachStyle(Visit&& visit) const;
 
+    struct Captured {
+        std::string matchName;
+        std::unique_ptr<LayerStyleModel> converter;
+    };
+
     LayerModel* mOwner;
     SPBasicSuite* mSuite;
     int mPluginId;
     AEGP_LayerH mLayer;
+    std::vector<Captured> mCaptured;
+    std::vector<QString> mUnsupported;
 };
 
 } // namespace Fennick

@@ -31,6 +31,8 @@ public:
     virtual void readData(SPBasicSuite* suite, int pluginId, AEGP_LayerH layer) = 0;
     // One sample's array inline, else every sample's array in a data file whose name is written.
     virtual void toJson(JsonWriter& writer, bool dataToCache) = 0;
+    // Lets go of the borrowed style stream once its data is read.
+    void forgetStream() { mStyleStream = nullptr; }
 
     // The engine blend mode number of a style blend value (1-based); 0 (Normal), with supported false, for a
     // value the engine cannot draw.

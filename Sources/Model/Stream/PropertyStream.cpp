@@ -278,23 +278,26 @@ bool PropertyStream::hasAnimation() const
 
 void PropertyStream::loadStream(SPBasicSuite* suite, int pluginId, double stretch)
 {
-    if (shouldBakeExpression() && bakeExpressionAsKeyframes(suite, pluginId)) {
-        return;
-    }
-    {
+    mKeyTimeRule = KeyTimeRule();
+    if (!shouldBakeExpression() || !bakeExpressionAsKeyframes(suite, pluginId)) {
+        {
+            SuiteScoper<AEGP_KeyframeSuite4> keys(suite, kAEGPKeyframeSuite, 4);
+            A_long count = 0;
+            keys->AEGP_GetStreamNumKFs(mStream, &count);
+            mNumKeys = count;
+        }
+        parseKeyframeValue(suite, pluginId);
+        if (!hasAnimation()) {
+            return;
+        }
         SuiteScoper<AEGP_KeyframeSuite4> keys(suite, kAEGPKeyframeSuite, 4);
-        A_long count = 0;
-        keys->AEGP_GetStreamNumKFs(mStream, &count);
-        mNumKeys = count;
+        RovingGuard roving(keys.get(), mStream, mKeyframes);
+        parseKeyframeSpatialTangent(suite, keys.get(), pluginId);
+        parseKeyframeEase(keys.get());
     }
-    parseKeyframeValue(suite, pluginId);
-    if (!hasAnimation()) {
-        return;
+    if (hasAnimation() && mLayer) {
+        mKeyTimeRule = keyTimeRule();
     }
-    SuiteScoper<AEGP_KeyframeSuite4> keys(suite, kAEGPKeyframeSuite, 4);
-    RovingGuard roving(keys.get(), mStream, mKeyframes);
-    parseKeyframeSpatialTangent(suite, keys.get(), pluginId);
-    parseKeyframeEase(keys.get());
 }
 
 void PropertyStream::reloadStream(SPBasicSuite* suite, int pluginId, double stretch)
@@ -765,9 +768,8 @@ void PropertyStream::contentToJson(JsonWriter& writer, bool keyframesInline)
     if (keyframesInline) {
         writer.Key("k");
         writer.StartArray();
-        const KeyTimeRule rule = keyTimeRule();
         for (KeyframeData* keyframe : mKeyframes) {
-            keyframeToJson(writer, keyframe, rule);
+            keyframeToJson(writer, keyframe, mKeyTimeRule);
         }
         writer.EndArray();
     } else {
@@ -786,9 +788,8 @@ void PropertyStream::animationToJson(JsonWriter& writer)
     writer.String(streamFullPath().c_str());
     writer.Key("k");
     writer.StartArray();
-    const KeyTimeRule rule = keyTimeRule();
     for (KeyframeData* keyframe : mKeyframes) {
-        keyframeToJson(writer, keyframe, rule);
+        keyframeToJson(writer, keyframe, mKeyTimeRule);
     }
     writer.EndArray();
     writer.EndObject();

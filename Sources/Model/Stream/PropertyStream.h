@@ -114,9 +114,11 @@ private:
         bool storedKey = false;
         double shift = 0;
     };
+    // Read from the host by loadStream for a stream with animation; the writers use the stored rule.
     KeyTimeRule keyTimeRule() const;
     void keyframeToJson(JsonWriter& writer, KeyframeData* keyframe, const KeyTimeRule& rule);
 
+    KeyTimeRule mKeyTimeRule;
     int mNumKeys = 0;
     int mValueType = 0;
     bool mExpressionEnabled = false;
