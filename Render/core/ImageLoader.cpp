@@ -85,7 +85,9 @@ bool exifBlockSound(const unsigned char* data, size_t size)
     const TiffBlock block{data, size, data[0] == 'I'};
     uint32_t magic = 0;
     uint32_t first = 0;
-    if (!block.u16(2, &magic) || magic != 42 || !block.u32(4, &first)) {
+    // A directory lies after the 8-byte header: the reader takes an offset of 0 or inside the header as one.
+    constexpr uint32_t kHeaderBytes = 8;
+    if (!block.u16(2, &magic) || magic != 42 || !block.u32(4, &first) || first < kHeaderBytes) {
         return false;
     }
     // Bytes of one value of each TIFF type (1 to 13); 0 for none.
@@ -124,11 +126,18 @@ bool exifBlockSound(const unsigned char* data, size_t size)
                 return false;
             }
             if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005) {
+                if (value < kHeaderBytes) {
+                    return false;
+                }
                 pending.push_back(value);
             }
         }
+        // 0 ends the chain.
         uint32_t next = 0;
         block.u32(entries + size_t(count) * 12, &next);
+        if (next != 0 && next < kHeaderBytes) {
+            return false;
+        }
         pending.push_back(next);
     }
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -260,40 +261,60 @@ TEST_F(ImageLoaderTest, ContentWinsOverTheNameAndUnreadableOrExcludedFilesFail)
 }
 
 // The image reader trusts the offsets of an EXIF block: a main directory claiming more entries than its block
-// holds made it read freed memory. Such a file is refused, from a file and from memory, before it is read.
+// holds made it read freed memory, and one placed at offset 0 (over the block's own header) made it read past
+// the block. Such a file is refused, from a file and from memory, before it is read.
 TEST_F(ImageLoaderTest, JpegWhoseExifDirectoryRunsPastItsBlockIsRefused)
 {
     const std::string rotated = makeRotatedJpeg();
     ASSERT_FALSE(rotated.empty());
-    std::vector<unsigned char> bytes = gltest::readBytes(rotated);
+    const std::vector<unsigned char> sound = gltest::readBytes(rotated);
     const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0};
-    const auto found = std::search(bytes.begin(), bytes.end(), std::begin(exif), std::end(exif));
-    ASSERT_NE(found, bytes.end());
-    const size_t tiff = static_cast<size_t>(found - bytes.begin()) + 6;
-    const bool little = bytes[tiff] == 'I';
-    const auto at = [&](size_t i) { return static_cast<uint32_t>(bytes[tiff + i]); };
+    const auto found = std::search(sound.begin(), sound.end(), std::begin(exif), std::end(exif));
+    ASSERT_NE(found, sound.end());
+    const size_t tiff = static_cast<size_t>(found - sound.begin()) + 6;
+    const bool little = sound[tiff] == 'I';
+    const auto at = [&](size_t i) { return static_cast<uint32_t>(sound[tiff + i]); };
     const uint32_t first = little ? at(4) | at(5) << 8 | at(6) << 16 | at(7) << 24
                                   : at(4) << 24 | at(5) << 16 | at(6) << 8 | at(7);
-    // 16,128 entries of 12 bytes in a block of a few hundred.
-    bytes[tiff + first] = little ? 0x00 : 0x3f;
-    bytes[tiff + first + 1] = little ? 0x3f : 0x00;
-    const std::string path = gltest::workPath("loader_exif_overrun.jpg");
-    gltest::writeBytes(path, bytes);
+    const auto setFirst = [&](std::vector<unsigned char>& bytes, uint32_t offset) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[tiff + 4 + i] = static_cast<unsigned char>(offset >> (little ? 8 * i : 8 * (3 - i)));
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::vector<unsigned char>&)> spoil;
+    } cases[] = {
+        {"16,128 entries of 12 bytes in a block of a few hundred",
+            [&](std::vector<unsigned char>& bytes) {
+                bytes[tiff + first] = little ? 0x00 : 0x3f;
+                bytes[tiff + first + 1] = little ? 0x3f : 0x00;
+            }},
+        {"the main directory at offset 0", [&](std::vector<unsigned char>& bytes) { setFirst(bytes, 0); }},
+        {"the main directory inside the block's header", [&](std::vector<unsigned char>& bytes) { setFirst(bytes, 4); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = sound;
+        c.spoil(bytes);
+        const std::string path = gltest::workPath("loader_exif_overrun.jpg");
+        gltest::writeBytes(path, bytes);
 
-    int w = 0, h = 0;
-    ColorFormat format = ColorFormat::ColorFormatRGBA;
-    bool loaded = false;
-    std::vector<unsigned char> copy = bytes;
-    const std::string log = nqtest::captureLog([&] {
-        EXPECT_FALSE(loader()->getImageInfo(path, w, h));
-        EXPECT_FALSE(loader()->getImageInfo(reinterpret_cast<const char*>(copy.data()), copy.size(), w, h));
-        EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
-        EXPECT_EQ(loader()->load(copy.data(), static_cast<unsigned>(copy.size()), w, h, format, loaded), nullptr);
-    });
-    EXPECT_FALSE(loaded);
-    EXPECT_NE(log.find("image(" + path + "): its EXIF block points outside itself; not read"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("image data: its EXIF block points outside itself; not read"), std::string::npos) << log;
+        int w = 0, h = 0;
+        ColorFormat format = ColorFormat::ColorFormatRGBA;
+        bool loaded = false;
+        std::vector<unsigned char> copy = bytes;
+        const std::string log = nqtest::captureLog([&] {
+            EXPECT_FALSE(loader()->getImageInfo(path, w, h));
+            EXPECT_FALSE(loader()->getImageInfo(reinterpret_cast<const char*>(copy.data()), copy.size(), w, h));
+            EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
+            EXPECT_EQ(loader()->load(copy.data(), static_cast<unsigned>(copy.size()), w, h, format, loaded), nullptr);
+        });
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(log.find("image(" + path + "): its EXIF block points outside itself; not read"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("image data: its EXIF block points outside itself; not read"), std::string::npos) << log;
+    }
 }
 
 TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
