@@ -143,8 +143,8 @@ bool exifBlockSound(const unsigned char* data, size_t size)
     return true;
 }
 
-// False when a JPEG stream's EXIF segment is cut short or points outside itself; anything else is left to the
-// image reader.
+// False when an EXIF segment of a JPEG stream, found as the image reader finds its markers, is cut short or
+// points outside itself; anything else is left to the image reader.
 bool jpegExifSound(const unsigned char* data, size_t size)
 {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
@@ -152,12 +152,18 @@ bool jpegExifSound(const unsigned char* data, size_t size)
     }
     size_t at = 2;
     while (size - at >= 4) {
+        // The JPEG reader skips any bytes that are not a marker, and a stuffed 0xFF 0x00, to the next marker.
         if (data[at] != 0xFF) {
-            return true;
+            ++at;
+            continue;
         }
         const unsigned marker = data[at + 1];
         if (marker == 0xFF) {
             ++at;
+            continue;
+        }
+        if (marker == 0x00) {
+            at += 2;
             continue;
         }
         if (marker == 0xD9 || marker == 0xDA) {
