@@ -57,6 +57,16 @@ bool isRealVideo(const AVCodecContext* codec)
     return codec->codec_id == AV_CODEC_ID_RV30 || codec->codec_id == AV_CODEC_ID_RV40;
 }
 
+// The integer an FFmpeg enum field holds: a damaged file can leave a value no enumerator has, which must not be
+// loaded as the enum.
+template <typename Enum> int RawEnumValue(const Enum& field)
+{
+    static_assert(sizeof(Enum) == sizeof(int), "an FFmpeg enum field is an int");
+    int value = 0;
+    std::memcpy(&value, &field, sizeof value);
+    return value;
+}
+
 } // namespace
 
 FFVideoReader::FFVideoReader(std::string path, ColorFormat format, int threads)
@@ -146,12 +156,13 @@ void FFVideoReader::readMetadata()
     if (mStream->nb_frames != 0) {
         m.frameCount = mStream->nb_frames;
     }
-    if (par->color_trc == AVCOL_TRC_ARIB_STD_B67) {
+    const int transfer = RawEnumValue(par->color_trc);
+    if (transfer == AVCOL_TRC_ARIB_STD_B67) {
         m.colorTrc = 1;
-    } else if (par->color_trc == AVCOL_TRC_SMPTE2084) {
+    } else if (transfer == AVCOL_TRC_SMPTE2084) {
         m.colorTrc = 2;
     }
-    m.colorPrimaries = par->color_primaries == AVCOL_PRI_BT2020 ? 1 : 0;
+    m.colorPrimaries = RawEnumValue(par->color_primaries) == AVCOL_PRI_BT2020 ? 1 : 0;
     m.hasVideo = (mStream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
     m.fps = getFPSFromAVStream(mStream);
     m.duration = static_cast<double>(getFixedDuration()) / 1000000.0;
@@ -711,11 +722,11 @@ void FFVideoReader::setupColorConversion(const AVFrame* source)
     mSwsWidth = source->width;
     mSwsHeight = source->height;
     mSwsFormat = source->format;
-    int colorSpace = source->colorspace;
+    int colorSpace = RawEnumValue(source->colorspace);
     if (colorSpace == AVCOL_SPC_UNSPECIFIED) {
         colorSpace = AVCOL_SPC_BT709;
     }
-    const int fullRange = source->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    const int fullRange = RawEnumValue(source->color_range) == AVCOL_RANGE_JPEG ? 1 : 0;
     sws_setColorspaceDetails(mSws, sws_getCoefficients(colorSpace), fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
         fullRange, 0, 1 << 16, 1 << 16);
     if (mConverted == nullptr) {
