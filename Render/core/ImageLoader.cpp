@@ -143,46 +143,24 @@ bool exifBlockSound(const unsigned char* data, size_t size)
     return true;
 }
 
-// False when an EXIF segment of a JPEG stream, found as the image reader finds its markers, is cut short or
-// points outside itself; anything else is left to the image reader.
+// False when an EXIF segment of a JPEG stream is cut short or points outside itself; anything else is left to
+// the image reader. The reader finds its markers also past bytes that are no marker and past markers it does not
+// know, so every APP1 marker with the EXIF signature anywhere in the stream is checked.
 bool jpegExifSound(const unsigned char* data, size_t size)
 {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
         return true;
     }
-    size_t at = 2;
-    while (size - at >= 4) {
-        // The JPEG reader skips any bytes that are not a marker, and a stuffed 0xFF 0x00, to the next marker.
-        if (data[at] != 0xFF) {
-            ++at;
-            continue;
-        }
-        const unsigned marker = data[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0x00) {
-            at += 2;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA) {
-            return true;
-        }
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-            at += 2;
+    static const unsigned char kSignature[] = {'E', 'x', 'i', 'f', 0, 0};
+    for (size_t at = 2; size - at >= 10; ++at) {
+        if (data[at] != 0xFF || data[at + 1] != 0xE1
+            || std::memcmp(data + at + 4, kSignature, sizeof kSignature) != 0) {
             continue;
         }
         const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
-        const bool exif
-            = marker == 0xE1 && length >= 8 && size - at >= 10 && std::memcmp(data + at + 4, "Exif\0\0", 6) == 0;
-        if (exif && (length > size - at - 2 || !exifBlockSound(data + at + 10, length - 8))) {
+        if (length < 8 || length > size - at - 2 || !exifBlockSound(data + at + 10, length - 8)) {
             return false;
         }
-        if (length < 2 || length > size - at - 2) {
-            return true;
-        }
-        at += 2 + length;
     }
     return true;
 }

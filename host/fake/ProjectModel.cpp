@@ -5,6 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -879,6 +882,30 @@ private:
 
 namespace {
 
+// Builds nothing; stops at a key that appears twice in one object, and names it.
+struct SyntaxCheck : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SyntaxCheck> {
+    std::vector<std::set<std::string>> keys;
+    std::string repeated;
+    bool StartObject()
+    {
+        keys.emplace_back();
+        return true;
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        if (!keys.back().insert(std::string(text, length)).second) {
+            repeated.assign(text, length);
+            return false;
+        }
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType)
+    {
+        keys.pop_back();
+        return true;
+    }
+};
+
 const Keyframe* HeldAt(const std::vector<Keyframe>& keys, double layerTime)
 {
     const Keyframe* found = keys.empty() ? nullptr : &keys.front();
@@ -1003,16 +1030,21 @@ const Item* Project::item(int id) const
 bool ParseProjectFixture(const QByteArray& json, const QString& baseFolder, Project* project, QString* error)
 {
     Reader reader(error);
-    // Qt's parser keeps part of what it built when it meets a syntax error, so the syntax is checked first by a
-    // reader that builds nothing.
+    // Qt's parser keeps part of what it built when it meets a syntax error, or a key repeated in one object, so
+    // the syntax is checked first by a reader that builds nothing, and a repeated key is refused.
     const int nul = json.indexOf('\0');
     if (nul >= 0) {
         return reader.fail("fixture", QString("not JSON: a NUL byte at offset %1").arg(nul));
     }
     rapidjson::MemoryStream stream(json.constData(), static_cast<size_t>(json.size()));
-    rapidjson::BaseReaderHandler<> nothing;
+    SyntaxCheck check;
     rapidjson::Reader syntax;
-    const rapidjson::ParseResult checked = syntax.Parse<rapidjson::kParseIterativeFlag>(stream, nothing);
+    const rapidjson::ParseResult checked = syntax.Parse<rapidjson::kParseIterativeFlag>(stream, check);
+    if (!check.repeated.empty()) {
+        return reader.fail("fixture", QString("the key \"%1\" appears twice in one object (offset %2)")
+                                          .arg(QString::fromStdString(check.repeated))
+                                          .arg(checked.Offset()));
+    }
     if (checked.IsError()) {
         return reader.fail("fixture", QString("not JSON: %1 at offset %2")
                                           .arg(rapidjson::GetParseError_En(checked.Code()))

@@ -262,8 +262,8 @@ TEST_F(ImageLoaderTest, ContentWinsOverTheNameAndUnreadableOrExcludedFilesFail)
 
 // The image reader trusts the offsets of an EXIF block: a main directory claiming more entries than its block
 // holds made it read freed memory, and one placed at offset 0 (over the block's own header) made it read past
-// the block, also in a segment the reader finds only by skipping bytes that are no marker. Such a file is
-// refused, from a file and from memory, before it is read.
+// the block, also in a segment the reader finds only by skipping bytes that are no marker or a marker it does not
+// know. Such a file is refused, from a file and from memory, before it is read.
 TEST_F(ImageLoaderTest, JpegWhoseExifDirectoryRunsPastItsBlockIsRefused)
 {
     const std::string rotated = makeRotatedJpeg();
@@ -298,6 +298,12 @@ TEST_F(ImageLoaderTest, JpegWhoseExifDirectoryRunsPastItsBlockIsRefused)
                 setFirst(bytes, 0);
                 const unsigned char garbage[] = {0x07, 0x07, 0x0a, 0xd8};
                 bytes.insert(bytes.begin() + static_cast<long>(tiff - 10), std::begin(garbage), std::end(garbage));
+            }},
+        {"the main directory at offset 0 in a segment after a marker the reader does not know",
+            [&](std::vector<unsigned char>& bytes) {
+                setFirst(bytes, 0);
+                const unsigned char unknown[] = {0xff, 0x4a, 0x46, 0x49};
+                bytes.insert(bytes.begin() + static_cast<long>(tiff - 10), std::begin(unknown), std::end(unknown));
             }},
     };
     for (const auto& c : cases) {

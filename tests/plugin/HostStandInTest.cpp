@@ -107,6 +107,8 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"footage\", \"still\": 1}]}",
             "items[0]: \"still\" is not a boolean"},
         {"{\"items\": [", "not JSON"},
+        {"{\"items\": [{\"id\": 1, \"comp\": {\"layers\": []}, \"comp\": 1}]}",
+            "the key \"comp\" appears twice in one object"},
         {"{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, \"duration\": 1,"
          " \"layers\": [{\"id\": 2, \"streams\": [{\"match_name\": \"ADBE Effect Parade\", \"grouping\": \"indexed\","
          " \"children\": [{\"match_name\": \"ADBE Tint\", \"grouping\": \"indexed\", \"children\": []}]}]}]}}]}",
