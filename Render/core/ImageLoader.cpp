@@ -176,6 +176,59 @@ bool jpegFileExifSound(const std::string& path)
     return jpegExifSound(bytes.data(), bytes.size());
 }
 
+// False when an uncompressed BMP stream of size bytes, header its first bytes, is shorter than the pixel rows its
+// header claims: the image reader would allocate the whole picture for a file that holds almost none of it.
+bool bmpPixelsPresent(const unsigned char* header, size_t headerSize, uint64_t size)
+{
+    if (headerSize < 34 || header[0] != 'B' || header[1] != 'M') {
+        return true;
+    }
+    const auto u16 = [&](size_t at) { return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8; };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const uint32_t offset = u32(10);
+    const uint32_t headerBytes = u32(14);
+    int64_t width = 0;
+    int64_t height = 0;
+    uint32_t bits = 0;
+    if (headerBytes == 12) {
+        width = u16(18);
+        height = u16(20);
+        bits = u16(24);
+    } else if (headerBytes >= 40) {
+        width = static_cast<int32_t>(u32(18));
+        height = static_cast<int32_t>(u32(22));
+        bits = u16(28);
+        const uint32_t compression = u32(30);
+        // Only the uncompressed layouts (RGB and the bit-field ones) have a size fixed by the header.
+        if (compression != 0 && compression != 3 && compression != 6) {
+            return true;
+        }
+    } else {
+        return true;
+    }
+    if (width <= 0 || height == 0 || bits == 0) {
+        return true;
+    }
+    const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
+    const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+    const uint64_t lastRow = (static_cast<uint64_t>(width) * bits + 7) / 8;
+    return uint64_t(offset) + rowBytes * (rows - 1) + lastRow <= size;
+}
+
+// The same for a file; a file that cannot be read is left to the image reader, which reports it.
+bool bmpFilePixelsPresent(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return true;
+    }
+    const std::streamoff size = in.tellg();
+    unsigned char header[64] = {0};
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    return size < 0 || bmpPixelsPresent(header, static_cast<size_t>(in.gcount()), static_cast<uint64_t>(size));
+}
+
 // Header sizes drive allocations: reject empty, negative and absurd sizes before anything is allocated.
 bool sizeAcceptable(long long width, long long height)
 {
@@ -387,6 +440,10 @@ unsigned char* ImageLoader::load(
         JXLogError("image(%s) load failed!", path.c_str());
         return nullptr;
     }
+    if (fif == FIF_BMP && !bmpFilePixelsPresent(path)) {
+        JXLogError("image(%s): its pixel rows are cut short; not read", path.c_str());
+        return nullptr;
+    }
     const int flags = (fif == FIF_JPEG || fif == FIF_JP2) ? JPEG_EXIFROTATE : 0;
     FIBITMAP* dib = FreeImage_Load(fif, path.c_str(), flags);
     if (dib == nullptr) {
@@ -433,6 +490,11 @@ unsigned char* ImageLoader::load(
             FreeImage_SeekMemory(stream, 0, SEEK_SET);
             return FreeImage_LoadFromMemory(fif, stream, FIF_LOAD_NOPIXELS);
         })) {
+        if (fif == FIF_BMP && !bmpPixelsPresent(data, length, length)) {
+            FreeImage_CloseMemory(stream);
+            JXLogError("image data: its pixel rows are cut short; not read");
+            return nullptr;
+        }
         FreeImage_SeekMemory(stream, 0, SEEK_SET);
         dib = FreeImage_LoadFromMemory(fif, stream, fif == FIF_JPEG ? JPEG_EXIFROTATE : 0);
     }

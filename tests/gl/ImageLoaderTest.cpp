@@ -363,6 +363,40 @@ TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
     EXPECT_NE(log.find("image load failed!"), std::string::npos) << log;
 }
 
+// An uncompressed BMP within the size limit whose file holds almost none of the rows its header claims
+// (12,189,728 x 18 pixels of 32 bits, 877 MB, in 55 bytes) is refused before the picture is allocated.
+TEST_F(ImageLoaderTest, BmpWhoseRowsAreCutShortFailsWithoutAllocating)
+{
+    std::vector<unsigned char> bmp(55, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        }
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 55);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 12189728);
+    put32(22, 18);
+    bmp[26] = 1;
+    bmp[28] = 32;
+    const std::string path = gltest::workPath("loader_cut_short.bmp");
+    gltest::writeBytes(path, bmp);
+
+    int w = 0, h = 0;
+    ColorFormat format = ColorFormat::ColorFormatRGBA;
+    bool loaded = false;
+    const std::string log = nqtest::captureLog([&] {
+        EXPECT_EQ(loader()->load(path, w, h, format, loaded), nullptr);
+        EXPECT_EQ(loader()->load(bmp.data(), static_cast<unsigned>(bmp.size()), w, h, format, loaded), nullptr);
+    });
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(log.find("image(" + path + "): its pixel rows are cut short; not read"), std::string::npos) << log;
+    EXPECT_NE(log.find("image data: its pixel rows are cut short; not read"), std::string::npos) << log;
+}
+
 TEST_F(ImageLoaderTest, SavesPngAndJpegBySuffix)
 {
     // 3 x 2 blocks of 16 x 16 BGRA pixels, top row first, opaque; each row has 4 padding bytes.
