@@ -330,10 +330,10 @@ TEST_F(ImageLoaderTest, JpegWhoseExifDirectoryRunsPastItsBlockIsRefused)
     }
 }
 
-TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
+// A file of size bytes holding an uncompressed BMP header (54 bytes, pixels from byte 54) of the claimed size.
+static std::vector<unsigned char> BmpHeader(size_t size, uint32_t width, uint32_t height, unsigned char bits)
 {
-    // A 24-bit BMP header that claims 100000 x 100000 pixels and carries none.
-    std::vector<unsigned char> bmp(54, 0);
+    std::vector<unsigned char> bmp(size, 0);
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) {
             bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -341,13 +341,20 @@ TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
     };
     bmp[0] = 'B';
     bmp[1] = 'M';
-    put32(2, 54);
+    put32(2, static_cast<uint32_t>(size));
     put32(10, 54);
     put32(14, 40);
-    put32(18, 100000);
-    put32(22, 100000);
+    put32(18, width);
+    put32(22, height);
     bmp[26] = 1;
-    bmp[28] = 24;
+    bmp[28] = bits;
+    return bmp;
+}
+
+TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
+{
+    // A 24-bit BMP header that claims 100000 x 100000 pixels and carries none.
+    std::vector<unsigned char> bmp = BmpHeader(54, 100000, 100000, 24);
     const std::string path = gltest::workPath("loader_huge.bmp");
     gltest::writeBytes(path, bmp);
 
@@ -367,21 +374,7 @@ TEST_F(ImageLoaderTest, AbsurdHeaderSizesFailWithoutAllocating)
 // (12,189,728 x 18 pixels of 32 bits, 877 MB, in 55 bytes) is refused before the picture is allocated.
 TEST_F(ImageLoaderTest, BmpWhoseRowsAreCutShortFailsWithoutAllocating)
 {
-    std::vector<unsigned char> bmp(55, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
-        }
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 55);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 12189728);
-    put32(22, 18);
-    bmp[26] = 1;
-    bmp[28] = 32;
+    std::vector<unsigned char> bmp = BmpHeader(55, 12189728, 18, 32);
     const std::string path = gltest::workPath("loader_cut_short.bmp");
     gltest::writeBytes(path, bmp);
 

@@ -69,7 +69,7 @@ struct EffectModelManager::Applied {
     const char* displayName;
 };
 
-template <typename Visit> int EffectModelManager::forEachEffect(bool withDisplayName, Visit&& visit) const
+template <typename Visit> int EffectModelManager::forEachEffect(Visit&& visit) const
 {
     SuiteScoper<AEGP_EffectSuite4> effects(mBasicSuite, kAEGPEffectSuite, 4);
     A_long count = 0;
@@ -91,9 +91,7 @@ template <typename Visit> int EffectModelManager::forEachEffect(bool withDisplay
         char matchName[kNameBufferSize] = {0};
         char displayName[kNameBufferSize] = {0};
         effects->AEGP_GetEffectMatchName(key, matchName);
-        if (withDisplayName) {
-            effects->AEGP_GetEffectName(key, displayName);
-        }
+        effects->AEGP_GetEffectName(key, displayName);
         matchName[kNameBufferSize - 1] = 0;
         displayName[kNameBufferSize - 1] = 0;
         visit(Applied{effect, matchName, displayName});
@@ -125,7 +123,7 @@ EffectModelManager::~EffectModelManager() = default;
 void EffectModelManager::capture()
 {
     std::vector<Captured> captured;
-    const int applied = forEachEffect(true, [&](const Applied& effect) {
+    const int applied = forEachEffect([&](const Applied& effect) {
         std::unique_ptr<EffectModel> converter(createEffect(mLayerModel, effect.matchName, effect.effect));
         if (converter) {
             read(*converter, effect.displayName);

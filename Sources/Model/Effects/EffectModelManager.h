@@ -79,8 +79,8 @@ private:
     };
     // The rows as registered, without entering the definition-driven ones.
     static std::map<std::string, CreateFunc>& rows();
-    // Calls visit for each active, installed effect in host order; the number of effects applied.
-    template <typename Visit> int forEachEffect(bool withDisplayName, Visit&& visit) const;
+    // Calls visit for each active, installed effect in host order, with its names; the number of effects applied.
+    template <typename Visit> int forEachEffect(Visit&& visit) const;
     // Gives the converter the effect's layer and display name and reads its data.
     void read(EffectModel& converter, const std::string& name) const;
     // The members of one effect object of a converter that has read its data.
