@@ -114,7 +114,7 @@ public:
     static constexpr size_t kMaxSplitPieces = 10000;
 
 private:
-    struct WithoutFiles {};
+    struct WithoutFiles { };
     // A context that loads a dynamic template without files as if it had some.
     RenderContext(Config* config, WithoutFiles);
     void createKindManagers();

@@ -443,16 +443,21 @@ TEST_F(ShapeDrawTest, RepeaterCopiesThatOverlapAreFilledByTheirFillRule)
         double side;
         double origin;
         int canvas;
+        bool threeD;
     } cases[] = {
-        {"non-zero, 1,000 copies 0.05 px apart", PLFillRuleNonZero, 1000, 0.05, 2, 4, 64},
-        {"non-zero, 160 copies 1 px apart", PLFillRuleNonZero, 160, 1, 20, 2, 184},
-        {"no rule, 160 copies 1 px apart", 0, 160, 1, 20, 2, 184},
-        {"even-odd, 161 copies 1 px apart", PLFillRuleEvenOdd, 161, 1, 20, 2, 184},
+        {"non-zero, 1,000 copies 0.05 px apart", PLFillRuleNonZero, 1000, 0.05, 2, 4, 64, false},
+        {"non-zero, 160 copies 1 px apart", PLFillRuleNonZero, 160, 1, 20, 2, 184, false},
+        {"no rule, 160 copies 1 px apart", 0, 160, 1, 20, 2, 184, false},
+        {"even-odd, 161 copies 1 px apart", PLFillRuleEvenOdd, 161, 1, 20, 2, 184, false},
+        {"no rule, 160 copies 1 px apart on a 3D layer", 0, 160, 1, 20, 2, 184, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShapeCanvas canvas(c.canvas, c.canvas);
         canvas.clear();
+        if (c.threeD) {
+            canvas.layer.addLayerFlags(RenderLayer::kFlag3D);
+        }
         PLGroup group(&canvas.layer);
         group.addPath(path(box(c.origin, c.origin, c.side, c.side)));
         auto repeater = std::make_shared<PLRepeatEffector>();

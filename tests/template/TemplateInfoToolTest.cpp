@@ -300,8 +300,7 @@ TEST(TemplateInfoToolTest, ATemplateIsValidOnlyWhenTheLoaderBuildsIt)
             false},
         {"jx2", "jx.json", sized("64, 48", "64, 48", "32, 32"), true},
         {"jx2 of 100000 x 100000", "jx.json", sized("100000, 100000", "100000, 100000", "32, 32"), false},
-        {"jx2 nesting a composition of 100000 x 100000", "jx.json", sized("64, 48", "64, 48", "100000, 100000"),
-            false},
+        {"jx2 nesting a composition of 100000 x 100000", "jx.json", sized("64, 48", "64, 48", "100000, 100000"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
