@@ -481,3 +481,42 @@ TEST_F(BMReferenceTest, IntersectMasksCutEachOtherWhereverTheyLieInTheLayer)
         EXPECT_GT(psnr, 35.0) << "frame " << frame;
     }
 }
+
+namespace {
+
+// A 100 x 50 animation showing, through a precomposition layer of 80 x h scaled to a quarter, a composition
+// filled by a red solid of 80 x 200: a red 20 x 50 column in the middle.
+std::string precompositionOfHeight(const std::string& h)
+{
+    return R"({"v":"5.7.0","fr":25,"ip":0,"op":10,"w":100,"h":50,"assets":[{"id":"inner","w":80,"h":)" + h
+        + R"(,"layers":[{"ty":1,"ind":1,"ip":0,"op":10,"st":0,"sr":1,"sw":80,"sh":200,"sc":"#ff0000",
+   "ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[40,100]},"a":{"a":0,"k":[40,100]},"s":{"a":0,"k":[100,100]},
+    "r":{"a":0,"k":0}}}]}],
+ "layers":[{"ty":0,"ind":1,"refId":"inner","w":80,"h":)"
+        + h + R"(,"ip":0,"op":10,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[50,25]},
+  "a":{"a":0,"k":[40,100]},"s":{"a":0,"k":[25,25]},"r":{"a":0,"k":0}}}]})";
+}
+
+} // namespace
+
+// Exporters write sizes with a fraction (1128 x 1495.58); the nested composition is drawn whole at the rounded
+// size, not cut to the size of the composition that shows it.
+TEST_F(BMReferenceTest, PrecompositionWhoseSizeHasAFractionIsDrawnWhole)
+{
+    for (const char* h : {"200", "199.6"}) {
+        const std::string json = precompositionOfHeight(h);
+        nqlottie::Engine engine(json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << h;
+        const Drawn drawn = drawBoth(engine, json, {0});
+        const nqlottie::Image& ours = drawn.ours.at(0);
+        ASSERT_EQ(ours.width, 100) << h;
+        ASSERT_EQ(ours.height, 50) << h;
+        for (const int y : {2, 25, 47}) {
+            const size_t at = (static_cast<size_t>(y) * 100 + 50) * 4;
+            EXPECT_EQ(std::vector<int>(ours.pixels.begin() + at, ours.pixels.begin() + at + 4),
+                (std::vector<int>{255, 0, 0, 255}))
+                << "height " << h << ", row " << y;
+        }
+        EXPECT_GT(drawn.psnr(0), 40.0) << h;
+    }
+}
