@@ -186,15 +186,15 @@ struct Floor {
     const char* file;
     double psnr;
 };
-// Each floor lies about 3 dB under what was measured. From matte_two_item_with_lowerlayer.json on: files on which
-// rlottie and the web player disagree, and two with images.
+// Each floor lies about 3 dB under what was measured. From bell.json on: a file this engine drew wrongly before
+// (bell.json), then files on which rlottie and the web player disagree and two with images.
 const Floor kFloors[]
     = {{"Indicators1.json", 49}, {"balloons_with_string.json", 34}, {"gradient_animated_background.json", 33},
         {"loading_.json", 35}, {"maps.json", 27}, {"mask.json", 41}, {"material_wave_loading.json", 40},
         {"ondas.json", 32}, {"tile_grid_loading_animation.json", 39}, {"StickAndBall.json", 44}, {"anubis.json", 36},
         {"bounching_ball.json", 41}, {"gears.json", 37}, {"glow_loading.json", 41}, {"gradient_sleepy_loader.json", 38},
         {"ripple_loading_animation.json", 43}, {"telegram.json", 36}, {"settings.json", 35}, {"tractor.json", 36},
-        {"matte_two_item_with_lowerlayer.json", 43},
+        {"bell.json", 32}, {"matte_two_item_with_lowerlayer.json", 43},
         {"dynamic_path_test.json", 38}, {"waves_.json", 42}, {"peli-canon.json", 29}, {"funky_chicken.json", 27},
         {"personal_character.json", 28}, {"image_test.json", 32}, {"image_embedded.json", 33}};
 constexpr int kSide = 160;
@@ -518,5 +518,67 @@ TEST_F(BMReferenceTest, PrecompositionWhoseSizeHasAFractionIsDrawnWhole)
                 << "height " << h << ", row " << y;
         }
         EXPECT_GT(drawn.psnr(0), 40.0) << h;
+    }
+}
+
+namespace {
+
+// A 60 x 40 animation: a red 40 x 20 rectangle whose layer carries the host's Fill effect in the given colour
+// value and opacity (a fraction).
+std::string hostFill(const std::string& colour, const std::string& opacity)
+{
+    return R"({"v":"5.7.0","fr":25,"ip":0,"op":11,"w":60,"h":40,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":11,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[30,20]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "ef":[{"ty":21,"nm":"Fill","mn":"ADBE Fill","ix":1,"ef":[
+   {"ty":10,"nm":"Fill Mask","mn":"ADBE Fill-0001","ix":1,"v":{"a":0,"k":0}},
+   {"ty":7,"nm":"All Masks","mn":"ADBE Fill-0007","ix":2,"v":{"a":0,"k":0}},
+   {"ty":2,"nm":"Color","mn":"ADBE Fill-0002","ix":3,"v":)"
+        + colour + R"(},
+   {"ty":7,"nm":"Invert","mn":"ADBE Fill-0006","ix":4,"v":{"a":0,"k":0}},
+   {"ty":0,"nm":"Horizontal Feather","mn":"ADBE Fill-0003","ix":5,"v":{"a":0,"k":0}},
+   {"ty":0,"nm":"Vertical Feather","mn":"ADBE Fill-0004","ix":6,"v":{"a":0,"k":0}},
+   {"ty":0,"nm":"Opacity","mn":"ADBE Fill-0005","ix":7,"v":{"a":0,"k":)"
+        + opacity + R"(}}]}],
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[40,20]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]}]})";
+}
+
+} // namespace
+
+// The host's Fill effect paints the layer inside its alpha in its colour, made transparent by its opacity; the
+// web player draws it so.
+TEST_F(BMReferenceTest, HostFillEffectPaintsTheLayerInItsColour)
+{
+    const std::string green = R"({"a":0,"k":[0,1,0,1]})";
+    const std::string greenToBlue = R"({"a":1,"k":[{"t":0,"s":[0,1,0,1],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},
+        {"t":10,"s":[0,0,1,1]}]})";
+    const struct {
+        std::string colour;
+        const char* opacity;
+        long long frame;
+        std::vector<int> inside;
+    } cases[] = {
+        {green, "1", 0, {0, 255, 0, 255}},
+        {green, "0.5", 0, {0, 128, 0, 128}},
+        {greenToBlue, "[0.5]", 10, {0, 0, 128, 128}},
+    };
+    for (const auto& c : cases) {
+        const std::string json = hostFill(c.colour, c.opacity);
+        nqlottie::Engine engine(json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid());
+        const Drawn drawn = drawBoth(engine, json, {c.frame});
+        const nqlottie::Image& ours = drawn.ours.at(c.frame);
+        const nqlottie::Image& theirs = drawn.theirs.at(c.frame);
+        ASSERT_EQ(ours.width, 60);
+        ASSERT_EQ(theirs.pixels.size(), ours.pixels.size());
+        const size_t inside = (20 * 60 + 30) * 4;
+        const size_t outside = (2 * 60 + 2) * 4;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(ours.pixels[inside + i], c.inside[i], 2) << c.opacity << " channel " << i;
+            EXPECT_NEAR(theirs.pixels[inside + i], c.inside[i], 2) << "reference, " << c.opacity << " channel " << i;
+            EXPECT_EQ(ours.pixels[outside + i], 0) << c.opacity << " outside, channel " << i;
+        }
+        EXPECT_GT(drawn.psnr(c.frame), 40.0) << c.opacity;
     }
 }
