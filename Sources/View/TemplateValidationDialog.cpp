@@ -191,8 +191,9 @@ void TemplateValidationDialog::addCheckCallBackEvent()
 
     mTabs->setTabText(0, Caption(QT_TR_NOOP("Error"), errors.size()));
     mTabs->setTabText(1, Caption(QT_TR_NOOP("Warning"), warnings.size()));
-    const char* const errorLabels[] = {"Item Error", "Layer Error", "Effect Error"};
-    const char* const warningLabels[] = {"Item Warning", "Layer Warning", "Effect Warning"};
+    const char* const errorLabels[] = {QT_TR_NOOP("Item Error"), QT_TR_NOOP("Layer Error"), QT_TR_NOOP("Effect Error")};
+    const char* const warningLabels[]
+        = {QT_TR_NOOP("Item Warning"), QT_TR_NOOP("Layer Warning"), QT_TR_NOOP("Effect Warning")};
     for (int cause = kCauseItem; cause <= kCauseEffect; ++cause) {
         mErrorTabs->setTabText(cause, Caption(errorLabels[cause], errorLists[cause].size()));
         mErrorTabs->tabBar()->setTabTextColor(cause, errorLists[cause].empty() ? kEmptyColor : kErrorColor);
