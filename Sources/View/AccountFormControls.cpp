@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSpacerItem>
 #include <QTimer>
@@ -18,6 +19,13 @@
 
 namespace NQVideoEngine {
 namespace Fennick {
+
+namespace {
+
+// Set on a form while its request runs.
+const char* const kRequestPendingProperty = "nqRequestPending";
+
+} // namespace
 
 CountDownButton::CountDownButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent)
@@ -134,6 +142,10 @@ QString AccountEndpointUrl(const QString& path)
 bool SendAccountRequest(QWidget* form, const QString& path, const QMap<QString, QVariant>& parameters,
     const std::function<void(const QJsonObject&)>& reply)
 {
+    if (form->property(kRequestPendingProperty).toBool()) {
+        qWarning().noquote() << "Nothing sent to" << path << ": a request of the form is still under way";
+        return false;
+    }
     const QString url = AccountEndpointUrl(path);
     if (url.isEmpty()) {
         qWarning().noquote() << "Nothing sent to" << path << ": the web service address is not set or not https";
@@ -141,8 +153,29 @@ bool SendAccountRequest(QWidget* form, const QString& path, const QMap<QString, 
             AccountTr("The web service address is not set or is not https, so nothing was sent."));
         return false;
     }
-    NetworkUtils::shared()->getPostRequestToJson(url, reply, parameters, form);
+    // The form waits, disabled, for its one request: a second click sends nothing.
+    QPointer<QWidget> focused = form->focusWidget();
+    form->setProperty(kRequestPendingProperty, true);
+    form->setEnabled(false);
+    form->setCursor(Qt::BusyCursor);
+    NetworkUtils::shared()->getPostRequestToJson(
+        url,
+        [form, focused, reply](const QJsonObject& json) {
+            form->setProperty(kRequestPendingProperty, false);
+            form->setEnabled(true);
+            form->unsetCursor();
+            if (focused) {
+                focused->setFocus();
+            }
+            reply(json);
+        },
+        parameters, form);
     return true;
+}
+
+bool RequestPending(const QWidget* form)
+{
+    return form->property(kRequestPendingProperty).toBool();
 }
 
 bool SendCodeRequest(QWidget* form, CountDownButton* button, const QString& path,

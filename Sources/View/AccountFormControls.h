@@ -72,10 +72,14 @@ bool ShowVerifyCodeReplyBox(QWidget* form, int code);
 
 // The web-service address of an account endpoint, empty when the address is not set or not https.
 QString AccountEndpointUrl(const QString& path);
-// Posts one request of a form through the client; reply runs once, on the main thread, while form lives.
-// With no usable web-service address an information box says so, nothing is sent and false is returned.
+// Posts one request of a form through the client; reply runs once, on the main thread, while form lives. The
+// form is disabled (with a busy cursor) until the reply, which runs once it is enabled again. With no usable
+// web-service address an information box says so, nothing is sent and false is returned; while a request of the
+// form runs, nothing is sent either.
 bool SendAccountRequest(QWidget* form, const QString& path, const QMap<QString, QVariant>& parameters,
     const std::function<void(const QJsonObject&)>& reply);
+// Whether a request of the form is under way.
+bool RequestPending(const QWidget* form);
 // A verification-code request: sent as SendAccountRequest does, and the button's 60-second count-down started
 // at once when it was sent.
 bool SendCodeRequest(QWidget* form, CountDownButton* button, const QString& path,

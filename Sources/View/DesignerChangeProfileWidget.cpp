@@ -183,6 +183,10 @@ void DesignerChangeProfileWidget::sendChangeProfile()
 void DesignerChangeProfileWidget::sendChangeProfileCallback(QJsonObject json)
 {
     const int code = ReplyCode(json);
+    if (code != 0 && NetworkUtils::IsClientFailure(json)) {
+        // The client's network prompt names the failure.
+        return;
+    }
     if (code != 0) {
         // A refused change is not reported as saved.
         QString text = json.value(QStringLiteral("errormsg")).toString();
