@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "Fennick.h"
@@ -252,6 +254,12 @@ void AssetGroupTreeWidget::reloadList()
         auto* row = static_cast<AssetGroupTreeWidgetItem*>(topLevelItem(i));
         expanded[i + 1] = row->isExpanded();
     }
+    // A rebuild is no choice of the designer's: the current row stays on its asset (only compared here) when
+    // the asset is still in a group, and losing it announces nothing.
+    const auto* current = static_cast<AssetGroupTreeWidgetItem*>(currentItem());
+    const AssetModel* currentAsset = current ? current->asset() : nullptr;
+    const bool currentIsGroup = current && current->isGroupRow();
+    const QSignalBlocker quiet(this);
     clear();
     header()->show();
     const int groups = mAccess ? mAccess->numGroups() : 0;
@@ -280,6 +288,13 @@ void AssetGroupTreeWidget::reloadList()
         auto remembered = expanded.find(n);
         if (remembered != expanded.end())
             groupRow->setExpanded(remembered->second);
+    }
+    for (QTreeWidgetItemIterator it(this); currentAsset && *it; ++it) {
+        auto* row = static_cast<AssetGroupTreeWidgetItem*>(*it);
+        if (row->asset() == currentAsset && row->isGroupRow() == currentIsGroup) {
+            setCurrentItem(row);
+            break;
+        }
     }
 }
 

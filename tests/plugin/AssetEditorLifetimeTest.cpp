@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include "Fennick.h"
 #include "View/AssetExplorer.h"
 #include "View/AssetGroupTree.h"
+#include "View/AssetTables.h"
 #include "View/History/AssetHistoryManager.h"
 #include "View/MainDialog.h"
 #include "View/MainMenuBar.h"
@@ -97,38 +100,58 @@ void DropOnHotSpot(WorkspaceHost& world, AssetGroupHolderWidget* holder, QPushBu
 
 } // namespace
 
-TEST(AssetEditorLifetime, DraggingTheShownAssetOntoNonEditableDropsItsLayersBeforeTheCanvasIsClicked)
+// The asset shown on the canvas (chosen in the asset table or in the editor-group tree) is dragged onto "Set to
+// non-editable": its layers go at once, and the editor preview then paints the asset's picture.
+TEST(AssetEditorLifetime, DraggingTheShownAssetOntoNonEditableDropsItsLayersAndPaintsItsPreview)
 {
-    RunInChild([](const QString& temp) {
-        EditedSolid f(temp);
-        ASSERT_NE(f.solid, nullptr);
-        ASSERT_NE(f.editor()->canvas()->getLayerFromAsset(f.solid), nullptr);
-        ASSERT_NE(f.editor()->paramWidget(), nullptr);
-        const QPoint onLayer = f.layerCentre();
+    for (bool fromTree : {false, true}) {
+        SCOPED_TRACE(fromTree ? "chosen in the group tree" : "chosen in the asset table");
+        RunInChild([fromTree](const QString& temp) {
+            EditedSolid f(temp);
+            ASSERT_NE(f.solid, nullptr);
+            AssetGroupHolderWidget* holder = f.page->assetExplorer->groupHolder();
+            // The designer's click on the asset's row.
+            QAbstractItemView* view = nullptr;
+            QRect row;
+            if (fromTree) {
+                AssetGroupTreeWidget* tree = holder->tree();
+                QTreeWidgetItem* assetRow = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0)->child(0) : nullptr;
+                ASSERT_NE(assetRow, nullptr);
+                view = tree;
+                row = tree->visualItemRect(assetRow);
+            } else {
+                QTableWidget* table = f.page->assetExplorer->assetTable();
+                for (int r = 0; r < table->rowCount(); ++r) {
+                    if (table->item(r, 0) && table->item(r, 0)->text() == f.solid->getDisplayName())
+                        row = table->visualItemRect(table->item(r, 0));
+                }
+                view = table;
+            }
+            ASSERT_TRUE(row.isValid());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            QApplication::processEvents();
+            f.editor()->groupTable()->setCurrentCell(0, 0);
+            ASSERT_NE(f.editor()->canvas()->getLayerFromAsset(f.solid), nullptr);
+            ASSERT_NE(f.editor()->paramWidget(), nullptr);
+            const QPoint onLayer = f.layerCentre();
 
-        AssetGroupHolderWidget* holder = f.page->assetExplorer->findChild<AssetGroupHolderWidget*>();
-        ASSERT_NE(holder, nullptr);
-        SetAssetDropSourceFilter([](const QObject*) { return true; });
-        QMimeData data;
-        data.setData("jx/asset", f.solid->getKey().toUtf8());
-        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(holder, &enter);
-        const QPoint over = holder->nonEditableButton()->geometry().center();
-        QDragMoveEvent move(over, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(holder, &move);
-        ASSERT_TRUE(holder->nonEditableButton()->isChecked());
-        QDropEvent drop(over, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(holder, &drop);
-        ASSERT_EQ(f.solid->getEditorData(), nullptr) << "the drop freed the edit data";
-        EXPECT_TRUE(f.editor()->canvas()->allLayers().empty()) << "the layers went with it";
-        EXPECT_EQ(f.editor()->paramWidget(), nullptr);
+            DropOnHotSpot(f.world, holder, holder->nonEditableButton(), f.solid);
+            ASSERT_EQ(f.solid->getEditorData(), nullptr) << "the drop freed the edit data";
+            EXPECT_TRUE(f.editor()->canvas()->allLayers().empty()) << "the layers went with it";
+            EXPECT_EQ(f.editor()->paramWidget(), nullptr);
+            QTest::mouseClick(f.editor()->canvas(), Qt::LeftButton, Qt::NoModifier, onLayer);
+            QTest::mouseClick(f.editor()->canvas(), Qt::LeftButton, Qt::NoModifier, onLayer);
+            QApplication::processEvents();
 
-        QTest::mouseClick(f.editor()->canvas(), Qt::LeftButton, Qt::NoModifier, onLayer);
-        QTest::mouseClick(f.editor()->canvas(), Qt::LeftButton, Qt::NoModifier, onLayer);
-        QApplication::processEvents();
-        EXPECT_TRUE(f.editor()->thumbnailPage()->isVisible()) << "the asset, no longer editable, shows its thumbnail";
-        EXPECT_EQ(f.editor()->thumbnailPage()->contentAsset(), f.solid);
-    });
+            // What the screen shows: the preview's middle in the solid's colour, beside its name.
+            AssetThumbnailWidget* thumbnail = f.editor()->thumbnailPage();
+            ASSERT_TRUE(thumbnail->isVisible()) << "the asset, no longer editable, shows its thumbnail";
+            EXPECT_EQ(thumbnail->nameText(), f.solid->getDisplayName());
+            const QImage shown = thumbnail->grab().toImage();
+            EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(f.solid->getName()))
+                << "the preview is painted";
+        });
+    }
 }
 
 TEST(AssetEditorLifetime, UndoingTheShownAssetsGroupChangeAndUnloadingTheTemplateLeaveNothingDangling)
