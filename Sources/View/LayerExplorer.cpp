@@ -182,9 +182,13 @@ void LayerTimelineItemDelegate::paint(
     const QColor border = fill.darker(200);
     const QRect bar
         = TimelineBarRect(option.rect, layer->inPoint(), layer->outPoint(), mComp->durationInSeconds());
+    // The bar never paints over the neighbouring cells.
+    painter->save();
+    painter->setClipRect(option.rect);
     painter->setPen(border);
     painter->setBrush(fill);
-    painter->drawRect(bar);
+    painter->drawRect(bar.normalized());
+    painter->restore();
 }
 
 void SetLayerIdentityCells(QTableWidget* table, int row, BaseLayerModel* layer)
