@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,6 +91,9 @@ bool CodeRequestAccepted(QWidget* form, CountDownButton* button, int code);
 // errno of a reply; -1 (a failure) when it is missing or not an integer.
 int ReplyCode(const QJsonObject& reply);
 
+// The width a field needs to show its placeholder whole: the text, its margins and the field's frame.
+int PlaceholderWidth(const QLineEdit* field);
+
 // Pieces of the forms' common look.
 QLabel* MakeAccountLogo(QWidget* form);
 QLabel* MakeAccountTitle(QWidget* form, const char* title);
@@ -110,14 +114,23 @@ public:
     void addRow(QLayout* layout);
     // The fixed gap before the main button.
     void addGap();
-    // The expanding last row.
+    // The expanding last row; the fields and buttons of the rows get the width of the widest.
     void finish();
 
 private:
     void addSides();
 
+    struct CodeRow {
+        QLineEdit* field;
+        CountDownButton* button;
+        int spacing;
+    };
+
     QGridLayout* mGrid;
     int mRow = 0;
+    // The fields and main buttons of the rows, and the code rows: made as wide as the widest in finish().
+    QList<QWidget*> mWide;
+    std::vector<CodeRow> mCodeRows;
 };
 
 } // namespace Fennick

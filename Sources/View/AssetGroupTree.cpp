@@ -33,6 +33,8 @@ namespace Fennick {
 namespace {
 
 constexpr int kRowHeight = 26;
+// The property of a hot spot holding its whole translated text.
+const char* const kHotSpotText = "nqHotSpotText";
 
 QString Tr(const char* text)
 {
@@ -298,6 +300,13 @@ void AssetGroupTreeWidget::reloadList()
     }
 }
 
+void AssetGroupTreeWidget::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    if (header()->isHidden())
+        header()->resizeSection(0, viewport()->width());
+}
+
 QModelIndex AssetGroupTreeWidget::LastVisibleItem(QTreeView* view, const QModelIndex& parent)
 {
     const int rows = view->model()->rowCount(parent);
@@ -476,6 +485,7 @@ AssetGroupHolderWidget::AssetGroupHolderWidget(QWidget* parent, AssetBinAccess* 
                                     .arg(highlight.name(), highlight.darker(200).name());
     auto makeButton = [this, &buttonStyle](const char* text) {
         auto* button = new QPushButton(Tr(text), this);
+        button->setProperty(kHotSpotText, button->text());
         button->setStyleSheet(buttonStyle);
         button->setFixedHeight(40);
         button->setCheckable(true);
@@ -544,8 +554,14 @@ void AssetGroupHolderWidget::adjustHotSpots()
     int buttonHeight = 40;
     if (!mTree->verticalScrollBar()->isVisible())
         buttonHeight = qMax(40, (height() - mTree->visibleItemsHeight() - 50) / 3);
-    for (QPushButton* button : {mNewGroup, mNonEditable, mCancel})
+    for (QPushButton* button : {mNewGroup, mNonEditable, mCancel}) {
         button->setFixedHeight(buttonHeight);
+        // A text wider than the panel goes on more lines, so that it shows whole without widening the panel.
+        const QString text = button->property(kHotSpotText).toString();
+        button->setText(text);
+        const int padding = button->sizeHint().width() - button->fontMetrics().horizontalAdvance(text);
+        button->setText(WrappedToWidth(text, button->fontMetrics(), width() - padding));
+    }
 }
 
 bool AssetGroupHolderWidget::isInHotSpot(QPushButton* button, const QPoint& pos) const

@@ -1,5 +1,7 @@
 #include "View/DesignerChangeProfileWidget.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -48,14 +50,17 @@ DesignerChangeProfileWidget::DesignerChangeProfileWidget(QWidget* parent)
     : QWidget(parent)
 {
     mNickname = new QLineEdit(this);
-    mNickname->setFixedSize(170, 36);
     mNickname->setPlaceholderText(AccountTr("Set Nickname"));
     mSex = new QComboBox(this);
-    mSex->setFixedSize(170, 36);
     mSex->addItems({AccountTr("Male"), AccountTr("Female"), AccountTr("Secert")});
     mCompany = new QLineEdit(this);
-    mCompany->setFixedSize(170, 36);
     mCompany->setPlaceholderText(AccountTr("Company Name(Optional)"));
+    // The three fields line up, 170 wide or as wide as the widest hint or choice needs.
+    const int fieldWidth = std::max({170, PlaceholderWidth(mNickname), PlaceholderWidth(mCompany),
+        mSex->minimumSizeHint().width()});
+    for (QWidget* field : {static_cast<QWidget*>(mNickname), static_cast<QWidget*>(mSex), static_cast<QWidget*>(mCompany)}) {
+        field->setFixedSize(fieldWidth, 36);
+    }
     mAvatar = new QPushButton(AccountTr("Set Avatar"), this);
     mAvatar->setFixedSize(144, 144);
     mAvatar->setCursor(Qt::PointingHandCursor);
