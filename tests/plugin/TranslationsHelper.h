@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTranslator>
 #include <QWidget>
 
 namespace PluginTest {
@@ -123,6 +124,28 @@ inline bool ReadsAsChinese(const QString& text, const QSet<QString>& dataWords =
     }
     return true;
 }
+
+// Answers as the Chinese catalogue does and keeps every text of the "Language" context that the catalogue cannot
+// answer in Chinese, whether the code named it as a literal or through a table or a parameter. Installed after
+// the plug-in's translators, it is asked first.
+class MissingChineseTexts : public QTranslator {
+public:
+    MissingChineseTexts() { mChinese.load(QStringLiteral(":/language/tr_zh.qm")); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        const QString answer = mChinese.translate(context, source, disambiguation, n);
+        if (context && source && *source && QByteArray(context) == "Language"
+            && (answer.isEmpty() || !ReadsAsChinese(answer)))
+            missing.insert(QString::fromUtf8(source));
+        return answer;
+    }
+    // The texts looked up without a Chinese answer since the last clear.
+    mutable QSet<QString> missing;
+
+private:
+    QTranslator mChinese;
+};
 
 // The texts the window of root shows in English while the interface is Chinese: its title, a main window's menus
 // and their entries, and of its visible widgets the labels (their plain text), buttons, boxes, tabs, headers,
