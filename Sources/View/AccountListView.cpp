@@ -103,7 +103,8 @@ void AccountListView::paintCard(QPainter* painter, const QRect& card, int row) c
 QString CardText::shown() const
 {
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(text) <= box.width() ? text : metrics.elidedText(text, Qt::ElideRight, box.width());
+    return metrics.horizontalAdvance(text) <= box.width() ? text
+                                                          : metrics.elidedText(text, Qt::ElideRight, box.width());
 }
 
 void PaintCardTexts(QPainter* painter, const std::vector<CardText>& texts)

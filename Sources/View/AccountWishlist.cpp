@@ -196,8 +196,9 @@ void WhishlistViewPainter::paint(QPainter* painter, const QStyleOptionViewItem& 
     const std::vector<CardText> texts = cardTexts(r, info, option.font);
     // The icons stand before the type and the date, and before the status.
     const int iconTop = r.top() + 92;
-    painter->drawPixmap(QRect(texts[2].box.left() - 4 - kCardIconSide, iconTop, kCardIconSide, kCardIconSide), mTypeIcon);
-    painter->drawPixmap(QRect(texts[3].box.left() - 4 - kCardIconSide, iconTop, kCardIconSide, kCardIconSide), mDateIcon);
+    const QSize icon(kCardIconSide, kCardIconSide);
+    painter->drawPixmap(QRect(QPoint(texts[2].box.left() - 4 - kCardIconSide, iconTop), icon), mTypeIcon);
+    painter->drawPixmap(QRect(QPoint(texts[3].box.left() - 4 - kCardIconSide, iconTop), icon), mDateIcon);
     if (info.status >= 0 && info.status < 5) {
         painter->drawPixmap(QRect(texts.back().box.left() - 20, r.top() + 16, 14, 14), mStatusIcons[info.status]);
     }

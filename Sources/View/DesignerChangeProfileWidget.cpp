@@ -58,7 +58,7 @@ DesignerChangeProfileWidget::DesignerChangeProfileWidget(QWidget* parent)
     // The three fields line up, 170 wide or as wide as the widest hint or choice needs.
     const int fieldWidth = std::max({170, PlaceholderWidth(mNickname), PlaceholderWidth(mCompany),
         mSex->minimumSizeHint().width()});
-    for (QWidget* field : {static_cast<QWidget*>(mNickname), static_cast<QWidget*>(mSex), static_cast<QWidget*>(mCompany)}) {
+    for (QWidget* field : std::initializer_list<QWidget*>{mNickname, mSex, mCompany}) {
         field->setFixedSize(fieldWidth, 36);
     }
     mAvatar = new QPushButton(AccountTr("Set Avatar"), this);

@@ -285,11 +285,11 @@ TEST(PluginSignIn, AProfileReplyWithoutAValidInfoSignsNobodyInByHandOrWithTheKep
             for (const auto& box : boxes.boxes()) {
                 shown << box.title + ": " + box.text;
             }
-            EXPECT_EQ(shown, c.loginFailedBox ? QStringList{"Login Failed: Login failed, please try again!"}
-                                              : QStringList())
+            EXPECT_EQ(
+                shown, c.loginFailedBox ? QStringList{"Login Failed: Login failed, please try again!"} : QStringList())
                 << shown.join("; ").toStdString();
-            EXPECT_EQ(service.prompts,
-                c.loginFailedBox ? QStringList() : QStringList{"Unable to connect to remote server."});
+            EXPECT_EQ(
+                service.prompts, c.loginFailedBox ? QStringList() : QStringList{"Unable to connect to remote server."});
 
             // The same reply to the kept token of an earlier session.
             DesignerModel::Current()->email = "ana@example.com";

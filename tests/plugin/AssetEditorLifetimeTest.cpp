@@ -5,14 +5,16 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QTableWidget>
-#include <QTreeWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include "CanvasTestSupport.h"
+#include "Fennick.h"
 #include "Model/AssetEditorDataModel.h"
 #include "Model/AssetModel.h"
 #include "Model/AssetsBin.h"
@@ -24,8 +26,6 @@
 #include "View/AssetEditor/AssetEditorWidget.h"
 #include "View/AssetEditor/AssetGroupTable.h"
 #include "View/AssetEditor/AssetThumbnailWidget.h"
-#include "CanvasTestSupport.h"
-#include "Fennick.h"
 #include "View/AssetExplorer.h"
 #include "View/AssetGroupTree.h"
 #include "View/AssetTables.h"
@@ -252,8 +252,9 @@ TEST(AssetEditorLifetime, UndoAfterTheAssetWasMadeNonEditableAndEditableAgainLea
         EXPECT_FALSE(undo->isEnabled());
         undo->trigger();
         QApplication::processEvents();
-        EXPECT_EQ(solid->getEditorData()->transform, fresh) << "now at x " << solid->getEditorData()->transform.position.x()
-                                                            << ", made anew at x " << fresh.position.x();
+        EXPECT_EQ(solid->getEditorData()->transform, fresh)
+            << "now at x " << solid->getEditorData()->transform.position.x() << ", made anew at x "
+            << fresh.position.x();
 
         // A move of the new edit data is undone as usual, by Ctrl+Z.
         dragOnCanvas(100);

@@ -106,7 +106,8 @@ inline QStringList CutContent(QWidget* root)
             QStyleOptionFrame option;
             option.initFrom(edit);
             option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-            const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+            const QRect area = edit->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                                    .marginsRemoved(edit->textMargins());
             const int wanted = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 4;
             if (edit->text().isEmpty() && !edit->placeholderText().isEmpty() && wanted > area.width())

@@ -195,7 +195,8 @@ std::vector<Screen> Dialogs()
             }},
         {"settings_dialog",
             [](MainDialog* w, WorkspaceHost&, const Check& check) {
-                CheckModal<SettingMenuDialog>(check, [w] { w->openSettings(); },
+                CheckModal<SettingMenuDialog>(
+                    check, [w] { w->openSettings(); },
                     [](SettingMenuDialog* dialog, const Check& c) { CheckEachTab(dialog->tabWidget, dialog, c); });
             }},
         {"export_dialog",
@@ -236,25 +237,30 @@ std::vector<Screen> Dialogs()
                 w->addEditSDKTemplateWidget(GeneralEditSDKTemplateWidget::GetTotalEditSDKTemplateTypes().front());
                 GeneralEditSDKTemplateWidget* page = w->currentEditSDKTemplateWidget();
                 ASSERT_NE(page, nullptr);
-                CheckModal<EditSDKCreateCompDialog>(check, [page] { page->settingPanel()->createCompButton()->click(); });
+                CheckModal<EditSDKCreateCompDialog>(
+                    check, [page] { page->settingPanel()->createCompButton()->click(); });
             }},
-        {"product_list_dialog", [](MainDialog* w, WorkspaceHost&, const Check& check) {
-             CheckModal<ProductListDialog>(check, [w] { w->showProductWindow(); },
-                 [](ProductListDialog* dialog, const Check& c) {
-                     EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->view()->listWidget()->count() > 0; }));
-                     c(dialog, "");
-                 });
-         },
+        {"product_list_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                CheckModal<ProductListDialog>(
+                    check, [w] { w->showProductWindow(); },
+                    [](ProductListDialog* dialog, const Check& c) {
+                        EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->view()->listWidget()->count() > 0; }));
+                        c(dialog, "");
+                    });
+            },
             true, true},
-        {"wish_list_dialog", [](MainDialog* w, WorkspaceHost&, const Check& check) {
-             CheckModal<WishlistDialog>(check, [w] { w->showWhishlist(); },
-                 [](WishlistDialog* dialog, const Check& c) {
-                     auto* list = dialog->findChild<ClickableListWidget*>();
-                     ASSERT_NE(list, nullptr);
-                     EXPECT_TRUE(ProcessEventsUntil([&] { return list->count() > 0; }));
-                     c(dialog, "");
-                 });
-         },
+        {"wish_list_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                CheckModal<WishlistDialog>(
+                    check, [w] { w->showWhishlist(); },
+                    [](WishlistDialog* dialog, const Check& c) {
+                        auto* list = dialog->findChild<ClickableListWidget*>();
+                        ASSERT_NE(list, nullptr);
+                        EXPECT_TRUE(ProcessEventsUntil([&] { return list->count() > 0; }));
+                        c(dialog, "");
+                    });
+            },
             true, true},
         {"sign_in", [](MainDialog* w, WorkspaceHost&, const Check& check) { ShowAccountForm(w, nullptr, check); },
             false},
@@ -264,9 +270,10 @@ std::vector<Screen> Dialogs()
         {"password_reset",
             [](MainDialog* w, WorkspaceHost&, const Check& check) { ShowAccountForm(w, "#forget_password", check); },
             false},
-        {"profile_dialog", [](MainDialog* w, WorkspaceHost&, const Check& check) {
-             CheckModal<DesignerAccountDialog>(check, [w] { w->editDesignerProfile(); });
-         }},
+        {"profile_dialog",
+            [](MainDialog* w, WorkspaceHost&, const Check& check) {
+                CheckModal<DesignerAccountDialog>(check, [w] { w->editDesignerProfile(); });
+            }},
     };
     return dialogs;
 }
@@ -329,8 +336,8 @@ std::vector<Screen> HotSpotsAndCards()
 const QSet<QString>& ScreenDataWords()
 {
     static const QSet<QString> words = {"Red", "Blue", "Inner", "Main", "NTSC", "Warned", "Broken", "Placed", "Demo",
-        "Designer", "products", "course", "Wish", "Template", "template", "the", "demo", "service", "designers",
-        "wish", "for", "A", "of", "release"};
+        "Designer", "products", "course", "Wish", "Template", "template", "the", "demo", "service", "designers", "wish",
+        "for", "A", "of", "release"};
     return words;
 }
 

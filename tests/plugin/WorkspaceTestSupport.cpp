@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Fennick.h"
-#include "HostProjectFile.h"
 #include "Helper/IdleQueue.h"
+#include "HostProjectFile.h"
 #include "Model/AssetsBin.h"
 #include "Model/DocumentModel.h"
 #include "View/TemplateSDK/BaseTemplateWidget.h"

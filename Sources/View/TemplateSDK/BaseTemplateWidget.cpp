@@ -65,7 +65,8 @@ QString LoadFailureText()
         return Tr("No comp is active: select the comp to load in After Effects.");
     case DocumentModel::kLoadRefused: {
         const std::string& reason = DocumentModel::DOM()->loadError();
-        return Tr("The comp cannot be converted") + (reason.empty() ? QString() : ": " + QString::fromStdString(reason));
+        return Tr("The comp cannot be converted")
+            + (reason.empty() ? QString() : ": " + QString::fromStdString(reason));
     }
     default:
         return QString();
