@@ -56,6 +56,14 @@ std::string writeTemplate(int layers, bool chained)
     return folder;
 }
 
+// The layer count and the time per layer of the iterations run since start.
+void countPerLayer(benchmark::State& state, int layers, std::chrono::steady_clock::time_point start)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["layers"] = layers;
+    state.counters["us_per_layer"] = seconds * 1e6 / static_cast<double>(state.iterations()) / layers;
+}
+
 // A JX1 template folder ("config.json") of `layers` 8 x 8 solids, each after the first parented to the one before.
 std::string writeJX1Chain(int layers)
 {
@@ -97,9 +105,7 @@ void BM_LoadParentChain(benchmark::State& state)
             return;
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["layers"] = layers;
-    state.counters["us_per_layer"] = seconds * 1e6 / static_cast<double>(state.iterations()) / layers;
+    countPerLayer(state, layers, start);
 }
 
 BENCHMARK(BM_LoadParentChain)
@@ -129,9 +135,7 @@ void BM_FrameTimeByLayerCount(benchmark::State& state)
         }
         frame = (frame + 1) % kFrames;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["layers"] = layers;
-    state.counters["us_per_layer"] = seconds * 1e6 / static_cast<double>(state.iterations()) / layers;
+    countPerLayer(state, layers, start);
 }
 
 BENCHMARK(BM_FrameTimeByLayerCount)
