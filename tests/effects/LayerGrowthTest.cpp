@@ -198,7 +198,6 @@ TEST_F(GrowingEffectsGL, ProbeValuesKeepTheGrownLayerWithinTheTextureLimitsAndVi
         });
         const LayerSizeExtendData& extend = layer->layerSizeExtendData();
         writePng(out, "growth_probe_" + std::to_string(++row) + ".png");
-        ASSERT_GE(out.width, 0);
         EXPECT_LE(out.width, maxSide);
         EXPECT_LE(out.height, maxSide);
         EXPECT_LE(static_cast<int64_t>(out.width) * out.height, maxTexels);
@@ -213,16 +212,20 @@ TEST_F(GrowingEffectsGL, ProbeValuesKeepTheGrownLayerWithinTheTextureLimitsAndVi
         if (c.logged) {
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         }
-        ASSERT_GT(out.width, 0);
-        ASSERT_GT(out.height, 0);
         EXPECT_EQ(out.width, extend.size.x);
         EXPECT_EQ(out.height, extend.size.y);
+        if (out.width <= 0 || out.height <= 0) {
+            ADD_FAILURE() << "no picture";
+            continue;
+        }
         if (c.outcome == kEmpty) {
             // Nothing to show: the layer keeps its size and shows nothing at all.
             EXPECT_EQ(extend.size, Vec2i(kSide, kSide));
+            size_t covered = 0;
             for (size_t i = 3; i < out.bytes.size(); i += 4) {
-                ASSERT_EQ(out.bytes[i], 0) << "texel " << i / 4;
+                covered += out.bytes[i] != 0 ? 1 : 0;
             }
+            EXPECT_EQ(covered, 0u) << "texels with coverage";
             continue;
         }
         if (c.outcome == kCut) {
@@ -233,7 +236,10 @@ TEST_F(GrowingEffectsGL, ProbeValuesKeepTheGrownLayerWithinTheTextureLimitsAndVi
         // The layer still shows where its own content lies (y up in GL rows).
         const int cx = static_cast<int>(std::lround(extend.offset.x)) + kSide / 2;
         const int cy = out.height - 1 - (static_cast<int>(std::lround(extend.offset.y)) + kSide / 2);
-        ASSERT_TRUE(cx >= 0 && cx < out.width && cy >= 0 && cy < out.height) << cx << ", " << cy;
+        if (!(cx >= 0 && cx < out.width && cy >= 0 && cy < out.height)) {
+            ADD_FAILURE() << "the content's centre " << cx << ", " << cy << " lies outside";
+            continue;
+        }
         const uint8_t* centre = out.at(cx, cy);
         EXPECT_EQ(centre[3], 255) << "coverage at the content's centre";
         EXPECT_GT(centre[0] + centre[1] + centre[2], 0) << "a black layer";
