@@ -84,6 +84,8 @@ GrowthBox withinView(const GrowthBox& box, const GrowthBox& view)
 bool LayerGrowth::grow(LayerSizeExtendData& data, RenderLayer& layer, const GrowthBox& box, const std::string& who)
 {
     mCut = false;
+    const bool cutLogged = mCutLogged;
+    mCutLogged = false;
     const int driverSide = GLMaxTextureSide();
     const int side = driverSide > 0 ? driverSide : kFallbackSide;
     int64_t budget = GLTextureManager::kDefaultBudget;
@@ -110,7 +112,6 @@ bool LayerGrowth::grow(LayerSizeExtendData& data, RenderLayer& layer, const Grow
                 box.width, box.height);
             mEmptyLogged = true;
         }
-        mCut = false;
         return false;
     }
     mEmptyLogged = false;
@@ -125,8 +126,8 @@ bool LayerGrowth::grow(LayerSizeExtendData& data, RenderLayer& layer, const Grow
             seen = true;
         }
     }
-    if (mCut && (kept.x != mLogged.x || kept.y != mLogged.y || kept.width != mLogged.width
-                    || kept.height != mLogged.height)) {
+    // A window that follows the layer across the composition moves from frame to frame: one line a cut.
+    if (mCut && !cutLogged) {
         char around[96] = "";
         if (seen) {
             std::snprintf(around, sizeof(around), ", composition area %g x %g at (%g, %g)", view.width, view.height,
@@ -135,8 +136,8 @@ bool LayerGrowth::grow(LayerSizeExtendData& data, RenderLayer& layer, const Grow
         JXLogWarn("%s: grown layer of %g x %g cut to %g x %g at (%g, %g) (texture side limit %d, budget %lld MiB%s)",
             who.c_str(), box.width, box.height, kept.width, kept.height, kept.x, kept.y, side,
             static_cast<long long>(budget >> 20), around);
-        mLogged = kept;
     }
+    mCutLogged = mCut;
     mKept = kept;
     const Vec2T<float> low(static_cast<float>(kept.x), static_cast<float>(kept.y));
     data.effectOffset = Vec2T<float>(-low.x - data.offset.x, -low.y - data.offset.y);

@@ -13,7 +13,7 @@ struct LayerSizeExtendData;
 // Grows a layer's size-extension record to a box while keeping the grown texture within what the layer's
 // context can hold (the driver's largest texture side, a quarter of the texture budget): a box beyond that is
 // cut to the window around the layer's content, no larger than what the composition shows around a 2-D layer,
-// logged once for each new cut.
+// logged once until the layer is no longer cut.
 class LayerGrowth {
 public:
     // The side used when no context tells its limit.
@@ -31,8 +31,8 @@ public:
 
 private:
     GrowthBox mKept;
-    GrowthBox mLogged;
     bool mCut = false;
+    bool mCutLogged = false;
     bool mRefusedLogged = false;
     bool mEmptyLogged = false;
 };

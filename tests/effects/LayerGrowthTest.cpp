@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "EffectTestFixture.h"
 #include "GeometryPictures.h"
@@ -285,6 +286,27 @@ TEST_F(GrowingEffectsGL, ACutWindowHoldsNoMoreThanTheCompositionShowsAroundTheLa
         EXPECT_EQ(out.width, extend.size.x);
         EXPECT_EQ(out.height, extend.size.y);
     }
+
+    // A layer moving across the composition moves its window with it, logged once while it stays cut.
+    Reflect effect(layer);
+    effect.setFloorPosition(Vec2T<float>(0, kSide));
+    effect.setBlurAmount(1e9f);
+    std::vector<float> lefts;
+    const std::string log = nqtest::captureLog([&] {
+        for (float x : {0.0f, 10.0f, 20.0f}) {
+            layer->setTransform(Vec3T<float>(0, 0, 0), Vec3T<float>(x, 0, 0), Vec3T<float>(0, 0, 0),
+                Vec3T<float>(1, 1, 1));
+            bool drew = false;
+            chainResult(&effect, drew);
+            lefts.push_back(-layer->layerSizeExtendData().offset.x);
+        }
+    });
+    EXPECT_EQ(lefts, (std::vector<float>{-16, -26, -36}));
+    size_t lines = 0;
+    for (size_t at = log.find("grown layer of"); at != std::string::npos; at = log.find("grown layer of", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << log;
 }
 
 } // namespace
