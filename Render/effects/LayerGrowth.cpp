@@ -61,18 +61,18 @@ bool visibleArea(RenderLayer& layer, GrowthBox& view)
 // The part of box within view; when the two do not meet, the end of box nearest view, no larger than view.
 GrowthBox withinView(const GrowthBox& box, const GrowthBox& view)
 {
-    const auto axis = [](double low, double extent, double viewLow, double viewExtent, double& outLow,
-                          double& outExtent) {
-        const double from = std::max(low, viewLow);
-        const double to = std::min(low + extent, viewLow + viewExtent);
-        if (to > from) {
-            outLow = from;
-            outExtent = to - from;
-            return;
-        }
-        outExtent = std::min(extent, viewExtent);
-        outLow = viewLow + viewExtent <= low ? low : low + extent - outExtent;
-    };
+    const auto axis
+        = [](double low, double extent, double viewLow, double viewExtent, double& outLow, double& outExtent) {
+              const double from = std::max(low, viewLow);
+              const double to = std::min(low + extent, viewLow + viewExtent);
+              if (to > from) {
+                  outLow = from;
+                  outExtent = to - from;
+                  return;
+              }
+              outExtent = std::min(extent, viewExtent);
+              outLow = viewLow + viewExtent <= low ? low : low + extent - outExtent;
+          };
     GrowthBox kept;
     axis(box.x, box.width, view.x, view.width, kept.x, kept.width);
     axis(box.y, box.height, view.y, view.height, kept.y, kept.height);
@@ -108,8 +108,8 @@ bool LayerGrowth::grow(LayerSizeExtendData& data, RenderLayer& layer, const Grow
     GrowthBox kept = ClampGrowthBox(box, focusX, focusY, ratio, side, budget / 4);
     if (kept.width <= 0.0 || kept.height <= 0.0) {
         if (!mEmptyLogged) {
-            JXLogWarn("%s: the grown layer box of %g x %g has no area; the layer draws nothing", who.c_str(),
-                box.width, box.height);
+            JXLogWarn("%s: the grown layer box of %g x %g has no area; the layer draws nothing", who.c_str(), box.width,
+                box.height);
             mEmptyLogged = true;
         }
         return false;

@@ -267,7 +267,8 @@ TEST_F(GrowingEffectsGL, ACutWindowHoldsNoMoreThanTheCompositionShowsAroundTheLa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        layer->setTransform(Vec3T<float>(0, 0, 0), c.position, Vec3T<float>(0, 0, 0), Vec3T<float>(c.scale, c.scale, 1));
+        layer->setTransform(
+            Vec3T<float>(0, 0, 0), c.position, Vec3T<float>(0, 0, 0), Vec3T<float>(c.scale, c.scale, 1));
         if (c.threeD) {
             layer->addLayerFlags(RenderLayer::kFlag3D);
         }
@@ -294,8 +295,8 @@ TEST_F(GrowingEffectsGL, ACutWindowHoldsNoMoreThanTheCompositionShowsAroundTheLa
     std::vector<float> lefts;
     const std::string log = nqtest::captureLog([&] {
         for (float x : {0.0f, 10.0f, 20.0f}) {
-            layer->setTransform(Vec3T<float>(0, 0, 0), Vec3T<float>(x, 0, 0), Vec3T<float>(0, 0, 0),
-                Vec3T<float>(1, 1, 1));
+            layer->setTransform(
+                Vec3T<float>(0, 0, 0), Vec3T<float>(x, 0, 0), Vec3T<float>(0, 0, 0), Vec3T<float>(1, 1, 1));
             bool drew = false;
             chainResult(&effect, drew);
             lefts.push_back(-layer->layerSizeExtendData().offset.x);

@@ -7,9 +7,9 @@
 #include "effects/quick3d/Quick3DGaussianBlurRender.h"
 #include "gl/GLFrameBufferManager.h"
 #include "gl/GLGlobalSettings.h"
+#include "gl/GLPassRunner.h"
 #include "gl/GLShader.h"
 #include "gl/GLTexture.h"
-#include "gl/GLPassRunner.h"
 #include "gl/passes/PassDrawing.h"
 #include "tree/RenderLayer.h"
 

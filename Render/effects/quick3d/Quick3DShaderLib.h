@@ -13,10 +13,10 @@ extern const char* const JFFragmentJump;
 extern const char* const JFFragmentOutputDefine;
 extern const char* const JFFragmentOutputStart;
 
-// The scene program (drawn through the runner's plain GLSL 3 quad stage): the input, constants, structures and globals; the uniforms and output;
-// declarations of the generated functions; the pure library (model distance primitives, value noise, blends,
-// the box test and the bend warp with its axis variants); the lighting, shadow and texture-mapping functions;
-// and the march with its normals, supersampling and main.
+// The scene program, drawn through the runner's plain GLSL 3 quad stage: the input, constants, structures and
+// globals; the uniforms and output; declarations of the generated functions; the pure library (model distance
+// primitives, value noise, blends, the box test and the bend warp with its axis variants); the lighting, shadow
+// and texture-mapping functions; and the march with its normals, supersampling and main.
 extern const char* const SceneFragmentDefine;
 extern const char* const SceneFragmentUniform;
 extern const char* const SceneFragmentFuncDeclare;
