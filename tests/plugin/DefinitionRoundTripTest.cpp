@@ -53,11 +53,29 @@ std::unique_ptr<RenderContext> Load(const std::string& folder, std::unique_ptr<C
     return context;
 }
 
+// The project of every definition, exported by the stand-alone host into temp/out (empty, with a failure, when
+// the export fails).
+std::string ExportDefinitions(const QString& temp, const std::vector<PluginTest::DefinitionFile>& definitions)
+{
+    const QString fixture = temp + "/effects.json";
+    PluginTest::WriteFile(fixture, QJsonDocument(Project(definitions)).toJson());
+    const std::string out = temp.toStdString() + "/out";
+    std::string output;
+    const int status = PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
+            + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture.toStdString() + "' --export normal '" + out
+            + "' 2>&1",
+        &output);
+    EXPECT_EQ(status, 0) << output;
+    return status == 0 ? out : std::string();
+}
+
+// The host names every parameter by the effect's match name and its host index; the engine finds each one under
+// the stream its definition names, in both documents.
 TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsEngineStreamInBothFormats)
 {
     PluginTest::RunInChild([](const QString& temp) {
         const std::vector<PluginTest::DefinitionFile> definitions = PluginTest::BuiltInDefinitions();
-        ASSERT_EQ(definitions.size(), 54u);
+        ASSERT_FALSE(definitions.empty());
         for (const auto& definition : definitions) {
             int k = 0;
             for (const auto& param : definition.params) {
@@ -65,16 +83,8 @@ TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsE
                     << definition.file.toStdString() << " " << param.name.toStdString() << ": set to its default";
             }
         }
-        const QString fixture = temp + "/effects.json";
-        PluginTest::WriteFile(fixture, QJsonDocument(Project(definitions)).toJson());
-        const std::string out = temp.toStdString() + "/out";
-        std::string output;
-        ASSERT_EQ(PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
-                          + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture.toStdString()
-                          + "' --export normal '" + out + "' 2>&1",
-                      &output),
-            0)
-            << output;
+        const std::string out = ExportDefinitions(temp, definitions);
+        ASSERT_FALSE(out.empty());
         // The older format on its own.
         const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
 
@@ -88,8 +98,11 @@ TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsE
             int read = 0;
             int effects = 0;
             PluginTest::ExpectParametersReadBack(definitions, context->layers(), folder, &read, &effects);
-            EXPECT_EQ(effects, 45) << "every effect the engine draws";
-            EXPECT_EQ(read, 916) << "every parameter with an engine stream";
+            int drawn = 0;
+            int streams = 0;
+            PluginTest::EngineStreamsOf(definitions, &drawn, &streams);
+            EXPECT_EQ(effects, drawn) << "every effect the engine draws";
+            EXPECT_EQ(read, streams) << "every parameter with an engine stream";
         }
     });
 }

@@ -4,9 +4,11 @@
 #include "Model/Effects/EffectRegistry.h"
 
 #include <iterator>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -23,6 +25,7 @@ const char kBundledFolder[] = ":/effectDefines/effects/";
 struct Definition {
     QString path;
     std::string coreVersion; // empty: the file gives none
+    std::map<int, std::string> streams; // host index -> engine stream, of the parameters that name one
 };
 
 struct Definitions {
@@ -61,9 +64,17 @@ const std::map<std::string, Definition>& ReadDefinitions()
             JXLogError("the effect definition %s has no match name: it converts no effect", path.toUtf8().constData());
             continue;
         }
+        Definition definition{path, root.value("core_version").toString().toStdString(), {}};
+        const QJsonArray params = root.value("defines").toArray().at(0).toObject().value("params").toArray();
+        for (const QJsonValue& value : params) {
+            const QJsonObject param = value.toObject();
+            const QString stream = param.value("match_name").toString();
+            if (!stream.isEmpty()) {
+                definition.streams[param.value("param_id").toInt()] = stream.toLocal8Bit().toStdString();
+            }
+        }
         // The converter compares match names in the host's 8-bit form.
-        state.byMatchName[matchName.toLocal8Bit().toStdString()]
-            = Definition{path, root.value("core_version").toString().toStdString()};
+        state.byMatchName[matchName.toLocal8Bit().toStdString()] = std::move(definition);
     }
     return state.byMatchName;
 }
@@ -105,6 +116,13 @@ bool CoreVersion(const std::string& matchName, std::string* version)
     }
     *version = it->second.coreVersion;
     return true;
+}
+
+const std::map<int, std::string>* ParameterStreams(const std::string& matchName)
+{
+    const auto& definitions = ReadDefinitions();
+    const auto it = definitions.find(matchName);
+    return it == definitions.end() || it->second.streams.empty() ? nullptr : &it->second.streams;
 }
 
 void* CreateFromDefinition(LayerModel*, AEGP_EffectRefH)

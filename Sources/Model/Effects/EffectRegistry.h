@@ -37,6 +37,9 @@ void SetFolder(const QString& folder);
 QString Path(const std::string& matchName);
 // The "core_version" of matchName's definition; false when no definition names it or it gives none.
 bool CoreVersion(const std::string& matchName, std::string* version);
+// The engine streams of matchName's parameters, by host index: the "match_name" of each parameter of the first
+// definition that gives one; null when no definition names the effect or none of its parameters names a stream.
+const std::map<int, std::string>* ParameterStreams(const std::string& matchName);
 // The creation function of every definition-driven row: EffectModelManager::createEffect makes the converter of
 // the match name's definition for it. Called directly it makes nothing.
 void* CreateFromDefinition(LayerModel* layerModel, AEGP_EffectRefH effect);
