@@ -1,6 +1,7 @@
 // Every definition-driven effect exported by the stand-alone host, one layer each with every parameter set to a
 // value of its own, and opened by the engine from "jx.json" and from "config.json" alone: each engine stream
 // that a parameter names holds the host's value, and no other stream of the effect moved.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -13,12 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "DefinitionSceneSupport.h"
+#include "Model/Effects/EffectRegistry.h"
 #include "PluginTestSupport.h"
 #include "RenderTestSupport.h"
 #include "runtime/RenderContext.h"
 #include "support/GLTestFixture.h"
 #include "support/LogCapture.h"
 #include "template/Config.h"
+#include "template/VersionManager.h"
 
 using NQVideoEngine::Core::Config;
 using NQVideoEngine::Core::RenderContext;
@@ -104,6 +107,43 @@ TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsE
             EXPECT_EQ(effects, drawn) << "every effect the engine draws";
             EXPECT_EQ(read, streams) << "every parameter with an engine stream";
         }
+    });
+}
+
+// Each effect object of the older format carries the version kept for its effect, a definition's own or, for one
+// without "core_version", the table's; the document's minimal version is the highest of them.
+TEST(PluginDefinitionRoundTrip, EveryDefinitionEffectWritesTheVersionKeptForIt)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::vector<PluginTest::DefinitionFile> definitions = PluginTest::BuiltInDefinitions();
+        const std::string out = ExportDefinitions(temp, definitions);
+        ASSERT_FALSE(out.empty());
+        QFile file(QString::fromStdString(out) + "/config.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+        std::map<std::string, std::string> written;
+        for (const QJsonValue& comp : document.value("comps").toArray()) {
+            for (const QJsonValue& layer : comp.toObject().value("layers").toArray()) {
+                for (const QJsonValue& effect : layer.toObject().value("effects").toArray()) {
+                    written[effect.toObject().value("name").toString().toStdString()]
+                        = effect.toObject().value("effect_version").toString().toStdString();
+                }
+            }
+        }
+        std::string highest = "2.0.0";
+        for (const auto& definition : definitions) {
+            const std::string name = definition.matchName.toStdString();
+            SCOPED_TRACE(name);
+            ASSERT_EQ(written.count(name), 1u) << "not exported";
+            EXPECT_EQ(written[name], NQVideoEngine::Fennick::EffectVersions::Of(name));
+            EXPECT_FALSE(written[name].empty());
+            if (NQVideoEngine::Core::VersionManager::compareVersion(highest, written[name], true) == -1) {
+                highest = written[name];
+            }
+        }
+        EXPECT_EQ(written.at("JX_Relief"), "3.6.2") << "a definition without \"core_version\"";
+        EXPECT_EQ(written.at("JX_Glow"), "2.2.11") << "a definition's own";
+        EXPECT_EQ(document.value("minimal_core_version").toString().toStdString(), highest);
     });
 }
 

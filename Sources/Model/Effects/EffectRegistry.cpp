@@ -21,6 +21,7 @@ namespace Fennick {
 namespace {
 
 const char kBundledFolder[] = ":/effectDefines/effects/";
+const char kOldestVersion[] = "2.0.0";
 
 struct Definition {
     QString path;
@@ -143,6 +144,48 @@ void AddRows(std::map<std::string, EffectModelManager::CreateFunc>& rows)
 }
 
 } // namespace EffectDefinitions
+
+namespace EffectVersions {
+
+std::string Listed(const std::string& matchName)
+{
+    static const std::map<std::string, std::string> table = [] {
+        std::map<std::string, std::string> versions;
+        QFile file(QStringLiteral(":/streamCoreVersion/StreamCoreVersion.json"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            JXLogError("the table of minimal engine versions could not be read");
+            return versions;
+        }
+        const QJsonArray data = QJsonDocument::fromJson(file.readAll()).object().value("data").toArray();
+        for (const QJsonValue& element : data) {
+            const QJsonObject entry = element.toObject();
+            if (!entry.isEmpty() && entry.begin().value().isString()) {
+                versions.emplace(entry.begin().key().toStdString(), entry.begin().value().toString().toStdString());
+            }
+        }
+        return versions;
+    }();
+    const auto it = table.find(matchName);
+    return it == table.end() ? std::string() : it->second;
+}
+
+std::string Of(const std::string& matchName, const std::string& defined)
+{
+    if (!defined.empty()) {
+        return defined;
+    }
+    const std::string listed = Listed(matchName);
+    return listed.empty() ? kOldestVersion : listed;
+}
+
+std::string Of(const std::string& matchName)
+{
+    std::string defined;
+    EffectDefinitions::CoreVersion(matchName, &defined);
+    return Of(matchName, defined);
+}
+
+} // namespace EffectVersions
 
 } // namespace Fennick
 } // namespace NQVideoEngine

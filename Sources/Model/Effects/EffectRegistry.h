@@ -49,5 +49,19 @@ void AddRows(std::map<std::string, EffectModelManager::CreateFunc>& rows);
 
 } // namespace EffectDefinitions
 
+// Each effect's minimal engine version is kept in one place: the "core_version" of its definition file, or, for an
+// effect without one (the dedicated converters' above all), its entry in the built-in table
+// ":/streamCoreVersion/StreamCoreVersion.json".
+namespace EffectVersions {
+
+// The table's version of matchName; empty when the table has none.
+std::string Listed(const std::string& matchName);
+// The version of matchName: its definition's "core_version", else the table's, else "2.0.0", the oldest.
+std::string Of(const std::string& matchName);
+// The same for a converter that read its definition's "core_version" itself (defined; empty when it gives none).
+std::string Of(const std::string& matchName, const std::string& defined);
+
+} // namespace EffectVersions
+
 } // namespace Fennick
 } // namespace NQVideoEngine
