@@ -28,9 +28,33 @@ using NQVideoEngine::Core::RenderContext;
 
 namespace {
 
-QJsonObject Project(const std::vector<PluginTest::DefinitionFile>& definitions)
+// Host index -> a slider's value, at host indices a definition leaves out, by effect match name.
+using Unlisted = std::map<QString, std::map<int, double>>;
+
+QJsonObject Project(const std::vector<PluginTest::DefinitionFile>& definitions, const Unlisted& unlisted = {})
 {
     QJsonArray layers = PluginTest::DefinitionLayers(definitions, 1, 2);
+    for (int i = 0; i < layers.size(); ++i) {
+        QJsonObject layer = layers[i].toObject();
+        const auto sliders = unlisted.find(layer["name"].toString());
+        if (sliders == unlisted.end()) {
+            continue;
+        }
+        QJsonArray streams = layer["streams"].toArray();
+        QJsonObject parade = streams[0].toObject();
+        QJsonArray effects = parade["children"].toArray();
+        QJsonObject effect = effects[0].toObject();
+        QJsonArray params = effect["children"].toArray();
+        for (const auto& slider : sliders->second) {
+            params[slider.first - 1] = QJsonObject{{"name", "Unlisted"}, {"type", 5}, {"value", slider.second}};
+        }
+        effect["children"] = params;
+        effects[0] = effect;
+        parade["children"] = effects;
+        streams[0] = parade;
+        layer["streams"] = streams;
+        layers[i] = layer;
+    }
     for (const QJsonValue& target : PluginTest::TargetLayers(2)) {
         layers.append(target);
     }
@@ -58,10 +82,11 @@ std::unique_ptr<RenderContext> Load(const std::string& folder, std::unique_ptr<C
 
 // The project of every definition, exported by the stand-alone host into temp/out (empty, with a failure, when
 // the export fails).
-std::string ExportDefinitions(const QString& temp, const std::vector<PluginTest::DefinitionFile>& definitions)
+std::string ExportDefinitions(
+    const QString& temp, const std::vector<PluginTest::DefinitionFile>& definitions, const Unlisted& unlisted = {})
 {
     const QString fixture = temp + "/effects.json";
-    PluginTest::WriteFile(fixture, QJsonDocument(Project(definitions)).toJson());
+    PluginTest::WriteFile(fixture, QJsonDocument(Project(definitions, unlisted)).toJson());
     const std::string out = temp.toStdString() + "/out";
     std::string output;
     const int status = PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
@@ -106,6 +131,33 @@ TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsE
             PluginTest::EngineStreamsOf(definitions, &drawn, &streams);
             EXPECT_EQ(effects, drawn) << "every effect the engine draws";
             EXPECT_EQ(read, streams) << "every parameter with an engine stream";
+        }
+    });
+}
+
+// A host parameter that the definition leaves out but whose host name is the engine stream of a parameter it lists
+// (host index 14 of the camera blur is named as "Blur Focal Distance"'s stream, 12 of the bevel as "Edge Feather"'s)
+// is not written over that stream: every listed parameter still reads back, in both documents.
+TEST(PluginDefinitionRoundTrip, AParameterTheDefinitionLeavesOutDoesNotSetAListedParametersStream)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const std::vector<PluginTest::DefinitionFile> definitions
+            = {PluginTest::BuiltInDefinition("JX_Camera_Blur"), PluginTest::BuiltInDefinition("JX_3D_Bevel")};
+        const std::string out
+            = ExportDefinitions(temp, definitions, {{"JX_Camera_Blur", {{14, 999}}}, {"JX_3D_Bevel", {{12, 999}}}});
+        ASSERT_FALSE(out.empty());
+        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
+        std::string reason;
+        ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
+        ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
+        for (const std::string& folder : {out, older.toStdString()}) {
+            std::unique_ptr<Config> config;
+            const std::unique_ptr<RenderContext> context = Load(folder, config);
+            ASSERT_NE(context, nullptr);
+            int read = 0;
+            int effects = 0;
+            PluginTest::ExpectParametersReadBack(definitions, context->layers(), folder, &read, &effects);
+            EXPECT_EQ(effects, 2);
         }
     });
 }
