@@ -97,6 +97,30 @@ std::string ExportDefinitions(
     return status == 0 ? out : std::string();
 }
 
+// Every parameter of the definitions exported into out reads back from "jx.json" and from "config.json" alone
+// (copied into temp/older): every effect the engine draws, every parameter with a stream of the engine's effect.
+void ExpectReadBackInBothFormats(
+    const QString& temp, const std::string& out, const std::vector<PluginTest::DefinitionFile>& definitions)
+{
+    const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
+    std::string reason;
+    ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
+    ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
+    int drawn = 0;
+    int streams = 0;
+    PluginTest::EngineStreamsOf(definitions, &drawn, &streams);
+    for (const std::string& folder : {out, older.toStdString()}) {
+        std::unique_ptr<Config> config;
+        const std::unique_ptr<RenderContext> context = Load(folder, config);
+        ASSERT_NE(context, nullptr);
+        int read = 0;
+        int effects = 0;
+        PluginTest::ExpectParametersReadBack(definitions, context->layers(), folder, &read, &effects);
+        EXPECT_EQ(effects, drawn) << "every effect the engine draws";
+        EXPECT_EQ(read, streams) << "every parameter with an engine stream";
+    }
+}
+
 // The host names every parameter by the effect's match name and its host index; the engine finds each one under
 // the stream its definition names, in both documents.
 TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsEngineStreamInBothFormats)
@@ -113,25 +137,7 @@ TEST(PluginDefinitionRoundTrip, EveryParameterOfEveryDefinitionEffectReachesItsE
         }
         const std::string out = ExportDefinitions(temp, definitions);
         ASSERT_FALSE(out.empty());
-        // The older format on its own.
-        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
-
-        std::string reason;
-        ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
-        ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
-        for (const std::string& folder : {out, older.toStdString()}) {
-            std::unique_ptr<Config> config;
-            const std::unique_ptr<RenderContext> context = Load(folder, config);
-            ASSERT_NE(context, nullptr);
-            int read = 0;
-            int effects = 0;
-            PluginTest::ExpectParametersReadBack(definitions, context->layers(), folder, &read, &effects);
-            int drawn = 0;
-            int streams = 0;
-            PluginTest::EngineStreamsOf(definitions, &drawn, &streams);
-            EXPECT_EQ(effects, drawn) << "every effect the engine draws";
-            EXPECT_EQ(read, streams) << "every parameter with an engine stream";
-        }
+        ExpectReadBackInBothFormats(temp, out, definitions);
     });
 }
 
@@ -146,19 +152,7 @@ TEST(PluginDefinitionRoundTrip, AParameterTheDefinitionLeavesOutDoesNotSetAListe
         const std::string out
             = ExportDefinitions(temp, definitions, {{"JX_Camera_Blur", {{14, 999}}}, {"JX_3D_Bevel", {{12, 999}}}});
         ASSERT_FALSE(out.empty());
-        const QString older = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older");
-        std::string reason;
-        ASSERT_TRUE(nqtest::GLEnvironment::ensure(&reason)) << reason;
-        ASSERT_TRUE(nqtest::GLEnvironment::makeCurrent());
-        for (const std::string& folder : {out, older.toStdString()}) {
-            std::unique_ptr<Config> config;
-            const std::unique_ptr<RenderContext> context = Load(folder, config);
-            ASSERT_NE(context, nullptr);
-            int read = 0;
-            int effects = 0;
-            PluginTest::ExpectParametersReadBack(definitions, context->layers(), folder, &read, &effects);
-            EXPECT_EQ(effects, 2);
-        }
+        ExpectReadBackInBothFormats(temp, out, definitions);
     });
 }
 
