@@ -92,6 +92,14 @@ void OpenAssetEditor(MainDialog* window, WorkspaceHost& world, const Check& chec
     check(window, "");
 }
 
+// The button in the column of the first layer's row on the loaded normal page (2 the UI key, 3 the extra data).
+QPushButton* FirstLayerButton(MainDialog* window, WorkspaceHost& world, int column)
+{
+    AssetTemplateWidget* page = LoadedNormalPage(window, world);
+    auto* table = page ? page->compTabs->widget(0)->findChild<QTableWidget*>() : nullptr;
+    return table ? qobject_cast<QPushButton*>(table->cellWidget(0, column)) : nullptr;
+}
+
 // Runs trigger, which opens a modal dialog of type D, checks the dialog while it is shown (checkShown may look
 // at several of its parts) and closes it.
 template <typename D>
@@ -214,21 +222,13 @@ std::vector<Screen> Dialogs()
             }},
         {"ui_key_dialog",
             [](MainDialog* w, WorkspaceHost& world, const Check& check) {
-                AssetTemplateWidget* page = LoadedNormalPage(w, world);
-                ASSERT_NE(page, nullptr);
-                auto* table = page->compTabs->widget(0)->findChild<QTableWidget*>();
-                ASSERT_NE(table, nullptr);
-                auto* key = qobject_cast<QPushButton*>(table->cellWidget(0, 2));
+                QPushButton* key = FirstLayerButton(w, world, 2);
                 ASSERT_NE(key, nullptr);
                 CheckModal<UIKeyInputDialog>(check, [key] { key->click(); });
             }},
         {"extra_data_dialog",
             [](MainDialog* w, WorkspaceHost& world, const Check& check) {
-                AssetTemplateWidget* page = LoadedNormalPage(w, world);
-                ASSERT_NE(page, nullptr);
-                auto* table = page->compTabs->widget(0)->findChild<QTableWidget*>();
-                ASSERT_NE(table, nullptr);
-                auto* extra = qobject_cast<QPushButton*>(table->cellWidget(0, 3));
+                QPushButton* extra = FirstLayerButton(w, world, 3);
                 ASSERT_NE(extra, nullptr);
                 CheckModal<QInputDialog>(check, [extra] { extra->click(); });
             }},
