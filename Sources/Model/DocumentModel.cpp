@@ -223,10 +223,12 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp)
 bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options)
 {
     clear();
+    mLoadFailure = kLoadSucceeded;
     SPBasicSuite* suite = mAssetsBin->suite();
     const int pluginId = mAssetsBin->pluginId();
     if (!suite) {
         JXLogError("no host to load the composition from");
+        mLoadFailure = kLoadNoHost;
         return false;
     }
     auto projectFolder = [suite]() {
@@ -239,6 +241,7 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const Expo
     };
     if (!mFileBin->initForCurrentProject(projectFolder)) {
         JXLogError("the host project is not saved: it has no folder for the cache");
+        mLoadFailure = kLoadProjectNotSaved;
         return false;
     }
     class FileBin* files = mFileBin;
@@ -246,6 +249,7 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const Expo
         [files] { return files->getDecorationFolder(); }, projectFolder);
     if (!comp && (!DOM::GetCurrentComp(suite, &comp) || !comp)) {
         JXLogError("there is no active composition to load");
+        mLoadFailure = kLoadNoActiveComposition;
         return false;
     }
     mDOM->setExportOptions(options.exportBits);
@@ -255,6 +259,7 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const Expo
         const std::string reason = mDOM->loadError();
         clear();
         mDOM->setLoadError(reason);
+        mLoadFailure = kLoadRefused;
         return false;
     }
     // The older document is captured from the same host state, for an export that writes it.

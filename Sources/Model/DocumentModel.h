@@ -73,6 +73,15 @@ public:
     // effects, host facts and the text animations.
     bool reload(const Progress& progress, AEGP_CompH comp);
     bool reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options);
+    // What made the last reload fail; kLoadSucceeded once one succeeded (and before any).
+    enum LoadFailure {
+        kLoadSucceeded = 0,
+        kLoadNoHost,
+        kLoadProjectNotSaved,
+        kLoadNoActiveComposition,
+        kLoadRefused, // the DOM's loadError names why
+    };
+    LoadFailure loadFailure() const { return mLoadFailure; }
     // Writes dom's documents with the installed kind's exporter into the prepared folders, and with
     // collectFiles the asset and music files. False, with a logged reason, when nothing could be written, a
     // document does not parse (it is written for a look) or the main document or a file was not written.
@@ -103,6 +112,7 @@ private:
     class FileBin* mFileBin;
     class AssetsBin* mAssetsBin;
     ZudezodaExtraData* mData = nullptr;
+    LoadFailure mLoadFailure = kLoadSucceeded;
 };
 
 } // namespace Fennick

@@ -2999,6 +2999,15 @@ void WriteStreams(ChunkWriter& out, const StreamNode& node)
 
 bool FakeHost::saveProject(const QString& path)
 {
+    if (!writeProjectFile(path)) {
+        return false;
+    }
+    ++mSaves;
+    return true;
+}
+
+bool FakeHost::writeProjectFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
@@ -3017,11 +3026,7 @@ bool FakeHost::saveProject(const QString& path)
         }
         out.endList();
     }
-    if (file.write(out.file("Proj")) < 0) {
-        return false;
-    }
-    ++mSaves;
-    return true;
+    return file.write(out.file("Proj")) >= 0;
 }
 
 AEGP_Collection2H FakeHost::newCollection(std::vector<AEGP_LayerH> layers)

@@ -91,6 +91,8 @@ public:
     int mUndoDepth = 0;
     int saves() const { return mSaves; }
     bool saveProject(const QString& path);
+    // Writes the project file as saveProject does, without counting a save (a project opened from its file).
+    bool writeProjectFile(const QString& path);
     int mLockedHandles = 0;
 
     // ---- failure injection ----

@@ -1,5 +1,7 @@
 // The in-memory host's project fixtures, and the stand-alone host tool that loads the built plug-in.
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -167,10 +169,18 @@ TEST(PluginHostFixture, MalformedFixturesAreRefusedWithTheField)
 TEST(PluginHostTool, LoadsThePluginAndListsHostCallsInOrder)
 {
     std::string output;
-    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent '"
-        + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' --idle-calls 3 --list-calls '" + kFixtures.toStdString()
-        + "/two_comps.json' 2>/dev/null";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_DIRS=/nonexistent "
+                                "XDG_RUNTIME_DIR=$(mktemp -d) TMPDIR='"
+        + scratch.path().toStdString() + "' '" + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' --idle-calls 3 --list-calls '"
+        + kFixtures.toStdString() + "/two_comps.json' 2>/dev/null";
     ASSERT_EQ(PluginTest::RunCommand(command, &output), 0) << output;
+    // The fixture's saved project had its project file in a scratch folder of the run, gone with it; the fixture's
+    // own folder is left as it was.
+    EXPECT_TRUE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(kFixtures + "/two_comps.aep"));
+    EXPECT_FALSE(QFileInfo::exists(kFixtures + "/.jx"));
     const auto at = [&](const std::string& text) { return output.find(text); };
     const size_t insert = at("AEGP_InsertMenuCommand(1, \"DO Vezuderu\", 7, -2) -> 0");
     const size_t commandHook = at("AEGP_RegisterCommandHook(1, 1, 1) -> 0");
