@@ -1010,14 +1010,14 @@ A_Err GetKeyframeTemporalEase(
         if (!key || dimension < 0) {
             return Bad();
         }
-        // A key without eases has speed 0 and influence 1/3 on both sides.
+        // A key without eases has speed 0 and influence 33.3 % on both sides.
         const auto pick = [&](const std::vector<std::pair<double, double>>& eases, AEGP_KeyframeEase* ease) {
             if (!ease) {
                 return;
             }
             const size_t d = static_cast<size_t>(dimension);
             ease->speedF = d < eases.size() ? eases[d].first : 0.0;
-            ease->influenceF = d < eases.size() ? eases[d].second : 1.0 / 3.0;
+            ease->influenceF = d < eases.size() ? eases[d].second : 100.0 / 3.0;
         };
         pick(key->inEase, in);
         pick(key->outEase, out);
@@ -3101,7 +3101,11 @@ void FakeHost::clearFailures()
 
 void FakeHost::log(const std::string& call, A_Err result)
 {
-    mCalls.push_back(call + " -> " + std::to_string(result));
+    if (mCalls.size() < kMaxLoggedCalls) {
+        mCalls.push_back(call + " -> " + std::to_string(result));
+    } else {
+        ++mDroppedCalls;
+    }
     for (LateRefusal& refusal : mLateRefusals) {
         if (call.compare(0, refusal.function.size() + 1, refusal.function + "(") == 0) {
             refusal.armed = true;

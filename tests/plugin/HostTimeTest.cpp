@@ -239,7 +239,7 @@ TEST(PluginHostEases, KeysMoveAlongTheirTemporalEasesAndSpatialTangents)
         return ValueAt(host.pica(), suites.stream(host.layerHandle(1, 11), AEGP_LayerStream_OPACITY), seconds);
     };
     const QJsonObject linear;
-    const QJsonObject easeOut{{"interp", "bezier"}, {"out_ease", QJsonArray{QJsonArray{0, 0.5}}}};
+    const QJsonObject easeOut{{"interp", "bezier"}, {"out_ease", QJsonArray{QJsonArray{0, 50}}}};
     const QJsonObject easeIn{{"in_interp", "bezier"}, {"in_ease", QJsonArray{QJsonArray{0, 50}}}};
     // Mean speed (100 units a second) over a third of the segment on both sides is a straight line.
     const QJsonObject meanOut{{"interp", "bezier"}, {"out_ease", QJsonArray{QJsonArray{100, 33.333333}}}};
@@ -347,6 +347,44 @@ TEST(PluginStretchedAndEasedExport, BothDocumentsMoveTheLayersWhenTheHostDoes)
                     EXPECT_NEAR(CentreX(drawn, l.channel), expected.x, 1.5);
                 }
             }
+        }
+    });
+}
+
+TEST(PluginHostEases, AnInfluenceOfOnePercentOrLessIsReadAsPercentByTheHostAndBothDocuments)
+{
+    // Opacity 0 to 100 over 1 s, leaving and reaching its keys at speed 0 for 0.5 % of the segment: all but
+    // linear (an influence of 50 % would ease it in and out).
+    const QJsonArray keys{
+        QJsonObject{{"time", 0}, {"value", 0}, {"interp", "bezier"}, {"out_ease", QJsonArray{QJsonArray{0, 0.5}}}},
+        QJsonObject{{"time", 1}, {"value", 100}, {"in_interp", "bezier"}, {"in_ease", QJsonArray{QJsonArray{0, 0.5}}}}};
+    const QByteArray project = OneComposition(25, 2, {KeyedLayer(QJsonObject{{"duration", 2}}, keys)});
+    FakeHost host;
+    QString error;
+    ASSERT_TRUE(HostStandIn::ParseProjectFixture(project, "/tmp", &host.project(), &error)) << error.toStdString();
+    HostSuites suites(host);
+    AEGP_StreamRefH opacity = suites.stream(host.layerHandle(1, 11), AEGP_LayerStream_OPACITY);
+    EXPECT_NEAR(ValueAt(host.pica(), opacity, 0.2), 20, 1);
+
+    PluginTest::RunInChild([&](const QString& temp) {
+        std::string output;
+        ASSERT_EQ(ExportProject(temp, "eased", project, &output), 0) << output;
+        // The newer document keeps the eases: "e" is [in x, in y, out x, out y].
+        QFile animation(temp + "/eased/datas/animation.json");
+        ASSERT_TRUE(animation.open(QIODevice::ReadOnly));
+        const QJsonArray keyed = QJsonDocument::fromJson(animation.readAll()).array()[0].toObject()["k"].toArray();
+        ASSERT_EQ(keyed.size(), 2);
+        EXPECT_NEAR(keyed[0].toObject()["e"].toArray()[2].toDouble(), 0.005, 1e-4);
+        EXPECT_NEAR(keyed[1].toObject()["e"].toArray()[0].toDouble(), 0.995, 1e-4);
+        // The older one samples the host's values, an opacity of 0 to 1 per frame.
+        QFile samples(temp + "/eased/datas/data0.json");
+        ASSERT_TRUE(samples.open(QIODevice::ReadOnly));
+        const QJsonArray frames = QJsonDocument::fromJson(samples.readAll()).array();
+        ASSERT_GT(frames.size(), 12);
+        for (int frame : {1, 5, 12, 20}) {
+            EXPECT_NEAR(
+                frames[frame].toObject()["t"].toDouble() * 100, ValueAt(host.pica(), opacity, frame / 25.0), 0.5)
+                << "frame " << frame;
         }
     });
 }
