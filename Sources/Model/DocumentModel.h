@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QString>
 
@@ -84,6 +85,9 @@ public:
     bool exportDocumentToFolder(const QString& folder, const Progress& progress, int format, bool preview);
     // Empties the preview parts of the cache and writes the newer document there.
     bool exportForPreview(const Progress& progress);
+    // Why the last export was refused before writing (a document the engine would not open); empty when it was
+    // not.
+    const std::string& exportError() const { return mExportError; }
 
     // Called for a document that does not parse as JSON (it is written anyway); by default a warning box.
     using RejectedDocumentHandler = std::function<void()>;
@@ -103,6 +107,7 @@ private:
     class FileBin* mFileBin;
     class AssetsBin* mAssetsBin;
     ZudezodaExtraData* mData = nullptr;
+    std::string mExportError;
 };
 
 } // namespace Fennick

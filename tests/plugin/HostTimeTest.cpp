@@ -305,10 +305,7 @@ int ExportProject(const QString& temp, const QString& name, const QByteArray& pr
 {
     const QString fixture = temp + "/" + name + ".json";
     PluginTest::WriteFile(fixture, project);
-    return PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_DIRS=/nonexistent '"
-            + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '" + fixture.toStdString() + "' --export normal '"
-            + (temp + "/" + name).toStdString() + "' 2>&1",
-        output);
+    return PluginTest::HeadlessExport(fixture.toStdString(), (temp + "/" + name).toStdString(), output);
 }
 
 } // namespace
@@ -346,6 +343,64 @@ TEST(PluginStretchedAndEasedExport, BothDocumentsMoveTheLayersWhenTheHostDoes)
                     StreamHelper::ReadStreamValue(host.pica(), 1, position, &time, AEGP_LTimeMode_CompTime, &expected);
                     EXPECT_NEAR(CentreX(drawn, l.channel), expected.x, 1.5);
                 }
+            }
+        }
+    });
+}
+
+TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
+{
+    // Offset 3 s, stretch -1, 2 s of layer time: the layer runs backwards from 3 s to 1 s. The host gives its in
+    // point at 3 s, the composition time of its first layer time, and its duration as -2 s. Opacity goes from 0 at
+    // layer time 0 to 100 at 2 s.
+    const QJsonArray keys{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", 100}}};
+    QJsonObject layer = KeyedLayer(QJsonObject{{"in_point", 3}, {"offset", 3}, {"stretch", -1}, {"duration", 2}}, keys);
+    QJsonArray transform = layer["streams"].toArray();
+    QJsonObject group = transform[0].toObject();
+    QJsonArray children = group["children"].toArray();
+    children.append(QJsonObject{{"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{160, 120}}});
+    group["children"] = children;
+    transform[0] = group;
+    layer["streams"] = transform;
+    const QByteArray project = OneComposition(10, 4, {layer});
+
+    FakeHost host;
+    QString error;
+    ASSERT_TRUE(HostStandIn::ParseProjectFixture(project, "/tmp", &host.project(), &error)) << error.toStdString();
+    HostSuites suites(host);
+    A_Time in = {0, 1}, duration = {0, 1};
+    suites.layers->AEGP_GetLayerInPoint(host.layerHandle(1, 11), AEGP_LTimeMode_CompTime, &in);
+    suites.layers->AEGP_GetLayerDuration(host.layerHandle(1, 11), AEGP_LTimeMode_CompTime, &duration);
+    ASSERT_EQ(Seconds(in), 3);
+    ASSERT_EQ(Seconds(duration), -2);
+    AEGP_StreamRefH opacity = suites.stream(host.layerHandle(1, 11), AEGP_LayerStream_OPACITY);
+
+    PluginTest::RunInChild([&](const QString& temp) {
+        const QString fixture = temp + "/reversed.json";
+        PluginTest::WriteFile(fixture, project);
+        const std::string out = temp.toStdString() + "/out";
+        PluginTest::ExportAndPrepareGL(fixture.toStdString(), out);
+        const std::string older
+            = PluginTest::OlderFormatOnly(QString::fromStdString(out), temp + "/older").toStdString();
+        // Shown from 1 s to 3 s (frames 10 to 29 at 10 fps), at the opacity the host gives there: hidden at 0.5 s,
+        // 75, 50 and 25 % at 1.5, 2 and 2.5 s, hidden at 3.5 s.
+        const struct {
+            long long frame;
+            double percent;
+        } samples[] = {{5, 0}, {15, 75}, {20, 50}, {25, 25}, {35, 0}};
+        for (const auto& s : samples) {
+            const double seconds = s.frame / 10.0;
+            if (s.percent > 0) {
+                EXPECT_NEAR(ValueAt(host.pica(), opacity, seconds), s.percent, 1e-6) << seconds << " s";
+            }
+        }
+        for (const std::string& folder : {out, older}) {
+            SCOPED_TRACE(folder);
+            for (const auto& s : samples) {
+                SCOPED_TRACE("frame " + std::to_string(s.frame));
+                const PluginTest::Frame drawn = PluginTest::Draw(folder, s.frame);
+                ASSERT_FALSE(drawn.pixels.empty());
+                EXPECT_NEAR(drawn.at(160, 120, 0), 255 * s.percent / 100, 2);
             }
         }
     });
