@@ -406,6 +406,55 @@ TEST(PluginReversedLayerExport, BothDocumentsShowTheLayerWhereAndAsTheHostDoes)
     });
 }
 
+TEST(PluginLongTextExport, AStyleKeyedPastAThousandSecondsIsDrawnFromItsKeyOn)
+{
+    // At 29.97 fps a text turns from red to green at frame 29,971 (1000.0323667 s) and to blue at 10,000.04 s,
+    // between frames 299,701 and 299,702.
+    const QJsonArray keys{
+        QJsonObject{{"time", 0}, {"value", "Text"}, {"document", QJsonObject{{"fillColor", QJsonArray{1, 0, 0}}}}},
+        QJsonObject{{"time", 29971 * 1001.0 / 30000}, {"value", "Text"},
+            {"document", QJsonObject{{"fillColor", QJsonArray{0, 1, 0}}}}},
+        QJsonObject{
+            {"time", 10000.04}, {"value", "Text"}, {"document", QJsonObject{{"fillColor", QJsonArray{0, 0, 1}}}}}};
+    const QJsonObject document{
+        {"fontFamily", "DejaVu Sans"}, {"fontSize", 72}, {"applyFill", true}, {"justification", "CENTER_JUSTIFY"}};
+    const QJsonArray layers{QJsonObject{{"id", 11}, {"name", "Title"}, {"object_type", "text"}, {"duration", 10001},
+        {"streams",
+            QJsonArray{QJsonObject{{"match_name", "ADBE Text Properties"},
+                           {"children",
+                               QJsonArray{QJsonObject{{"match_name", "ADBE Text Document"}, {"type", 12},
+                                   {"keys", keys}, {"document", document}}}}},
+                QJsonObject{{"match_name", "ADBE Transform Group"},
+                    {"children",
+                        QJsonArray{QJsonObject{
+                            {"match_name", "ADBE Position"}, {"type", 3}, {"value", QJsonArray{160, 140}}}}}}}}}};
+    PluginTest::RunInChild([&](const QString& temp) {
+        const QString fixture = temp + "/long.json";
+        PluginTest::WriteFile(fixture, OneComposition(29.97, 10001, layers));
+        PluginTest::ExportAndPrepareGL(fixture.toStdString(), (temp + "/long").toStdString());
+        const struct {
+            long long frame;
+            int channel; // of the text's colour
+        } frames[] = {{29970, 0}, {29971, 1}, {299701, 1}, {299702, 2}};
+        for (const auto& f : frames) {
+            SCOPED_TRACE("frame " + std::to_string(f.frame));
+            const PluginTest::Frame drawn = PluginTest::Draw((temp + "/long").toStdString(), f.frame);
+            ASSERT_FALSE(drawn.pixels.empty());
+            int counts[3] = {0, 0, 0};
+            for (int y = 0; y < drawn.height; ++y) {
+                for (int x = 0; x < drawn.width; ++x) {
+                    for (int c = 0; c < 3; ++c) {
+                        counts[c] += drawn.at(x, y, c) > 150 && drawn.at(x, y, (c + 1) % 3) < 100
+                            && drawn.at(x, y, (c + 2) % 3) < 100;
+                    }
+                }
+            }
+            EXPECT_GT(counts[f.channel], 500) << "the text is drawn in the key's colour";
+            EXPECT_EQ(counts[(f.channel + 1) % 3] + counts[(f.channel + 2) % 3], 0);
+        }
+    });
+}
+
 TEST(PluginHostEases, AnInfluenceOfOnePercentOrLessIsReadAsPercentByTheHostAndBothDocuments)
 {
     // Opacity 0 to 100 over 1 s, leaving and reaching its keys at speed 0 for 0.5 % of the segment: all but
