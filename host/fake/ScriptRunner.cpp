@@ -176,7 +176,8 @@ QJSValue ItemObject(QJSEngine& engine, const Item& item, const TextBoundsFunctio
             LayerTiming timing;
             timing.layer = &layer;
             timing.halfTick = 0.5 / item.comp.timeScale / std::fabs(layer.stretch);
-            timing.textBounds = &textBounds;
+            // Only a layer without a fixture rectangle needs its text's bounds.
+            timing.textBounds = layer.sourceRect.size() == 4 ? nullptr : &textBounds;
             QJSValue object = PropertyObject(engine, layer.streams, static_cast<int>(i) + 1, "AVLayer", timing);
             object.setProperty("name", layer.name);
             object.setProperty("index", static_cast<int>(i) + 1);
