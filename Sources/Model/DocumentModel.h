@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QString>
 
@@ -93,6 +94,9 @@ public:
     bool exportDocumentToFolder(const QString& folder, const Progress& progress, int format, bool preview);
     // Empties the preview parts of the cache and writes the newer document there.
     bool exportForPreview(const Progress& progress);
+    // Why the last export was refused before writing (a document the engine would not open); empty when it was
+    // not.
+    const std::string& exportError() const { return mExportError; }
 
     // Called for a document that does not parse as JSON (it is written anyway); by default a warning box.
     using RejectedDocumentHandler = std::function<void()>;
@@ -113,6 +117,7 @@ private:
     class AssetsBin* mAssetsBin;
     ZudezodaExtraData* mData = nullptr;
     LoadFailure mLoadFailure = kLoadSucceeded;
+    std::string mExportError;
 };
 
 } // namespace Fennick
