@@ -186,15 +186,15 @@ struct Floor {
     const char* file;
     double psnr;
 };
-// Each floor lies about 3 dB under what was measured. From bell.json on: a file this engine drew wrongly before
-// (bell.json), then files on which rlottie and the web player disagree and two with images.
+// Each floor lies about 3 dB under what was measured. From bell.json on: two files this engine drew wrongly before
+// (bell.json, triib_manage.json), then files on which rlottie and the web player disagree and two with images.
 const Floor kFloors[]
     = {{"Indicators1.json", 49}, {"balloons_with_string.json", 34}, {"gradient_animated_background.json", 33},
         {"loading_.json", 35}, {"maps.json", 27}, {"mask.json", 41}, {"material_wave_loading.json", 40},
         {"ondas.json", 32}, {"tile_grid_loading_animation.json", 39}, {"StickAndBall.json", 44}, {"anubis.json", 36},
         {"bounching_ball.json", 41}, {"gears.json", 37}, {"glow_loading.json", 41}, {"gradient_sleepy_loader.json", 38},
         {"ripple_loading_animation.json", 43}, {"telegram.json", 36}, {"settings.json", 35}, {"tractor.json", 36},
-        {"bell.json", 32}, {"matte_two_item_with_lowerlayer.json", 43},
+        {"bell.json", 32}, {"triib_manage.json", 35}, {"matte_two_item_with_lowerlayer.json", 43},
         {"dynamic_path_test.json", 38}, {"waves_.json", 42}, {"peli-canon.json", 29}, {"funky_chicken.json", 27},
         {"personal_character.json", 28}, {"image_test.json", 32}, {"image_embedded.json", 33}};
 constexpr int kSide = 160;
@@ -581,4 +581,47 @@ TEST_F(BMReferenceTest, HostFillEffectPaintsTheLayerInItsColour)
         }
         EXPECT_GT(drawn.psnr(c.frame), 40.0) << c.opacity;
     }
+}
+
+namespace {
+
+// A 60 x 40 animation: a red 20 x 20 square whose fill opacity is keyed from 0 at frame 0 to 100 at frame 10, and
+// a blue outline of a 16 x 16 square whose stroke width is keyed from 0 to 4 over the same frames.
+const char* kBrushesKeyedFromNothing = R"({"v":"5.7.0","fr":25,"ip":0,"op":21,"w":60,"h":40,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":21,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[0,0]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "shapes":[
+   {"ty":"gr","it":[{"ty":"rc","s":{"a":0,"k":[20,20]},"p":{"a":0,"k":[15,20]},"r":{"a":0,"k":0}},
+    {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":1,"k":[
+     {"t":0,"s":[0],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},{"t":10,"s":[100]}]}},
+    {"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},
+     "o":{"a":0,"k":100}}]},
+   {"ty":"gr","it":[{"ty":"rc","s":{"a":0,"k":[16,16]},"p":{"a":0,"k":[45,20]},"r":{"a":0,"k":0}},
+    {"ty":"st","c":{"a":0,"k":[0,0,1,1]},"o":{"a":0,"k":100},"lc":2,"lj":1,"w":{"a":1,"k":[
+     {"t":0,"s":[0],"o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]}},{"t":10,"s":[4]}]}},
+    {"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},
+     "o":{"a":0,"k":100}}]}]}]})";
+
+} // namespace
+
+// A brush that paints nothing at one frame (opacity or width 0) paints again at a later frame where its keys bring
+// it back.
+TEST_F(BMReferenceTest, BrushesKeyedUpFromNothingPaintAfterAFrameWithout)
+{
+    nqlottie::Engine engine(kBrushesKeyedFromNothing, "/tmp/", 1.0f);
+    ASSERT_TRUE(engine.isValid());
+    const Drawn drawn = drawBoth(engine, kBrushesKeyedFromNothing, {0, 20});
+    const nqlottie::Image& first = drawn.ours.at(0);
+    const nqlottie::Image& later = drawn.ours.at(20);
+    ASSERT_EQ(later.width, 60);
+    const auto pixel = [](const nqlottie::Image& image, int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * 60 + x) * 4;
+        return std::vector<int>(image.pixels.begin() + at, image.pixels.begin() + at + 4);
+    };
+    EXPECT_EQ(pixel(first, 15, 20), (std::vector<int>{0, 0, 0, 0})) << "the fill at opacity 0";
+    EXPECT_EQ(pixel(first, 37, 20), (std::vector<int>{0, 0, 0, 0})) << "the stroke at width 0";
+    EXPECT_EQ(pixel(later, 15, 20), (std::vector<int>{255, 0, 0, 255})) << "the fill at opacity 100";
+    EXPECT_EQ(pixel(later, 37, 20), (std::vector<int>{0, 0, 255, 255})) << "the stroke at width 4";
+    EXPECT_GT(drawn.psnr(0), 40.0);
+    EXPECT_GT(drawn.psnr(20), 35.0);
 }
