@@ -5,11 +5,13 @@
 // (the reference) and against rlottie (for a file a reference does not draw, whether this engine draws those frames).
 // Frames are drawn with the longest side scaled to at most max side (default 256) pixels. The web player's frames
 // of every file are drawn first, several files at once, and kept in the build's cache. Each file is then reported
-// by a child process given seconds per file (default 60): one that takes longer is stopped and reported as timed
-// out, one that crashes as crashed, and the report goes on. Exit status 0 when the folder held files, 1 otherwise
-// or when no OpenGL context can be made, 2 for wrong arguments. Engine and player messages go to stderr. Given a
-// frames folder, each compared frame is also written there as one PNG of this engine's frame, the web player's and
-// rlottie's side by side over grey (<file>-<frame>.png).
+// by a child process given seconds per file (default 60): one that takes longer is stopped and, when it had compared
+// nothing, tried once more without rlottie (which hangs on some files; "rlottie timed out"); one that still takes
+// longer is reported as timed out, one that crashes as crashed, and the report goes on. A table of every file's
+// lowest PSNR against each reference and a summary (median, files at 30 dB or more) close the report. Exit status 0
+// when the folder held files, 1 otherwise or when no OpenGL context can be made, 2 for wrong arguments. Engine and
+// player messages go to stderr. Given a frames folder, each compared frame is also written there as one PNG of this
+// engine's frame, the web player's and rlottie's side by side over grey (<file>-<frame>.png).
 
 #include <QGuiApplication>
 #include <QImage>
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -226,6 +229,7 @@ struct Options {
     int maxSide = 256;
     std::string framesFolder; // empty: no frames are written
     std::map<std::string, std::string> webFailures; // files the web player did not draw, with its reason
+    bool withRlottie = true; // false: rlottie is left out (it timed out on the file)
 };
 
 // This engine's frame, the web player's and rlottie's side by side over grey, each 4 pixels apart; an empty image
@@ -261,10 +265,16 @@ void report(FILE* out, const std::filesystem::path& file, const Options& options
     const Skipped skipped = scan(json);
     const Plan p = plan(json, maxSide);
 
-    nqlottie::Reference rlottie(json, folder, file.string());
+    // rlottie hangs on some files; the file is then reported again without it.
+    const std::unique_ptr<nqlottie::Reference> rlottie
+        = options.withRlottie ? std::make_unique<nqlottie::Reference>(json, folder, file.string()) : nullptr;
+    const bool rlottieLoads = rlottie != nullptr && rlottie->isValid();
     nqlottie::Engine engine(json, folder, p.ratio);
     std::fprintf(out, "  loads: engine %s, rlottie %s\n  skipped: %s\n", engine.isValid() ? "yes" : "no",
-        rlottie.isValid() ? "yes" : "no", skipped.text().c_str());
+        rlottie == nullptr ? "timed out"
+            : rlottieLoads ? "yes"
+                           : "no",
+        skipped.text().c_str());
     if (!engine.isValid()) {
         std::fflush(out);
         return;
@@ -291,8 +301,7 @@ void report(FILE* out, const std::filesystem::path& file, const Options& options
         if (webError.empty() && !error.empty()) {
             webError = error;
         }
-        const nqlottie::Image second
-            = rlottie.isValid() ? rlottie.draw(frame, ours.width, ours.height) : nqlottie::Image{};
+        const nqlottie::Image second = rlottieLoads ? rlottie->draw(frame, ours.width, ours.height) : nqlottie::Image{};
         line += against("web", ours, theirs) + ", " + against("rlottie", ours, second);
         if (!options.framesFolder.empty()) {
             writeSideBySide(options.framesFolder + "/" + file.stem().string() + "-" + std::to_string(frame) + ".png",
@@ -338,16 +347,16 @@ constexpr int kNoGL = 3;
 
 enum class Outcome { kDone, kTimedOut, kCrashed, kNoGL };
 
-// Runs reportInChild for one file under a time limit, copying its report to out as it comes.
-Outcome reportWithLimit(FILE* out, const std::filesystem::path& file, const Options& options, double seconds, int argc,
-    char** argv, std::string& detail)
+// Runs reportInChild for one file under a time limit; its report goes to text.
+Outcome reportWithLimit(std::string& text, const std::filesystem::path& file, const Options& options, double seconds,
+    int argc, char** argv, std::string& detail)
 {
     int fds[2];
     if (pipe(fds) != 0) {
         detail = "no pipe";
         return Outcome::kCrashed;
     }
-    std::fflush(out);
+    std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = fork();
     if (pid < 0) {
@@ -365,8 +374,9 @@ Outcome reportWithLimit(FILE* out, const std::filesystem::path& file, const Opti
     bool timedOut = false;
     char buffer[4096];
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                  .count();
         if (left <= 0) {
             timedOut = true;
             break;
@@ -383,15 +393,14 @@ Outcome reportWithLimit(FILE* out, const std::filesystem::path& file, const Opti
         if (n <= 0) {
             break;
         }
-        std::fwrite(buffer, 1, static_cast<size_t>(n), out);
+        text.append(buffer, static_cast<size_t>(n));
     }
     close(fds[0]);
     if (timedOut) {
         kill(pid, SIGKILL);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (timedOut) {
         return Outcome::kTimedOut;
     }
@@ -404,6 +413,69 @@ Outcome reportWithLimit(FILE* out, const std::filesystem::path& file, const Opti
     detail = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                  : "exit status " + std::to_string(WEXITSTATUS(status));
     return Outcome::kCrashed;
+}
+
+// One file's line of the closing table: the lowest PSNR of its compared frames against each reference.
+struct Row {
+    std::string file;
+    double web = -1; // -1: not compared
+    double rlottie = -1;
+    std::string skipped;
+};
+
+Row tableRow(const std::string& file, const std::string& text)
+{
+    Row row{file, -1, -1, "-"};
+    const auto lowest = [&](const std::string& mark) {
+        double low = -1;
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+            const char* start = text.c_str() + at + mark.size();
+            char* end = nullptr;
+            const double value = std::strtod(start, &end);
+            if (end != start) {
+                low = low < 0 ? value : std::min(low, value);
+            }
+        }
+        return low;
+    };
+    row.web = lowest(" web ");
+    row.rlottie = lowest(", rlottie ");
+    const std::string mark = "  skipped: ";
+    const size_t at = text.find(mark);
+    if (at != std::string::npos) {
+        row.skipped = text.substr(at + mark.size(), text.find('\n', at) - at - mark.size());
+    }
+    return row;
+}
+
+// The table of every file after the reports, and a summary line: how many files were compared with the web player,
+// the median of their lowest PSNR and how many reach 30 dB.
+void printTable(FILE* out, const std::vector<Row>& rows)
+{
+    std::fprintf(out, "\ntable: lowest PSNR of the compared frames (dB), web player | rlottie | skipped\n");
+    std::vector<double> web;
+    for (const Row& row : rows) {
+        const auto cell = [](double value) {
+            char text[16];
+            std::snprintf(text, sizeof text, value < 0 ? "-" : "%.1f", value);
+            return std::string(text);
+        };
+        std::fprintf(out, "  %-52s %6s | %6s | %s\n", row.file.c_str(), cell(row.web).c_str(),
+            cell(row.rlottie).c_str(), row.skipped.c_str());
+        if (row.web >= 0) {
+            web.push_back(row.web);
+        }
+    }
+    std::sort(web.begin(), web.end());
+    const double median = web.empty() ? 0
+        : web.size() % 2 == 1         ? web[web.size() / 2]
+                                      : (web[web.size() / 2 - 1] + web[web.size() / 2]) / 2;
+    const auto atLeast
+        = [&](double floor) { return std::count_if(web.begin(), web.end(), [&](double v) { return v >= floor; }); };
+    std::fprintf(out,
+        "summary: %zu files, %zu compared with the web player, median %.1f dB, %ld at 30 dB or more, %ld at 25 dB or "
+        "more\n",
+        rows.size(), web.size(), median, static_cast<long>(atLeast(30)), static_cast<long>(atLeast(25)));
 }
 
 } // namespace
@@ -444,10 +516,26 @@ int main(int argc, char** argv)
         return 1;
     }
     options.webFailures = prepareWebFrames(files, maxSide, seconds);
+    std::vector<Row> rows;
     for (const auto& file : files) {
         std::fprintf(stdout, "%s\n", file.filename().string().c_str());
         std::string detail;
-        switch (reportWithLimit(stdout, file, options, seconds, argc, argv, detail)) {
+        std::string text;
+        Outcome outcome = reportWithLimit(text, file, options, seconds, argc, argv, detail);
+        if (outcome == Outcome::kTimedOut && text.find("  psnr:") == std::string::npos) {
+            // Nothing was compared: the time may have gone to rlottie, which is left out of a second try.
+            Options without = options;
+            without.withRlottie = false;
+            std::string again;
+            const Outcome second = reportWithLimit(again, file, without, seconds, argc, argv, detail);
+            if (second != Outcome::kTimedOut) {
+                outcome = second;
+                text = again;
+            }
+        }
+        std::fputs(text.c_str(), stdout);
+        rows.push_back(tableRow(file.filename().string(), text));
+        switch (outcome) {
         case Outcome::kDone:
             break;
         case Outcome::kTimedOut:
@@ -461,5 +549,6 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
     }
+    printTable(stdout, rows);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The lottie_report tool run on folders made by the tests.
 #include "ProcessUtil.h"
 #include "TemplateTestUtil.h"
+#include "support/LottieReference.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,30 @@ TEST(BMReferenceReportTest, RefusesAnEmptyFolderAndBadArguments)
         const nqtest::ProgramRun bad = nqtest::runProgram(kTool, {folder, "32", seconds}, true);
         EXPECT_EQ(bad.status, 2) << seconds;
     }
+}
+
+// The corpus' repro_infinite_loop.json holds rlottie up past any limit: the file is compared with the web player
+// alone on a second try, and the closing table gives each file's lowest PSNR against each reference. The limit
+// leaves the web player time to start on a busy machine.
+TEST(BMReferenceReportTest, FileThatHoldsRlottieUpIsComparedWithTheWebPlayerAloneAndTabled)
+{
+    const std::string folder = makeFolder("rlottie_hangs");
+    const std::filesystem::path hangs
+        = std::filesystem::path(nqlottie::corpusFolder(NQ_SOURCE_DIR)) / "test" / "repro_infinite_loop.json";
+    ASSERT_TRUE(std::filesystem::exists(hangs)) << hangs << " (the shared data folder lies beside the source)";
+    std::filesystem::copy_file(hangs, folder + "/hangs.json");
+    nqtest::writeFile(folder + "/refused.json", kRefusedByTheReference);
+    const nqtest::ProgramRun run = nqtest::runProgram(kTool, {folder, "32", "25"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string cell = R"( \(frame \d+\) web \d+\.\d dB, rlottie none( \[blank\])?)";
+    EXPECT_TRUE(std::regex_search(run.out,
+        std::regex("hangs.json\n  loads: engine yes, rlottie timed out\n  skipped: shape rp \\(repeater\\) x1\n"
+                   "  psnr:   0%"
+            + cell + ";  50%" + cell + "; 100%" + cell + "\n")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(run.out,
+        std::regex("\ntable: lowest PSNR[^\n]*\n  hangs.json +\\d+\\.\\d \\|      - \\| shape rp \\(repeater\\) x1\n"
+                   "  refused.json +\\d+\\.\\d \\|      - \\| -\n"
+                   "summary: 2 files, 2 compared with the web player, median \\d+\\.\\d dB, \\d at 30 dB or more")))
+        << run.out;
 }
