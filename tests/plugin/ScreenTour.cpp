@@ -310,6 +310,21 @@ void ShowAccountForm(MainDialog* window, const char* link, const Check& check)
     check(window, "");
 }
 
+// A list dialog of the demo service that the window opens, checked once its list is filled.
+template <typename D> Screen ListDialog(const std::string& name, void (MainDialog::*open)())
+{
+    return {name,
+        [open](MainDialog* w, WorkspaceHost&, const Check& check) {
+            CheckModal<D>(
+                check, [w, open] { (w->*open)(); },
+                [](D* dialog, const Check& c) {
+                    EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->view()->listWidget()->count() > 0; }));
+                    c(dialog, "");
+                });
+        },
+        true, true};
+}
+
 std::vector<Screen> Dialogs()
 {
     std::vector<Screen> dialogs = {
@@ -377,26 +392,8 @@ std::vector<Screen> Dialogs()
                 CheckModal<EditSDKCreateCompDialog>(
                     check, [page] { page->settingPanel()->createCompButton()->click(); });
             }},
-        {"product_list_dialog",
-            [](MainDialog* w, WorkspaceHost&, const Check& check) {
-                CheckModal<ProductListDialog>(
-                    check, [w] { w->showProductWindow(); },
-                    [](ProductListDialog* dialog, const Check& c) {
-                        EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->view()->listWidget()->count() > 0; }));
-                        c(dialog, "");
-                    });
-            },
-            true, true},
-        {"tutorial_list_dialog",
-            [](MainDialog* w, WorkspaceHost&, const Check& check) {
-                CheckModal<TutorialListDialog>(
-                    check, [w] { w->showTutorialWindow(); },
-                    [](TutorialListDialog* dialog, const Check& c) {
-                        EXPECT_TRUE(ProcessEventsUntil([&] { return dialog->view()->listWidget()->count() > 0; }));
-                        c(dialog, "");
-                    });
-            },
-            true, true},
+        ListDialog<ProductListDialog>("product_list_dialog", &MainDialog::showProductWindow),
+        ListDialog<TutorialListDialog>("tutorial_list_dialog", &MainDialog::showTutorialWindow),
         {"wish_list_dialog",
             [](MainDialog* w, WorkspaceHost&, const Check& check) {
                 CheckModal<WishlistDialog>(
