@@ -86,18 +86,23 @@ void CoverageMeshBuffers::bindFringe(const void* vertices, int vertexCount, bool
     gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kFringeStride, reinterpret_cast<const void*>(8));
 }
 
-void CoverageMeshBuffers::drawFringe(GLGlobalSettings& settings, int vertexCount)
+void CoverageMeshBuffers::drawFringe(GLGlobalSettings& settings, int vertexCount, int first)
+{
+    raiseInterior(settings);
+    drawStrip(vertexCount, first);
+}
+
+void CoverageMeshBuffers::drawStrip(int vertexCount, int first)
+{
+    Driver::GL()->glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(first), static_cast<GLsizei>(vertexCount));
+}
+
+void CoverageMeshBuffers::raiseInterior(GLGlobalSettings& settings)
 {
     OpenGLSuite* gl = Driver::GL();
     settings.enableBlend();
     gl->glBlendEquation(GL_MAX);
     gl->glBlendFunc(GL_ONE, GL_ONE);
-    drawStrip(vertexCount);
-}
-
-void CoverageMeshBuffers::drawStrip(int vertexCount)
-{
-    Driver::GL()->glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertexCount));
 }
 
 void CoverageMeshBuffers::beginInterior()
@@ -117,9 +122,9 @@ void CoverageMeshBuffers::drawTriangles(int32_t first, int32_t count)
     }
 }
 
-void CoverageMeshBuffers::endInterior(GLGlobalSettings& settings)
+void CoverageMeshBuffers::endInterior(GLGlobalSettings& settings, bool raised)
 {
-    if (hasFringe()) {
+    if (hasFringe() || raised) {
         OpenGLSuite* gl = Driver::GL();
         gl->glBlendEquation(GL_FUNC_ADD);
         gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

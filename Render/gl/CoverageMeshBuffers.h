@@ -27,16 +27,20 @@ public:
     void bindFringe(const void* vertices, int vertexCount, bool antiAlias, bool changed);
     bool hasFringe() const { return mFringeBuffer != 0; }
 
-    // Draws the bound fringe strip with maximum blending, blending switched on through settings.
-    void drawFringe(GLGlobalSettings& settings, int vertexCount);
+    // Draws vertexCount vertices of the bound fringe strip from first with maximum blending, blending switched on
+    // through settings.
+    void drawFringe(GLGlobalSettings& settings, int vertexCount, int first = 0);
     // Draws the bound fringe strip with the blending as it is.
-    void drawStrip(int vertexCount);
+    void drawStrip(int vertexCount, int first = 0);
     // Switches to subtractive blending for the interior after a fringe.
     void beginInterior();
+    // Switches to maximum blending, for an interior drawn over coverage it may only raise.
+    void raiseInterior(GLGlobalSettings& settings);
     // Draws count indices from first of the bound interior as triangles.
     void drawTriangles(int32_t first, int32_t count);
-    // After a fringe: restores the blend equation and factors the shared blend switch sets, and switches blending off.
-    void endInterior(GLGlobalSettings& settings);
+    // After a fringe (or raised, after raiseInterior): restores the blend equation and factors the shared blend
+    // switch sets, and switches blending off.
+    void endInterior(GLGlobalSettings& settings, bool raised = false);
     // Unbinds the attributes and buffers, and the texture of unit 0 when textured.
     static void unbind(bool textured);
 

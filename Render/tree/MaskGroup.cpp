@@ -319,7 +319,13 @@ void MaskGroup::rebuild(const TimeUnit& time, float scale)
         if (mode == MaskPath::kModeNone) {
             continue;
         }
+        const float opacity = std::isfinite(mask->opacity()) ? mask->opacity() / 100.0f : 1.0f;
         std::vector<std::shared_ptr<PLPath>> paths;
+        if (first && mode == MaskPath::kModeSubtract && opacity < 1.0f) {
+            // A first subtract mask that is less than opaque takes its share from a full coverage.
+            mMesh->addClipPath({everything()}, MaskPath::kModeAdd, 0);
+            first = false;
+        }
         if (first) {
             // A first subtract mask stands for everything outside it (its inside when inverted).
             const bool withRect = mode == MaskPath::kModeSubtract ? !mask->inverse() : mask->inverse();
@@ -331,7 +337,7 @@ void MaskGroup::rebuild(const TimeUnit& time, float scale)
         }
         first = false;
         paths.push_back(mask);
-        mMesh->addClipPath(paths, mode, mask->expansion(), mask->fillRule());
+        mMesh->addClipPath(paths, mode, mask->expansion(), mask->fillRule(), opacity);
         mMaxFeather = std::max(mMaxFeather, std::max(mask->feather().x, mask->feather().y));
     }
     if (mInverse) {

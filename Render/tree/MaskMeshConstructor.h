@@ -22,9 +22,20 @@ class PLPath;
 void ClipperLibAddNodePath(const ClipperLib::PolyNode* node, ClipperLib::Paths& paths);
 
 // Combines the masks of a mask group into one polygon set (at 1/1000 pixel, even-odd) and turns it into a
-// triangle mesh with an anti-alias fringe strip around every contour.
+// triangle mesh with an anti-alias fringe strip around every contour. Once a mask is less than opaque the
+// result becomes graded: disjoint regions of constant coverage, drawn as nested levels (see levels()).
 class MaskMeshConstructor : public ChangeMarker, public PLPolygonMesh {
 public:
+    // One level of a graded mesh: the area whose coverage is at least alpha, as ranges of the fringe strip and
+    // of the indices. Levels rise in alpha and each lies inside the one before.
+    struct Level {
+        float alpha = 1.0f;
+        int fringeFirst = 0;
+        int fringeCount = 0;
+        int indexFirst = 0;
+        int indexCount = 0;
+    };
+
     MaskMeshConstructor();
     ~MaskMeshConstructor() override;
     MaskMeshConstructor(const MaskMeshConstructor&) = delete;
@@ -33,8 +44,11 @@ public:
     // Combines the outline of one mask with the running result by the mask mode (the first call unites). Two or
     // more paths mean "the first path minus the last" (inverted masks: the big rectangle first). The last path
     // covers what its outline encloses under the fill rule (a PLFillRule). Mode 0 or no paths do nothing.
-    void addClipPath(
-        const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion, int fillRule = PLFillRuleEvenOdd);
+    // Opacity (0..1) scales the mask's coverage: with c the coverage so far and a the opacity inside the mask,
+    // add gives c + a - c a, subtract c (1 - a), intersect c a (0 outside), lighten max(c, a), darken min(c, a)
+    // (0 outside) and difference |c - a|; the first mask adds to nothing.
+    void addClipPath(const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion,
+        int fillRule = PLFillRuleEvenOdd, float opacity = 1.0f);
     // Rebuilds vertices, indices, fringe and the single draw command from the running result.
     void construct();
     // Forgets the running result and the outputs.
@@ -50,15 +64,29 @@ public:
     bool antiAlias() const { return mAntiAlias; }
     int combinedCount() const { return mCombinedCount; }
     const ClipperLib::PolyTree& resultTree() const { return mResult; }
+    // Empty unless graded; then the painter draws these instead of one coverage of 1.
+    const std::vector<Level>& levels() const { return mLevels; }
 
 private:
-    void clipFill(const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion, int fillRule);
+    // A region of a graded result and its coverage.
+    struct Region {
+        ClipperLib::Paths area;
+        double coverage = 0;
+    };
+
+    void clipFill(
+        const std::vector<std::shared_ptr<PLPath>>& paths, int mode, float expansion, int fillRule, float opacity);
+    void combineGraded(const ClipperLib::Paths& mask, int mode, double opacity);
+    void constructGraded();
 
     int mCombinedCount = 0;
     ClipperLib::Clipper mClipper;
     ClipperLib::PolyTree mResult;
     float mFringeWidth = 1.0f;
     bool mAntiAlias = true;
+    bool mGraded = false;
+    std::vector<Region> mRegions;
+    std::vector<Level> mLevels;
 };
 
 } // namespace Core

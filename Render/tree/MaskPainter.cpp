@@ -43,7 +43,7 @@ const char kCoverage[]
 
 const char kNoSourceMain[] = "void main()\n"
                              "{\n"
-                             "    gl_FragColor = vec4(0.0, 0.0, 0.0, coverage());\n"
+                             "    gl_FragColor = vec4(0.0, 0.0, 0.0, coverage() * alpha);\n"
                              "}\n";
 
 const char kSourceMain[] = "uniform vec2 viewPort;\n"
@@ -53,7 +53,7 @@ const char kSourceMain[] = "uniform vec2 viewPort;\n"
                            "{\n"
                            "    vec2 c = gl_FragCoord.xy / viewPort;\n"
                            "    c.y = c.y * sign(flip) + step(flip, 0.0);\n"
-                           "    gl_FragColor = texture2D(jx1_texture, c) * coverage();\n"
+                           "    gl_FragColor = texture2D(jx1_texture, c) * (coverage() * alpha);\n"
                            "}\n";
 
 } // namespace
@@ -137,25 +137,63 @@ bool MaskPainter::draw(const std::shared_ptr<GLTexture>& source)
         shader.setUniform1f("flip", PassDrawing::flipValue(*source));
     }
 
-    prepareAntiArrayBuffer();
-    if (mBuffers.hasFringe()) {
-        shader.setUniform1f("anti", 0.0f);
-        shader.setUniform1f("strokeMult", 0.5f);
-        mBuffers.drawFringe(*settings, static_cast<int>(mesh.fringeVertices().size()));
+    if (mesh.levels().empty()) {
+        shader.setUniform1f("alpha", 1.0f);
+        prepareAntiArrayBuffer();
+        if (mBuffers.hasFringe()) {
+            shader.setUniform1f("anti", 0.0f);
+            shader.setUniform1f("strokeMult", 0.5f);
+            mBuffers.drawFringe(*settings, static_cast<int>(mesh.fringeVertices().size()));
+        }
+        shader.setUniform1f("anti", 1.0f);
+        shader.setUniform1f("strokeMult", 1.0f);
+        prepareArrayBuffer();
+        mBuffers.beginInterior();
+        for (const PLDrawCommand& command : mesh.drawCommands()) {
+            mBuffers.drawTriangles(command.first, command.count);
+        }
+        mBuffers.endInterior(*settings);
+    } else {
+        drawLevels(*settings);
     }
-    shader.setUniform1f("anti", 1.0f);
-    shader.setUniform1f("strokeMult", 1.0f);
-    prepareArrayBuffer();
-    mBuffers.beginInterior();
-    for (const PLDrawCommand& command : mesh.drawCommands()) {
-        mBuffers.drawTriangles(command.first, command.count);
-    }
-    mBuffers.endInterior(*settings);
 
     mesh.handleChanged();
     shader.unuseProgram();
     CoverageMeshBuffers::unbind(static_cast<bool>(source));
     return true;
+}
+
+void MaskPainter::drawLevels(GLGlobalSettings& settings)
+{
+    // The lowest level is drawn as a single coverage is; each higher one lies inside it and raises what is there
+    // to its own alpha (its fringe adds only the outer half of its edge ramp).
+    const MaskMeshConstructor& mesh = *mOwner->meshConstructor();
+    GLShader& shader = *mShader;
+    bool first = true;
+    for (const MaskMeshConstructor::Level& level : mesh.levels()) {
+        // The buffers hold every level: uploaded with the first.
+        const bool changed = first && mesh.stateChanged();
+        shader.setUniform1f("alpha", level.alpha);
+        mBuffers.bindFringe(mesh.fringeVertices().data(), static_cast<int>(mesh.fringeVertices().size()),
+            mesh.antiAlias(), changed);
+        if (mBuffers.hasFringe() && level.fringeCount > 0) {
+            shader.setUniform1f("anti", 0.0f);
+            shader.setUniform1f("strokeMult", 0.5f);
+            mBuffers.drawFringe(settings, level.fringeCount, level.fringeFirst);
+        }
+        shader.setUniform1f("anti", 1.0f);
+        shader.setUniform1f("strokeMult", 1.0f);
+        mBuffers.bindInterior(mesh.vertices().data(), static_cast<int>(mesh.vertices().size()), mesh.indices().data(),
+            static_cast<int>(mesh.indices().size()), changed);
+        if (first) {
+            mBuffers.beginInterior();
+        } else {
+            mBuffers.raiseInterior(settings);
+        }
+        mBuffers.drawTriangles(level.indexFirst, level.indexCount);
+        first = false;
+    }
+    mBuffers.endInterior(settings, true);
 }
 
 void MaskPainter::unprepare()

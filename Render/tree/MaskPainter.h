@@ -10,6 +10,7 @@
 namespace NQVideoEngine {
 namespace Core {
 
+class GLGlobalSettings;
 class GLShader;
 class GLTexture;
 class MaskGroup;
@@ -42,6 +43,8 @@ public:
 
 private:
     void registerPrograms();
+    // The levels of a graded mesh, each at its alpha.
+    void drawLevels(GLGlobalSettings& settings);
 
     MaskGroup* mOwner;
     CoverageMeshBuffers mBuffers;

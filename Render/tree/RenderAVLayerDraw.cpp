@@ -493,15 +493,14 @@ void RenderAVLayer::drawPlacedContent(
     std::shared_ptr<GLTexture> src = getPureSourceTexture();
 
     if (!isAdjustmentLayer()) {
-        // Without pixels there is nothing to mask (the coverage alone would show as a black shape).
+        // Without pixels there is nothing to mask (the coverage alone would show as a black shape). The masked
+        // source carries the coverage once; the composite does not apply it again.
         if (hasMask() && src) {
             placeMasks(realComp, false);
             drawMask(src, local);
             src = maskedTexture();
-            pass->setMaskTexture(maskedTexture());
-        } else {
-            pass->setMaskTexture(nullptr);
         }
+        pass->setMaskTexture(nullptr);
         src = runEffects(src, time);
     } else {
         src = runEffects(target, time);

@@ -282,6 +282,87 @@ TEST_F(BMReferenceTest, MasksOfShapeLayersCutWhereTheirPathLies)
 
 namespace {
 
+// A mask of a 100 x 80 animation: the rectangle x left..right, y 10..70, in the mode, with the opacity (a Lottie
+// property).
+std::string maskRect(const std::string& mode, int left, int right, const std::string& opacity)
+{
+    const std::string l = std::to_string(left);
+    const std::string r = std::to_string(right);
+    return R"({"inv":false,"mode":")" + mode + R"(","o":)" + opacity + R"(,"x":{"a":0,"k":0},
+   "pt":{"a":0,"k":{"i":[[0,0],[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0],[0,0]],
+    "v":[[)" + l + ",10],[" + r + ",10],[" + r + ",70],[" + l + R"(,70]],"c":true}}})";
+}
+
+// A red rectangle x 10..90, y 10..70 on a shape layer of a 100 x 80 animation of frames 0..10, under the masks.
+std::string maskedRedRectangle(const std::string& masks)
+{
+    return R"({"v":"5.7.0","fr":25,"ip":0,"op":11,"w":100,"h":80,"layers":[
+ {"ty":4,"ind":1,"ip":0,"op":11,"st":0,"sr":1,"ks":{"o":{"a":0,"k":100},"p":{"a":0,"k":[0,0]},
+  "a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0}},
+  "hasMask":true,"masksProperties":[)"
+        + masks + R"(],
+  "shapes":[{"ty":"rc","s":{"a":0,"k":[80,60]},"p":{"a":0,"k":[50,40]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100}}]}]})";
+}
+
+} // namespace
+
+TEST_F(BMReferenceTest, MaskOpacityScalesTheCoverageOfEveryMode)
+{
+    const std::string opaque = R"({"a":0,"k":100})";
+    const std::string half = R"({"a":0,"k":50})";
+    // 100 at frame 0 to 0 at frame 10, linearly: 50 at frame 5.
+    const std::string fading = R"({"a":1,"k":[{"t":0,"s":[100],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},
+        {"t":10,"s":[0]}]})";
+    // Under an opaque add mask over x 10..60, a second mask over x 40..90 at half opacity; coverage where only the
+    // first lies (x 25), where both do (x 50) and where only the second does (x 75). The web player has no
+    // lighten, darken or difference: it draws them as add, so only the other modes are compared with it.
+    struct Case {
+        const char* name;
+        std::string masks;
+        long long frame;
+        double coverage[3];
+        bool asTheWebPlayer;
+    };
+    const std::string first = maskRect("a", 10, 60, opaque) + ",";
+    const std::vector<Case> cases = {
+        {"add", first + maskRect("a", 40, 90, half), 0, {1, 1, 0.5}, true},
+        {"subtract", first + maskRect("s", 40, 90, half), 0, {1, 0.5, 0}, true},
+        {"intersect", first + maskRect("i", 40, 90, half), 0, {0, 0.5, 0}, true},
+        {"lighten", first + maskRect("l", 40, 90, half), 0, {1, 1, 0.5}, true},
+        {"darken", first + maskRect("d", 40, 90, half), 0, {0, 0.5, 0}, false},
+        {"difference", first + maskRect("f", 40, 90, half), 0, {1, 0.5, 0.5}, false},
+        {"subtract alone", maskRect("s", 40, 90, half), 0, {1, 0.5, 0.5}, true},
+        {"add, animated", first + maskRect("a", 40, 90, fading), 5, {1, 1, 0.5}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string json = maskedRedRectangle(c.masks);
+        nqlottie::Engine engine(json, "/tmp/", 1.0f);
+        ASSERT_TRUE(engine.isValid()) << c.name;
+        const Drawn drawn = drawBoth(engine, json, {c.frame});
+        const nqlottie::Image& ours = drawn.ours.at(c.frame);
+        const nqlottie::Image& theirs = drawn.theirs.at(c.frame);
+        ASSERT_EQ(ours.width, 100) << c.name;
+        ASSERT_EQ(theirs.pixels.size(), ours.pixels.size()) << c.name;
+        const int xs[3] = {25, 50, 75};
+        for (int i = 0; i < 3; ++i) {
+            const size_t at = (40 * 100 + static_cast<size_t>(xs[i])) * 4;
+            const int want = static_cast<int>(c.coverage[i] * 255 + 0.5);
+            // Premultiplied red: red and alpha both carry the coverage.
+            EXPECT_NEAR(ours.pixels[at + 3], want, 3) << c.name << " alpha at x " << xs[i];
+            EXPECT_NEAR(ours.pixels[at], want, 3) << c.name << " red at x " << xs[i];
+            if (c.asTheWebPlayer) {
+                EXPECT_NEAR(ours.pixels[at + 3], theirs.pixels[at + 3], 4) << c.name << " web player at x " << xs[i];
+            }
+        }
+        if (c.asTheWebPlayer) {
+            EXPECT_GT(drawn.psnr(c.frame), 30.0) << c.name;
+        }
+    }
+}
+
+namespace {
+
 // A 20 x 20 square moving from x 10 to x 90 over frames 0..20 of a 100 x 20 animation, eased by the first
 // keyframe's "o" and "i" (slow out, slow in), written as numbers or as arrays; spatial adds the "to"/"ti"
 // tangents of a position path.
