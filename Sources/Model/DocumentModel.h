@@ -80,8 +80,12 @@ public:
     // Writes a template folder from what reload captured: format 0 the older document, 2 both, any other value
     // the newer; preview writes the newer one into the cache folder. The older one takes the designer's UI keys
     // and extra data of the newer one, and is not written when its composition is no longer in the project.
-    // False, with a logged reason, when a document was not written.
+    // Into a folder, everything is written into a scratch folder beside it (ExportScratch) that replaces the
+    // entries of its names only when all was written. False, with the reason logged and in exportError(), when
+    // a document or file was not written: the folder is then as it was.
     bool exportDocumentToFolder(const QString& folder, const Progress& progress, int format, bool preview);
+    // Why the last exportDocumentToFolder failed, in one line (the first failure met); empty after a success.
+    const QString& exportError() const { return mExportError; }
     // Empties the preview parts of the cache and writes the newer document there.
     bool exportForPreview(const Progress& progress);
 
@@ -97,12 +101,17 @@ private:
     DocumentModel();
     // Points dom's data files at the file bin.
     void wireDataFiles(class DOM* dom);
+    // The documents of exportDocumentToFolder into the prepared folders.
+    bool writeDocuments(const Progress& progress, int format, bool preview);
+    // Logs the reason, keeps it as exportError() when it is the first, and gives false.
+    bool failed(const QString& reason);
 
     class DOM* mDOM;
     class DOM* mOlder = nullptr;
     class FileBin* mFileBin;
     class AssetsBin* mAssetsBin;
     ZudezodaExtraData* mData = nullptr;
+    QString mExportError;
 };
 
 } // namespace Fennick

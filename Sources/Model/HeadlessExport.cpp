@@ -1,11 +1,14 @@
 #include "Model/HeadlessExport.h"
 
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include <QString>
 
 #include "Fennick.h"
+#include "Helper/CacheUtils.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/EditorDataLoader.h"
@@ -46,15 +49,24 @@ int ExportWith(ZudezodaExtraData* data, const char* folder)
         EditorDataLoader::LoadEditData(
             DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
         if (!model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false)) {
-            LastError() = rejected ? "an exported document does not parse as JSON" : "the template was not written";
+            const QString reason = model->exportError();
+            LastError() = !reason.isEmpty() ? reason.toStdString()
+                : rejected                  ? "an exported document does not parse as JSON"
+                                            : "the template was not written";
             return 3;
         }
         return 0;
     } catch (int err) {
-        JXLogError("the export stopped on host error %d", err);
         LastError() = "the export stopped on host error " + std::to_string(err);
-        return 3;
+    } catch (const std::bad_alloc&) {
+        LastError() = "the export ran out of memory";
+    } catch (const std::exception& error) {
+        LastError() = std::string("the export stopped: ") + error.what();
+    } catch (...) {
+        LastError() = "the export stopped on an unknown exception";
     }
+    JXLogError("%s", LastError().c_str());
+    return 3;
 }
 
 } // namespace
@@ -95,4 +107,11 @@ int ZudezodaExportModule(int moduleType, const char* folder)
 const char* ZudezodaExportError()
 {
     return LastError().c_str();
+}
+
+const char* ZudezodaExportScratch()
+{
+    static std::string path;
+    path = ExportScratch::Current().toStdString();
+    return path.c_str();
 }

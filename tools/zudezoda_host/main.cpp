@@ -7,12 +7,18 @@
 //   zudezoda_host FIXTURE --export module OUT --module TYPE
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,9 +139,81 @@ bool StartDemoService(DemoService& demo)
     return true;
 }
 
+// The folders an export writes that must not outlive the process: the tool's own scratch folder (the project
+// file and its cache) and the one the plug-in's export is writing, which it names through the function.
+struct ScratchFolders {
+    QString tool;
+    std::atomic<const char* (*)()> plugin{nullptr};
+
+    void remove() const
+    {
+        if (const auto current = plugin.load()) {
+            const char* path = current();
+            if (path && *path) {
+                QDir(QString::fromUtf8(path)).removeRecursively();
+            }
+        }
+        if (!tool.isEmpty()) {
+            QDir(tool).removeRecursively();
+        }
+    }
+};
+
+// The signals that end the tool: blocked in every thread from here on, and taken by one thread that removes
+// the scratch folders and then ends the process with the shell's status for the signal.
+sigset_t StopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+void CleanUpOnStopSignals(const ScratchFolders& folders)
+{
+    const sigset_t set = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set, &folders] {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) {
+            return;
+        }
+        folders.remove();
+        std::fprintf(stderr, "zudezoda_host: stopped by signal %d; the scratch folders are removed\n", signal);
+        std::fflush(stderr);
+        std::_Exit(128 + signal);
+    }).detach();
+}
+
+int Run(int argc, char** argv, ScratchFolders& folders);
+
 } // namespace
 
 int main(int argc, char** argv)
+{
+    // Whatever ends the run (an exception anywhere, or a stop signal during an export), no scratch folder stays.
+    static ScratchFolders folders;
+    try {
+        return Run(argc, argv, folders);
+    } catch (const std::bad_alloc&) {
+        folders.remove();
+        std::fprintf(stderr, "zudezoda_host: out of memory\n");
+    } catch (const std::exception& error) {
+        folders.remove();
+        std::fprintf(stderr, "zudezoda_host: stopped: %s\n", error.what());
+    } catch (...) {
+        folders.remove();
+        std::fprintf(stderr, "zudezoda_host: stopped on an unknown exception\n");
+    }
+    std::fflush(stderr);
+    std::_Exit(6);
+}
+
+namespace {
+
+int Run(int argc, char** argv, ScratchFolders& folders)
 {
     std::string pluginFile = ZUDEZODA_PLUGIN_FILE;
     std::string fixture;
@@ -220,12 +298,17 @@ int main(int argc, char** argv)
 
     // An export keeps its cache beside the project file: a scratch project file keeps it out of the fixture's
     // folder.
+    if (exportKind && fixture.empty()) {
+        std::fprintf(stderr, "zudezoda_host: --export needs a fixture\n");
+        return 2;
+    }
+    if (exportKind) {
+        // Before any thread starts, so that every thread leaves the stop signals to the cleaning one.
+        CleanUpOnStopSignals(folders);
+    }
     QTemporaryDir scratch;
     if (exportKind) {
-        if (fixture.empty()) {
-            std::fprintf(stderr, "zudezoda_host: --export needs a fixture\n");
-            return 2;
-        }
+        folders.tool = scratch.path();
         const QString name = QFileInfo(host.project().path.isEmpty() ? "project.aep" : host.project().path).fileName();
         host.project().path = QDir(scratch.path()).filePath(name);
         QFile project(host.project().path);
@@ -276,6 +359,7 @@ int main(int argc, char** argv)
     if (exportKind) {
         using ExportFunc = int (*)(const char*, const char*);
         using ModuleExportFunc = int (*)(int, const char*);
+        folders.plugin = reinterpret_cast<const char* (*)()>(dlsym(library, "ZudezodaExportScratch"));
         const char* symbol = moduleExport ? "ZudezodaExportModule" : "ZudezodaExportTemplate";
         void* function = dlsym(library, symbol);
         if (!function) {
@@ -349,3 +433,5 @@ int main(int argc, char** argv)
     scratch.remove();
     std::_Exit(result);
 }
+
+} // namespace
