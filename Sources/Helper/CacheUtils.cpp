@@ -246,6 +246,13 @@ QString& CurrentScratch()
     return path;
 }
 
+// Set once the process is being stopped: no scratch folder is made or committed from then on.
+bool& Stopping()
+{
+    static bool stopping = false;
+    return stopping;
+}
+
 // A new folder of this user only, named from the pattern (its last six characters are replaced); empty when
 // it cannot be made.
 QString MakeFolder(const QString& pattern)
@@ -286,6 +293,12 @@ ExportScratch::ExportScratch(const QString& folder)
         mError = QString("the export folder %1 is not writable (%2)").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
+    // Made and named under the lock, so that RemoveCurrent finds it.
+    std::lock_guard<std::mutex> lock(ScratchLock());
+    if (Stopping()) {
+        mError = "the process is being stopped";
+        return;
+    }
     const QFileInfo target(mTarget);
     mPath = MakeFolder(target.absolutePath() + "/." + target.fileName() + ".export-XXXXXX");
     if (mPath.isEmpty()) {
@@ -296,12 +309,12 @@ ExportScratch::ExportScratch(const QString& folder)
                      .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    std::lock_guard<std::mutex> lock(ScratchLock());
     CurrentScratch() = mPath;
 }
 
 ExportScratch::~ExportScratch()
 {
+    std::lock_guard<std::mutex> lock(ScratchLock());
     remove();
 }
 
@@ -311,7 +324,6 @@ void ExportScratch::remove()
         return;
     }
     QDir(mPath).removeRecursively();
-    std::lock_guard<std::mutex> lock(ScratchLock());
     if (CurrentScratch() == mPath) {
         CurrentScratch().clear();
     }
@@ -324,9 +336,25 @@ QString ExportScratch::Current()
     return CurrentScratch();
 }
 
+void ExportScratch::RemoveCurrent()
+{
+    std::lock_guard<std::mutex> lock(ScratchLock());
+    Stopping() = true;
+    if (CurrentScratch().isEmpty()) {
+        return;
+    }
+    // Renamed first, so that an export still writing by its path can make nothing in it again.
+    const QString away = CurrentScratch() + ".stopped";
+    QDir(MoveEntry(CurrentScratch(), away) ? away : CurrentScratch()).removeRecursively();
+    CurrentScratch().clear();
+}
+
 bool ExportScratch::commit()
 {
-    if (!isValid()) {
+    // RemoveCurrent waits until the export folder is whole again, and once it has run nothing is committed.
+    std::lock_guard<std::mutex> lock(ScratchLock());
+    if (!isValid() || Stopping()) {
+        mError = "the export was stopped";
         return false;
     }
     const QDir scratch(mPath);

@@ -109,8 +109,12 @@ public:
 
     // The scratch folder of this process's export in progress; empty when none. Safe from any thread.
     static QString Current();
+    // For a process being stopped, from any thread: removes the scratch folder of the export in progress (after
+    // a commit under way has ended), and no scratch folder is made or committed from then on.
+    static void RemoveCurrent();
 
 private:
+    // With the lock held.
     void remove();
 
     QString mTarget;

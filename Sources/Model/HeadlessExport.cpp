@@ -109,9 +109,7 @@ const char* ZudezodaExportError()
     return LastError().c_str();
 }
 
-const char* ZudezodaExportScratch()
+void ZudezodaStopExport()
 {
-    static std::string path;
-    path = ExportScratch::Current().toStdString();
-    return path.c_str();
+    ExportScratch::RemoveCurrent();
 }

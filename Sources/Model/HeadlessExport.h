@@ -13,7 +13,7 @@ __attribute__((visibility("default"))) int ZudezodaExportTemplate(const char* ki
 __attribute__((visibility("default"))) int ZudezodaExportModule(int moduleType, const char* folder);
 // Why the last export failed, in one line; empty after a success.
 __attribute__((visibility("default"))) const char* ZudezodaExportError();
-// The scratch folder the export in progress writes into, empty when none; a tool that is made to stop removes
-// it. The text stays valid until the next call.
-__attribute__((visibility("default"))) const char* ZudezodaExportScratch();
+// For a tool that is being stopped, from any thread: removes the scratch folder of the export in progress
+// (once a move into the export folder under way has ended), and no export writes its folder from then on.
+__attribute__((visibility("default"))) void ZudezodaStopExport();
 }

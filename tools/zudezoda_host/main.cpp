@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -140,24 +142,37 @@ bool StartDemoService(DemoService& demo)
 }
 
 // The folders an export writes that must not outlive the process: the tool's own scratch folder (the project
-// file and its cache) and the one the plug-in's export is writing, which it names through the function.
+// file and its cache) and the one the plug-in's export is writing, which the plug-in's function removes.
 struct ScratchFolders {
+    // Held while the tool's folder is made, named or removed.
+    std::mutex lock;
     QString tool;
-    std::atomic<const char* (*)()> plugin{nullptr};
+    std::atomic<void (*)()> plugin{nullptr};
+    // A stop signal came: the thread that took it ends the process.
+    std::atomic<bool> stopping{false};
 
-    void remove() const
+    void remove()
     {
-        if (const auto current = plugin.load()) {
-            const char* path = current();
-            if (path && *path) {
-                QDir(QString::fromUtf8(path)).removeRecursively();
-            }
+        if (const auto stop = plugin.load()) {
+            stop();
         }
+        std::lock_guard<std::mutex> hold(lock);
         if (!tool.isEmpty()) {
-            QDir(tool).removeRecursively();
+            // Renamed first, so that the plug-in still writing its cache by its path makes nothing in it again.
+            const QString away = tool + ".stopped";
+            QDir(QDir().rename(tool, away) ? away : tool).removeRecursively();
+            tool.clear();
         }
     }
 };
+
+// The main thread once a stop signal came: it waits for the thread that took it to end the process.
+[[noreturn]] void AwaitStop()
+{
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+}
 
 // The signals that end the tool: blocked in every thread from here on, and taken by one thread that removes
 // the scratch folders and then ends the process with the shell's status for the signal.
@@ -171,7 +186,7 @@ sigset_t StopSignals()
     return set;
 }
 
-void CleanUpOnStopSignals(const ScratchFolders& folders)
+void CleanUpOnStopSignals(ScratchFolders& folders)
 {
     const sigset_t set = StopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
@@ -180,6 +195,7 @@ void CleanUpOnStopSignals(const ScratchFolders& folders)
         if (sigwait(&set, &signal) != 0) {
             return;
         }
+        folders.stopping = true;
         folders.remove();
         std::fprintf(stderr, "zudezoda_host: stopped by signal %d; the scratch folders are removed\n", signal);
         std::fflush(stderr);
@@ -188,6 +204,17 @@ void CleanUpOnStopSignals(const ScratchFolders& folders)
 }
 
 int Run(int argc, char** argv, ScratchFolders& folders);
+
+// After an exception: the scratch folders go (unless a stop signal is ending the process) and the reason is
+// the one line on standard error.
+void Ended(ScratchFolders& folders, const std::string& reason)
+{
+    if (folders.stopping) {
+        AwaitStop();
+    }
+    folders.remove();
+    std::fprintf(stderr, "zudezoda_host: %s\n", reason.c_str());
+}
 
 } // namespace
 
@@ -198,14 +225,11 @@ int main(int argc, char** argv)
     try {
         return Run(argc, argv, folders);
     } catch (const std::bad_alloc&) {
-        folders.remove();
-        std::fprintf(stderr, "zudezoda_host: out of memory\n");
+        Ended(folders, "out of memory");
     } catch (const std::exception& error) {
-        folders.remove();
-        std::fprintf(stderr, "zudezoda_host: stopped: %s\n", error.what());
+        Ended(folders, std::string("stopped: ") + error.what());
     } catch (...) {
-        folders.remove();
-        std::fprintf(stderr, "zudezoda_host: stopped on an unknown exception\n");
+        Ended(folders, "stopped on an unknown exception");
     }
     std::fflush(stderr);
     std::_Exit(6);
@@ -306,9 +330,11 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         // Before any thread starts, so that every thread leaves the stop signals to the cleaning one.
         CleanUpOnStopSignals(folders);
     }
+    std::unique_lock<std::mutex> naming(folders.lock);
     QTemporaryDir scratch;
+    folders.tool = exportKind ? scratch.path() : QString();
+    naming.unlock();
     if (exportKind) {
-        folders.tool = scratch.path();
         const QString name = QFileInfo(host.project().path.isEmpty() ? "project.aep" : host.project().path).fileName();
         host.project().path = QDir(scratch.path()).filePath(name);
         QFile project(host.project().path);
@@ -359,7 +385,7 @@ int Run(int argc, char** argv, ScratchFolders& folders)
     if (exportKind) {
         using ExportFunc = int (*)(const char*, const char*);
         using ModuleExportFunc = int (*)(int, const char*);
-        folders.plugin = reinterpret_cast<const char* (*)()>(dlsym(library, "ZudezodaExportScratch"));
+        folders.plugin = reinterpret_cast<void (*)()>(dlsym(library, "ZudezodaStopExport"));
         const char* symbol = moduleExport ? "ZudezodaExportModule" : "ZudezodaExportTemplate";
         void* function = dlsym(library, symbol);
         if (!function) {
@@ -374,6 +400,9 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         const int exported = moduleExport
             ? reinterpret_cast<ModuleExportFunc>(function)(ModuleType(moduleName), folder.constData())
             : reinterpret_cast<ExportFunc>(function)(exportKind, folder.constData());
+        if (folders.stopping) {
+            AwaitStop();
+        }
         if (exported != 0) {
             using ErrorFunc = const char* (*)();
             auto reason = reinterpret_cast<ErrorFunc>(dlsym(library, "ZudezodaExportError"));
@@ -387,7 +416,16 @@ int Run(int argc, char** argv, ScratchFolders& folders)
         printCalls();
         std::fflush(stdout);
         // _Exit runs no destructor: the scratch folder goes first.
-        scratch.remove();
+        {
+            std::lock_guard<std::mutex> hold(folders.lock);
+            if (!folders.stopping) {
+                scratch.remove();
+                folders.tool.clear();
+            }
+        }
+        if (folders.stopping) {
+            AwaitStop();
+        }
         std::_Exit(exported == 0 ? 0 : 5);
     }
     host.updateMenus();
