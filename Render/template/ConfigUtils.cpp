@@ -76,10 +76,12 @@ ConfigUtils* ConfigUtils::CreateConfigUtils(const std::string& text, const std::
     const auto typeMember = document.FindMember("type");
     const int type = (typeMember != document.MemberEnd() && typeMember->value.IsInt()) ? typeMember->value.GetInt() : 1;
     std::vector<JxReplaceableAssetInfo> files;
-    if (JX1_ConfigUtils::ParseReplaceJson(static_cast<TemplateType>(type), replaceJson, files)) {
-        return CreateConfigUtils(text, files, adaptVideo);
+    // A refused replacement document refuses the reader, as the reader built from it is invalid.
+    if (!JX1_ConfigUtils::ParseReplaceJson(static_cast<TemplateType>(type), replaceJson, files)) {
+        JXLogError("CreateConfigUtils: the replacement document is refused");
+        return nullptr;
     }
-    return CreateConfigUtils(text, std::vector<JxReplaceableAssetInfo>(), false);
+    return CreateConfigUtils(text, files, adaptVideo);
 }
 
 } // namespace Core

@@ -60,7 +60,8 @@ public:
     static ConfigUtils* CreateConfigUtils(const std::string& text, unsigned long count);
     static ConfigUtils* CreateConfigUtils(
         const std::string& text, const std::vector<JxReplaceableAssetInfo>& files, bool adaptVideo);
-    // Replacement files taken from a replacement document.
+    // Replacement files taken from a replacement document; null when the document is refused (empty, not JSON,
+    // not an array).
     static ConfigUtils* CreateConfigUtils(const std::string& text, const std::string& replaceJson, bool adaptVideo);
 
 protected:
