@@ -234,23 +234,18 @@ bool FileBin::exportAudioFile(const QString& musicPath)
 
 namespace {
 
-std::mutex& ScratchLock()
-{
-    static std::mutex lock;
-    return lock;
-}
+// The scratch folder of the export in progress, and whether the process is being stopped (no scratch folder
+// is made or committed from then on), under their lock.
+struct ScratchState {
+    std::mutex lock;
+    QString current;
+    bool stopping = false;
+};
 
-QString& CurrentScratch()
+ScratchState& Scratch()
 {
-    static QString path;
-    return path;
-}
-
-// Set once the process is being stopped: no scratch folder is made or committed from then on.
-bool& Stopping()
-{
-    static bool stopping = false;
-    return stopping;
+    static ScratchState state;
+    return state;
 }
 
 // A new folder of this user only, named from the pattern (its last six characters are replaced); empty when
@@ -294,8 +289,8 @@ ExportScratch::ExportScratch(const QString& folder)
         return;
     }
     // Made and named under the lock, so that RemoveCurrent finds it.
-    std::lock_guard<std::mutex> lock(ScratchLock());
-    if (Stopping()) {
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    if (Scratch().stopping) {
         mError = "the process is being stopped";
         return;
     }
@@ -309,12 +304,12 @@ ExportScratch::ExportScratch(const QString& folder)
                      .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    CurrentScratch() = mPath;
+    Scratch().current = mPath;
 }
 
 ExportScratch::~ExportScratch()
 {
-    std::lock_guard<std::mutex> lock(ScratchLock());
+    std::lock_guard<std::mutex> lock(Scratch().lock);
     remove();
 }
 
@@ -324,36 +319,36 @@ void ExportScratch::remove()
         return;
     }
     QDir(mPath).removeRecursively();
-    if (CurrentScratch() == mPath) {
-        CurrentScratch().clear();
+    if (Scratch().current == mPath) {
+        Scratch().current.clear();
     }
     mPath.clear();
 }
 
 QString ExportScratch::Current()
 {
-    std::lock_guard<std::mutex> lock(ScratchLock());
-    return CurrentScratch();
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    return Scratch().current;
 }
 
 void ExportScratch::RemoveCurrent()
 {
-    std::lock_guard<std::mutex> lock(ScratchLock());
-    Stopping() = true;
-    if (CurrentScratch().isEmpty()) {
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    Scratch().stopping = true;
+    if (Scratch().current.isEmpty()) {
         return;
     }
     // Renamed first, so that an export still writing by its path can make nothing in it again.
-    const QString away = CurrentScratch() + ".stopped";
-    QDir(MoveEntry(CurrentScratch(), away) ? away : CurrentScratch()).removeRecursively();
-    CurrentScratch().clear();
+    const QString away = Scratch().current + ".stopped";
+    QDir(MoveEntry(Scratch().current, away) ? away : Scratch().current).removeRecursively();
+    Scratch().current.clear();
 }
 
 bool ExportScratch::commit()
 {
     // RemoveCurrent waits until the export folder is whole again, and once it has run nothing is committed.
-    std::lock_guard<std::mutex> lock(ScratchLock());
-    if (!isValid() || Stopping()) {
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    if (!isValid() || Scratch().stopping) {
         mError = "the export was stopped";
         return false;
     }

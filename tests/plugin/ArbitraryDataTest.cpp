@@ -41,6 +41,24 @@ protected:
 
     virtual void editProject(HostStandIn::Project&) { }
 
+    // The curves', the wheel's and the hue ranges' leaves keep no record of any key's block, and each is
+    // written with a null value and no point.
+    void expectEveryBlockRefused()
+    {
+        for (const char* matchName : {"JX_Color_Curve-0003", "JX_Color_Wheel-0001", "JX_Hue_Saturation_New-0002"}) {
+            auto* leaf = dynamic_cast<PropertyStream*>(effect->getStream(matchName));
+            ASSERT_NE(leaf, nullptr) << matchName;
+            ASSERT_FALSE(leaf->keyframes().empty()) << matchName;
+            for (const auto* key : leaf->keyframes()) {
+                ASSERT_NE(key->value, nullptr) << matchName;
+                EXPECT_EQ(key->value->payload.p, nullptr) << matchName << ": no record is made of the block";
+            }
+            const std::string json = Json(leaf, true);
+            EXPECT_NE(json.find("\"v\":null"), std::string::npos) << matchName << ": " << json;
+            EXPECT_EQ(json.find("\"p\":"), std::string::npos) << matchName << ": " << json;
+        }
+    }
+
     void TearDown() override
     {
         root.reset();
@@ -193,18 +211,7 @@ TEST(PluginArbitraryDataRegistry, HandlersAreRegisteredByMatchName)
 
 TEST_F(PluginArbitraryDataShortBlocks, BlockShorterThanItsRecordIsRefusedNotReadPastItsEnd)
 {
-    for (const char* matchName : {"JX_Color_Curve-0003", "JX_Color_Wheel-0001", "JX_Hue_Saturation_New-0002"}) {
-        auto* leaf = dynamic_cast<PropertyStream*>(effect->getStream(matchName));
-        ASSERT_NE(leaf, nullptr) << matchName;
-        ASSERT_FALSE(leaf->keyframes().empty()) << matchName;
-        for (const auto* key : leaf->keyframes()) {
-            ASSERT_NE(key->value, nullptr) << matchName;
-            EXPECT_EQ(key->value->payload.p, nullptr) << matchName << ": no record is made of a short block";
-        }
-        const std::string json = Json(leaf, true);
-        EXPECT_NE(json.find("\"v\":null"), std::string::npos) << matchName << ": " << json;
-        EXPECT_EQ(json.find("\"p\":"), std::string::npos) << matchName << ": " << json;
-    }
+    expectEveryBlockRefused();
     // A full block beside them is read as before.
     const std::string whole = Json(effect->getStream("JX_Color_Studio-0106"), false);
     EXPECT_NE(whole.find("\"v\":[0.25,-0.5,1.0,0.0,0.125,2.0]"), std::string::npos) << whole;
@@ -213,16 +220,7 @@ TEST_F(PluginArbitraryDataShortBlocks, BlockShorterThanItsRecordIsRefusedNotRead
 
 TEST_F(PluginArbitraryDataNonFiniteBlocks, ABlockHoldingANumberThatIsNotFiniteIsRefusedAndTheJsonParses)
 {
-    for (const char* matchName : {"JX_Color_Curve-0003", "JX_Color_Wheel-0001", "JX_Hue_Saturation_New-0002"}) {
-        auto* leaf = dynamic_cast<PropertyStream*>(effect->getStream(matchName));
-        ASSERT_NE(leaf, nullptr) << matchName;
-        ASSERT_FALSE(leaf->keyframes().empty()) << matchName;
-        for (const auto* key : leaf->keyframes()) {
-            ASSERT_NE(key->value, nullptr) << matchName;
-            EXPECT_EQ(key->value->payload.p, nullptr) << matchName << ": the block is not kept";
-        }
-        EXPECT_NE(Json(leaf, true).find("\"v\":null"), std::string::npos) << matchName;
-    }
+    expectEveryBlockRefused();
     // The whole effect, as the document carries it, is JSON, and the finite block beside them is kept.
     const std::string whole = Json(effect, true);
     rapidjson::Document parsed;

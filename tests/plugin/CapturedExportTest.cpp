@@ -29,6 +29,7 @@
 #include "Model/StreamCoreVersionManager.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
+#include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
 #include "StartedPlugin.h"
 #include "StubLayerModel.h"
@@ -75,28 +76,15 @@ QString RemappedClipFixture(const QString& folder)
     const QString data = R"({"JX_ASSETS": [{"JX_AE_ID": 3, "JX_EDITABLE_TYPE": 1, "JX_GROUP": 1, "JX_GROUP_INDEX": 0,
         "JX_GROUP_EDITOR": {"EDITRECT": [0, 0, 64, 36]}}], "JX_GROUPS": [{"JX_GROUP_SIZE": [64, 36]}]})";
     const QJsonArray remapKeys{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", 2}}};
-    const QJsonObject project{{"path", "clip.aep"}, {"active_item", 1},
-        {"items",
-            QJsonArray{QJsonObject{{"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 180},
-                           {"comp",
-                               QJsonObject{{"frame_rate", 25}, {"duration", 4},
-                                   {"layers",
-                                       QJsonArray{QJsonObject{{"id", 12}, {"name", "Clip"}, {"duration", 4},
-                                                      {"flags", QJsonArray{"video"}}, {"source_item", 3},
-                                                      {"streams",
-                                                          QJsonArray{QJsonObject{{"match_name", "ADBE Time Remapping"},
-                                                              {"type", 5}, {"value", 0}, {"keys", remapKeys}}}}},
-                                           QJsonObject{{"id", 19}, {"name", "JX_EDIT_DATA_HOLDER"},
-                                               {"flags", QJsonArray{"null"}}, {"duration", 4},
-                                               {"streams",
-                                                   QJsonArray{QJsonObject{{"match_name", "ADBE Marker"}, {"type", 8},
-                                                       {"keys",
-                                                           QJsonArray{QJsonObject{{"time", 0},
-                                                               {"value",
-                                                                   QJsonObject{{"comment", data},
-                                                                       {"duration", 0}}}}}}}}}}}}}}},
-                QJsonObject{{"id", 3}, {"name", "Clip"}, {"type", "footage"}, {"width", 64}, {"height", 36},
-                    {"file", clip}, {"fps", 25}}}}};
+    const QJsonObject remap{{"match_name", "ADBE Time Remapping"}, {"type", 5}, {"value", 0}, {"keys", remapKeys}};
+    const QJsonObject layer{{"id", 12}, {"name", "Clip"}, {"duration", 4}, {"flags", QJsonArray{"video"}},
+        {"source_item", 3}, {"streams", QJsonArray{remap}}};
+    const QJsonObject comp{{"frame_rate", 25}, {"duration", 4},
+        {"layers", QJsonArray{layer, PluginTest::EditDataHolderLayer(data)}}};
+    const QJsonObject main{{"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 180}, {"comp", comp}};
+    const QJsonObject footage{{"id", 3}, {"name", "Clip"}, {"type", "footage"}, {"width", 64}, {"height", 36},
+        {"file", clip}, {"fps", 25}};
+    const QJsonObject project{{"path", "clip.aep"}, {"active_item", 1}, {"items", QJsonArray{main, footage}}};
     const QString fixture = folder + "/clip.json";
     PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
     return fixture;

@@ -23,6 +23,7 @@
 #include "Model/GlobalSettingModel.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
+#include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
 #include "StartedPlugin.h"
 #include "support/LogCapture.h"
@@ -155,9 +156,9 @@ TEST(PluginExportDocument, SettingsAttrIsTheStoredRenderOptionBits)
 // with the scene's time 0 at 0.5 s, so that the scene's layer reaches past the main composition's end.
 QJsonObject NestedEditableSolid()
 {
-    QFile file(kFixtures + "/designer_edit.json");
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonObject project = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject project = PluginTest::ProjectWithEditData(
+        R"({"JX_ASSETS": [{"JX_AE_ID": 5, "JX_EDITABLE_TYPE": 1, "JX_GROUP": 1, "JX_GROUP_INDEX": 0,
+        "JX_GROUP_EDITOR": {"EDITRECT": [0, 0, 100, 50]}}], "JX_GROUPS": [{"JX_GROUP_SIZE": [100, 50]}]})");
     QJsonArray items = project.value("items").toArray();
     QJsonObject main = items[0].toObject();
     QJsonObject comp = main.value("comp").toObject();
@@ -175,25 +176,10 @@ QJsonObject NestedEditableSolid()
         }
         layers[i] = layer;
     }
-    const QString data = R"({"JX_ASSETS": [{"JX_AE_ID": 5, "JX_EDITABLE_TYPE": 1, "JX_GROUP": 1, "JX_GROUP_INDEX": 0,
-        "JX_GROUP_EDITOR": {"EDITRECT": [0, 0, 100, 50]}}], "JX_GROUPS": [{"JX_GROUP_SIZE": [100, 50]}]})";
-    layers.append(QJsonObject{{"id", 19}, {"name", "JX_EDIT_DATA_HOLDER"}, {"flags", QJsonArray{"null"}},
-        {"duration", 4},
-        {"streams", QJsonArray{QJsonObject{{"match_name", "ADBE Marker"}, {"type", 8},
-                        {"keys", QJsonArray{QJsonObject{{"time", 0},
-                                     {"value", QJsonObject{{"comment", data}, {"duration", 0}}}}}}}}}});
     comp["layers"] = layers;
     main["comp"] = comp;
     items[0] = main;
-    for (int i = 0; i < items.size(); ++i) {
-        QJsonObject item = items[i].toObject();
-        if (item.contains("file")) {
-            item["file"] = kFixtures + "/render_pixels.png";
-        }
-        items[i] = item;
-    }
     project["items"] = items;
-    project["active_item"] = 1;
     return project;
 }
 

@@ -20,7 +20,7 @@
 
 #include "FakeHost.h"
 #include "Fennick.h"
-#include "ExportFolderSupport.h"
+#include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
 #include "Helper/CacheUtils.h"
 #include "Model/AssetsBin.h"

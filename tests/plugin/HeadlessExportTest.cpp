@@ -25,46 +25,16 @@
 
 #include <QThread>
 
-#include "ExportFolderSupport.h"
+#include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
 
 extern char** environ;
 
+using PluginTest::ProjectWithEditData;
+
 namespace {
 
 const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
-
-// The designer edit-data fixture with a picture for its photo, its main composition active, and, when data is
-// not empty, the data-holder layer whose first marker keeps data.
-QJsonObject ProjectWithEditData(const QString& data)
-{
-    QFile file(kFixtures + "/designer_edit.json");
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonObject project = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray items = project.value("items").toArray();
-    for (int i = 0; i < items.size(); ++i) {
-        QJsonObject item = items[i].toObject();
-        if (item.contains("file")) {
-            item["file"] = kFixtures + "/render_pixels.png";
-        }
-        if (item.value("id").toInt() == 1 && !data.isEmpty()) {
-            QJsonObject comp = item.value("comp").toObject();
-            QJsonArray layers = comp.value("layers").toArray();
-            layers.append(QJsonObject{{"id", 19}, {"name", "JX_EDIT_DATA_HOLDER"}, {"flags", QJsonArray{"null"}},
-                {"duration", 4},
-                {"streams", QJsonArray{QJsonObject{{"match_name", "ADBE Marker"}, {"type", 8},
-                                {"keys", QJsonArray{QJsonObject{{"time", 0},
-                                             {"value", QJsonObject{{"comment", data}, {"duration", 0}}}}}}}}}});
-            comp["layers"] = layers;
-            item["comp"] = comp;
-        }
-        items[i] = item;
-    }
-    project["items"] = items;
-    project["active_item"] = 1;
-    project["path"] = QDir(kFixtures).absoluteFilePath("promo.aep");
-    return project;
-}
 
 // The template document the stand-alone host exports from the project.
 QJsonObject Exported(const QString& temp, const QString& name, const QJsonObject& project)

@@ -1,9 +1,11 @@
-// What an export folder holds, before and after an export, and a folder made read-only.
+// What an export folder holds, before and after an export, a folder made read-only, and host projects that keep
+// the designer's data as a host saves it.
 #pragma once
 
 #include <map>
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace PluginTest {
@@ -31,5 +33,12 @@ private:
     QByteArray mPath;
     int mFd = -1;
 };
+
+// The hidden null layer "JX_EDIT_DATA_HOLDER" (id 19, 4 s) whose first marker's comment keeps data.
+QJsonObject EditDataHolderLayer(const QString& data);
+
+// The designer edit-data fixture with a picture for its photo, its main composition active, and, when data is
+// not empty, the data-holder layer keeping data.
+QJsonObject ProjectWithEditData(const QString& data);
 
 } // namespace PluginTest

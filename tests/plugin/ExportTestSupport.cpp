@@ -1,4 +1,4 @@
-#include "ExportFolderSupport.h"
+#include "ExportTestSupport.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -10,6 +10,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
 
 #include "PluginTestSupport.h"
 
@@ -77,6 +81,40 @@ ReadOnlyFolder::~ReadOnlyFolder()
 bool ReadOnlyFolder::holds() const
 {
     return ::access(mPath.constData(), W_OK) != 0;
+}
+
+QJsonObject EditDataHolderLayer(const QString& data)
+{
+    const QJsonObject marker{{"time", 0}, {"value", QJsonObject{{"comment", data}, {"duration", 0}}}};
+    return QJsonObject{{"id", 19}, {"name", "JX_EDIT_DATA_HOLDER"}, {"flags", QJsonArray{"null"}}, {"duration", 4},
+        {"streams", QJsonArray{QJsonObject{{"match_name", "ADBE Marker"}, {"type", 8}, {"keys", QJsonArray{marker}}}}}};
+}
+
+QJsonObject ProjectWithEditData(const QString& data)
+{
+    const QString fixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
+    QFile file(fixtures + "/designer_edit.json");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject project = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray items = project.value("items").toArray();
+    for (int i = 0; i < items.size(); ++i) {
+        QJsonObject item = items[i].toObject();
+        if (item.contains("file")) {
+            item["file"] = fixtures + "/render_pixels.png";
+        }
+        if (item.value("id").toInt() == 1 && !data.isEmpty()) {
+            QJsonObject comp = item.value("comp").toObject();
+            QJsonArray layers = comp.value("layers").toArray();
+            layers.append(EditDataHolderLayer(data));
+            comp["layers"] = layers;
+            item["comp"] = comp;
+        }
+        items[i] = item;
+    }
+    project["items"] = items;
+    project["active_item"] = 1;
+    project["path"] = QDir(fixtures).absoluteFilePath("promo.aep");
+    return project;
 }
 
 } // namespace PluginTest
