@@ -539,10 +539,18 @@ public:
         return true;
     }
 
-    bool stream(const QJsonObject& object, const QString& where, StreamNode* node)
+    // isEffect: the node is an effect. effect: the match name of the effect whose parameter index (from 1) the
+    // node is; a parameter without "match_name" is named as a host names it, "<effect>-<index in four digits>".
+    bool stream(const QJsonObject& object, const QString& where, StreamNode* node, bool isEffect = false,
+        const QString& effect = QString(), int index = 0)
     {
-        if (!string(object, "match_name", where, &node->matchName, true) || !string(object, "name", where, &node->name)
-            || !string(object, "grouping", where, &node->grouping) || !integer(object, "type", where, &node->type)) {
+        const bool hostNamed = !effect.isEmpty() && !object.contains("match_name");
+        if (hostNamed) {
+            node->matchName = QString("%1-%2").arg(effect).arg(index, 4, 10, QChar('0'));
+        }
+        if ((!hostNamed && !string(object, "match_name", where, &node->matchName, true))
+            || !string(object, "name", where, &node->name) || !string(object, "grouping", where, &node->grouping)
+            || !integer(object, "type", where, &node->type)) {
             return false;
         }
         if (!kGroupings.contains(node->grouping)) {
@@ -653,7 +661,8 @@ public:
                 return fail(at, "not an object");
             }
             StreamNode child;
-            if (!stream(entry.toObject(), at, &child)) {
+            if (!stream(entry.toObject(), at, &child, node->matchName == "ADBE Effect Parade",
+                    isEffect ? node->matchName : QString(), i)) {
                 return false;
             }
             // A host gives every effect as a named group, with or without parameters.

@@ -48,6 +48,32 @@ TEST(PluginHostFixture, ReadsItemsCompositionsAndLayers)
     EXPECT_DOUBLE_EQ(project.item(5)->color[0], 1);
 }
 
+// A host names an effect's parameters by the effect's match name and the parameter's index from 1; a name the
+// fixture gives is kept, and a stream outside an effect still needs one.
+TEST(PluginHostFixture, EffectParametersWithoutANameAreNamedAsTheHostNamesThem)
+{
+    const QString layer = "{\"items\": [{\"id\": 1, \"name\": \"a\", \"type\": \"comp\", \"comp\": {\"frame_rate\": 25, "
+                          "\"duration\": 1, \"layers\": [{\"id\": 2, \"streams\": [%1]}]}}]}";
+    Project project;
+    QString error;
+    ASSERT_TRUE(ParseProjectFixture(layer.arg("{\"match_name\": \"ADBE Effect Parade\", \"grouping\": \"indexed\", "
+                                              "\"children\": [{\"match_name\": \"JX_Levels\", \"children\": [{\"type\": 5}, "
+                                              "{\"type\": 0}, {\"match_name\": \"Own name\"}, {\"name\": \"Gamma\"}]}]}")
+                                        .toUtf8(),
+        "/tmp", &project, &error))
+        << error.toStdString();
+    const StreamNode& effect = project.item(1)->comp.layers[0].streams.children[0].children[0];
+    ASSERT_EQ(effect.children.size(), 4u);
+    const char* const names[] = {"JX_Levels-0001", "JX_Levels-0002", "Own name", "JX_Levels-0004"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(effect.children[i].matchName, names[i]) << i;
+    }
+    EXPECT_EQ(effect.children[3].name, "Gamma");
+    EXPECT_EQ(effect.children[0].name, "JX_Levels-0001") << "the display name defaults to the match name";
+    EXPECT_FALSE(ParseProjectFixture(layer.arg("{\"name\": \"Opacity\"}").toUtf8(), "/tmp", &project, &error));
+    EXPECT_TRUE(error.contains("\"match_name\" is missing")) << error.toStdString();
+}
+
 TEST(PluginHostFixture, ACompositionThatContainsItselfLoadsOnlyAsAHostileFixture)
 {
     const QByteArray hostile = R"({"accept_self_containing": true, "items": [{"id": 1, "name": "a", "type": "comp",
