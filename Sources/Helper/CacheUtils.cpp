@@ -285,7 +285,8 @@ ExportScratch::ExportScratch(const QString& folder)
     mTarget = given.canonicalFilePath();
     const QByteArray native = QFile::encodeName(mTarget);
     if (::access(native.constData(), W_OK | X_OK) != 0) {
-        mError = QString("the export folder %1 is not writable (%2)").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        mError = QString("the export folder %1 is not writable (%2)")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
     // Made and named under the lock, so that RemoveCurrent finds it.

@@ -290,7 +290,8 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     }
     const QString refused = RefusedMainComposition(*dom->mainComp());
     if (!refused.isEmpty()) {
-        return failed(QString("the composition %1 cannot be exported: %2").arg(dom->mainComp()->displayName(), refused));
+        return failed(
+            QString("the composition %1 cannot be exported: %2").arg(dom->mainComp()->displayName(), refused));
     }
     std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(mData));
     if (!exporter) {
@@ -302,7 +303,7 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     exporter->exportDocument(mAssetsBin, dom, writer, preview, collectFiles, progress ? progress : [](float) {});
     const QByteArray text(buffer.GetString(), static_cast<int>(buffer.GetSize()));
     const QString path = mFileBin->configPath(dom->type(), preview);
-    // A document that does not parse is written for a look, but the export has failed.
+    // A document that does not parse fails the export; into a folder, the scratch folder it goes to is removed.
     const bool parses = Parses(text);
     if (!parses) {
         failed(QString("the exported %1 does not parse as JSON").arg(QFileInfo(path).fileName()));
@@ -310,8 +311,9 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     }
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
-        return failed(QString("the main document %1 could not be written%2")
-                          .arg(path.isEmpty() ? "(no folder)" : path, file.errorString().isEmpty() ? QString() : ": " + file.errorString()));
+        const QString why = file.errorString().isEmpty() ? QString() : ": " + file.errorString();
+        return failed(
+            QString("the main document %1 could not be written%2").arg(path.isEmpty() ? "(no folder)" : path, why));
     }
     file.close();
     bool written = parses;
@@ -332,8 +334,9 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     }
     if (collectFiles) {
         if (!exporter->collectAssetFiles(mAssetsBin, preview, dom->type())) {
-            written = failed(exporter->copyError().isEmpty() ? QString("not every asset file was copied")
-                                                             : "an asset file was not copied: " + exporter->copyError());
+            written
+                = failed(exporter->copyError().isEmpty() ? QString("not every asset file was copied")
+                                                         : "an asset file was not copied: " + exporter->copyError());
         }
         const QString music = mAssetsBin->audioFile();
         if (!IsProjectMusic(music)) {
@@ -354,7 +357,8 @@ bool DocumentModel::exportDocumentToFolder(
 {
     mExportError.clear();
     if (!mDOM->mainComp() || !mData) {
-        return failed(QString("nothing to export: %1").arg(!mData ? "no template kind is installed" : "no composition is loaded"));
+        return failed(QString("nothing to export: %1")
+                          .arg(!mData ? "no template kind is installed" : "no composition is loaded"));
     }
     if (preview) {
         return mFileBin->prepareForExport(mFileBin->getCacheFolder()) && writeDocuments(progress, format, preview);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExportTestSupport.h"
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Helper/CacheUtils.h"
@@ -29,7 +30,6 @@
 #include "Model/StreamCoreVersionManager.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
-#include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
 #include "StartedPlugin.h"
 #include "StubLayerModel.h"
@@ -69,7 +69,7 @@ QString RemappedClipFixture(const QString& folder)
     std::string output;
     EXPECT_EQ(PluginTest::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=64x36:rate=25 -t 4 -c:v libx264 "
                                      "-pix_fmt yuv420p '"
-                                         + clip.toStdString() + "' 2>&1",
+                      + clip.toStdString() + "' 2>&1",
                   &output),
         0)
         << output;
@@ -79,11 +79,12 @@ QString RemappedClipFixture(const QString& folder)
     const QJsonObject remap{{"match_name", "ADBE Time Remapping"}, {"type", 5}, {"value", 0}, {"keys", remapKeys}};
     const QJsonObject layer{{"id", 12}, {"name", "Clip"}, {"duration", 4}, {"flags", QJsonArray{"video"}},
         {"source_item", 3}, {"streams", QJsonArray{remap}}};
-    const QJsonObject comp{{"frame_rate", 25}, {"duration", 4},
-        {"layers", QJsonArray{layer, PluginTest::EditDataHolderLayer(data)}}};
-    const QJsonObject main{{"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 180}, {"comp", comp}};
-    const QJsonObject footage{{"id", 3}, {"name", "Clip"}, {"type", "footage"}, {"width", 64}, {"height", 36},
-        {"file", clip}, {"fps", 25}};
+    const QJsonObject comp{
+        {"frame_rate", 25}, {"duration", 4}, {"layers", QJsonArray{layer, PluginTest::EditDataHolderLayer(data)}}};
+    const QJsonObject main{
+        {"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 180}, {"comp", comp}};
+    const QJsonObject footage{
+        {"id", 3}, {"name", "Clip"}, {"type", "footage"}, {"width", 64}, {"height", 36}, {"file", clip}, {"fps", 25}};
     const QJsonObject project{{"path", "clip.aep"}, {"active_item", 1}, {"items", QJsonArray{main, footage}}};
     const QString fixture = folder + "/clip.json";
     PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
@@ -223,10 +224,12 @@ TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
             const QJsonArray assets = document.value("assets").toArray();
             ASSERT_EQ(assets.size(), 1) << text;
             const QJsonObject ui = assets.at(0).toObject().value("ui").toObject();
-            EXPECT_EQ(ui.value("range").toArray(),
-                QJsonArray({QJsonObject({{"id", 11}, {"time", QJsonArray({0.5, 2.0})}})})) << text;
+            EXPECT_EQ(
+                ui.value("range").toArray(), QJsonArray({QJsonObject({{"id", 11}, {"time", QJsonArray({0.5, 2.0})}})}))
+                << text;
             EXPECT_EQ(ui.value("range_mct").toArray(),
-                QJsonArray({QJsonObject({{"id", 11}, {"time", QJsonArray({0.0, 4.0})}})})) << text;
+                QJsonArray({QJsonObject({{"id", 11}, {"time", QJsonArray({0.0, 4.0})}})}))
+                << text;
             EXPECT_EQ(ui.value("duration").toInt(), 50) << text;
         }
         EXPECT_EQ(Fennick::Pica(), nullptr);
@@ -467,10 +470,8 @@ TEST(PluginCapturedExport, AnExportAsksTheHostOnlyWhetherItsCompositionIsStillTh
         int kind; // a template kind, or kTemplateEditSDK + module type
         bool assets = true; // the documents of the kind carry the assets
     } cases[] = {
-        {"geometry_converters.json", kTemplateNormal},
-        {"geometry_converters.json", kTemplateSticker},
-        {"stretch_eases.json", kTemplateNormal},
-        {"dynamic_head_trimmed.json", kTemplateNormal},
+        {"geometry_converters.json", kTemplateNormal}, {"geometry_converters.json", kTemplateSticker},
+        {"stretch_eases.json", kTemplateNormal}, {"dynamic_head_trimmed.json", kTemplateNormal},
         {"text_animators.json", kTemplateNormal},
         {"modules/text_animation.json", kTemplateEditSDK + kModuleTextAnimation, false},
         {"modules/text_style.json", kTemplateEditSDK + kModuleTextStyle, false},
@@ -479,8 +480,8 @@ TEST(PluginCapturedExport, AnExportAsksTheHostOnlyWhetherItsCompositionIsStillTh
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.kind));
         PluginTest::RunInChild([&c, &lookup](const QString& temp) {
-            StartedHost started(temp, c.fixture == std::string("clip") ? RemappedClipFixture(temp)
-                                                                        : kFixtures + "/" + c.fixture);
+            StartedHost started(
+                temp, c.fixture == std::string("clip") ? RemappedClipFixture(temp) : kFixtures + "/" + c.fixture);
             DocumentModel::Current()->init(c.kind > kTemplateEditSDK
                     ? ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(c.kind - kTemplateEditSDK))
                     : ZudezodaExtraData::Data(static_cast<TemplateType>(c.kind)));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExportTestSupport.h"
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Model/AssetsBin.h"
@@ -23,7 +24,6 @@
 #include "Model/GlobalSettingModel.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
-#include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
 #include "StartedPlugin.h"
 #include "support/LogCapture.h"
@@ -189,8 +189,8 @@ std::vector<NQVideoEngine::Core::TemplateAssetTimeRange::TimeRange> WrittenRange
     std::vector<NQVideoEngine::Core::TemplateAssetTimeRange::TimeRange> ranges;
     for (const QJsonValue& range : asset.value("ui").toObject().value("range_mct").toArray()) {
         const QJsonArray time = range.toObject().value("time").toArray();
-        ranges.push_back({time.at(0).toDouble(), time.at(1).toDouble(),
-            std::to_string(range.toObject().value("id").toInt())});
+        ranges.push_back(
+            {time.at(0).toDouble(), time.at(1).toDouble(), std::to_string(range.toObject().value("id").toInt())});
     }
     return ranges;
 }
@@ -290,7 +290,10 @@ TEST(PluginExportDocument, OnlyAnAudioFileInsideTheProjectFolderIsExportedAsTheM
             EXPECT_EQ(log.find("is refused") != std::string::npos, refused) << log;
             EXPECT_EQ(DocumentModel::Current()->exportError().contains("is refused"), refused);
             const QStringList music = QDir(project.out).entryList({"music.*"}, QDir::Files);
-            EXPECT_EQ(music, refused ? QStringList({"music.aac"}) : c.written ? QStringList({c.written}) : QStringList());
+            EXPECT_EQ(music,
+                refused         ? QStringList({"music.aac"})
+                    : c.written ? QStringList({c.written})
+                                : QStringList());
             EXPECT_EQ(QFile::exists(project.out + "/jx.json"), !refused);
         }
     });

@@ -18,10 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ExportTestSupport.h"
 #include "FakeHost.h"
 #include "Fennick.h"
-#include "ExportTestSupport.h"
-#include "PluginTestSupport.h"
 #include "Helper/CacheUtils.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
@@ -34,6 +33,7 @@
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/Zudezoda/NormalTemplateZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
+#include "PluginTestSupport.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -374,8 +374,8 @@ TEST_F(PluginExportPipeline, AnExportReplacesWhatItWritesAndKeepsTheDesignersOth
         }
         const QString older = ReadJson(loaded.exportFolder + "/config.json").value("data").toString();
         const QString newer = ReadJson(loaded.exportFolder + "/jx.json").value("data").toString();
-        std::vector<QString> expected = {"assets", "config.json", "datas", "datas/animation.json",
-            "datas/" + older, "datas/" + newer, "jx.json", "notes.txt", "ui"};
+        std::vector<QString> expected = {"assets", "config.json", "datas", "datas/animation.json", "datas/" + older,
+            "datas/" + newer, "jx.json", "notes.txt", "ui"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names, expected);
         EXPECT_EQ(after.at("notes.txt"), "the designer's");
@@ -420,8 +420,8 @@ TEST_F(PluginExportPipeline, AnExceptionWhileWritingLeavesNothingBehind)
         const std::map<QString, QByteArray> before = Contents(temp);
         gCalls.broken = true;
         DocumentModel::SetRejectedDocumentHandler([] { throw std::bad_alloc(); });
-        EXPECT_THROW(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false),
-            std::bad_alloc);
+        EXPECT_THROW(
+            DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false), std::bad_alloc);
         EXPECT_TRUE(Contents(temp) == before);
         EXPECT_TRUE(ExportScratch::Current().isEmpty());
     });

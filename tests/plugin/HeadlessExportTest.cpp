@@ -276,17 +276,18 @@ TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
             QDir().mkpath(scratch);
             const QString errors = temp + "/" + name + ".stderr";
 
-            const std::vector<std::string> args = {NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(), "--export", "normal",
-                out.toStdString()};
+            const std::vector<std::string> args
+                = {NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(), "--export", "normal", out.toStdString()};
             const QString runtime = temp + "/runtime";
             QDir().mkpath(runtime);
             QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            std::vector<std::string> env = {"TMPDIR=" + scratch.toStdString(), "XDG_RUNTIME_DIR=" + runtime.toStdString(),
-                "QT_QPA_PLATFORM=offscreen", "XDG_DATA_DIRS=/nonexistent"};
+            std::vector<std::string> env = {"TMPDIR=" + scratch.toStdString(),
+                "XDG_RUNTIME_DIR=" + runtime.toStdString(), "QT_QPA_PLATFORM=offscreen", "XDG_DATA_DIRS=/nonexistent"};
             for (char** e = environ; *e; ++e) {
                 const std::string entry = *e;
                 const std::string key = entry.substr(0, entry.find('=') + 1);
-                if (std::none_of(env.begin(), env.end(), [&key](const std::string& set) { return set.rfind(key, 0) == 0; })) {
+                if (std::none_of(
+                        env.begin(), env.end(), [&key](const std::string& set) { return set.rfind(key, 0) == 0; })) {
                     env.push_back(entry);
                 }
             }
@@ -302,8 +303,8 @@ TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, QFile::encodeName(errors).constData(),
-                O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_addopen(
+                &actions, 2, QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             pid_t tool = 0;
             ASSERT_EQ(posix_spawn(&tool, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
             posix_spawn_file_actions_destroy(&actions);
@@ -325,7 +326,11 @@ TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
             EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
             EXPECT_NE(text.find("stopped by signal " + std::to_string(stop)), std::string::npos) << text;
             EXPECT_TRUE(ScratchBeside(temp, name).isEmpty());
-            EXPECT_TRUE(QDir(scratch).isEmpty()) << QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString();
+            EXPECT_TRUE(QDir(scratch).isEmpty())
+                << QDir(scratch)
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .join(", ")
+                       .toStdString();
             EXPECT_TRUE(PluginTest::Contents(out) == before) << "the folder is as it was";
         }
     });

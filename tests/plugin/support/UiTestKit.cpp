@@ -93,8 +93,8 @@ PrivateDisplay::PrivateDisplay()
         return;
     }
     const std::string fd = std::to_string(numbers[1]);
-    const char* const argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-        "-noreset", nullptr};
+    const char* const argv[]
+        = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, numbers[0]);
