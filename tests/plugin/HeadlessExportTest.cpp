@@ -18,7 +18,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -300,24 +300,45 @@ TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
                 envp.push_back(const_cast<char*>(e.c_str()));
             }
             envp.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-            posix_spawn_file_actions_addopen(
-                &actions, 2, QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            pid_t tool = 0;
-            ASSERT_EQ(posix_spawn(&tool, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-            posix_spawn_file_actions_destroy(&actions);
+            // The tool goes with the test's process, whatever ends it.
+            const QByteArray errorPath = QFile::encodeName(errors);
+            const pid_t tool = ::fork();
+            ASSERT_GE(tool, 0);
+            if (tool == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const int input = ::open("/dev/null", O_RDONLY);
+                const int error = ::open(errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (input < 0 || error < 0 || ::dup2(input, 0) < 0 || ::dup2(error, 2) < 0) {
+                    ::_exit(127);
+                }
+                ::execve(argv[0], argv.data(), envp.data());
+                ::_exit(127);
+            }
+            struct Reaped {
+                pid_t pid;
+                bool done = false;
+                ~Reaped()
+                {
+                    if (!done) {
+                        ::kill(pid, SIGKILL);
+                        ::waitpid(pid, nullptr, 0);
+                    }
+                }
+            } reaped{tool};
 
             // Waits for the export to be writing: its scratch folder beside the export folder, and the tool's
             // project in its temporary folder.
             int status = 0;
             while (ScratchBeside(temp, name).isEmpty() || QDir(scratch).isEmpty()) {
-                ASSERT_EQ(::waitpid(tool, &status, WNOHANG), 0) << "the tool ended before its export was writing";
+                if (::waitpid(tool, &status, WNOHANG) == tool) {
+                    reaped.done = true;
+                    FAIL() << "the tool ended before its export was writing";
+                }
                 QThread::msleep(10);
             }
             ASSERT_EQ(::kill(tool, stop), 0);
             ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+            reaped.done = true;
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 128 + stop);
             QFile file(errors);
