@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QString>
 
@@ -73,9 +74,19 @@ public:
     // effects, host facts and the text animations.
     bool reload(const Progress& progress, AEGP_CompH comp);
     bool reload(const Progress& progress, AEGP_CompH comp, const ExportOptions& options);
+    // What made the last reload fail; kLoadSucceeded once one succeeded (and before any).
+    enum LoadFailure {
+        kLoadSucceeded = 0,
+        kLoadNoHost,
+        kLoadProjectNotSaved,
+        kLoadNoActiveComposition,
+        kLoadRefused, // the DOM's loadError names why
+    };
+    LoadFailure loadFailure() const { return mLoadFailure; }
     // Writes dom's documents with the installed kind's exporter into the prepared folders, and with
     // collectFiles the asset and music files. False, with a logged reason, when nothing could be written, a
-    // document does not parse (it is written for a look) or the main document or a file was not written.
+    // document does not parse (it is written; only a preview keeps it) or the main document or a file was not
+    // written.
     bool exportDOM(class DOM* dom, const Progress& progress, bool preview, bool collectFiles);
     // Writes a template folder from what reload captured: format 0 the older document, 2 both, any other value
     // the newer; preview writes the newer one into the cache folder. The older one takes the designer's UI keys
@@ -89,7 +100,7 @@ public:
     // Empties the preview parts of the cache and writes the newer document there.
     bool exportForPreview(const Progress& progress);
 
-    // Called for a document that does not parse as JSON (it is written anyway); by default a warning box.
+    // Called for a document that does not parse as JSON; by default a warning box.
     using RejectedDocumentHandler = std::function<void()>;
     static void SetRejectedDocumentHandler(RejectedDocumentHandler handler);
 
@@ -111,6 +122,7 @@ private:
     class FileBin* mFileBin;
     class AssetsBin* mAssetsBin;
     ZudezodaExtraData* mData = nullptr;
+    LoadFailure mLoadFailure = kLoadSucceeded;
     QString mExportError;
 };
 

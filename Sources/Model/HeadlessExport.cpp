@@ -32,8 +32,8 @@ std::string& LastError()
 int ExportWith(ZudezodaExtraData* data, const char* folder)
 {
     LastError().clear();
-    bool rejected = false;
-    DocumentModel::SetRejectedDocumentHandler([&rejected] { rejected = true; });
+    // A document that does not parse fails the export with its reason; no box is shown.
+    DocumentModel::SetRejectedDocumentHandler([] {});
     struct RestoreHandler {
         ~RestoreHandler() { DocumentModel::SetRejectedDocumentHandler(nullptr); }
     } restore;
@@ -50,9 +50,7 @@ int ExportWith(ZudezodaExtraData* data, const char* folder)
             DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
         if (!model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false)) {
             const QString reason = model->exportError();
-            LastError() = !reason.isEmpty() ? reason.toStdString()
-                : rejected                  ? "an exported document does not parse as JSON"
-                                            : "the template was not written";
+            LastError() = reason.isEmpty() ? "the template was not written" : reason.toStdString();
             return 3;
         }
         return 0;

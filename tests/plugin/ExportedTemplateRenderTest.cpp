@@ -449,7 +449,7 @@ TEST(PluginExportWriter, CompositionsTheEngineRefusesFailWithTheReasonAndHugeVal
             const char* reason; // null: the export succeeds
         } cases[] = {
             {"slow", [](QJsonObject& comp) { comp["frame_rate"] = 1e-9; }, "it lasts no whole frame at 1e-09 fps"},
-            {"huge", [](QJsonObject& comp) { comp["width"] = 100000; }, "its size 100000 x 48 is outside 1 to 16384"},
+            {"huge", [](QJsonObject& comp) { comp["width"] = 20000; }, "its size 20000 x 48 is outside 1 to 16384"},
             {"plain", [](QJsonObject&) {}, nullptr},
         };
         for (const auto& c : cases) {
