@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,13 @@ QApplication* MakeXcbApplication()
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     static int argc = 0;
     return new QApplication(argc, nullptr);
+}
+
+// Until the server has shown the window, however long a loaded machine takes.
+bool Exposed(QWidget* window)
+{
+    return PluginTest::ProcessEventsUntil(
+        [window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, PluginTest::kUntilDone);
 }
 
 } // namespace
@@ -60,7 +68,7 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
         int rightClickColours = 0;
         QObject::connect(picker, &ColorPicker::colorChanged, [&rightClickColours] { ++rightClickColours; });
         picker->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+        ASSERT_TRUE(Exposed(picker));
         QTest::mouseClick(picker, Qt::RightButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(guard.isNull());
@@ -75,7 +83,7 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
         solid.setPalette(palette);
         solid.setGeometry(100, 100, 300, 300);
         solid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&solid));
+        ASSERT_TRUE(Exposed(&solid));
         // Until the server shows the window's colour on its screen.
         ASSERT_TRUE(PluginTest::ProcessEventsUntil(
             [] {
@@ -92,7 +100,7 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
             QObject::connect(next.data(), &ColorPicker::colorChanged,
                 [&colours](const QColor& colour) { colours.push_back(colour); });
             next->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(next.data()));
+            ASSERT_TRUE(Exposed(next.data()));
             EXPECT_EQ(next->pos(), QPoint(283, 283)) << "right of and below the cursor";
             QTest::keyClick(next.data(), accept ? Qt::Key_Return : Qt::Key_Escape);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -27,6 +27,7 @@
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
+#include "Model/HeadlessExport.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
@@ -52,6 +53,7 @@ struct Calls {
     int collected = 0;
     int animations = 0;
     bool broken = false;
+    bool outOfMemory = false; // the writer runs out of memory once it has written a data file
 };
 Calls gCalls;
 
@@ -73,6 +75,9 @@ public:
         writer.EndArray();
         const QString name = dom->getUniqueDataName();
         dom->writeDataFile(QString("{\"by\":%1}").arg(dom->type()), name, preview);
+        if (gCalls.outOfMemory) {
+            throw std::bad_alloc();
+        }
         writer.Key("data");
         writer.String(name.toUtf8().constData());
         progress(0.5f);
@@ -410,21 +415,40 @@ TEST_F(PluginExportPipeline, LinksInTheExportFolderAreReplacedNeverWrittenThroug
     });
 }
 
-// An exception thrown while the documents are written (out of memory) goes to the caller, and the scratch
-// folder goes with it.
-TEST_F(PluginExportPipeline, AnExceptionWhileWritingLeavesNothingBehind)
+// Out of memory while the documents are written: the exception goes to the document model's caller, and the
+// headless export catches it and names it; either way the scratch folder goes with it and the export folder is
+// as an earlier export left it.
+TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileWritingLeavesNothingBehind)
 {
-    PluginTest::RunInChild([](const QString& temp) {
-        Loaded loaded(temp);
-        EarlierExport(loaded.exportFolder);
-        const std::map<QString, QByteArray> before = Contents(temp);
-        gCalls.broken = true;
-        DocumentModel::SetRejectedDocumentHandler([] { throw std::bad_alloc(); });
-        EXPECT_THROW(
-            DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false), std::bad_alloc);
-        EXPECT_TRUE(Contents(temp) == before);
-        EXPECT_TRUE(ExportScratch::Current().isEmpty());
-    });
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless export" : "document model");
+        PluginTest::RunInChild([headless](const QString& temp) {
+            Loaded loaded(temp);
+            if (headless) {
+                // The plug-in started over the project, as the stand-alone host starts it, with the test's writer.
+                AEGP_GlobalRefcon refcon = nullptr;
+                ASSERT_EQ(EntryPointFunc(loaded.host.pica(), 1, 0, 1, &refcon), A_Err_NONE);
+                BaseZudezoda::Register(
+                    kTemplateNormal, [](ZudezodaExtraData* data) { return new RecordingWriter(data); });
+            }
+            EarlierExport(loaded.exportFolder);
+            const std::map<QString, QByteArray> before = Contents(loaded.exportFolder);
+            const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+            const QStringList beside = QDir(temp).entryList(every);
+            gCalls.outOfMemory = true;
+            const QByteArray out = loaded.exportFolder.toUtf8();
+            if (headless) {
+                EXPECT_EQ(ZudezodaExportTemplate("normal", out.constData()), 3);
+                EXPECT_STREQ(ZudezodaExportError(), "the export ran out of memory");
+            } else {
+                EXPECT_THROW(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false),
+                    std::bad_alloc);
+            }
+            EXPECT_TRUE(Contents(loaded.exportFolder) == before);
+            EXPECT_EQ(QDir(temp).entryList(every), beside) << "nothing is left beside the export folder";
+            EXPECT_TRUE(ExportScratch::Current().isEmpty());
+        });
+    }
 }
 
 TEST_F(PluginExportPipeline, KindWithoutAWriterOrDocumentThatDoesNotParseIsReported)
