@@ -81,11 +81,9 @@ TEST(PluginAccountLists, TwentyFiveArticlesFetchPagesOneToThreeThenStop)
         view.refreshViewData(false);
         // Every page, and the one cover's thumbnail, however long a loaded machine takes. A page that is not the
         // last asks for the next as it arrives, so once all are loaded and none is on its way, none is asked.
-        ASSERT_TRUE(ProcessEventsUntil(
-            [&]() {
-                return view.allLoaded() && !view.loading() && service.count("/c.png?imageView2/1/w/120/h/90") == 1;
-            },
-            PluginTest::kUntilDone));
+        ASSERT_TRUE(ProcessEventsUntil([&]() {
+            return view.allLoaded() && !view.loading() && service.count("/c.png?imageView2/1/w/120/h/90") == 1;
+        }));
         QStringList groups;
         EXPECT_EQ(RequestedPages(service, "/web/zudezoda/article_list", &groups), (QList<int>{1, 2, 3}));
         EXPECT_EQ(groups, (QStringList{"products", "products", "products"}));

@@ -26,13 +26,6 @@ QApplication* MakeXcbApplication()
     return new QApplication(argc, nullptr);
 }
 
-// Until the server has shown the window, however long a loaded machine takes.
-bool Exposed(QWidget* window)
-{
-    return PluginTest::ProcessEventsUntil(
-        [window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, PluginTest::kUntilDone);
-}
-
 } // namespace
 
 // The picker reads the screen and moves the pointer: on a display of its own, so that no other program's
@@ -68,7 +61,7 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
         int rightClickColours = 0;
         QObject::connect(picker, &ColorPicker::colorChanged, [&rightClickColours] { ++rightClickColours; });
         picker->show();
-        ASSERT_TRUE(Exposed(picker));
+        ASSERT_TRUE(PluginTest::WaitExposed(picker));
         QTest::mouseClick(picker, Qt::RightButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(guard.isNull());
@@ -83,14 +76,12 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
         solid.setPalette(palette);
         solid.setGeometry(100, 100, 300, 300);
         solid.show();
-        ASSERT_TRUE(Exposed(&solid));
+        ASSERT_TRUE(PluginTest::WaitExposed(&solid));
         // Until the server shows the window's colour on its screen.
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil(
-            [] {
-                const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 250, 250, 1, 1).toImage();
-                return !shot.isNull() && shot.pixelColor(0, 0).rgb() == QColor(200, 40, 90).rgb();
-            },
-            PluginTest::kUntilDone));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([] {
+            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 250, 250, 1, 1).toImage();
+            return !shot.isNull() && shot.pixelColor(0, 0).rgb() == QColor(200, 40, 90).rgb();
+        }));
         QCursor::setPos(250, 250);
 
         for (bool accept : {true, false}) {
@@ -100,7 +91,7 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
             QObject::connect(next.data(), &ColorPicker::colorChanged,
                 [&colours](const QColor& colour) { colours.push_back(colour); });
             next->show();
-            ASSERT_TRUE(Exposed(next.data()));
+            ASSERT_TRUE(PluginTest::WaitExposed(next.data()));
             EXPECT_EQ(next->pos(), QPoint(283, 283)) << "right of and below the cursor";
             QTest::keyClick(next.data(), accept ? Qt::Key_Return : Qt::Key_Escape);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,6 +13,8 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QWidget>
+#include <QWindow>
 
 #include "FakeHost.h"
 #include "Model/GlobalSettingModel.h"
@@ -83,6 +85,16 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return done();
+}
+
+bool WaitExposed(QWidget* widget)
+{
+    return ProcessEventsUntil([widget] { return widget->windowHandle() && widget->windowHandle()->isExposed(); });
+}
+
+bool WaitActive(QWidget* widget)
+{
+    return ProcessEventsUntil([widget] { return widget->isActiveWindow(); });
 }
 
 PrivateDisplay::PrivateDisplay()
