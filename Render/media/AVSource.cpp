@@ -719,7 +719,7 @@ std::shared_ptr<GLTexture> AVSource::glTexture() const
     return texture;
 }
 
-bool AVSource::mipmapStillImage()
+bool AVSource::mipmapStillImage(const std::shared_ptr<GLTextureManager>& budget)
 {
     if (!isStillImage() || mRotatePass != nullptr || !mMainTexture || mMainTexture->id == 0) {
         return false;
@@ -728,7 +728,6 @@ bool AVSource::mipmapStillImage()
     if (texture.mipmap != 0) {
         return true;
     }
-    std::shared_ptr<GLTextureManager> budget = mManager != nullptr ? mManager->sourceHostTextures() : nullptr;
     const int64_t bytes = GLTextureManager::bytesOf(texture.width, texture.height, ColorFormatRGBA) / 3;
     if (budget && !budget->hold(bytes, "mipmap chain of an image", texture.width, texture.height)) {
         return false;

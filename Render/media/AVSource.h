@@ -116,9 +116,9 @@ public:
     // True for a file source holding one still picture.
     bool isStillImage() const { return sourceType() == AVSourceTypeFile && fileType() == AVFileTypeImage; }
     // For a still image drawn smaller than its pixels: gives its texture a mipmap chain (once; kept until the
-    // picture is unloaded), its third more bytes counted in the manager's texture budget. False when the source
-    // is no loaded still image or the chain does not fit the budget (the picture is then sampled as it is).
-    bool mipmapStillImage();
+    // picture is unloaded), its third more bytes held in budget (when given). False when the source is no loaded
+    // still image or the chain does not fit the budget (the picture is then sampled as it is).
+    bool mipmapStillImage(const std::shared_ptr<GLTextureManager>& budget);
     void update(AVSourceUser* layer, const TimeUnit& time, bool draw);
     bool updateAVFile(AVSourceUser* layer, const TimeUnit& t);
     bool updateVideo(AVSourceUser* layer, const TimeUnit& t);

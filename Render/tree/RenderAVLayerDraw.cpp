@@ -127,7 +127,7 @@ void RenderAVLayer::mipmapMinifiedImage(RenderComp* realComp, const GLTexture& p
         scale = drawnPixelsPerTexel(realComp, picture);
     }
     if (scale < kMinifiedBelow) {
-        mSource->mipmapStillImage();
+        mSource->mipmapStillImage(textureManager());
     }
 }
 

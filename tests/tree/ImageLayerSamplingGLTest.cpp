@@ -10,7 +10,9 @@
 #include "DrawTestUtil.h"
 #include "MaskTestUtil.h"
 #include "core/Unique.h"
+#include "gl/GLGlobalSettings.h"
 #include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
 #include "media/AVSource.h"
 #include "media/FileResourceManager.h"
 #include "support/GLTestFixture.h"
@@ -70,7 +72,8 @@ struct ImageScene {
 } // namespace
 
 // Drawn far below its size, a picture of one-pixel detail shows its average grey, with or without a mask cutting
-// it first; at its size it stays exact, and at its size or larger it gets no mipmap chain.
+// it first, its mipmap chain counted in the texture budget; at its size it stays exact, and at its size or larger
+// it gets no chain.
 TEST_F(GLTest, ImageLayerDrawnSmallShowsItsAverageAndAtItsSizeItsPixels)
 {
     const struct {
@@ -98,6 +101,11 @@ TEST_F(GLTest, ImageLayerDrawnSmallShowsItsAverageAndAtItsSizeItsPixels)
             }
         }
         EXPECT_LE(worst, 12) << "the farthest channel from the average grey";
+        if (!c.masked) {
+            EXPECT_NE(scene.mipmap(), 0);
+            EXPECT_EQ(scene.t.settings->textureManager()->bytesHeld(), kSide * kSide * 4 / 3)
+                << "the image's chain, a third of its bytes, is counted in the texture budget";
+        }
     }
 
     for (const float scale : {1.0f, 2.0f}) {
