@@ -17,6 +17,7 @@
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
 #include "gl/passes/RotateRenderPass.h"
 #include "media/async/AsyncLoaderCenter.h"
 #include "media/AVSourceTable.h"
@@ -215,6 +216,7 @@ AVSource::~AVSource()
     Resource::ReleaseResource(mMediaResource);
     mMediaResource = nullptr;
     mProvider.reset();
+    releaseMipmapBytes();
     mMainTexture.reset();
     mRotatedTexture.reset();
 }
@@ -506,6 +508,7 @@ void AVSource::forceUnload(bool releaseProvider, bool unprepareComp)
         mOITTextureCache.clear();
     }
     if (type != AVSourceTypeTexture) {
+        releaseMipmapBytes();
         mMainTexture.reset();
     }
     if (type == AVSourceTypeComposition && unprepareComp && isValid()) {
@@ -714,6 +717,37 @@ std::shared_ptr<GLTexture> AVSource::glTexture() const
         texture = std::make_shared<GLTexture>(mManager->sourceHostGLSettings()->emptyTexture());
     }
     return texture;
+}
+
+bool AVSource::mipmapStillImage(const std::shared_ptr<GLTextureManager>& budget)
+{
+    if (!isStillImage() || mRotatePass != nullptr || !mMainTexture || mMainTexture->id == 0) {
+        return false;
+    }
+    GLTexture& texture = *mMainTexture;
+    if (texture.mipmap != 0) {
+        return true;
+    }
+    const int64_t bytes = GLTextureManager::bytesOf(texture.width, texture.height, ColorFormatRGBA) / 3;
+    if (budget && !budget->hold(bytes, "mipmap chain of an image", texture.width, texture.height)) {
+        return false;
+    }
+    releaseMipmapBytes();
+    if (budget) {
+        mMipmapBytes = bytes;
+        mMipmapBudget = budget;
+    }
+    texture.enableMipmap(true, false, false);
+    return true;
+}
+
+void AVSource::releaseMipmapBytes()
+{
+    if (std::shared_ptr<GLTextureManager> budget = mMipmapBudget.lock()) {
+        budget->release(mMipmapBytes);
+    }
+    mMipmapBytes = 0;
+    mMipmapBudget.reset();
 }
 
 // ---- attributes ----

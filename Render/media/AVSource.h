@@ -23,6 +23,7 @@ class BaseVideoSourceProvider;
 class FaceDataSequenceProvider;
 struct FaceLandmarkKeyFrame;
 class GLTexture;
+class GLTextureManager;
 class RenderAVLayer;
 class RenderComp;
 class RenderLayer;
@@ -112,6 +113,12 @@ public:
     int rotationType() const { return mRotationType; }
     // The current frame; never empty (the empty-texture placeholder when nothing is decoded).
     std::shared_ptr<GLTexture> glTexture() const;
+    // True for a file source holding one still picture.
+    bool isStillImage() const { return sourceType() == AVSourceTypeFile && fileType() == AVFileTypeImage; }
+    // For a still image drawn smaller than its pixels: gives its texture a mipmap chain (once; kept until the
+    // picture is unloaded), its third more bytes held in budget (when given). False when the source is no loaded
+    // still image or the chain does not fit the budget (the picture is then sampled as it is).
+    bool mipmapStillImage(const std::shared_ptr<GLTextureManager>& budget);
     void update(AVSourceUser* layer, const TimeUnit& time, bool draw);
     bool updateAVFile(AVSourceUser* layer, const TimeUnit& t);
     bool updateVideo(AVSourceUser* layer, const TimeUnit& t);
@@ -224,6 +231,10 @@ private:
     std::string mConfigJson;
     std::vector<std::string> mScaledSequencePaths;
     std::shared_ptr<GLTexture> mMainTexture;
+    // The bytes of the main texture's mipmap chain held in the budget of mMipmapBudget.
+    int64_t mMipmapBytes = 0;
+    std::weak_ptr<GLTextureManager> mMipmapBudget;
+    void releaseMipmapBytes();
     // The size of the picture a solid drawn as its colour would have: made at that size once read.
     int mSolidWidth = 0;
     int mSolidHeight = 0;

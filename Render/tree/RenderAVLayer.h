@@ -199,6 +199,18 @@ protected:
     AVSource* currentSource() const;
     // Placement of a composite pass: through the camera of realComp (3-D) or its flat projection (2-D).
     void placeOnPass(CompositeRenderPass* pass, RenderComp* realComp, const Mat4T<float>& transform);
+    // Sampling of still images drawn smaller than their pixels: the pass that reads the picture first (masks and
+    // effects at the layer's size at the resolution ratio, else the composite as placed) reads a mipmapped texture
+    // trilinearly instead of aliasing; pictures read at 1:1 or larger keep their single level. Below
+    // kMinifiedBelow texels per target pixel a picture counts as minified (a thousandth under 1:1, so that
+    // rounding in the transform does not count).
+    static constexpr double kMinifiedBelow = 0.999;
+    // Target pixels per texel of picture along the sides of the layer's quad as the composite places it.
+    double drawnPixelsPerTexel(RenderComp* realComp, const GLTexture& picture);
+    void mipmapMinifiedImage(RenderComp* realComp, const GLTexture& picture);
+    // A pool copy of the layer's still image (masked or filtered) that the composite draws minified gets a chain
+    // for the draw; returns the bytes held in the texture budget for it, to be released after the draw.
+    int64_t mipmapMinifiedCopy(RenderComp* realComp, GLTexture& copy);
     void setUpMatte(CompositeRenderPass* pass, RenderComp* realComp);
     // Style start when styles are valid, else drawing straight into the composition.
     void beginComposite(const TimeUnit& time);

@@ -12,6 +12,7 @@
 #include "gl/GLGlobalSettings.h"
 #include "gl/GLRenderDestination.h"
 #include "gl/GLTexture.h"
+#include "gl/GLTextureManager.h"
 #include "gl/passes/AEBlendPass.h"
 #include "gl/passes/AEBlendPass2.h"
 #include "gl/passes/CompositeRenderPass.h"
@@ -94,6 +95,56 @@ void RenderAVLayer::placeOnPass(CompositeRenderPass* pass, RenderComp* realComp,
     }
     pass->setTransform(transform);
     pass->setProjection(realComp->compOrthoProjectionMatrix());
+}
+
+double RenderAVLayer::drawnPixelsPerTexel(RenderComp* realComp, const GLTexture& picture)
+{
+    std::shared_ptr<GLFrameBufferManager> framebuffers = frameBufferManager();
+    std::shared_ptr<GLRenderDestination> destination = framebuffers ? framebuffers->currentDestination() : nullptr;
+    if (!destination) {
+        return 0;
+    }
+    mCompositePass->setCamera(Mat4T<float>());
+    placeOnPass(mCompositePass, realComp, getCurrentWorldAETransformWithLocal());
+    mCompositePass->setSourceSize(width(false), height(false));
+    return mCompositePass->targetPixelsPerTexel(
+        picture.width, picture.height, destination->width(), destination->height());
+}
+
+void RenderAVLayer::mipmapMinifiedImage(RenderComp* realComp, const GLTexture& picture)
+{
+    if (mSource == nullptr || !mSource->isStillImage() || picture.mipmap != 0 || picture.width <= 0
+        || picture.height <= 0) {
+        return;
+    }
+    // Masks and effects read the picture first, at the layer's size at the resolution ratio; else the composite
+    // reads it as placed.
+    double scale = 0;
+    if (hasMask() || numValidEffects() > 0) {
+        scale = std::min(static_cast<double>(convertByResolutionRatio(width(false))) / picture.width,
+            static_cast<double>(convertByResolutionRatio(height(false))) / picture.height);
+    } else {
+        scale = drawnPixelsPerTexel(realComp, picture);
+    }
+    if (scale < kMinifiedBelow) {
+        mSource->mipmapStillImage(textureManager());
+    }
+}
+
+int64_t RenderAVLayer::mipmapMinifiedCopy(RenderComp* realComp, GLTexture& copy)
+{
+    if (mSource == nullptr || !mSource->isStillImage() || copy.pool() == nullptr || copy.mipmap != 0
+        || drawnPixelsPerTexel(realComp, copy) >= kMinifiedBelow) {
+        return 0;
+    }
+    std::shared_ptr<GLTextureManager> budget = textureManager();
+    const int64_t bytes = GLTextureManager::bytesOf(copy.width, copy.height, copy.format) / 3;
+    if (budget && !budget->hold(bytes, "mipmap chain of an image", copy.width, copy.height)) {
+        return 0;
+    }
+    // The pool switches the chain off when it hands the texture out again.
+    copy.enableMipmap(true, false, false);
+    return budget ? bytes : 0;
 }
 
 void RenderAVLayer::setUpMatte(CompositeRenderPass* pass, RenderComp* realComp)
@@ -198,6 +249,10 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
     // effects make, and the masks cut that instead.
     std::shared_ptr<GLGlobalSettings> settings = glGlobalSettings();
     const bool pixels = src && !(settings && src->id != 0 && src->id == settings->emptyTexture().id);
+    if (pixels) {
+        mipmapMinifiedImage(realComp, *src);
+    }
+    const std::shared_ptr<GLTexture> sourcePicture = src;
     const bool maskedSource = hasMask() && pixels;
     if (maskedSource) {
         drawMask(src, local);
@@ -224,7 +279,12 @@ bool RenderAVLayer::drawSelf(const std::shared_ptr<GLTexture>& target, const Tim
     setUpMatte(mCompositePass, realComp);
     mCompositePass->setResampleMode(resampleMode());
     mCompositePass->setDrawEdge(true);
+    // A masked or filtered copy of a still image drawn smaller than its pixels is filtered for this draw.
+    const int64_t chainBytes = pixels && src && src != sourcePicture ? mipmapMinifiedCopy(realComp, *src) : 0;
     finishComposite(target, local);
+    if (chainBytes > 0) {
+        textureManager()->release(chainBytes);
+    }
     RenderComp* shown
         = mSource != nullptr && mSource->sourceType() == AVSourceTypeComposition ? mSource->sourceComp() : nullptr;
     if (shown != nullptr && shown->hasLargeOutput()) {

@@ -187,7 +187,8 @@ struct Floor {
     double psnr;
 };
 // Each floor lies about 3 dB under what was measured. From bell.json on: two files this engine drew wrongly before
-// (bell.json, triib_manage.json), then files on which rlottie and the web player disagree and two with images.
+// (bell.json, triib_manage.json), then files on which rlottie and the web player disagree and three with images
+// (the last draws 43 images at about a ninth of their size).
 const Floor kFloors[]
     = {{"Indicators1.json", 49}, {"balloons_with_string.json", 34}, {"gradient_animated_background.json", 33},
         {"loading_.json", 35}, {"maps.json", 27}, {"mask.json", 41}, {"material_wave_loading.json", 40},
@@ -196,7 +197,8 @@ const Floor kFloors[]
         {"ripple_loading_animation.json", 43}, {"telegram.json", 36}, {"settings.json", 35}, {"tractor.json", 36},
         {"bell.json", 32}, {"triib_manage.json", 35}, {"matte_two_item_with_lowerlayer.json", 43},
         {"dynamic_path_test.json", 38}, {"waves_.json", 42}, {"peli-canon.json", 29}, {"funky_chicken.json", 27},
-        {"personal_character.json", 28}, {"image_test.json", 32}, {"image_embedded.json", 33}};
+        {"personal_character.json", 28}, {"image_test.json", 32}, {"image_embedded.json", 33},
+        {"29056-nepenthe-illustration.json", 23}};
 constexpr int kSide = 160;
 
 } // namespace

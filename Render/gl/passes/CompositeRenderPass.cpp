@@ -330,6 +330,34 @@ bool CompositeRenderPass::checkFullScreenDraw()
     return true;
 }
 
+double CompositeRenderPass::targetPixelsPerTexel(
+    int textureWidth, int textureHeight, int targetWidth, int targetHeight) const
+{
+    const double halfWidth = targetWidth * 0.5;
+    const double halfHeight = targetHeight * 0.5;
+    const Mat4T<float> m = mProjection * mCamera * mTransform;
+    const double w = mSourceWidth != 0 ? mSourceWidth : layerWidth();
+    const double h = mSourceHeight != 0 ? mSourceHeight : layerHeight();
+    if (textureWidth <= 0 || textureHeight <= 0 || !(w > 0) || !(h > 0)) {
+        return 0;
+    }
+    const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    Vec2T<double> screen[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2T<double> n = deviceOf(m, corners[i][0], corners[i][1]);
+        screen[i] = Vec2T<double>(n.x * halfWidth, n.y * halfHeight);
+    }
+    double fewest = HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2T<double>& a = screen[i];
+        const Vec2T<double>& b = screen[(i + 1) % 4];
+        // Sides 0-1 and 2-3 run along the picture's width, 1-2 and 3-0 along its height.
+        const int texels = i % 2 == 0 ? textureWidth : textureHeight;
+        fewest = std::fmin(fewest, std::hypot(b.x - a.x, b.y - a.y) / texels);
+    }
+    return std::isfinite(fewest) ? fewest : 0;
+}
+
 void CompositeRenderPass::prepareForFrame(const TimeUnit&)
 {
     if (mCopyPass == nullptr) {

@@ -81,6 +81,10 @@ public:
     bool checkFullScreenDraw();
     // True when camera * transform rotates by more than 1e-6 radians about some axis.
     bool checkRotation();
+    // The fewest pixels of a target of targetWidth x targetHeight that a texel of a picture of textureWidth x
+    // textureHeight, stretched over the source quad, spans along any side of the quad as placed now (below 1: the
+    // picture is drawn minified); 0 when the quad or the picture has no size.
+    double targetPixelsPerTexel(int textureWidth, int textureHeight, int targetWidth, int targetHeight) const;
 
     void prepareForFrame(const TimeUnit& time) override;
     bool drawSelf(const std::shared_ptr<GLTexture>& previous, const TimeUnit& time) override;
