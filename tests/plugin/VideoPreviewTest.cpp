@@ -53,13 +53,7 @@ QString RedPictureFolder(const QString& folder)
 {
     const QString images = folder + "/Portraits";
     QDir().mkpath(images);
-    std::string output;
-    EXPECT_EQ(PluginTest::RunCommand("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=red:s=64x64 "
-                                     "-frames:v 1 '"
-                      + images.toStdString() + "/portrait.png' 2>&1",
-                  &output),
-        0)
-        << output;
+    PluginTest::WriteRedPicture(images + "/portrait.png");
     return images;
 }
 
