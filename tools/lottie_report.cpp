@@ -4,7 +4,8 @@
 // (expressions, auto-orient, stroke dashes), and the PSNR at 0 %, 50 % and 100 % of its frames against the web player
 // (the reference) and against rlottie (for a file a reference does not draw, whether this engine draws those frames).
 // Frames are drawn with the longest side scaled to at most max side (default 256) pixels. The web player's frames
-// of every file are drawn first, several files at once, and kept in the build's cache. Each file is then reported
+// of every file are drawn first, several files at once (each within seconds per file, but never less than two
+// minutes), and kept in the build's cache. Each file is then reported
 // by a child process given seconds per file (default 60): one that takes longer is stopped and, when it had compared
 // nothing, tried once more without rlottie (which hangs on some files; "rlottie timed out"); one that still takes
 // longer is reported as timed out, one that crashes as crashed, and the report goes on. A table of every file's
@@ -181,7 +182,8 @@ std::map<std::string, std::string> prepareWebFrames(
     const std::vector<std::filesystem::path>& files, int maxSide, double seconds)
 {
     nqlottie::WebPlayerSetup setup;
-    setup.secondsPerFile = seconds;
+    // The reference's own limit only guards against a hang: a loaded machine must not cost a file its reference.
+    setup.secondsPerFile = std::max(seconds, setup.secondsPerFile);
     const nqlottie::WebPlayer web(setup);
     std::vector<nqlottie::WebRequest> requests;
     for (const auto& file : files) {

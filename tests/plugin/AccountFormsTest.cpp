@@ -1055,7 +1055,7 @@ TEST(PluginProfile, FailedTokenOrStorageReplyLeavesTheAvatarUnchanged)
         ASSERT_TRUE(form.useAvatarFile(chosen));
         ASSERT_TRUE(service.waitFor("/upload", 2));
         EXPECT_TRUE(form.uploadBox()->isVisible());
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.uploadBox()->isVisible(); }, 3000));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !form.uploadBox()->isVisible(); }));
         EXPECT_EQ(failures(), 1);
         GlobalSettingModel::SetValue("web/transferTimeoutMs", 0);
 

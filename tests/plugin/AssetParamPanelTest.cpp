@@ -136,7 +136,7 @@ TEST(AssetParamPanel, SpinBoxesStepOnlyWhenFocusedAndComboBoxesNeverTakeTheWheel
         combo->setCurrentIndex(1);
         column.show();
         column.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&column));
+        ASSERT_TRUE(PluginTest::WaitActive(&column));
         EXPECT_EQ(spin->focusPolicy(), Qt::StrongFocus);
         EXPECT_EQ(doubleSpin->focusPolicy(), Qt::StrongFocus);
 
@@ -178,7 +178,7 @@ TEST(AssetParamPanel, DoubleSpinBoxReportsFocusOnlyFromTheMouse)
         layout->addWidget(spin);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(PluginTest::WaitActive(&window));
         QSignalSpy focusIn(spin, &DisableWheelDoubleSpinBox::focusIn);
         first->setFocus(Qt::TabFocusReason);
         spin->setFocus(Qt::TabFocusReason);

@@ -103,7 +103,8 @@ TEST(PluginCommandServer, ClientWithoutTheTokenIsRefused)
             ProcessEventsUntil([&]() { return client.connected() || client.closed; });
             ProcessEventsUntil([]() { return false; }, 200);
             emit fixture.server.commandFinished("done");
-            ProcessEventsUntil([&]() { return !client.received.isEmpty(); }, 500);
+            // An accepted client hears the command however long it takes; a refused one is closed and hears nothing.
+            ProcessEventsUntil([&]() { return !client.received.isEmpty() || !client.connected(); });
             EXPECT_EQ(client.connected(), c.accepted) << c.query;
             EXPECT_EQ(client.received, c.accepted ? QStringList{"done"} : QStringList{}) << c.query;
         });

@@ -199,7 +199,7 @@ TEST(PluginDemoService, TheDemoDesignerSignsInAndLoadsTheFixturesCompositionInTh
         QTest::keyClicks(form->accountField(), PluginTest::kDemoAccount);
         QTest::keyClicks(form->passwordField(), PluginTest::kDemoPassword);
         QTest::mouseClick(form->loginButton(), Qt::LeftButton);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return window->findChild<TemplateEntryList*>() != nullptr; }, 10000));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return window->findChild<TemplateEntryList*>() != nullptr; }));
         EXPECT_EQ(DesignerModel::Current()->userName, "Demo Designer");
 
         // The first entry of the template kinds: the normal template.

@@ -174,7 +174,7 @@ TEST(EditSDKLayerPanel, WideningGivesTheExtraWidthToTheTimelineColumn)
         EditSDKLayerTimeline timeline(main);
         timeline.resize(700, 200);
         timeline.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&timeline));
+        ASSERT_TRUE(PluginTest::WaitExposed(&timeline));
         QTableWidget* table = timeline.table();
         EXPECT_EQ(table->columnWidth(4), 700 - (30 + 100 + 80 + 80));
         timeline.resize(1000, 200);

@@ -97,7 +97,7 @@ void Show(QWidget& widget, int width, int height)
 {
     widget.resize(width, height);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(PluginTest::WaitExposed(&widget));
 }
 
 // The plug-in over a host whose saved project (in folder) has a 1920x1080 composition, loaded into the
@@ -272,7 +272,7 @@ TEST(ModulePreview, FilterPlaysItsWholeLengthAndLoopsWithoutCopyingTheSamplesAga
         ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return panel.progressSlider()->maximum() == 150; }));
         EXPECT_EQ(panel.progressSlider()->minimum(), 0);
         // Frames 0 to 149, then the preview starts over at 0.
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return drawn.size() > 150 && drawn.back() >= 2; }, 30000));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return drawn.size() > 150 && drawn.back() >= 2; }));
         for (size_t i = 0; i < 150; ++i) {
             ASSERT_EQ(drawn[i], static_cast<long>(i));
         }

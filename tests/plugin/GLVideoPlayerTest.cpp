@@ -125,7 +125,7 @@ void Show(GLVideoPlayer& player, int width, int height)
 {
     player.resize(width, height);
     player.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+    ASSERT_TRUE(PluginTest::WaitExposed(&player));
 }
 
 // A 320x90 player over a colour handler, its signals logged.
@@ -140,8 +140,8 @@ struct PlayerRig {
     // Starts playing and waits until the line is logged.
     bool playUntil(const QString& line)
     {
-        return QTest::qWaitForWindowExposed(&player) && player.startRendering(&handler)
-            && PluginTest::ProcessEventsUntil([&] { return log.has(line); }, 10000);
+        return PluginTest::WaitExposed(&player) && player.startRendering(&handler)
+            && PluginTest::ProcessEventsUntil([&] { return log.has(line); });
     }
     // Declared first, so destroyed last: a player destroyed while it plays still releases the handler's
     // context on its render thread.
@@ -190,7 +190,7 @@ TEST(PreviewPlayer, SignalsStartedThenEachFrameInOrderThenFinishedOnEveryTick)
         SignalLog& log = rig.log;
         ColourHandler& handler = rig.handler;
         ASSERT_TRUE(rig.playUntil("finished"));
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.count("finished") >= 3; }, 10000));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.count("finished") >= 3; }));
         player.stopRendering();
         QStringList expected{"started 10"};
         for (int f = 0; f < 10; ++f) {
@@ -214,7 +214,7 @@ TEST(PreviewPlayer, SourceThatHoldsOnItsLastFrameFinishesAfterItAndRestartsAtZer
         SignalLog log(player);
         ColourHandler handler(25.0, true);
         ASSERT_TRUE(player.startRendering(&handler));
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.count("finished") >= 2; }, 10000));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.count("finished") >= 2; }));
         EXPECT_EQ(log.lines.count("end 9"), 1);
         EXPECT_EQ(log.lines.indexOf("finished"), log.lines.indexOf("end 9") + 1);
         log.lines.clear();
@@ -336,17 +336,17 @@ TEST(PreviewPlayer, StepBackwardDrawsThePreviousFrameAndNothingAtFrameZero)
             return log.lines.filter(QRegularExpression("^begin ")).size()
                 - log.lines.filter(QRegularExpression("^end ")).size();
         };
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return inFlight() == 0; }, 20000))
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return inFlight() == 0; }))
             << log.lines.join(", ").toStdString();
         PluginTest::Wait(300);
         log.lines.clear();
         player.seekToFrame(3, false);
         player.stepBackward();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }, 20000))
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 2"); }))
             << log.lines.join(", ").toStdString();
         player.seekToFrame(0, false);
         player.refreshFrame();
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }, 20000));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return log.lines.endsWith("end 0"); }));
         log.lines.clear();
         player.stepBackward();
         PluginTest::Wait(200);

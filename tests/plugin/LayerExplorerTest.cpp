@@ -119,7 +119,7 @@ TEST(LayerExplorer, DoubleClickRevealsTheAssetOrOpensAPrecomposition)
         LayerExplorer explorer(comp, nullptr);
         explorer.resize(800, 300);
         explorer.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&explorer));
+        ASSERT_TRUE(PluginTest::WaitExposed(&explorer));
         std::vector<AssetModel*> reveal, open;
         QObject::connect(&explorer, &LayerExplorer::showLayerAsset, [&](AssetModel* a) { reveal.push_back(a); });
         QObject::connect(&explorer, &LayerExplorer::openCompTimeline, [&](AssetModel* a) { open.push_back(a); });

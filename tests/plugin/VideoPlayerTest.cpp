@@ -37,7 +37,7 @@ void Show(VideoPlayer& player, int width, int height)
 {
     player.resize(width, height);
     player.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+    ASSERT_TRUE(PluginTest::WaitExposed(&player));
 }
 
 QString MakeVideo(const QString& folder, const QString& name, const QString& source, int frames)
@@ -72,7 +72,7 @@ TEST(VideoPlayer, PlaysEveryFrameOfTheFileThenSignalsFinishedOnEveryTick)
         EXPECT_EQ(player.frameInterval(), 40);
         ASSERT_NE(player.getRenderConfig(), nullptr);
         EXPECT_EQ(player.getRenderContext()->durationFrame(), 100);
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return finished >= 3; }, 20000));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return finished >= 3; }));
         std::vector<int> expected;
         for (int i = 0; i < 100; ++i) {
             expected.push_back(i);

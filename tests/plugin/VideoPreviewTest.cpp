@@ -107,7 +107,7 @@ TEST(TemplatePreview, PlaysAThirtyFrameASecondTemplateOfNinetyFramesToItsEnd)
         int finished = 0;
         QObject::connect(preview.player(), &GLVideoPlayer::playFinished, [&] { ++finished; });
         preview.showWidthRenderConfig(OpenTemplate(exported));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        ASSERT_TRUE(PluginTest::WaitExposed(&preview));
         EXPECT_EQ(preview.frameRateLabel()->text(), "Framerate: 30");
         EXPECT_EQ(preview.totalFramesLabel()->text(), "Total frames: 90");
         EXPECT_EQ(preview.player()->frameInterval(), 33);
@@ -115,7 +115,7 @@ TEST(TemplatePreview, PlaysAThirtyFrameASecondTemplateOfNinetyFramesToItsEnd)
         EXPECT_EQ(preview.frameSlider()->minimum(), 0);
         EXPECT_EQ(preview.playButton()->text(), "Pause");
 
-        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return finished > 0; }, 20000));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return finished > 0; }));
         EXPECT_EQ(currentAtEnd, QStringList{"Current frame: 90"});
         ASSERT_FALSE(lastFrame.isNull());
         // The last frame shows the red solid in the middle of the player.
