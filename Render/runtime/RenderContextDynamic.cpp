@@ -282,8 +282,12 @@ void RenderContext::tile(RenderComp* comp, bool beneath)
 bool RenderContext::constructDynamicCompWithFiles(const std::vector<JxReplaceableAssetInfo>& files)
 {
     Config* cfg = config();
-    if (cfg == nullptr || (cfg->templateType() & TemplateTypeDynamic) == 0 || mDynamic.segments.empty()
-        || files.empty()) {
+    if (cfg == nullptr || (cfg->templateType() & TemplateTypeDynamic) == 0) {
+        return false;
+    }
+    if (mDynamic.segments.empty() || files.empty()) {
+        JXLogWarn("Dynamic template %s cannot be played: %s", cfg->folder().c_str(),
+            mDynamic.segments.empty() ? "it has no segment to place the files in" : "no file was given");
         return false;
     }
     mUsedSegments.clear();

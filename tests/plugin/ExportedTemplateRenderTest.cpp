@@ -44,14 +44,8 @@ using PluginTest::Frame;
 // cannot be made.
 std::string RedPicture(const QString& folder)
 {
-    const std::string picture = folder.toStdString() + "/red.png";
-    std::string output;
-    const int status = PluginTest::RunCommand("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi "
-                                              "-i color=c=red:s=64x64 -frames:v 1 '"
-            + picture + "' 2>&1",
-        &output);
-    EXPECT_EQ(status, 0) << output;
-    return status == 0 ? picture : std::string();
+    const QString picture = folder + "/red.png";
+    return PluginTest::WriteRedPicture(picture) ? picture.toStdString() : std::string();
 }
 
 TEST(PluginExportedTemplate, OpensWithTheFixturesSizeRateAndDurationAndRendersItsTopSolid)

@@ -34,6 +34,17 @@ void WriteImage(const QString& path)
     ASSERT_TRUE(image.save(path));
 }
 
+bool WriteRedPicture(const QString& path)
+{
+    std::string output;
+    const int status = RunCommand("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=red:s=64x64 "
+                                  "-frames:v 1 '"
+            + path.toStdString() + "' 2>&1",
+        &output);
+    EXPECT_EQ(status, 0) << output;
+    return status == 0;
+}
+
 void RunInChild(const std::function<void(const QString& tempFolder)>& body)
 {
     QTemporaryDir temp;

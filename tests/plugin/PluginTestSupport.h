@@ -30,6 +30,8 @@ std::string FromHex(const std::string& hex);
 void WriteFile(const QString& path, const QByteArray& bytes);
 // A 4 x 3 green image at path in the format of its suffix, creating its folder.
 void WriteImage(const QString& path);
+// A 64 x 64 red picture made by the ffmpeg command line at path; false (with a failure) when it cannot be made.
+bool WriteRedPicture(const QString& path);
 
 // The text of a file in the plug-in tests' data folder, without surrounding white space.
 std::string ReadFixture(const QString& name);

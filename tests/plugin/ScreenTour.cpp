@@ -48,6 +48,7 @@
 #include "View/MainDialog.h"
 #include "View/SettingMenuDialog.h"
 #include "View/TemplateSDK/AssetTemplateWidget.h"
+#include "View/TemplateSDK/GLVideoPlayer.h"
 #include "View/TemplateSDK/TemplateWorkspaceWidget.h"
 #include "View/TemplateSDK/VideoPreview.h"
 #include "View/TemplateValidationDialog.h"
@@ -188,7 +189,8 @@ void ShowPreview(MainDialog* window, WorkspaceHost& world, const Check& check)
 }
 
 // The preview dialog of a dynamic template: the box asking for media, the dialog without them, its media menu,
-// and the dialog with the images of the folder chosen through that menu.
+// the box refusing the images of the folder chosen through that menu (the composition has no segment), and the
+// dialog after it.
 void ShowDynamicPreview(MainDialog* window, WorkspaceHost& world, const Check& check)
 {
     window->addDynamicTemplateWidget();
@@ -214,8 +216,16 @@ void ShowDynamicPreview(MainDialog* window, WorkspaceHost& world, const Check& c
     image.fill(Qt::darkCyan);
     ASSERT_TRUE(image.save(images + "/portrait.png"));
     FileDialogs::SetFolderPicker([images](QWidget*, const QString&, const QString&) { return images; });
-    media->menu()->actions().front()->trigger();
+    // The workspace's composition has no segment to take them: the player's refusal comes in a box.
+    CheckModal<QMessageBox>(
+        check,
+        [&] {
+            media->menu()->actions().front()->trigger();
+            ProcessEventsUntil([preview] { return !preview->player()->isRendering(); }, 20000);
+        },
+        [](QMessageBox* box, const Check& c) { c(box, "refused"); });
     FileDialogs::SetFolderPicker({});
+    EXPECT_FALSE(preview->player()->isRendering()) << "nothing claims to play";
     EXPECT_FALSE(preview->replacementPaths().empty()) << "the chosen images replace the media";
     EXPECT_EQ(preview->assetPathLabel()->toolTip(), images) << "the folder is named whole";
     check(preview, "media");

@@ -32,19 +32,29 @@ using PluginTest::MessageBoxCatcher;
 
 namespace {
 
-// The fixture exported as a normal template into folder/template; its folder.
-QString ExportTemplate(const QString& folder)
+// The fixture exported as a template of the kind into folder/<kind>; its folder.
+QString ExportTemplate(
+    const QString& folder, const std::string& fixture = "preview_template.json", const std::string& kind = "normal")
 {
-    const QString out = folder + "/template";
+    const QString out = folder + "/" + QString::fromStdString(kind);
     QDir().mkpath(out);
     std::string output;
     EXPECT_EQ(PluginTest::RunCommand("QT_QPA_PLATFORM=offscreen '" + std::string(NQ_ZUDEZODA_HOST_TOOL) + "' '"
-                      + std::string(NQ_TEST_DATA_DIR) + "/plugin/preview_template.json' --export normal '"
+                      + std::string(NQ_TEST_DATA_DIR) + "/plugin/" + fixture + "' --export " + kind + " '"
                       + out.toStdString() + "' 2>&1",
                   &output),
         0)
         << output;
     return out;
+}
+
+// A folder of one 64 x 64 red picture made by the ffmpeg command line, as a designer's camera or editor leaves it.
+QString RedPictureFolder(const QString& folder)
+{
+    const QString images = folder + "/Portraits";
+    QDir().mkpath(images);
+    PluginTest::WriteRedPicture(images + "/portrait.png");
+    return images;
 }
 
 Config* OpenTemplate(const QString& folder)
@@ -289,5 +299,72 @@ TEST(TemplatePreview, DynamicTemplateAsksForMediaThenReplaysTheStoredChoice)
         preview.close();
         FileDialogs::SetFolderPicker({});
         FileDialogs::SetFilesPicker({});
+    });
+}
+
+// The dynamic dialog as the designer uses it: it opens asking for media, the designer chooses a folder through
+// "Open folder", and the segment's slot shows the folder's picture in the drawn frames. A template whose
+// composition has no segment cannot take the media: a box says why, and nothing claims to play.
+TEST(TemplatePreview, DynamicTemplateShowsTheChosenFolderInItsFramesOrSaysWhyItCannot)
+{
+    PluginTest::RunWithDisplay([](const QString& folder) {
+        const QString images = RedPictureFolder(folder);
+        FileDialogs::SetFolderPicker([&](QWidget*, const QString&, const QString&) { return images; });
+        MessageBoxCatcher boxes;
+        VideoPreview preview;
+        preview.isDynamicTemplate();
+        long shown = -1;
+        QImage frame;
+        // The entrance plays for 50 frames, then the segment.
+        QObject::connect(preview.player(), &GLVideoPlayer::playFrameFinished, [&](long drawn) {
+            if (drawn >= 60 && shown < 0) {
+                shown = drawn;
+                frame = preview.player()->grabFramebuffer();
+            }
+        });
+        preview.showWidthRenderConfig(OpenTemplate(ExportTemplate(folder, "dynamic_template.json", "dynamic")));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Please choose assets to play the template");
+        boxes.clear();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        preview.foldertSelectEvent();
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return shown >= 0; }, 20000))
+            << preview.currentFrameLabel()->text().toStdString();
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(preview.playButton()->text(), "Pause");
+        ASSERT_FALSE(frame.isNull());
+        for (const QPoint& at : {QPoint(frame.width() / 2, frame.height() / 2), QPoint(frame.width() / 2, 60)}) {
+            const QColor pixel = frame.pixelColor(at);
+            EXPECT_GT(pixel.red(), 240) << at.x() << "," << at.y();
+            EXPECT_LT(pixel.green(), 16) << at.x() << "," << at.y();
+            EXPECT_LT(pixel.blue(), 16) << at.x() << "," << at.y();
+        }
+        if (!qEnvironmentVariableIsEmpty("NQ_SCREENSHOT_DIR")) {
+            preview.grab().save(qEnvironmentVariable("NQ_SCREENSHOT_DIR") + "/dynamic_preview_media.png");
+        }
+        preview.close();
+
+        // The composition of preview_template.json has no segment: the engine refuses it with the stored media.
+        VideoPreview refused;
+        refused.isDynamicTemplate();
+        std::vector<long> drawn;
+        QObject::connect(
+            refused.player(), &GLVideoPlayer::playFrameFinished, [&](long at) { drawn.push_back(at); });
+        refused.showWidthRenderConfig(OpenTemplate(ExportTemplate(folder, "preview_template.json", "dynamic")));
+        ASSERT_TRUE(PluginTest::ProcessEventsUntil([&] { return !boxes.boxes().empty(); }, 20000))
+            << "button " << refused.playButton()->text().toStdString() << ", "
+            << refused.currentFrameLabel()->text().toStdString();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(boxes.boxes()[0].text.startsWith(
+            "Template preview failed\nThe template lacks the necessary segment composition"))
+            << boxes.boxes()[0].text.toStdString();
+        EXPECT_TRUE(drawn.empty());
+        EXPECT_FALSE(refused.player()->isRendering());
+        EXPECT_EQ(refused.playButton()->text(), "Play");
+        EXPECT_EQ(refused.currentFrameLabel()->text(), "Current frame: -");
+        EXPECT_EQ(refused.player()->displayedTexture(), nullptr);
+        refused.close();
+        FileDialogs::SetFolderPicker({});
     });
 }

@@ -386,8 +386,11 @@ TEST_F(DynamicTemplateTest, ConstructionNeedsFilesAndSegments)
     Player none = play(writeTemplate("no_files", {{1}}), {});
     EXPECT_FALSE(none.context->isValid());
     EXPECT_EQ(none.context->durationFrame(), 0);
+    EXPECT_NE(none.log.find("cannot be played: no file was given"), std::string::npos) << none.log;
     Player noSegments = play(writeTemplate("no_segments", {{}}), {image("red")});
     EXPECT_FALSE(noSegments.context->isValid());
+    EXPECT_NE(noSegments.log.find("cannot be played: it has no segment to place the files in"), std::string::npos)
+        << noSegments.log;
 
     // An unknown custom provider and a missing file leave their slots without the file; the rest is placed.
     Player odd = play(writeTemplate("odd_files", {{1}}), {"customProvider_none", kWork + "missing.png", image("red")});

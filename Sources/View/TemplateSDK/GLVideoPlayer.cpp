@@ -108,6 +108,22 @@ void GLVideoPlayerRenderer::render(int direction)
     const int height = handler->height();
     if (!existed) {
         handler->createRenderContext(true, getWriteTexture(width, height)->value());
+        // An engine that refuses the template is let go at once: nothing of it is drawn or played.
+        Core::RenderManager* manager = handler->renderManager();
+        if (manager && !manager->isValid()) {
+            qWarning("preview player: the engine cannot play the template");
+            handler->releaseRenderContext();
+            {
+                QMutexLocker textureLocker(&mTextureMutex);
+                mWriteTexture->release();
+                mWriteTexture = nullptr;
+            }
+            mHandler = nullptr;
+            mContext->doneCurrent();
+            mRendering = false;
+            emit renderRefused();
+            return;
+        }
         if (mReplaceJson && handler->renderManager()) {
             const QString folder = mReplaceJsonFolder;
             handler->renderManager()->handleConfigReplaceJson([folder](const auto&) {
@@ -227,6 +243,7 @@ GLVideoPlayer::GLVideoPlayer(QWidget* parent, RenderMode mode)
     connect(this, &GLVideoPlayer::renderRequested, mRenderer, &GLVideoPlayerRenderer::render,
         mode == RenderMode::Blocking ? Qt::BlockingQueuedConnection : Qt::AutoConnection);
     connect(mRenderer, &GLVideoPlayerRenderer::contextCreated, this, &GLVideoPlayer::contextCreated);
+    connect(mRenderer, &GLVideoPlayerRenderer::renderRefused, this, &GLVideoPlayer::renderRefused);
     connect(mRenderer, &GLVideoPlayerRenderer::frameRenderStart, this, &GLVideoPlayer::startRenderFrame);
     connect(mRenderer, &GLVideoPlayerRenderer::frameRenderFinished, this, &GLVideoPlayer::finishedRenderFrame);
     mThread->start();
@@ -462,6 +479,21 @@ void GLVideoPlayer::frameTimerEvent()
 void GLVideoPlayer::contextCreated()
 {
     emit playStarted(static_cast<int>(mRenderer->mFrameCount));
+}
+
+void GLVideoPlayer::renderRefused()
+{
+    {
+        QMutexLocker locker(&mRenderer->mContextMutex);
+        // A source started since then plays on.
+        if (mRenderer->mHandler) {
+            return;
+        }
+        mTimer->stop();
+        mRenderer->mPlaying = false;
+        mRenderer->mStepRequests = 0;
+    }
+    emit playRefused();
 }
 
 void GLVideoPlayer::startRenderFrame(long frame)

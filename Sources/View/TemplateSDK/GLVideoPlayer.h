@@ -43,6 +43,8 @@ public:
 
 signals:
     void contextCreated();
+    // The new engine objects are not valid: the source was forgotten.
+    void renderRefused();
     void frameRenderStart(long frame);
     void frameRenderFinished(long frame);
 
@@ -120,6 +122,8 @@ signals:
     void renderRequested(int direction);
     void stopRenderSig(GLVideoPlayerHandler* handler);
     void playStarted(int duration);
+    // The engine refused the source: playback stopped before any frame was drawn.
+    void playRefused();
     void playFinished();
     void playFrameBegin(long frame);
     void playFrameFinished(long frame);
@@ -127,6 +131,7 @@ signals:
 public slots:
     void frameTimerEvent();
     void contextCreated();
+    void renderRefused();
     void startRenderFrame(long frame);
     void finishedRenderFrame(long frame);
 

@@ -4,6 +4,7 @@
 #include "core/TimeUnit.h"
 #include "runtime/RenderContext.h"
 #include "template/Config.h"
+#include "template/TemplateType.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -18,6 +19,8 @@ TemplateGLVideoPlayerHandler::~TemplateGLVideoPlayerHandler() = default;
 void TemplateGLVideoPlayerHandler::createRenderContext(bool flipVertical, unsigned int outputTexture)
 {
     mContext = std::make_unique<Core::RenderContext>(mConfig, nullptr, flipVertical, outputTexture, -1);
+    mLackedSegments = !mContext->isValid() && (mConfig->templateType() & Core::TemplateTypeDynamic) != 0
+        && mContext->availableSegments().empty();
 }
 
 void TemplateGLVideoPlayerHandler::releaseRenderContext()

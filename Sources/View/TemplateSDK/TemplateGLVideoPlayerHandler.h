@@ -31,10 +31,14 @@ public:
     double frameRate() override;
     long long frame() override;
     long long frameCount() override;
+    // Whether the last render context was a dynamic template without a segment for the media; read once the
+    // player has reported it.
+    bool lackedSegments() const { return mLackedSegments; }
 
 private:
     Core::Config* mConfig;
     std::unique_ptr<Core::RenderContext> mContext;
+    bool mLackedSegments = false;
 };
 
 } // namespace Fennick

@@ -18,6 +18,7 @@
 #include "Fennick.h"
 #include "Helper/GLContextHelper.h"
 #include "Model/GlobalSettingModel.h"
+#include "Model/TemplateCheckModels.h"
 #include "View/FileDialogs.h"
 #include "View/StyleSheet.h"
 #include "View/TemplateSDK/GLVideoPlayer.h"
@@ -118,6 +119,7 @@ VideoPreview::VideoPreview(QWidget* parent)
     connect(mPlayer, &GLVideoPlayer::playFrameFinished, this, &VideoPreview::frameFinished);
     connect(mPlayer, &GLVideoPlayer::playFinished, this, &VideoPreview::playFinished);
     connect(mPlayer, &GLVideoPlayer::playStarted, this, &VideoPreview::playStarted);
+    connect(mPlayer, &GLVideoPlayer::playRefused, this, &VideoPreview::playRefused);
 }
 
 VideoPreview::~VideoPreview()
@@ -341,6 +343,18 @@ void VideoPreview::playFinished()
     mPlayButton->setText(Tr("Play"));
     mSlider->setValue(0);
     mPlayer->stopRendering();
+}
+
+void VideoPreview::playRefused()
+{
+    mFinished = true;
+    mPlayButton->setText(Tr("Play"));
+    mSlider->setValue(0);
+    QString text = Tr("Template preview failed");
+    if (mHandler && mHandler->lackedSegments()) {
+        text += "\n" + DynamicMainHaveSegmentCheckModel(std::string()).getWarnString();
+    }
+    QMessageBox::warning(this, Tr("Point Box"), text);
 }
 
 void VideoPreview::togglePlay()

@@ -53,6 +53,8 @@ public slots:
     void playStarted(int duration);
     void togglePlay();
     void playFinished();
+    // The engine refused the template (with the chosen media): the reason in a box; nothing plays.
+    void playRefused();
     void closeDialog();
     void startSeekTime();
     void seekFrame(int frame);
