@@ -1,5 +1,7 @@
 #include "template/ConfigUtils.h"
 
+#include <cstdio>
+
 #include "core/Unique.h"
 #include "core/corelog.h"
 #include "template/TemplateJson.h"
@@ -17,14 +19,25 @@ ConfigUtils::ConfigUtils()
 {
 }
 
-bool ConfigUtils::durationAllowed(unsigned long long frames, double fps, const std::string& what)
+std::string ConfigUtils::durationRefusal(unsigned long long frames, double fps, const std::string& what)
 {
     if (frames <= kMaxFrameCount && (frames == 0 || static_cast<double>(frames) <= kMaxDurationSeconds * fps)) {
-        return true;
+        return std::string();
     }
-    JXLogError("Template invalid: %s of %llu frames at %g fps is beyond the ceiling of %llu frames and %g s",
-        what.c_str(), frames, fps, kMaxFrameCount, kMaxDurationSeconds);
-    return false;
+    char numbers[160];
+    std::snprintf(numbers, sizeof(numbers), " of %llu frames at %g fps is beyond the ceiling of %llu frames and %g s",
+        frames, fps, kMaxFrameCount, kMaxDurationSeconds);
+    return what + numbers;
+}
+
+bool ConfigUtils::durationAllowed(unsigned long long frames, double fps, const std::string& what)
+{
+    const std::string reason = durationRefusal(frames, fps, what);
+    if (!reason.empty()) {
+        JXLogError("Template invalid: %s", reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 ConfigUtils* ConfigUtils::CreateConfigUtils(const std::string& text, unsigned long count)
