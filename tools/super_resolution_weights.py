@@ -11,8 +11,8 @@ and drawings of the Debian packages TRAINING_PACKAGES (TRAINING_PICTURES), flatt
 where they have transparent parts); crops are taken in the four quarter turns and their mirror images. Held out
 (never fitted on): images/img_0.png of the corpus and the pictures of another Debian package that
 super_resolution_held_out.txt lists; after the fit (or, with --report, for the table already in OUTPUT) the tool
-prints for each the PSNR of the network, Catmull-Rom and Lanczos-3 and their RMS error in the outer three rows and
-columns. Set-up: scripts/install-deps tools/super_resolution_deps.txt installs the packages, torch and numpy.
+prints for each the PSNR of the network, Catmull-Rom and Lanczos-3 (each to 8-bit levels) and their RMS error in
+the outer three rows and columns. Set-up: scripts/install-deps tools/super_resolution_deps.txt installs the packages, torch and numpy.
 
 A pair is a picture (luminance Y = 0.299 R + 0.587 G + 0.114 B of 8-bit values) and its 2 x 2 box average. The
 model below reproduces the pass's four GPU stages on the pair, texel for texel: the stages run on the picture with
@@ -20,8 +20,9 @@ MIRROR texels of its mirror image around it, so that the reads of the picture's 
 edge; the pre-filter reads exact texels of the mirrored input, 24 features come from 6 x 6 taps (tiles of four
 channels), the 2 x 2 mapping is read bilinearly a quarter texel off, the 6 x 6 reconstruction is applied as a
 stride-2 transposed convolution (each of the four positions of an output 2 x 2 block takes its own 3 x 3 x 12 of the
-432 weights, read at exact texels), every read clamped to its own tile. It runs on the CPU with python3-numpy and
-python3-torch (/usr/bin/python3).
+432 weights, read at exact texels), every read clamped to its own tile. The pass then holds each output pixel to
+the range of the 2 x 2 input texels around it (footprint_range): the report puts that bound in, the fit leaves it
+out (trained through it, the network fits the drawings at the cost of the photographs). It runs on the CPU with python3-numpy and python3-torch (/usr/bin/python3).
 
 The weights start linear (see linear_start: feature and mapped channels copy the pre-filtered luminance at
 eleven offsets) and the reconstruction weights are then the least-squares fit over random crops of the pairs.
@@ -206,9 +207,10 @@ class Network(torch.nn.Module):
         bias[:4] = self.fixed_bias
         return feature, bias, self.mapping, self.mapping_bias, self.reconstruction
 
-    def forward(self, low, inputs_only=False):
-        """low: (n, h, w) luminance in GL order (row 0 at the bottom). Returns (n, 2h, 2w) luminance, or with
-        inputs_only the mapped channels (n, 12, h + 2 MIRROR, w + 2 MIRROR)."""
+    def forward(self, low, inputs_only=False, bounded=False):
+        """low: (n, h, w) luminance in GL order (row 0 at the bottom). Returns (n, 2h, 2w) luminance, with bounded
+        held to the range of the 2 x 2 input texels around each pixel as the pass draws it, or with inputs_only
+        the mapped channels (n, 12, h + 2 MIRROR, w + 2 MIRROR)."""
         n, h, w = low.shape
         feature, feature_bias, mapping, mapping_bias, reconstruction = self.weights()
         pad = torch.nn.functional.pad
@@ -244,7 +246,23 @@ class Network(torch.nn.Module):
         if inputs_only:
             return mapped
         m = 2 * MIRROR
-        return reconstruct(mapped, reconstruction)[:, m:-m, m:-m]
+        out = reconstruct(mapped, reconstruction)[:, m:-m, m:-m]
+        if not bounded:
+            return out
+        lowest, highest = footprint_range(low)
+        return torch.minimum(torch.maximum(out, lowest), highest)
+
+
+def footprint_range(low):
+    """The least and the greatest of the 2 x 2 input texels around each output pixel (texels i0 and i0 + 1 with i0 =
+    floor((o + 0.5) / 2 - 0.5) on each axis, mirrored past the edges): the pass holds the network's output to them,
+    so that no light speck or dark halo passes what the picture around it holds. (n, 2h, 2w) each."""
+    p = mirror_pad(low[:, None], 1)
+    highest = torch.nn.functional.max_pool2d(p, 2, stride=1)[:, 0]
+    lowest = -torch.nn.functional.max_pool2d(-p, 2, stride=1)[:, 0]
+    rows = (torch.arange(2 * low.shape[1]) + 1) // 2
+    columns = (torch.arange(2 * low.shape[2]) + 1) // 2
+    return lowest[:, rows][:, :, columns], highest[:, rows][:, :, columns]
 
 
 def mirror_pad(x, m):
@@ -539,8 +557,10 @@ def report(network, data_dir):
     with torch.no_grad():
         for name, rgba in held_out_pictures(data_dir):
             low, high = box_half(luminance_over(rgba, 1.0))
-            learned = network(torch.tensor(low[::-1].copy(), dtype=torch.float32)[None])[0].numpy()[::-1]
-            results = [learned, catmull_rom_2x(low), lanczos_2x(low)]
+            upright = torch.tensor(low[::-1].copy(), dtype=torch.float32)[None]
+            learned = network(upright, bounded=True)[0].numpy()[::-1]
+            # Each to 8-bit levels, as the pass draws.
+            results = [np.round(np.clip(r, 0, 1) * 255) / 255 for r in (learned, catmull_rom_2x(low), lanczos_2x(low))]
             values = [psnr(r, high) for r in results] + [border_rms(r, high) for r in results]
             gains.append(values[0] - values[1])
             print("%-24s %11s %6.2f dB %6.2f dB %5.2f dB | %19.1f %7.1f %7.1f"

@@ -158,8 +158,8 @@ std::string buildFeatureSource()
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 6; ++x) {
             s += "    sum += weights[" + std::to_string((y * 6 + x) * 6)
-                + " + tile] * texture(texture_s, flipUv((local + 0.5 + vec2(" + number(x - 2) + ", " + number(3 - y)
-                + ")) / tileSize)).a;\n";
+                + " + tile] * dot(texture(texture_s, flipUv((local + 0.5 + vec2(" + number(x - 2) + ", "
+                + number(3 - y) + ")) / tileSize)).rgb, vec3(0.299, 0.587, 0.114));\n";
         }
     }
     s += "    fragColor = max(sum + biases[tile], vec4(0.0));\n"
@@ -267,6 +267,13 @@ std::string buildReconstructionSource()
                 + " * tileSize.x, 0), 0));\n";
         }
     }
+    // Held to the least and the greatest input luminance of the 2 x 2 texels around the pixel, so that no light
+    // speck or dark halo passes what the picture holds there.
+    s += "    ivec2 near = (stc + 1) / 2 + ivec2(" + std::to_string(kMargin - 1) + ");\n"
+         "    vec4 around = vec4(texelFetch(texture_o, near, 0).a, texelFetch(texture_o, near + ivec2(1, 0), 0).a,\n"
+         "        texelFetch(texture_o, near + ivec2(0, 1), 0).a, texelFetch(texture_o, near + ivec2(1, 1), 0).a);\n"
+         "    luma = clamp(luma, min(min(around.x, around.y), min(around.z, around.w)),\n"
+         "        max(max(around.x, around.y), max(around.z, around.w)));\n";
     // The colour: the pre-filtered picture (with its mirrored margin) enlarged twice.
     s += "    vec2 res = originSize;\n"
          "    vec2 uv = flipUv((gl_FragCoord.xy / 2.0 + " + number(kMargin) + ") / res);\n"
@@ -292,6 +299,8 @@ std::string buildReconstructionSource()
 std::string buildPrefilterSource()
 {
     std::string s = kHeader;
+    // The pre-filtered colour, and the input's own luminance in alpha (the reconstruction's bounds; the network
+    // reads the pre-filtered luminance from the colour).
     // The target is the picture with kMargin texels of its mirror image around it (the mirror repeats for a
     // picture smaller than the margin). Texels are fetched exactly, where a nearest read at a texel's edge could
     // land on either side of it; a flipped input is read upright, an input of another size than the pass scaled to it.
@@ -323,7 +332,7 @@ std::string buildPrefilterSource()
          "    vec3 cr = tap(stc, ivec2(2, 0));\n"
          "    vec3 cc = tap(stc, ivec2(0, 0));\n"
          "    vec3 rgb = (2.0 * (tl + tr + bl + br) + 3.0 * (cl + cr) + 18.0 * cc) / 32.0;\n"
-         "    fragColor = vec4(rgb, dot(rgb, vec3(0.299, 0.587, 0.114)));\n"
+         "    fragColor = vec4(rgb, dot(cc, vec3(0.299, 0.587, 0.114)));\n"
          "}\n";
     return s;
 }

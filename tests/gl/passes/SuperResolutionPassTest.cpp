@@ -16,7 +16,19 @@ using namespace passtest;
 
 namespace {
 
-class SuperResolutionTest : public PassTest { };
+// A picture halved by a 2 x 2 box (its top 2h rows and left 2w columns; rows are bottom-up, so an odd bottom row
+// is skipped) and enlarged twice by the pass, by Catmull-Rom and by Lanczos-3, each to 8-bit levels as the pass
+// draws: the luminance of each and of the original, 2w x 2h.
+struct Enlargements {
+    int width = 0;
+    int height = 0;
+    std::vector<float> original, learned, plain, windowed;
+};
+
+class SuperResolutionTest : public PassTest {
+protected:
+    Enlargements enlargeHalved(const std::vector<Rgba>& pixels, int fullWidth, int fullHeight);
+};
 
 float catmullRom(float x)
 {
@@ -215,9 +227,8 @@ TEST_F(SuperResolutionTest, SourcesCarryTheFixedNetworkValues)
 }
 
 // The pass is a 2x enlargement: a flat picture stays flat and opaque, a gradient follows the Catmull-Rom
-// enlargement (within what the learned sharpening adds; within 0.1 in the outer four output rows and columns,
-// where the clamped reads bend it) up to the last row and column, every read kept in its own tile of channels,
-// and rises steadily with no pattern of 2 x 2 blocks; a flipped input is read upright. Odd sizes split the
+// enlargement (within what the learned sharpening adds) up to the last row and column, every read kept in its
+// own tile of channels, and rises steadily with no pattern of 2 x 2 blocks; a flipped input is read upright. Odd sizes split the
 // intermediate textures into tiles of odd size.
 TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
 {
@@ -258,8 +269,7 @@ TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
                 out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(texture, time)); });
                 for (int oy = 0; oy < 2 * h; ++oy) {
                     for (int ox = 0; ox < 2 * w; ++ox) {
-                        const bool inside = ox >= 4 && ox < 2 * w - 4 && oy >= 4 && oy < 2 * h - 4;
-                        EXPECT_NEAR(out[oy * 2 * w + ox].r, bicubic(ramp, w, h, ox, oy), inside ? 0.04f : 0.1f)
+                        EXPECT_NEAR(out[oy * 2 * w + ox].r, bicubic(ramp, w, h, ox, oy), 0.04f)
                             << "at " << ox << "," << oy;
                         EXPECT_NEAR(out[oy * 2 * w + ox].a, 1.0f, 0.5f / 255);
                     }
@@ -370,6 +380,102 @@ double borderRms(const std::vector<float>& a, const std::vector<float>& b, int w
     return std::sqrt(squares / count);
 }
 
+Enlargements SuperResolutionTest::enlargeHalved(const std::vector<Rgba>& pixels, int fullWidth, int fullHeight)
+{
+    Enlargements e;
+    const int w = fullWidth / 2;
+    const int h = fullHeight / 2;
+    e.width = 2 * w;
+    e.height = 2 * h;
+    const int skip = fullHeight - 2 * h;
+    std::vector<Rgba> small;
+    std::vector<Rgba> smallLuma;
+    for (int row = 0; row < h; ++row) {
+        for (int x = 0; x < w; ++x) {
+            Rgba sum{0, 0, 0, 1};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Rgba& p = pixels[(skip + 2 * row + dy) * fullWidth + 2 * x + dx];
+                    sum.r += p.r / 4;
+                    sum.g += p.g / 4;
+                    sum.b += p.b / 4;
+                }
+            }
+            small.push_back(quantized(sum));
+            smallLuma.push_back(Rgba{luma(small.back()), 0, 0, 1});
+        }
+    }
+    for (int oy = 0; oy < 2 * h; ++oy) {
+        for (int ox = 0; ox < 2 * w; ++ox) {
+            e.original.push_back(luma(pixels[(skip + oy) * fullWidth + ox]));
+            e.plain.push_back(quantized(bicubic(smallLuma, w, h, ox, oy)));
+            e.windowed.push_back(quantized(lanczos(smallLuma, w, h, ox, oy)));
+        }
+    }
+    SuperResolutionPass pass(layer.get(), w, h);
+    auto input = makeTexture(w, h, small);
+    auto output = target(2 * w, 2 * h);
+    for (const Rgba& p : drawInto(output, [&] { EXPECT_TRUE(pass.draw(input, time)); })) {
+        e.learned.push_back(luma(p));
+    }
+    pass.unprepare();
+    DeleteTexture(*input);
+    DeleteTexture(*output);
+    return e;
+}
+
+// The largest error in 8-bit levels over the pixels of the original whose 5 x 5 neighbourhood is flat (within one
+// level) and lies within four pixels of a stroke's edge (a step of more than 48 levels within a 3 x 3
+// neighbourhood), away from the outer three rows and columns.
+double flatGroundError(const std::vector<float>& a, const std::vector<float>& original, int w, int h)
+{
+    auto range = [&](int x, int y, int r) {
+        float lo = 1;
+        float hi = 0;
+        for (int j = std::max(y - r, 0); j <= std::min(y + r, h - 1); ++j) {
+            for (int i = std::max(x - r, 0); i <= std::min(x + r, w - 1); ++i) {
+                lo = std::min(lo, original[j * w + i]);
+                hi = std::max(hi, original[j * w + i]);
+            }
+        }
+        return 255 * (hi - lo);
+    };
+    std::vector<char> edge(original.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            edge[y * w + x] = range(x, y, 1) > 48;
+        }
+    }
+    double worst = 0;
+    for (int y = 3; y < h - 3; ++y) {
+        for (int x = 3; x < w - 3; ++x) {
+            bool near = false;
+            for (int j = y - 4; j <= y + 4 && !near; ++j) {
+                for (int i = std::max(x - 4, 0); i <= std::min(x + 4, w - 1) && !near; ++i) {
+                    near = j >= 0 && j < h && edge[j * w + i];
+                }
+            }
+            if (near && range(x, y, 2) < 1) {
+                const double v = std::min(std::max(static_cast<double>(a[y * w + x]), 0.0), 1.0);
+                worst = std::max(worst, 255 * std::fabs(v - original[y * w + x]));
+            }
+        }
+    }
+    return worst;
+}
+
+// Thin dark strokes over a flat light ground, halved and enlarged: the flat ground next to the strokes keeps
+// within Catmull-Rom's error there (no light specks or streaks beside a stroke).
+TEST_F(SuperResolutionTest, FlatGroundBesideStrokesStaysWithinCatmullRomError)
+{
+    const Enlargements e = enlargeHalved(strokes(200, 150), 200, 150);
+    const double learned = flatGroundError(e.learned, e.original, e.width, e.height);
+    const double plain = flatGroundError(e.plain, e.original, e.width, e.height);
+    std::printf("flat ground beside strokes, largest error: learned %.1f, Catmull-Rom %.1f levels\n", learned, plain);
+    EXPECT_GT(plain, 5.0) << "the fixture has ground that a plain enlargement rings on";
+    EXPECT_LE(learned, plain);
+}
+
 // The learned enlargement of a 2 x 2 box-averaged picture against plain enlargements, on public pictures kept out
 // of the fit: it beats Catmull-Rom on each of them, and its outer rows and columns are no worse than Catmull-Rom's
 // (within 0.5 levels). Prints the table; writes the learned enlargement, Catmull-Rom's and the original of each
@@ -382,58 +488,17 @@ TEST_F(SuperResolutionTest, HeldOutPicturesAgainstPlainEnlargements)
         "Lanczos", "learned", "Catmull-Rom", "Lanczos");
     for (const Picture& full : pictures) {
         SCOPED_TRACE(full.name);
-        const int w = full.width / 2;
-        const int h = full.height / 2;
-        // The top 2h rows (rows are bottom-up: skip an odd bottom row) and the left 2w columns.
-        const int skip = full.height - 2 * h;
-        std::vector<Rgba> small;
-        std::vector<Rgba> smallLuma;
-        for (int row = 0; row < h; ++row) {
-            for (int x = 0; x < w; ++x) {
-                Rgba sum{0, 0, 0, 1};
-                for (int dy = 0; dy < 2; ++dy) {
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const Rgba& p = full.pixels[(skip + 2 * row + dy) * full.width + 2 * x + dx];
-                        sum.r += p.r / 4;
-                        sum.g += p.g / 4;
-                        sum.b += p.b / 4;
-                    }
-                }
-                small.push_back(quantized(sum));
-                smallLuma.push_back(Rgba{luma(small.back()), 0, 0, 1});
-            }
-        }
-        std::vector<float> original;
-        std::vector<float> plain;
-        std::vector<float> windowed;
-        for (int oy = 0; oy < 2 * h; ++oy) {
-            for (int ox = 0; ox < 2 * w; ++ox) {
-                original.push_back(luma(full.pixels[(skip + oy) * full.width + ox]));
-                plain.push_back(bicubic(smallLuma, w, h, ox, oy));
-                windowed.push_back(lanczos(smallLuma, w, h, ox, oy));
-            }
-        }
-        SuperResolutionPass pass(layer.get(), w, h);
-        auto input = makeTexture(w, h, small);
-        auto output = target(2 * w, 2 * h);
-        const std::vector<Rgba> out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(input, time)); });
-        std::vector<float> learned;
-        for (const Rgba& p : out) {
-            learned.push_back(luma(p));
-        }
-        const double learnedPSNR = psnr(learned, original);
-        const double bicubicPSNR = psnr(plain, original);
-        const double learnedBorder = borderRms(learned, original, 2 * w, 2 * h);
-        const double bicubicBorder = borderRms(plain, original, 2 * w, 2 * h);
-        std::printf("%-24s %4d x %4d %6.2f dB %8.2f dB %6.2f dB | %19.1f %11.1f %7.1f\n", full.name.c_str(), 2 * w,
-            2 * h, learnedPSNR, bicubicPSNR, psnr(windowed, original), learnedBorder, bicubicBorder,
-            borderRms(windowed, original, 2 * w, 2 * h));
+        const Enlargements e = enlargeHalved(full.pixels, full.width, full.height);
+        const double learnedPSNR = psnr(e.learned, e.original);
+        const double bicubicPSNR = psnr(e.plain, e.original);
+        const double learnedBorder = borderRms(e.learned, e.original, e.width, e.height);
+        const double bicubicBorder = borderRms(e.plain, e.original, e.width, e.height);
+        std::printf("%-24s %4d x %4d %6.2f dB %8.2f dB %6.2f dB | %19.1f %11.1f %7.1f\n", full.name.c_str(), e.width,
+            e.height, learnedPSNR, bicubicPSNR, psnr(e.windowed, e.original), learnedBorder, bicubicBorder,
+            borderRms(e.windowed, e.original, e.width, e.height));
         EXPECT_GT(learnedPSNR, bicubicPSNR);
         EXPECT_LE(learnedBorder, bicubicBorder + 0.5);
-        writeGreyPNG("super_resolution_" + full.name.substr(0, full.name.find('.')) + ".png", 2 * w, 2 * h,
-            {learned, plain, original});
-        pass.unprepare();
-        DeleteTexture(*input);
-        DeleteTexture(*output);
+        writeGreyPNG("super_resolution_" + full.name.substr(0, full.name.find('.')) + ".png", e.width, e.height,
+            {e.learned, e.plain, e.original});
     }
 }
