@@ -49,12 +49,18 @@ float bicubic(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
     const float ty = (oy + 0.5f) / 2 - 0.5f;
     const int x0 = static_cast<int>(std::floor(tx));
     const int y0 = static_cast<int>(std::floor(ty));
+    float kx[4];
+    float ky[4];
+    for (int i = -1; i <= 2; ++i) {
+        kx[i + 1] = catmullRom(tx - (x0 + i));
+        ky[i + 1] = catmullRom(ty - (y0 + i));
+    }
     float sum = 0;
     for (int j = -1; j <= 2; ++j) {
         for (int i = -1; i <= 2; ++i) {
             const int x = std::min(std::max(x0 + i, 0), w - 1);
             const int y = std::min(std::max(y0 + j, 0), h - 1);
-            sum += catmullRom(tx - (x0 + i)) * catmullRom(ty - (y0 + j)) * p[y * w + x].r;
+            sum += kx[i + 1] * ky[j + 1] * p[y * w + x].r;
         }
     }
     return sum;
@@ -74,13 +80,19 @@ float lanczos(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
     const float ty = (oy + 0.5f) / 2 - 0.5f;
     const int x0 = static_cast<int>(std::floor(tx));
     const int y0 = static_cast<int>(std::floor(ty));
+    float kx[6];
+    float ky[6];
+    for (int i = -2; i <= 3; ++i) {
+        kx[i + 2] = kernel(tx - (x0 + i));
+        ky[i + 2] = kernel(ty - (y0 + i));
+    }
     float sum = 0;
     float total = 0;
     for (int j = -2; j <= 3; ++j) {
         for (int i = -2; i <= 3; ++i) {
             const int x = std::min(std::max(x0 + i, 0), w - 1);
             const int y = std::min(std::max(y0 + j, 0), h - 1);
-            const float k = kernel(tx - (x0 + i)) * kernel(ty - (y0 + j));
+            const float k = kx[i + 2] * ky[j + 2];
             sum += k * p[y * w + x].r;
             total += k;
         }
