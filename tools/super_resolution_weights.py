@@ -12,7 +12,8 @@ where they have transparent parts); crops are taken in the four quarter turns an
 (never fitted on): images/img_0.png of the corpus and the pictures of another Debian package that
 super_resolution_held_out.txt lists; after the fit (or, with --report, for the table already in OUTPUT) the tool
 prints for each the PSNR of the network, Catmull-Rom and Lanczos-3 (each to 8-bit levels) and their RMS error in
-the outer three rows and columns. Set-up: scripts/install-deps tools/super_resolution_deps.txt installs the packages, torch and numpy.
+the outer three rows and columns. Set-up: scripts/install-deps tools/super_resolution_deps.txt installs the
+packages, torch and numpy.
 
 A pair is a picture (luminance Y = 0.299 R + 0.587 G + 0.114 B of 8-bit values) and its 2 x 2 box average. The
 model below reproduces the pass's four GPU stages on the pair, texel for texel: the stages run on the picture with
@@ -22,7 +23,8 @@ channels), the 2 x 2 mapping is read bilinearly a quarter texel off, the 6 x 6 r
 stride-2 transposed convolution (each of the four positions of an output 2 x 2 block takes its own 3 x 3 x 12 of the
 432 weights, read at exact texels), every read clamped to its own tile. The pass then holds each output pixel to
 the range of the 2 x 2 input texels around it (footprint_range): the report puts that bound in, the fit leaves it
-out (trained through it, the network fits the drawings at the cost of the photographs). It runs on the CPU with python3-numpy and python3-torch (/usr/bin/python3).
+out (trained through it, the network fits the drawings at the cost of the photographs). It runs on the CPU with
+python3-numpy and python3-torch (/usr/bin/python3).
 
 The weights start linear (see linear_start: feature and mapped channels copy the pre-filtered luminance at
 eleven offsets) and the reconstruction weights are then the least-squares fit over random crops of the pairs.

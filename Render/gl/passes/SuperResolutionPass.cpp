@@ -158,8 +158,8 @@ std::string buildFeatureSource()
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 6; ++x) {
             s += "    sum += weights[" + std::to_string((y * 6 + x) * 6)
-                + " + tile] * dot(texture(texture_s, flipUv((local + 0.5 + vec2(" + number(x - 2) + ", "
-                + number(3 - y) + ")) / tileSize)).rgb, vec3(0.299, 0.587, 0.114));\n";
+                + " + tile] * dot(texture(texture_s, flipUv((local + 0.5 + vec2(" + number(x - 2) + ", " + number(3 - y)
+                + ")) / tileSize)).rgb, vec3(0.299, 0.587, 0.114));\n";
         }
     }
     s += "    fragColor = max(sum + biases[tile], vec4(0.0));\n"
@@ -212,6 +212,12 @@ std::string buildMappingSource()
     return s;
 }
 
+// kMargin in GLSL.
+std::string marginConstant()
+{
+    return "const int kMargin = " + std::to_string(kMargin) + ";\n";
+}
+
 std::string buildReconstructionSource()
 {
     const NetworkWeights& w = weights();
@@ -231,7 +237,7 @@ std::string buildReconstructionSource()
             }
         }
     }
-    std::string s = kHeader + vec4Array("weights", items);
+    std::string s = kHeader + vec4Array("weights", items) + marginConstant();
     s += "uniform vec2 originSize;\n"
          "uniform sampler2D texture_o;\n"
          "float catmullRom(float x)\n"
@@ -250,7 +256,7 @@ std::string buildReconstructionSource()
          "    ivec2 stc = ivec2(floor(gl_FragCoord.xy));\n"
          "    ivec2 tileSize = ivec2(floor(sourceSize / vec2(3.0, 1.0)));\n"
          "    ivec2 position = stc - 2 * (stc / 2);\n"
-         "    ivec2 block = stc / 2 + ivec2(" + std::to_string(kMargin) + ");\n"
+         "    ivec2 block = stc / 2 + ivec2(kMargin);\n"
          "    int phase = position.x + 2 * position.y;\n"
          "    ivec2 texel[9];\n";
     for (int dy = -1; dy <= 1; ++dy) {
@@ -269,14 +275,14 @@ std::string buildReconstructionSource()
     }
     // Held to the least and the greatest input luminance of the 2 x 2 texels around the pixel, so that no light
     // speck or dark halo passes what the picture holds there.
-    s += "    ivec2 near = (stc + 1) / 2 + ivec2(" + std::to_string(kMargin - 1) + ");\n"
+    s += "    ivec2 near = (stc + 1) / 2 + ivec2(kMargin - 1);\n"
          "    vec4 around = vec4(texelFetch(texture_o, near, 0).a, texelFetch(texture_o, near + ivec2(1, 0), 0).a,\n"
          "        texelFetch(texture_o, near + ivec2(0, 1), 0).a, texelFetch(texture_o, near + ivec2(1, 1), 0).a);\n"
          "    luma = clamp(luma, min(min(around.x, around.y), min(around.z, around.w)),\n"
          "        max(max(around.x, around.y), max(around.z, around.w)));\n";
     // The colour: the pre-filtered picture (with its mirrored margin) enlarged twice.
     s += "    vec2 res = originSize;\n"
-         "    vec2 uv = flipUv((gl_FragCoord.xy / 2.0 + " + number(kMargin) + ") / res);\n"
+         "    vec2 uv = flipUv((gl_FragCoord.xy / 2.0 + float(kMargin)) / res);\n"
          "    vec2 t = uv * res - 0.5;\n"
          "    vec2 f = fract(t);\n"
          "    vec2 centre = floor(t) + 0.5;\n"
@@ -298,12 +304,12 @@ std::string buildReconstructionSource()
 
 std::string buildPrefilterSource()
 {
-    std::string s = kHeader;
-    // The pre-filtered colour, and the input's own luminance in alpha (the reconstruction's bounds; the network
-    // reads the pre-filtered luminance from the colour).
+    std::string s = kHeader + marginConstant();
     // The target is the picture with kMargin texels of its mirror image around it (the mirror repeats for a
     // picture smaller than the margin). Texels are fetched exactly, where a nearest read at a texel's edge could
     // land on either side of it; a flipped input is read upright, an input of another size than the pass scaled to it.
+    // It holds the pre-filtered colour, and in alpha the input's own luminance (the reconstruction's bounds; the
+    // network reads the pre-filtered luminance from the colour).
     s += "uniform vec2 pictureSize;\n"
          "int mirrored(int i, int n)\n"
          "{\n"
@@ -313,7 +319,7 @@ std::string buildPrefilterSource()
          "vec3 tap(ivec2 stc, ivec2 offset)\n"
          "{\n"
          "    ivec2 picture = ivec2(pictureSize);\n"
-         "    ivec2 at = stc + offset - ivec2(" + std::to_string(kMargin) + ");\n"
+         "    ivec2 at = stc + offset - ivec2(kMargin);\n"
          "    vec2 position = vec2(float(mirrored(at.x, picture.x)), float(mirrored(at.y, picture.y))) + 0.5;\n"
          "    ivec2 texel = ivec2(floor(position * sourceSize / pictureSize));\n"
          "    if (flip < 0.0) {\n"

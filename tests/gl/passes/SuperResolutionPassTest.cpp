@@ -240,8 +240,8 @@ TEST_F(SuperResolutionTest, SourcesCarryTheFixedNetworkValues)
 
 // The pass is a 2x enlargement: a flat picture stays flat and opaque, a gradient follows the Catmull-Rom
 // enlargement (within what the learned sharpening adds) up to the last row and column, every read kept in its
-// own tile of channels, and rises steadily with no pattern of 2 x 2 blocks; a flipped input is read upright. Odd sizes split the
-// intermediate textures into tiles of odd size.
+// own tile of channels, and rises steadily with no pattern of 2 x 2 blocks; a flipped input is read upright. Odd
+// sizes split the intermediate textures into tiles of odd size.
 TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
 {
     struct Size {
