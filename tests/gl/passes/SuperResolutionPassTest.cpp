@@ -42,31 +42,42 @@ float catmullRom(float x)
     return 0;
 }
 
-// Catmull-Rom 2x enlargement of a w x h picture (rows bottom-up, clamped at the borders), red channel.
-float bicubic(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
+// A 2x enlargement of a w x h picture (rows bottom-up, clamped at the borders, weights normalised) by the
+// separable kernel(t) over |t| < reach, red channel.
+template <class Kernel>
+float enlarged(const std::vector<Rgba>& p, int w, int h, int ox, int oy, Kernel kernel, int reach)
 {
     const float tx = (ox + 0.5f) / 2 - 0.5f;
     const float ty = (oy + 0.5f) / 2 - 0.5f;
     const int x0 = static_cast<int>(std::floor(tx));
     const int y0 = static_cast<int>(std::floor(ty));
-    float kx[4];
-    float ky[4];
-    for (int i = -1; i <= 2; ++i) {
-        kx[i + 1] = catmullRom(tx - (x0 + i));
-        ky[i + 1] = catmullRom(ty - (y0 + i));
+    float kx[6];
+    float ky[6];
+    for (int i = 1 - reach; i <= reach; ++i) {
+        kx[i + reach - 1] = kernel(tx - (x0 + i));
+        ky[i + reach - 1] = kernel(ty - (y0 + i));
     }
     float sum = 0;
-    for (int j = -1; j <= 2; ++j) {
-        for (int i = -1; i <= 2; ++i) {
+    float total = 0;
+    for (int j = 1 - reach; j <= reach; ++j) {
+        for (int i = 1 - reach; i <= reach; ++i) {
             const int x = std::min(std::max(x0 + i, 0), w - 1);
             const int y = std::min(std::max(y0 + j, 0), h - 1);
-            sum += kx[i + 1] * ky[j + 1] * p[y * w + x].r;
+            const float k = kx[i + reach - 1] * ky[j + reach - 1];
+            sum += k * p[y * w + x].r;
+            total += k;
         }
     }
-    return sum;
+    return sum / total;
 }
 
-// Lanczos-3 2x enlargement of a w x h picture (clamped at the borders, weights normalised), red channel.
+// Catmull-Rom 2x enlargement.
+float bicubic(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
+{
+    return enlarged(p, w, h, ox, oy, catmullRom, 2);
+}
+
+// Lanczos-3 2x enlargement.
 float lanczos(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
 {
     auto kernel = [](float t) {
@@ -76,28 +87,7 @@ float lanczos(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
         const float pi = 3.14159265358979f;
         return std::fabs(t) < 3 ? 3 * std::sin(pi * t) * std::sin(pi * t / 3) / (pi * pi * t * t) : 0.0f;
     };
-    const float tx = (ox + 0.5f) / 2 - 0.5f;
-    const float ty = (oy + 0.5f) / 2 - 0.5f;
-    const int x0 = static_cast<int>(std::floor(tx));
-    const int y0 = static_cast<int>(std::floor(ty));
-    float kx[6];
-    float ky[6];
-    for (int i = -2; i <= 3; ++i) {
-        kx[i + 2] = kernel(tx - (x0 + i));
-        ky[i + 2] = kernel(ty - (y0 + i));
-    }
-    float sum = 0;
-    float total = 0;
-    for (int j = -2; j <= 3; ++j) {
-        for (int i = -2; i <= 3; ++i) {
-            const int x = std::min(std::max(x0 + i, 0), w - 1);
-            const int y = std::min(std::max(y0 + j, 0), h - 1);
-            const float k = kx[i + 2] * ky[j + 2];
-            sum += k * p[y * w + x].r;
-            total += k;
-        }
-    }
-    return sum / total;
+    return enlarged(p, w, h, ox, oy, kernel, 3);
 }
 
 float luma(const Rgba& p)
