@@ -1,6 +1,10 @@
 #include "Helper/CacheUtils.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,14 +103,19 @@ bool FileBin::initForCurrentProject(
     return true;
 }
 
+void FileBin::forgetExport()
+{
+    mExport.reset();
+    mExportAssets.reset();
+    mExportUI.reset();
+    mExportData.reset();
+}
+
 bool FileBin::prepareForExport(const QString& folder)
 {
     if (folder.isEmpty() || !QDir(folder).exists()) {
         JXLogError("export folder %s does not exist", folder.toUtf8().constData());
-        mExport.reset();
-        mExportAssets.reset();
-        mExportUI.reset();
-        mExportData.reset();
+        forgetExport();
         return false;
     }
     mExport.reset(new QDir(QDir(folder).absolutePath()));
@@ -221,6 +230,176 @@ bool FileBin::exportAudioFile(const QString& musicPath)
         return true;
     }
     return CopyInto(mExport.get(), musicPath, "music." + QFileInfo(musicPath).suffix());
+}
+
+namespace {
+
+// The scratch folder of the export in progress, and whether the process is being stopped (no scratch folder
+// is made or committed from then on), under their lock.
+struct ScratchState {
+    std::mutex lock;
+    QString current;
+    bool stopping = false;
+};
+
+ScratchState& Scratch()
+{
+    static ScratchState state;
+    return state;
+}
+
+// A new folder of this user only, named from the pattern (its last six characters are replaced); empty when
+// it cannot be made.
+QString MakeFolder(const QString& pattern)
+{
+    QByteArray name = QFile::encodeName(pattern);
+    return ::mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
+}
+
+// An entry of that name is there, be it a link (followed or not), a file or a folder.
+bool Present(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// Moves the entry itself (a link stays a link); false, with errno, when it cannot.
+bool MoveEntry(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+ExportScratch::ExportScratch(const QString& folder)
+{
+    const QFileInfo given(folder);
+    if (folder.isEmpty() || !given.exists()) {
+        mError = QString("the export folder %1 does not exist").arg(folder);
+        return;
+    }
+    if (!given.isDir()) {
+        mError = QString("the export folder %1 is not a folder").arg(folder);
+        return;
+    }
+    mTarget = given.canonicalFilePath();
+    const QByteArray native = QFile::encodeName(mTarget);
+    if (::access(native.constData(), W_OK | X_OK) != 0) {
+        mError = QString("the export folder %1 is not writable (%2)")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    // Made and named under the lock, so that RemoveCurrent finds it.
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    if (Scratch().stopping) {
+        mError = "the process is being stopped";
+        return;
+    }
+    const QFileInfo target(mTarget);
+    mPath = MakeFolder(target.absolutePath() + "/." + target.fileName() + ".export-XXXXXX");
+    if (mPath.isEmpty()) {
+        mPath = MakeFolder(mTarget + "/.export-XXXXXX");
+    }
+    if (mPath.isEmpty()) {
+        mError = QString("no scratch folder could be made beside or inside %1 (%2)")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    Scratch().current = mPath;
+}
+
+ExportScratch::~ExportScratch()
+{
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    remove();
+}
+
+void ExportScratch::remove()
+{
+    if (mPath.isEmpty()) {
+        return;
+    }
+    QDir(mPath).removeRecursively();
+    if (Scratch().current == mPath) {
+        Scratch().current.clear();
+    }
+    mPath.clear();
+}
+
+QString ExportScratch::Current()
+{
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    return Scratch().current;
+}
+
+void ExportScratch::RemoveCurrent()
+{
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    Scratch().stopping = true;
+    if (Scratch().current.isEmpty()) {
+        return;
+    }
+    // Renamed first, so that an export still writing by its path can make nothing in it again.
+    const QString away = Scratch().current + ".stopped";
+    QDir(MoveEntry(Scratch().current, away) ? away : Scratch().current).removeRecursively();
+    Scratch().current.clear();
+}
+
+bool ExportScratch::commit()
+{
+    // RemoveCurrent waits until the export folder is whole again, and once it has run nothing is committed.
+    std::lock_guard<std::mutex> lock(Scratch().lock);
+    if (!isValid() || Scratch().stopping) {
+        mError = "the export was stopped";
+        return false;
+    }
+    const QDir scratch(mPath);
+    const QDir target(mTarget);
+    const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList written = scratch.entryList(every);
+    const QString previous = mPath + "/.previous";
+    if (!scratch.mkdir(".previous")) {
+        mError = QString("no room for the previous contents of %1 in the scratch folder").arg(mTarget);
+        return false;
+    }
+    QStringList replaced = written;
+    for (const QString& old : target.entryList({"music.*"}, every)) {
+        if (!replaced.contains(old)) {
+            replaced << old;
+        }
+    }
+    QStringList movedOut, movedIn;
+    const auto undo = [&] {
+        for (const QString& name : movedIn) {
+            MoveEntry(target.filePath(name), scratch.filePath(name));
+        }
+        for (const QString& name : movedOut) {
+            MoveEntry(previous + "/" + name, target.filePath(name));
+        }
+    };
+    for (const QString& name : replaced) {
+        if (!Present(target.filePath(name))) {
+            continue;
+        }
+        if (!MoveEntry(target.filePath(name), previous + "/" + name)) {
+            mError = QString("%1 could not be replaced (%2)")
+                         .arg(target.filePath(name), QString::fromLocal8Bit(std::strerror(errno)));
+            undo();
+            return false;
+        }
+        movedOut << name;
+    }
+    for (const QString& name : written) {
+        if (!MoveEntry(scratch.filePath(name), target.filePath(name))) {
+            mError = QString("%1 could not be moved into %2 (%3)")
+                         .arg(name, mTarget, QString::fromLocal8Bit(std::strerror(errno)));
+            undo();
+            return false;
+        }
+        movedIn << name;
+    }
+    remove();
+    return true;
 }
 
 bool FileBin::CopyFileToPath(QString source, QString target, bool overwrite)

@@ -37,6 +37,8 @@ public:
     // project, and the folder is asked again; false when there is still none.
     bool initForCurrentProject(
         const std::function<QString()>& projectFolder, const std::function<void()>& saveProject = {});
+    // Forgets the export folders (after an export, whose folder may be gone).
+    void forgetExport();
     // Makes folder the export folder and creates "assets", "ui" and "datas" in it. A folder that does not exist
     // fails the export: false, and every export folder is forgotten, so that nothing is written into an earlier
     // export's folder.
@@ -80,6 +82,44 @@ private:
     std::unique_ptr<QDir> mCache;
     std::unique_ptr<QDir> mCacheData;
     std::unique_ptr<QDir> mDecoration;
+};
+
+// The folder an export into a folder writes: made beside the export folder (inside it, hidden, when its
+// parent takes no folder), moved into the export folder by commit only when everything was written, and
+// removed with whatever it still holds when it goes.
+class ExportScratch {
+public:
+    // Fails, with the reason in error(), when folder is not an existing folder this user can write into or no
+    // scratch folder can be made.
+    explicit ExportScratch(const QString& folder);
+    ~ExportScratch();
+    ExportScratch(const ExportScratch&) = delete;
+    ExportScratch& operator=(const ExportScratch&) = delete;
+
+    bool isValid() const { return !mPath.isEmpty(); }
+    // The scratch folder; empty when it could not be made.
+    const QString& path() const { return mPath; }
+    // The export folder, links resolved.
+    const QString& target() const { return mTarget; }
+    const QString& error() const { return mError; }
+    // Each entry of the scratch folder replaces the entry of that name in the export folder, and every
+    // "music.*" there goes; an entry that is a link is replaced, never written through. Entries of other
+    // names stay. False, with the reason in error() and the export folder as it was, when a move fails.
+    bool commit();
+
+    // The scratch folder of this process's export in progress; empty when none. Safe from any thread.
+    static QString Current();
+    // For a process being stopped, from any thread: removes the scratch folder of the export in progress (after
+    // a commit under way has ended), and no scratch folder is made or committed from then on.
+    static void RemoveCurrent();
+
+private:
+    // With the lock held.
+    void remove();
+
+    QString mTarget;
+    QString mPath;
+    QString mError;
 };
 
 } // namespace Fennick

@@ -302,14 +302,14 @@ void AssetEditorDataModel::writeDecoration(JsonWriter& writer, const char* key, 
     WriteString(writer, key, value);
 }
 
-void AssetEditorDataModel::toJson(JsonWriter& writer, bool preview, bool compileDecorations)
+void AssetEditorDataModel::toJson(DOM* dom, JsonWriter& writer, bool preview, bool compileDecorations)
 {
     writer.Key("group");
     writer.Int(mAsset ? static_cast<int>(mAsset->getGroup()) : 0);
     writer.Key("index");
     writer.Int(mAsset ? mAsset->getInnerGroupIndex() : 0);
     if (mAsset) {
-        BinOf(mAsset)->exportAssetDurationData(writer, mAsset);
+        BinOf(mAsset)->exportAssetDurationData(dom, writer, mAsset);
     }
     writeDecoration(writer, "f", foreground, foregroundExportName, preview, compileDecorations);
     writeDecoration(writer, "b", background, backgroundExportName, preview, compileDecorations);
@@ -397,10 +397,10 @@ void AssetEditorImageDataModel::resetEditRectWithTransform()
     mapEditRect(rect);
 }
 
-void AssetEditorImageDataModel::toJson(JsonWriter& writer, bool preview, bool compileDecorations)
+void AssetEditorImageDataModel::toJson(DOM* dom, JsonWriter& writer, bool preview, bool compileDecorations)
 {
     writer.StartObject();
-    AssetEditorDataModel::toJson(writer, preview, compileDecorations);
+    AssetEditorDataModel::toJson(dom, writer, preview, compileDecorations);
     writer.Key("accept");
     writer.Int(imageCompat);
     writer.Key("audio");
@@ -497,11 +497,11 @@ void AssetEditorTextDataModel::resetEditRectWithTransform()
     mapEditRect(QRect(0, 0, source.width(), source.height()));
 }
 
-void AssetEditorTextDataModel::toJson(JsonWriter& writer, bool preview, bool compileDecorations)
+void AssetEditorTextDataModel::toJson(DOM* dom, JsonWriter& writer, bool preview, bool compileDecorations)
 {
     const TextLayerData& text = *textData();
     writer.StartObject();
-    AssetEditorDataModel::toJson(writer, preview, compileDecorations);
+    AssetEditorDataModel::toJson(dom, writer, preview, compileDecorations);
     QString lines = text.text;
     lines.replace('\r', '\n');
     WriteString(writer, "default", lines);

@@ -22,6 +22,7 @@ namespace NQVideoEngine {
 namespace Fennick {
 
 class AssetModel;
+class DOM;
 
 enum AssetEditorType { kAssetEditorNone = 0, kAssetEditorImage = 1, kAssetEditorText = 2 };
 
@@ -46,8 +47,9 @@ public:
     virtual void fromJson(const rapidjson::Value& value);
     // The base writes its members into an object its caller opened; the variants write the whole object.
     // Decorations are written as their file path with preview, else compiled into new files of the UI folder
-    // with compileDecorations, else as the names they were last compiled to.
-    virtual void toJson(JsonWriter& writer, bool preview, bool compileDecorations);
+    // with compileDecorations, else as the names they were last compiled to. The asset's durations are those
+    // of the layers of dom, the document being written (AssetsBin::exportAssetDurationData).
+    virtual void toJson(DOM* dom, JsonWriter& writer, bool preview, bool compileDecorations);
 
     AssetModel* getAssetModel() const { return mAsset; }
     // The edit rectangle: (0, 0, asset width, asset height) through the edit matrix.
@@ -116,7 +118,7 @@ public:
     // file's from its image; the generic rule without a file.
     void resetEditRectWithTransform() override;
     void fromJson(const rapidjson::Value& value) override;
-    void toJson(JsonWriter& writer, bool preview, bool compileDecorations) override;
+    void toJson(DOM* dom, JsonWriter& writer, bool preview, bool compileDecorations) override;
 
     Compatibility compatibility() const { return static_cast<Compatibility>(imageCompat); }
     bool audioEnabled = true;
@@ -136,7 +138,7 @@ public:
     // The source rectangle's size at the origin, through the edit matrix.
     void resetEditRectWithTransform() override;
     void fromJson(const rapidjson::Value& value) override;
-    void toJson(JsonWriter& writer, bool preview, bool compileDecorations) override;
+    void toJson(DOM* dom, JsonWriter& writer, bool preview, bool compileDecorations) override;
     QRect fixedInputArea() const override { return mFixedInputArea; }
 
     // Reloads the text copy from the host layer (null: the asset's first), sizes the asset by its source

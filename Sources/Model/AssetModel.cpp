@@ -331,7 +331,7 @@ void AssetModel::toJson(DOM* dom, JsonWriter& writer, bool preview, bool collect
     }
     if (mEditorData) {
         writer.Key("ui");
-        mEditorData->toJson(writer, preview, collectFiles);
+        mEditorData->toJson(dom, writer, preview, collectFiles);
         const double inPoint = getMinInPoint();
         if (inPoint < std::numeric_limits<double>::max()) {
             writer.Key("in_point");
@@ -346,24 +346,35 @@ bool AssetModel::hasTextAnimation() const
     return mType == kTypeText && mTextManager && mTextManager->hasAnimation();
 }
 
-bool AssetModel::collectAssetFile() const
+bool AssetModel::collectAssetFile(QString* reason) const
 {
     if (!isAVFileOrText() || mFilePath.isEmpty()) {
         return true;
     }
+    const auto fail = [&](const QString& why) {
+        JXLogError("asset %s: %s", mKey.toUtf8().constData(), why.toUtf8().constData());
+        if (reason) {
+            *reason = why;
+        }
+        return false;
+    };
     FileBin* files = assetsBin() ? assetsBin()->fileBin() : DocumentModel::FileBin();
     if (files == nullptr) {
-        JXLogError("asset %s: its bin has no file bin to copy %s into", mKey.toUtf8().constData(),
-            mFilePath.toUtf8().constData());
-        return false;
+        return fail(QString("its bin has no file bin to copy %1 into").arg(mFilePath));
     }
     if (isImageSequence()) {
         files->copyAssetFiles(mSequenceFiles, mName);
         return true;
     }
+    const QFileInfo source(mFilePath);
+    if (source.isDir()) {
+        return fail(QString("the source %1 is a folder, not a file").arg(mFilePath));
+    }
+    if (!source.exists()) {
+        return fail(QString("the source file %1 does not exist").arg(mFilePath));
+    }
     if (!files->copyAssetFile(mFilePath, getName())) {
-        JXLogError("asset %s: file %s was not copied", mKey.toUtf8().constData(), mFilePath.toUtf8().constData());
-        return false;
+        return fail(QString("the source file %1 was not copied").arg(mFilePath));
     }
     return true;
 }

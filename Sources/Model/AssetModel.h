@@ -110,8 +110,8 @@ public:
     AssetValidateResult validateAssetFile() const;
 
     // Copies the file (or the sequence's files) of a file or text asset into the template folder being
-    // written; true for other types. False when a copy fails.
-    bool collectAssetFile() const;
+    // written; true for other types. False, with the reason in reason when given, when a copy fails.
+    bool collectAssetFile(QString* reason = nullptr) const;
 
     // One object of the document's "assets" array: "key", "ui_key", "ui_extra", "name" (empty for an editable
     // asset in a newer-format package that leaves such files out), "fps" (only when not 0: an integer when

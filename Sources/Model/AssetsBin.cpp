@@ -17,10 +17,8 @@
 #include "Model/DocumentModel.h"
 #include "Model/LayerModel.h"
 #include "Model/TextLayerData.h"
-#include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
 #include "core/corelog.h"
-#include "template/ConfigUtils.h"
 
 namespace NQVideoEngine {
 namespace Fennick {
@@ -234,18 +232,38 @@ AssetModel* AssetsBin::addTextAsset(
     return registered(asset, layerModel);
 }
 
-std::vector<double> AssetsBin::sampleSourceTimes(BaseLayerModel* layerModel, AssetModel* asset)
+void AssetsBin::captureSourceTimes(DOM* dom)
+{
+    if (!dom) {
+        return;
+    }
+    SuiteScoper<AEGP_LayerSuite13> layers(suite(), kAEGPLayerSuite, 13);
+    for (CompModel* comp : dom->comps()) {
+        for (BaseLayerModel* model : comp->layers()) {
+            AssetModel* asset = model ? getAsset(model->asset()) : nullptr;
+            if (!asset || dom->sourceTimes(model->aeID(), asset->getKey())) {
+                continue;
+            }
+            AEGP_LayerH layer = nullptr;
+            if (comp->compHandle()) {
+                layers->AEGP_GetLayerFromLayerID(comp->compHandle(), model->aeID(), &layer);
+            }
+            if (!layer) {
+                JXLogWarn("layer %d of asset %s is not in its composition; its duration is left out", model->aeID(),
+                    asset->getKey().toUtf8().constData());
+                continue;
+            }
+            dom->setSourceTimes(model->aeID(), asset->getKey(), sampleSourceTimes(layer, model, asset));
+        }
+    }
+}
+
+std::vector<double> AssetsBin::sampleSourceTimes(AEGP_LayerH layer, BaseLayerModel* layerModel, AssetModel* asset)
 {
     SPBasicSuite* pica = suite();
     const int plugin = pluginId();
     std::vector<double> samples;
     SuiteScoper<AEGP_LayerSuite13> layers(pica, kAEGPLayerSuite, 13);
-    AEGP_LayerH layer = nullptr;
-    if (!DOM::GetLayerFromID(pica, &layer, layerModel->aeID(), -1) || !layer) {
-        JXLogWarn("layer %d of asset %s is no longer in the project; its duration is left out", layerModel->aeID(),
-            asset->getKey().toUtf8().constData());
-        return samples;
-    }
     const double ratio = layerModel->streatchRatio();
     AEGP_ObjectType type = AEGP_ObjectType_NONE;
     layers->AEGP_GetLayerObjectType(layer, &type);
@@ -336,13 +354,13 @@ std::vector<double> AssetsBin::sampleSourceTimes(BaseLayerModel* layerModel, Ass
     return samples;
 }
 
-void AssetsBin::exportAssetDurationData(JsonWriter& writer, AssetModel* asset)
-{
-    exportAssetDurationData(DocumentModel::DOM(), writer, asset);
-}
-
 void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel* asset)
 {
+    if (!dom) {
+        writer.Key("duration");
+        writer.Int(0);
+        return;
+    }
     const bool detailed = (dom->exportOptions() & 8) != 0;
     if (detailed) {
         writer.Key("range");
@@ -354,11 +372,11 @@ void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel
             if (layer->asset() != asset->getKey()) {
                 continue;
             }
-            const std::vector<double> samples = sampleSourceTimes(layer, asset);
-            if (samples.empty()) {
+            const std::vector<double>* samples = dom->sourceTimes(layer->aeID(), asset->getKey());
+            if (!samples || samples->empty()) {
                 continue;
             }
-            const auto extent = std::minmax_element(samples.begin(), samples.end());
+            const auto extent = std::minmax_element(samples->begin(), samples->end());
             if (detailed) {
                 writer.StartObject();
                 writer.Key("id");
@@ -407,31 +425,56 @@ void AssetsBin::exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel
     writer.Int(used);
 }
 
-void AssetsBin::getReplaceableAssetTimeRange(DOM* dom, ZudezodaExtraData* settings)
+void AssetsBin::getReplaceableAssetTimeRange(DOM* dom)
 {
-    if (!settings) {
-        settings = DocumentModel::Current()->zudezodaData();
-    }
-    if (!dom || !dom->mainComp() || !settings) {
+    if (!dom || !dom->mainComp()) {
         return;
     }
-    std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(settings));
-    if (!exporter) {
-        return;
+    // The compositions of the capture as the engine's walk reads them, each layer that shows a composition
+    // pointed at the composition the document files under the asset's name.
+    std::map<const CompModel*, Core::TimeRangeComp> graph;
+    for (CompModel* comp : dom->comps()) {
+        graph[comp].name = comp->getUniqueName().toStdString();
     }
-    // A preview document: it does not ask for the time ranges again.
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.SetMaxDecimalPlaces(3);
-    exporter->exportDocument(this, dom, writer, true, false, [](float) {});
-    std::unique_ptr<Core::ConfigUtils> reader(
-        Core::ConfigUtils::CreateConfigUtils(std::string(buffer.GetString(), buffer.GetSize()), 0));
-    if (!reader) {
-        JXLogError("the engine does not read the document: no time ranges of the replaceable assets");
-        mTimeRanges.clear();
-        return;
+    for (auto& entry : graph) {
+        // In the documents' order: the bottom layer first.
+        const std::vector<BaseLayerModel*>& layers = entry.first->layers();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+            BaseLayerModel* model = *it;
+            if (!model) {
+                continue;
+            }
+            Core::TimeRangeComp::Layer layer;
+            layer.source = model->asset().toStdString();
+            layer.layerId = std::to_string(model->aeID());
+            layer.startTime = model->startTime();
+            layer.inPoint = model->inPoint();
+            layer.duration = model->duration();
+            layer.stretch = model->streatchRatio();
+            const AssetModel* asset = getAsset(model->asset());
+            const CompModel* nested
+                = asset && asset->getType() == AssetModel::kTypeComposition ? dom->comp(asset->getName()) : nullptr;
+            const auto found = nested ? graph.find(nested) : graph.end();
+            if (found != graph.end()) {
+                layer.nested = &found->second;
+            }
+            entry.second.layers.push_back(std::move(layer));
+        }
     }
-    mTimeRanges = reader->getReplaceableAssetTimeRange();
+    const auto spans = Core::SourceTimeRanges(graph[dom->mainComp()], dom->durationInSeconds());
+    mTimeRanges.clear();
+    for (const AssetModel* asset : assets(true)) {
+        if (!asset->isAssetEditable()) {
+            continue;
+        }
+        Core::TemplateAssetTimeRange record;
+        record.asset.key = asset->getKey().toStdString();
+        const auto found = spans.find(record.asset.key);
+        if (found != spans.end()) {
+            record.ranges = found->second;
+        }
+        mTimeRanges.push_back(std::move(record));
+    }
 }
 
 DOM* AssetsBin::document() const

@@ -22,7 +22,6 @@ namespace Fennick {
 
 class FileBin;
 class IdleQueue;
-class ZudezodaExtraData;
 
 // Group numbers are 1-based (0: in no group); positions inside a group are 0-based. An asset at position i
 // of group g has getGroup() g and getInnerGroupIndex() i, is editable, and is in no other group.
@@ -129,17 +128,21 @@ public:
     AssetModel* addTextAsset(
         DOM* dom, AEGP_LayerH layer, int layerId, BaseLayerModel* layerModel, const QString& displayName);
 
-    // Writes into the open object of writer how much of the asset's source the layers of the current
-    // document's compositions show: "range" (per layer: its host id and the smallest and largest source
-    // time), "range_mct" (per time-range record of the asset) and "duration_o" (the asset's own duration in
-    // frames of the main composition) with export option bit 8; always "duration", the largest source time
-    // used, in frames. A layer the host no longer has, or without time-remap samples, is left out.
-    void exportAssetDurationData(JsonWriter& writer, AssetModel* asset);
+    // Samples, for every layer of dom's compositions that shows an asset of the bin, the source times at which
+    // its host layer shows it, and keeps them in dom (DOM::setSourceTimes); layers already sampled are passed
+    // over. DOM::reload calls it, so that the writers read no host.
+    void captureSourceTimes(DOM* dom);
+    // Writes into the open object of writer how much of the asset's source the layers of dom's compositions
+    // show, from the source times dom captured: "range" (per layer: its host id and the smallest and largest
+    // source time), "range_mct" (per time-range record of the asset) and "duration_o" (the asset's own
+    // duration in frames of the main composition) with export option bit 8; always "duration", the largest
+    // source time used, in frames. A layer without captured samples is left out; without dom only "duration"
+    // is written, 0.
     void exportAssetDurationData(DOM* dom, JsonWriter& writer, AssetModel* asset);
-    // Replaces the time ranges by the engine's answer for dom: the writer of settings' kind (null: the document
-    // model's) writes dom with this bin as a preview document, which the engine's template reader reads back.
-    // Nothing changes without a main composition or a kind.
-    void getReplaceableAssetTimeRange(DOM* dom, ZudezodaExtraData* settings = nullptr);
+    // Replaces the time ranges by those of dom's editable assets, in the order of assets(true): the spans of
+    // the main composition's time in which the layers of dom's compositions show each (Core::SourceTimeRanges).
+    // Nothing changes without a main composition.
+    void getReplaceableAssetTimeRange(DOM* dom);
     // The engine's time ranges of the replaceable assets, written as "range_mct".
     void setTimeRanges(std::vector<Core::TemplateAssetTimeRange> ranges) { mTimeRanges = std::move(ranges); }
     const std::vector<Core::TemplateAssetTimeRange>& timeRanges() const { return mTimeRanges; }
@@ -184,8 +187,8 @@ private:
     // Counts the clears; deferred tasks hold it weakly, to know whether the bin and its assets still exist.
     std::shared_ptr<unsigned> mGeneration = std::make_shared<unsigned>(0);
 
-    // The source times in seconds at which the layer model's host layer shows its source.
-    std::vector<double> sampleSourceTimes(BaseLayerModel* layer, AssetModel* asset);
+    // The source times in seconds at which the host layer of the layer model shows its source.
+    std::vector<double> sampleSourceTimes(AEGP_LayerH layer, BaseLayerModel* layerModel, AssetModel* asset);
 
     std::map<QString, std::unique_ptr<AssetModel>> mAssets;
     std::vector<Core::TemplateAssetTimeRange> mTimeRanges;

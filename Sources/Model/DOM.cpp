@@ -92,6 +92,7 @@ void DOM::clear()
     mLoadError.clear();
     mHostFacts = HostFacts();
     mHasHostFacts = false;
+    mSourceTimes.clear();
 }
 
 void DOM::captureHostFacts(SPBasicSuite* suite, int pluginId)
@@ -246,6 +247,7 @@ bool DOM::reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float
     initAllLayerInPoint(mMainComp, bin, nullptr);
     captureEffectsAndStyles();
     captureHostFacts(suite, pluginId);
+    bin->captureSourceTimes(this);
     return true;
 }
 

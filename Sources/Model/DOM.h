@@ -39,7 +39,8 @@ public:
     void clear();
     // Captures comp as the main composition with the host of bin: its layers, the compositions they reach,
     // the gradient colours, the list of all compositions, every layer's final in point, the older format's
-    // effects and layer styles, and the host facts; the writers then read no host. False, with
+    // effects and layer styles, the host facts and the source times of the layers' assets; the writers then
+    // read no host. False, with
     // loadError set, when a composition contains itself (directly or through a chain): the capture stops there
     // and the caller clears the document. Throws the host's error when a suite cannot be acquired.
     bool reload(AssetsBin* bin, AEGP_CompH comp, const std::function<void(float)>& progress);
@@ -146,6 +147,19 @@ public:
     // Null until captured or set: the writers then write the facts' defaults.
     const HostFacts* hostFacts() const { return mHasHostFacts ? &mHostFacts : nullptr; }
 
+    // The source times, in seconds, at which a layer of the capture shows its asset (AssetsBin::sampleSourceTimes),
+    // by host layer id and asset key; reload captures them for every layer that shows an asset.
+    void setSourceTimes(int layerId, const QString& assetKey, std::vector<double> seconds)
+    {
+        mSourceTimes[std::make_pair(layerId, assetKey)] = std::move(seconds);
+    }
+    // Null when nothing was captured for the layer and asset.
+    const std::vector<double>* sourceTimes(int layerId, const QString& assetKey) const
+    {
+        const auto found = mSourceTimes.find(std::make_pair(layerId, assetKey));
+        return found == mSourceTimes.end() ? nullptr : &found->second;
+    }
+
     // The display name of the first layer reached from the main composition (ascending host id) that shows
     // comp in the role of a dynamic template; empty when none does.
     QString compUsedAsDynamicSupportLayer(CompModel* comp, const QString& role) const;
@@ -204,6 +218,7 @@ private:
     int mRenderOptions = 0;
     HostFacts mHostFacts;
     bool mHasHostFacts = false;
+    std::map<std::pair<int, QString>, std::vector<double>> mSourceTimes;
     QString mEditablePropsText;
     // The compositions whose layers are being captured, outermost first: id and display name.
     std::vector<std::pair<int, QString>> mCapturing;

@@ -44,9 +44,8 @@ DocumentModel::RejectedDocumentHandler& RejectedHandler()
     return handler;
 }
 
-void ReportRejectedDocument(const QString& name)
+void ReportRejectedDocument()
 {
-    JXLogError("the exported %s does not parse as JSON", name.toUtf8().constData());
     if (RejectedHandler()) {
         RejectedHandler()();
         return;
@@ -254,23 +253,18 @@ bool DocumentModel::reload(const Progress& progress, AEGP_CompH comp, const Expo
 bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool preview, bool collectFiles)
 {
     if (!dom || !dom->mainComp()) {
-        JXLogError("nothing to export: the document has no main composition");
-        return false;
+        return failed("nothing to export: the document has no main composition");
     }
     if (!mData) {
-        JXLogError("nothing to export: no template kind is installed");
-        return false;
+        return failed("nothing to export: no template kind is installed");
     }
     const QString refused = RefusedDocument(*dom, mAssetsBin);
     if (!refused.isEmpty()) {
-        JXLogError("%s", refused.toUtf8().constData());
-        mExportError = refused.toStdString();
-        return false;
+        return failed(refused);
     }
     std::unique_ptr<BaseZudezoda> exporter(BaseZudezoda::Zudezoda(mData));
     if (!exporter) {
-        JXLogError("template kind %d has no exporter", static_cast<int>(mData->templateType()));
-        return false;
+        return failed(QString("template kind %1 has no exporter").arg(static_cast<int>(mData->templateType())));
     }
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
@@ -278,15 +272,17 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
     exporter->exportDocument(mAssetsBin, dom, writer, preview, collectFiles, progress ? progress : [](float) {});
     const QByteArray text(buffer.GetString(), static_cast<int>(buffer.GetSize()));
     const QString path = mFileBin->configPath(dom->type(), preview);
-    // A document that does not parse is written for a look, but the export has failed.
+    // A document that does not parse fails the export; into a folder, the scratch folder it goes to is removed.
     const bool parses = Parses(text);
     if (!parses) {
-        ReportRejectedDocument(QFileInfo(path).fileName());
+        failed(QString("the exported %1 does not parse as JSON").arg(QFileInfo(path).fileName()));
+        ReportRejectedDocument();
     }
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
-        JXLogError("the main document %s could not be written", path.isEmpty() ? "(no folder)" : path.toUtf8().constData());
-        return false;
+        const QString why = file.errorString().isEmpty() ? QString() : ": " + file.errorString();
+        return failed(
+            QString("the main document %1 could not be written%2").arg(path.isEmpty() ? "(no folder)" : path, why));
     }
     file.close();
     bool written = parses;
@@ -297,29 +293,29 @@ bool DocumentModel::exportDOM(class DOM* dom, const Progress& progress, bool pre
         exporter->exportAnimationInfos(dom, animationWriter, preview);
         const QByteArray animation(animationBuffer.GetString(), static_cast<int>(animationBuffer.GetSize()));
         if (!Parses(QString::fromLocal8Bit(animation).toUtf8())) {
-            ReportRejectedDocument("animation.json");
+            failed("the exported animation.json does not parse as JSON");
+            ReportRejectedDocument();
             written = false;
         }
         if (!mFileBin->writeDataFile(animation.toStdString(), "animation.json", preview)) {
-            JXLogError("the animation document could not be written");
-            written = false;
+            written = failed("the animation document could not be written");
         }
     }
     if (collectFiles) {
         if (!exporter->collectAssetFiles(mAssetsBin, preview, dom->type())) {
-            JXLogError("not every asset file was copied");
-            written = false;
+            written
+                = failed(exporter->copyError().isEmpty() ? QString("not every asset file was copied")
+                                                         : "an asset file was not copied: " + exporter->copyError());
         }
         const QString music = mAssetsBin->audioFile();
         if (!IsProjectMusic(music)) {
-            JXLogError("the music file %s is refused: only an mp3, aac or wav file inside the project's folder is "
-                       "exported",
-                music.toUtf8().constData());
+            failed(QString("the music file %1 is refused: only an mp3, aac or wav file inside the project's folder is "
+                           "exported")
+                       .arg(music));
             mFileBin->exportAudioFile(QString());
             written = false;
         } else if (!mFileBin->exportAudioFile(music)) {
-            JXLogError("the music file could not be written");
-            written = false;
+            written = failed("the music file could not be written");
         }
     }
     return written;
@@ -330,33 +326,52 @@ bool DocumentModel::exportDocumentToFolder(
 {
     mExportError.clear();
     if (!mDOM->mainComp() || !mData) {
-        JXLogError("nothing to export: %s", !mData ? "no template kind is installed" : "no composition is loaded");
-        return false;
+        return failed(QString("nothing to export: %1")
+                          .arg(!mData ? "no template kind is installed" : "no composition is loaded"));
     }
-    // What the engine would refuse is refused before anything is written, so that the folder stays as it was.
+    // What the engine would refuse is refused before anything is written.
     const bool newer = format != 0;
     const bool older = (format == 0 || format == 2) && mOlder && mOlder->mainComp();
     for (class DOM* dom : {newer ? mDOM : nullptr, older ? mOlder : nullptr}) {
         const QString refused = dom ? RefusedDocument(*dom, mAssetsBin) : QString();
         if (!refused.isEmpty()) {
-            JXLogError("%s", refused.toUtf8().constData());
-            mExportError = refused.toStdString();
-            return false;
+            return failed(refused);
         }
     }
-    const QString target = preview ? mFileBin->getCacheFolder() : folder;
-    if (!mFileBin->prepareForExport(target)) {
+    if (preview) {
+        return mFileBin->prepareForExport(mFileBin->getCacheFolder()) && writeDocuments(progress, format, preview);
+    }
+    // Everything is written into a scratch folder beside the export folder, which takes it only when all of it
+    // was written: a failed export leaves the folder as it was.
+    ExportScratch scratch(folder);
+    if (!scratch.isValid()) {
+        return failed(scratch.error());
+    }
+    const bool written = mFileBin->prepareForExport(scratch.path()) && writeDocuments(progress, format, preview);
+    mFileBin->forgetExport();
+    if (!written) {
+        if (mExportError.isEmpty()) {
+            failed("the template was not written");
+        }
         return false;
     }
+    if (!scratch.commit()) {
+        return failed(scratch.error());
+    }
+    return true;
+}
+
+bool DocumentModel::writeDocuments(const Progress& progress, int format, bool preview)
+{
     // Everything the writers read of the host was captured by reload, for both documents at one moment.
     if (format != 0 && format != 2) {
         return exportDOM(mDOM, progress, preview, true);
     }
     AEGP_CompH comp = nullptr;
     if (!DOM::GetCompFromID(mAssetsBin->suite(), &comp, mDOM->mainComp()->aeID()) || !comp) {
-        JXLogError("the main composition is no longer in the project: the older document is not written");
+        failed("the main composition is no longer in the project: the older document is not written");
     } else if (!mOlder || !mOlder->mainComp()) {
-        JXLogError("the composition was not captured in the older format: the older document is not written");
+        failed("the composition was not captured in the older format: the older document is not written");
     } else {
         // The designer's UI keys and extra data, set since the capture.
         SynchronizeLayersUIKeyAndExtraData(mOlder, mDOM);
@@ -368,6 +383,15 @@ bool DocumentModel::exportDocumentToFolder(
     const bool olderWritten = haveOlder && exportDOM(mOlder, Scaled(progress, 0.6, 0.2), preview, true);
     const bool newerWritten = exportDOM(mDOM, Scaled(progress, 0.8, 0.2), preview, false);
     return olderWritten && newerWritten;
+}
+
+bool DocumentModel::failed(const QString& reason)
+{
+    JXLogError("%s", reason.toUtf8().constData());
+    if (mExportError.isEmpty()) {
+        mExportError = reason;
+    }
+    return false;
 }
 
 bool DocumentModel::exportForPreview(const Progress& progress)

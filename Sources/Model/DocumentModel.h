@@ -85,20 +85,22 @@ public:
     LoadFailure loadFailure() const { return mLoadFailure; }
     // Writes dom's documents with the installed kind's exporter into the prepared folders, and with
     // collectFiles the asset and music files. False, with a logged reason, when nothing could be written, a
-    // document does not parse (it is written for a look) or the main document or a file was not written.
+    // document does not parse (it is written; only a preview keeps it) or the main document or a file was not
+    // written.
     bool exportDOM(class DOM* dom, const Progress& progress, bool preview, bool collectFiles);
     // Writes a template folder from what reload captured: format 0 the older document, 2 both, any other value
     // the newer; preview writes the newer one into the cache folder. The older one takes the designer's UI keys
     // and extra data of the newer one, and is not written when its composition is no longer in the project.
-    // False, with a logged reason, when a document was not written.
+    // Into a folder, everything is written into a scratch folder beside it (ExportScratch) that replaces the
+    // entries of its names only when all was written. False, with the reason logged and in exportError(), when
+    // a document or file was not written: the folder is then as it was.
     bool exportDocumentToFolder(const QString& folder, const Progress& progress, int format, bool preview);
+    // Why the last exportDocumentToFolder failed, in one line (the first failure met); empty after a success.
+    const QString& exportError() const { return mExportError; }
     // Empties the preview parts of the cache and writes the newer document there.
     bool exportForPreview(const Progress& progress);
-    // Why the last export was refused before writing (a document the engine would not open); empty when it was
-    // not.
-    const std::string& exportError() const { return mExportError; }
 
-    // Called for a document that does not parse as JSON (it is written anyway); by default a warning box.
+    // Called for a document that does not parse as JSON; by default a warning box.
     using RejectedDocumentHandler = std::function<void()>;
     static void SetRejectedDocumentHandler(RejectedDocumentHandler handler);
 
@@ -110,6 +112,10 @@ private:
     DocumentModel();
     // Points dom's data files at the file bin.
     void wireDataFiles(class DOM* dom);
+    // The documents of exportDocumentToFolder into the prepared folders.
+    bool writeDocuments(const Progress& progress, int format, bool preview);
+    // Logs the reason, keeps it as exportError() when it is the first, and gives false.
+    bool failed(const QString& reason);
 
     class DOM* mDOM;
     class DOM* mOlder = nullptr;
@@ -117,7 +123,7 @@ private:
     class AssetsBin* mAssetsBin;
     ZudezodaExtraData* mData = nullptr;
     LoadFailure mLoadFailure = kLoadSucceeded;
-    std::string mExportError;
+    QString mExportError;
 };
 
 } // namespace Fennick

@@ -1,11 +1,14 @@
 #include "Model/HeadlessExport.h"
 
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include <QString>
 
 #include "Fennick.h"
+#include "Helper/CacheUtils.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
 #include "Model/EditorDataLoader.h"
@@ -29,8 +32,8 @@ std::string& LastError()
 int ExportWith(ZudezodaExtraData* data, const char* folder)
 {
     LastError().clear();
-    bool rejected = false;
-    DocumentModel::SetRejectedDocumentHandler([&rejected] { rejected = true; });
+    // A document that does not parse fails the export with its reason; no box is shown.
+    DocumentModel::SetRejectedDocumentHandler([] {});
     struct RestoreHandler {
         ~RestoreHandler() { DocumentModel::SetRejectedDocumentHandler(nullptr); }
     } restore;
@@ -46,18 +49,22 @@ int ExportWith(ZudezodaExtraData* data, const char* folder)
         EditorDataLoader::LoadEditData(
             DocumentModel::AssetsBin(), DocumentModel::DOM(), Fennick::Pica(), Fennick::PluginId());
         if (!model->exportDocumentToFolder(QString::fromUtf8(folder ? folder : ""), nullptr, 2, false)) {
-            const std::string& refused = model->exportError();
-            LastError() = rejected ? "an exported document does not parse as JSON"
-                : !refused.empty() ? refused
-                                   : "the template was not written";
+            const QString reason = model->exportError();
+            LastError() = reason.isEmpty() ? "the template was not written" : reason.toStdString();
             return 3;
         }
         return 0;
     } catch (int err) {
-        JXLogError("the export stopped on host error %d", err);
         LastError() = "the export stopped on host error " + std::to_string(err);
-        return 3;
+    } catch (const std::bad_alloc&) {
+        LastError() = "the export ran out of memory";
+    } catch (const std::exception& error) {
+        LastError() = std::string("the export stopped: ") + error.what();
+    } catch (...) {
+        LastError() = "the export stopped on an unknown exception";
     }
+    JXLogError("%s", LastError().c_str());
+    return 3;
 }
 
 } // namespace
@@ -98,4 +105,9 @@ int ZudezodaExportModule(int moduleType, const char* folder)
 const char* ZudezodaExportError()
 {
     return LastError().c_str();
+}
+
+void ZudezodaStopExport()
+{
+    ExportScratch::RemoveCurrent();
 }

@@ -116,12 +116,13 @@ QString TranslatedRefusal(const QString& reason)
 
 QString ExportFailureText(const char* failure)
 {
-    const std::string& refused = DocumentModel::Current()->exportError();
     const QString text = QCoreApplication::translate("Language", failure);
-    if (refused.empty()) {
+    // The export's other reasons (a folder, a file) are in the log.
+    bool refusal = false;
+    QString reason = Translated(DocumentModel::Current()->exportError(), &refusal);
+    if (!refusal) {
         return text;
     }
-    QString reason = TranslatedRefusal(QString::fromStdString(refused));
     reason[0] = reason[0].toUpper();
     return text + "\n\n" + reason;
 }

@@ -11,7 +11,7 @@ namespace Fennick {
 // names and figures kept as they are; a text no phrase reads is shown as it is.
 QString TranslatedRefusal(const QString& reason);
 
-// The translated failure, then the translated reason of the last export the document refused, if it refused one.
+// The translated failure, then the translated reason of the last export when it failed on a refusal.
 QString ExportFailureText(const char* failure);
 
 } // namespace Fennick

@@ -79,16 +79,21 @@ TEST(PluginAccountLists, TwentyFiveArticlesFetchPagesOneToThreeThenStop)
 
         ProductListView view("products", nullptr); // not shown: no scroll bar, so each page asks for the next
         view.refreshViewData(false);
-        ASSERT_TRUE(ProcessEventsUntil([&]() { return view.allLoaded() && !view.loading(); }));
-        ProcessEventsUntil([]() { return false; }, 300);
+        // Every page, and the one cover's thumbnail, however long a loaded machine takes. A page that is not the
+        // last asks for the next as it arrives, so once all are loaded and none is on its way, none is asked.
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&]() {
+                return view.allLoaded() && !view.loading() && service.count("/c.png?imageView2/1/w/120/h/90") == 1;
+            },
+            PluginTest::kUntilDone));
         QStringList groups;
         EXPECT_EQ(RequestedPages(service, "/web/zudezoda/article_list", &groups), (QList<int>{1, 2, 3}));
         EXPECT_EQ(groups, (QStringList{"products", "products", "products"}));
         EXPECT_EQ(view.listWidget()->count(), 25);
-        EXPECT_EQ(service.count("/c.png?imageView2/1/w/120/h/90"), 1) << "the cover asks for the thumbnail";
 
+        // Asked for more with all loaded, the view sends nothing: sending a request marks it loading at once.
         view.refreshViewData(true);
-        ProcessEventsUntil([]() { return false; }, 200);
+        EXPECT_FALSE(view.loading());
         EXPECT_EQ(RequestedPages(service, "/web/zudezoda/article_list").size(), 3);
 
         PluginTest::UrlCatcher catcher;

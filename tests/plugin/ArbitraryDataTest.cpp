@@ -1,8 +1,11 @@
 // Properties the host gives as arbitrary-data blocks: colour wheels, curves and hue ranges.
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include "FakeHost.h"
 #include "Model/Stream/ArbPropertyHandler.h"
@@ -37,6 +40,24 @@ protected:
     }
 
     virtual void editProject(HostStandIn::Project&) { }
+
+    // The curves', the wheel's and the hue ranges' leaves keep no record of any key's block, and each is
+    // written with a null value and no point.
+    void expectEveryBlockRefused()
+    {
+        for (const char* matchName : {"JX_Color_Curve-0003", "JX_Color_Wheel-0001", "JX_Hue_Saturation_New-0002"}) {
+            auto* leaf = dynamic_cast<PropertyStream*>(effect->getStream(matchName));
+            ASSERT_NE(leaf, nullptr) << matchName;
+            ASSERT_FALSE(leaf->keyframes().empty()) << matchName;
+            for (const auto* key : leaf->keyframes()) {
+                ASSERT_NE(key->value, nullptr) << matchName;
+                EXPECT_EQ(key->value->payload.p, nullptr) << matchName << ": no record is made of the block";
+            }
+            const std::string json = Json(leaf, true);
+            EXPECT_NE(json.find("\"v\":null"), std::string::npos) << matchName << ": " << json;
+            EXPECT_EQ(json.find("\"p\":"), std::string::npos) << matchName << ": " << json;
+        }
+    }
 
     void TearDown() override
     {
@@ -92,6 +113,33 @@ protected:
         ASSERT_EQ(wheel->bytes.size(), 24u);
         wheel->bytes.resize(23);
         ranges->bytes.clear();
+    }
+};
+
+// Blocks that hold numbers the JSON writer has no text for: a NaN in the wheel's third value, an infinite
+// coordinate in a point each curve key holds, a NaN in the first hue range, an infinite range end as well.
+class PluginArbitraryDataNonFiniteBlocks : public ArbFixture {
+protected:
+    void editProject(HostStandIn::Project& project) override
+    {
+        const auto put = [](std::vector<unsigned char>& bytes, size_t at, const std::vector<unsigned char>& value) {
+            ASSERT_LE(at + value.size(), bytes.size());
+            std::copy(value.begin(), value.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        };
+        const std::vector<unsigned char> floatNaN = {0x00, 0x00, 0xc0, 0x7f};
+        const std::vector<unsigned char> doubleInf = {0, 0, 0, 0, 0, 0, 0xf0, 0x7f};
+        const std::vector<unsigned char> doubleNaN = {0, 0, 0, 0, 0, 0, 0xf8, 0x7f};
+        HostStandIn::StreamNode* curves = EffectLeaf(project, "JX_Color_Curve-0003");
+        HostStandIn::StreamNode* wheel = EffectLeaf(project, "JX_Color_Wheel-0001");
+        HostStandIn::StreamNode* ranges = EffectLeaf(project, "JX_Hue_Saturation_New-0002");
+        ASSERT_TRUE(curves && wheel && ranges);
+        put(wheel->bytes, 8, floatNaN);
+        ASSERT_FALSE(curves->keys.empty());
+        for (HostStandIn::Keyframe& key : curves->keys) {
+            put(key.bytes, 8 + 16, doubleInf); // the first curve's second point, inside its count
+        }
+        put(ranges->bytes, 0, doubleNaN);
+        put(ranges->bytes, 5 * 32 + 24, doubleInf);
     }
 };
 
@@ -163,20 +211,20 @@ TEST(PluginArbitraryDataRegistry, HandlersAreRegisteredByMatchName)
 
 TEST_F(PluginArbitraryDataShortBlocks, BlockShorterThanItsRecordIsRefusedNotReadPastItsEnd)
 {
-    for (const char* matchName : {"JX_Color_Curve-0003", "JX_Color_Wheel-0001", "JX_Hue_Saturation_New-0002"}) {
-        auto* leaf = dynamic_cast<PropertyStream*>(effect->getStream(matchName));
-        ASSERT_NE(leaf, nullptr) << matchName;
-        ASSERT_FALSE(leaf->keyframes().empty()) << matchName;
-        for (const auto* key : leaf->keyframes()) {
-            ASSERT_NE(key->value, nullptr) << matchName;
-            EXPECT_EQ(key->value->payload.p, nullptr) << matchName << ": no record is made of a short block";
-        }
-        const std::string json = Json(leaf, true);
-        EXPECT_NE(json.find("\"v\":null"), std::string::npos) << matchName << ": " << json;
-        EXPECT_EQ(json.find("\"p\":"), std::string::npos) << matchName << ": " << json;
-    }
+    expectEveryBlockRefused();
     // A full block beside them is read as before.
     const std::string whole = Json(effect->getStream("JX_Color_Studio-0106"), false);
     EXPECT_NE(whole.find("\"v\":[0.25,-0.5,1.0,0.0,0.125,2.0]"), std::string::npos) << whole;
     EXPECT_EQ(host.lockedHandles(), 0);
+}
+
+TEST_F(PluginArbitraryDataNonFiniteBlocks, ABlockHoldingANumberThatIsNotFiniteIsRefusedAndTheJsonParses)
+{
+    expectEveryBlockRefused();
+    // The whole effect, as the document carries it, is JSON, and the finite block beside them is kept.
+    const std::string whole = Json(effect, true);
+    rapidjson::Document parsed;
+    parsed.Parse(whole.c_str());
+    EXPECT_FALSE(parsed.HasParseError()) << whole;
+    EXPECT_NE(whole.find("\"v\":[0.25,-0.5,1.0,0.0,0.125,2.0]"), std::string::npos) << whole;
 }

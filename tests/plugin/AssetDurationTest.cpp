@@ -61,8 +61,10 @@ protected:
         made->setSourceDuration(sourceDuration);
         return made;
     }
+    // Captures the source times of the document's layers, then writes what they give.
     std::string durations(AssetModel* of)
     {
+        bin.captureSourceTimes(&dom);
         return PluginTest::JsonText(
             [&](JsonWriter& writer) {
                 writer.StartObject();

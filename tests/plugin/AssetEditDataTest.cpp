@@ -47,7 +47,7 @@ std::unique_ptr<AssetModel> Asset(int type, const QString& file, int width, int 
 
 std::string Ui(AssetEditorDataModel& data, bool preview = false, bool compile = false)
 {
-    return JsonText([&](JsonWriter& writer) { data.toJson(writer, preview, compile); }, 3);
+    return JsonText([&](JsonWriter& writer) { data.toJson(nullptr, writer, preview, compile); }, 3);
 }
 
 // The member of a JSON object as compact text; "<missing>" when absent.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExportTestSupport.h"
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Helper/CacheUtils.h"
@@ -22,6 +23,7 @@
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "Model/EditorDataLoader.h"
 #include "Model/Effects/EffectRegistry.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/HeadlessExport.h"
@@ -58,6 +60,78 @@ struct StartedHost {
     FakeHost host;
 };
 
+// A project of one composition whose footage layer shows a clip (4 s of video at 25 fps, made with ffmpeg)
+// through a time remap keyed from 0 s at 0 s to 2 s at 2 s, the clip made editable by the designer data the
+// project keeps, as a host saves it. Its fixture file in folder.
+QString RemappedClipFixture(const QString& folder)
+{
+    const QString clip = folder + "/clip.mp4";
+    std::string output;
+    EXPECT_EQ(PluginTest::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=64x36:rate=25 -t 4 -c:v libx264 "
+                                     "-pix_fmt yuv420p '"
+                      + clip.toStdString() + "' 2>&1",
+                  &output),
+        0)
+        << output;
+    const QString data = R"({"JX_ASSETS": [{"JX_AE_ID": 3, "JX_EDITABLE_TYPE": 1, "JX_GROUP": 1, "JX_GROUP_INDEX": 0,
+        "JX_GROUP_EDITOR": {"EDITRECT": [0, 0, 64, 36]}}], "JX_GROUPS": [{"JX_GROUP_SIZE": [64, 36]}]})";
+    const QJsonArray remapKeys{QJsonObject{{"time", 0}, {"value", 0}}, QJsonObject{{"time", 2}, {"value", 2}}};
+    const QJsonObject remap{{"match_name", "ADBE Time Remapping"}, {"type", 5}, {"value", 0}, {"keys", remapKeys}};
+    const QJsonObject layer{{"id", 12}, {"name", "Clip"}, {"duration", 4}, {"flags", QJsonArray{"video"}},
+        {"source_item", 3}, {"streams", QJsonArray{remap}}};
+    const QJsonObject comp{
+        {"frame_rate", 25}, {"duration", 4}, {"layers", QJsonArray{layer, PluginTest::EditDataHolderLayer(data)}}};
+    const QJsonObject main{
+        {"id", 1}, {"name", "Main"}, {"type", "comp"}, {"width", 320}, {"height", 180}, {"comp", comp}};
+    const QJsonObject footage{
+        {"id", 3}, {"name", "Clip"}, {"type", "footage"}, {"width", 64}, {"height", 36}, {"file", clip}, {"fps", 25}};
+    const QJsonObject project{{"path", "clip.aep"}, {"active_item", 1}, {"items", QJsonArray{main, footage}}};
+    const QString fixture = folder + "/clip.json";
+    PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
+    return fixture;
+}
+
+// The "ui" objects of a written document's editable assets.
+std::vector<QJsonObject> EditableAssets(const QJsonObject& document)
+{
+    std::vector<QJsonObject> found;
+    for (const QJsonValue& asset : document.value("assets").toArray()) {
+        if (asset.toObject().contains("ui")) {
+            found.push_back(asset.toObject().value("ui").toObject());
+        }
+    }
+    return found;
+}
+
+// The time remap of the clip's layer, keyed from 0 s to 2 s, is sampled by the load: doubling its key values in
+// the host afterwards changes neither document's "duration" (50 frames of 25 fps, not 100).
+TEST(PluginCapturedExport, AnEditableAssetsDurationIsWhatTheLoadSampled)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        StartedHost started(temp, RemappedClipFixture(temp));
+        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateNormal));
+        ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
+        EditorDataLoader::LoadEditData(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), started.host.pica(), Fennick::PluginId());
+        HostStandIn::Layer& clip = started.host.project().items.front().comp.layers.front();
+        ASSERT_EQ(clip.id, 12);
+        ASSERT_EQ(clip.streams.children.front().matchName, "ADBE Time Remapping");
+        for (HostStandIn::Keyframe& key : clip.streams.children.front().keys) {
+            key.value[0] *= 2;
+        }
+        const QString out = temp + "/out";
+        QDir().mkpath(out);
+        ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(out, nullptr, 2, false))
+            << DocumentModel::Current()->exportError().toStdString();
+        for (const char* name : {"jx.json", "config.json"}) {
+            SCOPED_TRACE(name);
+            const std::vector<QJsonObject> editable = EditableAssets(ReadJson(out + "/" + name).object());
+            ASSERT_EQ(editable.size(), 1u);
+            EXPECT_EQ(editable[0].value("duration").toInt(), 50);
+        }
+    });
+}
+
 TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
 {
     PluginTest::RunInChild([](const QString&) {
@@ -82,6 +156,9 @@ TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
         layer.holder = &main;
         layer.outFrame = 100;
         main.appendLayer(&layer);
+        // What the load samples of the host: the photo's layer shows it from 0.5 s to 2 s of its source.
+        dom.setSourceTimes(11, "photo", {2.0, 0.5, 1.25});
+        dom.setExportOptions(2 | 8);
         dom.setRenderOptions(5);
         DOM::HostFacts facts;
         facts.hostVersion = "24.0x1";
@@ -94,6 +171,7 @@ TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
             TemplateType kind; // kTemplateEditSDK: the module
             int module;
             bool versions; // the document carries the version keys
+            bool assets = true; // and the assets
         } cases[] = {
             {"normal", kTemplateNormal, 0, true},
             {"filter", kTemplateFilter, 0, true},
@@ -104,10 +182,10 @@ TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
             {"module filter", kTemplateEditSDK, kModuleFilter, false},
             {"video effect", kTemplateEditSDK, kModuleVideoEffect, false},
             {"video animation", kTemplateEditSDK, kModuleVideoAnimation, false},
-            {"track animation", kTemplateEditSDK, kModuleTrackAnimation, false},
+            {"track animation", kTemplateEditSDK, kModuleTrackAnimation, false, false},
             {"text bubble", kTemplateEditSDK, kModuleTextBubble, false},
-            {"text style", kTemplateEditSDK, kModuleTextStyle, false},
-            {"text animation", kTemplateEditSDK, kModuleTextAnimation, false},
+            {"text style", kTemplateEditSDK, kModuleTextStyle, false, false},
+            {"text animation", kTemplateEditSDK, kModuleTextAnimation, false, false},
             {"module sticker", kTemplateEditSDK, kModuleSticker, false},
         };
         for (const auto& c : cases) {
@@ -137,6 +215,22 @@ TEST(PluginCapturedExport, EveryWriterWritesACapturedDocumentWithNoHostPresent)
             const std::string animation = PluginTest::JsonText(
                 [&](JsonWriter& json) { writer->exportAnimationInfos(&dom, json, false); }, 5);
             EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(animation)).isArray()) << animation;
+            // The editable photo's durations and time ranges, from the capture: the layer shows it over the
+            // main composition's 4 s, and it uses 2 s of its source (50 frames at 25 fps).
+            EXPECT_EQ(document.contains("assets"), c.assets);
+            if (!c.assets) {
+                continue;
+            }
+            const QJsonArray assets = document.value("assets").toArray();
+            ASSERT_EQ(assets.size(), 1) << text;
+            const QJsonObject ui = assets.at(0).toObject().value("ui").toObject();
+            EXPECT_EQ(
+                ui.value("range").toArray(), QJsonArray({QJsonObject({{"id", 11}, {"time", QJsonArray({0.5, 2.0})}})}))
+                << text;
+            EXPECT_EQ(ui.value("range_mct").toArray(),
+                QJsonArray({QJsonObject({{"id", 11}, {"time", QJsonArray({0.0, 4.0})}})}))
+                << text;
+            EXPECT_EQ(ui.value("duration").toInt(), 50) << text;
         }
         EXPECT_EQ(Fennick::Pica(), nullptr);
         dom.setMainComp(nullptr);
@@ -364,7 +458,9 @@ TEST(PluginCapturedExport, TheOlderDocumentIsWrittenFromTheLoadWithNoHostCall)
 }
 
 // After the load, an export of both documents asks the host one thing: whether its composition is still in the
-// project. Animated layers, layer styles, effects, text animators and time-stretched layers are in the cases.
+// project. Animated layers, layer styles, effects, text animators, time-stretched layers and editable assets
+// (every asset that can be, and a clip with a time remap that the project's designer data makes editable) are
+// in the cases; both documents carry every editable asset with its durations.
 TEST(PluginCapturedExport, AnExportAsksTheHostOnlyWhetherItsCompositionIsStillThere)
 {
     const std::set<std::string> lookup = {"AEGP_GetProjectByIndex", "AEGP_GetFirstProjItem", "AEGP_GetNextProjItem",
@@ -372,33 +468,56 @@ TEST(PluginCapturedExport, AnExportAsksTheHostOnlyWhetherItsCompositionIsStillTh
     const struct {
         const char* fixture;
         int kind; // a template kind, or kTemplateEditSDK + module type
+        bool assets = true; // the documents of the kind carry the assets
     } cases[] = {
-        {"geometry_converters.json", kTemplateNormal},
-        {"geometry_converters.json", kTemplateSticker},
-        {"stretch_eases.json", kTemplateNormal},
-        {"dynamic_head_trimmed.json", kTemplateNormal},
+        {"geometry_converters.json", kTemplateNormal}, {"geometry_converters.json", kTemplateSticker},
+        {"stretch_eases.json", kTemplateNormal}, {"dynamic_head_trimmed.json", kTemplateNormal},
         {"text_animators.json", kTemplateNormal},
-        {"modules/text_animation.json", kTemplateEditSDK + kModuleTextAnimation},
-        {"modules/text_style.json", kTemplateEditSDK + kModuleTextStyle},
+        {"modules/text_animation.json", kTemplateEditSDK + kModuleTextAnimation, false},
+        {"modules/text_style.json", kTemplateEditSDK + kModuleTextStyle, false},
+        {"clip", kTemplateNormal}, // RemappedClipFixture: an editable clip with a time remap
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.kind));
         PluginTest::RunInChild([&c, &lookup](const QString& temp) {
-            StartedHost started(temp, kFixtures + "/" + c.fixture);
+            StartedHost started(
+                temp, c.fixture == std::string("clip") ? RemappedClipFixture(temp) : kFixtures + "/" + c.fixture);
             DocumentModel::Current()->init(c.kind > kTemplateEditSDK
                     ? ZudezodaExtraData::EditZudezodaData(static_cast<ModuleType>(c.kind - kTemplateEditSDK))
                     : ZudezodaExtraData::Data(static_cast<TemplateType>(c.kind)));
             AEGP_CompH comp = nullptr;
             ASSERT_TRUE(DOM::GetCompFromID(started.host.pica(), &comp, 1));
             ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, comp));
+            // As the headless export runs it: the designer data the project keeps. Then every asset that can be
+            // is made editable, as a designer may before exporting.
+            AssetsBin* bin = DocumentModel::AssetsBin();
+            EditorDataLoader::LoadEditData(bin, DocumentModel::DOM(), started.host.pica(), Fennick::PluginId());
+            for (AssetModel* asset : bin->assets(true)) {
+                if (asset->canBeChangedToEdited()) {
+                    bin->setAssetToEditable(asset, true);
+                }
+            }
+            int editable = 0;
+            for (AssetModel* asset : bin->assets(true)) {
+                editable += asset->isAssetEditable() ? 1 : 0;
+            }
+            ASSERT_GT(editable, 0);
             const QString out = temp + "/out";
             QDir().mkpath(out);
             const size_t before = started.host.calls().size();
-            EXPECT_TRUE(DocumentModel::Current()->exportDocumentToFolder(out, nullptr, 2, false));
-            EXPECT_TRUE(QFile::exists(out + "/config.json"));
+            EXPECT_TRUE(DocumentModel::Current()->exportDocumentToFolder(out, nullptr, 2, false))
+                << DocumentModel::Current()->exportError().toStdString();
             const std::vector<std::string>& calls = started.host.calls();
             for (size_t i = before; i < calls.size(); ++i) {
                 EXPECT_EQ(lookup.count(calls[i].substr(0, calls[i].find('('))), 1u) << calls[i];
+            }
+            for (const char* name : {"jx.json", "config.json"}) {
+                SCOPED_TRACE(name);
+                const std::vector<QJsonObject> written = EditableAssets(ReadJson(out + "/" + name).object());
+                EXPECT_EQ(static_cast<int>(written.size()), c.assets ? editable : 0);
+                for (const QJsonObject& ui : written) {
+                    EXPECT_TRUE(ui.contains("duration")) << QJsonDocument(ui).toJson().toStdString();
+                }
             }
         });
     }

@@ -1,4 +1,4 @@
-// The screen colour picker on a real display: placement beside the cursor, Return and Escape.
+// The screen colour picker on a real display of its own: placement beside the cursor, Return and Escape.
 #include <QGuiApplication>
 #include <cstdlib>
 
@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@ using PluginTest::RunInChild;
 
 namespace {
 
-bool HasDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
 QApplication* MakeXcbApplication()
 {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -31,15 +26,22 @@ QApplication* MakeXcbApplication()
     return new QApplication(argc, nullptr);
 }
 
+// Until the server has shown the window, however long a loaded machine takes.
+bool Exposed(QWidget* window)
+{
+    return PluginTest::ProcessEventsUntil(
+        [window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, PluginTest::kUntilDone);
+}
+
 } // namespace
 
-// The cursor is shared by everything on the display, so one test moves it.
+// The picker reads the screen and moves the pointer: on a display of its own, so that no other program's
+// window or pointer shares what it reads.
 TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiveNothing)
 {
-    if (!HasDisplay()) {
-        GTEST_SKIP() << "needs a display (run under Xvfb)";
-    }
     RunInChild([](const QString&) {
+        PluginTest::PrivateDisplay display;
+        ASSERT_TRUE(display.running()) << display.error();
         MakeXcbApplication();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const struct {
@@ -56,8 +58,8 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
         ColorPicker* picker = new ColorPicker();
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
+            // The server moves the pointer before it answers the next request, which asks where it is.
             QCursor::setPos(c.cursor);
-            QTest::qWait(30);
             picker->updatePosition();
             EXPECT_EQ(picker->pos(), c.expected);
         }
@@ -66,7 +68,7 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
         int rightClickColours = 0;
         QObject::connect(picker, &ColorPicker::colorChanged, [&rightClickColours] { ++rightClickColours; });
         picker->show();
-        QTest::qWait(150);
+        ASSERT_TRUE(Exposed(picker));
         QTest::mouseClick(picker, Qt::RightButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(guard.isNull());
@@ -81,16 +83,15 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
         solid.setPalette(palette);
         solid.setGeometry(100, 100, 300, 300);
         solid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&solid));
-        // A loaded display server may take a while to show the window's colour on the screen.
+        ASSERT_TRUE(Exposed(&solid));
+        // Until the server shows the window's colour on its screen.
         ASSERT_TRUE(PluginTest::ProcessEventsUntil(
             [] {
                 const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 250, 250, 1, 1).toImage();
                 return !shot.isNull() && shot.pixelColor(0, 0).rgb() == QColor(200, 40, 90).rgb();
             },
-            10000));
+            PluginTest::kUntilDone));
         QCursor::setPos(250, 250);
-        QTest::qWait(50);
 
         for (bool accept : {true, false}) {
             SCOPED_TRACE(accept ? "Return" : "Escape");
@@ -99,7 +100,7 @@ TEST(ColorPicker, OpensBesideTheCursorReturnGivesItsColourEscapeAndRightClickGiv
             QObject::connect(next.data(), &ColorPicker::colorChanged,
                 [&colours](const QColor& colour) { colours.push_back(colour); });
             next->show();
-            QTest::qWait(200);
+            ASSERT_TRUE(Exposed(next.data()));
             EXPECT_EQ(next->pos(), QPoint(283, 283)) << "right of and below the cursor";
             QTest::keyClick(next.data(), accept ? Qt::Key_Return : Qt::Key_Escape);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

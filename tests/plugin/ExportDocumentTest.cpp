@@ -1,28 +1,33 @@
 // Exported documents of the real writers: whole documents against golden text (only the identifier and the
-// version seams fixed), the stored render options, the engine's time ranges computed during an export, and the
-// project's music file.
+// version seams fixed), the stored render options, the time ranges of the editable assets against the engine's
+// reading, and the project's music file.
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
+#include "ExportTestSupport.h"
 #include "FakeHost.h"
 #include "Fennick.h"
 #include "Model/AssetsBin.h"
 #include "Model/DOM.h"
 #include "Model/DocumentModel.h"
+#include "Model/EditorDataLoader.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
 #include "PluginTestSupport.h"
 #include "StartedPlugin.h"
 #include "support/LogCapture.h"
+#include "template/ConfigUtils.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
@@ -146,56 +151,98 @@ TEST(PluginExportDocument, SettingsAttrIsTheStoredRenderOptionBits)
     }
 }
 
-// Writes a document whose one asset has editor data, so that the engine counts it as replaceable: shown by layer
-// 11 from 1 s for 2 s.
-class ReplaceableAssetWriter final : public BaseZudezoda {
-public:
-    using BaseZudezoda::BaseZudezoda;
-    void exportDocument(AssetsBin*, DOM*, JsonWriter& writer, bool, bool, const std::function<void(float)>&) override
-    {
-        const char text[] = R"({"config_v":3,"type":1,"fps":25,"size":[320,240],"duration":100,"main":"Main",)"
-                            R"("comps":[{"name":"Main","id":1,"fps":25,"duration":100,"size":[320,240],"layers":[)"
-                            R"({"l":0,"f":7,"a":11,"s":"k1","r":[0.0,1.0,2.0]}]}],)"
-                            R"("assets":[{"key":"k1","type":4,"name":"#ff0000","size":[320,240],"ui":{"type":1}}]})";
-        writer.RawValue(text, sizeof(text) - 1, rapidjson::kObjectType);
+// The designer data fixture with its red solid editable: shown by a layer of the main composition from 0.5 s for
+// 3 s, and for the scene's 4 s inside the scene, which the main composition shows at twice its length from 1 s,
+// with the scene's time 0 at 0.5 s, so that the scene's layer reaches past the main composition's end.
+QJsonObject NestedEditableSolid()
+{
+    QJsonObject project = PluginTest::ProjectWithEditData(
+        R"({"JX_ASSETS": [{"JX_AE_ID": 5, "JX_EDITABLE_TYPE": 1, "JX_GROUP": 1, "JX_GROUP_INDEX": 0,
+        "JX_GROUP_EDITOR": {"EDITRECT": [0, 0, 100, 50]}}], "JX_GROUPS": [{"JX_GROUP_SIZE": [100, 50]}]})");
+    QJsonArray items = project.value("items").toArray();
+    QJsonObject main = items[0].toObject();
+    QJsonObject comp = main.value("comp").toObject();
+    QJsonArray layers = comp.value("layers").toArray();
+    for (int i = 0; i < layers.size(); ++i) {
+        QJsonObject layer = layers[i].toObject();
+        if (layer.value("name") == "Backdrop") {
+            layer["in_point"] = 0.5;
+            layer["duration"] = 3;
+        } else if (layer.value("name") == "Scene") {
+            layer["offset"] = 0.5;
+            layer["in_point"] = 1;
+            layer["duration"] = 1.5;
+            layer["stretch"] = 2;
+        }
+        layers[i] = layer;
     }
-};
+    comp["layers"] = layers;
+    main["comp"] = comp;
+    items[0] = main;
+    project["items"] = items;
+    return project;
+}
 
-TEST(PluginExportDocument, AnExportAsksTheEngineForTheReplaceableAssetsTimeRangesAndAPreviewDoesNot)
+// The spans a document gives an asset: its "range_mct", as the engine's records.
+std::vector<NQVideoEngine::Core::TemplateAssetTimeRange::TimeRange> WrittenRanges(const QJsonObject& asset)
+{
+    std::vector<NQVideoEngine::Core::TemplateAssetTimeRange::TimeRange> ranges;
+    for (const QJsonValue& range : asset.value("ui").toObject().value("range_mct").toArray()) {
+        const QJsonArray time = range.toObject().value("time").toArray();
+        ranges.push_back(
+            {time.at(0).toDouble(), time.at(1).toDouble(), std::to_string(range.toObject().value("id").toInt())});
+    }
+    return ranges;
+}
+
+// The time ranges of an editable asset come from the capture, with no host call, and are the ones the engine
+// finds in the document written: the layer of the main composition, and the layer of the scene seen through
+// the scene's layer, cut at the main composition's end.
+TEST(PluginExportDocument, TheEditableAssetsTimeRangesAreTheEnginesForTheWrittenDocument)
 {
     PluginTest::RunInChild([](const QString& temp) {
-        Project project(temp, kFixtures + "/export_pipeline.json", ZudezodaExtraData::Data(kTemplateNormal));
-        AssetsBin* bin = DocumentModel::AssetsBin();
-        const auto stale = [bin] {
-            NQVideoEngine::Core::TemplateAssetTimeRange record;
-            record.asset.key = "stale";
-            record.ranges.push_back({0.0, 1.0, "1"});
-            bin->setTimeRanges({record});
-        };
-        stale();
-        ASSERT_TRUE(DocumentModel::Current()->exportForPreview(nullptr));
-        ASSERT_EQ(bin->timeRanges().size(), 1u) << "a preview does not ask";
+        GlobalSettingModel::SetValue("user/JXAttrSettings", 2 | 8);
+        const QString fixture = temp + "/nested.json";
+        PluginTest::WriteFile(fixture, QJsonDocument(NestedEditableSolid()).toJson());
+        Project project(temp, fixture, ZudezodaExtraData::Data(kTemplateNormal));
+        EditorDataLoader::LoadEditData(
+            DocumentModel::AssetsBin(), DocumentModel::DOM(), project.host.pica(), Fennick::PluginId());
+        const size_t calls = project.host.calls().size();
+        DocumentModel::AssetsBin()->getReplaceableAssetTimeRange(DocumentModel::DOM());
+        EXPECT_EQ(project.host.calls().size(), calls) << "the ranges are found from the capture";
         ASSERT_TRUE(project.exportBoth());
-        for (const auto& record : bin->timeRanges()) {
-            EXPECT_NE(record.asset.key, "stale") << "the export replaced the ranges by the engine's answer";
+        for (const char* name : {"jx.json", "config.json"}) {
+            SCOPED_TRACE(name);
+            const QByteArray text = ReadFile(project.out + "/" + name);
+            std::unique_ptr<NQVideoEngine::Core::ConfigUtils> reader(
+                NQVideoEngine::Core::ConfigUtils::CreateConfigUtils(text.toStdString(), 0));
+            ASSERT_NE(reader, nullptr);
+            const auto engine = reader->getReplaceableAssetTimeRange();
+            ASSERT_EQ(engine.size(), 1u);
+            QJsonObject solid;
+            for (const QJsonValue& asset : QJsonDocument::fromJson(text).object().value("assets").toArray()) {
+                if (asset.toObject().contains("ui")) {
+                    solid = asset.toObject();
+                }
+            }
+            // In the documents' order, the bottom layer first: the scene's, then the backdrop's (whose in point
+            // the older document gives in whole frames, 13 of 25 fps).
+            const auto written = WrittenRanges(solid);
+            ASSERT_EQ(written.size(), 2u) << QJsonDocument(solid).toJson().toStdString();
+            const double in = name == std::string("jx.json") ? 0.5 : 0.52;
+            EXPECT_DOUBLE_EQ(written[0].start, 1.0);
+            EXPECT_DOUBLE_EQ(written[0].end, 4.0);
+            EXPECT_EQ(written[0].layerId, "21");
+            EXPECT_DOUBLE_EQ(written[1].start, in);
+            EXPECT_DOUBLE_EQ(written[1].end, in + 3);
+            EXPECT_EQ(written[1].layerId, "13");
+            ASSERT_EQ(engine[0].ranges.size(), written.size());
+            for (size_t i = 0; i < written.size(); ++i) {
+                EXPECT_NEAR(engine[0].ranges[i].start, written[i].start, 1e-3) << i;
+                EXPECT_NEAR(engine[0].ranges[i].end, written[i].end, 1e-3) << i;
+                EXPECT_EQ(engine[0].ranges[i].layerId, written[i].layerId) << i;
+            }
         }
-
-        // The answer for a document with a replaceable asset: the span of the layer that shows it.
-        BaseZudezoda::Register(
-            kTemplateNormal, [](ZudezodaExtraData* data) { return new ReplaceableAssetWriter(data); });
-        stale();
-        bin->getReplaceableAssetTimeRange(DocumentModel::DOM());
-        ASSERT_EQ(bin->timeRanges().size(), 1u);
-        EXPECT_EQ(bin->timeRanges()[0].asset.key, "k1");
-        ASSERT_EQ(bin->timeRanges()[0].ranges.size(), 1u);
-        EXPECT_DOUBLE_EQ(bin->timeRanges()[0].ranges[0].start, 1.0);
-        EXPECT_DOUBLE_EQ(bin->timeRanges()[0].ranges[0].end, 3.0);
-        EXPECT_EQ(bin->timeRanges()[0].ranges[0].layerId, "11");
-
-        stale();
-        DOM empty(kDOMTypeJX2);
-        bin->getReplaceableAssetTimeRange(&empty);
-        EXPECT_EQ(bin->timeRanges()[0].asset.key, "stale") << "a document without a main composition changes nothing";
     });
 }
 
@@ -229,19 +276,25 @@ TEST(PluginExportDocument, OnlyAnAudioFileInsideTheProjectFolderIsExportedAsTheM
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.music.toStdString());
-            // An earlier export's music is never left behind.
+            // An earlier export's music is never left behind by an export, and a refused music fails the export,
+            // which leaves the folder as it was.
             QFile old(project.out + "/music.aac");
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.close();
+            QFile::remove(project.out + "/jx.json");
             DocumentModel::AssetsBin()->setAudioFile(c.music);
             bool exported = false;
             const std::string log = nqtest::captureLog([&] { exported = project.exportBoth(); });
             const bool refused = !c.written && !c.music.isEmpty();
             EXPECT_EQ(exported, !refused) << log;
             EXPECT_EQ(log.find("is refused") != std::string::npos, refused) << log;
+            EXPECT_EQ(DocumentModel::Current()->exportError().contains("is refused"), refused);
             const QStringList music = QDir(project.out).entryList({"music.*"}, QDir::Files);
-            EXPECT_EQ(music, c.written ? QStringList({c.written}) : QStringList());
-            EXPECT_TRUE(QFile::exists(project.out + "/jx.json")) << "the documents are written all the same";
+            EXPECT_EQ(music,
+                refused         ? QStringList({"music.aac"})
+                    : c.written ? QStringList({c.written})
+                                : QStringList());
+            EXPECT_EQ(QFile::exists(project.out + "/jx.json"), !refused);
         }
     });
 }

@@ -1,36 +1,47 @@
 // The document model's capture and export pipeline, with a writer of the test's own for the kind.
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <new>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <rapidjson/document.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
+#include "ExportTestSupport.h"
 #include "FakeHost.h"
 #include "Fennick.h"
-#include "PluginTestSupport.h"
 #include "Helper/CacheUtils.h"
 #include "Model/AssetsBin.h"
 #include "Model/CompModel.h"
 #include "Model/DOM.h"
 #include "Model/DocumentFolders.h"
 #include "Model/DocumentModel.h"
+#include "Model/HeadlessExport.h"
 #include "Model/GlobalSettingModel.h"
 #include "Model/TemplateCheckModels.h"
 #include "Model/TemplateValidCheck.h"
 #include "Model/Zudezoda/BaseZudezoda.h"
 #include "Model/Zudezoda/NormalTemplateZudezoda.h"
 #include "Model/ZudezodaExtraData.h"
+#include "PluginTestSupport.h"
 
 using HostStandIn::FakeHost;
 using namespace NQVideoEngine::Fennick;
+using PluginTest::Contents;
+using PluginTest::EarlierExport;
+using PluginTest::ReadOnlyFolder;
+using PluginTest::WriteFile;
 
 namespace {
 
@@ -42,6 +53,7 @@ struct Calls {
     int collected = 0;
     int animations = 0;
     bool broken = false;
+    bool outOfMemory = false; // the writer runs out of memory once it has written a data file
 };
 Calls gCalls;
 
@@ -63,6 +75,9 @@ public:
         writer.EndArray();
         const QString name = dom->getUniqueDataName();
         dom->writeDataFile(QString("{\"by\":%1}").arg(dom->type()), name, preview);
+        if (gCalls.outOfMemory) {
+            throw std::bad_alloc();
+        }
         writer.Key("data");
         writer.String(name.toUtf8().constData());
         progress(0.5f);
@@ -286,33 +301,154 @@ TEST_F(PluginExportPipeline, PreviewWritesOnlyTheNewerDocumentIntoTheEmptiedCach
     });
 }
 
-TEST_F(PluginExportPipeline, AnExportThatDidNotWriteItsDocumentFails)
+// An export that fails for any reason leaves the export folder as an earlier export left it, leaves nothing
+// beside it, and says why in one line.
+TEST_F(PluginExportPipeline, AFailedExportLeavesTheFolderAsItWasAndSaysWhy)
+{
+    const struct {
+        const char* name;
+        int format;
+        const char* reason; // in part
+    } cases[] = {
+        {"composition gone", 2, "the main composition is no longer in the project"},
+        {"document that does not parse", 1, "the exported jx.json does not parse as JSON"},
+        {"read-only folder", 2, "is not writable"},
+        {"missing folder", 2, "does not exist"},
+        {"a file for a folder", 2, "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PluginTest::RunInChild([&c](const QString& temp) {
+            Loaded loaded(temp);
+            QString folder = loaded.exportFolder;
+            EarlierExport(folder);
+            std::unique_ptr<ReadOnlyFolder> readOnly;
+            const std::string name = c.name;
+            if (name == "composition gone") {
+                // No longer found by its id (the host objects themselves stay valid).
+                ASSERT_EQ(loaded.host.project().items.front().id, 1);
+                loaded.host.project().items.front().id = 99;
+            } else if (name == "document that does not parse") {
+                gCalls.broken = true;
+            } else if (name == "read-only folder") {
+                readOnly.reset(new ReadOnlyFolder(folder));
+                if (!readOnly->holds()) {
+                    GTEST_SKIP() << "no folder can be made read-only here";
+                }
+            } else if (name == "missing folder") {
+                folder = temp + "/missing";
+            } else {
+                folder = folder + "/notes.txt";
+            }
+            const std::map<QString, QByteArray> before = Contents(temp);
+            int rejected = 0;
+            DocumentModel::SetRejectedDocumentHandler([&rejected] { ++rejected; });
+            EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(folder, nullptr, c.format, false));
+            const QString reason = DocumentModel::Current()->exportError();
+            EXPECT_TRUE(reason.contains(c.reason)) << reason.toStdString();
+            EXPECT_FALSE(reason.contains('\n'));
+            EXPECT_EQ(rejected, name == "document that does not parse" ? 1 : 0);
+            readOnly.reset();
+            ::chmod(QFile::encodeName(loaded.exportFolder).constData(), 0755);
+            const std::map<QString, QByteArray> after = Contents(temp);
+            EXPECT_TRUE(after == before) << "the folder and its parent are as they were";
+            for (const auto& entry : after) {
+                EXPECT_EQ(before.count(entry.first), 1u) << "left behind: " << entry.first.toStdString();
+            }
+        });
+    }
+}
+
+// A successful export replaces the entries of the names it writes (and every earlier music file) and keeps the
+// designer's other files.
+TEST_F(PluginExportPipeline, AnExportReplacesWhatItWritesAndKeepsTheDesignersOtherFiles)
 {
     PluginTest::RunInChild([](const QString& temp) {
         Loaded loaded(temp);
-        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(temp + "/missing", nullptr, 1, false))
-            << "a folder that does not exist";
-        EXPECT_FALSE(QFile::exists(temp + "/missing/jx.json"));
-
-        QDir().mkpath(loaded.exportFolder + "/jx.json");
-        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false))
-            << "the main document cannot be opened";
-        QDir(loaded.exportFolder + "/jx.json").removeRecursively();
-
-        // The composition is no longer found by its id (the host objects themselves stay valid).
-        ASSERT_EQ(loaded.host.project().items.front().id, 1);
-        loaded.host.project().items.front().id = 99;
-        gCalls.collected = 0;
-        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false))
-            << "the composition is gone: no older document";
-        EXPECT_FALSE(QFile::exists(loaded.exportFolder + "/config.json"));
-        EXPECT_TRUE(QFile::exists(loaded.exportFolder + "/jx.json")) << "the newer pass still writes";
-        EXPECT_EQ(gCalls.collected, 0);
-
-        DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateFilter));
-        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false))
-            << "nothing loaded";
+        EarlierExport(loaded.exportFolder);
+        QDir().mkpath(loaded.exportFolder + "/ui");
+        const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        const QStringList beside = QDir(temp).entryList(every);
+        ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false))
+            << DocumentModel::Current()->exportError().toStdString();
+        EXPECT_TRUE(DocumentModel::Current()->exportError().isEmpty());
+        const std::map<QString, QByteArray> after = Contents(loaded.exportFolder);
+        std::vector<QString> names;
+        for (const auto& entry : after) {
+            names.push_back(entry.first);
+        }
+        const QString older = ReadJson(loaded.exportFolder + "/config.json").value("data").toString();
+        const QString newer = ReadJson(loaded.exportFolder + "/jx.json").value("data").toString();
+        std::vector<QString> expected = {"assets", "config.json", "datas", "datas/animation.json", "datas/" + older,
+            "datas/" + newer, "jx.json", "notes.txt", "ui"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(after.at("notes.txt"), "the designer's");
+        EXPECT_EQ(QDir(temp).entryList(every), beside) << "nothing is left beside the export folder";
     });
+}
+
+// Links the export folder holds where the export writes (the main documents, the data folder, the assets
+// folder) are replaced by what the export writes; what they point at is not touched.
+TEST_F(PluginExportPipeline, LinksInTheExportFolderAreReplacedNeverWrittenThrough)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        Loaded loaded(temp);
+        const QString elsewhere = temp + "/elsewhere";
+        WriteFile(elsewhere + "/document.json", "not the export's");
+        WriteFile(elsewhere + "/data/keep.txt", "not the export's");
+        QDir().mkpath(elsewhere + "/files");
+        const QString out = loaded.exportFolder;
+        ASSERT_TRUE(QFile::link(elsewhere + "/document.json", out + "/jx.json"));
+        ASSERT_TRUE(QFile::link(elsewhere + "/document.json", out + "/config.json"));
+        ASSERT_TRUE(QFile::link(elsewhere + "/data", out + "/datas"));
+        ASSERT_TRUE(QFile::link(elsewhere + "/files", out + "/assets"));
+        const std::map<QString, QByteArray> before = Contents(elsewhere);
+        ASSERT_TRUE(DocumentModel::Current()->exportDocumentToFolder(out, nullptr, 2, false))
+            << DocumentModel::Current()->exportError().toStdString();
+        EXPECT_TRUE(Contents(elsewhere) == before) << "nothing is written through a link";
+        for (const char* name : {"jx.json", "config.json", "datas", "assets"}) {
+            EXPECT_FALSE(QFileInfo(out + "/" + name).isSymLink()) << name;
+        }
+        EXPECT_EQ(ReadJson(out + "/jx.json").value("config_v").toInt(), 3);
+        EXPECT_TRUE(QFile::exists(out + "/datas/" + ReadJson(out + "/jx.json").value("data").toString()));
+    });
+}
+
+// Out of memory while the documents are written: the exception goes to the document model's caller, and the
+// headless export catches it and names it; either way the scratch folder goes with it and the export folder is
+// as an earlier export left it.
+TEST_F(PluginExportPipeline, RunningOutOfMemoryWhileWritingLeavesNothingBehind)
+{
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless export" : "document model");
+        PluginTest::RunInChild([headless](const QString& temp) {
+            Loaded loaded(temp);
+            if (headless) {
+                // The plug-in started over the project, as the stand-alone host starts it, with the test's writer.
+                AEGP_GlobalRefcon refcon = nullptr;
+                ASSERT_EQ(EntryPointFunc(loaded.host.pica(), 1, 0, 1, &refcon), A_Err_NONE);
+                BaseZudezoda::Register(
+                    kTemplateNormal, [](ZudezodaExtraData* data) { return new RecordingWriter(data); });
+            }
+            EarlierExport(loaded.exportFolder);
+            const std::map<QString, QByteArray> before = Contents(loaded.exportFolder);
+            const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+            const QStringList beside = QDir(temp).entryList(every);
+            gCalls.outOfMemory = true;
+            const QByteArray out = loaded.exportFolder.toUtf8();
+            if (headless) {
+                EXPECT_EQ(ZudezodaExportTemplate("normal", out.constData()), 3);
+                EXPECT_STREQ(ZudezodaExportError(), "the export ran out of memory");
+            } else {
+                EXPECT_THROW(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 2, false),
+                    std::bad_alloc);
+            }
+            EXPECT_TRUE(Contents(loaded.exportFolder) == before);
+            EXPECT_EQ(QDir(temp).entryList(every), beside) << "nothing is left beside the export folder";
+            EXPECT_TRUE(ExportScratch::Current().isEmpty());
+        });
+    }
 }
 
 TEST_F(PluginExportPipeline, KindWithoutAWriterOrDocumentThatDoesNotParseIsReported)
@@ -327,14 +463,13 @@ TEST_F(PluginExportPipeline, KindWithoutAWriterOrDocumentThatDoesNotParseIsRepor
         EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false))
             << "a document that does not parse fails the export";
         EXPECT_EQ(rejected, 1);
-        QFile written(loaded.exportFolder + "/jx.json");
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(written.readAll().contains("\"raw\":{")) << "the document is written for a look";
 
         BaseZudezoda::Register(kTemplateCamera, nullptr); // the camera kind left without a writer
         DocumentModel::Current()->init(ZudezodaExtraData::Data(kTemplateCamera));
         ASSERT_TRUE(DocumentModel::Current()->reload(nullptr, nullptr));
         EXPECT_FALSE(DocumentModel::Current()->exportDOM(DocumentModel::DOM(), nullptr, false, true));
+        EXPECT_FALSE(DocumentModel::Current()->exportDocumentToFolder(loaded.exportFolder, nullptr, 1, false));
+        EXPECT_EQ(DocumentModel::Current()->exportError().toStdString(), "template kind 256 has no exporter");
     });
 }
 

@@ -1,6 +1,9 @@
 // The headless export of the stand-alone host restores the designer data kept in the host project, as the
 // workspaces do after loading a composition.
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,43 +16,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QThread>
+
+#include "ExportTestSupport.h"
 #include "PluginTestSupport.h"
+
+extern char** environ;
+
+using PluginTest::ProjectWithEditData;
 
 namespace {
 
 const QString kFixtures = QString(NQ_TEST_DATA_DIR) + "/plugin";
-
-// The designer edit-data fixture with a picture for its photo, its main composition active, and, when data is
-// not empty, the data-holder layer whose first marker keeps data.
-QJsonObject ProjectWithEditData(const QString& data)
-{
-    QFile file(kFixtures + "/designer_edit.json");
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonObject project = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray items = project.value("items").toArray();
-    for (int i = 0; i < items.size(); ++i) {
-        QJsonObject item = items[i].toObject();
-        if (item.contains("file")) {
-            item["file"] = kFixtures + "/render_pixels.png";
-        }
-        if (item.value("id").toInt() == 1 && !data.isEmpty()) {
-            QJsonObject comp = item.value("comp").toObject();
-            QJsonArray layers = comp.value("layers").toArray();
-            layers.append(QJsonObject{{"id", 19}, {"name", "JX_EDIT_DATA_HOLDER"}, {"flags", QJsonArray{"null"}},
-                {"duration", 4},
-                {"streams", QJsonArray{QJsonObject{{"match_name", "ADBE Marker"}, {"type", 8},
-                                {"keys", QJsonArray{QJsonObject{{"time", 0},
-                                             {"value", QJsonObject{{"comment", data}, {"duration", 0}}}}}}}}}});
-            comp["layers"] = layers;
-            item["comp"] = comp;
-        }
-        items[i] = item;
-    }
-    project["items"] = items;
-    project["active_item"] = 1;
-    project["path"] = QDir(kFixtures).absoluteFilePath("promo.aep");
-    return project;
-}
 
 // The template document the stand-alone host exports from the project.
 QJsonObject Exported(const QString& temp, const QString& name, const QJsonObject& project)
@@ -141,7 +126,7 @@ TEST(PluginHeadlessExport, RunEndsWithAStatusOneErrorLineAtMostAndNothingLeftBeh
             {"plain", 320, 0, ""},
             // The key's tangent overflows on its way into the animation document, which then does not parse:
             // no dialog waits for an answer.
-            {"overflowing", 1e308, 5, "an exported document does not parse as JSON"},
+            {"overflowing", 1e308, 5, "the exported animation.json does not parse as JSON"},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -189,6 +174,185 @@ TEST(PluginHeadlessExport, RunEndsWithAStatusOneErrorLineAtMostAndNothingLeftBeh
                 EXPECT_FALSE(text.contains("JXAttrSettings")) << text.toStdString();
                 EXPECT_FALSE(text.contains("UILanguage")) << text.toStdString();
             }
+        }
+    });
+}
+
+namespace {
+
+// Changes the item of that id in the project through edit.
+void EditItem(QJsonObject& project, int id, const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonArray items = project.value("items").toArray();
+    for (int at = 0; at < items.size(); ++at) {
+        QJsonObject item = items[at].toObject();
+        if (item.value("id").toInt() == id) {
+            edit(item);
+            items[at] = item;
+        }
+    }
+    project["items"] = items;
+}
+
+// The scratch folders an export may have left beside the folder named name in temp.
+QStringList ScratchBeside(const QString& temp, const QString& name)
+{
+    return QDir(temp).entryList({"." + name + ".export-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+// A run that fails says why on its one line of standard error, and leaves the export folder as an earlier
+// export left it, with nothing beside it and nothing in its temporary folder.
+TEST(PluginHeadlessExport, AFailedRunNamesTheReasonAndLeavesTheFolderAsItWas)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        const struct {
+            const char* name;
+            const char* reason; // in part
+        } cases[] = {
+            {"empty", "its size 0 x 0 is outside 1 to 16384 pixels a side"},
+            {"readonly", "is not writable"},
+            {"folder", "is a folder, not a file"},
+            {"slow", "lasts no whole frame"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string name = c.name;
+            QJsonObject project = ProjectWithEditData(QString());
+            if (name == "empty") {
+                EditItem(project, 1, [](QJsonObject& main) {
+                    main["width"] = 0;
+                    main["height"] = 0;
+                });
+            } else if (name == "folder") {
+                QDir().mkpath(temp + "/clips");
+                EditItem(project, 3, [&temp](QJsonObject& photo) { photo["file"] = temp + "/clips"; });
+            } else if (name == "slow") {
+                EditItem(project, 1, [](QJsonObject& main) {
+                    QJsonObject comp = main.value("comp").toObject();
+                    comp["frame_rate"] = 1e-9;
+                    main["comp"] = comp;
+                });
+            }
+            const QString out = temp + "/" + c.name;
+            PluginTest::EarlierExport(out);
+            std::unique_ptr<PluginTest::ReadOnlyFolder> readOnly;
+            if (name == "readonly") {
+                readOnly.reset(new PluginTest::ReadOnlyFolder(out));
+                ASSERT_TRUE(readOnly->holds());
+            }
+            const std::map<QString, QByteArray> before = PluginTest::Contents(out);
+            const ToolRun run = ExportHeadless(temp, c.name, project);
+            readOnly.reset();
+            EXPECT_EQ(run.status, 5) << run.errors;
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+            EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+            EXPECT_TRUE(PluginTest::Contents(out) == before) << "the folder is as it was";
+            EXPECT_TRUE(ScratchBeside(temp, c.name).isEmpty()) << ScratchBeside(temp, c.name).join(", ").toStdString();
+            EXPECT_TRUE(run.leftInTemp.isEmpty()) << run.leftInTemp.join(", ").toStdString();
+        }
+    });
+}
+
+// Stopped by a signal in the middle of its export (the photo's file is a pipe that no one writes, so copying
+// it waits), the tool removes its scratch folders, says so and ends with the shell's status for the signal.
+TEST(PluginHeadlessExport, AStoppedRunRemovesItsScratchFolders)
+{
+    PluginTest::RunInChild([](const QString& temp) {
+        for (const int stop : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(stop);
+            const QString name = QString("stopped%1").arg(stop);
+            const QString pipe = temp + "/" + name + ".png";
+            ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            QJsonObject project = ProjectWithEditData(QString());
+            EditItem(project, 3, [&pipe](QJsonObject& photo) { photo["file"] = pipe; });
+            const QString fixture = temp + "/" + name + ".json";
+            PluginTest::WriteFile(fixture, QJsonDocument(project).toJson());
+            const QString out = temp + "/" + name;
+            PluginTest::EarlierExport(out);
+            const std::map<QString, QByteArray> before = PluginTest::Contents(out);
+            const QString scratch = temp + "/" + name + "-tmp";
+            QDir().mkpath(scratch);
+            const QString errors = temp + "/" + name + ".stderr";
+
+            const std::vector<std::string> args
+                = {NQ_ZUDEZODA_HOST_TOOL, fixture.toStdString(), "--export", "normal", out.toStdString()};
+            const QString runtime = temp + "/runtime";
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            std::vector<std::string> env = {"TMPDIR=" + scratch.toStdString(),
+                "XDG_RUNTIME_DIR=" + runtime.toStdString(), "QT_QPA_PLATFORM=offscreen", "XDG_DATA_DIRS=/nonexistent"};
+            for (char** e = environ; *e; ++e) {
+                const std::string entry = *e;
+                const std::string key = entry.substr(0, entry.find('=') + 1);
+                if (std::none_of(
+                        env.begin(), env.end(), [&key](const std::string& set) { return set.rfind(key, 0) == 0; })) {
+                    env.push_back(entry);
+                }
+            }
+            std::vector<char*> argv, envp;
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            for (const std::string& e : env) {
+                envp.push_back(const_cast<char*>(e.c_str()));
+            }
+            envp.push_back(nullptr);
+            // The tool goes with the test's process, whatever ends it.
+            const QByteArray errorPath = QFile::encodeName(errors);
+            const pid_t tool = ::fork();
+            ASSERT_GE(tool, 0);
+            if (tool == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const int input = ::open("/dev/null", O_RDONLY);
+                const int error = ::open(errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (input < 0 || error < 0 || ::dup2(input, 0) < 0 || ::dup2(error, 2) < 0) {
+                    ::_exit(127);
+                }
+                ::execve(argv[0], argv.data(), envp.data());
+                ::_exit(127);
+            }
+            struct Reaped {
+                pid_t pid;
+                bool done = false;
+                ~Reaped()
+                {
+                    if (!done) {
+                        ::kill(pid, SIGKILL);
+                        ::waitpid(pid, nullptr, 0);
+                    }
+                }
+            } reaped{tool};
+
+            // Waits for the export to be writing: its scratch folder beside the export folder, and the tool's
+            // project in its temporary folder.
+            int status = 0;
+            while (ScratchBeside(temp, name).isEmpty() || QDir(scratch).isEmpty()) {
+                if (::waitpid(tool, &status, WNOHANG) == tool) {
+                    reaped.done = true;
+                    FAIL() << "the tool ended before its export was writing";
+                }
+                QThread::msleep(10);
+            }
+            ASSERT_EQ(::kill(tool, stop), 0);
+            ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+            reaped.done = true;
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 128 + stop);
+            QFile file(errors);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::string text = file.readAll().toStdString();
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+            EXPECT_NE(text.find("stopped by signal " + std::to_string(stop)), std::string::npos) << text;
+            EXPECT_TRUE(ScratchBeside(temp, name).isEmpty());
+            EXPECT_TRUE(QDir(scratch).isEmpty())
+                << QDir(scratch)
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .join(", ")
+                       .toStdString();
+            EXPECT_TRUE(PluginTest::Contents(out) == before) << "the folder is as it was";
         }
     });
 }

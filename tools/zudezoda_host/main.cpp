@@ -8,12 +8,20 @@
 //   zudezoda_host FIXTURE --export module OUT --module TYPE
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,9 +139,103 @@ bool StartDemoService(DemoService& demo)
     return true;
 }
 
+// The folders an export writes that must not outlive the process: the tool's own scratch folder (the project
+// file and its cache) and the one the plug-in's export is writing, which the plug-in's function removes.
+struct ScratchFolders {
+    // Held while the tool's folder is made, named or removed.
+    std::mutex lock;
+    QString tool;
+    std::atomic<void (*)()> plugin{nullptr};
+    // A stop signal came: the thread that took it ends the process.
+    std::atomic<bool> stopping{false};
+
+    void remove()
+    {
+        if (const auto stop = plugin.load()) {
+            stop();
+        }
+        std::lock_guard<std::mutex> hold(lock);
+        if (!tool.isEmpty()) {
+            // Renamed first, so that the plug-in still writing its cache by its path makes nothing in it again.
+            const QString away = tool + ".stopped";
+            QDir(QDir().rename(tool, away) ? away : tool).removeRecursively();
+            tool.clear();
+        }
+    }
+};
+
+// The main thread once a stop signal came: it waits for the thread that took it to end the process.
+[[noreturn]] void AwaitStop()
+{
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+}
+
+// The signals that end the tool: blocked in every thread from here on, and taken by one thread that removes
+// the scratch folders and then ends the process with the shell's status for the signal.
+sigset_t StopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+void CleanUpOnStopSignals(ScratchFolders& folders)
+{
+    const sigset_t set = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set, &folders] {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) {
+            return;
+        }
+        folders.stopping = true;
+        folders.remove();
+        std::fprintf(stderr, "zudezoda_host: stopped by signal %d; the scratch folders are removed\n", signal);
+        std::fflush(stderr);
+        std::_Exit(128 + signal);
+    }).detach();
+}
+
+int Run(int argc, char** argv, ScratchFolders& folders);
+
+// After an exception: the scratch folders go (unless a stop signal is ending the process) and the reason is
+// the one line on standard error.
+void Ended(ScratchFolders& folders, const std::string& reason)
+{
+    if (folders.stopping) {
+        AwaitStop();
+    }
+    folders.remove();
+    std::fprintf(stderr, "zudezoda_host: %s\n", reason.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
+{
+    // Whatever ends the run (an exception anywhere, or a stop signal during an export), no scratch folder stays.
+    static ScratchFolders folders;
+    try {
+        return Run(argc, argv, folders);
+    } catch (const std::bad_alloc&) {
+        Ended(folders, "out of memory");
+    } catch (const std::exception& error) {
+        Ended(folders, std::string("stopped: ") + error.what());
+    } catch (...) {
+        Ended(folders, "stopped on an unknown exception");
+    }
+    std::fflush(stderr);
+    std::_Exit(6);
+}
+
+namespace {
+
+int Run(int argc, char** argv, ScratchFolders& folders)
 {
     std::string pluginFile = ZUDEZODA_PLUGIN_FILE;
     std::string fixture;
@@ -218,7 +320,6 @@ int main(int argc, char** argv)
 
     // A saved project has its file on disk, and the plug-in keeps its cache beside it: the file goes into a
     // scratch folder of this run, out of the fixture's folder. A headless export needs a saved project.
-    QTemporaryDir scratch;
     if (exportKind) {
         if (fixture.empty()) {
             std::fprintf(stderr, "zudezoda_host: --export needs a fixture\n");
@@ -227,7 +328,13 @@ int main(int argc, char** argv)
         if (host.project().path.isEmpty()) {
             host.project().path = "project.aep";
         }
+        // Before any thread starts, so that every thread leaves the stop signals to the cleaning one.
+        CleanUpOnStopSignals(folders);
     }
+    std::unique_lock<std::mutex> naming(folders.lock);
+    QTemporaryDir scratch;
+    folders.tool = exportKind ? scratch.path() : QString();
+    naming.unlock();
     if (!fixture.empty()) {
         QString error;
         if (!scratch.isValid()
@@ -283,6 +390,7 @@ int main(int argc, char** argv)
     if (exportKind) {
         using ExportFunc = int (*)(const char*, const char*);
         using ModuleExportFunc = int (*)(int, const char*);
+        folders.plugin = reinterpret_cast<void (*)()>(dlsym(library, "ZudezodaStopExport"));
         const char* symbol = moduleExport ? "ZudezodaExportModule" : "ZudezodaExportTemplate";
         void* function = dlsym(library, symbol);
         if (!function) {
@@ -297,6 +405,9 @@ int main(int argc, char** argv)
         const int exported = moduleExport
             ? reinterpret_cast<ModuleExportFunc>(function)(ModuleType(moduleName), folder.constData())
             : reinterpret_cast<ExportFunc>(function)(exportKind, folder.constData());
+        if (folders.stopping) {
+            AwaitStop();
+        }
         if (exported != 0) {
             using ErrorFunc = const char* (*)();
             auto reason = reinterpret_cast<ErrorFunc>(dlsym(library, "ZudezodaExportError"));
@@ -310,7 +421,16 @@ int main(int argc, char** argv)
         printCalls();
         std::fflush(stdout);
         // _Exit runs no destructor: the scratch folder goes first.
-        scratch.remove();
+        {
+            std::lock_guard<std::mutex> hold(folders.lock);
+            if (!folders.stopping) {
+                scratch.remove();
+                folders.tool.clear();
+            }
+        }
+        if (folders.stopping) {
+            AwaitStop();
+        }
         std::_Exit(exported == 0 ? 0 : 5);
     }
     host.updateMenus();
@@ -356,3 +476,5 @@ int main(int argc, char** argv)
     scratch.remove();
     std::_Exit(result);
 }
+
+} // namespace

@@ -1,7 +1,9 @@
 #include "Model/Stream/ArbPropertyHandler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include <QFile>
@@ -47,6 +49,32 @@ ArbPropertyHandler* ArbPropertyHandlerFactory::Get(const std::string& matchName)
 
 namespace {
 
+// Every number a block's JSON is written from is finite (the writer has no text for the others).
+bool Finite(const ColorWheelData& data)
+{
+    return std::all_of(std::begin(data.values), std::end(data.values), [](float v) { return std::isfinite(v); });
+}
+
+bool Finite(const SplineArbData& data)
+{
+    for (const SplineArbData::Curve& curve : data.curves) {
+        const int count = std::max(0, std::min<int>(curve.count, 20));
+        for (int i = 0; i < count; ++i) {
+            if (!std::isfinite(curve.points[i][0]) || !std::isfinite(curve.points[i][1])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Finite(const ChannelRanges& data)
+{
+    return std::all_of(std::begin(data.ranges), std::end(data.ranges), [](const ChannelRangeData& r) {
+        return std::isfinite(r.s) && std::isfinite(r.i) && std::isfinite(r.o) && std::isfinite(r.e);
+    });
+}
+
 // Reads a block of the handler's type from the host's arbitrary-data value and keeps a copy.
 template <typename Block> class BlockHandler : public ArbPropertyHandler {
 public:
@@ -84,6 +112,11 @@ public:
                     std::memcpy(block.get(), data, sizeof(Block));
                 }
                 handles->host_unlock_handle(value.val.arbH);
+                if (!Finite(*block)) {
+                    JXLogError("the data block of %s holds a number that is not finite: it is not exported",
+                        stream->streamFullPath().c_str());
+                    refused = true;
+                }
             }
         }
         if (err == A_Err_NONE) {
@@ -240,6 +273,7 @@ private:
             JXLogError("gradient reader gave no list for %s", stream->streamFullPath().c_str());
             return;
         }
+        bool finite = true;
         for (const rapidjson::Value& element : json.GetArray()) {
             auto* data = new GradientData();
             if (element.IsObject()) {
@@ -256,6 +290,7 @@ private:
                             const rapidjson::Value& n = list[i + static_cast<rapidjson::SizeType>(k)];
                             v[k] = n.IsNumber() ? static_cast<float>(n.GetDouble()) : 0.0f;
                         }
+                        finite = finite && std::all_of(v, v + group, [](float n) { return std::isfinite(n); });
                         add(v);
                     }
                 };
@@ -266,9 +301,16 @@ private:
                 numbers("o", 2, [&](const float* v) {
                     data->alphaPositions.push_back(v[0]);
                     data->alphas.push_back(v[1] * 100);
+                    finite = finite && std::isfinite(data->alphas.back());
                 });
             }
             mCache.push_back(data);
+        }
+        if (!finite) {
+            JXLogError("gradient reader gave a number beyond a float's range for %s: the gradient is not exported",
+                stream->streamFullPath().c_str());
+            clear();
+            mRead = true;
         }
     }
 

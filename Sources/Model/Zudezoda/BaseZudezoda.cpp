@@ -106,9 +106,7 @@ void BaseZudezoda::exportVariousVersion(AssetsBin*, DOM* dom, JsonWriter& writer
 
 void BaseZudezoda::exportAssetInfos(AssetsBin* bin, DOM* dom, JsonWriter& writer, bool preview, bool collectFiles)
 {
-    if (!preview) {
-        bin->getReplaceableAssetTimeRange(dom, mData);
-    }
+    bin->getReplaceableAssetTimeRange(dom);
     std::vector<AssetModel*> sorted = bin->assets(true);
     SortAssets(sorted);
     collectEditorLinkData(sorted);
@@ -125,11 +123,18 @@ bool BaseZudezoda::collectAssetFiles(AssetsBin* bin, bool preview, DOMType type)
     const DOM* options = bin->document();
     const bool skipEditable = !preview && type == kDOMTypeJX2 && options && (options->exportOptions() & 16);
     bool copied = true;
+    mCopyError.clear();
     for (AssetModel* asset : bin->assets(true)) {
         if (skipEditable && asset->isAssetEditable()) {
             continue;
         }
-        copied = asset->collectAssetFile() && copied;
+        QString reason;
+        if (!asset->collectAssetFile(&reason)) {
+            if (copied) {
+                mCopyError = reason;
+            }
+            copied = false;
+        }
     }
     return copied;
 }

@@ -42,8 +42,10 @@ public:
     // The separate animation document: one bare array, an element per composition of dom->comps().
     virtual void exportAnimationInfos(DOM* dom, JsonWriter& writer, bool preview);
     // Copies the asset files into the export (or preview) folder; with export option bit 16 a newer-format
-    // export leaves out the editable assets' files. False when a file was not copied.
+    // export leaves out the editable assets' files. False when a file was not copied (copyError() says why).
     virtual bool collectAssetFiles(AssetsBin* bin, bool preview, DOMType type);
+    // Why the first file of the last collectAssetFiles was not copied; empty when all were.
+    const QString& copyError() const { return mCopyError; }
 
     // "settings": {"attr": the document's render option bits}.
     void exportGlobalSettings(DOM* dom, JsonWriter& writer);
@@ -82,6 +84,7 @@ public:
 
 private:
     ZudezodaExtraData* mData;
+    QString mCopyError;
 };
 
 } // namespace Fennick

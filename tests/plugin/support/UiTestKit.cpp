@@ -1,5 +1,13 @@
 #include "UiTestKit.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
@@ -8,6 +16,8 @@
 
 #include "FakeHost.h"
 #include "Model/GlobalSettingModel.h"
+
+extern char** environ;
 
 namespace PluginTest {
 
@@ -69,10 +79,61 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
+    while (!done() && (timeoutMs == kUntilDone || clock.elapsed() < timeoutMs)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return done();
+}
+
+PrivateDisplay::PrivateDisplay()
+{
+    int numbers[2] = {-1, -1};
+    if (::pipe(numbers) != 0) {
+        mError = "no pipe for the display number";
+        return;
+    }
+    const std::string fd = std::to_string(numbers[1]);
+    const char* const argv[]
+        = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, numbers[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t server = 0;
+    const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(numbers[1]);
+    if (spawned != 0) {
+        ::close(numbers[0]);
+        mError = "Xvfb could not be started";
+        return;
+    }
+    mServer = server;
+    // The server writes its display number once it takes connections, or ends.
+    std::string number;
+    char c = 0;
+    while (::read(numbers[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    ::close(numbers[0]);
+    if (number.empty()) {
+        mError = "Xvfb gave no display number";
+        ::kill(mServer, SIGTERM);
+        ::waitpid(mServer, nullptr, 0);
+        mServer = 0;
+        return;
+    }
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (mServer > 0) {
+        ::kill(mServer, SIGTERM);
+        ::waitpid(mServer, nullptr, 0);
+    }
 }
 
 SettingsSandbox::~SettingsSandbox()

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <QMessageBox>
@@ -52,8 +53,27 @@ private:
 
 // Runs the host's idle hook n times, delivering posted Qt events around each call.
 void PumpIdle(HostStandIn::FakeHost& host, int n);
-// Delivers Qt events until done() or the time is up; done() at the end.
+// Delivers Qt events until done() or the time is up (never, for kUntilDone: the test runner's time limit
+// ends a wait that is never done); done() at the end.
+constexpr int kUntilDone = -1;
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// An X display of the process's own: an Xvfb server started on a free display number, which DISPLAY names
+// while it runs, so that no other program's windows or pointer share its screen. Ended with the object.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    // False, with the reason in error(), when no server could be started.
+    bool running() const { return mServer > 0; }
+    const std::string& error() const { return mError; }
+
+private:
+    int mServer = 0;
+    std::string mError;
+};
 
 // Sets settings keys for one test and puts back what they held (or removes them) at the end.
 class SettingsSandbox {
