@@ -36,6 +36,11 @@ constexpr int kTaps6 = 36;
 // tools/super_resolution_weights.py trains with the same shift.
 constexpr int kShiftX = 1;
 constexpr int kShiftY = 0;
+// Texels of mirrored picture around the input that the pre-filter, feature and mapping stages compute as well:
+// every read the reconstruction of the picture makes, through every stage, then lands on picture or mirrored
+// picture, never on a clamped edge (an output block depends on the input texels from 6 before it to 7 after it).
+// tools/super_resolution_weights.py evaluates the network the same way.
+constexpr int kMargin = 8;
 
 #include "gl/passes/SuperResolutionWeights.inc"
 
@@ -153,8 +158,8 @@ std::string buildFeatureSource()
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 6; ++x) {
             s += "    sum += weights[" + std::to_string((y * 6 + x) * 6)
-                + " + tile] * texture(texture_s, flipUv((local + 0.5 + vec2(" + number(x - 2) + ", " + number(3 - y)
-                + ")) / tileSize)).a;\n";
+                + " + tile] * dot(texture(texture_s, flipUv((local + 0.5 + vec2(" + number(x - 2) + ", " + number(3 - y)
+                + ")) / tileSize)).rgb, vec3(0.299, 0.587, 0.114));\n";
         }
     }
     s += "    fragColor = max(sum + biases[tile], vec4(0.0));\n"
@@ -207,12 +212,19 @@ std::string buildMappingSource()
     return s;
 }
 
+// kMargin in GLSL.
+std::string marginConstant()
+{
+    return "const int kMargin = " + std::to_string(kMargin) + ";\n";
+}
+
 std::string buildReconstructionSource()
 {
     const NetworkWeights& w = weights();
     // Each output position of a 2 x 2 block has its own 108 weights (a stride-2 transposed convolution): output
     // (2I + a, 2J + b) takes from texel (I + kShiftX + dx, J + kShiftY + dy) the weights of tap
-    // (3 - b + 2 dy, a + 2 - 2 dx). Texels are fetched exactly and clamped to the group's own tile.
+    // (3 - b + 2 dy, a + 2 - 2 dx); the mapped tiles hold kMargin texels of mirrored picture on each side. Texels
+    // are fetched exactly and clamped to the group's own tile.
     std::vector<std::string> items;
     for (int g = 0; g < kMappedChannels / 4; ++g) {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -225,7 +237,7 @@ std::string buildReconstructionSource()
             }
         }
     }
-    std::string s = kHeader + vec4Array("weights", items);
+    std::string s = kHeader + vec4Array("weights", items) + marginConstant();
     s += "uniform vec2 originSize;\n"
          "uniform sampler2D texture_o;\n"
          "float catmullRom(float x)\n"
@@ -243,8 +255,8 @@ std::string buildReconstructionSource()
          "{\n"
          "    ivec2 stc = ivec2(floor(gl_FragCoord.xy));\n"
          "    ivec2 tileSize = ivec2(floor(sourceSize / vec2(3.0, 1.0)));\n"
-         "    ivec2 block = stc / 2;\n"
-         "    ivec2 position = stc - 2 * block;\n"
+         "    ivec2 position = stc - 2 * (stc / 2);\n"
+         "    ivec2 block = stc / 2 + ivec2(kMargin);\n"
          "    int phase = position.x + 2 * position.y;\n"
          "    ivec2 texel[9];\n";
     for (int dy = -1; dy <= 1; ++dy) {
@@ -261,8 +273,16 @@ std::string buildReconstructionSource()
                 + " * tileSize.x, 0), 0));\n";
         }
     }
+    // Held to the least and the greatest input luminance of the 2 x 2 texels around the pixel, so that no light
+    // speck or dark halo passes what the picture holds there.
+    s += "    ivec2 near = (stc + 1) / 2 + ivec2(kMargin - 1);\n"
+         "    vec4 around = vec4(texelFetch(texture_o, near, 0).a, texelFetch(texture_o, near + ivec2(1, 0), 0).a,\n"
+         "        texelFetch(texture_o, near + ivec2(0, 1), 0).a, texelFetch(texture_o, near + ivec2(1, 1), 0).a);\n"
+         "    luma = clamp(luma, min(min(around.x, around.y), min(around.z, around.w)),\n"
+         "        max(max(around.x, around.y), max(around.z, around.w)));\n";
+    // The colour: the pre-filtered picture (with its mirrored margin) enlarged twice.
     s += "    vec2 res = originSize;\n"
-         "    vec2 uv = flipUv(gl_FragCoord.xy / viewSize);\n"
+         "    vec2 uv = flipUv((gl_FragCoord.xy / 2.0 + float(kMargin)) / res);\n"
          "    vec2 t = uv * res - 0.5;\n"
          "    vec2 f = fract(t);\n"
          "    vec2 centre = floor(t) + 0.5;\n"
@@ -284,23 +304,41 @@ std::string buildReconstructionSource()
 
 std::string buildPrefilterSource()
 {
-    std::string s = kHeader;
-    s += "vec3 tap(vec2 stc, vec2 offset)\n"
+    std::string s = kHeader + marginConstant();
+    // The target is the picture with kMargin texels of its mirror image around it (the mirror repeats for a
+    // picture smaller than the margin). Texels are fetched exactly, where a nearest read at a texel's edge could
+    // land on either side of it; a flipped input is read upright, an input of another size than the pass scaled to it.
+    // It holds the pre-filtered colour, and in alpha the input's own luminance (the reconstruction's bounds; the
+    // network reads the pre-filtered luminance from the colour).
+    s += "uniform vec2 pictureSize;\n"
+         "int mirrored(int i, int n)\n"
          "{\n"
-         "    return texture(texture_s, flipUv((stc + offset) / viewSize)).rgb;\n"
+         "    int k = i - 2 * n * int(floor(float(i) / float(2 * n)));\n"
+         "    return k < n ? k : 2 * n - 1 - k;\n"
+         "}\n"
+         "vec3 tap(ivec2 stc, ivec2 offset)\n"
+         "{\n"
+         "    ivec2 picture = ivec2(pictureSize);\n"
+         "    ivec2 at = stc + offset - ivec2(kMargin);\n"
+         "    vec2 position = vec2(float(mirrored(at.x, picture.x)), float(mirrored(at.y, picture.y))) + 0.5;\n"
+         "    ivec2 texel = ivec2(floor(position * sourceSize / pictureSize));\n"
+         "    if (flip < 0.0) {\n"
+         "        texel.y = int(sourceSize.y) - 1 - texel.y;\n"
+         "    }\n"
+         "    return texelFetch(texture_s, texel, 0).rgb;\n"
          "}\n"
          "void main()\n"
          "{\n"
-         "    vec2 stc = floor(gl_FragCoord.xy);\n"
-         "    vec3 tl = tap(stc, vec2(-0.25, -1.0));\n"
-         "    vec3 tr = tap(stc, vec2(1.25, -1.0));\n"
-         "    vec3 bl = tap(stc, vec2(-0.25, 2.0));\n"
-         "    vec3 br = tap(stc, vec2(1.25, 2.0));\n"
-         "    vec3 cl = tap(stc, vec2(-1.0, 0.5));\n"
-         "    vec3 cr = tap(stc, vec2(2.0, 0.5));\n"
-         "    vec3 cc = tap(stc, vec2(0.5, 0.5));\n"
+         "    ivec2 stc = ivec2(floor(gl_FragCoord.xy));\n"
+         "    vec3 tl = tap(stc, ivec2(-1, -1));\n"
+         "    vec3 tr = tap(stc, ivec2(1, -1));\n"
+         "    vec3 bl = tap(stc, ivec2(-1, 2));\n"
+         "    vec3 br = tap(stc, ivec2(1, 2));\n"
+         "    vec3 cl = tap(stc, ivec2(-1, 0));\n"
+         "    vec3 cr = tap(stc, ivec2(2, 0));\n"
+         "    vec3 cc = tap(stc, ivec2(0, 0));\n"
          "    vec3 rgb = (2.0 * (tl + tr + bl + br) + 3.0 * (cl + cr) + 18.0 * cc) / 32.0;\n"
-         "    fragColor = vec4(rgb, dot(rgb, vec3(0.299, 0.587, 0.114)));\n"
+         "    fragColor = vec4(rgb, dot(cc, vec3(0.299, 0.587, 0.114)));\n"
          "}\n";
     return s;
 }
@@ -370,8 +408,8 @@ SuperResolutionPass::~SuperResolutionPass()
 
 void SuperResolutionPass::prepareForFrame(const TimeUnit&)
 {
-    const int w = width(true);
-    const int h = height(true);
+    const int w = width(true) + 2 * kMargin;
+    const int h = height(true) + 2 * kMargin;
     if (!mFeatureProgram) {
         mFeatureProgram = makeProgram(ABufferFragString());
     }
@@ -427,8 +465,9 @@ bool SuperResolutionPass::drawSelf(const std::shared_ptr<GLTexture>& input, cons
     framebuffers->pushDestination(mDestination);
     framebuffers->useCurrentDestination(true, clear);
     mPrefilterProgram->useProgram();
-    mPrefilterProgram->setUniform2f(
-        "sourceSize", static_cast<float>(mPrefilteredTexture->width), static_cast<float>(mPrefilteredTexture->height));
+    setSizes(*mPrefilterProgram, "sourceSize", *input);
+    mPrefilterProgram->setUniform2f("pictureSize", static_cast<float>(mPrefilteredTexture->width - 2 * kMargin),
+        static_cast<float>(mPrefilteredTexture->height - 2 * kMargin));
     runStage(*mPrefilterProgram, *input, *mPrefilteredTexture);
 
     mDestination->setTexture(mFeatureTexture);
@@ -447,8 +486,8 @@ bool SuperResolutionPass::drawSelf(const std::shared_ptr<GLTexture>& input, cons
     framebuffers->useCurrentDestination(true, clear);
     GLShader& reconstruction = *mReconstructionProgram;
     reconstruction.useProgram();
-    reconstruction.setUniform2f("viewSize", 2.0f * static_cast<float>(mPrefilteredTexture->width),
-        2.0f * static_cast<float>(mPrefilteredTexture->height));
+    reconstruction.setUniform2f("viewSize", 2.0f * static_cast<float>(mPrefilteredTexture->width - 2 * kMargin),
+        2.0f * static_cast<float>(mPrefilteredTexture->height - 2 * kMargin));
     setSizes(reconstruction, "sourceSize", *mMappingTexture);
     setSizes(reconstruction, "originSize", *mPrefilteredTexture);
     reconstruction.setUniformTexture("texture_s", GL_TEXTURE_2D, static_cast<int>(mMappingTexture->id), 0);

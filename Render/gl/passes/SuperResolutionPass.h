@@ -14,9 +14,12 @@ class GLShader;
 // Draws its input at twice the pass size in both directions into the caller's current destination: a
 // pre-filter, then a small convolutional network on luminance (24 features from 6 x 6 taps, a 2 x 2 mapping to
 // 12 channels, a 6 x 6 stride-2 transposed convolution to one, so that each position of an output 2 x 2 block
-// has its own weights) whose luminance replaces that of a Catmull-Rom enlargement of the pre-filtered picture.
-// Intermediate channels are packed four per texel into tiles of half-float textures; every read is clamped to
-// its own tile.
+// has its own weights) whose luminance, held to the range of the 2 x 2 input texels around each pixel, replaces
+// that of a Catmull-Rom enlargement of the pre-filtered picture.
+// The stages run on the picture with a margin of its mirror image around it (past the picture's edges the
+// network reads what its training read there), exact texels of the input; intermediate channels are packed four
+// per texel into tiles of half-float textures, the picture and its margin in each; every read is clamped to its
+// own tile.
 //
 // The weights are trained on 2x luminance pairs by tools/super_resolution_weights.py, which writes
 // SuperResolutionWeights.inc.

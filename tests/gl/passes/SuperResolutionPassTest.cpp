@@ -1,5 +1,4 @@
 #include <FreeImage.h>
-#include <rapidjson/document.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,14 +10,25 @@
 #include <vector>
 
 #include "PassTestSupport.h"
-#include "core/Base64.h"
 #include "gl/passes/SuperResolutionPass.h"
 
 using namespace passtest;
 
 namespace {
 
-class SuperResolutionTest : public PassTest { };
+// A picture halved by a 2 x 2 box (its top 2h rows and left 2w columns; rows are bottom-up, so an odd bottom row
+// is skipped) and enlarged twice by the pass, by Catmull-Rom and by Lanczos-3, each to 8-bit levels as the pass
+// draws: the luminance of each and of the original, 2w x 2h.
+struct Enlargements {
+    int width = 0;
+    int height = 0;
+    std::vector<float> original, learned, plain, windowed;
+};
+
+class SuperResolutionTest : public PassTest {
+protected:
+    Enlargements enlargeHalved(const std::vector<Rgba>& pixels, int fullWidth, int fullHeight);
+};
 
 float catmullRom(float x)
 {
@@ -32,36 +42,52 @@ float catmullRom(float x)
     return 0;
 }
 
-// Catmull-Rom 2x enlargement of a w x h picture (rows bottom-up, clamped at the borders), red channel.
-float bicubic(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
+// A 2x enlargement of a w x h picture (rows bottom-up, clamped at the borders, weights normalised) by the
+// separable kernel(t) over |t| < reach, red channel.
+template <class Kernel>
+float enlarged(const std::vector<Rgba>& p, int w, int h, int ox, int oy, Kernel kernel, int reach)
 {
     const float tx = (ox + 0.5f) / 2 - 0.5f;
     const float ty = (oy + 0.5f) / 2 - 0.5f;
     const int x0 = static_cast<int>(std::floor(tx));
     const int y0 = static_cast<int>(std::floor(ty));
+    float kx[6];
+    float ky[6];
+    for (int i = 1 - reach; i <= reach; ++i) {
+        kx[i + reach - 1] = kernel(tx - (x0 + i));
+        ky[i + reach - 1] = kernel(ty - (y0 + i));
+    }
     float sum = 0;
-    for (int j = -1; j <= 2; ++j) {
-        for (int i = -1; i <= 2; ++i) {
+    float total = 0;
+    for (int j = 1 - reach; j <= reach; ++j) {
+        for (int i = 1 - reach; i <= reach; ++i) {
             const int x = std::min(std::max(x0 + i, 0), w - 1);
             const int y = std::min(std::max(y0 + j, 0), h - 1);
-            sum += catmullRom(tx - (x0 + i)) * catmullRom(ty - (y0 + j)) * p[y * w + x].r;
+            const float k = kx[i + reach - 1] * ky[j + reach - 1];
+            sum += k * p[y * w + x].r;
+            total += k;
         }
     }
-    return sum;
+    return sum / total;
 }
 
-// Bilinear 2x enlargement of a w x h picture (clamped at the borders), red channel.
-float bilinear(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
+// Catmull-Rom 2x enlargement.
+float bicubic(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
 {
-    const float tx = (ox + 0.5f) / 2 - 0.5f;
-    const float ty = (oy + 0.5f) / 2 - 0.5f;
-    const int x0 = static_cast<int>(std::floor(tx));
-    const int y0 = static_cast<int>(std::floor(ty));
-    const float fx = tx - x0;
-    const float fy = ty - y0;
-    auto at = [&](int x, int y) { return p[std::min(std::max(y, 0), h - 1) * w + std::min(std::max(x, 0), w - 1)].r; };
-    return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0))
-        + fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+    return enlarged(p, w, h, ox, oy, catmullRom, 2);
+}
+
+// Lanczos-3 2x enlargement.
+float lanczos(const std::vector<Rgba>& p, int w, int h, int ox, int oy)
+{
+    auto kernel = [](float t) {
+        if (std::fabs(t) < 1e-6f) {
+            return 1.0f;
+        }
+        const float pi = 3.14159265358979f;
+        return std::fabs(t) < 3 ? 3 * std::sin(pi * t) * std::sin(pi * t / 3) / (pi * pi * t * t) : 0.0f;
+    };
+    return enlarged(p, w, h, ox, oy, kernel, 3);
 }
 
 float luma(const Rgba& p)
@@ -77,11 +103,12 @@ struct Picture {
     std::vector<Rgba> pixels;
 };
 
-bool decodePNG(const std::string& name, const std::vector<char>& bytes, Picture& out)
+bool decodePicture(const std::string& name, const std::vector<char>& bytes, Picture& out)
 {
     FIMEMORY* memory = FreeImage_OpenMemory(
         reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<DWORD>(bytes.size()));
-    FIBITMAP* loaded = FreeImage_LoadFromMemory(FIF_PNG, memory, 0);
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory, 0);
+    FIBITMAP* loaded = format == FIF_UNKNOWN ? nullptr : FreeImage_LoadFromMemory(format, memory, 0);
     FreeImage_CloseMemory(memory);
     if (loaded == nullptr) {
         return false;
@@ -117,39 +144,44 @@ std::vector<char> fileBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The public pictures the network's training never saw: a photograph and four line drawings embedded in a
-// corpus animation.
+// The picture's centre, at most w x h pixels (rows bottom-up, so the top rows of an odd margin are the ones kept).
+Picture centre(const Picture& full, int w, int h)
+{
+    Picture out;
+    out.name = full.name;
+    out.width = std::min(full.width, w);
+    out.height = std::min(full.height, h);
+    const int x0 = (full.width - out.width) / 2;
+    const int top = (full.height - out.height) / 2;
+    const int y0 = full.height - top - out.height;
+    for (int y = y0; y < y0 + out.height; ++y) {
+        out.pixels.insert(out.pixels.end(), full.pixels.begin() + y * full.width + x0,
+            full.pixels.begin() + y * full.width + x0 + out.width);
+    }
+    return out;
+}
+
+// Public pictures the network's fitting never reads (tools/super_resolution_held_out.txt): a photograph of the
+// corpus, photographs and drawings of a Debian package, each cut to its centre 1024 x 768 as the generator cuts
+// them. Fails for each one missing.
 std::vector<Picture> heldOutPictures()
 {
-    std::vector<Picture> pictures;
-    Picture photo;
-    if (decodePNG("img_0.png", fileBytes(lottieCorpus() + "/images/img_0.png"), photo)) {
-        pictures.push_back(photo);
-    }
-    const std::vector<char> json = fileBytes(lottieCorpus() + "/29056-nepenthe-illustration.json");
-    rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.IsObject() && document.HasMember("assets") && document["assets"].IsArray()) {
-        const std::string prefix = "data:image/png;base64,";
-        for (const auto& asset : document["assets"].GetArray()) {
-            if (!asset.HasMember("id") || !asset.HasMember("p") || !asset["id"].IsString() || !asset["p"].IsString()) {
-                continue;
-            }
-            const std::string id = asset["id"].GetString();
-            const std::string text = asset["p"].GetString();
-            if ((id != "image_9" && id != "image_10" && id != "image_23" && id != "image_37")
-                || text.compare(0, prefix.size(), prefix) != 0) {
-                continue;
-            }
-            std::vector<char> bytes(text.size());
-            const int size = base64_decode(
-                text.data() + prefix.size(), static_cast<int>(text.size() - prefix.size()), bytes.data());
-            bytes.resize(static_cast<size_t>(std::max(size, 0)));
-            Picture drawing;
-            if (decodePNG(id, bytes, drawing)) {
-                pictures.push_back(drawing);
-            }
+    std::vector<std::string> paths = {lottieCorpus() + "/images/img_0.png"};
+    std::ifstream list(std::string(NQ_SOURCE_DIR) + "/tools/super_resolution_held_out.txt");
+    EXPECT_TRUE(list.good());
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line[0] != '#') {
+            paths.push_back(line);
         }
+    }
+    std::vector<Picture> pictures;
+    for (const std::string& path : paths) {
+        Picture picture;
+        if (!decodePicture(path.substr(path.rfind('/') + 1), fileBytes(path), picture)) {
+            ADD_FAILURE() << "no picture at " << path << " (scripts/deps.txt installs its package)";
+            continue;
+        }
+        pictures.push_back(centre(picture, 1024, 768));
     }
     return pictures;
 }
@@ -197,10 +229,9 @@ TEST_F(SuperResolutionTest, SourcesCarryTheFixedNetworkValues)
 }
 
 // The pass is a 2x enlargement: a flat picture stays flat and opaque, a gradient follows the Catmull-Rom
-// enlargement (within what the learned sharpening adds; within 0.1 in the outer four output rows and columns,
-// where the clamped reads bend it) up to the last row and column, every read kept in its own tile of channels,
-// and rises steadily with no pattern of 2 x 2 blocks; a flipped input is read upright. Odd sizes split the
-// intermediate textures into tiles of odd size.
+// enlargement (within what the learned sharpening adds) up to the last row and column, every read kept in its
+// own tile of channels, and rises steadily with no pattern of 2 x 2 blocks; a flipped input is read upright. Odd
+// sizes split the intermediate textures into tiles of odd size.
 TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
 {
     struct Size {
@@ -240,8 +271,7 @@ TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
                 out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(texture, time)); });
                 for (int oy = 0; oy < 2 * h; ++oy) {
                     for (int ox = 0; ox < 2 * w; ++ox) {
-                        const bool inside = ox >= 4 && ox < 2 * w - 4 && oy >= 4 && oy < 2 * h - 4;
-                        EXPECT_NEAR(out[oy * 2 * w + ox].r, bicubic(ramp, w, h, ox, oy), inside ? 0.04f : 0.1f)
+                        EXPECT_NEAR(out[oy * 2 * w + ox].r, bicubic(ramp, w, h, ox, oy), 0.04f)
                             << "at " << ox << "," << oy;
                         EXPECT_NEAR(out[oy * 2 * w + ox].a, 1.0f, 0.5f / 255);
                     }
@@ -266,66 +296,211 @@ TEST_F(SuperResolutionTest, EnlargesTwiceIntoTheCurrentDestination)
     }
 }
 
-// The learned enlargement of a 2 x 2 box-averaged picture against plain enlargements, on public pictures kept
-// out of the fit: it beats Catmull-Rom (and so bilinear) on each of them. The three enlargements of each picture
-// are written side by side, learned, Catmull-Rom and the original, as super_resolution_<name>.png in the working
-// folder.
+// Dark strokes at several slants over a light ground, w x h, rows bottom-up.
+std::vector<Rgba> strokes(int w, int h)
+{
+    return picture(w, h, [&](int x, int y) {
+        float v = 0.85f;
+        for (int k = 0; k < 7; ++k) {
+            // The line through (w k / 7, 0) at slant (k - 3) / 4, a pixel and a half wide.
+            const float dx = x - (w * k / 7.0f + 3) - (k - 3) / 4.0f * y;
+            if (std::fabs(dx) / std::sqrt(1 + (k - 3) * (k - 3) / 16.0f) < 0.75f) {
+                v = 0.1f;
+            }
+        }
+        if (y % 23 < 2 && x % 37 > 8) {
+            v = 0.3f;
+        }
+        return Rgba{v, v, v, 1};
+    });
+}
+
+// The enlargement follows the picture, not where its texels lie: a picture moved by one texel comes out moved by
+// two pixels (away from the borders), at sizes whose texel edges do not fall on exact texture coordinates, and a
+// flipped input comes out as the upright one.
+TEST_F(SuperResolutionTest, MovedAndFlippedPicturesEnlargeAlike)
+{
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{100, 150}, Size{171, 83}}) {
+        const int w = size.w;
+        const int h = size.h;
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const std::vector<Rgba> drawing = strokes(w + 1, h + 1);
+        auto cut = [&](int x0, int y0) {
+            return picture(w, h, [&](int x, int y) { return drawing[(y + y0) * (w + 1) + x + x0]; });
+        };
+        SuperResolutionPass pass(layer.get(), w, h);
+        auto output = target(2 * w, 2 * h);
+        auto enlarge = [&](const std::vector<Rgba>& pixels, bool flipped) {
+            std::vector<Rgba> stored = pixels;
+            if (flipped) {
+                stored = picture(w, h, [&](int x, int row) { return pixels[(h - 1 - row) * w + x]; });
+            }
+            auto texture = makeTexture(w, h, stored, flipped);
+            std::vector<Rgba> out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(texture, time)); });
+            DeleteTexture(*texture);
+            return out;
+        };
+        const std::vector<Rgba> base = enlarge(cut(0, 0), false);
+        const std::vector<Rgba> right = enlarge(cut(1, 0), false);
+        const std::vector<Rgba> up = enlarge(cut(0, 1), false);
+        const std::vector<Rgba> flipped = enlarge(cut(0, 0), true);
+        int moved = 0;
+        int turned = 0;
+        for (int oy = 0; oy < 2 * h; ++oy) {
+            for (int ox = 0; ox < 2 * w; ++ox) {
+                const float v = base[oy * 2 * w + ox].r;
+                turned += std::fabs(flipped[oy * 2 * w + ox].r - v) > 1.5f / 255;
+                if (ox >= 16 && ox < 2 * w - 16 && oy >= 16 && oy < 2 * h - 16) {
+                    moved += std::fabs(right[oy * 2 * w + ox - 2].r - v) > 2.5f / 255;
+                    moved += std::fabs(up[(oy - 2) * 2 * w + ox].r - v) > 2.5f / 255;
+                }
+            }
+        }
+        EXPECT_EQ(moved, 0) << "pixels that change when the picture moves";
+        EXPECT_EQ(turned, 0) << "pixels that change when the input is stored flipped";
+        DeleteTexture(*output);
+    }
+}
+
+// RMS error in 8-bit levels over the outer three rows and columns of a w x h picture.
+double borderRms(const std::vector<float>& a, const std::vector<float>& b, int w, int h)
+{
+    double squares = 0;
+    int count = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y)) < 3) {
+                const double d = 255 * (std::min(std::max(static_cast<double>(a[y * w + x]), 0.0), 1.0) - b[y * w + x]);
+                squares += d * d;
+                ++count;
+            }
+        }
+    }
+    return std::sqrt(squares / count);
+}
+
+Enlargements SuperResolutionTest::enlargeHalved(const std::vector<Rgba>& pixels, int fullWidth, int fullHeight)
+{
+    Enlargements e;
+    const int w = fullWidth / 2;
+    const int h = fullHeight / 2;
+    e.width = 2 * w;
+    e.height = 2 * h;
+    const int skip = fullHeight - 2 * h;
+    std::vector<Rgba> small;
+    std::vector<Rgba> smallLuma;
+    for (int row = 0; row < h; ++row) {
+        for (int x = 0; x < w; ++x) {
+            Rgba sum{0, 0, 0, 1};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Rgba& p = pixels[(skip + 2 * row + dy) * fullWidth + 2 * x + dx];
+                    sum.r += p.r / 4;
+                    sum.g += p.g / 4;
+                    sum.b += p.b / 4;
+                }
+            }
+            small.push_back(quantized(sum));
+            smallLuma.push_back(Rgba{luma(small.back()), 0, 0, 1});
+        }
+    }
+    for (int oy = 0; oy < 2 * h; ++oy) {
+        for (int ox = 0; ox < 2 * w; ++ox) {
+            e.original.push_back(luma(pixels[(skip + oy) * fullWidth + ox]));
+            e.plain.push_back(quantized(bicubic(smallLuma, w, h, ox, oy)));
+            e.windowed.push_back(quantized(lanczos(smallLuma, w, h, ox, oy)));
+        }
+    }
+    SuperResolutionPass pass(layer.get(), w, h);
+    auto input = makeTexture(w, h, small);
+    auto output = target(2 * w, 2 * h);
+    for (const Rgba& p : drawInto(output, [&] { EXPECT_TRUE(pass.draw(input, time)); })) {
+        e.learned.push_back(luma(p));
+    }
+    pass.unprepare();
+    DeleteTexture(*input);
+    DeleteTexture(*output);
+    return e;
+}
+
+// The largest error in 8-bit levels over the pixels of the original whose 5 x 5 neighbourhood is flat (within one
+// level) and lies within four pixels of a stroke's edge (a step of more than 48 levels within a 3 x 3
+// neighbourhood), away from the outer three rows and columns.
+double flatGroundError(const std::vector<float>& a, const std::vector<float>& original, int w, int h)
+{
+    auto range = [&](int x, int y, int r) {
+        float lo = 1;
+        float hi = 0;
+        for (int j = std::max(y - r, 0); j <= std::min(y + r, h - 1); ++j) {
+            for (int i = std::max(x - r, 0); i <= std::min(x + r, w - 1); ++i) {
+                lo = std::min(lo, original[j * w + i]);
+                hi = std::max(hi, original[j * w + i]);
+            }
+        }
+        return 255 * (hi - lo);
+    };
+    std::vector<char> edge(original.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            edge[y * w + x] = range(x, y, 1) > 48;
+        }
+    }
+    double worst = 0;
+    for (int y = 3; y < h - 3; ++y) {
+        for (int x = 3; x < w - 3; ++x) {
+            bool near = false;
+            for (int j = y - 4; j <= y + 4 && !near; ++j) {
+                for (int i = std::max(x - 4, 0); i <= std::min(x + 4, w - 1) && !near; ++i) {
+                    near = j >= 0 && j < h && edge[j * w + i];
+                }
+            }
+            if (near && range(x, y, 2) < 1) {
+                const double v = std::min(std::max(static_cast<double>(a[y * w + x]), 0.0), 1.0);
+                worst = std::max(worst, 255 * std::fabs(v - original[y * w + x]));
+            }
+        }
+    }
+    return worst;
+}
+
+// Thin dark strokes over a flat light ground, halved and enlarged: the flat ground next to the strokes keeps
+// within Catmull-Rom's error there (no light specks or streaks beside a stroke).
+TEST_F(SuperResolutionTest, FlatGroundBesideStrokesStaysWithinCatmullRomError)
+{
+    const Enlargements e = enlargeHalved(strokes(200, 150), 200, 150);
+    const double learned = flatGroundError(e.learned, e.original, e.width, e.height);
+    const double plain = flatGroundError(e.plain, e.original, e.width, e.height);
+    std::printf("flat ground beside strokes, largest error: learned %.1f, Catmull-Rom %.1f levels\n", learned, plain);
+    EXPECT_GT(plain, 5.0) << "the fixture has ground that a plain enlargement rings on";
+    EXPECT_LE(learned, plain);
+}
+
+// The learned enlargement of a 2 x 2 box-averaged picture against plain enlargements, on public pictures kept out
+// of the fit: it beats Catmull-Rom on each of them, and its outer rows and columns are no worse than Catmull-Rom's
+// (within 0.5 levels). Prints the table; writes the learned enlargement, Catmull-Rom's and the original of each
+// side by side as super_resolution_<name>.png in the working folder.
 TEST_F(SuperResolutionTest, HeldOutPicturesAgainstPlainEnlargements)
 {
     const std::vector<Picture> pictures = heldOutPictures();
-    ASSERT_EQ(pictures.size(), 5u) << "the held-out pictures come from " << lottieCorpus();
+    ASSERT_EQ(pictures.size(), 8u);
+    std::printf("%-24s %11s %9s %11s %9s | border RMS: %7s %11s %7s\n", "picture", "size", "learned", "Catmull-Rom",
+        "Lanczos", "learned", "Catmull-Rom", "Lanczos");
     for (const Picture& full : pictures) {
         SCOPED_TRACE(full.name);
-        const int w = full.width / 2;
-        const int h = full.height / 2;
-        // The top 2h rows (rows are bottom-up: skip an odd bottom row) and the left 2w columns.
-        const int skip = full.height - 2 * h;
-        std::vector<Rgba> small;
-        std::vector<Rgba> smallLuma;
-        for (int row = 0; row < h; ++row) {
-            for (int x = 0; x < w; ++x) {
-                Rgba sum{0, 0, 0, 1};
-                for (int dy = 0; dy < 2; ++dy) {
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const Rgba& p = full.pixels[(skip + 2 * row + dy) * full.width + 2 * x + dx];
-                        sum.r += p.r / 4;
-                        sum.g += p.g / 4;
-                        sum.b += p.b / 4;
-                    }
-                }
-                small.push_back(quantized(sum));
-                smallLuma.push_back(Rgba{luma(small.back()), 0, 0, 1});
-            }
-        }
-        std::vector<float> original;
-        std::vector<float> plain;
-        std::vector<float> linear;
-        for (int oy = 0; oy < 2 * h; ++oy) {
-            for (int ox = 0; ox < 2 * w; ++ox) {
-                original.push_back(luma(full.pixels[(skip + oy) * full.width + ox]));
-                plain.push_back(bicubic(smallLuma, w, h, ox, oy));
-                linear.push_back(bilinear(smallLuma, w, h, ox, oy));
-            }
-        }
-        SuperResolutionPass pass(layer.get(), w, h);
-        auto input = makeTexture(w, h, small);
-        auto output = target(2 * w, 2 * h);
-        const std::vector<Rgba> out = drawInto(output, [&] { EXPECT_TRUE(pass.draw(input, time)); });
-        std::vector<float> learned;
-        for (const Rgba& p : out) {
-            learned.push_back(luma(p));
-        }
-        const double gained = psnr(learned, original);
-        const double bicubicPSNR = psnr(plain, original);
-        const double bilinearPSNR = psnr(linear, original);
-        std::printf("%s: learned %.2f dB, Catmull-Rom %.2f dB, bilinear %.2f dB\n", full.name.c_str(), gained,
-            bicubicPSNR, bilinearPSNR);
-        EXPECT_GT(gained, bicubicPSNR);
-        EXPECT_GT(gained, bilinearPSNR);
-        writeGreyPNG("super_resolution_" + full.name.substr(0, full.name.find('.')) + ".png", 2 * w, 2 * h,
-            {learned, plain, original});
-        pass.unprepare();
-        DeleteTexture(*input);
-        DeleteTexture(*output);
+        const Enlargements e = enlargeHalved(full.pixels, full.width, full.height);
+        const double learnedPSNR = psnr(e.learned, e.original);
+        const double bicubicPSNR = psnr(e.plain, e.original);
+        const double learnedBorder = borderRms(e.learned, e.original, e.width, e.height);
+        const double bicubicBorder = borderRms(e.plain, e.original, e.width, e.height);
+        std::printf("%-24s %4d x %4d %6.2f dB %8.2f dB %6.2f dB | %19.1f %11.1f %7.1f\n", full.name.c_str(), e.width,
+            e.height, learnedPSNR, bicubicPSNR, psnr(e.windowed, e.original), learnedBorder, bicubicBorder,
+            borderRms(e.windowed, e.original, e.width, e.height));
+        EXPECT_GT(learnedPSNR, bicubicPSNR);
+        EXPECT_LE(learnedBorder, bicubicBorder + 0.5);
+        writeGreyPNG("super_resolution_" + full.name.substr(0, full.name.find('.')) + ".png", e.width, e.height,
+            {e.learned, e.plain, e.original});
     }
 }
