@@ -27,6 +27,7 @@
 
 #include "DemoService.h"
 #include "FakeHost.h"
+#include "ProcessExit.h"
 
 namespace {
 
@@ -302,9 +303,9 @@ int main(int argc, char** argv)
         }
         printCalls();
         std::fflush(stdout);
-        // _Exit runs no destructor: the scratch folder goes first.
+        // The process ends without destructors: the scratch folder goes first.
         scratch.remove();
-        std::_Exit(exported == 0 ? 0 : 5);
+        exitAtOnce(exported == 0 ? 0 : 5);
     }
     host.updateMenus();
     if (command && !host.menuCommands().empty()) {
@@ -347,5 +348,5 @@ int main(int argc, char** argv)
     // The plug-in is never unloaded while the host runs; the process ends here, without destructors.
     std::fflush(stdout);
     scratch.remove();
-    std::_Exit(result);
+    exitAtOnce(result);
 }
